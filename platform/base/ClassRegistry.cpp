@@ -1,0 +1,83 @@
+#include "platform/base/ClassRegistry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace base {
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, ClassRegistry::Factory, std::less<>> factories;
+  std::unordered_map<std::type_index, std::string> names;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // lives to the end of the process
+  return *r;
+}
+
+}  // namespace
+
+bool ClassRegistry::add(std::string name, std::type_index type, Factory factory) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.names.emplace(type, name);
+  r.factories[std::move(name)] = std::move(factory);
+  return true;
+}
+
+ObjectRef ClassRegistry::create(std::string_view name) {
+  Factory factory;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.factories.find(name);
+    if (it == r.factories.end()) return nullptr;
+    factory = it->second;
+  }
+  return factory();
+}
+
+bool ClassRegistry::has(std::string_view name) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.factories.find(name) != r.factories.end();
+}
+
+std::string ClassRegistry::nameOf(std::type_index type) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.names.find(type);
+  return it == r.names.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> ClassRegistry::names() {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::vector<std::string> out;
+  for (auto& [name, _] : r.factories) out.push_back(name);
+  return out;
+}
+
+std::string Object::className() const {
+  std::string name = ClassRegistry::nameOf(std::type_index(typeid(*this)));
+  if (!name.empty()) return name;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+  if (status == 0 && demangled) name = demangled;
+  std::free(demangled);
+  return name;
+}
+
+std::string Object::description() const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(this));
+  return "<" + className() + ": " + buf + ">";
+}
+
+}  // namespace base

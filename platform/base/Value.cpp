@@ -1,0 +1,393 @@
+#include "platform/base/Value.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <unordered_map>
+
+namespace base {
+namespace {
+
+const Value kAbsent;
+const std::string kEmptyString;
+const DataRef kNoData;
+const ArrayRef kNoArray;
+const DictionaryRef kNoDictionary;
+const ObjectRef kNoObject;
+
+// Dictionaries up to this size are searched linearly; it beats hashing for the
+// small objects that make up most JSON answers.
+constexpr std::size_t kIndexThreshold = 12;
+
+std::size_t mix(std::size_t seed, std::size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+
+void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 4, ' '); }
+
+bool needsQuotes(const std::string& s) {
+  if (s.empty()) return true;
+  for (unsigned char c : s) {
+    if (!(std::isalnum(c) || c == '_' || c == '.' || c == '/' || c >= 0x80)) return true;
+  }
+  return false;
+}
+
+void describe(const Value& v, std::string& out, int depth);
+
+void describeString(const std::string& s, std::string& out) {
+  if (!needsQuotes(s)) {
+    out += s;
+    return;
+  }
+  out += '"';
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  out += '"';
+}
+
+void describe(const Value& v, std::string& out, int depth) {
+  switch (v.type()) {
+    case Value::Type::Absent: out += "(null)"; break;
+    case Value::Type::Null: out += "<null>"; break;
+    case Value::Type::Bool: out += v.boolValue() ? "1" : "0"; break;
+    case Value::Type::Int: out += std::to_string(v.intValue()); break;
+    case Value::Type::Double: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", v.doubleValue());
+      out += buf;
+      break;
+    }
+    case Value::Type::String: describeString(v.stringValue(), out); break;
+    case Value::Type::Data: {
+      out += '<';
+      static const char* hex = "0123456789abcdef";
+      std::size_t i = 0;
+      for (auto b : *v.dataValue()) {
+        if (i && i % 4 == 0) out += ' ';
+        out += hex[b >> 4];
+        out += hex[b & 15];
+        ++i;
+      }
+      out += '>';
+      break;
+    }
+    case Value::Type::Array: {
+      out += "(\n";
+      const auto& a = *v.arrayValue();
+      for (std::size_t i = 0; i < a.count(); ++i) {
+        appendIndent(out, depth + 1);
+        describe(a.at(i), out, depth + 1);
+        out += i + 1 < a.count() ? ",\n" : "\n";
+      }
+      appendIndent(out, depth);
+      out += ')';
+      break;
+    }
+    case Value::Type::Dictionary: {
+      out += "{\n";
+      for (const auto& [k, item] : *v.dictionaryValue()) {
+        appendIndent(out, depth + 1);
+        describeString(k, out);
+        out += " = ";
+        describe(item, out, depth + 1);
+        out += ";\n";
+      }
+      appendIndent(out, depth);
+      out += '}';
+      break;
+    }
+    case Value::Type::Object: out += v.objectValue()->description(); break;
+  }
+}
+
+}  // namespace
+
+bool Value::boolValue() const {
+  switch (type()) {
+    case Type::Bool: return std::get<bool>(v_);
+    case Type::Int: return std::get<std::int64_t>(v_) != 0;
+    case Type::Double: return std::get<double>(v_) != 0.0;
+    default: return false;
+  }
+}
+
+std::int64_t Value::intValue() const {
+  switch (type()) {
+    case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
+    case Type::Int: return std::get<std::int64_t>(v_);
+    case Type::Double: {
+      double d = std::get<double>(v_);
+      if (std::isnan(d)) return 0;
+      if (d >= 9.2233720368547758e18) return INT64_MAX;
+      if (d <= -9.2233720368547758e18) return INT64_MIN;
+      return static_cast<std::int64_t>(d);
+    }
+    default: return 0;
+  }
+}
+
+double Value::doubleValue() const {
+  switch (type()) {
+    case Type::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
+    case Type::Int: return static_cast<double>(std::get<std::int64_t>(v_));
+    case Type::Double: return std::get<double>(v_);
+    default: return 0.0;
+  }
+}
+
+const std::string& Value::stringValue() const {
+  if (auto* s = std::get_if<std::string>(&v_)) return *s;
+  return kEmptyString;
+}
+const DataRef& Value::dataValue() const {
+  if (auto* d = std::get_if<DataRef>(&v_)) return *d;
+  return kNoData;
+}
+const ArrayRef& Value::arrayValue() const {
+  if (auto* a = std::get_if<ArrayRef>(&v_)) return *a;
+  return kNoArray;
+}
+const DictionaryRef& Value::dictionaryValue() const {
+  if (auto* d = std::get_if<DictionaryRef>(&v_)) return *d;
+  return kNoDictionary;
+}
+const ObjectRef& Value::objectValue() const {
+  if (auto* o = std::get_if<ObjectRef>(&v_)) return *o;
+  return kNoObject;
+}
+
+Value Value::deepCopy(bool mutableContainers) const {
+  if (isArray()) {
+    auto copy = std::make_shared<Array>(mutableContainers);
+    copy->reserve(arrayValue()->count());
+    for (const auto& item : *arrayValue()) {
+      copy->setMutable(true);
+      copy->push(item.deepCopy(mutableContainers));
+    }
+    copy->setMutable(mutableContainers);
+    return Value(copy);
+  }
+  if (isDictionary()) {
+    auto copy = std::make_shared<Dictionary>(true);
+    copy->reserve(dictionaryValue()->count());
+    for (const auto& [k, item] : *dictionaryValue()) copy->appendUnchecked(k, item.deepCopy(mutableContainers));
+    copy->setMutable(mutableContainers);
+    return Value(copy);
+  }
+  return *this;
+}
+
+bool Value::operator==(const Value& other) const {
+  if (isNumber() && other.isNumber()) {
+    if (isDouble() || other.isDouble()) return doubleValue() == other.doubleValue();
+    return intValue() == other.intValue();
+  }
+  if (type() != other.type()) return false;
+  switch (type()) {
+    case Type::Absent:
+    case Type::Null: return true;
+    case Type::String: return stringValue() == other.stringValue();
+    case Type::Data: return dataValue() == other.dataValue() || *dataValue() == *other.dataValue();
+    case Type::Array: return arrayValue() == other.arrayValue() || *arrayValue() == *other.arrayValue();
+    case Type::Dictionary:
+      return dictionaryValue() == other.dictionaryValue() || *dictionaryValue() == *other.dictionaryValue();
+    case Type::Object: return objectValue() == other.objectValue() || objectValue()->isEqual(*other.objectValue());
+    default: return false;
+  }
+}
+
+std::size_t Value::hash() const {
+  switch (type()) {
+    case Type::Absent: return 0;
+    case Type::Null: return 1;
+    case Type::Bool:
+    case Type::Int:
+    case Type::Double: {
+      double d = doubleValue();
+      if (d == static_cast<double>(intValue())) return std::hash<std::int64_t>()(intValue());
+      return std::hash<double>()(d);
+    }
+    case Type::String: return std::hash<std::string>()(stringValue());
+    case Type::Data: return std::hash<std::string_view>()(std::string_view(
+                         reinterpret_cast<const char*>(dataValue()->data()), dataValue()->size()));
+    // Containers hash by count only, as the platform's collections do: cheap and
+    // consistent with deep equality.
+    case Type::Array: return mix(2, arrayValue()->count());
+    case Type::Dictionary: return mix(3, dictionaryValue()->count());
+    case Type::Object: return objectValue()->hash();
+  }
+  return 0;
+}
+
+std::string Value::description() const {
+  std::string out;
+  describe(*this, out, 0);
+  return out;
+}
+
+// ---- Array
+
+const ArrayRef& Array::emptyPlaceholder() {
+  static const ArrayRef* empty = new ArrayRef(std::make_shared<Array>(false));
+  return *empty;
+}
+
+const Value& Array::at(std::size_t i) const { return i < items_.size() ? items_[i] : kAbsent; }
+
+bool Array::contains(const Value& v) const {
+  for (const auto& item : items_)
+    if (item == v) return true;
+  return false;
+}
+
+bool Array::push(Value v) {
+  if (!mutable_) return false;
+  items_.push_back(std::move(v));
+  return true;
+}
+
+bool Array::insert(std::size_t index, Value v) {
+  if (!mutable_) return false;
+  if (index >= items_.size())
+    items_.push_back(std::move(v));
+  else
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(v));
+  return true;
+}
+
+bool Array::set(std::size_t index, Value v) {
+  if (!mutable_) return false;
+  if (index >= items_.size())
+    items_.push_back(std::move(v));
+  else
+    items_[index] = std::move(v);
+  return true;
+}
+
+bool Array::removeAt(std::size_t index) {
+  if (!mutable_ || index >= items_.size()) return false;
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+bool Array::clear() {
+  if (!mutable_) return false;
+  items_.clear();
+  return true;
+}
+
+bool Array::operator==(const Array& other) const { return items_ == other.items_; }
+
+// ---- Dictionary
+
+struct Dictionary::Index {
+  std::unordered_map<std::string_view, std::size_t> positions;
+};
+
+Dictionary::Dictionary(bool isMutable) : mutable_(isMutable) {}
+
+Dictionary::Dictionary(const Dictionary& other) : entries_(other.entries_), mutable_(other.mutable_) {}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    mutable_ = other.mutable_;
+    dropIndex();
+  }
+  return *this;
+}
+
+Dictionary::~Dictionary() = default;
+
+DictionaryRef Dictionary::make(std::initializer_list<Entry> entries) {
+  auto d = std::make_shared<Dictionary>();
+  for (const auto& [k, v] : entries) d->set(k, v);
+  return d;
+}
+
+const DictionaryRef& Dictionary::emptyPlaceholder() {
+  static const DictionaryRef* empty = new DictionaryRef(std::make_shared<Dictionary>(false));
+  return *empty;
+}
+
+std::size_t Dictionary::find(std::string_view key) const {
+  if (entries_.size() <= kIndexThreshold) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].first == key) return i;
+    return npos;
+  }
+  if (!index_) {
+    index_ = std::make_unique<Index>();
+    index_->positions.reserve(entries_.size() * 2);
+    // Later duplicates (which appendUnchecked may leave) must not shadow the first.
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_->positions.emplace(entries_[i].first, i);
+  }
+  auto it = index_->positions.find(key);
+  return it == index_->positions.end() ? npos : it->second;
+}
+
+void Dictionary::dropIndex() { index_.reset(); }
+
+const Value& Dictionary::get(std::string_view key) const {
+  std::size_t i = find(key);
+  return i == npos ? kAbsent : entries_[i].second;
+}
+
+std::vector<std::string> Dictionary::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.first);
+  return out;
+}
+
+bool Dictionary::set(std::string_view key, Value v) {
+  if (!mutable_) return false;
+  if (v.isAbsent()) return remove(key);
+  std::size_t i = find(key);
+  if (i != npos) {
+    entries_[i].second = std::move(v);
+    return true;
+  }
+  appendUnchecked(std::string(key), std::move(v));
+  return true;
+}
+
+void Dictionary::appendUnchecked(std::string key, Value v) {
+  // Growing the vector may move the strings the index points into.
+  if (index_ && entries_.size() == entries_.capacity()) dropIndex();
+  entries_.emplace_back(std::move(key), std::move(v));
+  if (index_) index_->positions.emplace(entries_.back().first, entries_.size() - 1);
+}
+
+bool Dictionary::remove(std::string_view key) {
+  if (!mutable_) return false;
+  std::size_t i = find(key);
+  if (i == npos) return false;
+  dropIndex();
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  return true;
+}
+
+bool Dictionary::clear() {
+  if (!mutable_) return false;
+  dropIndex();
+  entries_.clear();
+  return true;
+}
+
+bool Dictionary::operator==(const Dictionary& other) const {
+  if (entries_.size() != other.entries_.size()) return false;
+  for (const auto& [k, v] : entries_) {
+    std::size_t j = other.find(k);
+    if (j == npos || !(other.entries_[j].second == v)) return false;
+  }
+  return true;
+}
+
+}  // namespace base
