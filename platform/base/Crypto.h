@@ -1,0 +1,24 @@
+#pragma once
+
+// Digests, HMAC, Base64 and random bytes (OpenSSL).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base {
+
+std::vector<std::uint8_t> md5(std::string_view data);
+std::string md5Hex(std::string_view data);  // lower-case hexadecimal
+std::vector<std::uint8_t> sha1(std::string_view data);
+std::vector<std::uint8_t> hmacSha1(std::string_view key, std::string_view data);
+std::string base64Encode(std::string_view data);
+std::string base64Encode(const std::vector<std::uint8_t>& data);
+// Empty with ok=false when the text is not Base64.
+std::vector<std::uint8_t> base64Decode(std::string_view text, bool* ok = nullptr);
+// Cryptographically strong random bytes.
+std::vector<std::uint8_t> randomBytes(std::size_t count);
+std::uint32_t randomUInt32();
+
+}  // namespace base
