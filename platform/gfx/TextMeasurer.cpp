@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/gfx/FixedMetricsTextMeasurer.h"
+#include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/gfx/Utf8.h"
 
 namespace gfx {
@@ -19,7 +19,7 @@ std::shared_ptr<TextMeasurer>& installed() {
 }
 
 std::shared_ptr<TextMeasurer> defaultMeasurer() {
-  static std::shared_ptr<TextMeasurer> measurer = std::make_shared<FixedMetricsTextMeasurer>();
+  static std::shared_ptr<TextMeasurer> measurer = FreeTypeTextMeasurer::shared();
   return measurer;
 }
 
