@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -14,7 +15,7 @@ std::vector<std::string> LayoutResources::readFaceNames(const std::filesystem::p
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty()) return names;
   plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root, nullptr);
+  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   if (!root) return names;
   if (plist_get_node_type(root) == PLIST_ARRAY) {
     uint32_t n = plist_array_get_size(root);
@@ -24,7 +25,7 @@ std::vector<std::string> LayoutResources::readFaceNames(const std::filesystem::p
       if (item && plist_get_node_type(item) == PLIST_STRING) plist_get_string_val(item, &s);
       // A non-string entry keeps its number so later pictures stay matched.
       names.emplace_back(s ? s : "");
-      if (s) plist_mem_free(s);
+      if (s) std::free(s);
     }
   }
   plist_free(root);

@@ -236,7 +236,8 @@ base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
 }
 
 void RichText::appendText(std::string_view text, bool face) {
-  for (const Value& v : *generateInfos(text, face)) infos_->push(v);
+  base::ArrayRef added = generateInfos(text, face);
+  for (const Value& v : *added) infos_->push(v);
 }
 
 void RichText::appendIcon(const std::string& name) { infos_->push(iconInstruction(name)); }

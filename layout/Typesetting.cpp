@@ -298,6 +298,9 @@ struct Typesetting::Run {
   std::size_t ellipsis_stack_pos = 0;
   double start_x = 0;
   double pass_start_width = 0;
+  // The line height before the line's own styles raised it (for a line left empty).
+  double pass_line_height = 0;
+  double pass_line_spacing = 0;
   std::size_t placed = 0;
   std::vector<std::unique_ptr<TextInfo>> texts;
 
@@ -510,8 +513,8 @@ struct Typesetting::Run {
 
   int updateFace(std::size_t i, const Dictionary& ins) {
     double th = textHeight();
-    double x = start_x, y = t.point_.y;
     return updatePicture(i, th, [&] {
+      double x = start_x, y = t.point_.y;
       auto e = Dictionary::make({{"element_type", "UNImage"},
                                  {"resource_name", "emotions_" + std::to_string(readInt(ins.get("info"))) + ".png"}});
       if (ins.get("text").isString()) e->set("text", ins.get("text"));
@@ -533,8 +536,8 @@ struct Typesetting::Run {
     } else {
       offset = std::trunc((th - h) / 2);
     }
-    double x = start_x, y = t.point_.y;
     return updatePicture(i, w, [&] {
+      double x = start_x, y = t.point_.y;
       auto e = Dictionary::make({{"element_type", "UNImage"}, {"resource_name", info}});
       if (ins.get("text")) e->set("text", ins.get("text"));
       UniviewValue::setRect(*e, "frame", {x, y + offset, w, h});
@@ -641,7 +644,7 @@ struct Typesetting::Run {
       if (combine_to_pos_stack == 0) {
         // A mark that fits nowhere on a line that began mid-way: try the next line,
         // which starts at the left edge and has more room.
-        t.point_ = {t.left_, t.point_.y + line_height + line_spacing};
+        t.point_ = {t.left_, t.point_.y + pass_line_height + pass_line_spacing};
         ++t.lines_;
         step = 1;
         return kUpdateLineDone;
@@ -670,6 +673,8 @@ struct Typesetting::Run {
     if (measuring()) {
       line_height = std::trunc(textHeight());
       line_spacing = std::trunc(style().lineSpacing());
+      pass_line_height = line_height;
+      pass_line_spacing = line_spacing;
       saveStyleStack();
       if (bLastScan && !remeasureLast) {
         checkFinishWithEllipsis();
