@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/base/Date.h"
 #include "platform/base/Object.h"
 
 class ZEDataStatus : public base::Object {
@@ -17,13 +18,13 @@ class ZEDataStatus : public base::Object {
   void setOnlineStatus(std::int32_t status) { onlineStatus_ = status; }
   std::uint32_t total() const { return total_; }
   void setTotal(std::uint32_t total) { total_ = total; }
-  // Seconds since 1970 of the last successful refresh answer; none before the first.
-  std::optional<double> lastRefreshDate() const { return lastRefreshDate_; }
-  void setLastRefreshDate(std::optional<double> date) { lastRefreshDate_ = date; }
+  // When the last successful refresh answer arrived; none before the first.
+  std::optional<base::Date> lastRefreshDate() const { return lastRefreshDate_; }
+  void setLastRefreshDate(std::optional<base::Date> date) { lastRefreshDate_ = date; }
 
  private:
   bool hasMore_ = false;
   std::int32_t onlineStatus_ = 0;
   std::uint32_t total_ = 0;
-  std::optional<double> lastRefreshDate_;
+  std::optional<base::Date> lastRefreshDate_;
 };
