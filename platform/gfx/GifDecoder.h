@@ -48,6 +48,7 @@ class GifDecoder {
   static GifFileType* openReader(std::span<const std::uint8_t> data, std::size_t* cursor, int* gifError);
 
   std::span<const std::uint8_t> data_;
+  std::uint64_t maxPixels_ = 0;
   std::size_t cursor_ = 0;
   GifFileType* gif_ = nullptr;
   int width_ = 0, height_ = 0;
