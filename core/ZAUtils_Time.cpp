@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "platform/base/Clock.h"
@@ -14,8 +16,21 @@ namespace {
 
 std::atomic<double> gServerOffset{0.0};
 
+// Lists label every visible cell; making an ICU formatter per label is the
+// expensive part, so each thread keeps the ones it has made.
+const base::DateFormatter& formatterFor(std::string_view pattern) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<base::DateFormatter>, std::less<>> cache;
+  base::TimeZone zone = base::TimeZone::device();
+  auto key = std::make_pair(std::string(pattern), zone.id());
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    it = cache.emplace(key, std::make_unique<base::DateFormatter>(pattern, zone)).first;
+  }
+  return *it->second;
+}
+
 std::string write(double seconds, std::string_view pattern) {
-  return base::DateFormatter(pattern, base::TimeZone::device()).format(base::Date(seconds));
+  return formatterFor(pattern).format(base::Date(seconds));
 }
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
@@ -77,7 +92,7 @@ base::Date ZAUtils_Time::getNSDataBySecondsFrom1970WithGTM(double seconds, int h
 }
 
 std::optional<base::Date> ZAUtils_Time::getDateByString(std::string_view text) {
-  return base::DateFormatter("yyyy-MM-dd HH:mm:ss", base::TimeZone::device()).parse(text);
+  return formatterFor("yyyy-MM-dd HH:mm:ss").parse(text);
 }
 
 double ZAUtils_Time::getTodayStartTime() { return getDayStartTimeByDate(base::Date(getCurrentTime())); }
