@@ -1,0 +1,127 @@
+#include "platform/base/FileUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace base {
+namespace fs = std::filesystem;
+namespace {
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; failure here is not fatal for the write.
+void syncFolder(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+template <class Out>
+std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  Out out;
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == out.size()) {
+      // The file may have grown since fstat; read on in steps until the end.
+      if (out.size() >= maxSize) break;
+      out.resize(std::min<std::uintmax_t>(maxSize, out.size() + 65536));
+    }
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  return out;
+}
+
+}  // namespace
+
+bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {
+  if (path.empty() || !path.has_filename()) return false;
+  fs::path dir = path.parent_path();
+  std::string tmpl = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    return false;
+  }
+  syncFolder(dir);
+  return true;
+}
+
+bool FileUtil::writeAtomically(const fs::path& path, const Bytes& bytes, mode_t mode) {
+  return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
+}
+
+std::optional<std::string> FileUtil::readFile(const fs::path& path, std::uintmax_t maxSize) {
+  return readWhole<std::string>(path, maxSize);
+}
+
+std::optional<Bytes> FileUtil::readBytes(const fs::path& path, std::uintmax_t maxSize) {
+  return readWhole<Bytes>(path, maxSize);
+}
+
+bool FileUtil::makeDirs(const fs::path& dir) {
+  if (dir.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return fs::is_directory(dir, ec);
+}
+
+bool FileUtil::remove(const fs::path& path) {
+  std::error_code ec;
+  return !path.empty() && fs::remove(path, ec) && !ec;
+}
+
+bool FileUtil::removeAll(const fs::path& path) {
+  std::error_code ec;
+  if (path.empty()) return false;
+  auto n = fs::remove_all(path, ec);
+  return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
+}
+
+bool FileUtil::exists(const fs::path& path) {
+  std::error_code ec;
+  return !path.empty() && fs::exists(path, ec);
+}
+
+bool FileUtil::isDirectory(const fs::path& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+}  // namespace base

@@ -1,0 +1,45 @@
+#pragma once
+
+// Whole-file helpers. Writes that matter go through writeAtomically: the bytes land in
+// a temporary file in the same folder, are flushed to disk and then renamed over the
+// target, so a reader sees the old file or the new one, never half of one.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Value.h"
+
+namespace base {
+
+class FileUtil {
+ public:
+  // False (and the target untouched, no temporary file left) when any step fails.
+  // The parent folder must exist. `mode` is the new file's permission bits.
+  static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+  static bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes, mode_t mode = 0644);
+
+  // The whole file, or nothing when it is missing, unreadable, not a regular file or
+  // larger than maxSize.
+  static std::optional<std::string> readFile(const std::filesystem::path& path,
+                                             std::uintmax_t maxSize = kDefaultMaxRead);
+  static std::optional<Bytes> readBytes(const std::filesystem::path& path,
+                                        std::uintmax_t maxSize = kDefaultMaxRead);
+
+  // Creates the folder and its missing parents; true when it exists afterwards.
+  static bool makeDirs(const std::filesystem::path& dir);
+  // Removes one file (or empty folder); true when it was removed.
+  static bool remove(const std::filesystem::path& path);
+  // Removes a folder with everything in it; true when something was removed.
+  static bool removeAll(const std::filesystem::path& path);
+  static bool exists(const std::filesystem::path& path);
+  static bool isDirectory(const std::filesystem::path& path);
+
+  static constexpr std::uintmax_t kDefaultMaxRead = std::uintmax_t(1) << 30;
+};
+
+}  // namespace base

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/gfx/FreeTypeTextMeasurer.h"
+
+namespace gfx {
+namespace {
+
+class FreeTypeTextMeasurerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_.canLoad(Font::systemFont(15))) GTEST_SKIP() << "font files missing; run scripts/setup";
+  }
+  FreeTypeTextMeasurer m_;
+};
+
+TEST_F(FreeTypeTextMeasurerTest, MeasuresMixedChineseAndLatinWithRealFonts) {
+  Font f = Font::systemFont(15);
+  double latin = m_.width(f, "Hello");
+  double chinese = m_.width(f, "你好");
+  double mixed = m_.width(f, "Hello你好");
+  EXPECT_GT(latin, 0);
+  // Chinese comes from the fallback face: roughly one em per character.
+  EXPECT_NEAR(chinese, 30, 6);
+  EXPECT_NEAR(mixed, latin + chinese, 1);
+  EXPECT_NEAR(m_.width(Font::systemFont(30), "Hello你好"), 2 * mixed, 1e-9);
+  EXPECT_GT(m_.width(Font::boldSystemFont(15), "Hello"), latin);
+  EXPECT_EQ(m_.width(f, ""), 0);
+  EXPECT_DOUBLE_EQ(m_.width(f, std::u16string_view(u"Hello你好")), mixed);
+
+  FontMetrics fm = m_.metrics(f);
+  EXPECT_GT(fm.ascender, fm.descender);
+  EXPECT_GE(fm.lineHeight, fm.ascender + fm.descender);
+  EXPECT_NEAR(fm.lineHeight, 15 * 1.15, 3);
+}
+
+TEST_F(FreeTypeTextMeasurerTest, ClustersCoverTheTextAndAddUpToTheWidth) {
+  Font f = Font::withName("STHeitiSC-Medium", 14).value();
+  std::string text = "a\u0301中文, ok 😀\n";
+  auto cs = m_.clusters(f, text);
+  ASSERT_FALSE(cs.empty());
+  std::size_t next = 0;
+  double sum = 0;
+  for (const auto& c : cs) {
+    EXPECT_EQ(c.offset, next);
+    next = c.offset + c.length;
+    sum += c.advance;
+  }
+  EXPECT_EQ(next, text.size());
+  EXPECT_EQ(cs[0].length, 3u);  // the accent stays with its letter
+  EXPECT_EQ(cs.back().advance, 0);  // line feed takes no room
+  EXPECT_NEAR(sum, m_.width(f, text), 1e-9);
+  EXPECT_EQ(m_.fittingLength(f, text, cs[0].advance + cs[1].advance), 6u);
+}
+
+TEST_F(FreeTypeTextMeasurerTest, DrawRunsSwitchFacesForChineseAndMeasureAlike) {
+  Font f = Font::systemFont(15);
+  auto runs = m_.drawRuns(f, "ab中c");
+  ASSERT_EQ(runs.runs.size(), 3u);
+  EXPECT_NE(runs.runs[0].face, runs.runs[1].face);
+  EXPECT_EQ(runs.runs[0].face, runs.runs[2].face);
+  EXPECT_DOUBLE_EQ(runs.width, m_.width(f, "ab中c"));
+  EXPECT_GT(runs.runs[1].glyphs[0].x, 0);
+}
+
+TEST_F(FreeTypeTextMeasurerTest, MalformedTextAndManyThreadsAreSafe) {
+  Font f = Font::systemFont(12);
+  EXPECT_GT(m_.width(f, std::string_view("\xff\xfe\xe4\xb8", 4)), 0);
+  EXPECT_GE(m_.width(f, std::string_view("a\0b", 3)), 0);
+  std::vector<std::thread> threads;
+  std::vector<double> widths(4);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) widths[t] = m_.width(f, "线程 " + std::to_string(i));
+    });
+  for (auto& th : threads) th.join();
+  for (double w : widths) EXPECT_DOUBLE_EQ(w, widths[0]);
+}
+
+TEST(TextMeasurerDefaultTest, TheDefaultMeasurerIsTheFreeTypeOne) {
+  EXPECT_EQ(TextMeasurer::current(), std::static_pointer_cast<TextMeasurer>(FreeTypeTextMeasurer::shared()));
+}
+
+}  // namespace
+}  // namespace gfx
