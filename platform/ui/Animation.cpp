@@ -23,7 +23,10 @@ bool& enabledFlag() {
   return enabled;
 }
 
-double now() { return base::Clock::nowSeconds(); }
+base::Clock::TimePoint now() { return base::Clock::now(); }
+
+// Seconds from `from` to `to` on the steady axis, exact to the nanosecond.
+double since(base::Clock::TimePoint from, base::Clock::TimePoint to) { return base::Clock::toSeconds(to - from); }
 
 // x(t) of a cubic Bézier from (0,0) to (1,1) with control points (x1,y1), (x2,y2),
 // solved for the given x by bisection.
@@ -83,7 +86,7 @@ void commitGroup(const std::shared_ptr<AnimationGroup>& group) {
   group->touched.clear();
   group->committed = true;
   bool moving = enabledFlag() && group->duration > 0;
-  group->beginTime = now() + group->delay;
+  group->beginTime = now() + base::Clock::toDuration(moving ? group->delay : 0.0);
   base::RunLoop& loop = base::RunLoop::current();
   std::weak_ptr<AnimationGroup> weak = group;
   if (!group->delegate.expired()) {
@@ -230,10 +233,10 @@ void ViewAnimations::remove(std::size_t index) {
 }
 
 void ViewAnimations::prune() {
-  double t = now();
+  auto t = now();
   std::erase_if(running_, [&](const PropertyAnimation& a) {
     const AnimationGroup& g = *a.group;
-    return g.done || (g.committed && t >= g.beginTime + g.duration);
+    return g.done || (g.committed && since(g.beginTime, t) >= g.duration);
   });
 }
 
@@ -256,27 +259,27 @@ std::optional<AnimatedValue> ViewAnimations::presentation(AnimatedProperty prope
     const AnimationGroup& g = *a.group;
     if (g.done) return std::nullopt;
     if (!g.committed) return a.from;
-    double t = now();
-    if (t >= g.beginTime + g.duration) return std::nullopt;
-    double f = t <= g.beginTime ? 0.0 : (t - g.beginTime) / g.duration;
+    double elapsed = since(g.beginTime, now());
+    if (elapsed >= g.duration) return std::nullopt;
+    double f = elapsed <= 0 ? 0.0 : elapsed / g.duration;
     return interpolate(a.from, model, Animation::ease(g.options.curve, f));
   }
   return std::nullopt;
 }
 
 bool ViewAnimations::blocksTouches() const {
-  double t = now();
+  auto t = now();
   return std::any_of(running_.begin(), running_.end(), [&](const PropertyAnimation& a) {
     const AnimationGroup& g = *a.group;
-    return !g.done && !g.options.allowUserInteraction && (!g.committed || t < g.beginTime + g.duration);
+    return !g.done && !g.options.allowUserInteraction && (!g.committed || since(g.beginTime, t) < g.duration);
   });
 }
 
 bool ViewAnimations::isRunning() const {
-  double t = now();
+  auto t = now();
   return std::any_of(running_.begin(), running_.end(), [&](const PropertyAnimation& a) {
     const AnimationGroup& g = *a.group;
-    return !g.done && (!g.committed || t < g.beginTime + g.duration);
+    return !g.done && (!g.committed || since(g.beginTime, t) < g.duration);
   });
 }
 

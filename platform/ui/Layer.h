@@ -3,15 +3,11 @@
 // The drawing properties a view keeps besides its geometry: rounded corners,
 // border, shadow and a contents image. Plain values; the renderer reads them.
 
-#include <memory>
 #include <optional>
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
-
-namespace gfx {
-class Image;
-}
+#include "platform/gfx/Image.h"
 
 namespace ui {
 
@@ -26,7 +22,7 @@ struct Layer {
   // In the view's bounds space; without one the shadow follows the bounds.
   std::optional<gfx::Rect> shadowPath;
   // Drawn to fill the bounds as the view's content mode says.
-  std::shared_ptr<gfx::Image> contents;
+  gfx::Image contents;
   bool masksToBounds = false;
 };
 

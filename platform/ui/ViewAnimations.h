@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Timer.h"
 #include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Color.h"
@@ -42,7 +43,7 @@ struct AnimationGroup {
   bool finished = true;
   int live = 0;          // property animations still running
   bool animatedAny = false;
-  double beginTime = 0;  // clock seconds at which the motion starts
+  base::Clock::TimePoint beginTime{};  // when the motion starts
   base::Timer startTimer;
   base::Timer endTimer;
 };
