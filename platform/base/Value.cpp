@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <unordered_map>
 
 namespace base {
 namespace {
@@ -18,7 +18,7 @@ const ObjectRef kNoObject;
 
 // Dictionaries up to this size are searched linearly; it beats hashing for the
 // small objects that make up most JSON answers.
-constexpr std::size_t kIndexThreshold = 12;
+constexpr std::size_t kIndexThreshold = 16;
 
 std::size_t mix(std::size_t seed, std::size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
@@ -286,19 +286,35 @@ bool Array::operator==(const Array& other) const { return items_ == other.items_
 
 // ---- Dictionary
 
-struct Dictionary::Index {
-  std::unordered_map<std::string_view, std::size_t> positions;
-};
+namespace {
+
+std::uint64_t hashKey(std::string_view key) {
+  std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
+  for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ULL;
+  return h ^ (h >> 32);
+}
+
+bool sameKey(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
+}
+
+}  // namespace
 
 Dictionary::Dictionary(bool isMutable) : mutable_(isMutable) {}
 
-Dictionary::Dictionary(const Dictionary& other) : entries_(other.entries_), mutable_(other.mutable_) {}
+Dictionary::Dictionary(std::vector<Entry> entries, bool isMutable) : entries_(std::move(entries)), mutable_(isMutable) {
+  removeDuplicates();
+  if (entries_.size() > kIndexThreshold) rebuildIndex();
+}
+
+Dictionary::Dictionary(const Dictionary& other)
+    : entries_(other.entries_), slots_(other.slots_), mutable_(other.mutable_) {}
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
   if (this != &other) {
     entries_ = other.entries_;
+    slots_ = other.slots_;
     mutable_ = other.mutable_;
-    dropIndex();
   }
   return *this;
 }
@@ -316,23 +332,69 @@ const DictionaryRef& Dictionary::emptyPlaceholder() {
   return *empty;
 }
 
-std::size_t Dictionary::find(std::string_view key) const {
-  if (entries_.size() <= kIndexThreshold) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].first == key) return i;
-    return npos;
+void Dictionary::removeDuplicates() {
+  const std::size_t n = entries_.size();
+  if (n < 2) return;
+  // A cheap signature per key (length and two bytes) rules out almost every pair;
+  // only keys whose signature was seen before are compared in full.
+  std::uint64_t seen[4] = {0, 0, 0, 0};
+  bool any = false;
+  std::vector<bool> dropped;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& k = entries_[i].first;
+    unsigned sig = (k.size() * 31u + (k.empty() ? 0u : unsigned(std::uint8_t(k.front())) * 7u +
+                                                         unsigned(std::uint8_t(k.back())))) & 255u;
+    std::uint64_t bit = 1ULL << (sig & 63);
+    if (seen[sig >> 6] & bit) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if ((dropped.empty() || !dropped[j]) && entries_[j].first == k) {
+          entries_[j].second = std::move(entries_[i].second);
+          if (dropped.empty()) dropped.assign(n, false);
+          dropped[i] = true;
+          any = true;
+          break;
+        }
+      }
+    }
+    seen[sig >> 6] |= bit;
   }
-  if (!index_) {
-    index_ = std::make_unique<Index>();
-    index_->positions.reserve(entries_.size() * 2);
-    // Later duplicates (which appendUnchecked may leave) must not shadow the first.
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_->positions.emplace(entries_[i].first, i);
+  if (!any) return;
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (dropped[i]) continue;
+    if (out != i) entries_[out] = std::move(entries_[i]);
+    ++out;
   }
-  auto it = index_->positions.find(key);
-  return it == index_->positions.end() ? npos : it->second;
+  entries_.resize(out);
 }
 
-void Dictionary::dropIndex() { index_.reset(); }
+void Dictionary::rebuildIndex() {
+  slots_.clear();
+  if (entries_.size() <= kIndexThreshold) return;
+  std::size_t capacity = 64;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const std::size_t mask = capacity - 1;
+  for (std::size_t pos = 0; pos < entries_.size(); ++pos) {
+    std::size_t i = hashKey(entries_[pos].first) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = static_cast<std::uint32_t>(pos + 1);
+  }
+}
+
+std::size_t Dictionary::find(std::string_view key) const {
+  if (slots_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (sameKey(entries_[i].first, key)) return i;
+    return npos;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
+    std::uint32_t slot = slots_[i];
+    if (!slot) return npos;
+    if (sameKey(entries_[slot - 1].first, key)) return slot - 1;
+  }
+}
 
 const Value& Dictionary::get(std::string_view key) const {
   std::size_t i = find(key);
@@ -359,24 +421,30 @@ bool Dictionary::set(std::string_view key, Value v) {
 }
 
 void Dictionary::appendUnchecked(std::string key, Value v) {
-  // Growing the vector may move the strings the index points into.
-  if (index_ && entries_.size() == entries_.capacity()) dropIndex();
   entries_.emplace_back(std::move(key), std::move(v));
-  if (index_) index_->positions.emplace(entries_.back().first, entries_.size() - 1);
+  if (entries_.size() <= kIndexThreshold) return;
+  if (slots_.empty() || entries_.size() * 2 > slots_.size()) {
+    rebuildIndex();
+    return;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hashKey(entries_.back().first) & mask;
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = static_cast<std::uint32_t>(entries_.size());
 }
 
 bool Dictionary::remove(std::string_view key) {
   if (!mutable_) return false;
   std::size_t i = find(key);
   if (i == npos) return false;
-  dropIndex();
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!slots_.empty()) rebuildIndex();
   return true;
 }
 
 bool Dictionary::clear() {
   if (!mutable_) return false;
-  dropIndex();
+  slots_.clear();
   entries_.clear();
   return true;
 }

@@ -146,12 +146,16 @@ class Array {
 };
 
 // Insertion-ordered dictionary with string keys. Small dictionaries are searched
-// linearly; larger ones build a hash index on first lookup.
+// linearly; larger ones keep a flat hash index, maintained by every mutation, so
+// lookups never write and concurrent readers are safe.
 class Dictionary {
  public:
   using Entry = std::pair<std::string, Value>;
 
   explicit Dictionary(bool isMutable = true);
+  // Takes the entries in order; a later duplicate key replaces the earlier value
+  // and keeps the earlier position (as repeated set() calls would).
+  explicit Dictionary(std::vector<Entry> entries, bool isMutable = true);
   Dictionary(const Dictionary& other);
   Dictionary& operator=(const Dictionary& other);
   ~Dictionary();
@@ -188,11 +192,13 @@ class Dictionary {
  private:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   std::size_t find(std::string_view key) const;
-  void dropIndex();
+  void rebuildIndex();
+  void removeDuplicates();
 
-  struct Index;
   std::vector<Entry> entries_;
-  mutable std::unique_ptr<Index> index_;
+  // Open addressing over entry positions (position + 1; 0 marks a free slot);
+  // empty while the dictionary is small.
+  std::vector<std::uint32_t> slots_;
   bool mutable_;
 };
 

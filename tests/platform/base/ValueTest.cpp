@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using base::Array;
 using base::Dictionary;
 using base::Value;
@@ -44,4 +46,45 @@ TEST(Dictionary, KeepsInsertionOrderWithIndexAcrossGrowthAndRemoval) {
   EXPECT_EQ(d.entries()[3].second, Value("x"));
   d.set("key5", Value());  // absent removes
   EXPECT_EQ(d.count(), 98u);
+}
+
+TEST(Dictionary, IndexedLookupsMatchAModelThroughMutationsAndCopies) {
+  Dictionary d;
+  std::map<std::string, int> model;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 60; ++i) {
+      std::string key = "k" + std::to_string((i * 7 + round) % 45);
+      if ((i + round) % 5 == 0) {
+        EXPECT_EQ(d.remove(key), model.erase(key) == 1) << key;
+      } else {
+        d.set(key, i);
+        model[key] = i;
+      }
+    }
+    Dictionary copy = d;
+    copy.set("only-in-copy", 1);
+    EXPECT_FALSE(d.contains("only-in-copy"));
+    ASSERT_EQ(d.count(), model.size());
+    for (int i = 0; i < 45; ++i) {
+      std::string key = "k" + std::to_string(i);
+      auto it = model.find(key);
+      EXPECT_EQ(d.get(key), it == model.end() ? Value() : Value(it->second)) << key;
+      EXPECT_EQ(copy.get(key), d.get(key)) << key;
+    }
+  }
+}
+
+TEST(Dictionary, AdoptedEntriesDropDuplicatesKeepingTheLastValue) {
+  for (int size : {3, 16, 17, 40}) {
+    std::vector<Dictionary::Entry> entries;
+    for (int i = 0; i < size; ++i) entries.emplace_back("k" + std::to_string(i), i);
+    entries.emplace_back("k0", "last");
+    entries.emplace_back("k1", "again");
+    entries.emplace_back("k1", "final");
+    Dictionary d(std::move(entries));
+    EXPECT_EQ(d.count(), static_cast<std::size_t>(size)) << size;
+    EXPECT_EQ(d.entries()[0].second, Value("last")) << size;
+    EXPECT_EQ(d.get("k1"), Value("final")) << size;
+    EXPECT_EQ(d.get("k" + std::to_string(size - 1)), Value(size - 1)) << size;
+  }
 }

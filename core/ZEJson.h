@@ -1,0 +1,86 @@
+#pragma once
+
+// The forgiving reader over a parsed server answer. A wrapper holds one container
+// (dictionary or array), shared with whoever else holds it; every accessor works
+// on any wrapper and answers the empty result of its type when a key is missing,
+// an index is out of range or a value has the wrong type, so chains such as
+// json.getJsonForKey("data").getJsonForIndex(3).getStringForKey("uid") need no
+// checks in between. Copies share the content.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Error.h"
+#include "platform/base/Value.h"
+
+class ZEJson {
+ public:
+  // A wrapper with no content.
+  ZEJson() = default;
+
+  static ZEJson jsonWithArray();
+  static ZEJson jsonWithDictonary();
+  // Wraps the object when it is a dictionary or an array; otherwise no content.
+  static ZEJson jsonWithObject(const base::Value& object);
+  // The text parsed into changeable containers; no content when it is not JSON
+  // (or is a bare scalar), with the reason in *error.
+  static ZEJson jsonWithJsonString(std::string_view text, base::Error* error = nullptr);
+
+  // Readers.
+  ZEJson getJsonForKey(std::string_view key) const;
+  ZEJson getJsonForIndex(std::int32_t index) const;
+  std::string getStringForKey(std::string_view key) const;
+  base::Value getObjectForKey(std::string_view key) const;
+  std::int32_t getIntForKey(std::string_view key) const;
+  std::int64_t getLongLongForKey(std::string_view key) const;
+  double getDoubleForKey(std::string_view key) const;
+  bool getBoolForKey(std::string_view key) const;
+  std::string getStringForIndex(std::int32_t index) const;
+  std::int32_t getIntForIndex(std::int32_t index) const;
+  std::int64_t getLongLongForIndex(std::int32_t index) const;
+  bool getBoolForIndex(std::int32_t index) const;
+  bool haveIntValueForKey(std::string_view key) const;
+  bool haveStringValueForKey(std::string_view key) const;
+  bool haveJsonValueForKey(std::string_view key) const;
+  std::size_t count() const;
+  const base::Value& json() const { return json_; }
+
+  // Writers; each answers true when it changed the content.
+  bool removeDataAtIndex(std::int32_t index);
+  // Inserts before the index, or appends when the index (taken without sign) is
+  // at or beyond the count.
+  bool insertDataAtIndex(base::Value object, std::int32_t index);
+  bool insertDataForKey(base::Value object, std::string_view key);
+  // Replaces the element at the index, or appends as insertDataAtIndex does.
+  bool setDataAtIndex(base::Value object, std::int32_t index);
+  // On a dictionary stores the object under the key; on an array stores it under
+  // the key in every element, which must all be changeable dictionaries.
+  bool setDataForKey(base::Value object, std::string_view key);
+  bool setIntValue(std::int32_t value, std::string_view key);
+  // Replaces the content as it stands (no filtering).
+  void setJson(base::Value object) { json_ = std::move(object); }
+
+  // The content as compact JSON text; empty without content.
+  std::string toJsonString() const;
+  std::string description() const { return json_.description(); }
+  void printJson() const {}
+
+  // Deep equality of the contents.
+  bool operator==(const ZEJson& other) const { return json_ == other.json_; }
+  std::size_t hash() const { return json_.hash(); }
+
+ private:
+  explicit ZEJson(base::Value content) : json_(std::move(content)) {}
+  const base::Value& valueForKey(std::string_view key) const;
+  const base::Value& valueAtIndex(std::int32_t index) const;
+
+  base::Value json_;
+};
+
+template <>
+struct std::hash<ZEJson> {
+  std::size_t operator()(const ZEJson& j) const { return j.hash(); }
+};

@@ -1,0 +1,407 @@
+#include "platform/base/Json.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace base {
+namespace {
+
+namespace od = simdjson::ondemand;
+namespace dom = simdjson::dom;
+using simdjson::error_code;
+
+// Containers are built from simdjson's DOM: its parser picks the fastest kernel
+// of the machine at run time and validates the whole text. The DOM refuses
+// integers beyond 64 bits; only then is the text read again member by member
+// (slower), turning such integers into doubles.
+struct Reader {
+  dom::parser parser;
+  int code = 0;  // our own error code when the failure is not simdjson's
+  std::string message;
+
+  Reader() {
+    // simdjson stops far beyond our own limit, which build() applies exactly.
+    // Failing here only leaves the parser to allocate on first use.
+    if (parser.allocate(64 * 1024, Json::kMaxDepth + 8) != simdjson::SUCCESS) code = 0;
+  }
+
+  error_code fail(int ourCode, std::string text) {
+    code = ourCode;
+    message = std::move(text);
+    return simdjson::TAPE_ERROR;
+  }
+
+  bool tooDeep = false;
+  Value build(dom::element e, std::size_t depth);
+
+  error_code value(od::value v, Value& out, std::size_t depth);
+  error_code array(od::array a, Value& out, std::size_t depth);
+  error_code object(od::object o, Value& out, std::size_t depth);
+  error_code number(std::string_view token, simdjson::simdjson_result<od::number> parsed, Value& out);
+  error_code document(od::document& doc, std::string_view text, Value& out);
+};
+
+Value Reader::build(dom::element e, std::size_t depth) {
+  switch (e.type()) {
+    case dom::element_type::ARRAY: {
+      if (++depth > Json::kMaxDepth) {
+        tooDeep = true;
+        return Value();
+      }
+      dom::array a(e);
+      std::vector<Value> items;
+      items.reserve(a.size());
+      for (dom::element child : a) items.push_back(build(child, depth));
+      return Value(std::make_shared<Array>(std::move(items)));
+    }
+    case dom::element_type::OBJECT: {
+      if (++depth > Json::kMaxDepth) {
+        tooDeep = true;
+        return Value();
+      }
+      dom::object o(e);
+      std::vector<Dictionary::Entry> entries;
+      entries.reserve(o.size());
+      for (dom::key_value_pair field : o) entries.emplace_back(std::string(field.key), build(field.value, depth));
+      return Value(std::make_shared<Dictionary>(std::move(entries)));
+    }
+    case dom::element_type::INT64: return Value(static_cast<long long>(std::int64_t(e)));
+    case dom::element_type::UINT64: return Value(static_cast<double>(std::uint64_t(e)));
+    case dom::element_type::DOUBLE: return Value(double(e));
+    case dom::element_type::STRING: return Value(std::string(std::string_view(e)));
+    case dom::element_type::BOOL: return Value(bool(e));
+    case dom::element_type::NULL_VALUE: return Value::null();
+  }
+  return Value();
+}
+
+std::string_view trimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// True when the token follows the JSON number grammar exactly.
+bool isJsonNumber(std::string_view s) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  std::size_t intStart = i;
+  std::size_t n = digits();
+  if (n == 0 || (n > 1 && s[intStart] == '0')) return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == s.size();
+}
+
+error_code Reader::number(std::string_view token, simdjson::simdjson_result<od::number> parsed, Value& out) {
+  od::number n;
+  if (std::move(parsed).get(n) == simdjson::SUCCESS) {
+    switch (n.get_number_type()) {
+      case od::number_type::signed_integer: out = Value(static_cast<long long>(n.get_int64())); break;
+      case od::number_type::unsigned_integer: out = Value(static_cast<double>(n.get_uint64())); break;
+      default: out = Value(n.get_double()); break;
+    }
+    return simdjson::SUCCESS;
+  }
+  token = trimRight(token);
+  if (!isJsonNumber(token)) return fail(Json::kNotJson, "invalid number");
+  double d = 0;
+  auto result = std::from_chars(token.data(), token.data() + token.size(), d);
+  if (result.ec == std::errc::result_out_of_range || !std::isfinite(d)) {
+    return fail(Json::kNumberOutOfRange, "number out of range: " + std::string(token.substr(0, 40)));
+  }
+  if (result.ec != std::errc()) return fail(Json::kNotJson, "invalid number");
+  out = Value(d);
+  return simdjson::SUCCESS;
+}
+
+error_code Reader::value(od::value v, Value& out, std::size_t depth) {
+  od::json_type type;
+  SIMDJSON_TRY(v.type().get(type));
+  switch (type) {
+    case od::json_type::array: {
+      od::array a;
+      SIMDJSON_TRY(v.get_array().get(a));
+      return array(a, out, depth + 1);
+    }
+    case od::json_type::object: {
+      od::object o;
+      SIMDJSON_TRY(v.get_object().get(o));
+      return object(o, out, depth + 1);
+    }
+    case od::json_type::string: {
+      std::string_view s;
+      SIMDJSON_TRY(v.get_string().get(s));
+      out = Value(std::string(s));
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::number: return number(v.raw_json_token(), v.get_number(), out);
+    case od::json_type::boolean: {
+      bool b;
+      SIMDJSON_TRY(v.get_bool().get(b));
+      out = Value(b);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::null: {
+      bool isNull = false;
+      SIMDJSON_TRY(v.is_null().get(isNull));
+      if (!isNull) return simdjson::N_ATOM_ERROR;
+      out = Value::null();
+      return simdjson::SUCCESS;
+    }
+  }
+  return simdjson::TAPE_ERROR;
+}
+
+error_code Reader::array(od::array a, Value& out, std::size_t depth) {
+  if (depth > Json::kMaxDepth) return simdjson::DEPTH_ERROR;
+  std::vector<Value> items;
+  for (auto element : a) {
+    od::value v;
+    SIMDJSON_TRY(std::move(element).get(v));
+    Value item;
+    SIMDJSON_TRY(value(v, item, depth));
+    items.push_back(std::move(item));
+  }
+  out = Value(std::make_shared<Array>(std::move(items)));
+  return simdjson::SUCCESS;
+}
+
+error_code Reader::object(od::object o, Value& out, std::size_t depth) {
+  if (depth > Json::kMaxDepth) return simdjson::DEPTH_ERROR;
+  std::vector<Dictionary::Entry> entries;
+  for (auto field : o) {
+    od::field f;
+    SIMDJSON_TRY(std::move(field).get(f));
+    std::string_view key;
+    SIMDJSON_TRY(f.unescaped_key().get(key));
+    Value item;
+    SIMDJSON_TRY(value(f.value(), item, depth));
+    entries.emplace_back(std::string(key), std::move(item));
+  }
+  out = Value(std::make_shared<Dictionary>(std::move(entries)));
+  return simdjson::SUCCESS;
+}
+
+error_code Reader::document(od::document& doc, std::string_view text, Value& out) {
+  od::json_type type;
+  SIMDJSON_TRY(doc.type().get(type));
+  switch (type) {
+    case od::json_type::array: {
+      od::array a;
+      SIMDJSON_TRY(doc.get_array().get(a));
+      SIMDJSON_TRY(array(a, out, 1));
+      break;
+    }
+    case od::json_type::object: {
+      od::object o;
+      SIMDJSON_TRY(doc.get_object().get(o));
+      SIMDJSON_TRY(object(o, out, 1));
+      break;
+    }
+    case od::json_type::number: {
+      std::string_view token;
+      SIMDJSON_TRY(doc.raw_json_token().get(token));
+      SIMDJSON_TRY(number(token, doc.get_number(), out));
+      // A root number must be the whole text.
+      token = trimRight(token);
+      std::size_t start = text.find_first_not_of(" \t\n\r");
+      if (start == std::string_view::npos || trimRight(text.substr(start)) != token) return simdjson::TRAILING_CONTENT;
+      return simdjson::SUCCESS;
+    }
+    default: return simdjson::NUMBER_ERROR;  // only numbers bring the text here
+  }
+  // Anything after the root value is not JSON.
+  const char* rest = nullptr;
+  if (doc.current_location().get(rest) == simdjson::SUCCESS) return simdjson::TRAILING_CONTENT;
+  return simdjson::SUCCESS;
+}
+
+Reader& threadReader() {
+  thread_local Reader reader;
+  return reader;
+}
+
+}  // namespace
+
+Value Json::parse(std::string_view text, Error* error) {
+  Reader& r = threadReader();
+  r.code = 0;
+  r.message.clear();
+  r.tooDeep = false;
+  dom::element root;
+  error_code ec = r.parser.parse(text.data(), text.size(), true).get(root);
+  if (!ec) {
+    Value out = r.build(root, 0);
+    if (!r.tooDeep) return out;
+    ec = simdjson::DEPTH_ERROR;
+  }
+  if (ec == simdjson::NUMBER_ERROR) {
+    simdjson::padded_string padded(text);
+    od::parser parser;
+    od::document doc;
+    Value out;
+    ec = parser.iterate(padded).get(doc);
+    if (!ec) ec = r.document(doc, text, out);
+    if (!ec) return out;
+  }
+  if (error) {
+    int code = r.code;
+    std::string message = r.message;
+    if (!code) {
+      code = ec == simdjson::UTF8_ERROR ? kInvalidUtf8 : ec == simdjson::DEPTH_ERROR ? kTooDeep : kNotJson;
+      message = simdjson::error_message(ec);
+    }
+    *error = Error{kErrorDomain, code, message, nullptr};
+  }
+  return Value();
+}
+
+}  // namespace base
+
+namespace base {
+namespace {
+
+class Writer {
+ public:
+  Writer(std::string& out, bool pretty) : out_(out), pretty_(pretty) {}
+
+  bool write(const Value& v, std::size_t depth) {
+    switch (v.type()) {
+      case Value::Type::Null: out_ += "null"; return true;
+      case Value::Type::Bool: out_ += v.boolValue() ? "true" : "false"; return true;
+      case Value::Type::Int: {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.intValue());
+        out_.append(buf, r.ptr);
+        return true;
+      }
+      case Value::Type::Double: return writeDouble(v.doubleValue());
+      case Value::Type::String: return writeString(v.stringValue());
+      case Value::Type::Array: {
+        if (depth >= Json::kMaxDepth) return fail(Json::kTooDeep, "nesting deeper than the JSON limit");
+        const Array& a = *v.arrayValue();
+        out_ += '[';
+        bool first = true;
+        for (const Value& item : a) {
+          if (!first) out_ += ',';
+          first = false;
+          newline(depth + 1);
+          if (!write(item, depth + 1)) return false;
+        }
+        if (!a.empty()) newline(depth);
+        out_ += ']';
+        return true;
+      }
+      case Value::Type::Dictionary: {
+        if (depth >= Json::kMaxDepth) return fail(Json::kTooDeep, "nesting deeper than the JSON limit");
+        const Dictionary& d = *v.dictionaryValue();
+        out_ += '{';
+        bool first = true;
+        for (const auto& [key, item] : d) {
+          if (!first) out_ += ',';
+          first = false;
+          newline(depth + 1);
+          if (!writeString(key)) return false;
+          out_ += pretty_ ? ": " : ":";
+          if (!write(item, depth + 1)) return false;
+        }
+        if (!d.empty()) newline(depth);
+        out_ += '}';
+        return true;
+      }
+      case Value::Type::Absent: return fail(Json::kNotWritable, "absent value has no JSON form");
+      case Value::Type::Data: return fail(Json::kNotWritable, "data has no JSON form");
+      case Value::Type::Object: return fail(Json::kNotWritable, "object has no JSON form");
+    }
+    return false;
+  }
+
+  Error error;
+
+ private:
+  bool fail(int code, std::string message) {
+    error = Error{Json::kErrorDomain, code, std::move(message), nullptr};
+    return false;
+  }
+
+  void newline(std::size_t depth) {
+    if (!pretty_) return;
+    out_ += '\n';
+    out_.append(depth * 2, ' ');
+  }
+
+  bool writeDouble(double d) {
+    if (!std::isfinite(d)) return fail(Json::kNotWritable, "NaN or infinity has no JSON form");
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    out_ += text;
+    // Keep a double a double when read back.
+    if (text.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+    return true;
+  }
+
+  bool writeString(const std::string& s) {
+    if (!simdjson::validate_utf8(s.data(), s.size())) return fail(Json::kInvalidUtf8, "string is not valid UTF-8");
+    static constexpr char kHex[] = "0123456789abcdef";
+    out_ += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x20 && c != '"' && c != '\\') continue;
+      out_.append(s, run, i - run);
+      run = i + 1;
+      switch (c) {
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\t': out_ += "\\t"; break;
+        case '\b': out_ += "\\b"; break;
+        case '\f': out_ += "\\f"; break;
+        default:
+          out_ += "\\u00";
+          out_ += kHex[c >> 4];
+          out_ += kHex[c & 15];
+      }
+    }
+    out_.append(s, run, s.size() - run);
+    out_ += '"';
+    return true;
+  }
+
+  std::string& out_;
+  bool pretty_;
+};
+
+}  // namespace
+
+std::optional<std::string> Json::write(const Value& value, WriteOptions options, Error* error) {
+  std::string out;
+  Writer writer(out, options.pretty);
+  if (!writer.write(value, 0)) {
+    if (error) *error = writer.error;
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace base

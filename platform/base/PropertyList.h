@@ -1,0 +1,46 @@
+#pragma once
+
+// Property lists (resources, drafts, the upload queue's item files, preferences) in
+// and out of base::Value, through libplist. Reading accepts the XML and the binary
+// form; writing produces XML unless told otherwise.
+//
+// Mapping: dict <-> Dictionary (mutable, file order kept), array <-> Array (mutable),
+// string <-> String, integer <-> Int (64-bit signed), real <-> Double, true/false <->
+// Bool, data <-> Data. A date reads as a Double of seconds since 1970-01-01 UTC (there
+// is no date kind in Value, and every reader of dates here wants that number); a
+// keyed-archive UID reads as Int. Values with no property-list form (absent, null,
+// objects) make a write fail as a whole rather than being dropped silently.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Value.h"
+
+namespace base {
+
+class PropertyList {
+ public:
+  enum class Format { Xml, Binary };
+
+  // The value, or an absent Value when the bytes are no property list.
+  static Value parse(std::string_view bytes);
+  // The same from a file; absent when it is missing or unreadable.
+  static Value readFile(const std::filesystem::path& path);
+  // The file's top-level dictionary (or array); nothing when the file is missing, no
+  // property list, or holds another kind at the top.
+  static DictionaryRef readDictionary(const std::filesystem::path& path);
+  static ArrayRef readArray(const std::filesystem::path& path);
+
+  // The encoded bytes; nothing when the value holds something with no plist form.
+  static std::optional<std::string> serialize(const Value& value, Format format = Format::Xml);
+  // Encodes and writes atomically; false when encoding or writing fails (the old file
+  // then stays as it was).
+  static bool writeFile(const std::filesystem::path& path, const Value& value, Format format = Format::Xml);
+
+  // Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
+  static constexpr double kDateEpochOffset = 978307200.0;
+};
+
+}  // namespace base

@@ -1,0 +1,115 @@
+#include "platform/base/StringNumber.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <algorithm>
+#include <limits>
+
+namespace base {
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skipSpace(std::string_view text, std::size_t i) {
+  while (i < text.size() && isSpace(text[i])) ++i;
+  return i;
+}
+
+// Reads sign and digits, saturating at the magnitude limits of T.
+template <class T>
+T toInteger(std::string_view text) {
+  std::size_t i = skipSpace(text, 0);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  using U = std::make_unsigned_t<T>;
+  const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
+  U value = 0;
+  bool saturated = false;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    if (saturated) continue;
+    U digit = U(text[i] - '0');
+    if (value > (limit - digit) / 10) {
+      value = limit;
+      saturated = true;
+    } else {
+      value = value * 10 + digit;
+    }
+  }
+  if (negative) return value == U(std::numeric_limits<T>::max()) + 1 ? std::numeric_limits<T>::min() : -T(value);
+  return T(value);
+}
+
+}  // namespace
+
+std::int32_t toInt32(std::string_view text) { return toInteger<std::int32_t>(text); }
+std::int64_t toInt64(std::string_view text) { return toInteger<std::int64_t>(text); }
+
+double toDouble(std::string_view text) {
+  std::size_t i = skipSpace(text, 0);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t start = i;
+  // Decimal magnitude of the first significant digit, to tell overflow from underflow.
+  long magnitude = 0;
+  bool significant = false;
+  std::size_t digits = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+    if (text[i] != '0') significant = true;
+    if (significant) ++magnitude;
+  }
+  if (i < text.size() && text[i] == '.') {
+    std::size_t j = i + 1;
+    for (; j < text.size() && isDigit(text[j]); ++j, ++digits) {
+      if (!significant && text[j] == '0') --magnitude;
+      if (text[j] != '0') significant = true;
+    }
+    if (digits > 0) i = j;
+  }
+  if (digits == 0) return 0.0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool negativeExponent = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
+    if (j < text.size() && isDigit(text[j])) {
+      long exponent = 0;
+      for (; j < text.size() && isDigit(text[j]); ++j) exponent = std::min(exponent * 10 + (text[j] - '0'), 100000L);
+      magnitude += negativeExponent ? -exponent : exponent;
+      i = j;
+    }
+  }
+  double value = 0.0;
+  if (std::from_chars(text.data() + start, text.data() + i, value).ec == std::errc::result_out_of_range) {
+    value = significant && magnitude > 0 ? DBL_MAX : 0.0;
+  }
+  return negative ? -value : value;
+}
+
+float toFloat(std::string_view text) {
+  double d = toDouble(text);
+  if (d > FLT_MAX) return FLT_MAX;
+  if (d < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(d);
+}
+
+bool toBool(std::string_view text) {
+  std::size_t i = skipSpace(text, 0);
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i >= text.size()) return false;
+  char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+std::string numberText(double value) {
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e17) {
+    return std::to_string(static_cast<std::int64_t>(value));
+  }
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+}  // namespace base

@@ -1,0 +1,61 @@
+#pragma once
+
+// Reads the frames of a GIF one at a time, each composited onto the picture's canvas
+// as a player shows it (transparency and the three disposal methods honoured), with
+// its delay. Frames are counted without decoding them. Input is untrusted: a damaged
+// file ends with an error after the frames that could be read.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/gfx/Image.h"
+
+struct GifFileType;
+
+namespace gfx {
+
+struct GifFrame {
+  Image image;
+  double delay = 0;      // seconds, as stored (hundredths), with no lower limit applied
+  bool hasDelay = false;  // the frame had a graphic control block
+};
+
+class GifDecoder {
+ public:
+  // Nothing (and an error) when the data is not a readable GIF or its canvas is larger
+  // than the pixel limit.
+  static std::unique_ptr<GifDecoder> open(std::span<const std::uint8_t> data, base::Error* error = nullptr,
+                                          const ImageDecodeOptions& options = {});
+  ~GifDecoder();
+  GifDecoder(const GifDecoder&) = delete;
+  GifDecoder& operator=(const GifDecoder&) = delete;
+
+  int canvasWidth() const { return width_; }
+  int canvasHeight() const { return height_; }
+  // Number of frames in the data (those before any damage).
+  int frameCount() const;
+  // The next frame; nothing at the end, or on damage (then `error` is set).
+  std::optional<GifFrame> next(base::Error* error = nullptr);
+
+  // Reads up to maxFrames frames; stops quietly at damage after the first frame.
+  static std::vector<GifFrame> decodeAll(std::span<const std::uint8_t> data, std::size_t maxFrames,
+                                         base::Error* error = nullptr, const ImageDecodeOptions& options = {});
+
+ private:
+  explicit GifDecoder(std::span<const std::uint8_t> data) : data_(data) {}
+  static GifFileType* openReader(std::span<const std::uint8_t> data, std::size_t* cursor, int* gifError);
+
+  std::span<const std::uint8_t> data_;
+  std::size_t cursor_ = 0;
+  GifFileType* gif_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool finished_ = false;
+  std::vector<std::uint32_t> canvas_;
+  std::vector<std::uint32_t> saved_;  // canvas before a frame that restores it afterwards
+  int pendingDisposal_ = 0;
+  int lastLeft_ = 0, lastTop_ = 0, lastWidth_ = 0, lastHeight_ = 0;
+};
+
+}  // namespace gfx

@@ -1,0 +1,241 @@
+#include "platform/gfx/Image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gfx/GifDecoder.h"
+#include "platform/gfx/ImageCodec.h"
+
+namespace gfx {
+
+base::Error imageError(Image::ErrorCode code, std::string message) {
+  return base::Error{Image::kErrorDomain, code, std::move(message), nullptr};
+}
+
+Image Image::create(int w, int h, double scale) {
+  if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > ImageDecodeOptions{}.maxPixels) return {};
+  return fromPixels(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, 0), scale);
+}
+
+Image Image::fromPixels(int w, int h, std::vector<std::uint32_t> px, double scale) {
+  if (w <= 0 || h <= 0 || px.size() != std::size_t(w) * std::size_t(h)) return {};
+  return Image(w, h, std::make_shared<const std::vector<std::uint32_t>>(std::move(px)), scale > 0 ? scale : 1);
+}
+
+std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Error* error,
+                                   const ImageDecodeOptions& options) {
+  switch (ImageCodec::sniff(data)) {
+    case ImageCodec::Format::Png: return ImageCodec::decodePng(data, error, options);
+    case ImageCodec::Format::Jpeg: return ImageCodec::decodeJpeg(data, error, options);
+    case ImageCodec::Format::Bmp: return ImageCodec::decodeBmp(data, error, options);
+    case ImageCodec::Format::Gif: {
+      auto decoder = GifDecoder::open(data, error, options);
+      if (!decoder) return std::nullopt;
+      auto frame = decoder->next(error);
+      if (!frame) {
+        if (error && error->domain.empty()) *error = imageError(kCorrupt, "GIF has no frames");
+        return std::nullopt;
+      }
+      return frame->image;
+    }
+    case ImageCodec::Format::Unknown: break;
+  }
+  if (error) *error = imageError(kUnknownFormat, "not a PNG, JPEG, GIF or BMP picture");
+  return std::nullopt;
+}
+
+std::optional<Image> Image::fromFile(const std::filesystem::path& path, base::Error* error,
+                                     const ImageDecodeOptions& options) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = imageError(kUnreadable, "cannot read " + path.filename().string());
+    return std::nullopt;
+  }
+  base::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto image = decode(bytes, error, options);
+  if (!image) return std::nullopt;
+  return image->withScale(scaleForFileName(path.filename().string()));
+}
+
+double Image::scaleForFileName(std::string_view name) {
+  auto dot = name.rfind('.');
+  std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+  auto endsWith = [&](std::string_view s) {
+    return stem.size() >= s.size() &&
+           std::equal(s.begin(), s.end(), stem.end() - s.size(),
+                      [](char a, char b) { return a == b || (a == 'x' && b == 'X'); });
+  };
+  if (endsWith("@2x")) return 2;
+  if (endsWith("@3x")) return 3;
+  return 1;
+}
+
+Size Image::size() const {
+  double w = width_ / scale_, h = height_ / scale_;
+  switch (orientation_) {
+    case ImageOrientation::Left:
+    case ImageOrientation::Right:
+    case ImageOrientation::LeftMirrored:
+    case ImageOrientation::RightMirrored: return {h, w};
+    default: return {w, h};
+  }
+}
+
+Image Image::withScale(double scale) const {
+  Image copy = *this;
+  copy.scale_ = scale > 0 ? scale : 1;
+  return copy;
+}
+
+Image Image::withOrientation(ImageOrientation orientation) const {
+  Image copy = *this;
+  copy.orientation_ = orientation;
+  return copy;
+}
+
+Image Image::stretchable(double leftCapWidth, double topCapHeight) const {
+  Image copy = *this;
+  copy.leftCap_ = std::max(0.0, leftCapWidth);
+  copy.topCap_ = std::max(0.0, topCapHeight);
+  return copy;
+}
+
+std::uint32_t Image::pixel(int x, int y) const {
+  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return (*pixels_)[std::size_t(y) * width_ + x];
+}
+
+Color Image::colorAt(int x, int y) const {
+  Rgba8 c = unpremultiply(pixel(x, y));
+  return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+}
+
+Image Image::withPixels(int w, int h, std::vector<std::uint32_t> px) const {
+  Image out = fromPixels(w, h, std::move(px), scale_);
+  return out;
+}
+
+Image Image::scaled(int w, int h) const {
+  if (isNull() || w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > ImageDecodeOptions{}.maxPixels)
+    return {};
+  std::vector<std::uint32_t> out(std::size_t(w) * h, 0);
+  cairo_surface_t* src = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels())), CAIRO_FORMAT_ARGB32, width_, height_,
+      stride());
+  cairo_surface_t* dst = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
+                                                             CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(dst);
+  cairo_scale(cr, double(w) / width_, double(h) / height_);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(dst);
+  cairo_surface_destroy(dst);
+  cairo_surface_destroy(src);
+  Image result = withPixels(w, h, std::move(out));
+  result.orientation_ = orientation_;
+  return result;
+}
+
+Image Image::cropped(int x, int y, int w, int h) const {
+  if (isNull() || w <= 0 || h <= 0) return {};
+  long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
+  long long x1 = std::min<long long>((long long)x + w, width_), y1 = std::min<long long>((long long)y + h, height_);
+  if (x1 <= x0 || y1 <= y0) return {};
+  int cw = int(x1 - x0), ch = int(y1 - y0);
+  std::vector<std::uint32_t> out(std::size_t(cw) * ch);
+  for (int row = 0; row < ch; ++row)
+    std::copy_n(pixels() + (y0 + row) * width_ + x0, cw, out.begin() + std::size_t(row) * cw);
+  return withPixels(cw, ch, std::move(out));
+}
+
+namespace {
+
+// Builds the upright picture for an orientation from the stored pixels.
+template <typename Source>
+std::vector<std::uint32_t> remap(int outW, int outH, Source src) {
+  std::vector<std::uint32_t> out(std::size_t(outW) * outH);
+  for (int y = 0; y < outH; ++y)
+    for (int x = 0; x < outW; ++x) out[std::size_t(y) * outW + x] = src(x, y);
+  return out;
+}
+
+}  // namespace
+
+Image Image::orientedUp() const {
+  if (isNull() || orientation_ == ImageOrientation::Up) return withOrientation(ImageOrientation::Up);
+  const int w = width_, h = height_;
+  auto at = [&](int x, int y) { return (*pixels_)[std::size_t(y) * w + x]; };
+  bool swap = size().width != width_ / scale_;
+  int ow = swap ? h : w, oh = swap ? w : h;
+  std::vector<std::uint32_t> out;
+  switch (orientation_) {
+    case ImageOrientation::Up: break;
+    case ImageOrientation::Down: out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - x, h - 1 - y); }); break;
+    case ImageOrientation::Left: out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - y, x); }); break;
+    case ImageOrientation::Right: out = remap(ow, oh, [&](int x, int y) { return at(y, h - 1 - x); }); break;
+    case ImageOrientation::UpMirrored: out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - x, y); }); break;
+    case ImageOrientation::DownMirrored: out = remap(ow, oh, [&](int x, int y) { return at(x, h - 1 - y); }); break;
+    case ImageOrientation::LeftMirrored: out = remap(ow, oh, [&](int x, int y) { return at(y, x); }); break;
+    case ImageOrientation::RightMirrored:
+      out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - y, h - 1 - x); });
+      break;
+  }
+  return withPixels(ow, oh, std::move(out));
+}
+
+Image Image::rotated(int quarterTurns) const {
+  static constexpr ImageOrientation kTurn[] = {ImageOrientation::Up, ImageOrientation::Right, ImageOrientation::Down,
+                                               ImageOrientation::Left};
+  if (isNull()) return {};
+  Image upright = orientedUp();
+  return upright.withOrientation(kTurn[((quarterTurns % 4) + 4) % 4]).orientedUp();
+}
+
+Image Image::grayscale() const {
+  if (isNull()) return {};
+  std::vector<std::uint32_t> out(pixels_->size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    Rgba8 c = unpremultiply((*pixels_)[i]);
+    auto grey = static_cast<std::uint8_t>(0.3 * c.r + 0.59 * c.g + 0.11 * c.b);
+    out[i] = premultiply(grey, grey, grey, c.a);
+  }
+  Image result = withPixels(width_, height_, std::move(out));
+  result.orientation_ = orientation_;
+  return result;
+}
+
+base::Bytes Image::encodePng(base::Error* error) const { return ImageCodec::encodePng(*this, error); }
+base::Bytes Image::encodeJpeg(int quality, base::Error* error) const {
+  return ImageCodec::encodeJpeg(*this, quality, error);
+}
+base::Bytes Image::encodeBmp() const { return ImageCodec::encodeBmp(*this); }
+
+bool Image::writePng(const std::filesystem::path& path, base::Error* error) const {
+  base::Bytes bytes = encodePng(error);
+  if (bytes.empty()) return false;
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      if (error) *error = imageError(kUnreadable, "cannot write " + path.filename().string());
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec && error) *error = imageError(kUnreadable, "cannot write " + path.filename().string());
+  return !ec;
+}
+
+}  // namespace gfx

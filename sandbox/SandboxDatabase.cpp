@@ -1,0 +1,255 @@
+#include "sandbox/SandboxDatabase.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "platform/base/Crypto.h"
+
+namespace sandbox {
+
+namespace {
+
+constexpr int kHashRounds = 20000;
+
+std::string hex(const std::vector<std::uint8_t>& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (auto b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> passwordHash(const std::string& password, const std::vector<std::uint8_t>& salt) {
+  std::vector<std::uint8_t> out(32);
+  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
+                    kHashRounds, EVP_sha256(), static_cast<int>(out.size()), out.data());
+  return out;
+}
+
+// One prepared statement, finalised with the object.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return ok_; }
+  Statement& bind(int i, const std::string& s) {
+    if (ok_) sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& bind(int i, std::int64_t v) {
+    if (ok_) sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+  }
+  Statement& bindBlob(int i, const std::vector<std::uint8_t>& b) {
+    if (ok_) sqlite3_bind_blob(stmt_, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  bool step() { return ok_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+  bool run() {
+    if (!ok_) return false;
+    int rc = sqlite3_step(stmt_);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+  }
+  std::int64_t integer(int col) { return sqlite3_column_int64(stmt_, col); }
+  std::string text(int col) {
+    auto* p = sqlite3_column_text(stmt_, col);
+    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, col)) : std::string();
+  }
+  std::vector<std::uint8_t> blob(int col) {
+    auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, col));
+    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, col)) : std::vector<std::uint8_t>();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  bool ok_ = false;
+};
+
+constexpr const char* kUserColumns = "uid, account, name, logo90, logo120, state, birthday, sex, semi";
+
+UserRow readUser(Statement& s) {
+  UserRow u;
+  u.uid = s.integer(0);
+  u.account = s.text(1);
+  u.name = s.text(2);
+  u.logo90 = s.text(3);
+  u.logo120 = s.text(4);
+  u.state = s.text(5);
+  u.birthday = s.text(6);
+  u.sex = static_cast<int>(s.integer(7));
+  u.semi = s.integer(8) != 0;
+  return u;
+}
+
+}  // namespace
+
+SandboxDatabase::~SandboxDatabase() {
+  if (db_) sqlite3_close(db_);
+}
+
+bool SandboxDatabase::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool SandboxDatabase::open(const std::string& path, std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  bool ok = exec("PRAGMA foreign_keys = ON;") &&
+            exec("CREATE TABLE IF NOT EXISTS users ("
+                 " uid INTEGER PRIMARY KEY, account TEXT UNIQUE NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL,"
+                 " name TEXT NOT NULL DEFAULT '', logo90 TEXT NOT NULL DEFAULT '', logo120 TEXT NOT NULL DEFAULT '',"
+                 " state TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '', sex INTEGER NOT NULL DEFAULT 0,"
+                 " semi INTEGER NOT NULL DEFAULT 0);") &&
+            exec("CREATE TABLE IF NOT EXISTS friends ("
+                 " uid INTEGER NOT NULL REFERENCES users(uid), fuid INTEGER NOT NULL REFERENCES users(uid),"
+                 " PRIMARY KEY (uid, fuid));") &&
+            exec("CREATE TABLE IF NOT EXISTS tokens ("
+                 " token TEXT PRIMARY KEY, secret TEXT NOT NULL, uid INTEGER NOT NULL REFERENCES users(uid));");
+  if (!ok && error) *error = sqlite3_errmsg(db_);
+  return ok;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addUser(const UserRow& user, const std::string& password) {
+  std::lock_guard lock(mutex_);
+  auto salt = base::randomBytes(16);
+  Statement s(db_,
+              "INSERT INTO users (uid, account, salt, hash, name, logo90, logo120, state, birthday, sex, semi)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT DO NOTHING");
+  if (user.uid > 0)
+    s.bind(1, user.uid);
+  s.bind(2, user.account)
+      .bindBlob(3, salt)
+      .bindBlob(4, passwordHash(password, salt))
+      .bind(5, user.name)
+      .bind(6, user.logo90)
+      .bind(7, user.logo120)
+      .bind(8, user.state)
+      .bind(9, user.birthday)
+      .bind(10, std::int64_t{user.sex})
+      .bind(11, std::int64_t{user.semi ? 1 : 0});
+  if (!s.run() || sqlite3_changes(db_) == 0) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+bool SandboxDatabase::addFriendship(std::int64_t a, std::int64_t b) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO friends (uid, fuid) VALUES (?1, ?2), (?2, ?1)");
+  return s.bind(1, a).bind(2, b).run();
+}
+
+std::optional<UserRow> SandboxDatabase::userByAccount(const std::string& account) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, (std::string("SELECT ") + kUserColumns + " FROM users WHERE account = ?1").c_str());
+  s.bind(1, account);
+  if (!s.step()) return std::nullopt;
+  return readUser(s);
+}
+
+std::optional<UserRow> SandboxDatabase::userById(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, (std::string("SELECT ") + kUserColumns + " FROM users WHERE uid = ?1").c_str());
+  s.bind(1, uid);
+  if (!s.step()) return std::nullopt;
+  return readUser(s);
+}
+
+std::vector<UserRow> SandboxDatabase::friendsOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<UserRow> out;
+  Statement s(db_, (std::string("SELECT ") + kUserColumns +
+                    " FROM users WHERE uid IN (SELECT fuid FROM friends WHERE uid = ?1) ORDER BY uid")
+                       .c_str());
+  s.bind(1, uid);
+  while (s.step()) out.push_back(readUser(s));
+  return out;
+}
+
+bool SandboxDatabase::checkPassword(std::int64_t uid, const std::string& password) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT salt, hash FROM users WHERE uid = ?1");
+  s.bind(1, uid);
+  if (!s.step()) return false;
+  auto salt = s.blob(0);
+  auto stored = s.blob(1);
+  auto given = passwordHash(password, salt);
+  return stored.size() == given.size() && CRYPTO_memcmp(stored.data(), given.data(), given.size()) == 0;
+}
+
+TokenRow SandboxDatabase::issueToken(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  TokenRow row{hex(base::randomBytes(16)), hex(base::randomBytes(16)), uid};
+  Statement s(db_, "INSERT INTO tokens (token, secret, uid) VALUES (?1, ?2, ?3)");
+  s.bind(1, row.token).bind(2, row.secret).bind(3, uid).run();
+  return row;
+}
+
+std::optional<TokenRow> SandboxDatabase::token(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT token, secret, uid FROM tokens WHERE token = ?1");
+  s.bind(1, token);
+  if (!s.step()) return std::nullopt;
+  return TokenRow{s.text(0), s.text(1), s.integer(2)};
+}
+
+bool SandboxDatabase::seedDemoWorld() {
+  struct Seed {
+    std::int64_t uid;
+    const char* account;
+    const char* name;
+    const char* state;
+    const char* birthday;
+    int sex;
+  };
+  // The demo account and its friends; passwords are all the demo one.
+  static const Seed seeds[] = {
+      {10001, "demo@tavelo.test", "桔瓦小演", "今天也要开心", "1990-03-07", 1},
+      {10002, "zhangwei@tavelo.test", "张伟", "在路上", "1988-11-02", 1},
+      {10003, "wangfang@tavelo.test", "王芳", "喜欢拍照", "1992-05-21", 2},
+      {10004, "lina@tavelo.test", "李娜", "", "1991-08-15", 2},
+      {10005, "liuyang@tavelo.test", "刘洋", "周末去爬山", "1989-01-30", 1},
+      {10006, "chenjing@tavelo.test", "陈静", "读书中", "1993-12-25", 2},
+  };
+  bool ok = true;
+  for (const auto& s : seeds) {
+    if (userById(s.uid)) continue;
+    UserRow u;
+    u.uid = s.uid;
+    u.account = s.account;
+    u.name = s.name;
+    u.state = s.state;
+    u.birthday = s.birthday;
+    u.sex = s.sex;
+    char logo[96];
+    std::snprintf(logo, sizeof logo, "http://img.tavelo.test/s/f/zozododo3/avatar/%lld.jpg", (long long)s.uid);
+    u.logo90 = logo;
+    u.logo120 = logo;
+    ok = addUser(u, "tavelo123").has_value() && ok;
+  }
+  for (const auto& s : seeds)
+    if (s.uid != 10001) ok = addFriendship(10001, s.uid) && ok;
+  // A half-made account (it signs in but still has to complete its profile).
+  if (!userById(10100)) {
+    UserRow semi;
+    semi.uid = 10100;
+    semi.account = "half@tavelo.test";
+    semi.semi = true;
+    ok = addUser(semi, "tavelo123").has_value() && ok;
+  }
+  return ok;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,66 @@
+#pragma once
+
+// The sandbox's world in SQLite: accounts, friendships and issued access tokens.
+// Every statement is prepared with bound parameters.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace sandbox {
+
+struct UserRow {
+  std::int64_t uid = 0;
+  std::string account;
+  std::string name;
+  std::string logo90;
+  std::string logo120;
+  std::string state;
+  std::string birthday;
+  int sex = 0;
+  bool semi = false;
+};
+
+struct TokenRow {
+  std::string token;
+  std::string secret;
+  std::int64_t uid = 0;
+};
+
+class SandboxDatabase {
+ public:
+  SandboxDatabase() = default;
+  ~SandboxDatabase();
+  SandboxDatabase(const SandboxDatabase&) = delete;
+  SandboxDatabase& operator=(const SandboxDatabase&) = delete;
+
+  // Opens (creating when needed) the database file; ":memory:" works too.
+  bool open(const std::string& path, std::string* error = nullptr);
+  // Adds the demo world when it is not there yet.
+  bool seedDemoWorld();
+
+  // Creates an account; answers its uid, or nothing when the account exists.
+  std::optional<std::int64_t> addUser(const UserRow& user, const std::string& password);
+  bool addFriendship(std::int64_t a, std::int64_t b);
+
+  std::optional<UserRow> userByAccount(const std::string& account);
+  std::optional<UserRow> userById(std::int64_t uid);
+  std::vector<UserRow> friendsOf(std::int64_t uid);
+  bool checkPassword(std::int64_t uid, const std::string& password);
+
+  // Issues a new random token pair for the user.
+  TokenRow issueToken(std::int64_t uid);
+  std::optional<TokenRow> token(const std::string& token);
+
+ private:
+  bool exec(const char* sql);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,329 @@
+#include "sandbox/SandboxServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/UrlCoding.h"
+#include "sandbox/OAuthVerifier.h"
+
+namespace sandbox {
+
+namespace {
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+void appendJsonString(std::string& out, const std::string& s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void appendJson(std::string& out, const base::Value& v) {
+  using T = base::Value::Type;
+  switch (v.type()) {
+    case T::Bool: out += v.boolValue() ? "true" : "false"; break;
+    case T::Int: out += std::to_string(v.intValue()); break;
+    case T::Double: {
+      double d = v.doubleValue();
+      if (!std::isfinite(d)) {
+        out += "null";
+        break;
+      }
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.17g", d);
+      out += buf;
+      break;
+    }
+    case T::String: appendJsonString(out, v.stringValue()); break;
+    case T::Array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : *v.arrayValue()) {
+        if (!first) out += ',';
+        first = false;
+        appendJson(out, item);
+      }
+      out += ']';
+      break;
+    }
+    case T::Dictionary: {
+      out += '{';
+      bool first = true;
+      for (const auto& [k, item] : *v.dictionaryValue()) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonString(out, k);
+        out += ':';
+        appendJson(out, item);
+      }
+      out += '}';
+      break;
+    }
+    default: out += "null";
+  }
+}
+
+// Splits "a=1&b=2" into decoded pairs; empty pieces are skipped.
+Params splitQuery(const std::string& query) {
+  Params out;
+  std::size_t pos = 0;
+  while (pos <= query.size()) {
+    std::size_t amp = query.find('&', pos);
+    if (amp == std::string::npos) amp = query.size();
+    std::string piece = query.substr(pos, amp - pos);
+    if (!piece.empty()) {
+      std::size_t eq = piece.find('=');
+      std::string k = piece.substr(0, eq);
+      std::string v = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
+      out.emplace_back(base::percentDecode(k), base::percentDecode(v));
+    }
+    pos = amp + 1;
+  }
+  return out;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
+}
+
+const std::string* findParam(const Params& params, const std::string& key) {
+  for (const auto& [k, v] : params)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+void sendJson(httplib::Response& res, const base::Value& v) {
+  res.set_content(SandboxServer::toJson(v), "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+std::string InnerCall::arg(const std::string& key) const {
+  if (const auto* v = findParam(query, key)) return *v;
+  if (const auto* v = findParam(params, key)) return *v;
+  return {};
+}
+
+struct SandboxServer::Impl {
+  httplib::Server http;
+  std::thread thread;
+  std::mutex routesMutex;
+  std::map<std::string, InnerHandler> routes;
+  std::atomic<int> rejected{0};
+  std::unique_ptr<OAuthVerifier> verifier;
+};
+
+SandboxServer::SandboxServer(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
+
+SandboxServer::~SandboxServer() { stop(); }
+
+base::Value SandboxServer::errorAnswer(long long code, const std::string& message) {
+  return base::Dictionary::make({{"ret", 0}, {"error", std::to_string(code) + ":" + message}});
+}
+
+std::string SandboxServer::toJson(const base::Value& value) {
+  std::string out;
+  appendJson(out, value);
+  return out;
+}
+
+std::string SandboxServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void SandboxServer::addInnerRoute(const std::string& key, InnerHandler handler) {
+  std::lock_guard lock(impl_->routesMutex);
+  impl_->routes[key] = std::move(handler);
+}
+
+int SandboxServer::rejectedCount() const { return impl_->rejected.load(); }
+
+bool SandboxServer::open(std::string* error) {
+  if (!db_.open(options_.dbPath, error)) return false;
+  if (options_.seed && !db_.seedDemoWorld()) {
+    if (error) *error = "cannot seed the demo world";
+    return false;
+  }
+  auto consumers = options_.consumers;
+  impl_->verifier = std::make_unique<OAuthVerifier>(
+      [consumers](const std::string& key) -> std::optional<std::string> {
+        for (const auto& c : consumers)
+          if (c.key == key) return c.secret;
+        return std::nullopt;
+      },
+      [this](const std::string& token) -> std::optional<OAuthVerifier::TokenInfo> {
+        auto row = db_.token(token);
+        if (!row) return std::nullopt;
+        return OAuthVerifier::TokenInfo{row->secret, row->uid};
+      });
+
+  auto& http = impl_->http;
+  // Verifies the request; on success answers the decoded parameters it was signed over.
+  auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
+                         Verification* result) -> const Params* {
+    SignedRequest sr{req.method, "http://" + req.get_header_value("Host") + req.path, req.path, candidates};
+    *result = impl_->verifier->verify(sr);
+    if (result->status == Verification::Status::Ok) return &candidates;
+    // A GET value's spaces travel as %2520, so "%20" after one decoding may stand for a space.
+    if (spaced && result->status == Verification::Status::BadSignature) {
+      sr.params = *spaced;
+      *result = impl_->verifier->verify(sr);
+      if (result->status == Verification::Status::Ok) return spaced;
+    }
+    impl_->rejected++;
+    return nullptr;
+  };
+
+  auto collect = [](const httplib::Request& req, Params* params, std::vector<FilePart>* files, Params* spaced,
+                    bool* hasSpaced) {
+    *hasSpaced = false;
+    if (req.method == "GET") {
+      std::size_t q = req.target.find('?');
+      *params = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
+      *spaced = *params;
+      for (auto& [k, v] : *spaced) {
+        if (v.find("%20") != std::string::npos) {
+          v = replaceAll(v, "%20", " ");
+          *hasSpaced = true;
+        }
+      }
+      return;
+    }
+    if (req.is_multipart_form_data()) {
+      for (const auto& [name, part] : req.files) {
+        if (part.filename.empty())
+          params->emplace_back(name, part.content);
+        else
+          files->push_back({name, part.filename, part.content_type, part.content});
+      }
+      return;
+    }
+    for (const auto& [k, v] : req.params) params->emplace_back(k, v);
+  };
+
+  auto login = [this, verified, collect](const httplib::Request& req, httplib::Response& res) {
+    Params params, spaced;
+    std::vector<FilePart> files;
+    bool hasSpaced = false;
+    collect(req, &params, &files, &spaced, &hasSpaced);
+    Verification v;
+    const Params* p = verified(req, params, hasSpaced ? &spaced : nullptr, &v);
+    if (!p || !v.xauth) {
+      sendJson(res, errorAnswer(40101, "签名无效"));
+      return;
+    }
+    const std::string* account = findParam(*p, "x_auth_username");
+    const std::string* password = findParam(*p, "x_auth_password");
+    auto user = account ? db_.userByAccount(*account) : std::nullopt;
+    if (!user) {
+      sendJson(res, base::Dictionary::make({{"error", "4001104:帐号不存在"}}));
+      return;
+    }
+    if (!password || !db_.checkPassword(user->uid, *password)) {
+      sendJson(res, base::Dictionary::make({{"error", "4001105:帐号或密码不对"}}));
+      return;
+    }
+    auto token = db_.issueToken(user->uid);
+    std::string body = "oauth_token=" + base::percentEncodeRfc3986(token.token) +
+                       "&oauth_token_secret=" + base::percentEncodeRfc3986(token.secret) +
+                       "&user_id=" + std::to_string(user->uid) + "&is_semi_account=" + (user->semi ? "1" : "0");
+    res.set_content(body, "application/x-www-form-urlencoded; charset=utf-8");
+  };
+  http.Post("/oauth/access_token.json", login);
+
+  auto agent = [this, verified, collect](const httplib::Request& req, httplib::Response& res) {
+    Params params, spaced;
+    std::vector<FilePart> files;
+    bool hasSpaced = false;
+    collect(req, &params, &files, &spaced, &hasSpaced);
+    Verification v;
+    const Params* p = verified(req, params, hasSpaced ? &spaced : nullptr, &v);
+    if (!p) {
+      bool badToken = v.status == Verification::Status::UnknownToken;
+      sendJson(res, errorAnswer(badToken ? 40102 : 40101, badToken ? "令牌无效" : "签名无效"));
+      return;
+    }
+    const std::string* rurl = findParam(*p, "rurl");
+    if (!rurl || rurl->empty()) {
+      sendJson(res, errorAnswer(1, "缺少参数 rurl"));
+      return;
+    }
+    InnerCall call;
+    call.method = req.method;
+    std::size_t q = rurl->find('?');
+    call.path = rurl->substr(0, q);
+    if (q != std::string::npos) call.query = splitQuery(rurl->substr(q + 1));
+    call.params = *p;
+    call.files = std::move(files);
+    call.uid = v.uid;
+    InnerHandler handler;
+    {
+      std::lock_guard lock(impl_->routesMutex);
+      auto it = impl_->routes.end();
+      if (const auto* m = findParam(call.query, "method")) it = impl_->routes.find(*m);
+      if (it == impl_->routes.end()) it = impl_->routes.find(call.path);
+      if (it != impl_->routes.end()) handler = it->second;
+    }
+    if (!handler) {
+      sendJson(res, errorAnswer(1, "接口不存在"));
+      return;
+    }
+    sendJson(res, handler(call, db_));
+  };
+  http.Get("/mobile/agent3.json", agent);
+  http.Post("/mobile/agent3.json", agent);
+  return true;
+}
+
+bool SandboxServer::start(const std::string& host, int port) {
+  if (!impl_->verifier && !open()) return false;
+  auto& http = impl_->http;
+  if (port == 0) {
+    port_ = http.bind_to_any_port(host.c_str());
+    if (port_ <= 0) return false;
+  } else {
+    if (!http.bind_to_port(host.c_str(), port)) return false;
+    port_ = port;
+  }
+  impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+  while (!http.is_running()) std::this_thread::yield();
+  return true;
+}
+
+bool SandboxServer::run(const std::string& host, int port, const std::function<void(int)>& onListening) {
+  if (!impl_->verifier && !open()) return false;
+  auto& http = impl_->http;
+  port_ = port == 0 ? http.bind_to_any_port(host.c_str()) : (http.bind_to_port(host.c_str(), port) ? port : -1);
+  if (port_ <= 0) return false;
+  if (onListening) onListening(port_);
+  return http.listen_after_bind();
+}
+
+void SandboxServer::stop() {
+  impl_->http.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+}  // namespace sandbox

@@ -1,0 +1,93 @@
+#pragma once
+
+// A local stand-in of the service's API server. It answers the x_auth login on
+// "/oauth/access_token.json" and the agent endpoint "/mobile/agent3.json", whose
+// inner call travels in the "rurl" parameter and is dispatched to a registered
+// route (by the inner "method" argument, else by the inner path). Every request
+// must carry a valid OAuth 1.0 signature; an invalid one gets the token-error
+// answer. Tests start it in-process on a free loopback port.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Value.h"
+#include "sandbox/SandboxDatabase.h"
+
+namespace sandbox {
+
+struct ConsumerPair {
+  std::string key;
+  std::string secret;
+};
+
+struct FilePart {
+  std::string name;
+  std::string filename;
+  std::string contentType;
+  std::string content;
+};
+
+// One inner API call, after the signature was checked.
+struct InnerCall {
+  std::string method;  // HTTP method of the outer request
+  std::string path;    // inner path, without its query
+  std::vector<std::pair<std::string, std::string>> query;   // the inner query, decoded
+  std::vector<std::pair<std::string, std::string>> params;  // the outer parameters, decoded
+  std::vector<FilePart> files;
+  std::int64_t uid = 0;  // signed-in user, 0 for anonymous calls
+
+  // The inner argument, or the outer parameter, or "".
+  std::string arg(const std::string& key) const;
+};
+
+using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase&)>;
+
+class SandboxServer {
+ public:
+  struct Options {
+    std::string dbPath = ":memory:";
+    bool seed = true;
+    std::vector<ConsumerPair> consumers;
+  };
+
+  explicit SandboxServer(Options options);
+  ~SandboxServer();
+  SandboxServer(const SandboxServer&) = delete;
+  SandboxServer& operator=(const SandboxServer&) = delete;
+
+  // Opens the database (seeding it when asked). False with a message on failure.
+  bool open(std::string* error = nullptr);
+  // Listens on host:port (0 picks a free port) in a background thread.
+  bool start(const std::string& host = "127.0.0.1", int port = 0);
+  // Listens on the calling thread until stop().
+  bool run(const std::string& host, int port, const std::function<void(int)>& onListening = {});
+  void stop();
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT"
+  std::string baseUrl() const;
+
+  // Routes an inner call; key is an inner method name ("Push.register") or an inner path.
+  void addInnerRoute(const std::string& key, InnerHandler handler);
+  SandboxDatabase& database() { return db_; }
+
+  // Requests the sandbox refused for their signature, for tests.
+  int rejectedCount() const;
+
+  // The service's error answer: {"ret": 0, "error": "CODE:message"}.
+  static base::Value errorAnswer(long long code, const std::string& message);
+  static std::string toJson(const base::Value& value);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  SandboxDatabase db_;
+  Options options_;
+  int port_ = 0;
+};
+
+}  // namespace sandbox

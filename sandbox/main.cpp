@@ -1,0 +1,111 @@
+// tavelo-sandbox: the local stand-in of the service's API server.
+//   tavelo-sandbox --port N --db FILE [--seed] [--hosts FILE]
+// Consumer pairs come from the hosts table of the resource bundle (ApiHosts.plist)
+// and from TAVELO_CONSUMER_KEY / TAVELO_CONSUMER_SECRET when both are set.
+
+#include <plist/plist.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "sandbox/SandboxServer.h"
+
+namespace {
+
+sandbox::SandboxServer* gServer = nullptr;
+
+void onSignal(int) {
+  if (gServer) gServer->stop();
+}
+
+std::string stringItem(plist_t dict, const char* key) {
+  plist_t node = plist_dict_get_item(dict, key);
+  if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+  char* s = nullptr;
+  plist_get_string_val(node, &s);
+  std::string out = s ? s : "";
+  std::free(s);
+  return out;
+}
+
+bool loadConsumers(const std::string& path, std::vector<sandbox::ConsumerPair>* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  plist_t root = nullptr;
+  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  if (!root) return false;
+  plist_t hosts = plist_get_node_type(root) == PLIST_DICT ? plist_dict_get_item(root, "hosts") : nullptr;
+  if (hosts && plist_get_node_type(hosts) == PLIST_ARRAY) {
+    for (uint32_t i = 0; i < plist_array_get_size(hosts); ++i) {
+      plist_t row = plist_array_get_item(hosts, i);
+      if (plist_get_node_type(row) != PLIST_DICT) continue;
+      sandbox::ConsumerPair pair{stringItem(row, "consumerKey"), stringItem(row, "consumerSecret")};
+      if (!pair.key.empty() && !pair.secret.empty()) out->push_back(pair);
+    }
+  }
+  plist_free(root);
+  return true;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: tavelo-sandbox --port N --db FILE [--seed] [--hosts FILE]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = -1;
+  sandbox::SandboxServer::Options options;
+  options.seed = false;
+  std::string hosts = std::string(TAVELO_RESOURCES_DIR) + "/ApiHosts.plist";
+  if (const char* res = std::getenv("TAVELO_RESOURCES")) hosts = std::string(res) + "/ApiHosts.plist";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      long p = std::strtol(argv[++i], &end, 10);
+      if (*end || p < 0 || p > 65535) return usage();
+      port = static_cast<int>(p);
+    } else if (a == "--db" && i + 1 < argc) {
+      options.dbPath = argv[++i];
+    } else if (a == "--hosts" && i + 1 < argc) {
+      hosts = argv[++i];
+    } else if (a == "--seed") {
+      options.seed = true;
+    } else {
+      return usage();
+    }
+  }
+  if (port < 0) return usage();
+  if (!loadConsumers(hosts, &options.consumers))
+    std::fprintf(stderr, "tavelo-sandbox: cannot read the hosts table %s\n", hosts.c_str());
+  const char* key = std::getenv("TAVELO_CONSUMER_KEY");
+  const char* secret = std::getenv("TAVELO_CONSUMER_SECRET");
+  if (key && secret && *key && *secret) options.consumers.push_back({key, secret});
+
+  sandbox::SandboxServer server(options);
+  std::string error;
+  if (!server.open(&error)) {
+    std::fprintf(stderr, "tavelo-sandbox: %s\n", error.c_str());
+    return 1;
+  }
+  gServer = &server;
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  bool ok = server.run("127.0.0.1", port, [](int p) {
+    std::printf("tavelo-sandbox listening on http://127.0.0.1:%d\n", p);
+    std::fflush(stdout);
+  });
+  if (!ok) {
+    std::fprintf(stderr, "tavelo-sandbox: cannot listen on port %d\n", port);
+    return 1;
+  }
+  return 0;
+}
