@@ -53,6 +53,7 @@ double ImageView::cycle() const {
 void ImageView::startAnimating() {
   if (frames().empty() || isAnimating()) return;
   animating_ = true;
+  playingRepeats_ = repeatCount_;
   startTime_ = base::Clock::now();
 }
 
@@ -60,8 +61,8 @@ void ImageView::stopAnimating() { animating_ = false; }
 
 bool ImageView::isAnimating() const {
   if (!animating_ || frames().empty()) return false;
-  if (repeatCount_ == 0) return true;
-  return base::Clock::toSeconds(base::Clock::now() - startTime_) < cycle() * repeatCount_;
+  if (playingRepeats_ == 0) return true;
+  return base::Clock::toSeconds(base::Clock::now() - startTime_) < cycle() * playingRepeats_;
 }
 
 gfx::Image ImageView::currentImage() const {

@@ -59,6 +59,7 @@ class ImageView : public View {
   double animationDuration_ = 0;
   int repeatCount_ = 0;
   bool animating_ = false;
+  int playingRepeats_ = 0;  // the repeat count the running animation started with
   base::Clock::TimePoint startTime_{};
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/Canvas.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/gfx/Utf8.h"
@@ -194,6 +195,29 @@ gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds) const {
   std::size_t fit = lineHeight > 0 ? static_cast<std::size_t>(std::floor(bounds.height() / lineHeight + 1e-9)) : 0;
   double h = lineHeight * static_cast<double>(std::max<std::size_t>(1, std::min(fit, lines.size())));
   return {bounds.x(), bounds.y() + (bounds.height() - h) / 2, bounds.width(), h};
+}
+
+void Label::draw(gfx::Canvas& canvas, const gfx::Rect&) {
+  if (text_.empty()) return;
+  gfx::Rect b = bounds();
+  gfx::Font used = font_;
+  std::vector<Line> lines = linesForWidth(b.width(), &used);
+  double lineHeight = gfx::TextMeasurer::current()->metrics(used).lineHeight;
+  gfx::Rect box = textRectForBounds(b);
+  gfx::Color color = highlighted_ && highlightedTextColor_.a > 0 ? highlightedTextColor_ : textColor_;
+  if (!enabled_) color = color.withAlpha(color.a * 0.44);
+  gfx::Canvas::TextShadow shadow{shadowColor_, shadowOffset_};
+  canvas.save();
+  canvas.clipToRect(b);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    double y = box.y() + lineHeight * static_cast<double>(i);
+    if (y + lineHeight > box.maxY() + 1e-9) break;
+    double x = b.x();
+    if (alignment_ == TextAlignment::Center) x += (b.width() - lines[i].width) / 2;
+    if (alignment_ == TextAlignment::Right) x += b.width() - lines[i].width;
+    canvas.drawText(lines[i].text, {x, y}, used, color, shadowColor_.a > 0 ? &shadow : nullptr);
+  }
+  canvas.restore();
 }
 
 }  // namespace ui

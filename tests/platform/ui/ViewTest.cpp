@@ -176,12 +176,16 @@ TEST(View, LayoutRunsOncePerRequestAndSizeToFitKeepsOrigin) {
   auto child = View::make();
   v->addSubview(child);
   v->layoutIfNeeded();
-  EXPECT_EQ(v->layouts, 0);  // nothing asked for it yet
-  v->setFrame({5, 6, 80, 100});  // a size change asks for layout
+  EXPECT_EQ(v->layouts, 1);  // its first size asked for a layout
+  v->layoutIfNeeded();
+  v->setCenter({0, 0});
+  v->layoutIfNeeded();
+  EXPECT_EQ(v->layouts, 1);  // nothing asked again; a move does not
+  v->setFrame({5, 6, 80, 100});  // a size change does
   v->setNeedsLayout();
   v->layoutIfNeeded();
   v->layoutIfNeeded();
-  EXPECT_EQ(v->layouts, 1);
+  EXPECT_EQ(v->layouts, 2);
   EXPECT_EQ(child->frame().width(), 40);
   v->sizeToFit();
   EXPECT_EQ(v->frame(), gfx::Rect(5, 6, 42, 7));
