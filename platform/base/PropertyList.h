@@ -7,7 +7,7 @@
 // Mapping: dict <-> Dictionary (mutable, file order kept), array <-> Array (mutable),
 // string <-> String, integer <-> Int (64-bit signed), real <-> Double, true/false <->
 // Bool, data <-> Data. A date reads as a Double of seconds since 1970-01-01 UTC (there
-// is no date kind in Value, and every reader of dates here wants that number); a
+// is no date kind in Value; base::Date takes that number as it stands); a
 // keyed-archive UID reads as Int. Values with no property-list form (absent, null,
 // objects) make a write fail as a whole rather than being dropped silently.
 

@@ -50,8 +50,11 @@ class Value {
   Value(ArrayRef a);
   Value(DictionaryRef d);
   Value(ObjectRef o);
+  // Containers are excluded before is_base_of is asked, so compilers that check
+  // these constraints while Array and Dictionary are still incomplete accept them.
   template <class T>
-    requires std::is_base_of_v<Object, T> && (!std::is_same_v<T, Object>)
+    requires(!std::is_same_v<T, Object>) && (!std::is_same_v<T, Array>) && (!std::is_same_v<T, Dictionary>) &&
+            std::is_base_of_v<Object, T>
   Value(std::shared_ptr<T> o) : Value(ObjectRef(std::move(o))) {}
   template <class T>
     requires std::is_base_of_v<Array, T> && (!std::is_same_v<T, Array>)

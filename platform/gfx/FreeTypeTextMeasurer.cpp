@@ -14,9 +14,9 @@
 namespace gfx {
 namespace {
 
-// Caches are dropped whole when they reach this many texts: simple, and a list
+// The segment cache is dropped whole when it reaches this many segments: simple, and a list
 // screen's texts fit many times over.
-constexpr std::size_t kCacheLimit = 50000;
+constexpr std::size_t kCacheLimit = 100000;
 
 FT_Library freeTypeLibrary() {
   // Never released: cairo may keep faces made from it until the process ends.
@@ -40,6 +40,7 @@ hb_buffer_t* threadBuffer() {
 
 // Marks, joiners and variation selectors stay in the face of the character before them.
 bool attachesToPrevious(char32_t c) {
+  if (c < 0x300) return false;  // no marks or joiners below the combining diacritics
   if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
   switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -49,10 +50,11 @@ bool attachesToPrevious(char32_t c) {
   }
 }
 
-std::string cacheKey(const FontTableEntry& entry, std::string_view text) {
-  std::string key(reinterpret_cast<const char*>(&entry), sizeof(&entry));
-  key.append(text);
-  return key;
+// Characters that never kern with their neighbours and are shaped one by one:
+// CJK ideographs, kana, Hangul, CJK and full-width punctuation.
+bool isWide(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 bool isControl(std::string_view text, std::uint32_t cluster) {
@@ -125,120 +127,135 @@ FreeTypeTextMeasurer::Face* FreeTypeTextMeasurer::face(const FontFile& file, boo
   return slot.get();
 }
 
-bool FreeTypeTextMeasurer::canLoad(const Font& font) {
+std::pair<FreeTypeTextMeasurer::Face*, FreeTypeTextMeasurer::Face*> FreeTypeTextMeasurer::facesFor(
+    const FontTableEntry& entry) {
   std::lock_guard lock(mutex_);
-  return face(font.entry().primary, false)->hbFont != nullptr;
+  auto [it, added] = entryFaces_.try_emplace(&entry);
+  if (added) it->second = {face(entry.primary, false), face(entry.fallback, false)};
+  return it->second;
 }
 
+bool FreeTypeTextMeasurer::canLoad(const Font& font) { return facesFor(font.entry()).first->hbFont != nullptr; }
+
 FontMetrics FreeTypeTextMeasurer::metrics(const Font& font) {
-  const Face* f;
-  {
-    std::lock_guard lock(mutex_);
-    f = face(font.entry().primary, false);
-    if (!f->hbFont) f = face(font.entry().fallback, false);
-  }
+  auto [primary, fallback] = facesFor(font.entry());
+  const Face* f = primary->hbFont ? primary : fallback;
   double s = font.pointSize();
   if (!f->hbFont) return {s, s * 0.2, s * 1.2};  // no font files: keep lines from collapsing
   return {f->em.ascender * s, f->em.descender * s, f->em.lineHeight * s};
 }
 
-FreeTypeTextMeasurer::Shaped FreeTypeTextMeasurer::shapeUncached(const FontTableEntry& entry,
-                                                                  std::string_view text) {
-  Face* faces[2];
-  {
-    std::lock_guard lock(mutex_);
-    faces[0] = face(entry.primary, false);
-    faces[1] = face(entry.fallback, false);
-  }
-  Shaped out;
-  if (text.empty() || (!faces[0]->hbFont && !faces[1]->hbFont)) return out;
-  const int usable = faces[0]->hbFont ? 0 : 1;
+void FreeTypeTextMeasurer::segment(const FontTableEntry& entry, std::string_view text, std::vector<Segment>& out) {
+  out.clear();
+  auto [primary, fallback] = facesFor(entry);
+  Face* faces[2] = {primary, fallback};
+  if (text.empty() || (!primary->hbFont && !fallback->hbFont)) return;
+  Face* usable = primary->hbFont ? primary : fallback;
 
-  auto pick = [&](char32_t c, int current) {
-    if (current >= 0 && (c < 0x20 || attachesToPrevious(c))) return current;
+  auto pick = [&](char32_t c, Face* current) -> Face* {
+    if (current && (c < 0x20 || attachesToPrevious(c))) return current;
     hb_codepoint_t g;
-    for (int k = 0; k < 2; ++k)
-      if (faces[k]->hbFont && hb_font_get_nominal_glyph(faces[k]->hbFont, c, &g)) return k;
-    return current >= 0 ? current : usable;  // nobody has it: a missing-glyph box in the current face
+    for (Face* f : faces)
+      if (f->hbFont && hb_font_get_nominal_glyph(f->hbFont, c, &g)) return f;
+    return current ? current : usable;  // nobody has it: a missing-glyph box in the current face
   };
 
-  hb_buffer_t* buffer = threadBuffer();
-  auto shapeRun = [&](int k, std::size_t start, std::size_t end) {
-    const Face& f = *faces[k];
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(start),
-                       static_cast<int>(end - start));
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(f.hbFont, buffer, nullptr, 0);
-    unsigned n = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
-    for (unsigned i = 0; i < n; ++i) {
-      bool control = isControl(text, info[i].cluster);
-      ShapedGlyph g{info[i].codepoint, info[i].cluster, static_cast<std::uint8_t>(k),
-                    control ? 0.0 : pos[i].x_advance / f.upem, pos[i].x_offset / f.upem, pos[i].y_offset / f.upem};
-      out.width += g.advance;
-      out.glyphs.push_back(g);
-    }
-  };
-
-  int runFace = -1;
-  std::size_t runStart = 0;
+  Face* current = nullptr;
+  bool closeAfter = false;  // the segment ends after its last character (a space, a CJK character)
+  std::size_t start = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t at = i;
     char32_t c = utf::decodeUtf8(text, i);
-    int k = pick(c, runFace);
-    if (k != runFace) {
-      if (runFace >= 0) shapeRun(runFace, runStart, at);
-      runFace = k;
-      runStart = at;
+    Face* f = pick(c, current);
+    bool attaches = current && f == current && (c < 0x20 || attachesToPrevious(c));
+    bool standsAlone = c == ' ' || isWide(c);
+    if (current && !attaches && (f != current || closeAfter || standsAlone)) {
+      out.push_back({start, at, current});
+      start = at;
     }
+    if (!attaches) closeAfter = standsAlone;
+    current = f;
   }
-  shapeRun(runFace, runStart, text.size());
-  return out;
+  out.push_back({start, text.size(), current});
 }
 
-std::shared_ptr<const FreeTypeTextMeasurer::Shaped> FreeTypeTextMeasurer::shape(const FontTableEntry& entry,
-                                                                              std::string_view text) {
-  std::string key = cacheKey(entry, text);
+std::shared_ptr<const FreeTypeTextMeasurer::Shaped> FreeTypeTextMeasurer::shapeSegment(Face& f,
+                                                                                     std::string_view text) {
   {
     std::lock_guard lock(mutex_);
-    if (auto it = shapeCache_.find(key); it != shapeCache_.end()) return it->second;
+    if (auto it = segments_.find(SegmentKeyView{&f, text}); it != segments_.end()) return it->second;
   }
-  auto shaped = std::make_shared<const Shaped>(shapeUncached(entry, text));
+  auto shaped = std::make_shared<Shaped>();
+  hb_buffer_t* buffer = threadBuffer();
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(f.hbFont, buffer, nullptr, 0);
+  unsigned n = 0;
+  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+  shaped->glyphs.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    bool control = isControl(text, info[i].cluster);
+    ShapedGlyph g{info[i].codepoint, info[i].cluster, control ? 0.0 : pos[i].x_advance / f.upem,
+                  pos[i].x_offset / f.upem, pos[i].y_offset / f.upem};
+    shaped->width += g.advance;
+    shaped->glyphs.push_back(g);
+  }
   std::lock_guard lock(mutex_);
-  if (shapeCache_.size() >= kCacheLimit) shapeCache_.clear();
-  shapeCache_.emplace(std::move(key), shaped);
+  if (segments_.size() >= kCacheLimit) segments_.clear();
+  segments_.emplace(SegmentKey{&f, std::string(text)}, shaped);
   return shaped;
 }
 
 double FreeTypeTextMeasurer::width(const Font& font, std::string_view utf8) {
   if (utf8.empty()) return 0;
-  std::string key = cacheKey(font.entry(), utf8);
+  const FontTableEntry* entry = &font.entry();
   {
     std::lock_guard lock(mutex_);
-    if (auto it = widthCache_.find(key); it != widthCache_.end()) return it->second * font.pointSize();
+    if (auto it = widths_.find(WidthKeyView{entry, utf8}); it != widths_.end()) return it->second * font.pointSize();
   }
-  double em = shapeUncached(font.entry(), utf8).width;
+  thread_local std::vector<Segment> segments;
+  thread_local std::vector<const Segment*> misses;
+  segment(*entry, utf8, segments);
+  misses.clear();
+  double em = 0;
+  {
+    std::lock_guard lock(mutex_);
+    for (const Segment& seg : segments) {
+      auto it = segments_.find(SegmentKeyView{seg.face, utf8.substr(seg.start, seg.end - seg.start)});
+      if (it != segments_.end()) em += it->second->width;
+      else misses.push_back(&seg);
+    }
+  }
+  for (const Segment* seg : misses) em += shapeSegment(*seg->face, utf8.substr(seg->start, seg->end - seg->start))->width;
   std::lock_guard lock(mutex_);
-  if (widthCache_.size() >= kCacheLimit) widthCache_.clear();
-  widthCache_.emplace(std::move(key), em);
+  if (widths_.size() >= kCacheLimit) widths_.clear();
+  widths_.emplace(WidthKey{entry, std::string(utf8)}, em);
   return em * font.pointSize();
 }
 
 std::vector<TextCluster> FreeTypeTextMeasurer::clusters(const Font& font, std::string_view utf8) {
-  auto shaped = shape(font.entry(), utf8);
-  std::vector<std::pair<std::uint32_t, double>> starts;
-  starts.reserve(shaped->glyphs.size());
-  for (const auto& g : shaped->glyphs) starts.emplace_back(g.cluster, g.advance);
-  std::stable_sort(starts.begin(), starts.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  thread_local std::vector<Segment> segments;
+  thread_local std::vector<std::pair<std::size_t, double>> starts;
+  segment(font.entry(), utf8, segments);
   std::vector<TextCluster> out;
-  for (const auto& [offset, advance] : starts) {
-    if (!out.empty() && out.back().offset == offset) {
-      out.back().advance += advance * font.pointSize();
-      continue;
+  out.reserve(utf8.size());
+  const double s = font.pointSize();
+  for (const Segment& seg : segments) {
+    auto shaped = shapeSegment(*seg.face, utf8.substr(seg.start, seg.end - seg.start));
+    starts.clear();
+    for (const auto& g : shaped->glyphs) starts.emplace_back(seg.start + g.cluster, g.advance);
+    auto byOffset = [](auto& x, auto& y) { return x.first < y.first; };
+    if (!std::is_sorted(starts.begin(), starts.end(), byOffset))  // right-to-left text
+      std::stable_sort(starts.begin(), starts.end(), byOffset);
+    for (const auto& [offset, advance] : starts) {
+      if (!out.empty() && out.back().offset == offset) {
+        out.back().advance += advance * s;
+        continue;
+      }
+      out.push_back({offset, 0, advance * s});
     }
-    out.push_back({offset, 0, advance * font.pointSize()});
   }
   for (std::size_t i = 0; i < out.size(); ++i)
     out[i].length = (i + 1 < out.size() ? out[i + 1].offset : utf8.size()) - out[i].offset;
@@ -266,23 +283,29 @@ cairo_font_face_t* FreeTypeTextMeasurer::cairoFace(Face& f) {
 }
 
 FreeTypeTextMeasurer::DrawRuns FreeTypeTextMeasurer::drawRuns(const Font& font, std::string_view utf8) {
-  auto shaped = shape(font.entry(), utf8);
-  cairo_font_face_t* faces[2];
+  thread_local std::vector<Segment> segments;
+  segment(font.entry(), utf8, segments);
+  Face* primary = facesFor(font.entry()).first;
+  cairo_font_face_t* cairoFaces[2];
   {
     std::lock_guard lock(mutex_);
-    faces[0] = cairoFace(*face(font.entry().primary, font.isBold()));
-    faces[1] = cairoFace(*face(font.entry().fallback, font.isBold()));
+    cairoFaces[0] = cairoFace(*face(font.entry().primary, font.isBold()));
+    cairoFaces[1] = cairoFace(*face(font.entry().fallback, font.isBold()));
   }
   DrawRuns out;
-  double s = font.pointSize();
+  const double s = font.pointSize();
   double pen = 0;
-  for (const auto& g : shaped->glyphs) {
-    cairo_font_face_t* cf = faces[g.face];
-    if (cf && !isControl(utf8, g.cluster)) {
-      if (out.runs.empty() || out.runs.back().face != cf) out.runs.push_back({cf, s, {}});
-      out.runs.back().glyphs.push_back({g.index, (pen + g.xOffset) * s, -g.yOffset * s});
+  for (const Segment& seg : segments) {
+    std::string_view piece = utf8.substr(seg.start, seg.end - seg.start);
+    auto shaped = shapeSegment(*seg.face, piece);
+    cairo_font_face_t* cf = seg.face == primary ? cairoFaces[0] : cairoFaces[1];
+    for (const auto& g : shaped->glyphs) {
+      if (cf && !isControl(piece, g.cluster)) {
+        if (out.runs.empty() || out.runs.back().face != cf) out.runs.push_back({cf, s, {}});
+        out.runs.back().glyphs.push_back({g.index, (pen + g.xOffset) * s, -g.yOffset * s});
+      }
+      pen += g.advance;
     }
-    pen += g.advance;
   }
   out.width = pen * s;
   return out;

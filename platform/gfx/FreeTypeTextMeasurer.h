@@ -4,7 +4,9 @@
 // table (Chinese falling back to WenQuanYi Micro Hei) and drawn with the same glyphs
 // through FreeType faces in Cairo. Shaping is done once per text and font entry in
 // font units and scaled to the size asked for, so the same text measured at several
-// sizes is shaped once. Safe to call from any thread.
+// sizes is shaped once. Text is shaped in segments (words, spaces, single CJK
+// characters, runs of one face) that are cached, so measuring a text again as it
+// grows, as line breaking does, shapes only its last segment. Safe to call from any thread.
 
 #include <cairo.h>
 
@@ -12,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -60,24 +64,65 @@ class FreeTypeTextMeasurer : public TextMeasurer {
   struct Face;
   struct ShapedGlyph {
     std::uint32_t index;
-    std::uint32_t cluster;
-    std::uint8_t face;  // 0 the entry's main file, 1 its fallback
+    std::uint32_t cluster;  // byte offset within the segment
     double advance, xOffset, yOffset;  // in em (font size 1)
   };
   struct Shaped {
     std::vector<ShapedGlyph> glyphs;
     double width = 0;  // in em
   };
+  // A piece of text shaped on its own in one face: a word, a space, one CJK character.
+  struct Segment {
+    std::size_t start, end;
+    Face* face;
+  };
+  // Cache keys: an owner (a face, a font table entry) and a text, found without
+  // copying the text.
+  template <typename Owner>
+  struct Key {
+    const Owner* owner;
+    std::string text;
+  };
+  template <typename Owner>
+  struct KeyView {
+    const Owner* owner;
+    std::string_view text;
+  };
+  template <typename Owner>
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const KeyView<Owner>& k) const noexcept {
+      return std::hash<std::string_view>()(k.text) ^ (std::hash<const void*>()(k.owner) * 31);
+    }
+    std::size_t operator()(const Key<Owner>& k) const noexcept { return (*this)(KeyView<Owner>{k.owner, k.text}); }
+  };
+  template <typename Owner>
+  struct KeyEqual {
+    using is_transparent = void;
+    static KeyView<Owner> view(const Key<Owner>& k) { return {k.owner, k.text}; }
+    static KeyView<Owner> view(const KeyView<Owner>& k) { return k; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const noexcept {
+      return view(a).owner == view(b).owner && view(a).text == view(b).text;
+    }
+  };
+  using SegmentKey = Key<Face>;
+  using SegmentKeyView = KeyView<Face>;
+  using WidthKey = Key<FontTableEntry>;
+  using WidthKeyView = KeyView<FontTableEntry>;
 
   Face* face(const FontFile& file, bool synthesizeBold);
-  std::shared_ptr<const Shaped> shape(const FontTableEntry& entry, std::string_view utf8);
-  Shaped shapeUncached(const FontTableEntry& entry, std::string_view utf8);
+  std::pair<Face*, Face*> facesFor(const FontTableEntry& entry);
+  void segment(const FontTableEntry& entry, std::string_view text, std::vector<Segment>& out);
+  std::shared_ptr<const Shaped> shapeSegment(Face& face, std::string_view text);
   cairo_font_face_t* cairoFace(Face& face);
 
   std::mutex mutex_;
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
-  std::unordered_map<std::string, double> widthCache_;
-  std::unordered_map<std::string, std::shared_ptr<const Shaped>> shapeCache_;
+  std::unordered_map<const FontTableEntry*, std::pair<Face*, Face*>> entryFaces_;
+  std::unordered_map<SegmentKey, std::shared_ptr<const Shaped>, KeyHash<Face>, KeyEqual<Face>> segments_;
+  // Whole texts measured before, in em.
+  std::unordered_map<WidthKey, double, KeyHash<FontTableEntry>, KeyEqual<FontTableEntry>> widths_;
 };
 
 }  // namespace gfx

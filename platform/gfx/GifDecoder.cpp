@@ -48,7 +48,7 @@ std::unique_ptr<GifDecoder> GifDecoder::open(std::span<const std::uint8_t> data,
                                              const ImageDecodeOptions& options) {
   std::unique_ptr<GifDecoder> d(new GifDecoder(data));
   int err = 0;
-  d->gif_ = openReader(data, &d->cursor_, &err);
+  d->gif_ = openReader(d->data_, &d->cursor_, &err);
   if (!d->gif_) {
     if (error) *error = imageError(Image::kCorrupt, "unreadable GIF: " + gifMessage(err));
     return nullptr;
@@ -63,6 +63,7 @@ std::unique_ptr<GifDecoder> GifDecoder::open(std::span<const std::uint8_t> data,
     if (error) *error = imageError(Image::kTooLarge, "GIF canvas is too large");
     return nullptr;
   }
+  d->maxPixels_ = options.maxPixels;
   d->canvas_.assign(std::size_t(d->width_) * d->height_, 0);
   return d;
 }
@@ -134,6 +135,8 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
     const GifImageDesc& desc = gif_->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
     if (!map || desc.Width <= 0 || desc.Height <= 0) return damaged("frame without colours or pixels");
+    // A frame far larger than its canvas would take long to decode for nothing shown.
+    if (std::uint64_t(desc.Width) * std::uint64_t(desc.Height) > maxPixels_) return damaged("frame too large");
 
     // Undo the previous frame as it asked.
     if (pendingDisposal_ == DISPOSE_BACKGROUND) {

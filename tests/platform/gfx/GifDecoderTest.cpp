@@ -127,6 +127,13 @@ TEST(GifDecoderTest, DamagedOrHugeGifsStopWithAnError) {
   EXPECT_EQ(error.code, Image::kTooLarge);
   EXPECT_TRUE(GifDecoder::decodeAll(huge, 50, &error).empty());
 
+  // A frame far larger than the canvas is refused instead of decoded.
+  auto wide = GifDecoder::open(writeGif({{0, 0, 300, 1, std::vector<std::uint8_t>(300, 1), 5}}), &error,
+                               ImageDecodeOptions{100});
+  ASSERT_TRUE(wide);
+  EXPECT_FALSE(wide->next(&error));
+  EXPECT_EQ(error.code, Image::kCorrupt);
+
   base::Bytes zero = data;
   zero[6] = 0, zero[7] = 0;
   EXPECT_FALSE(GifDecoder::open(zero, &error));

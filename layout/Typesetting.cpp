@@ -1,0 +1,855 @@
+#include "layout/Typesetting.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "layout/LayoutResources.h"
+#include "layout/UniviewValue.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/TextMeasurer.h"
+
+using base::Array;
+using base::ArrayRef;
+using base::Dictionary;
+using base::DictionaryRef;
+using base::Value;
+
+namespace {
+
+constexpr int kUpdateLineDone = 0;
+constexpr int kUpdateOverflow = 1;
+constexpr int kUpdateFinished = 2;
+constexpr int kUpdateGoOn = 3;
+
+constexpr std::size_t kStackGrowth = 10;
+
+bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// UTF-8 to UTF-16 units. Surrogates written as three-byte sequences (as some
+// encoders emit a lone "\ud83d") come through as their unit, so the pairing rule
+// below sees them; every other malformed byte becomes U+FFFD.
+std::u16string decodeUnits(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = b0 & (extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMin[extra] || cp > 0x10FFFF) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+// A high surrogate without its low half is paired with U+DC00, so every element
+// that starts with a high surrogate is two units long.
+std::u16string pairSurrogates(std::u16string units) {
+  std::u16string out;
+  out.reserve(units.size() + 1);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    out.push_back(units[i]);
+    if (!isHigh(units[i])) continue;
+    if (i + 1 < units.size() && isLow(units[i + 1])) {
+      out.push_back(units[++i]);
+    } else {
+      out.push_back(0xDC00);
+    }
+  }
+  return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-8 of the units; byteEnd (when given) receives, per unit, the byte offset after it.
+std::string encodeUnits(std::u16string_view units, std::vector<std::uint32_t>* byteEnd = nullptr) {
+  std::string out;
+  out.reserve(units.size() * 3);
+  if (byteEnd) byteEnd->assign(units.size(), 0);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t cp = units[i];
+    std::size_t first = i;
+    if (isHigh(units[i]) && i + 1 < units.size() && isLow(units[i + 1])) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    appendUtf8(out, cp);
+    if (byteEnd) {
+      for (std::size_t k = first; k <= i; ++k) (*byteEnd)[k] = static_cast<std::uint32_t>(out.size());
+    }
+  }
+  return out;
+}
+
+std::int64_t readInt(const Value& v) {
+  if (v.isNumber()) {
+    if (v.isDouble() && !std::isfinite(v.doubleValue())) return 0;
+    return v.intValue();
+  }
+  return 0;
+}
+
+std::mutex gImageLock;
+Typesetting::ImageSizeProvider gImageProvider;
+std::unordered_map<std::string, std::optional<gfx::Size>> gImageSizes;
+
+std::optional<gfx::Size> defaultImageSize(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path path = LayoutResources::imagePath(name);
+  if (path.empty()) path = name;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  auto image = gfx::Image::fromFile(path);
+  if (!image || image->isNull()) return std::nullopt;
+  return image->size();
+}
+
+}  // namespace
+
+void Typesetting::setImageSizeProvider(ImageSizeProvider provider) {
+  std::lock_guard<std::mutex> lock(gImageLock);
+  gImageProvider = std::move(provider);
+  gImageSizes.clear();
+}
+
+std::optional<gfx::Size> Typesetting::imageSize(const std::string& name) {
+  std::lock_guard<std::mutex> lock(gImageLock);
+  auto it = gImageSizes.find(name);
+  if (it != gImageSizes.end()) return it->second;
+  auto size = gImageProvider ? gImageProvider(name) : defaultImageSize(name);
+  gImageSizes.emplace(name, size);
+  return size;
+}
+
+int Typesetting::breakClass(char16_t u) {
+  if (u >= '0' && u <= '9') return kDigit;
+  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return kLetter;
+  if (!isHigh(u) && !isLow(u) && u_ispunct(static_cast<UChar32>(u))) return kPunctuation;
+  return kOther;
+}
+
+std::size_t Typesetting::lineEndCount(const std::vector<int>& s) {
+  const std::size_t N = s.size();
+  if (N == 0) return 0;
+  auto S = [&](std::size_t k) { return s[k - 1]; };  // 1-based, as the rule reads
+  std::size_t n = N;
+  for (;;) {
+    if (n == 1) return S(1) == kPunctuation ? N - 1 : 1;
+    if (n == 2) return S(1) == S(2) && S(1) != kOther ? N - 1 : 1;
+    int t = S(n);
+    if (t == kOther) return n - 1;
+    if (t == kDigit || t == kLetter) {
+      std::size_t j = n - 1;
+      while (j >= 1 && S(j) == t) --j;
+      return j >= 2 ? j : N - 1;
+    }
+    // Punctuation: up to three marks before it move along with it.
+    std::size_t j = 0;
+    for (std::size_t k = n - 1; k >= 1 && k + 3 >= n; --k) {
+      if (S(k) != kPunctuation) {
+        j = k;
+        break;
+      }
+    }
+    if (j == 0) return N - 1;
+    n = j;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+struct Typesetting::TextInfo {
+  bool present = false;
+  std::u16string units;
+  std::string utf8;
+  std::vector<std::uint32_t> byteEnd;
+  // Per font: width of the first k units, shaped as one text (k = 0 ... size).
+  std::vector<std::pair<gfx::Font, std::vector<double>>> widths;
+
+  const std::vector<double>& prefixWidths(gfx::TextMeasurer& measurer, const gfx::Font& font) {
+    for (auto& [f, w] : widths)
+      if (f == font) return w;
+    std::vector<double> atByte(utf8.size() + 1, 0.0);
+    for (const gfx::TextCluster& c : measurer.clusters(font, utf8))
+      if (c.offset < utf8.size()) atByte[c.offset] += c.advance;
+    std::vector<double> w(units.size() + 1, 0.0);
+    double sum = 0;
+    std::size_t b = 0;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      for (; b < byteEnd[u]; ++b) sum += atByte[b];
+      w[u + 1] = sum;
+    }
+    widths.emplace_back(font, std::move(w));
+    return widths.back().second;
+  }
+};
+
+struct Typesetting::Run {
+  explicit Run(Typesetting& t) : t(t), measurer(gfx::TextMeasurer::current()) {}
+
+  Typesetting& t;
+  std::shared_ptr<gfx::TextMeasurer> measurer;
+
+  double top = 0;
+  double max_width = 0;
+  std::vector<RichStyleRef> style_stack_save;
+  double line_height = 0;
+  double line_spacing = 0;
+  DictionaryRef groupEle;
+  ArrayRef groupMembers;
+  ArrayRef groupInfos;
+  std::vector<ArrayRef> group_stack;
+  std::vector<std::int64_t> group_numbers;
+  std::int64_t group_index = -1;
+  std::int64_t group_id_source = -1;
+
+  // The per-line stacks: reused buffers, reset at every pass.
+  std::vector<std::pair<double, double>> wh_stack;
+  std::size_t wh_stack_pos = 0;
+  std::vector<int> type_stack;
+  std::size_t type_stack_pos = 0;
+  // The units of the current text run, and where its current piece began.
+  std::u16string char_stack;
+  double run_base = 0;
+  std::size_t run_seg_start = 0;
+
+  double line_width = 0;
+  double last_line_width = 0;
+  gfx::Size ellipsisTextSize;
+  std::size_t infoCount = 0;
+  int step = 1;
+  bool bEllipsis = false;
+  bool bLastScan = false;
+  bool bHaveSomething = false;
+  bool remeasureLast = false;
+  bool unlimitedLines = false;
+  unsigned maxLine = 0;
+  std::size_t posi = 0, posj = 0;
+  std::size_t combine_to_pos_stack = 0;
+  std::size_t _posi = 0, _posj = 0;
+  double max_line_with = 0;
+  double ellipsis_max_line_width = 0;
+  std::size_t ellipsis_stack_pos = 0;
+  double start_x = 0;
+  double pass_start_width = 0;
+  // The line height before the line's own styles raised it (for a line left empty).
+  double pass_line_height = 0;
+  double pass_line_spacing = 0;
+  std::size_t placed = 0;
+  std::vector<std::unique_ptr<TextInfo>> texts;
+
+  bool measuring() const { return step == 1; }
+  rich_style& style() { return *t.top_style_; }
+  gfx::Font font() { return style().font().value_or(gfx::Font::systemFont(16)); }
+  double textHeight() { return style().textHeight(); }
+
+  // --- stacks ---
+  void push_size(double w, double h) {
+    if (wh_stack_pos == wh_stack.size()) wh_stack.resize(wh_stack.size() + kStackGrowth);
+    wh_stack[wh_stack_pos++] = {w, h};
+  }
+  void push_type(int type) {
+    if (type_stack_pos == type_stack.size()) type_stack.resize(type_stack.size() + kStackGrowth);
+    type_stack[type_stack_pos++] = type;
+  }
+  double placedWidth() {
+    // Placing reads the widths measured for this line, in order.
+    double w = placed < wh_stack_pos ? wh_stack[placed].first : line_width;
+    ++placed;
+    return w;
+  }
+
+  void saveStyleStack() {
+    style_stack_save = t.style_stack_;
+    style_stack_save.push_back(t.top_style_);
+  }
+  void restoreStyleStack() {
+    if (style_stack_save.empty()) return;
+    t.top_style_ = style_stack_save.back();
+    t.style_stack_.assign(style_stack_save.begin(), style_stack_save.end() - 1);
+  }
+
+  const DictionaryRef instructionAt(std::size_t i) {
+    const Value& v = t.infos_->at(i);
+    return v.isDictionary() ? v.dictionaryValue() : nullptr;
+  }
+
+  TextInfo& textAt(std::size_t i, const Dictionary& ins) {
+    auto& slot = texts[i];
+    if (!slot) {
+      slot = std::make_unique<TextInfo>();
+      const Value& text = ins.get("text");
+      if (text.isString()) {
+        slot->present = true;
+        slot->units = pairSurrogates(decodeUnits(text.stringValue()));
+        slot->utf8 = encodeUnits(slot->units, &slot->byteEnd);
+      }
+    }
+    return *slot;
+  }
+
+  // --- results ---
+  int COMBINE_RES(std::size_t k) {
+    combine_to_pos_stack = k;
+    step = 3;
+    return kUpdateLineDone;
+  }
+  int GOTO_CHECK_LINE_END() {
+    step = 2;
+    return kUpdateOverflow;
+  }
+  int SCAN_NEXT_LINE() {
+    t.printWidth_ -= line_width;
+    if (!bLastScan) {
+      t.point_ = {t.left_, t.point_.y + line_height + line_spacing};
+      ++t.lines_;
+    } else {
+      t.point_.x = start_x;
+    }
+    max_width = std::max(max_width, line_width);
+    step = 1;
+    return kUpdateLineDone;
+  }
+
+  // --- elements ---
+  double alignOffset(double h) {
+    switch (style().align()) {
+      case rich_style::kAlignCenter:
+        return (h - textHeight()) / 2;
+      case rich_style::kAlignBottom:
+        return h - textHeight();
+      default:
+        return 0;
+    }
+  }
+
+  void addElement(const DictionaryRef& e) {
+    if (group_index >= 0) {
+      e->set("group", static_cast<long long>(group_index));
+      for (const ArrayRef& members : group_stack) members->push(e);
+    }
+    if (t.array_) t.array_->push(e);
+  }
+
+  DictionaryRef styledText(std::string text, const gfx::Rect& frame, bool withHighlight) {
+    auto e = Dictionary::make({{"element_type", "UNText"}, {"text", std::move(text)}});
+    rich_style& s = style();
+    if (s.font()) e->set("font", UniviewValue::fromFont(*s.font()));
+    if (s.textColor()) e->set("textColor", UniviewValue::fromColor(*s.textColor()));
+    if (s.shadowColor()) e->set("shado_color", UniviewValue::fromColor(*s.shadowColor()));
+    if (withHighlight && s.highLightedColor())
+      e->set("highlighted_color", UniviewValue::fromColor(*s.highLightedColor()));
+    gfx::Size off = s.shadowOffset();
+    if (off.width != 0 || off.height != 0) UniviewValue::setSize(*e, "text_offset", off);
+    UniviewValue::setRect(*e, "frame", frame);
+    return e;
+  }
+
+  // Ends the current text run; while placing its element is written first.
+  void endRun() {
+    if (step == 3 && !char_stack.empty()) {
+      double w = line_width - last_line_width;
+      if (t.array_) {
+        gfx::Rect frame(start_x, t.point_.y + alignOffset(line_height), w, textHeight());
+        addElement(styledText(encodeUnits(char_stack), frame, true));
+      }
+      start_x += w;
+    }
+    char_stack.clear();
+    run_base = 0;
+    last_line_width = line_width < -320 ? 0 : line_width;
+  }
+
+  void nextFrom(std::size_t i, std::size_t j, std::size_t count) {
+    if (j >= count) {
+      posi = i + 1;
+      posj = 0;
+    } else {
+      posi = i;
+      posj = j;
+    }
+  }
+
+  // Measuring: the width after an element ending at newWidth; the overflow check.
+  int measured(double newWidth, double height, int breakClass) {
+    if (line_width <= ellipsis_max_line_width && ellipsis_max_line_width < newWidth)
+      ellipsis_stack_pos = type_stack_pos;
+    line_width = newWidth;
+    push_size(newWidth, height);
+    push_type(breakClass);
+    if (line_width > max_line_with) return bLastScan ? COMBINE_RES(ellipsis_stack_pos) : GOTO_CHECK_LINE_END();
+    return kUpdateGoOn;
+  }
+
+  // --- handlers ---
+  int updateText(std::size_t i, const Dictionary& ins) {
+    TextInfo& text = textAt(i, ins);
+    if (!text.present) return kUpdateGoOn;
+    const std::u16string& s = text.units;
+    std::size_t j = i == _posi ? _posj : 0;
+    const std::vector<double>* widths = measuring() ? &text.prefixWidths(*measurer, font()) : nullptr;
+    // The run may have begun in an earlier instruction.
+    run_base = line_width - last_line_width;
+    run_seg_start = j;
+    while (j < s.size()) {
+      char16_t unit = s[j];
+      if (unit == u'\n') {
+        if (measuring()) {
+          bEllipsis = false;
+          return COMBINE_RES(type_stack_pos + 1);
+        }
+        endRun();
+        nextFrom(i, j + 1, s.size());
+        return SCAN_NEXT_LINE();
+      }
+      std::size_t len = isHigh(unit) && j + 1 < s.size() ? 2 : 1;
+      char_stack.append(s, j, len);
+      if (measuring()) {
+        double runWidth = run_base + (*widths)[j + len] - (*widths)[run_seg_start];
+        int r = measured(last_line_width + runWidth, line_height, breakClass(unit));
+        if (r != kUpdateGoOn) return r;
+      } else {
+        line_width = placedWidth();
+        if (placed == combine_to_pos_stack) {
+          endRun();
+          nextFrom(i, j + len, s.size());
+          return SCAN_NEXT_LINE();
+        }
+      }
+      j += len;
+    }
+    _posj = 0;
+    return kUpdateGoOn;
+  }
+
+  // Faces and icons: one element of the given width.
+  int updatePicture(std::size_t i, double width, const std::function<DictionaryRef()>& makeElement) {
+    if (measuring()) {
+      endRun();
+      int r = measured(line_width + width, textHeight(), kOther);
+      if (r != kUpdateGoOn) return r;
+    } else {
+      endRun();
+      line_width = placedWidth();
+      if (t.array_) addElement(makeElement());
+      start_x += width;
+      if (placed == combine_to_pos_stack) {
+        posi = i + 1;
+        posj = 0;
+        return SCAN_NEXT_LINE();
+      }
+    }
+    last_line_width = line_width;
+    char_stack.clear();
+    _posj = 0;
+    return kUpdateGoOn;
+  }
+
+  int updateFace(std::size_t i, const Dictionary& ins) {
+    double th = textHeight();
+    return updatePicture(i, th, [&] {
+      double x = start_x, y = t.point_.y;
+      auto e = Dictionary::make({{"element_type", "UNImage"},
+                                 {"resource_name", "emotions_" + std::to_string(readInt(ins.get("info"))) + ".png"}});
+      if (ins.get("text").isString()) e->set("text", ins.get("text"));
+      UniviewValue::setRect(*e, "frame", {x, y + 1, th - 2, th - 2});
+      return e;
+    });
+  }
+
+  int updateIcon(std::size_t i, const Dictionary& ins) {
+    const Value& info = ins.get("info");
+    if (!info.isString()) return kUpdateGoOn;
+    std::optional<gfx::Size> size = Typesetting::imageSize(info.stringValue());
+    if (!size || !(size->width >= 0) || !(size->height >= 0)) return kUpdateGoOn;
+    double th = textHeight();
+    double w = size->width, h = size->height, offset = 0;
+    if (h > th) {
+      w = w * th / h;
+      h = th;
+    } else {
+      offset = std::trunc((th - h) / 2);
+    }
+    return updatePicture(i, w, [&] {
+      double x = start_x, y = t.point_.y;
+      auto e = Dictionary::make({{"element_type", "UNImage"}, {"resource_name", info}});
+      if (ins.get("text")) e->set("text", ins.get("text"));
+      UniviewValue::setRect(*e, "frame", {x, y + offset, w, h});
+      return e;
+    });
+  }
+
+  int updateNewParagraph(std::size_t i, const Dictionary& ins) {
+    if (measuring()) {
+      bEllipsis = false;
+      return COMBINE_RES(type_stack_pos + 1);
+    }
+    endRun();
+    posi = i + 1;
+    posj = 0;
+    t.point_.y += static_cast<double>(readInt(ins.get("info")));
+    return SCAN_NEXT_LINE();
+  }
+
+  // --- groups ---
+  void groupStart(const Dictionary& ins) {
+    std::int64_t number = ++group_id_source;
+    group_index = number;
+    auto members = std::make_shared<Array>();
+    const Value& info = ins.get("info");
+    groupInfos->push(info ? info : Value::null());
+    groupMembers->push(members);
+    group_stack.push_back(members);
+    group_numbers.push_back(number);
+  }
+
+  void enableTouches(std::int64_t number, const ArrayRef& members) {
+    if (!groupInfos->at(static_cast<std::size_t>(number)).isDictionary()) return;
+    for (const Value& e : *members)
+      if (e.isDictionary()) e.dictionaryValue()->set("touch_enabled", true);
+  }
+
+  void groupEnd() {
+    if (group_stack.empty()) return;  // an end without a start
+    enableTouches(group_numbers.back(), group_stack.back());
+    group_stack.pop_back();
+    group_numbers.pop_back();
+    group_index = group_numbers.empty() ? -1 : group_numbers.back();
+  }
+
+  // Whether a push or pop ends the current run.
+  void checkStatusChanged(int type, const Dictionary& ins) {
+    switch (type) {
+      case 8:
+      case 9:
+        endRun();
+        break;
+      case 10: {
+        auto s = ins.get("info").objectAs<rich_style>();
+        if (s && !s->isEqualStyle(t.top_style_.get())) endRun();
+        break;
+      }
+      case 11:
+        if (!t.style_stack_.empty() && !t.style_stack_.back()->isEqualStyle(t.top_style_.get())) endRun();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // --- passes ---
+  void setLastLineLimits() {
+    bLastScan = true;
+    double limit = std::min(t.width_, t.printWidth_);
+    max_line_with = limit;
+    if (t.fadeoutType_ == kFadeoutEllipsis) {
+      ellipsis_max_line_width = limit - ellipsisTextSize.width;
+      bEllipsis = true;
+    } else {
+      ellipsis_max_line_width = limit - 0.00001;
+    }
+    if (ellipsis_max_line_width < 0) ellipsis_max_line_width = 0;
+  }
+
+  void isScanLastLine() {
+    if (t.printWidth_ < max_line_with) {
+      setLastLineLimits();
+      return;
+    }
+    if (unlimitedLines) return;
+    if (maxLine == 1) {
+      bLastScan = true;
+      if (t.fadeoutType_ == kFadeoutEllipsis) {
+        ellipsis_max_line_width -= ellipsisTextSize.width;
+        bEllipsis = true;
+      } else {
+        ellipsis_max_line_width = max_line_with - 0.00001;
+      }
+      if (ellipsis_max_line_width < 0) ellipsis_max_line_width = 0;
+    }
+    if (maxLine > 0) --maxLine;
+  }
+
+  int checkNeedTypsetting() {
+    restoreStyleStack();
+    if (bLastScan) {
+      if (combine_to_pos_stack == 0) return kUpdateFinished;
+    } else {
+      if (combine_to_pos_stack == 0) {
+        // A mark that fits nowhere on a line that began mid-way: try the next line,
+        // which starts at the left edge and has more room.
+        t.point_ = {t.left_, t.point_.y + pass_line_height + pass_line_spacing};
+        ++t.lines_;
+        step = 1;
+        return kUpdateLineDone;
+      }
+      double after = wh_stack_pos > 0 ? wh_stack[wh_stack_pos - 1].first : line_width;
+      if (t.fadeoutType_ != kFadeoutNone && t.printWidth_ - after < ellipsisTextSize.width) {
+        bLastScan = true;
+        remeasureLast = true;
+        step = 1;
+        return kUpdateLineDone;
+      }
+    }
+    bHaveSomething = true;
+    return kUpdateGoOn;
+  }
+
+  int beforeUpdate() {
+    _posi = posi;
+    _posj = posj;
+    max_line_with = t.width_;
+    line_width = t.point_.x - t.left_;
+    ellipsis_max_line_width = t.width_;
+    ellipsis_stack_pos = 0;
+    last_line_width = line_width;
+    pass_start_width = line_width;
+    if (measuring()) {
+      line_height = std::trunc(textHeight());
+      line_spacing = std::trunc(style().lineSpacing());
+      pass_line_height = line_height;
+      pass_line_spacing = line_spacing;
+      saveStyleStack();
+      if (bLastScan && !remeasureLast) {
+        checkFinishWithEllipsis();
+        restoreStyleStack();
+        return kUpdateFinished;
+      }
+      if (remeasureLast) {
+        remeasureLast = false;
+        setLastLineLimits();
+      } else {
+        isScanLastLine();
+      }
+    } else {
+      int r = checkNeedTypsetting();
+      if (r != kUpdateGoOn) return r;
+    }
+    // Placing reads back the widths this line's measuring pass left on the stacks.
+    if (measuring()) wh_stack_pos = type_stack_pos = 0;
+    placed = 0;
+    char_stack.clear();
+    run_base = 0;
+    start_x = t.point_.x;
+    return kUpdateGoOn;
+  }
+
+  int update() {
+    int r = beforeUpdate();
+    if (r != kUpdateGoOn) return r;
+    for (std::size_t i = _posi; i < infoCount; ++i) {
+      DictionaryRef ins = instructionAt(i);
+      if (!ins) continue;
+      const Value& typeValue = ins->get("type");
+      std::int64_t type = typeValue ? readInt(typeValue) : 0;
+      checkStatusChanged(static_cast<int>(type), *ins);
+      switch (type) {
+        case 0:
+          r = updateText(i, *ins);
+          break;
+        case 1:
+          r = updateFace(i, *ins);
+          break;
+        case 2:
+          r = updateIcon(i, *ins);
+          break;
+        case 4:
+          r = updateNewParagraph(i, *ins);
+          break;
+        case 8:
+          if (step == 3) groupStart(*ins);
+          break;
+        case 9:
+          if (step == 3) groupEnd();
+          break;
+        case 10: {
+          auto s = ins->get("info").objectAs<rich_style>();
+          t.pushStyle(s);
+          if (s && measuring()) {
+            line_height = std::max(line_height, std::trunc(s->textHeight()));
+            line_spacing = std::max(line_spacing, std::trunc(s->lineSpacing()));
+          }
+          break;
+        }
+        case 11:
+          t.popStyle();
+          break;
+        default:
+          break;
+      }
+      if (type == 0 || type == 1 || type == 2 || type == 4) {
+        if (r != kUpdateGoOn) return r;
+      }
+      if (i == _posi) _posj = 0;
+    }
+    if (measuring()) {
+      bEllipsis = false;
+      bLastScan = true;
+      return COMBINE_RES(type_stack_pos);
+    }
+    // Placing ran out of instructions before its count (not expected): close the line.
+    endRun();
+    posi = infoCount;
+    posj = 0;
+    return SCAN_NEXT_LINE();
+  }
+
+  void checkLineEnd() {
+    std::vector<int> classes(type_stack.begin(), type_stack.begin() + type_stack_pos);
+    std::size_t k = Typesetting::lineEndCount(classes);
+    // Every line keeps at least one element, unless it began right of the left edge
+    // and the next line offers more room.
+    if (k == 0 && pass_start_width <= 0) k = 1;
+    COMBINE_RES(k);
+  }
+
+  bool textRemains() {
+    if (posi >= infoCount) return false;
+    if (posi + 1 == infoCount) {
+      DictionaryRef ins = instructionAt(posi);
+      if (ins && readInt(ins->get("type")) == 0) {
+        TextInfo& text = textAt(posi, *ins);
+        if (posj >= text.units.size()) return false;
+      }
+    }
+    return true;
+  }
+
+  void checkFinishWithEllipsis() {
+    if (posi >= infoCount || !bHaveSomething) return;
+    if (bEllipsis) {
+      gfx::Rect frame(t.point_.x, t.point_.y + alignOffset(ellipsisTextSize.height), ellipsisTextSize.width,
+                      textHeight());
+      if (t.array_) addElement(styledText("...", frame, false));
+      t.point_.x += ellipsisTextSize.width;
+      t.printWidth_ -= ellipsisTextSize.width;
+    }
+    max_width = std::max(max_width, t.point_.x - t.left_);
+    if (t.fadeoutType_ == kFadeoutMask && textRemains() && t.array_) {
+      double w = std::min(t.point_.x - t.left_, textHeight() * 75 / 18);
+      auto e = Dictionary::make({{"element_type", "ellipsis"}});
+      UniviewValue::setRect(*e, "frame", {t.point_.x - w, t.point_.y, w, line_height});
+      t.array_->push(e);
+    }
+    if (!group_stack.empty()) enableTouches(group_numbers.back(), group_stack.back());
+  }
+
+  // Returns false when the first line cannot start and only one line is allowed.
+  bool initVariables() {
+    top = t.point_.y;
+    t.lines_ = 0;
+    max_width = 0;
+    unlimitedLines = t.maxLine_ == 0 || t.maxLine_ == 4294967295u;
+    maxLine = t.maxLine_;
+    line_height = std::trunc(textHeight());
+    line_spacing = std::trunc(style().lineSpacing());
+    groupMembers = std::make_shared<Array>();
+    groupInfos = std::make_shared<Array>();
+    groupEle = Dictionary::make(
+        {{"element_type", "UNGroup"}, {"element_info", groupMembers}, {"group_info", groupInfos}});
+    if (t.width_ - (t.point_.x - t.left_) < line_height || t.printWidth_ < line_height) {
+      if (!unlimitedLines && maxLine == 1) return false;
+      if (!unlimitedLines && maxLine > 0) --maxLine;
+      t.point_ = {t.left_, t.point_.y + line_height + line_spacing};
+      t.lines_ = 1;
+    }
+    ellipsisTextSize = {measurer->width(t.top_style_->font().value_or(gfx::Font::systemFont(16)), std::string_view("...")),
+                        0};
+    ellipsisTextSize.height = t.top_style_->font() ? t.top_style_->font()->lineHeight() : 0;
+    infoCount = t.infos_ ? t.infos_->count() : 0;
+    texts.resize(infoCount);
+    return true;
+  }
+};
+
+Typesetting::Typesetting() = default;
+Typesetting::~Typesetting() = default;
+
+void Typesetting::pushStyle(const RichStyleRef& style) {
+  if (!style) return;
+  if (top_style_) {
+    if (!style->font() && top_style_->font()) style->setFont(top_style_->font());
+    style_stack_.push_back(top_style_);
+  }
+  top_style_ = style;
+}
+
+void Typesetting::popStyle() {
+  if (style_stack_.empty()) return;
+  top_style_ = style_stack_.back();
+  style_stack_.pop_back();
+}
+
+void Typesetting::typesetting() {
+  if (!top_style_) pushStyle(rich_style::make());
+  if (!infos_) infos_ = std::make_shared<Array>();
+  run_ = std::make_unique<Run>(*this);
+  Run& r = *run_;
+  if (r.initVariables()) {
+    int result;
+    while ((result = r.update()) != kUpdateFinished) {
+      if (result == kUpdateOverflow) r.checkLineEnd();
+    }
+  }
+  if (array_) array_->push(r.groupEle);
+  if (r.bHaveSomething) {
+    printFrame_ = {left_, r.top, r.max_width, point_.y - r.top + r.line_height};
+    ++lines_;
+  } else {
+    printFrame_ = {left_, r.top, 0, 0};
+  }
+  run_.reset();
+  style_stack_.clear();
+}

@@ -1,0 +1,55 @@
+#include "layout/UniviewValue.h"
+
+#include "core/DictionaryExtending.h"
+
+
+bool UniviewValue::FontBox::isEqual(const base::Object& o) const {
+  auto* f = dynamic_cast<const FontBox*>(&o);
+  return f && f->font == font;
+}
+
+bool UniviewValue::ColorBox::isEqual(const base::Object& o) const {
+  auto* c = dynamic_cast<const ColorBox*>(&o);
+  return c && c->color == color;
+}
+
+base::Value UniviewValue::fromFont(const gfx::Font& font) { return base::Value(std::make_shared<FontBox>(font)); }
+
+base::Value UniviewValue::fromColor(const gfx::Color& color) { return base::Value(std::make_shared<ColorBox>(color)); }
+
+std::optional<gfx::Font> UniviewValue::font(const base::Value& v) {
+  if (auto f = v.objectAs<FontBox>()) return f->font;
+  return std::nullopt;
+}
+
+std::optional<gfx::Color> UniviewValue::color(const base::Value& v) {
+  if (auto c = v.objectAs<ColorBox>()) return c->color;
+  return std::nullopt;
+}
+
+void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) { ::setRect(d, r, key); }
+
+void UniviewValue::setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p) { ::setPoint(d, p, key); }
+
+void UniviewValue::setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s) { ::setSize(d, s, key); }
+
+gfx::Rect UniviewValue::rect(const base::Dictionary& d, std::string_view key) { return rectValueForKey(d, key); }
+
+gfx::Point UniviewValue::point(const base::Dictionary& d, std::string_view key) { return pointValueForKey(d, key); }
+
+gfx::Size UniviewValue::size(const base::Dictionary& d, std::string_view key) { return sizeValueForKey(d, key); }
+
+std::int64_t UniviewValue::intValue(const base::Dictionary& d, std::string_view key) {
+  const base::Value& v = d.get(key);
+  return v.isNumber() ? v.intValue() : 0;
+}
+
+bool UniviewValue::boolValue(const base::Dictionary& d, std::string_view key) {
+  const base::Value& v = d.get(key);
+  return v.isNumber() && v.boolValue();
+}
+
+std::string UniviewValue::string(const base::Dictionary& d, std::string_view key) {
+  const base::Value& v = d.get(key);
+  return v.isString() ? v.stringValue() : std::string();
+}

@@ -1,0 +1,271 @@
+#include "platform/base/RunLoop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/base/ManualClock.h"
+
+namespace base {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_ = std::make_shared<ManualClock>();
+    Clock::install(clock_);
+    loop_.runUntilIdle();
+  }
+  void TearDown() override {
+    loop_.cancelCalls(this);
+    loop_.runUntilIdle();
+    Clock::uninstall();
+  }
+
+  std::shared_ptr<ManualClock> clock_;
+  RunLoop& loop_ = RunLoop::current();
+};
+
+TEST_F(RunLoopTest, PostedTasksRunInOrderAndRepostsWaitForTheNextTurn) {
+  std::vector<int> order;
+  loop_.post([&] {
+    order.push_back(1);
+    loop_.post([&] { order.push_back(3); });
+  });
+  loop_.post([&] { order.push_back(2); });
+  EXPECT_TRUE(loop_.runOnce());
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(loop_.runOnce());
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(loop_.runOnce());
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadWakesAWaitingLoop) {
+  std::atomic<bool> ran{false};
+  auto loop = RunLoop::currentRef();
+  std::thread t([loop, &ran] { loop->post([&ran] { ran = true; }); });
+  EXPECT_TRUE(loop_.runUntil([&] { return ran.load(); }, 10));
+  t.join();
+}
+
+TEST_F(RunLoopTest, OneShotTimerFollowsTheManualClock) {
+  int fired = 0;
+  Timer timer = loop_.addTimer(180.0, [&] { ++fired; });
+  EXPECT_TRUE(timer.isActive());
+  clock_->advance(179.9);
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 0);
+  clock_->advance(0.1);
+  EXPECT_EQ(fired, 0) << "advancing alone runs nothing; the loop must turn";
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(timer.isActive());
+  clock_->advance(1000);
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, RunUntilTimesOutInRealTimeWithoutMovingTheManualClock) {
+  bool fired = false;
+  loop_.addTimer(1.0, [&] { fired = true; });
+  auto before = Clock::now();
+  EXPECT_FALSE(loop_.runUntil([&] { return fired; }, 0.05));
+  EXPECT_EQ(Clock::now(), before);
+  clock_->advance(1.0);
+  EXPECT_TRUE(loop_.runUntil([&] { return fired; }, 5));
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresPerTickSkipsMissedTicksAndKeepsPhase) {
+  int fired = 0;
+  Timer timer = loop_.addTimer(30.0, [&] { ++fired; }, true);
+  for (int i = 0; i < 3; ++i) {
+    clock_->advance(30);
+    loop_.runUntilIdle();
+  }
+  EXPECT_EQ(fired, 3);
+  clock_->advance(30 * 10 + 10);  // ten ticks late: fires once
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 4);
+  clock_->advance(19.9);  // the next tick stays on the 30 s grid
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 4);
+  clock_->advance(0.1);
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 5);
+  timer.cancel();
+  clock_->advance(300);
+  loop_.runUntilIdle();
+  EXPECT_EQ(fired, 5);
+}
+
+TEST_F(RunLoopTest, TimerCancelledInsideItsCallbackOrByAnEarlierOneNeverFiresAgain) {
+  int a = 0, b = 0;
+  Timer ta, tb;
+  ta = loop_.addTimer(1.0, [&] {
+    ++a;
+    ta.cancel();
+    tb.cancel();  // due in the same turn, but not yet run
+  }, true);
+  tb = loop_.addTimer(1.0, [&] { ++b; }, true);
+  clock_->advance(5);
+  loop_.runUntilIdle();
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0);
+  EXPECT_FALSE(ta.isActive());
+}
+
+TEST_F(RunLoopTest, CancelReleasesTheCallbackEvenWhenItHoldsItsOwnHandle) {
+  auto token = std::make_shared<int>(0);
+  Timer timer;
+  timer = loop_.addTimer(1.0, [token, &timer] { timer.cancel(); }, true);
+  EXPECT_EQ(token.use_count(), 2);
+  timer.cancel();
+  EXPECT_EQ(token.use_count(), 1);
+  // A one-shot timer drops its callback once it has fired.
+  loop_.addTimer(1.0, [token] {});
+  clock_->advance(1);
+  loop_.runUntilIdle();
+  EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST_F(RunLoopTest, TimersFireInDeadlineOrderThenScheduleOrder) {
+  std::vector<int> order;
+  loop_.addTimer(2.0, [&] { order.push_back(3); });
+  loop_.addTimer(1.0, [&] { order.push_back(1); });
+  loop_.addTimer(1.0, [&] { order.push_back(2); });
+  clock_->advance(2);
+  loop_.runUntilIdle();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RunLoopTest, DelayedCallsCancelByOwnerAndByName) {
+  int other = 0;
+  std::vector<std::string> ran;
+  loop_.callLater(this, 1.0, [&] { ran.push_back("x"); }, "x");
+  loop_.callLater(this, 1.0, [&] { ran.push_back("y"); }, "y");
+  loop_.callLater(&other, 1.0, [&] { ran.push_back("other"); });
+  loop_.cancelCalls(this, "x");
+  EXPECT_TRUE(loop_.hasPendingCalls(this));
+  clock_->advance(1);
+  loop_.runUntilIdle();
+  EXPECT_EQ(ran, (std::vector<std::string>{"y", "other"}));
+
+  ran.clear();
+  loop_.callLater(this, 1.0, [&] { ran.push_back("x"); }, "x");
+  loop_.callLater(this, 2.0, [&] { ran.push_back("y"); });
+  loop_.cancelCalls(this);
+  EXPECT_FALSE(loop_.hasPendingCalls(this));
+  clock_->advance(5);
+  loop_.runUntilIdle();
+  EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(RunLoopTest, ABurstOfCancelThenCallNextTurnCollapsesIntoOneCall) {
+  int calls = 0;
+  for (int i = 0; i < 5; ++i) {
+    loop_.cancelCalls(this, "reload");
+    loop_.callLater(this, 0, [&] { ++calls; }, "reload");
+  }
+  EXPECT_EQ(calls, 0) << "a next-turn call never runs inside the caller";
+  loop_.runUntilIdle();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RunLoopTest, WatchedDescriptorCallsBackWhenReadableAndStopsWhenUnwatched) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  int reads = 0;
+  auto id = loop_.watchFd(fds[0], RunLoop::kReadable, [&](int fd, unsigned events) {
+    EXPECT_TRUE(events & RunLoop::kReadable);
+    char c;
+    while (::read(fd, &c, 1) == 1) ++reads;
+  });
+  loop_.runUntilIdle();
+  EXPECT_EQ(reads, 0);
+  std::thread writer([w = fds[1]] { [[maybe_unused]] auto n = ::write(w, "ab", 2); });
+  EXPECT_TRUE(loop_.runUntil([&] { return reads == 2; }, 10));
+  writer.join();
+  loop_.unwatchFd(id);
+  ASSERT_EQ(::write(fds[1], "c", 1), 1);
+  loop_.runUntilIdle();
+  EXPECT_EQ(reads, 2);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST_F(RunLoopTest, InvalidDescriptorIsReportedOnceAndDropped) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  int errors = 0;
+  loop_.watchFd(fds[0], RunLoop::kReadable, [&](int, unsigned events) {
+    if (events & RunLoop::kError) ++errors;
+  });
+  loop_.runUntilIdle();
+  loop_.runUntilIdle();
+  EXPECT_EQ(errors, 1);
+}
+
+TEST_F(RunLoopTest, StopEndsRunFromATaskAnotherThreadOrBeforeRunStarts) {
+  loop_.stop();
+  loop_.run();  // returns at once
+
+  int turns = 0;
+  loop_.post([&] { ++turns; });
+  loop_.post([&] { loop_.stop(); });
+  loop_.run();
+  EXPECT_EQ(turns, 1);
+
+  auto loop = RunLoop::currentRef();
+  std::thread stopper([loop] { loop->stop(); });
+  loop_.run();
+  stopper.join();
+}
+
+TEST(RunLoopMainTest, MainIsTheInitialThreadsLoopAndOtherThreadsHaveTheirOwn) {
+  EXPECT_TRUE(RunLoop::isMainThread());
+  EXPECT_EQ(&RunLoop::main(), &RunLoop::current());
+  RunLoop* other = nullptr;
+  bool otherIsMain = true;
+  std::thread t([&] {
+    other = &RunLoop::current();
+    otherIsMain = RunLoop::isMainThread();
+  });
+  t.join();
+  EXPECT_NE(other, &RunLoop::main());
+  EXPECT_FALSE(otherIsMain);
+}
+
+TEST(ClockTest, ManualClockDrivesSteadyAndWallTimeUntilUninstalled) {
+  auto clock = std::make_shared<ManualClock>(1367388000.0);
+  Clock::install(clock);
+  EXPECT_TRUE(Clock::isManual());
+  auto t0 = Clock::now();
+  EXPECT_DOUBLE_EQ(Clock::wallSeconds(), 1367388000.0);
+  clock->advance(2.5);
+  EXPECT_EQ(Clock::now() - t0, Clock::toDuration(2.5));
+  EXPECT_DOUBLE_EQ(Clock::wallSeconds(), 1367388002.5);
+  clock->advance(-10);  // steady time never runs backwards
+  EXPECT_EQ(Clock::now() - t0, Clock::toDuration(2.5));
+  clock->setWallTime(100);
+  EXPECT_EQ(Clock::now() - t0, Clock::toDuration(2.5));
+  EXPECT_DOUBLE_EQ(Clock::wallSeconds(), 100);
+  Clock::uninstall();
+  EXPECT_FALSE(Clock::isManual());
+  EXPECT_GT(Clock::wallSeconds(), 1.6e9);
+}
+
+TEST(ClockTest, SystemClockTimerFiresWhileTheLoopWaits) {
+  ASSERT_FALSE(Clock::isManual());
+  bool fired = false;
+  RunLoop::current().addTimer(0.02, [&] { fired = true; });
+  EXPECT_TRUE(RunLoop::current().runUntil([&] { return fired; }, 10));
+}
+
+}  // namespace
+}  // namespace base
