@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/NotificationCenter.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -75,23 +76,7 @@ void Application::terminate() { post(kWillTerminate); }
 
 void Application::receiveMemoryWarning() { post(kDidReceiveMemoryWarning); }
 
-int Application::addObserver(Observer observer) {
-  observers_.emplace_back(nextToken_, std::move(observer));
-  return nextToken_++;
-}
-
-void Application::removeObserver(int token) {
-  std::erase_if(observers_, [&](auto& e) { return e.first == token; });
-}
-
-void Application::post(const char* name) {
-  // Observers may add or remove observers while being told.
-  auto copy = observers_;
-  for (auto& [token, observer] : copy) {
-    bool stillThere = std::any_of(observers_.begin(), observers_.end(), [&](auto& e) { return e.first == token; });
-    if (stillThere && observer) observer(name);
-  }
-}
+void Application::post(const char* name) { base::NotificationCenter::defaultCenter().post(name); }
 
 void Application::reset() { *this = Application(); }
 

@@ -3,9 +3,9 @@
 // The process-wide application object: its windows and key window, the state
 // it is in (active, inactive, background) and the small pieces of system chrome
 // it sets (icon badge, status bar, network activity indicator). URLs it is asked
-// to open are recorded, since no other application runs here.
+// to open are recorded, since no other application runs here. State changes are
+// posted on the default notification centre under the names below.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,15 +19,13 @@ class Application {
   enum class State { Active, Inactive, Background };
   enum class StatusBarStyle { Default, LightContent, BlackTranslucent, BlackOpaque };
 
-  // Names handed to observers when the state changes.
+  // Notifications posted when the state changes (the application as no object).
   static constexpr const char* kWillResignActive = "ApplicationWillResignActive";
   static constexpr const char* kDidEnterBackground = "ApplicationDidEnterBackground";
   static constexpr const char* kWillEnterForeground = "ApplicationWillEnterForeground";
   static constexpr const char* kDidBecomeActive = "ApplicationDidBecomeActive";
   static constexpr const char* kWillTerminate = "ApplicationWillTerminate";
   static constexpr const char* kDidReceiveMemoryWarning = "ApplicationDidReceiveMemoryWarning";
-
-  using Observer = std::function<void(const std::string& name)>;
 
   static Application& shared();
 
@@ -56,8 +54,8 @@ class Application {
 
   // --- State ---
   State state() const { return state_; }
-  // Each step tells the observers what the phone would: going to the background
-  // passes through inactive, coming back through the foreground.
+  // Each step posts what the phone would: going to the background passes
+  // through inactive, coming back through the foreground.
   void resignActive();
   void enterBackground();
   void enterForeground();
@@ -65,11 +63,7 @@ class Application {
   void terminate();
   void receiveMemoryWarning();
 
-  // Answers a token for removeObserver.
-  int addObserver(Observer observer);
-  void removeObserver(int token);
-
-  // Tests: forget windows, URLs, chrome, observers; back to active.
+  // Tests: forget windows, URLs and chrome; back to active.
   void reset();
 
  private:
@@ -84,8 +78,6 @@ class Application {
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool networkActivity_ = false;
   State state_ = State::Active;
-  std::vector<std::pair<int, Observer>> observers_;
-  int nextToken_ = 1;
 };
 
 }  // namespace ui

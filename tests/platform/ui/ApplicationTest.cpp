@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -20,12 +21,16 @@ class ApplicationTest : public ::testing::Test {
 TEST_F(ApplicationTest, StateChangesPassThroughTheInBetweenStates) {
   Application& app = Application::shared();
   std::vector<std::string> seen;
-  int token = app.addObserver([&](const std::string& name) { seen.push_back(name); });
+  auto& centre = base::NotificationCenter::defaultCenter();
+  for (const char* name : {Application::kWillResignActive, Application::kDidEnterBackground,
+                           Application::kWillEnterForeground, Application::kDidBecomeActive,
+                           Application::kWillTerminate, Application::kDidReceiveMemoryWarning})
+    centre.addObserver(&seen, name, [&](const base::Notification& n) { seen.push_back(n.name); });
   app.enterBackground();
   app.enterBackground();  // already there: nothing more
   app.becomeActive();
   app.receiveMemoryWarning();
-  app.removeObserver(token);
+  centre.removeObserver(&seen);
   app.terminate();
   EXPECT_EQ(seen, (std::vector<std::string>{Application::kWillResignActive, Application::kDidEnterBackground,
                                             Application::kWillEnterForeground, Application::kDidBecomeActive,
