@@ -1,9 +1,8 @@
 #include "layout/RichText.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 
+#include "core/ZEJson.h"
 #include "layout/Typesetting.h"
 #include "layout/ZEFace.h"
 
@@ -13,55 +12,10 @@ using base::Dictionary;
 using base::DictionaryRef;
 using base::Value;
 
-// Lenient reading of server segments: numbers may come as strings and strings as
-// numbers; anything else reads as empty or zero.
-std::string readString(const Value& v) {
-  if (v.isString()) return v.stringValue();
-  if (v.isInt()) return std::to_string(v.intValue());
-  if (v.isBool()) return v.boolValue() ? "1" : "0";
-  if (v.isDouble()) {
-    double d = v.doubleValue();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
-  }
-  return {};
-}
-
-// The integer a decimal text starts with (leading blanks and a sign allowed),
-// clamped to 64 bits; 0 when it starts with anything else.
+// Instruction fields are our own values: numbers as numbers, text as text.
 std::int64_t readInt64(const Value& v) {
-  if (v.isInt() || v.isBool()) return v.intValue();
-  if (v.isDouble()) {
-    double d = v.doubleValue();
-    if (!std::isfinite(d)) return 0;
-    if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
-  }
-  if (!v.isString()) return 0;
-  std::string_view s = v.stringValue();
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  std::uint64_t magnitude = 0;
-  bool overflow = false;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) overflow = true;
-    if (!overflow) magnitude = magnitude * 10 + static_cast<unsigned>(s[i] - '0');
-  }
-  const std::uint64_t limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
-  if (overflow || magnitude > limit) magnitude = limit;
-  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-}
-
-std::int64_t readInt32(const Value& v) {
-  std::int64_t n = readInt64(v);
-  if (n > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (n < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return n;
+  if (v.isDouble() && !std::isfinite(v.doubleValue())) return 0;
+  return v.isNumber() ? v.intValue() : 0;
 }
 
 const Dictionary& readObject(const Value& v) {
@@ -122,28 +76,30 @@ void RichText::setJson(const Value& json) {
 base::ArrayRef RichText::generateInfos(const Value& json) {
   auto infos = std::make_shared<base::Array>();
   if (!json.isArray() || !json.arrayValue()) return infos;
+  // Segments are read leniently: numbers may come as text and text as numbers.
+  ZEJson segments = ZEJson::jsonWithObject(json);
   std::string buffer;
   auto emit = [&] {
     if (buffer.empty()) return;
     infos->push(textInstruction(buffer));
     buffer.clear();
   };
-  for (const Value& segment : *json.arrayValue()) {
-    const Dictionary& seg = readObject(segment);
-    const Value& c = seg.get("c");
-    switch (readInt32(seg.get("t"))) {
+  const auto count = static_cast<std::int32_t>(std::min<std::size_t>(segments.count(), INT32_MAX));
+  for (std::int32_t n = 0; n < count; ++n) {
+    ZEJson seg = segments.getJsonForIndex(n);
+    switch (seg.getIntForKey("t")) {
       case 1:
         emit();
-        infos->push(textInstruction(readString(c)));
+        infos->push(textInstruction(seg.getStringForKey("c")));
         break;
       case 2: {
         emit();
-        const Dictionary& user = readObject(c);
-        std::string name = readString(user.get("name"));
-        std::int64_t type = readInt32(user.get("type"));
-        auto info = Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(readInt64(user.get("uid")))},
-                                      {"UNIVIEW_USER_TYPE", static_cast<long long>(type)},
-                                      {"UNIVIEW_USER_LOGO", readString(user.get("logo"))},
+        ZEJson user = seg.getJsonForKey("c");
+        std::string name = user.getStringForKey("name");
+        std::int32_t type = user.getIntForKey("type");
+        auto info = Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(user.getLongLongForKey("uid"))},
+                                      {"UNIVIEW_USER_TYPE", type},
+                                      {"UNIVIEW_USER_LOGO", user.getStringForKey("logo")},
                                       {"UNIVIEW_USER_NAME", name}});
         appendClickable(*infos, touch(1, info, true), name);
         if (type != 0) infos->push(iconInstruction("global_icon_public_home@2x.png"));
@@ -152,18 +108,18 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
       case 3:
       case 4: {
         emit();
-        bool link = readInt32(seg.get("t")) == 3;
-        const Dictionary& obj = readObject(c);
-        std::string title = readString(obj.get("title"));
+        bool link = seg.getIntForKey("t") == 3;
+        std::string title = seg.getJsonForKey("c").getStringForKey("title");
         if (title.empty()) title = link ? "附链接" : "看视频";
         infos->push(iconInstruction(link ? "global_icon_external_links@2x.png" : "global_icon_video@2x.png"));
         // The tap info is the "c" object exactly as received.
+        Value c = seg.getObjectForKey("c");
         Value info = c.isDictionary() ? c : Value(Dictionary::make());
         appendClickable(*infos, touch(link ? 2 : 3, info, false), title);
         break;
       }
       case 6: {
-        std::string code = readString(c);
+        std::string code = seg.getStringForKey("c");
         if (code.empty()) break;
         std::uint32_t index = ZEFace::indexForFace(code);
         if (index == ZEFace::kNotFound) {
@@ -176,15 +132,15 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
       }
       case 8: {
         emit();
-        std::string title = readString(c);
+        std::string title = seg.getStringForKey("c");
         appendClickable(*infos, touch(4, Dictionary::make({{"UINVIEW_TOPIC_TITLE", title}}), true), title);
         break;
       }
       case 9: {
         emit();
-        const Dictionary& group = readObject(c);
-        std::string name = readString(group.get("name"));
-        auto info = Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(readInt64(group.get("gid")))},
+        ZEJson group = seg.getJsonForKey("c");
+        std::string name = group.getStringForKey("name");
+        auto info = Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(group.getLongLongForKey("gid"))},
                                       {"UNIVIEW_USER_NAME", name}});
         appendClickable(*infos, touch(31, info, true), name);
         break;
@@ -245,20 +201,20 @@ void RichText::appendIcon(const std::string& name) { infos_->push(iconInstructio
 void RichText::insertIcon(const std::string& name) { infos_->insert(0, iconInstruction(name)); }
 
 void RichText::appendUserInfo(const DictionaryRef& user) {
-  const Dictionary& u = user ? *user : *Dictionary::emptyPlaceholder();
+  ZEJson u = ZEJson::jsonWithObject(user ? Value(user) : Value());
   auto t = Dictionary::make({{"touch_type", 1}});
   if (user) t->set("touch_info", user);
   t->set("uniview_text", "yes");
-  appendClickable(*infos_, t, readString(u.get("UNIVIEW_USER_NAME")));
-  if (readInt64(u.get("UNIVIEW_USER_TYPE")) != 0) appendIcon("global_icon_public_home@2x.png");
+  appendClickable(*infos_, t, u.getStringForKey("UNIVIEW_USER_NAME"));
+  if (u.getLongLongForKey("UNIVIEW_USER_TYPE") != 0) appendIcon("global_icon_public_home@2x.png");
 }
 
 void RichText::appendTeamInfo(const DictionaryRef& team) {
-  const Dictionary& g = team ? *team : *Dictionary::emptyPlaceholder();
+  ZEJson g = ZEJson::jsonWithObject(team ? Value(team) : Value());
   auto t = Dictionary::make({{"touch_type", 31}});
   if (team) t->set("touch_info", team);
   t->set("uniview_text", "yes");
-  appendClickable(*infos_, t, readString(g.get("UNIVIEW_USER_NAME")));
+  appendClickable(*infos_, t, g.getStringForKey("UNIVIEW_USER_NAME"));
 }
 
 void RichText::appendNewParagraph(long long gap) {
@@ -293,7 +249,7 @@ std::string RichText::richString() const {
     }
     switch (type) {
       case kText:
-        out += readString(ins.get("text"));
+        if (ins.get("text").isString()) out += ins.get("text").stringValue();
         break;
       case kFace:
         if (const std::string* name = ZEFace::faceStringForIndex(static_cast<std::uint64_t>(readInt64(ins.get("info")))))
@@ -302,8 +258,8 @@ std::string RichText::richString() const {
       case kGroupStart: {
         const Dictionary& t = readObject(ins.get("info"));
         if (t.contains("touch_info")) {
-          const Dictionary& info = readObject(t.get("touch_info"));
-          out += readString(info.get("UNIVIEW_USER_UID")) + "(#" + readString(info.get("UNIVIEW_USER_NAME")) + "#)";
+          ZEJson info = ZEJson::jsonWithObject(t.get("touch_info"));
+          out += info.getStringForKey("UNIVIEW_USER_UID") + "(#" + info.getStringForKey("UNIVIEW_USER_NAME") + "#)";
         }
         skipping = true;
         break;
@@ -321,7 +277,7 @@ base::ArrayRef RichText::jsonDesciption() const {
     const Dictionary& ins = readObject(v);
     std::int64_t type = readInt64(ins.get("type"));
     if (type == kText)
-      out->push(Dictionary::make({{"c", readString(ins.get("text"))}, {"t", 1}}));
+      out->push(Dictionary::make({{"c", ins.get("text").isString() ? ins.get("text") : Value("")}, {"t", 1}}));
     else if (type == kFace && ins.get("text").isString())
       out->push(Dictionary::make({{"c", ins.get("text")}, {"t", 6}}));
   }
@@ -378,7 +334,13 @@ void RichText::test(double left, gfx::Point& point, double width, double printWi
   engine.setFadeoutType(fadeoutType);
   engine.setArray(array);
   engine.setInfos(infos_);
-  engine.pushStyle(top_style_ ? top_style_ : rich_style::make());
+  RichStyleRef base = top_style_;
+  if (!base) {
+    // Outside the layout forms there is no base style: the element default, 16-point system font.
+    base = rich_style::make();
+    base->setFont(gfx::Font::systemFont(16));
+  }
+  engine.pushStyle(base);
   engine.typesetting();
   if (printFrame) *printFrame = engine.printFrame();
   if (lines) *lines = engine.lines();

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 
 #include "layout/LayoutResources.h"
 #include "layout/UniviewValue.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/TextMeasurer.h"
 
 using base::Array;
@@ -145,29 +145,15 @@ std::mutex gImageLock;
 Typesetting::ImageSizeProvider gImageProvider;
 std::unordered_map<std::string, std::optional<gfx::Size>> gImageSizes;
 
-// Width and height of a PNG file in pixels, read from its header.
-std::optional<gfx::Size> pngSize(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  unsigned char h[24];
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
-  static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!std::equal(kSig, kSig + 8, h) || std::string_view(reinterpret_cast<char*>(h + 12), 4) != "IHDR")
-    return std::nullopt;
-  auto be = [&](int o) { return (std::uint32_t(h[o]) << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
-  return gfx::Size{double(be(16)), double(be(20))};
-}
-
 std::optional<gfx::Size> defaultImageSize(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
   std::error_code ec;
   std::filesystem::path path = LayoutResources::imagePath(name);
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) path = name;
+  if (path.empty()) path = name;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  auto size = pngSize(path);
-  if (!size) return std::nullopt;
-  double scale = name.find("@3x") != std::string::npos ? 3 : name.find("@2x") != std::string::npos ? 2 : 1;
-  return gfx::Size{size->width / scale, size->height / scale};
+  auto image = gfx::Image::fromFile(path);
+  if (!image || image->isNull()) return std::nullopt;
+  return image->size();
 }
 
 }  // namespace

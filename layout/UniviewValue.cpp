@@ -1,24 +1,7 @@
 #include "layout/UniviewValue.h"
 
-namespace {
+#include "core/DictionaryExtending.h"
 
-bool readNumber(const base::Value& v, double& out) {
-  if (!v.isNumber()) return false;
-  out = v.doubleValue();
-  return true;
-}
-
-// Reads the named numbers of a geometry dictionary; false when any is missing.
-template <std::size_t N>
-bool readGeometry(const base::Dictionary& d, std::string_view key, const char* const (&names)[N], double (&out)[N]) {
-  const base::Value& v = d.get(key);
-  if (!v.isDictionary() || !v.dictionaryValue()) return false;
-  for (std::size_t i = 0; i < N; ++i)
-    if (!readNumber(v.dictionaryValue()->get(names[i]), out[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 bool UniviewValue::FontBox::isEqual(const base::Object& o) const {
   auto* f = dynamic_cast<const FontBox*>(&o);
@@ -44,38 +27,17 @@ std::optional<gfx::Color> UniviewValue::color(const base::Value& v) {
   return std::nullopt;
 }
 
-void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) {
-  d.set(key, base::Dictionary::make({{"X", r.x()}, {"Y", r.y()}, {"Width", r.width()}, {"Height", r.height()}}));
-}
+void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) { ::setRect(d, r, key); }
 
-void UniviewValue::setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p) {
-  d.set(key, base::Dictionary::make({{"X", p.x}, {"Y", p.y}}));
-}
+void UniviewValue::setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p) { ::setPoint(d, p, key); }
 
-void UniviewValue::setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s) {
-  d.set(key, base::Dictionary::make({{"Width", s.width}, {"Height", s.height}}));
-}
+void UniviewValue::setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s) { ::setSize(d, s, key); }
 
-gfx::Rect UniviewValue::rect(const base::Dictionary& d, std::string_view key) {
-  static const char* const names[] = {"X", "Y", "Width", "Height"};
-  double v[4];
-  if (!readGeometry(d, key, names, v)) return {};
-  return {v[0], v[1], v[2], v[3]};
-}
+gfx::Rect UniviewValue::rect(const base::Dictionary& d, std::string_view key) { return rectValueForKey(d, key); }
 
-gfx::Point UniviewValue::point(const base::Dictionary& d, std::string_view key) {
-  static const char* const names[] = {"X", "Y"};
-  double v[2];
-  if (!readGeometry(d, key, names, v)) return {};
-  return {v[0], v[1]};
-}
+gfx::Point UniviewValue::point(const base::Dictionary& d, std::string_view key) { return pointValueForKey(d, key); }
 
-gfx::Size UniviewValue::size(const base::Dictionary& d, std::string_view key) {
-  static const char* const names[] = {"Width", "Height"};
-  double v[2];
-  if (!readGeometry(d, key, names, v)) return {};
-  return {v[0], v[1]};
-}
+gfx::Size UniviewValue::size(const base::Dictionary& d, std::string_view key) { return sizeValueForKey(d, key); }
 
 std::int64_t UniviewValue::intValue(const base::Dictionary& d, std::string_view key) {
   const base::Value& v = d.get(key);

@@ -1,9 +1,9 @@
 #pragma once
 
 // How element dictionaries carry what is not a plain value: fonts and colours as
-// small boxed objects, rectangles, points and sizes in the dictionary form
-// {"X","Y","Width","Height"}, selectors by name. Readers are forgiving: a missing or
-// mistyped value reads as nothing or zero.
+// small boxed objects; rectangles, points and sizes in the dictionary form of the
+// typed dictionary access ({"X","Y","Width","Height"}). Readers are forgiving: a
+// missing or mistyped value reads as nothing or zero.
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "LayoutTestSupport.h"
+#include "layout/TextCache.h"
 #include "layout/UniviewObject.h"
 #include "layout/ZAUtils_Emotional.h"
 #include "platform/base/Paths.h"
@@ -110,6 +111,21 @@ TEST_F(StyleTest, BuilderWritesOnlySetKeys) {
   t->font = gfx::Font::systemFont(10);
   EXPECT_EQ(t->measureSize(), (gfx::Size{20, 12}));
   EXPECT_EQ(o->measureSize(), (gfx::Size{}));
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST(TextCacheTest, SharedColoursAndFadeMask) {
+  TextCache& cache = TextCache::sharedInstance();
+  EXPECT_EQ(&cache, &TextCache::sharedInstance());
+  EXPECT_EQ(cache.textColor(), gfx::Color::black());
+  EXPECT_EQ(cache.actionColor(), gfx::Color::rgba(0.3359375, 0.41796875, 0.58203125, 1));
+  ASSERT_FALSE(cache.ellipsis().isNull());
+  EXPECT_GT(cache.ellipsis().size().width, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -109,6 +110,14 @@ TEST(ImageTest, JpegOrientationIsReadAndFixedUpright) {
   EXPECT_EQ(up.orientation(), ImageOrientation::Up);
   EXPECT_EQ(up.pixelWidth(), 2);
   EXPECT_EQ(up.pixelHeight(), 4);
+  // Stray bytes before a marker only warn: the picture still shows.
+  base::Bytes stray = wide.encodeJpeg(90);
+  const std::uint8_t sosMarker[] = {0xff, 0xda};
+  auto sos = std::search(stray.begin(), stray.end(), std::begin(sosMarker), std::end(sosMarker));
+  ASSERT_NE(sos, stray.end());
+  stray.insert(sos, {0x00, 0x00});
+  base::Error error;
+  EXPECT_TRUE(Image::decode(stray, &error)) << error.message;
   // A damaged EXIF block is ignored, not trusted.
   base::Bytes bad = withExifOrientation(wide.encodeJpeg(90), 6);
   bad[17] = 200;  // IFD offset far beyond the block
