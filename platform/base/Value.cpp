@@ -288,14 +288,55 @@ bool Array::operator==(const Array& other) const { return items_ == other.items_
 
 namespace {
 
-std::uint64_t hashKey(std::string_view key) {
-  std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
-  for (unsigned char c : key) h = (h ^ c) * 0x100000001b3ULL;
-  return h ^ (h >> 32);
+std::uint64_t load64(const unsigned char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
 }
 
-bool sameKey(const std::string& a, std::string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
+std::uint64_t load32(const unsigned char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::uint64_t mulFold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 r = static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642fULL) * (b ^ 0xe7037ed1a0b428dbULL);
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+}
+
+// Word-at-a-time hash: keys are short, so a byte loop would dominate lookups.
+std::uint64_t hashKey(std::string_view key) {
+  const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+  const std::size_t n = key.size();
+  std::uint64_t a = 0, b = 0, seed = n;
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 16 < n; i += 16) seed = mulFold(load64(p + i) ^ seed, load64(p + i + 8));
+    for (; i + 8 < n; i += 8) seed = mulFold(load64(p + i) ^ seed, 0x8ebc6af09c88c6e3ULL);
+    a = load64(p + i);
+    b = load64(p + n - 8);
+  } else if (n >= 4) {
+    a = load32(p);
+    b = load32(p + n - 4);
+  } else if (n > 0) {
+    a = (std::uint64_t(p[0]) << 16) | (std::uint64_t(p[n >> 1]) << 8) | p[n - 1];
+  }
+  return mulFold(a ^ seed, b ^ (seed << 1));
+}
+
+// Keys are short: comparing inline beats a call to memcmp for every candidate.
+inline bool sameKey(const std::string& a, std::string_view b) {
+  const std::size_t n = b.size();
+  if (a.size() != n) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n == 0) return true;
+  if (p[0] != q[0]) return false;
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -335,37 +376,37 @@ const DictionaryRef& Dictionary::emptyPlaceholder() {
 void Dictionary::removeDuplicates() {
   const std::size_t n = entries_.size();
   if (n < 2) return;
-  // A cheap signature per key (length and two bytes) rules out almost every pair;
-  // only keys whose signature was seen before are compared in full.
+  // Fast check first: a cheap signature per key (length, first and last byte)
+  // rules out almost every pair; only a repeated signature costs a full compare.
   std::uint64_t seen[4] = {0, 0, 0, 0};
-  bool any = false;
-  std::vector<bool> dropped;
-  for (std::size_t i = 0; i < n; ++i) {
+  bool maybe = false;
+  for (std::size_t i = 0; i < n && !maybe; ++i) {
     const std::string& k = entries_[i].first;
-    unsigned sig = (k.size() * 31u + (k.empty() ? 0u : unsigned(std::uint8_t(k.front())) * 7u +
-                                                         unsigned(std::uint8_t(k.back())))) & 255u;
-    std::uint64_t bit = 1ULL << (sig & 63);
+    unsigned sig = static_cast<unsigned>(k.size()) * 31u;
+    if (!k.empty()) sig += static_cast<unsigned char>(k.front()) * 7u + static_cast<unsigned char>(k.back());
+    sig &= 255u;
+    const std::uint64_t bit = 1ULL << (sig & 63);
     if (seen[sig >> 6] & bit) {
-      for (std::size_t j = 0; j < i; ++j) {
-        if ((dropped.empty() || !dropped[j]) && entries_[j].first == k) {
-          entries_[j].second = std::move(entries_[i].second);
-          if (dropped.empty()) dropped.assign(n, false);
-          dropped[i] = true;
-          any = true;
-          break;
-        }
-      }
+      for (std::size_t j = 0; j < i && !maybe; ++j) maybe = sameKey(entries_[j].first, k);
     }
     seen[sig >> 6] |= bit;
   }
-  if (!any) return;
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (dropped[i]) continue;
-    if (out != i) entries_[out] = std::move(entries_[i]);
-    ++out;
+  if (!maybe) return;
+  // Rare: merge duplicates, the later value replacing the earlier one in place.
+  std::vector<Entry> kept;
+  kept.reserve(n);
+  for (auto& entry : entries_) {
+    bool merged = false;
+    for (auto& k : kept) {
+      if (sameKey(k.first, entry.first)) {
+        k.second = std::move(entry.second);
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) kept.push_back(std::move(entry));
   }
-  entries_.resize(out);
+  entries_ = std::move(kept);
 }
 
 void Dictionary::rebuildIndex() {

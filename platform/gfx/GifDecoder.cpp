@@ -48,7 +48,7 @@ std::unique_ptr<GifDecoder> GifDecoder::open(std::span<const std::uint8_t> data,
                                              const ImageDecodeOptions& options) {
   std::unique_ptr<GifDecoder> d(new GifDecoder(data));
   int err = 0;
-  d->gif_ = openReader(data, &d->cursor_, &err);
+  d->gif_ = openReader(d->data_, &d->cursor_, &err);
   if (!d->gif_) {
     if (error) *error = imageError(Image::kCorrupt, "unreadable GIF: " + gifMessage(err));
     return nullptr;

@@ -24,7 +24,7 @@ struct GifFrame {
 
 class GifDecoder {
  public:
-  // Nothing (and an error) when the data is not a readable GIF or its canvas is larger
+  // The data is copied. Nothing (and an error) when the data is not a readable GIF or its canvas is larger
   // than the pixel limit.
   static std::unique_ptr<GifDecoder> open(std::span<const std::uint8_t> data, base::Error* error = nullptr,
                                           const ImageDecodeOptions& options = {});
@@ -44,10 +44,10 @@ class GifDecoder {
                                          base::Error* error = nullptr, const ImageDecodeOptions& options = {});
 
  private:
-  explicit GifDecoder(std::span<const std::uint8_t> data) : data_(data) {}
+  explicit GifDecoder(std::span<const std::uint8_t> data) : data_(data.begin(), data.end()) {}
   static GifFileType* openReader(std::span<const std::uint8_t> data, std::size_t* cursor, int* gifError);
 
-  std::span<const std::uint8_t> data_;
+  base::Bytes data_;  // a copy: the caller's bytes may go away while frames are read
   std::uint64_t maxPixels_ = 0;
   std::size_t cursor_ = 0;
   GifFileType* gif_ = nullptr;

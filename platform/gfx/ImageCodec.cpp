@@ -91,16 +91,22 @@ std::optional<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data, 
   TjHandle tj(tjInitDecompress());
   if (!tj.h) return fail(error, Image::kCorrupt, "JPEG decoder unavailable"), std::nullopt;
   int w = 0, h = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(tj.h, data.data(), data.size(), &w, &h, &subsampling, &colorspace) != 0)
+  // Cameras write pictures with harmless warnings (stray bytes between markers); those
+  // are shown. A picture that ends early would come out half grey: that one is refused.
+  auto fatal = [&] {
+    std::string message = tjGetErrorStr2(tj.h);
+    return tjGetErrorCode(tj.h) != TJERR_WARNING || message.find("Premature end") != std::string::npos;
+  };
+  if (tjDecompressHeader3(tj.h, data.data(), data.size(), &w, &h, &subsampling, &colorspace) != 0 && fatal())
     return fail(error, Image::kCorrupt, std::string("unreadable JPEG: ") + tjGetErrorStr2(tj.h)), std::nullopt;
   if (w <= 0 || h <= 0 || !withinLimit(w, h, options, error)) {
     if (w <= 0 || h <= 0) fail(error, Image::kCorrupt, "JPEG has no pixels");
     return std::nullopt;
   }
   std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-  // Any warning counts: a truncated picture would otherwise come out half grey.
   if (tjDecompress2(tj.h, data.data(), data.size(), reinterpret_cast<unsigned char*>(px.data()), w, w * 4, h,
-                    kNativeArgb, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+                    kNativeArgb, TJFLAG_LIMITSCANS) != 0 &&
+      fatal())
     return fail(error, Image::kCorrupt, std::string("corrupt JPEG: ") + tjGetErrorStr2(tj.h)), std::nullopt;
   for (auto& p : px) p |= 0xff000000u;
   return Image::fromPixels(w, h, std::move(px)).withOrientation(jpegOrientation(data));
