@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/base/UrlCoding.h"
+#include "sandbox/FriendRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 
 namespace sandbox {
@@ -294,6 +295,7 @@ bool SandboxServer::open(std::string* error) {
   };
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
+  FriendRoutes::install(*this);
   return true;
 }
 
