@@ -9,6 +9,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "sandbox/FriendRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 
 namespace sandbox {
@@ -224,6 +225,7 @@ bool SandboxServer::open(std::string* error) {
   };
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
+  FriendRoutes::install(*this);
   return true;
 }
 
