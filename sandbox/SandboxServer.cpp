@@ -111,6 +111,8 @@ bool SandboxServer::open(std::string* error) {
       });
 
   auto& http = impl_->http;
+  // Clients keep connections open; a short keep-alive lets stop() return quickly.
+  http.set_keep_alive_timeout(1);
   // Verifies the request; on success answers the decoded parameters it was signed over.
   auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
                          Verification* result) -> const Params* {
