@@ -1,6 +1,6 @@
 // Text measuring speed with the FreeType backend: 10,000 mixed Chinese/Latin strings
-// measured once each (nothing cached), again (all cached), and the prefix pattern of
-// line breaking (each run re-measured as it grows) over 1000 texts.
+// measured once each (nothing cached), again (all cached), their clusters, and the
+// prefix pattern of line breaking (each run re-measured as it grows) over 1000 texts.
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +62,21 @@ void BM_MeasureCached(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * strings.size());
 }
 BENCHMARK(BM_MeasureCached)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Clusters of each text, as line breaking reads them once per text to get prefix widths.
+void BM_ClustersCached(benchmark::State& state) {
+  auto strings = mixedStrings(10000);
+  gfx::Font font = gfx::Font::systemFont(15);
+  gfx::FreeTypeTextMeasurer measurer;
+  for (const auto& s : strings) measurer.clusters(font, s);
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (const auto& s : strings) total += measurer.clusters(font, s).size();
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * strings.size());
+}
+BENCHMARK(BM_ClustersCached)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What the typesetter does: every text run is measured again after each character.
 void BM_LineBreakingPrefixes(benchmark::State& state) {

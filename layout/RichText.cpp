@@ -334,7 +334,13 @@ void RichText::test(double left, gfx::Point& point, double width, double printWi
   engine.setFadeoutType(fadeoutType);
   engine.setArray(array);
   engine.setInfos(infos_);
-  engine.pushStyle(top_style_ ? top_style_ : rich_style::make());
+  RichStyleRef base = top_style_;
+  if (!base) {
+    // Outside the layout forms there is no base style: the element default, 16-point system font.
+    base = rich_style::make();
+    base->setFont(gfx::Font::systemFont(16));
+  }
+  engine.pushStyle(base);
   engine.typesetting();
   if (printFrame) *printFrame = engine.printFrame();
   if (lines) *lines = engine.lines();

@@ -3,13 +3,13 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <cmath>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "sandbox/FriendRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 
 namespace sandbox {
@@ -17,73 +17,6 @@ namespace sandbox {
 namespace {
 
 using Params = std::vector<std::pair<std::string, std::string>>;
-
-void appendJsonString(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
-void appendJson(std::string& out, const base::Value& v) {
-  using T = base::Value::Type;
-  switch (v.type()) {
-    case T::Bool: out += v.boolValue() ? "true" : "false"; break;
-    case T::Int: out += std::to_string(v.intValue()); break;
-    case T::Double: {
-      double d = v.doubleValue();
-      if (!std::isfinite(d)) {
-        out += "null";
-        break;
-      }
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.17g", d);
-      out += buf;
-      break;
-    }
-    case T::String: appendJsonString(out, v.stringValue()); break;
-    case T::Array: {
-      out += '[';
-      bool first = true;
-      for (const auto& item : *v.arrayValue()) {
-        if (!first) out += ',';
-        first = false;
-        appendJson(out, item);
-      }
-      out += ']';
-      break;
-    }
-    case T::Dictionary: {
-      out += '{';
-      bool first = true;
-      for (const auto& [k, item] : *v.dictionaryValue()) {
-        if (!first) out += ',';
-        first = false;
-        appendJsonString(out, k);
-        out += ':';
-        appendJson(out, item);
-      }
-      out += '}';
-      break;
-    }
-    default: out += "null";
-  }
-}
 
 // Splits "a=1&b=2" into decoded pairs; empty pieces are skipped.
 Params splitQuery(const std::string& query) {
@@ -146,9 +79,7 @@ base::Value SandboxServer::errorAnswer(long long code, const std::string& messag
 }
 
 std::string SandboxServer::toJson(const base::Value& value) {
-  std::string out;
-  appendJson(out, value);
-  return out;
+  return base::Json::write(value).value_or(R"({"ret":0,"error":"1:internal error"})");
 }
 
 std::string SandboxServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -180,6 +111,8 @@ bool SandboxServer::open(std::string* error) {
       });
 
   auto& http = impl_->http;
+  // Clients keep connections open; a short keep-alive lets stop() return quickly.
+  http.set_keep_alive_timeout(1);
   // Verifies the request; on success answers the decoded parameters it was signed over.
   auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
                          Verification* result) -> const Params* {
@@ -294,6 +227,7 @@ bool SandboxServer::open(std::string* error) {
   };
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
+  FriendRoutes::install(*this);
   return true;
 }
 

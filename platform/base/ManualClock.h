@@ -11,8 +11,9 @@ namespace base {
 // (runOnce, runUntil, runUntilIdle, or a loop already running on its thread).
 class ManualClock : public Clock {
  public:
-  // Starts at the system's current steady and wall time, so timers scheduled
-  // before the clock was installed keep sensible deadlines.
+  // Starts at the system's current steady and wall time (so timers scheduled before
+  // the clock was installed keep sensible deadlines), but never before the furthest
+  // point an earlier manual clock reached: steady time never runs backwards.
   ManualClock();
   // Starts at the given wall time (seconds since 1970).
   explicit ManualClock(double wallSeconds);

@@ -227,6 +227,10 @@ void RunLoop::unwatchFd(WatchId id) {
 }
 
 void RunLoop::run() {
+  if (!isCurrent()) {
+    Log::error("RunLoop: a loop runs only on its own thread");
+    return;
+  }
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -248,6 +252,10 @@ void RunLoop::stop() {
 }
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
+  if (!isCurrent()) {
+    Log::error("RunLoop: a loop runs only on its own thread");
+    return false;
+  }
   bool forever = maxWaitSeconds < 0;
   Clock::Duration wait = forever ? Clock::Duration::zero() : Clock::toDuration(maxWaitSeconds);
   {
@@ -368,6 +376,10 @@ bool RunLoop::runDueTimers() {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
+  if (!isCurrent()) {
+    Log::error("RunLoop: runUntil on a loop of another thread");
+    return predicate();
+  }
   using Real = std::chrono::steady_clock;
   auto end = Real::now() + std::chrono::duration_cast<Real::duration>(std::chrono::duration<double>(timeoutSeconds));
   for (;;) {

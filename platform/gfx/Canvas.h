@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Geometry.h"
@@ -22,9 +23,14 @@ namespace gfx {
 
 class Canvas {
  public:
-  // x' = a·x + c·y + tx, y' = b·x + d·y + ty
+  // x' = a·x + c·y + tx, y' = b·x + d·y + ty (the same fields as AffineTransform).
   struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Matrix() = default;
+    Matrix(double a, double b, double c, double d, double tx, double ty) : a(a), b(b), c(c), d(d), tx(tx), ty(ty) {}
+    Matrix(const AffineTransform& t) : Matrix(t.a, t.b, t.c, t.d, t.tx, t.ty) {}  // NOLINT: converts freely
+    operator AffineTransform() const { return {a, b, c, d, tx, ty}; }
     bool operator==(const Matrix&) const = default;
   };
   struct GradientStop {

@@ -40,6 +40,7 @@ hb_buffer_t* threadBuffer() {
 
 // Marks, joiners and variation selectors stay in the face of the character before them.
 bool attachesToPrevious(char32_t c) {
+  if (c < 0x300) return false;  // no marks or joiners below the combining diacritics
   if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
   switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -235,16 +236,19 @@ double FreeTypeTextMeasurer::width(const Font& font, std::string_view utf8) {
 }
 
 std::vector<TextCluster> FreeTypeTextMeasurer::clusters(const Font& font, std::string_view utf8) {
-  std::vector<Segment> segments;
+  thread_local std::vector<Segment> segments;
+  thread_local std::vector<std::pair<std::size_t, double>> starts;
   segment(font.entry(), utf8, segments);
   std::vector<TextCluster> out;
+  out.reserve(utf8.size());
   const double s = font.pointSize();
-  std::vector<std::pair<std::size_t, double>> starts;
   for (const Segment& seg : segments) {
     auto shaped = shapeSegment(*seg.face, utf8.substr(seg.start, seg.end - seg.start));
     starts.clear();
     for (const auto& g : shaped->glyphs) starts.emplace_back(seg.start + g.cluster, g.advance);
-    std::stable_sort(starts.begin(), starts.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    auto byOffset = [](auto& x, auto& y) { return x.first < y.first; };
+    if (!std::is_sorted(starts.begin(), starts.end(), byOffset))  // right-to-left text
+      std::stable_sort(starts.begin(), starts.end(), byOffset);
     for (const auto& [offset, advance] : starts) {
       if (!out.empty() && out.back().offset == offset) {
         out.back().advance += advance * s;
@@ -279,7 +283,7 @@ cairo_font_face_t* FreeTypeTextMeasurer::cairoFace(Face& f) {
 }
 
 FreeTypeTextMeasurer::DrawRuns FreeTypeTextMeasurer::drawRuns(const Font& font, std::string_view utf8) {
-  std::vector<Segment> segments;
+  thread_local std::vector<Segment> segments;
   segment(font.entry(), utf8, segments);
   Face* primary = facesFor(font.entry()).first;
   cairo_font_face_t* cairoFaces[2];

@@ -118,7 +118,7 @@ Image Image::withPixels(int w, int h, std::vector<std::uint32_t> px) const {
   return out;
 }
 
-Image Image::scaled(int w, int h) const {
+Image Image::scaled(int w, int h, Interpolation interpolation) const {
   if (isNull() || w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > ImageDecodeOptions{}.maxPixels)
     return {};
   std::vector<std::uint32_t> out(std::size_t(w) * h, 0);
@@ -131,7 +131,8 @@ Image Image::scaled(int w, int h) const {
   cairo_scale(cr, double(w) / width_, double(h) / height_);
   cairo_set_source_surface(cr, src, 0, 0);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           interpolation == Interpolation::None ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);

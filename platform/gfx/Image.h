@@ -79,8 +79,10 @@ class Image {
   const std::uint32_t* pixels() const { return pixels_ ? pixels_->data() : nullptr; }
   int stride() const { return width_ * 4; }  // bytes per row
 
-  // Drawn stretched to exactly that pixel size (null for a non-positive size).
-  Image scaled(int pixelWidth, int pixelHeight) const;
+  enum class Interpolation { Smooth, None };
+  // Drawn stretched to exactly that pixel size (null for a non-positive size);
+  // without interpolation every pixel is a copy of the nearest source pixel.
+  Image scaled(int pixelWidth, int pixelHeight, Interpolation interpolation = Interpolation::Smooth) const;
   // The stored pixels inside the rectangle (pixels), clipped to the image; null when
   // nothing of it lies inside.
   Image cropped(int x, int y, int width, int height) const;

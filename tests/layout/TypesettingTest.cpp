@@ -28,7 +28,35 @@ std::vector<Line> lines(const base::ArrayRef& elements) {
   return out;
 }
 
-class TypesettingTest : public LayoutTest {};
+class TypesettingTest : public LayoutTest {
+ protected:
+  // Runs the engine itself over a text in the 10-point base style.
+  struct Result {
+    base::ArrayRef array;
+    gfx::Point point;
+    gfx::Rect frame;
+    unsigned lines = 0;
+  };
+  static Result run(const char* text, double width, double budget, unsigned maxLine, int fadeout, bool withArray = true) {
+    auto base = rich_style::make();
+    base->setFont(font());
+    Typesetting engine;
+    engine.setWidth(width);
+    engine.setPrintWidth(budget);
+    engine.setMaxLine(maxLine);
+    engine.setFadeoutType(fadeout);
+    Result r;
+    if (withArray) r.array = std::make_shared<base::Array>();
+    engine.setArray(r.array);
+    engine.setInfos(RichText::generateInfos(text, false));
+    engine.pushStyle(base);
+    engine.typesetting();
+    r.point = engine.point();
+    r.frame = engine.printFrame();
+    r.lines = engine.lines();
+    return r;
+  }
+};
 
 struct BreakCase {
   const char* name;
@@ -255,14 +283,28 @@ TEST_F(TypesettingTest, PunctuationThatFitsNowhereStillEnds) {
   }
 }
 
+TEST_F(TypesettingTest, FadeOutMaskAndWidthBudget) {
+  // Mode 1 ends a cut line with a fade-out mask over its end instead of "...".
+  Result r = run("中文排版测试", 35, RichText::kMaxLineWidth, 1, Typesetting::kFadeoutMask);
+  auto p = placed(r.array);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].text, "中文排");
+  EXPECT_EQ(p[1].type, "ellipsis");
+  EXPECT_EQ(p[1].frame, gfx::Rect(0, 0, 30, 12));
+
+  // A width budget that runs out after the first line makes it the last one, with "...".
+  r = run("中文排版测试", 50, 60, 0, Typesetting::kFadeoutEllipsis);
+  EXPECT_EQ(texts(r.array), (std::vector<std::string>{"中文排版", "..."}));
+  EXPECT_EQ(r.lines, 1u);
+}
+
 TEST_F(TypesettingTest, SizeOnlyRunGivesTheSameFrame) {
-  RichText rt("hello world 中文排版,测试", false);
-  gfx::Point full{0, 0}, sizeOnly{0, 0};
-  gfx::Rect fullFrame, sizeFrame;
-  rt.test(0, full, 43.5, RichText::kMaxLineWidth, 0, 0, &fullFrame, nullptr, std::make_shared<base::Array>());
-  rt.test(0, sizeOnly, 43.5, RichText::kMaxLineWidth, 0, 0, &sizeFrame, nullptr, nullptr);
-  EXPECT_EQ(full, sizeOnly);
-  EXPECT_EQ(fullFrame, sizeFrame);
+  Result full = run("hello world 中文排版,测试\n\nab", 43.5, RichText::kMaxLineWidth, 0, 0);
+  Result sizeOnly = run("hello world 中文排版,测试\n\nab", 43.5, RichText::kMaxLineWidth, 0, 0, false);
+  EXPECT_EQ(full.point, sizeOnly.point);
+  EXPECT_EQ(full.frame, sizeOnly.frame);
+  EXPECT_EQ(full.lines, sizeOnly.lines);
+  EXPECT_EQ(full.lines, 6u);
 }
 
 TEST_F(TypesettingTest, RunOffTheMainThreadGivesTheSameResult) {

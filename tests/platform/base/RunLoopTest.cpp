@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/base/ManualClock.h"
 
 namespace base {
@@ -258,6 +259,34 @@ TEST(ClockTest, ManualClockDrivesSteadyAndWallTimeUntilUninstalled) {
   Clock::uninstall();
   EXPECT_FALSE(Clock::isManual());
   EXPECT_GT(Clock::wallSeconds(), 1.6e9);
+}
+
+TEST(ClockTest, SteadyTimeNeverRunsBackwardsAcrossManualClocks) {
+  auto first = std::make_shared<ManualClock>();
+  Clock::install(first);
+  first->advance(100000);
+  auto reached = Clock::now();
+  Clock::install(std::make_shared<ManualClock>());
+  EXPECT_GE(Clock::now(), reached);
+  Clock::uninstall();
+}
+
+TEST(RunLoopThreadTest, ALoopRunsOnlyOnItsOwnThread) {
+  auto main = RunLoop::currentRef();
+  bool ran = false;
+  main->post([&] { ran = true; });
+  int errors = 0;
+  Log::setSink([&](Log::Level level, std::string_view) { errors += level == Log::Level::Error; });
+  std::thread t([main] {
+    EXPECT_FALSE(main->runOnce());
+    EXPECT_FALSE(main->runUntil([] { return false; }, 0.01));
+  });
+  t.join();
+  Log::setSink({});
+  EXPECT_EQ(errors, 2);
+  EXPECT_FALSE(ran);
+  main->runUntilIdle();
+  EXPECT_TRUE(ran);
 }
 
 TEST(ClockTest, SystemClockTimerFiresWhileTheLoopWaits) {

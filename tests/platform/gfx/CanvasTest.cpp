@@ -103,6 +103,11 @@ TEST(CanvasTest, StateAndLayersBalanceAndBadInputIsHarmless) {
   canvas.scaleBy(0, 1);  // ignored, not an error state
   canvas.restore();
   EXPECT_EQ(canvas.transform(), Canvas::Matrix{});
+  canvas.save();
+  canvas.concat(AffineTransform::makeTranslation(5, 0).scaled(2, 1));
+  AffineTransform t = canvas.transform();
+  EXPECT_EQ(t.apply(Point{1, 1}), (Point{7, 1}));
+  canvas.restore();
 
   canvas.beginLayer(0.5);
   canvas.fillRect({0, 0, 10, 10}, Color::black());

@@ -167,6 +167,12 @@ TEST(ImageTest, CropScaleGreyAndCaps) {
   EXPECT_EQ(big.pixelWidth(), 10);
   EXPECT_EQ(big.pixel(9, 5), kBlue);
   EXPECT_TRUE(img.scaled(0, 5).isNull());
+  // Without interpolation no blended colour appears between red and green.
+  Image blocky = Image::fromPixels(2, 1, {kRed, kGreen}).scaled(7, 1, Image::Interpolation::None);
+  for (int x = 0; x < 7; ++x) EXPECT_TRUE(blocky.pixel(x, 0) == kRed || blocky.pixel(x, 0) == kGreen) << x;
+  Image smooth = Image::fromPixels(2, 1, {kRed, kGreen}).scaled(7, 1);
+  EXPECT_NE(smooth.pixel(3, 0), kRed);
+  EXPECT_NE(smooth.pixel(3, 0), kGreen);
 
   Image grey = Image::fromPixels(1, 1, {premultiply(100, 200, 50, 255)}).grayscale();
   EXPECT_EQ(unpremultiply(grey.pixel(0, 0)), (Rgba8{153, 153, 153, 255}));  // 30 + 118 + 5.5

@@ -1,0 +1,398 @@
+#include "core/ZAConfigs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "account/MyUserInfo.h"
+#include "account/ZAUtils_Update20Wrapper.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEDataRequest.h"
+#include "core/ZETask.h"
+#include "platform/base/Clock.h"
+#include "platform/base/CredentialStore.h"
+#include "platform/base/Crypto.h"
+#include "platform/base/DeviceInfo.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/Reachability.h"
+#include "platform/base/UrlCoding.h"
+
+namespace {
+
+std::mutex gSharedMutex;
+std::shared_ptr<ZAConfigs> gShared;
+
+constexpr const char* kPairPrefix = "tavelo2:";
+
+bool usable(const base::Value& v) { return v.isString() && !v.stringValue().empty(); }
+
+std::filesystem::path guidePath(const char* suffix) {
+  return base::Paths::documentsDir() / (ZAConfigs::bundleVersion() + suffix);
+}
+
+bool guideShown(const char* suffix) { return base::PropertyList::readDictionary(guidePath(suffix)) != nullptr; }
+
+void setGuideShown(const char* suffix) {
+  base::PropertyList::writeFile(guidePath(suffix), base::Value(base::Dictionary::make({{"showedGuide", true}})));
+}
+
+}  // namespace
+
+// ---- Shared instance ----
+
+ZAConfigs& ZAConfigs::sharedInstance() { return *sharedRef(); }
+
+std::shared_ptr<ZAConfigs> ZAConfigs::sharedRef() {
+  std::lock_guard lock(gSharedMutex);
+  if (!gShared) {
+    gShared = std::make_shared<ZAConfigs>();
+    gShared->init();
+  }
+  return gShared;
+}
+
+void ZAConfigs::resetSharedInstance() {
+  std::shared_ptr<ZAConfigs> old;
+  {
+    std::lock_guard lock(gSharedMutex);
+    old.swap(gShared);
+  }
+  if (old) {
+    ZEDataRequest::setApiHostProvider(nullptr);
+    old->unRegisterForNetworkReachabilityNotifications();
+    ZAUtils_EventBus::removeEventListenerWithTarget(old.get());
+  }
+}
+
+ZAConfigs::ZAConfigs() = default;
+ZAConfigs::~ZAConfigs() = default;
+
+// ---- Host table ----
+
+std::vector<ZAConfigs::HostRow> ZAConfigs::hostTable() {
+  std::vector<HostRow> rows(3);
+  auto root = base::PropertyList::readDictionary(base::Paths::resourcesDir() / "ApiHosts.plist");
+  const auto& hosts = root ? root->get("hosts") : base::Value();
+  if (hosts.isArray()) {
+    for (std::size_t i = 0; i < rows.size() && i < hosts.arrayValue()->count(); ++i) {
+      const auto& row = hosts.arrayValue()->at(i);
+      if (!row.isDictionary()) continue;
+      const auto& d = *row.dictionaryValue();
+      rows[i] = {d.get("host").stringValue(), d.get("consumerKey").stringValue(),
+                 d.get("consumerSecret").stringValue(), d.get("ksaHost").stringValue()};
+    }
+  }
+  return rows;
+}
+
+bool ZAConfigs::isAcceptableHost(const std::string& url) {
+  std::string rest;
+  if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else
+    return false;
+  std::string host = rest.substr(0, rest.find_first_of("/?#"));
+  if (host.empty() || host[0] == ':' || host.find('@') != std::string::npos) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+// ---- Creation ----
+
+void ZAConfigs::init() {
+  std::weak_ptr<ZAConfigs> weak = std::static_pointer_cast<ZAConfigs>(shared_from_this());
+  ZAUtils_EventBus::addEventListener("notify_user_logout", this, [weak](const base::Notification&) {
+    if (auto self = weak.lock()) self->handlUserLogout();
+  });
+  ZAUtils_EventBus::addEventListener("notify_user_login", this, [weak](const base::Notification&) {
+    if (auto self = weak.lock()) self->handleUserLogin();
+  });
+  // Request descriptions read the selected host from here.
+  ZEDataRequest::setApiHostProvider([] { return ZAConfigs::sharedInstance().apiHostStr(); });
+  myUserInfo_ = MyUserInfo::loadFromDisk();
+  if (!myUserInfo_) myUserInfo_ = std::make_shared<MyUserInfo>();
+
+  appVersionString_ = bundleVersion();
+  auto rows = hostTable();
+  base::Value stored = base::Preferences::standard().get("api_host");
+  hostType_ = kHostProduction;
+  apiHostStr_ = rows[kHostProduction].host;
+  // A stored host is used only when it is an http or https URL; anything else
+  // falls back to production.
+  if (stored.isString() && isAcceptableHost(stored.stringValue())) {
+    const std::string& s = stored.stringValue();
+    apiHostStr_ = s;
+    hostType_ = kHostTest;
+    for (int t : {kHostProduction, kHostStaging, kHostTest}) {
+      if (s == rows[t].host) {
+        hostType_ = t;
+        break;
+      }
+    }
+  }
+  consumerKey_ = rows[hostType_].consumerKey;
+  consumerSecret_ = rows[hostType_].consumerSecret;
+  // One run may sign with another registered pair.
+  if (const char* k = std::getenv("TAVELO_CONSUMER_KEY"); k && *k) consumerKey_ = k;
+  if (const char* s = std::getenv("TAVELO_CONSUMER_SECRET"); s && *s) consumerSecret_ = s;
+
+  deviceId_ = base::DeviceInfo::deviceIdentifier();
+  loadLoginFacts();
+  isLoginedForAnimation_ = logined();
+  if (logined()) registerForNetworkReachabilityNotifications();
+}
+
+void ZAConfigs::loadLoginFacts() {
+  if (auto old = ZAUtils_Update20Wrapper::account20Info()) {
+    const auto& uid = old->get("uid");
+    const auto& token = old->get("access_token");
+    const auto& secret = old->get("token_secret");
+    if (usable(uid) && usable(token) && usable(secret)) {
+      setupOAuthSuccesWithToken(token.stringValue(), secret.stringValue(), uid.stringValue());
+      myUserInfo_->setUid(uid.stringValue());
+      myUserInfo_->setName(old->get("username").stringValue());
+      myUserInfo_->setLoginAccount(old->get("email").stringValue());
+      myUserInfo_->setLogoUrl(old->get("logourl").stringValue());
+      myUserInfo_->setLogoWidth120Url(old->get("logo120url").stringValue());
+      if (myUserInfo_->sychronizeToDisk()) ZAUtils_Update20Wrapper::delete20AccountCache();
+      return;
+    }
+  }
+  base::Value stored = base::Preferences::standard().get("user_id");
+  if (!stored.isString() && !stored.isInt()) return;
+  std::string uid = base::Preferences::standard().getString("user_id");
+  setUid(uid);
+  auto text = base::CredentialStore::standard().password(kCredentialService, uid);
+  std::string token, secret;
+  if (text && decodeTokenPair(*text, &token, &secret)) {
+    accessToken_ = token;
+    tokenSecret_ = secret;
+  }
+}
+
+// ---- Token pair text ----
+
+std::string ZAConfigs::encodeTokenPair(const std::string& token, const std::string& secret) {
+  return kPairPrefix + base::percentEncodeRfc3986(token) + "&" + base::percentEncodeRfc3986(secret);
+}
+
+bool ZAConfigs::decodeTokenPair(const std::string& text, std::string* token, std::string* secret) {
+  if (text.rfind(kPairPrefix, 0) == 0) {
+    std::string body = text.substr(std::string(kPairPrefix).size());
+    auto amp = body.find('&');
+    if (amp == std::string::npos) return false;
+    *token = base::percentDecode(body.substr(0, amp));
+    *secret = base::percentDecode(body.substr(amp + 1));
+    return true;
+  }
+  // The old form "token&secret", split at the first "&"; without one it restores nothing.
+  auto amp = text.find('&');
+  if (amp == std::string::npos) return false;
+  *token = text.substr(0, amp);
+  *secret = text.substr(amp + 1);
+  return true;
+}
+
+// ---- Properties ----
+
+std::string ZAConfigs::apiHostStr() const {
+  std::lock_guard lock(mutex_);
+  return apiHostStr_;
+}
+void ZAConfigs::setApiHostStr(const std::string& host) {
+  std::lock_guard lock(mutex_);
+  apiHostStr_ = host;
+}
+std::string ZAConfigs::consumerKey() const {
+  std::lock_guard lock(mutex_);
+  return consumerKey_;
+}
+void ZAConfigs::setConsumerKey(const std::string& v) {
+  std::lock_guard lock(mutex_);
+  consumerKey_ = v;
+}
+std::string ZAConfigs::consumerSecret() const {
+  std::lock_guard lock(mutex_);
+  return consumerSecret_;
+}
+void ZAConfigs::setConsumerSecret(const std::string& v) {
+  std::lock_guard lock(mutex_);
+  consumerSecret_ = v;
+}
+ZAConfigs::Text ZAConfigs::accessToken() const {
+  std::lock_guard lock(mutex_);
+  return accessToken_;
+}
+void ZAConfigs::setAccessToken(Text v) {
+  std::lock_guard lock(mutex_);
+  accessToken_ = std::move(v);
+}
+ZAConfigs::Text ZAConfigs::tokenSecret() const {
+  std::lock_guard lock(mutex_);
+  return tokenSecret_;
+}
+void ZAConfigs::setTokenSecret(Text v) {
+  std::lock_guard lock(mutex_);
+  tokenSecret_ = std::move(v);
+}
+ZAConfigs::Text ZAConfigs::uid() const {
+  std::lock_guard lock(mutex_);
+  return uid_;
+}
+void ZAConfigs::setUid(Text v) {
+  {
+    std::lock_guard lock(mutex_);
+    uid_ = v;
+  }
+  if (myUserInfo_) myUserInfo_->setUid(std::move(v));
+}
+ZAConfigs::Text ZAConfigs::pushToken() const {
+  std::lock_guard lock(mutex_);
+  return pushToken_;
+}
+void ZAConfigs::setPushToken(Text v) {
+  std::lock_guard lock(mutex_);
+  pushToken_ = std::move(v);
+}
+
+std::string ZAConfigs::ksaHost() const {
+  auto rows = hostTable();
+  int row = hostType_ == kHostProduction ? 2 : hostType_ == kHostStaging ? 1 : 0;
+  return rows[row].ksaHost;
+}
+
+bool ZAConfigs::logined() const {
+  std::lock_guard lock(mutex_);
+  return accessToken_ && tokenSecret_ && !(myUserInfo_ && myUserInfo_->isSemiAccount());
+}
+
+// ---- Session ----
+
+void ZAConfigs::setupOAuthSuccesWithToken(Text token, Text secret, Text uid) {
+  Text current = this->uid();
+  if (!uid && current) base::CredentialStore::standard().removePassword(kCredentialService, *current);
+  setAccessToken(token);
+  setTokenSecret(secret);
+  setUid(uid);
+  if (!uid) return;
+  auto& prefs = base::Preferences::standard();
+  prefs.set("user_id", *uid);
+  prefs.set("api_host", apiHostStr());
+  prefs.synchronize();
+  base::CredentialStore::standard().setPassword(kCredentialService, *uid,
+                                                encodeTokenPair(token.value_or(""), secret.value_or("")));
+}
+
+void ZAConfigs::clearLoginInfo() { handlUserLogout(); }
+
+void ZAConfigs::handlUserLogout() {
+  setAccessToken(std::nullopt);
+  setTokenSecret(std::nullopt);
+  if (Text current = uid()) base::CredentialStore::standard().removePassword(kCredentialService, *current);
+  setUid(std::nullopt);
+  auto& prefs = base::Preferences::standard();
+  prefs.remove("user_id");
+  prefs.synchronize();
+  myUserInfo_->clear();
+  unRegisterForNetworkReachabilityNotifications();
+}
+
+void ZAConfigs::handleUserLogin() { registerForNetworkReachabilityNotifications(); }
+
+void ZAConfigs::refreshMyUserInfoFromeServer() {
+  if (!logined()) return;
+  auto id = uid();
+  std::int64_t dataId = id ? std::strtoll(id->c_str(), nullptr, 10) : 0;
+  ZETask::createWithSender(shared_from_this(), "ZAUserInformationData", 0, dataId)->addToEngine();
+}
+
+// ---- Reachability ----
+
+void ZAConfigs::registerForNetworkReachabilityNotifications() {
+  if (reachabilityObserver_) return;
+  // The monitor is kept here so that its notifier keeps running.
+  reachability_ = base::Reachability::reachabilityForInternetConnection();
+  reachability_->startNotifier();
+  std::weak_ptr<ZAConfigs> weak = std::static_pointer_cast<ZAConfigs>(shared_from_this());
+  ZAUtils_EventBus::addEventListener(base::Reachability::kChangedNotification, this,
+                                     [weak](const base::Notification& n) {
+                                       if (auto self = weak.lock())
+                                         self->handleNetworkChange(n.object.objectAs<base::Reachability>());
+                                     });
+  reachabilityObserver_ = 1;
+}
+
+void ZAConfigs::unRegisterForNetworkReachabilityNotifications() {
+  if (!reachabilityObserver_) return;
+  ZAUtils_EventBus::removeEventListener(base::Reachability::kChangedNotification, this);
+  reachabilityObserver_ = 0;
+}
+
+void ZAConfigs::handleNetworkChange(const std::shared_ptr<base::Reachability>& monitor) {
+  if (monitor && monitor->isReachable() && logined()) refreshMyUserInfoFromeServer();
+}
+
+// ---- Birthday ----
+
+bool ZAConfigs::isBirthday() const {
+  if (!myUserInfo_) return false;
+  auto b = myUserInfo_->birthdaynew();
+  if (!b || b->size() <= 4) return false;
+  return b->substr(b->size() - 5) == formateDateToString();
+}
+
+std::string ZAConfigs::formateDateToString() {
+  std::time_t now = static_cast<std::time_t>(base::Clock::wallSeconds());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d", local.tm_mon + 1, local.tm_mday);
+  return buf;
+}
+
+// ---- Guide flags ----
+
+bool ZAConfigs::isFirstUseCurrentVersion() { return !guideShown("_guide.plist"); }
+bool ZAConfigs::isFirstUseCurrentVersionForWeibo() { return !guideShown("_weibo_guide.plist"); }
+bool ZAConfigs::isFirstUseCurrentVersionForQQ() { return !guideShown("_qq_guide.plist"); }
+void ZAConfigs::setFirstUseCurrentVersionState() { setGuideShown("_guide.plist"); }
+void ZAConfigs::setFirstUseCurrentVersionStateForWeibo() { setGuideShown("_weibo_guide.plist"); }
+void ZAConfigs::setFirstUseCurrentVersionStateForQQ() { setGuideShown("_qq_guide.plist"); }
+
+// ---- Device facts ----
+
+std::string ZAConfigs::currentIP() {
+  auto addresses = base::DeviceInfo::ipv4Addresses(base::DeviceInfo::primaryInterface());
+  return addresses.empty() ? "error" : addresses.back();
+}
+
+std::string ZAConfigs::currentIFA() {
+  // The machine's id stands in for the advertising identifier; none reads as zeros.
+  std::string id;
+  std::ifstream("/etc/machine-id") >> id;
+  std::string uuid = "00000000-0000-0000-0000-000000000000";
+  if (id.size() == 32) {
+    for (auto& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    uuid = id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" + id.substr(16, 4) + "-" +
+           id.substr(20);
+  }
+  return getMd5String(uuid);
+}
+
+std::string ZAConfigs::currentUserAgent() {
+  return "Mozilla/5.0 (X11; Linux " + base::DeviceInfo::machine() + ") Tavelo/" + bundleVersion();
+}
+
+std::string ZAConfigs::getMd5String(const std::string& text) { return base::md5Hex(text); }
+
+std::string ZAConfigs::bundleVersion() {
+  auto info = base::PropertyList::readDictionary(base::Paths::resourcesDir() / "Info.plist");
+  std::string v = info ? info->get("CFBundleVersion").stringValue() : std::string();
+  return v.empty() ? "1.0" : v;
+}

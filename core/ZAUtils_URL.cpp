@@ -1,0 +1,40 @@
+#include "core/ZAUtils_URL.h"
+
+#include "core/ZAConfigs.h"
+#include "platform/base/DeviceInfo.h"
+
+namespace {
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
+}
+
+}  // namespace
+
+ZAUtils_URL& ZAUtils_URL::sharedInstance() {
+  static ZAUtils_URL instance;
+  return instance;
+}
+
+std::string ZAUtils_URL::convertTo20URL(const std::string& path, int) const {
+  auto& configs = ZAConfigs::sharedInstance();
+  std::string version = configs.appVersionString();
+  std::string suffix = "&api_version=" + version + "&version=iphone-" + version +
+                       "&rt=json&byte_order=0&deviceOS=iOS" + base::DeviceInfo::systemVersion();
+  // Signed out, the uid stays empty rather than reading "(null)".
+  std::string out = replaceAll(path, "&uid=", "&uid=" + configs.uid().value_or(""));
+  out = replaceAll(out, "&verify=", "");
+  return out + suffix;
+}
+
+std::optional<std::string> ZAUtils_URL::imageUrlWithSize(const std::optional<std::string>& url,
+                                                         const std::string& size) {
+  if (!url) return std::nullopt;
+  static const std::string bbs = "i3/client/app/zozododo3/bbs";
+  if (url->find(bbs) != std::string::npos) return replaceAll(*url, bbs, bbs + "/" + size);
+  return replaceAll(*url, "s/f/zozododo3", "t/" + size + "/f/zozododo3");
+}
+
+std::string ZAUtils_URL::machineName() const { return base::DeviceInfo::machine(); }

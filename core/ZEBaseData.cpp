@@ -1,0 +1,359 @@
+#include "core/ZEBaseData.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "core/FileFunctions.h"
+#include "core/ZEEngine.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
+
+namespace {
+
+std::mutex& providerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+ZEBaseData::UserIdProvider& provider() {
+  static ZEBaseData::UserIdProvider p;
+  return p;
+}
+
+void onMain(std::function<void()> work) {
+  if (base::RunLoop::isMainThread())
+    work();
+  else
+    base::RunLoop::main().post(std::move(work));
+}
+
+}  // namespace
+
+bool ZEBaseData::setUserIdProvider(UserIdProvider p) {
+  std::lock_guard lock(providerMutex());
+  provider() = std::move(p);
+  return true;
+}
+
+std::string ZEBaseData::currentUserId() {
+  UserIdProvider p;
+  {
+    std::lock_guard lock(providerMutex());
+    p = provider();
+  }
+  return p ? p() : std::string();
+}
+
+void ZEBaseData::initializeCategory(const CategoryName& name) {
+  dataCategory_ = name;
+  if (isAutoCache())
+    loadAllCache();
+  else
+    isInitialized_ = true;
+}
+
+std::string ZEBaseData::getIDFromLongLong(std::int64_t dataID) { return std::to_string(dataID); }
+
+// ---- Cache paths ----
+
+bool ZEBaseData::isSafeUserId(const std::string& uid) {
+  if (uid.empty() || uid.size() > 20) return false;
+  for (char c : uid)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool ZEBaseData::isSafeCategoryName(const std::string& name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return base::ClassRegistry::has(name);
+}
+
+std::string ZEBaseData::cacheDirFor(const std::string& uid) const {
+  const std::string& name = dataCategory_.text();
+  if (!isSafeUserId(uid) || !isSafeCategoryName(name)) return {};
+  return documents_dir_path() + "/" + uid + "/" + name + "/";
+}
+
+std::string ZEBaseData::getCacheDir() const { return cacheDirFor(currentUserId()); }
+
+std::string ZEBaseData::cacheFileName(std::int64_t dataID) { return std::to_string(dataID) + ".dat"; }
+
+std::optional<std::int64_t> ZEBaseData::idFromCacheFileName(const std::string& name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name.compare(dot, std::string::npos, ".dat") != 0) return std::nullopt;
+  const char* first = name.data();
+  const char* last = name.data() + dot;
+  std::int64_t id = 0;
+  auto [ptr, ec] = std::from_chars(first, last, id);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return id;
+}
+
+// ---- Requests and answers ----
+
+std::shared_ptr<ZEDataRequest> ZEBaseData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+  auto request = ZEDataRequest::dataRequest();
+  request->setTask(task);
+  return request;
+}
+
+bool ZEBaseData::processJson(const ZEJson&, const std::shared_ptr<ZETask>&) { return true; }
+
+bool ZEBaseData::processRawDataString(const std::string& text, const std::shared_ptr<ZETask>& task) {
+  ZEJson json = ZEJson::jsonWithJsonString(text);
+  if (!json.json()) return false;
+  return processRawDataZEJson(json, task);
+}
+
+bool ZEBaseData::processRawData(const std::string&, const std::shared_ptr<ZETask>&) { return false; }
+
+bool ZEBaseData::normaliseAnswer(const ZEJson& json) {
+  const base::DictionaryRef& answer = json.json().dictionaryValue();
+  if (!answer) return false;
+  auto hasRet = [&] {
+    const base::Value& ret = answer->get("ret");
+    return ret.isNumber() || ret.isString();
+  };
+  if (!hasRet() && answer->get("t").isString()) answer->set("ret", 1);
+  if (!hasRet() && answer->get("result").isString()) answer->set("ret", answer->get("result"));
+  return json.getIntForKey("ret") == 1;
+}
+
+bool ZEBaseData::processRawDataZEJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
+  if (!normaliseAnswer(json)) return false;
+  return processJson(json, task);
+}
+
+bool ZEBaseData::processHTTPRequest(const std::shared_ptr<ZEDataRequest>& request, const ZEJson& json) {
+  if (!request || !request->task()) return false;
+  const auto& task = request->task();
+  if (!processRawDataZEJson(json, task)) return false;
+  auto status = getDataStatusForID(task->dataID());
+  status->setOnlineStatus(1);
+  if (task->dataRequestType() == 0) {
+    if (isAutoCache()) saveCacheForID(task->dataID());
+    status->setLastRefreshDate(base::Date(base::Clock::wallSeconds()));
+  }
+  return true;
+}
+
+bool ZEBaseData::isRequest(const ZEDataRequest& request, const ZEDataRequest& other) const {
+  return baseRule(request, other);
+}
+
+// ---- Merges ----
+
+bool ZEBaseData::refreshMergeDictionarySource(const base::Value& source, const base::Value& dest) {
+  const auto& d = dest.dictionaryValue();
+  if (!d || !d->isMutable()) return false;
+  d->clear();
+  const auto& s = source.dictionaryValue();
+  if (!s) return false;
+  if (s == d) return true;
+  d->reserve(s->count());
+  for (const auto& [k, v] : *s) d->appendUnchecked(k, v);
+  return true;
+}
+
+bool ZEBaseData::getMoreMergeDictionarySource(const base::Value& source, const base::Value& dest,
+                                              std::string_view key) {
+  const auto& d = dest.dictionaryValue();
+  if (!d || !d->isMutable()) return false;
+  const auto& target = d->get(key).arrayValue();
+  const auto& s = source.dictionaryValue();
+  if (!target || !target->isMutable() || !s) return false;
+  const auto& items = s->get(key).arrayValue();
+  if (!items) return false;
+  std::vector<base::Value> copy = items->items();
+  for (auto& v : copy) target->push(std::move(v));
+  return true;
+}
+
+bool ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(const base::Value& source, const base::Value& dest,
+                                                            std::string_view key) {
+  const auto& d = dest.dictionaryValue();
+  if (!d || !d->isMutable()) return false;
+  const auto& target = d->get(key).arrayValue();
+  const auto& s = source.dictionaryValue();
+  if (!target || !target->isMutable() || !s) return false;
+  const auto& items = s->get(key).arrayValue();
+  if (!items || !items->isMutable()) return false;
+  std::vector<base::Value> copy = items->items();
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it) target->insert(0, *it);
+  return true;
+}
+
+bool ZEBaseData::refreshMergeArraySource(const base::Value& source, const base::Value& dest) {
+  const auto& d = dest.arrayValue();
+  if (!d || !d->isMutable()) return false;
+  const auto& s = source.arrayValue();
+  if (s == d) return true;
+  d->clear();
+  if (!s) return false;
+  for (const auto& v : *s) d->push(v);
+  return true;
+}
+
+bool ZEBaseData::getMoreMergeArraySource(const base::Value& source, const base::Value& dest) {
+  const auto& d = dest.arrayValue();
+  const auto& s = source.arrayValue();
+  if (!d || !d->isMutable() || !s) return false;
+  std::vector<base::Value> copy = s->items();
+  for (auto& v : copy) d->push(std::move(v));
+  return true;
+}
+
+// ---- Store ----
+
+base::Value ZEBaseData::newContainerForID(std::int64_t dataID) const {
+  if (getDataObjectClassForID(dataID) == ContainerKind::Dictionary)
+    return base::Value(std::make_shared<base::Dictionary>());
+  return base::Value(std::make_shared<base::Array>());
+}
+
+std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID) {
+  auto key = getIDFromLongLong(dataID);
+  auto it = dataStatusDict_.find(key);
+  if (it != dataStatusDict_.end()) return it->second;
+  auto status = newDataStatusForID(dataID);
+  if (!status) status = std::make_shared<ZEDataStatus>();
+  dataStatusDict_[key] = status;
+  return status;
+}
+
+ZEJson ZEBaseData::getZEJsonObjectForID(std::int64_t dataID) {
+  auto key = getIDFromLongLong(dataID);
+  const base::Value& stored = dataDict_->get(key);
+  if (stored.isContainer()) return ZEJson::jsonWithObject(stored);
+  base::Value fresh = newContainerForID(dataID);
+  dataDict_->set(key, fresh);
+  return ZEJson::jsonWithObject(fresh);
+}
+
+ZEJson ZEBaseData::objectListDataForID(std::int64_t dataID) {
+  auto key = objectListKeyForID(dataID);
+  if (!key) return ZEJson::jsonWithDictonary();
+  return getZEJsonObjectForID(dataID).getJsonForKey(*key);
+}
+
+std::int32_t ZEBaseData::objectListCountForID(std::int64_t dataID) {
+  return static_cast<std::int32_t>(objectListDataForID(dataID).count());
+}
+
+std::string ZEBaseData::keyBeforeTimeForID(std::int64_t dataID) { return "_key_beforetime_" + std::to_string(dataID); }
+
+void ZEBaseData::setBeforeTime(std::int64_t beforeTime, std::int64_t dataID) {
+  dataDict_->set(keyBeforeTimeForID(dataID), base::Value(static_cast<long long>(beforeTime)));
+}
+
+std::int64_t ZEBaseData::beforeTimeForID(std::int64_t dataID) const {
+  return dataDict_->get(keyBeforeTimeForID(dataID)).intValue();
+}
+
+// ---- Cache ----
+
+void ZEBaseData::saveCacheForID(std::int64_t dataID) {
+  // The copy and the user are taken now, on the main thread: the writer never sees
+  // a container that the main thread may be changing, and a user who signs out
+  // meanwhile never receives the next user's data.
+  std::string dir = getCacheDir();
+  if (dir.empty()) return;
+  const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
+  if (!stored.isContainer()) return;
+  base::Value snapshot = stored.deepCopy();
+  ZEEngine::sharedInstance().postToDataThread([dir, dataID, snapshot = std::move(snapshot)] {
+    auto text = base::Json::write(snapshot);
+    if (!text) return;  // holds something the cache cannot keep
+    if (!base::FileUtil::makeDirs(dir)) return;
+    base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text);
+  });
+}
+
+void ZEBaseData::clearCacheForID(std::int64_t dataID) {
+  std::string dir = getCacheDir();
+  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  onMain([self, dataID] {
+    auto key = getIDFromLongLong(dataID);
+    self->dataStatusDict_.erase(key);
+    self->dataDict_->remove(key);
+  });
+  if (dir.empty()) return;
+  ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
+}
+
+void ZEBaseData::loadAllCache() {
+  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  std::string dir = getCacheDir();
+  onMain([self] { self->dataDict_->clear(); });
+  if (dir.empty()) {
+    isInitialized_ = true;
+    return;
+  }
+  ZEEngine::sharedInstance().postToDataThread([self, dir] {
+    std::vector<std::pair<std::int64_t, base::Value>> loaded;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      auto id = idFromCacheFileName(it->path().filename().string());
+      if (!id) continue;
+      auto text = base::FileUtil::readFile(it->path());
+      if (!text) continue;
+      base::Value value = base::Json::parse(*text);
+      if (!value.isContainer()) continue;  // damaged file: skipped
+      loaded.emplace_back(*id, std::move(value));
+    }
+    onMain([self, loaded = std::move(loaded)]() mutable { self->installLoaded(std::move(loaded)); });
+  });
+}
+
+void ZEBaseData::installLoaded(std::vector<std::pair<std::int64_t, base::Value>> loaded) {
+  std::vector<std::int64_t> ids;
+  for (auto& [id, value] : loaded) {
+    auto key = getIDFromLongLong(id);
+    // An answer that arrived while the files were read is newer than the file.
+    auto st = dataStatusDict_.find(key);
+    if (st != dataStatusDict_.end() && st->second->onlineStatus() == 1) continue;
+    bool wantDictionary = getDataObjectClassForID(id) == ContainerKind::Dictionary;
+    if (wantDictionary != value.isDictionary()) continue;
+    dataDict_->set(key, std::move(value));
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  isInitialized_ = true;
+  notifyLoadedIds(ids);
+}
+
+void ZEBaseData::notifyLoadedIds(const std::vector<std::int64_t>& ids) {
+  auto self = shared_from_this();
+  for (std::int64_t id : ids) {
+    auto task = ZETask::createWithSender(self, dataCategory_, 0, id);
+    ZEEngine::sharedInstance().notifyRequestSuccessForTask(task);
+  }
+}
+
+void ZEBaseData::clearMemory() {
+  dataDict_->clear();
+  dataStatusDict_.clear();
+}
+
+void ZEBaseData::clearAllCache() {
+  std::string dir = getCacheDir();
+  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  onMain([self] { self->clearMemory(); });
+  if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { base::FileUtil::removeAll(dir); });
+}
+
+void ZEBaseData::clearAllCacheSynchronize() {
+  std::string dir = getCacheDir();
+  if (!dir.empty()) base::FileUtil::removeAll(dir);
+  clearMemory();
+}

@@ -1,0 +1,477 @@
+#include "core/ZEEngine.h"
+
+#include <algorithm>
+#include <future>
+#include <unordered_map>
+
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
+#include "core/ZEDataManager.h"
+#include "platform/base/RunLoop.h"
+
+#if __has_include("platform/base/HttpQueue.h")
+#define TAVELO_ENGINE_HTTP 1
+#include "core/ZERequestBuilder.h"
+#include "platform/base/HttpQueue.h"
+#include "platform/base/HttpRequest.h"
+#endif
+
+namespace {
+
+std::mutex& seamMutex() {
+  static std::mutex m;
+  return m;
+}
+std::function<void()>& logoutHandler() {
+  static std::function<void()> h;
+  return h;
+}
+std::function<std::string(const std::string&)>& innerPathCompleter() {
+  static std::function<std::string(const std::string&)> c;
+  return c;
+}
+
+// The task and category layers reach the engine and the registry through these.
+[[maybe_unused]] const bool kEngineInstalled = ZETask::setEngineHandler([](const ZETask::TaskRef& task) {
+  ZEEngine::sharedInstance().addTask(task);
+});
+[[maybe_unused]] const bool kResolverInstalled = ZETask::setCategoryResolver(
+    [](const CategoryName& name) -> base::ObjectRef { return ZEDataManager::sharedInstance().getZEDataForCategory(name); });
+
+// "40101:message" -> 40101, as the platform reads an integer from text.
+long long leadingInteger(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value > 922337203685477580LL) break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+bool ZEEngine::setLogoutHandler(std::function<void()> handler) {
+  std::lock_guard lock(seamMutex());
+  logoutHandler() = std::move(handler);
+  return true;
+}
+
+bool ZEEngine::setInnerPathCompleter(std::function<std::string(const std::string&)> completer) {
+  std::lock_guard lock(seamMutex());
+  innerPathCompleter() = std::move(completer);
+  return true;
+}
+
+std::string ZEEngine::completeInnerPath(const std::string& path) {
+  std::function<std::string(const std::string&)> c;
+  {
+    std::lock_guard lock(seamMutex());
+    c = innerPathCompleter();
+  }
+  return c ? c(path) : path;
+}
+
+ZEEngine& ZEEngine::sharedInstance() {
+  // Lives until the process ends, with its threads and queues.
+  static ZEEngine* engine = new ZEEngine();
+  return *engine;
+}
+
+ZEEngine::ZEEngine() {
+#ifdef TAVELO_ENGINE_HTTP
+  base::HttpRequest::setDefaultTimeOutSeconds(60);
+  // The queues live on the network thread, so their answers arrive there.
+  std::promise<void> made;
+  engineNetWorkThread().post([this, &made] {
+    for (auto& queue : networkQueueArr_) queue = base::HttpQueue::create(kMaxRunningPerQueue);
+    made.set_value();
+  });
+  made.get_future().wait();
+#endif
+}
+
+std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::Thread>& slot, const char* name) {
+  std::lock_guard lock(mutex_);
+  if (!slot) {
+    slot = std::make_shared<base::Thread>(name);
+    slot->start();
+  }
+  return slot;
+}
+
+base::Thread& ZEEngine::engineNetWorkThread() { return *threadOnFirstUse(engineNetWorkThread_, "engine.network"); }
+base::Thread& ZEEngine::engineDataThread() { return *threadOnFirstUse(engineDataThread_, "engine.data"); }
+void ZEEngine::postToDataThread(std::function<void()> work) { engineDataThread().post(std::move(work)); }
+void ZEEngine::postToNetworkThread(std::function<void()> work) { engineNetWorkThread().post(std::move(work)); }
+
+// ---- Observers and hooks ----
+
+void ZEEngine::addDataObserver(const ZEDataObserverRef& observer, const std::string& category) {
+  if (!observer || category.empty()) return;
+  std::lock_guard lock(mutex_);
+  auto& list = dataObserverDict_[category];
+  if (std::find(list.begin(), list.end(), observer) == list.end()) list.push_back(observer);
+}
+
+void ZEEngine::removeDataObserver(const ZEDataObserverRef& observer, const std::string& category) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = dataObserverDict_.find(category);
+    if (it != dataObserverDict_.end()) std::erase(it->second, observer);
+  }
+  unloadNoUsedData();
+}
+
+void ZEEngine::removeDataObserver(const ZEDataObserverRef& observer) {
+  bool onMain = base::RunLoop::isMainThread();
+  std::vector<ZEDataObserverRef> released;  // ended outside the lock
+  {
+    std::lock_guard lock(mutex_);
+    std::unordered_map<const ZEDataObserver*, long> holders;
+    for (const auto& [name, list] : dataObserverDict_)
+      for (const auto& o : list) holders[o.get()]++;
+    for (auto& [name, list] : dataObserverDict_) {
+      for (auto it = list.begin(); it != list.end();) {
+        bool orphan = onMain && it->use_count() == holders[it->get()];
+        if (*it == observer || orphan) {
+          released.push_back(std::move(*it));
+          it = list.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+  released.clear();
+  unloadNoUsedData();
+}
+
+void ZEEngine::unloadNoUsedData() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(dataObserverDict_, [](const auto& entry) { return entry.second.empty(); });
+}
+
+std::vector<ZEDataObserverRef> ZEEngine::observersOf(const std::string& category) const {
+  std::lock_guard lock(mutex_);
+  auto it = dataObserverDict_.find(category);
+  return it == dataObserverDict_.end() ? std::vector<ZEDataObserverRef>{} : it->second;
+}
+
+void ZEEngine::addGlobalJsonHook(ZEGlobalJsonHook* hook) {
+  if (!hook) return;
+  std::lock_guard lock(mutex_);
+  std::erase(globlaJsonHook_, hook);
+  globlaJsonHook_.push_back(hook);
+}
+
+void ZEEngine::removeGlobalJsonHook(ZEGlobalJsonHook* hook) {
+  std::lock_guard lock(mutex_);
+  std::erase(globlaJsonHook_, hook);
+}
+
+// ---- Notifications ----
+
+void ZEEngine::deliverSuccess(const std::shared_ptr<ZETask>& task) {
+  for (const auto& o : observersOf(task->dataCategory().text())) o->requestSuccessForTask(task);
+}
+
+void ZEEngine::deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error, bool fromApiHost) {
+  if (fromApiHost && isTokenErrorCode(error.code)) {
+    std::function<void()> logout;
+    {
+      std::lock_guard lock(seamMutex());
+      logout = logoutHandler();
+    }
+    if (logout)
+      logout();
+    else
+      ZAUtils_EventBus::dispatchEvent("notify_user_logout");
+  }
+  for (const auto& o : observersOf(task->dataCategory().text())) o->requestFailedForTask(task, error);
+}
+
+void ZEEngine::notifyRequestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  if (!task) return;
+  base::RunLoop::main().post([this, task] { deliverSuccess(task); });
+}
+
+void ZEEngine::notifyRequestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+  if (!task) return;
+  base::RunLoop::main().post([this, task, error] { deliverFailure(task, error, true); });
+}
+
+void ZEEngine::notifyRequestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
+  if (!task) return;
+  base::RunLoop::main().post([this, task] {
+    for (const auto& o : observersOf(task->dataCategory().text())) o->requestDataModifyForTask(task);
+  });
+}
+
+void ZEEngine::notifyRequestDataModify(const std::string& category, const std::shared_ptr<ZETask>& task) {
+  for (const auto& o : observersOf(category)) o->requestDataModifyForTask(task);
+}
+
+void ZEEngine::notifyRequestAdded(const std::shared_ptr<ZETask>& task) {
+  if (!task) return;
+  base::RunLoop::main().post([this, task] {
+    for (const auto& o : observersOf(task->dataCategory().text())) o->taskAddedToEngine(task);
+  });
+}
+
+void ZEEngine::didReceiveMemoryWarning() {
+  ZEDataManager::sharedInstance().didReceiveMemoryWarning();
+  unloadNoUsedData();
+  base::RunLoop::main().post([this] { removeDataObserver(nullptr); });
+}
+
+// ---- Arguments ----
+
+void ZEEngine::convertValueTypeToString(const base::DictionaryRef& dict) {
+  if (!dict) return;
+  for (const auto& key : dict->keys()) {
+    const base::Value& v = dict->get(key);
+    if (v.isString()) continue;
+    if (v.isNumber())
+      dict->set(key, v.description());
+    else
+      dict->set(key, std::string());
+  }
+}
+
+void ZEEngine::convertValueTypeToString2(const base::DictionaryRef& dict) {
+  if (!dict) return;
+  for (const auto& key : dict->keys()) {
+    const base::Value& v = dict->get(key);
+    if (v.isNumber()) dict->set(key, v.description());
+  }
+}
+
+// ---- Errors ----
+
+bool ZEEngine::isTokenErrorCode(long long code) {
+  return code == 40051 || (code >= 40101 && code <= 40103) || code == 40109 || code == 40110;
+}
+
+bool ZEEngine::isFromApiHost(const ZEDataRequest& request) {
+  if (!request.requestApi().empty()) return true;
+  // The host in use, as the description layer forms it.
+  ZEDataRequest probe;
+  probe.setRequestApi("/");
+  std::string host = probe.requestUrl();
+  host.pop_back();
+  if (host.empty()) return false;
+  std::string url = request.requestUrl();
+  if (url.size() < host.size() || url.compare(0, host.size(), host) != 0) return false;
+  return url.size() == host.size() || url[host.size()] == '/' || url[host.size()] == '?';
+}
+
+base::Error ZEEngine::errorForAnswer(const ZEJson& json, const std::string& body, bool answered,
+                                     const std::optional<base::Error>& transportError) {
+  base::Error error;
+  if (json.json()) {
+    // The whole answer rides in the user information for the observers; it is
+    // never written to the log or the message.
+    error.domain = kTaveloErrorDomain;
+    std::string text = json.getStringForKey("error");
+    error.code = leadingInteger(text.substr(0, text.find(':')));
+    error.message = "refused answer";
+    if (!answered) {
+      error.userInfo = json.json().dictionaryValue() ? json.json().dictionaryValue() : base::Dictionary::make();
+    } else if (error.code == 1) {
+      error.userInfo = base::Dictionary::make(
+          {{"errorString", "invalid json return, the json is:\r\n" + json.json().description()}});
+    } else {
+      error.userInfo = base::Dictionary::make({{"errorJson", json.json()}});
+    }
+    return error;
+  }
+  error.domain = kHttpResultErrorDomain;
+  error.code = 0;
+  if (answered) {
+    error.message = "answer is not JSON";
+    error.userInfo = base::Dictionary::make({{"errorString", "parse json error, the string is:" + body}});
+  } else {
+    error.message = transportError ? transportError->message : "no answer";
+    error.userInfo = transportError && transportError->userInfo ? transportError->userInfo : base::Dictionary::make();
+  }
+  return error;
+}
+
+// ---- Answers ----
+
+void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const std::string& body, bool answered,
+                            std::optional<base::Error> transportError) {
+  if (!request || !request->task()) return;
+  auto task = request->task();
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
+  if (!category) return;
+  ZEJson json = body.empty() ? ZEJson() : ZEJson::jsonWithJsonString(body);
+  bool fromApiHost = isFromApiHost(*request);
+  if (!answered) {
+    auto error = errorForAnswer(json, body, false, transportError);
+    base::RunLoop::main().post([this, task, error, fromApiHost] { deliverFailure(task, error, fromApiHost); });
+    return;
+  }
+  ZEBaseData::normaliseAnswer(json);
+  std::vector<ZEGlobalJsonHook*> hooks;
+  {
+    std::lock_guard lock(mutex_);
+    hooks = globlaJsonHook_;
+  }
+  // The hooks get their own copy, taken before the store can share (and change) it.
+  ZEJson hookJson = hooks.empty() ? ZEJson() : ZEJson::jsonWithObject(json.json().deepCopy());
+  base::RunLoop::main().post([this, category, request, task, json, body, fromApiHost, hookJson] {
+    if (!category->processHTTPRequest(request, json)) {
+      deliverFailure(task, errorForAnswer(json, body, true, std::nullopt), fromApiHost);
+      return;
+    }
+    deliverSuccess(task);
+    postToNetworkThread([this, task, hookJson] {
+      std::vector<ZEGlobalJsonHook*> current;
+      {
+        std::lock_guard lock(mutex_);
+        current = globlaJsonHook_;
+      }
+      for (auto* hook : current) hook->globalJsonHook(hookJson, task);
+    });
+  });
+}
+
+// ---- Tasks and requests ----
+
+#ifdef TAVELO_ENGINE_HTTP
+namespace {
+std::shared_ptr<ZEDataRequest> describedBy(const std::shared_ptr<base::HttpRequest>& http) {
+  if (!http || !http->userInfo()) return nullptr;
+  return http->userInfo()->get("dataRequest").objectAs<ZEDataRequest>();
+}
+}  // namespace
+#endif
+
+bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
+  if (!task) return false;
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
+  if (!category) return false;
+  auto request = category->getDataRequestForTask(task);
+  if (!request) return false;
+  convertValueTypeToString2(task->argDict());
+#ifdef TAVELO_ENGINE_HTTP
+  int index = request->queueType();
+  for (const auto& http : networkQueueArr_[index]->operations()) {
+    auto visited = describedBy(http);
+    if (!visited || !visited->task()) continue;
+    if (request->sameWith(visited.get())) {
+      auto& target = *visited->task();
+      for (const auto& sender : task->senders()->members()) target.senders()->add(sender);
+      if (auto d = task->downloadProgressDelegate()) target.setDownloadProgressDelegate(d);
+      if (auto u = task->uploadProgressDelegate()) target.setUploadProgressDelegate(u);
+      return true;
+    }
+    if (task->dataRequestType() == 0 && visited->task()->dataCategory() == task->dataCategory())
+      http->clearDelegatesAndCancel();
+  }
+  addRequest(request, index);
+  return true;
+#else
+  return false;
+#endif
+}
+
+void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex) {
+#ifdef TAVELO_ENGINE_HTTP
+  auto http = ZERequestBuilder::build(request);
+  if (!http) return;
+  http->setUserInfo(base::Dictionary::make({{"dataRequest", base::ObjectRef(request)}}));
+  std::weak_ptr<ZETask> weakTask = request->task();
+  auto task = request->task();
+  if (task->downloadProgressDelegate() || task->uploadProgressDelegate()) {
+    http->setDownloadProgressBlock([weakTask](long long done, long long total) {
+      auto t = weakTask.lock();
+      if (auto* r = t ? dynamic_cast<ZEProgressReceiver*>(t->downloadProgressDelegate().get()) : nullptr)
+        r->setProgress(done, total);
+    });
+    http->setUploadProgressBlock([weakTask](long long done, long long total) {
+      auto t = weakTask.lock();
+      if (auto* r = t ? dynamic_cast<ZEProgressReceiver*>(t->uploadProgressDelegate().get()) : nullptr)
+        r->setProgress(done, total);
+    });
+  }
+  http->setCompletionBlock([this](const std::shared_ptr<base::HttpRequest>& done) {
+    handleAnswer(describedBy(done), done->responseString(), true, std::nullopt);
+  });
+  http->setFailedBlock([this](const std::shared_ptr<base::HttpRequest>& failed) {
+    handleAnswer(describedBy(failed), failed->responseString(), false, failed->error());
+  });
+  networkQueueArr_[queueIndex]->addOperation(http);
+  notifyRequestAdded(task);
+#else
+  (void)request;
+  (void)queueIndex;
+#endif
+}
+
+void ZEEngine::cancelAllTaskBySender(const base::Object* sender) {
+#ifdef TAVELO_ENGINE_HTTP
+  for (const auto& queue : networkQueueArr_) {
+    for (const auto& http : queue->operations()) {
+      auto visited = describedBy(http);
+      if (!visited || !visited->task() || !visited->task()->senders()->contains(sender)) continue;
+      auto& task = *visited->task();
+      task.senders()->remove(sender);
+      task.setDownloadProgressDelegate(nullptr);
+      task.setUploadProgressDelegate(nullptr);
+      if (task.senders()->empty()) http->clearDelegatesAndCancel();
+    }
+  }
+#else
+  (void)sender;
+#endif
+}
+
+void ZEEngine::cancelNetWorkQueue(int index) {
+#ifdef TAVELO_ENGINE_HTTP
+  if (index < 0 || index >= kQueueCount) return;
+  networkQueueArr_[index]->cancelAllOperations();
+#else
+  (void)index;
+#endif
+}
+
+void ZEEngine::cancelAllNetWork() {
+  for (int i = 0; i < kQueueCount; ++i) cancelNetWorkQueue(i);
+}
+
+std::vector<std::shared_ptr<ZEDataRequest>> ZEEngine::requestsOfQueue(int index) const {
+  std::vector<std::shared_ptr<ZEDataRequest>> out;
+#ifdef TAVELO_ENGINE_HTTP
+  if (index < 0 || index >= kQueueCount) return out;
+  for (const auto& http : networkQueueArr_[index]->operations())
+    if (auto d = describedBy(http)) out.push_back(d);
+#else
+  (void)index;
+#endif
+  return out;
+}
+
+std::vector<std::shared_ptr<ZEDataRequest>> ZEEngine::getAllRequest() const {
+  std::vector<std::shared_ptr<ZEDataRequest>> out;
+  for (int i = 0; i < kQueueCount; ++i) {
+    auto part = requestsOfQueue(i);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
+std::size_t ZEEngine::runningCountOfQueue(int index) const {
+#ifdef TAVELO_ENGINE_HTTP
+  if (index < 0 || index >= kQueueCount) return 0;
+  return networkQueueArr_[index]->runningCount();
+#else
+  (void)index;
+  return 0;
+#endif
+}

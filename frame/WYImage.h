@@ -1,0 +1,75 @@
+#pragma once
+
+// A GIF picture that shows at once with its first frame while the other frames are
+// decoded in the background, one GIF at a time, on the GIF decode queue. Frames
+// are decoded off the main thread but handed over to it: the frame and duration
+// lists are only ever read and changed on the main thread, so a player can read them
+// while decoding goes on.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/Error.h"
+#include "platform/base/Object.h"
+#include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
+
+class WYImageDecodeGIFOperation;
+
+class WYImage : public base::Object {
+ public:
+  // A picture made from bytes: an animated GIF, or an ordinary still image.
+  struct Picture {
+    std::shared_ptr<WYImage> animated;
+    std::optional<gfx::Image> still;
+    explicit operator bool() const { return animated || still; }
+  };
+
+  static constexpr int kMaxFrames = 50;
+  static constexpr double kMaxFrameSide = 200;
+
+  // GIF data with other than exactly one frame gives an animated image; anything
+  // else that decodes gives a still image; undecodable data gives neither.
+  static Picture imageWithData(const base::Bytes& data, base::Error* error = nullptr);
+  // Queues the decoding of the remaining frames when no other GIF is decoding and
+  // this one is neither finished nor already waiting.
+  static void decodeGIF(const std::shared_ptr<WYImage>& image);
+
+  WYImage();
+  ~WYImage() override;
+
+  // The first frame's size, in points.
+  gfx::Size size() const;
+  // The image does not present itself as an animation of its own: a player plays it.
+  double duration() const { return 0; }
+
+  bool decodeGIFFinished() const { return decodeGIFFinished_; }
+  void setDecodeGIFFinished(bool finished);
+  bool waitingInOperatorQueue() const { return waitingInOperatorQueue_; }
+  void setWaitingInOperatorQueue(bool waiting) { waitingInOperatorQueue_ = waiting; }
+  const std::vector<double>& frameDurations() const { return frameDurations_; }
+  const std::vector<gfx::Image>& gifImages() const { return gifImages_; }
+  const base::DataRef& gifData() const { return gifData_; }
+  double totalDuration() const { return totalDuration_; }
+
+  // Main thread: adds one decoded frame.
+  void appendFrame(const gfx::Image& frame, double duration);
+  // Main thread: drops every frame but the first.
+  void abandonGIFImages();
+
+  // Fits a frame into kMaxFrameSide x kMaxFrameSide, keeping its aspect ratio, without
+  // interpolation.
+  static gfx::Image fitted(const gfx::Image& frame);
+  // A frame's display time as the GIF stores it (no lower limit), single precision.
+  static double frameDuration(bool hasDelay, double delay);
+
+ private:
+  bool decodeGIFFinished_ = false;
+  bool waitingInOperatorQueue_ = false;
+  std::vector<double> frameDurations_;
+  std::vector<gfx::Image> gifImages_;
+  base::DataRef gifData_;
+  double totalDuration_ = 0;
+};

@@ -1,0 +1,53 @@
+#include "messages/ZAChatGetRemoteTalkData.h"
+
+#include <random>
+
+#include "messages/ZAChatServiceConfig.h"
+#include "platform/base/ClassRegistry.h"
+
+TAVELO_REGISTER_CLASS(ZAChatGetRemoteTalkData);
+
+namespace {
+
+int cacheBreaker() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(0, 999999)(generator);
+}
+
+bool isSafeHostText(const std::string& text) {
+  for (unsigned char c : text)
+    if (c <= ' ' || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\') return false;
+  return true;
+}
+
+}  // namespace
+
+bool ZAChatGetRemoteTalkData::isAcceptableChatHost(const std::string& host) {
+  auto startsWith = [&](const char* scheme) { return host.rfind(scheme, 0) == 0; };
+  std::size_t schemeLength = startsWith("http://") ? 7 : startsWith("https://") ? 8 : 0;
+  return schemeLength != 0 && host.size() > schemeLength && isSafeHostText(host);
+}
+
+std::string ZAChatGetRemoteTalkData::pollUrl(const std::string& host, int random, const std::string& uid, int seq) {
+  return host + "/k/" + std::to_string(random) + "/" + uid + "/" + std::to_string(seq);
+}
+
+std::shared_ptr<ZEDataRequest> ZAChatGetRemoteTalkData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+  auto request = ZAChatDataBase::getDataRequestForTask(task);
+  if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
+  auto& config = ZAChatServiceConfig::sharedInstance();
+  std::string host = config.chatHost();
+  // The host comes from a server answer: anything but a plain http(s) URL is refused.
+  if (!isAcceptableChatHost(host)) return nullptr;
+  request->setRequestUrl(pollUrl(host, cacheBreaker(), currentUserId(), config.chatImSeq()));
+  request->headerParams()->set("Cookie", config.chatCookiesKey() + "=" + config.chatCookiesValue());
+  request->setIsBackGround(true);
+  return request;
+}
+
+bool ZAChatGetRemoteTalkData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
+  ZAChatDataBase::processJson(json, task);
+  if (json.getStringForKey("t") == "error") return false;
+  if (task->dataRequestType() != 0) return false;
+  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
+}

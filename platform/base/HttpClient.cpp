@@ -1,0 +1,275 @@
+#include "platform/base/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "platform/base/HttpRequest.h"
+#include "platform/base/RunLoop.h"
+
+namespace base {
+
+namespace {
+
+std::atomic<int> gActivity{0};
+constexpr std::size_t kMaxBody = std::size_t(256) << 20;
+
+struct Transfer {
+  std::shared_ptr<HttpRequest> request;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;  // request body; must outlive the transfer
+  std::string received;
+  std::vector<std::pair<std::string, std::string>> responseHeaders;
+  bool tooLarge = false;
+  long long lastUp = -1, lastDown = -1;
+  bool wantsUp = false, wantsDown = false;
+
+  ~Transfer() {
+    if (headers) curl_slist_free_all(headers);
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+size_t onWrite(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->received.size() + size * n > kMaxBody) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->received.append(data, size * n);
+  return size * n;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::string line(data, size * n);
+  if (line.rfind("HTTP/", 0) == 0) {
+    t->responseHeaders.clear();  // a new response (after a redirect or a 100)
+  } else if (auto colon = line.find(':'); colon != std::string::npos) {
+    std::string value = line.substr(colon + 1);
+    auto b = value.find_first_not_of(" \t");
+    auto e = value.find_last_not_of(" \t\r\n");
+    t->responseHeaders.emplace_back(line.substr(0, colon),
+                                    b == std::string::npos ? std::string() : value.substr(b, e - b + 1));
+  }
+  return size * n;
+}
+
+int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+  auto* t = static_cast<Transfer*>(user);
+  auto& r = t->request;
+  if (r->isCancelled()) return 1;
+  if (t->wantsUp && ulNow != t->lastUp && ulTotal > 0) {
+    t->lastUp = ulNow;
+    r->postProgress(true, ulNow, ulTotal);
+  }
+  if (t->wantsDown && dlNow != t->lastDown) {
+    t->lastDown = dlNow;
+    r->postProgress(false, dlNow, dlTotal);
+  }
+  return 0;
+}
+
+Error errorFor(CURLcode code, const std::string& detail) {
+  long long kind = HttpRequest::kConnectionFailure;
+  std::string message = "A connection failure occurred";
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      kind = HttpRequest::kTimedOut;
+      message = "The request timed out";
+      break;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      kind = HttpRequest::kUnableToCreateRequest;
+      message = "Unable to create request (bad url?)";
+      break;
+    case CURLE_WRITE_ERROR:
+      kind = HttpRequest::kInternalError;
+      message = "The answer is too large";
+      break;
+    default:
+      break;
+  }
+  if (!detail.empty()) message += ": " + detail;
+  return Error{HttpRequest::kErrorDomain, kind, message, nullptr};
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  CURLM* multi = nullptr;
+  CURLSH* share = nullptr;
+  std::shared_ptr<RunLoop> loop;
+  std::mutex startMutex;
+  bool ready = false;
+  std::condition_variable readyCv;
+  std::atomic<bool> stopping{false};
+  std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+};
+
+HttpClient& HttpClient::shared() {
+  static HttpClient client;
+  return client;
+}
+
+int HttpClient::activityCount() { return gActivity.load(); }
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi = curl_multi_init();
+  impl_->share = curl_share_init();
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  thread_ = std::thread([this] { threadMain(); });
+  std::unique_lock lock(impl_->startMutex);
+  impl_->readyCv.wait(lock, [this] { return impl_->ready; });
+}
+
+HttpClient::~HttpClient() {
+  impl_->stopping = true;
+  curl_multi_wakeup(impl_->multi);
+  if (thread_.joinable()) thread_.join();
+  for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
+  impl_->transfers.clear();
+  curl_multi_cleanup(impl_->multi);
+  curl_share_cleanup(impl_->share);
+}
+
+void HttpClient::post(std::function<void()> task) {
+  impl_->loop->post(std::move(task));
+  curl_multi_wakeup(impl_->multi);
+}
+
+void HttpClient::threadMain() {
+  {
+    std::lock_guard lock(impl_->startMutex);
+    impl_->loop = RunLoop::currentRef();
+    impl_->ready = true;
+  }
+  impl_->readyCv.notify_all();
+  while (!impl_->stopping) {
+    impl_->loop->runUntilIdle();
+    int running = 0;
+    curl_multi_perform(impl_->multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      CURLcode result = msg->data.result;
+      curl_multi_remove_handle(impl_->multi, easy);
+      auto node = impl_->transfers.extract(easy);
+      if (node.empty()) continue;
+      std::unique_ptr<Transfer> t = std::move(node.mapped());
+      auto& r = t->request;
+      if (!r->isBackground()) --gActivity;
+      if (!r->claimFinish()) continue;  // cancelled meanwhile
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      r->status_ = static_cast<int>(status);
+      r->body_ = std::move(t->received);
+      r->responseHeaders_ = std::move(t->responseHeaders);
+      if (result != CURLE_OK) {
+        r->error_ = errorFor(t->tooLarge ? CURLE_WRITE_ERROR : result, curl_easy_strerror(result));
+      } else if (status == 401 || status == 407) {
+        r->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kAuthentication,
+                          "Authentication needed", nullptr};
+      }
+      auto req = r;
+      r->loop_->post([req] { req->deliver(); });
+    }
+    if (impl_->stopping) break;
+    curl_multi_poll(impl_->multi, nullptr, 0, 1000, nullptr);
+  }
+}
+
+void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
+  bool wantsUp = request->wantsUploadProgress(), wantsDown = request->wantsDownloadProgress();
+  post([this, request, wantsUp, wantsDown] {
+    auto t = std::make_unique<Transfer>();
+    t->request = request;
+    t->wantsUp = wantsUp;
+    t->wantsDown = wantsDown;
+    CURL* easy = curl_easy_init();
+    t->easy = easy;
+    bool ok = easy != nullptr;
+    auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(easy, o, v) == CURLE_OK; };
+    set(CURLOPT_URL, request->url().c_str());
+    CURLU* parsed = curl_url();
+    bool validUrl = curl_url_set(parsed, CURLUPART_URL, request->url().c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    if (validUrl && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+      validUrl = std::string(scheme) == "http" || std::string(scheme) == "https";
+    curl_free(scheme);
+    curl_url_cleanup(parsed);
+    if (!ok || !validUrl) {
+      if (request->claimFinish()) {
+        request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kUnableToCreateRequest,
+                                "Unable to create request (bad url?)", nullptr};
+        request->loop_->post([request] { request->deliver(); });
+      }
+      return;
+    }
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 5L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeOutSeconds() * 1000));
+    set(CURLOPT_WRITEFUNCTION, onWrite);
+    set(CURLOPT_WRITEDATA, t.get());
+    set(CURLOPT_HEADERFUNCTION, onHeader);
+    set(CURLOPT_HEADERDATA, t.get());
+    set(CURLOPT_XFERINFOFUNCTION, onProgress);
+    set(CURLOPT_XFERINFODATA, t.get());
+    set(CURLOPT_NOPROGRESS, 0L);
+    if (request->useCookiePersistence()) {
+      set(CURLOPT_SHARE, impl_->share);
+      set(CURLOPT_COOKIEFILE, "");
+    }
+    const std::string& method = request->requestMethod();
+    auto [body, contentType] = request->buildBody();
+    if (method == "POST" || !body.empty()) {
+      t->body = std::move(body);
+      set(CURLOPT_POST, 1L);
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+      set(CURLOPT_POSTFIELDS, t->body.data());
+      if (!contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+    }
+    if (method != "GET" && method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
+    for (const auto& [name, value] : request->requestHeaders())
+      t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    t->headers = curl_slist_append(t->headers, "Expect:");
+    set(CURLOPT_HTTPHEADER, t->headers);
+    if (!ok || request->isCancelled()) {
+      if (request->claimFinish()) {
+        request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kInternalError, "Cannot set up", nullptr};
+        request->loop_->post([request] { request->deliver(); });
+      }
+      return;
+    }
+    if (!request->isBackground()) ++gActivity;
+    curl_multi_add_handle(impl_->multi, easy);
+    impl_->transfers[easy] = std::move(t);
+  });
+}
+
+void HttpClient::abort(const std::shared_ptr<HttpRequest>& request) {
+  post([this, request] {
+    for (auto it = impl_->transfers.begin(); it != impl_->transfers.end(); ++it) {
+      if (it->second->request == request) {
+        if (!request->isBackground()) --gActivity;
+        curl_multi_remove_handle(impl_->multi, it->first);
+        impl_->transfers.erase(it);
+        return;
+      }
+    }
+  });
+}
+
+}  // namespace base

@@ -1,0 +1,150 @@
+#pragma once
+
+// One HTTP request of the client: a plain request for a URL, or a form POST
+// (URL-encoded or multipart/form-data with data parts). It runs on the HTTP
+// client's thread (HttpClient) and reports completion, failure and progress on
+// the run loop it was started from (or its queue's loop). TLS peers are always
+// verified; only http and https URLs are fetched.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Error.h"
+#include "platform/base/Object.h"
+#include "platform/base/Value.h"
+
+namespace base {
+
+class HttpQueue;
+class RunLoop;
+
+class HttpRequest : public Object {
+ public:
+  // Errors in HttpRequest::kErrorDomain.
+  enum ErrorCode {
+    kConnectionFailure = 1,
+    kTimedOut = 2,
+    kAuthentication = 3,
+    kCancelled = 4,
+    kUnableToCreateRequest = 5,
+    kInternalError = 6,
+  };
+  static constexpr const char* kErrorDomain = "HTTPRequestErrorDomain";
+  enum class PostFormat { UrlEncoded, Multipart };
+
+  using Callback = std::function<void(const std::shared_ptr<HttpRequest>&)>;
+  using Progress = std::function<void(long long done, long long total)>;
+
+  static std::shared_ptr<HttpRequest> requestWithURL(std::string url);
+  // A form request: method POST, URL-encoded unless told otherwise.
+  static std::shared_ptr<HttpRequest> formRequestWithURL(std::string url);
+  explicit HttpRequest(std::string url);
+
+  // ---- Setup (before the request starts) ----
+  const std::string& url() const { return url_; }
+  void setRequestMethod(std::string method) { method_ = std::move(method); }
+  const std::string& requestMethod() const { return method_; }
+  void addRequestHeader(const std::string& name, const std::string& value);
+  const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return headers_; }
+  void setUserInfo(DictionaryRef info) { userInfo_ = std::move(info); }
+  const DictionaryRef& userInfo() const { return userInfo_; }
+  void setUseCookiePersistence(bool use) { useCookies_ = use; }
+  bool useCookiePersistence() const { return useCookies_; }
+  // Seconds; 0 takes the client-wide default (defaultTimeOutSeconds()).
+  void setTimeOutSeconds(double seconds) { timeOut_ = seconds; }
+  double timeOutSeconds() const;
+  // A background request takes no slot of its queue and no part in the activity count.
+  void setIsBackground(bool background) { background_ = background; }
+  bool isBackground() const { return background_; }
+  void setPostBody(std::string body, std::string contentType);
+
+  // Form values and parts (text is UTF-8).
+  void setPostValue(const std::string& key, const std::string& value);
+  void addPostValue(const std::string& key, const std::string& value);
+  void addData(Bytes data, const std::string& fileName, const std::string& contentType, const std::string& key);
+  void setPostFormat(PostFormat format) { postFormat_ = format; }
+  PostFormat postFormat() const { return postFormat_; }
+  // Whether the request is marked as one kind or another by its owner.
+  void setTag(int tag) { tag_ = tag; }
+  int tag() const { return tag_; }
+
+  void setCompletionBlock(Callback cb) { onComplete_ = std::move(cb); }
+  void setFailedBlock(Callback cb) { onFailed_ = std::move(cb); }
+  void setUploadProgressBlock(Progress cb) { onUpload_ = std::move(cb); }
+  void setDownloadProgressBlock(Progress cb) { onDownload_ = std::move(cb); }
+
+  // Starts outside any queue; callbacks come on the calling thread's run loop.
+  void startAsynchronous();
+  // Stops the request and reports kCancelled through the failure callback.
+  void cancel();
+  // Stops the request without any further callback.
+  void clearDelegatesAndCancel();
+
+  // ---- Results (valid once finished) ----
+  bool isFinished() const { return finished_; }
+  bool isCancelled() const { return cancelled_; }
+  bool isExecuting() const { return executing_; }
+  int responseStatusCode() const { return status_; }
+  // The body as text, read with the declared character set, UTF-8 when none is declared.
+  std::string responseString() const;
+  const std::string& responseData() const { return body_; }
+  std::string responseHeader(const std::string& name) const;
+  const std::optional<Error>& error() const { return error_; }
+
+  // The request body as it will be sent, and its content type.
+  std::pair<std::string, std::string> buildBody() const;
+
+  // The transport's progress report; forwarded to the callback's run loop.
+  bool wantsUploadProgress() const { return static_cast<bool>(onUpload_); }
+  bool wantsDownloadProgress() const { return static_cast<bool>(onDownload_); }
+  void postProgress(bool upload, long long done, long long total);
+
+  static void setDefaultTimeOutSeconds(double seconds);
+  static double defaultTimeOutSeconds();
+
+ private:
+  friend class HttpClient;
+  friend class HttpQueue;
+  struct Part {
+    std::string key, fileName, contentType;
+    Bytes data;
+  };
+
+  void deliver();  // on the callback loop
+  bool claimFinish();
+
+  std::string url_;
+  std::string method_ = "GET";
+  std::vector<std::pair<std::string, std::string>> headers_;
+  DictionaryRef userInfo_;
+  bool useCookies_ = true;
+  double timeOut_ = 0;
+  bool background_ = false;
+  std::optional<std::pair<std::string, std::string>> rawBody_;
+  std::vector<std::pair<std::string, std::string>> postValues_;
+  std::vector<Part> parts_;
+  PostFormat postFormat_ = PostFormat::UrlEncoded;
+  bool isForm_ = false;
+  int tag_ = 0;
+
+  Callback onComplete_, onFailed_;
+  Progress onUpload_, onDownload_;
+  std::shared_ptr<RunLoop> loop_;
+  std::weak_ptr<HttpQueue> queue_;
+
+  std::atomic<bool> started_{false}, executing_{false}, finished_{false}, cancelled_{false}, silent_{false};
+  std::atomic<bool> claimed_{false};
+  int status_ = 0;
+  std::string body_;
+  std::vector<std::pair<std::string, std::string>> responseHeaders_;
+  std::optional<Error> error_;
+};
+
+}  // namespace base

@@ -1,0 +1,104 @@
+#include "platform/ui/ImageCache.h"
+
+#include <system_error>
+
+#include "platform/base/Crypto.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/Paths.h"
+
+namespace ui {
+
+namespace fs = std::filesystem;
+
+ImageCache& ImageCache::shared() {
+  static ImageCache* cache = new ImageCache();
+  return *cache;
+}
+
+ImageCache::ImageCache(fs::path diskFolder) : folder_(std::move(diskFolder)) {}
+
+std::optional<gfx::Image> ImageCache::imageFromMemory(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = memory_.find(key);
+  if (it == memory_.end()) return std::nullopt;
+  return it->second;
+}
+
+void ImageCache::storeImage(const std::string& key, const gfx::Image& image) {
+  if (key.empty() || image.isNull()) return;
+  std::lock_guard lock(mutex_);
+  memory_.insert_or_assign(key, image);
+}
+
+std::size_t ImageCache::memoryCount() const {
+  std::lock_guard lock(mutex_);
+  return memory_.size();
+}
+
+void ImageCache::clearMemory() {
+  std::lock_guard lock(mutex_);
+  memory_.clear();
+}
+
+fs::path ImageCache::diskFolder() const {
+  return folder_.empty() ? base::Paths::dataDir() / "Caches" / "ImageCache" : folder_;
+}
+
+fs::path ImageCache::cachePathForKey(const std::string& key) const { return diskFolder() / base::md5Hex(key); }
+
+bool ImageCache::diskHasKey(const std::string& key) const {
+  std::error_code ec;
+  return !key.empty() && fs::is_regular_file(cachePathForKey(key), ec);
+}
+
+std::optional<base::Bytes> ImageCache::dataFromDisk(const std::string& key) const {
+  if (key.empty()) return std::nullopt;
+  return base::FileUtil::readBytes(cachePathForKey(key));
+}
+
+bool ImageCache::storeData(const std::string& key, const base::Bytes& data) {
+  if (key.empty()) return false;
+  fs::path folder = diskFolder();
+  if (!base::FileUtil::makeDirs(folder)) return false;
+  return base::FileUtil::writeAtomically(folder / base::md5Hex(key), data);
+}
+
+void ImageCache::clearDisk() { base::FileUtil::removeAll(diskFolder()); }
+
+std::optional<gfx::Image> ImageCache::decode(const base::Bytes& data, base::Error* error) const {
+  gfx::ImageDecodeOptions options;
+  {
+    std::lock_guard lock(mutex_);
+    options = options_;
+  }
+  return gfx::Image::decode(std::span(data.data(), data.size()), error, options);
+}
+
+std::optional<gfx::Image> ImageCache::imageFromKey(const std::string& key, base::Error* error) {
+  if (auto image = imageFromMemory(key)) return image;
+  auto data = dataFromDisk(key);
+  if (!data) return std::nullopt;
+  auto image = decode(*data, error);
+  if (!image) {
+    // A file that no longer decodes would fail every time: let the next download replace it.
+    base::FileUtil::remove(cachePathForKey(key));
+    return std::nullopt;
+  }
+  storeImage(key, *image);
+  return image;
+}
+
+void ImageCache::removeImage(const std::string& key, bool fromDisk) {
+  {
+    std::lock_guard lock(mutex_);
+    memory_.erase(key);
+  }
+  if (fromDisk && !key.empty()) base::FileUtil::remove(cachePathForKey(key));
+}
+
+void ImageCache::setDecodeOptions(const gfx::ImageDecodeOptions& options) {
+  std::lock_guard lock(mutex_);
+  options_ = options;
+}
+
+}  // namespace ui

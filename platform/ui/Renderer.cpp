@@ -1,0 +1,183 @@
+#include "platform/ui/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kErrorDomain = "ui.render";
+
+gfx::AffineTransform presentationToSuperview(const View& v) {
+  gfx::Rect b = v.presentationBounds();
+  gfx::Point c = v.presentationCenter();
+  return gfx::AffineTransform::makeTranslation(-b.x() - b.width() / 2, -b.y() - b.height() / 2)
+      .concat(v.presentationTransform())
+      .concat(gfx::AffineTransform::makeTranslation(c.x, c.y));
+}
+
+double cornerRadius(const View& v, const gfx::Rect& b) {
+  return std::clamp(v.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
+}
+
+void addShape(gfx::Canvas& canvas, const gfx::Rect& r, double radius) {
+  canvas.beginPath();
+  if (radius > 0) canvas.addRoundedRect(r, radius);
+  else canvas.addRect(r);
+}
+
+// A soft shadow made of a few widening, fainter copies of the shape.
+void drawShadow(gfx::Canvas& canvas, const View& v, const gfx::Rect& b, double radius) {
+  const Layer& l = v.layer();
+  double opacity = std::clamp(l.shadowOpacity, 0.0, 1.0) * l.shadowColor.a;
+  if (opacity <= 0) return;
+  gfx::Rect shape = l.shadowPath.value_or(b);
+  shape.origin.x += l.shadowOffset.width;
+  shape.origin.y += l.shadowOffset.height;
+  int steps = std::max(1, static_cast<int>(std::ceil(l.shadowRadius)));
+  for (int i = steps; i >= 1; --i) {
+    double grow = l.shadowRadius * i / steps;
+    gfx::Rect r(shape.x() - grow, shape.y() - grow, shape.width() + 2 * grow, shape.height() + 2 * grow);
+    addShape(canvas, r, radius + grow);
+    canvas.fill(l.shadowColor.withAlpha(opacity / (steps + 1)));
+  }
+  addShape(canvas, shape, radius);
+  canvas.fill(l.shadowColor.withAlpha(opacity));
+}
+
+void renderTree(View& v, gfx::Canvas& canvas, bool root) {
+  double alpha = v.presentationAlpha();
+  if (v.isHidden() || alpha <= 0) return;
+  gfx::Rect b = v.presentationBounds();
+  canvas.save();
+  if (root) {
+    canvas.translate(-b.x(), -b.y());
+  } else {
+    gfx::AffineTransform t = presentationToSuperview(v);
+    canvas.concat({t.a, t.b, t.c, t.d, t.tx, t.ty});
+  }
+  bool layered = alpha < 1;
+  if (layered) canvas.beginLayer(alpha);
+
+  double radius = cornerRadius(v, b);
+  drawShadow(canvas, v, b, radius);
+  gfx::Color background = v.presentationBackgroundColor();
+  if (background.a > 0) {
+    addShape(canvas, b, radius);
+    canvas.fill(background);
+  }
+  canvas.save();
+  if (v.clipsToBounds()) {
+    addShape(canvas, b, radius);
+    canvas.clip();
+  }
+  if (!v.layer().contents.isNull()) Renderer::drawImage(canvas, v.layer().contents, b, v.contentMode());
+  v.draw(canvas, b);
+  v.clearNeedsDisplay();
+  for (const ViewRef& sub : std::vector<ViewRef>(v.subviews())) renderTree(*sub, canvas, false);
+  canvas.restore();
+
+  // The border lies over the content, inside the bounds.
+  const Layer& l = v.layer();
+  if (l.borderWidth > 0 && l.borderColor.a > 0) {
+    double w = l.borderWidth;
+    gfx::Rect inner(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w);
+    addShape(canvas, inner, std::max(0.0, radius - w / 2));
+    canvas.setLineWidth(w);
+    canvas.stroke(l.borderColor);
+  }
+  if (layered) canvas.endLayer();
+  canvas.restore();
+}
+
+}  // namespace
+
+void Renderer::render(View& view, gfx::Canvas& canvas) {
+  view.layoutIfNeeded();
+  renderTree(view, canvas, true);
+}
+
+gfx::Image Renderer::renderToImage(View& view, double scale) {
+  gfx::Size size = view.bounds().size;
+  if (!(size.width > 0 && size.height > 0)) return {};
+  gfx::Canvas canvas(size, scale > 0 ? scale : Screen::main().scale());
+  render(view, canvas);
+  return canvas.makeImage();
+}
+
+bool Renderer::renderToPNG(View& view, const std::filesystem::path& path, double scale, base::Error* error) {
+  gfx::Size size = view.bounds().size;
+  if (!(size.width > 0 && size.height > 0)) {
+    if (error) *error = base::Error{kErrorDomain, 1, "nothing to draw: the view's size is empty", nullptr};
+    return false;
+  }
+  gfx::Canvas canvas(size, scale > 0 ? scale : Screen::main().scale());
+  render(view, canvas);
+  return canvas.writePng(path, error);
+}
+
+gfx::Rect Renderer::imageRect(gfx::Size s, const gfx::Rect& r, ContentMode mode) {
+  if (!(s.width > 0 && s.height > 0)) return r;
+  double cx = r.x() + (r.width() - s.width) / 2, cy = r.y() + (r.height() - s.height) / 2;
+  double right = r.maxX() - s.width, bottom = r.maxY() - s.height;
+  switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+      return r;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+      double fx = r.width() / s.width, fy = r.height() / s.height;
+      double f = mode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+      double w = s.width * f, h = s.height * f;
+      return {r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h};
+    }
+    case ContentMode::Center: return {cx, cy, s.width, s.height};
+    case ContentMode::Top: return {cx, r.y(), s.width, s.height};
+    case ContentMode::Bottom: return {cx, bottom, s.width, s.height};
+    case ContentMode::Left: return {r.x(), cy, s.width, s.height};
+    case ContentMode::Right: return {right, cy, s.width, s.height};
+    case ContentMode::TopLeft: return {r.x(), r.y(), s.width, s.height};
+    case ContentMode::TopRight: return {right, r.y(), s.width, s.height};
+    case ContentMode::BottomLeft: return {r.x(), bottom, s.width, s.height};
+    case ContentMode::BottomRight: return {right, bottom, s.width, s.height};
+  }
+  return r;
+}
+
+void Renderer::drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect, ContentMode mode) {
+  if (image.isNull()) return;
+  canvas.drawImage(image, imageRect(image.size(), rect, mode));
+}
+
+void Renderer::drawRoundedBox(gfx::Canvas& canvas, const gfx::Rect& rect, double radius, gfx::Color fill,
+                              gfx::Color stroke, double strokeWidth) {
+  double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+  if (fill.a > 0) {
+    addShape(canvas, rect, r);
+    canvas.fill(fill);
+  }
+  if (stroke.a > 0 && strokeWidth > 0) {
+    gfx::Rect inner(rect.x() + strokeWidth / 2, rect.y() + strokeWidth / 2, rect.width() - strokeWidth,
+                    rect.height() - strokeWidth);
+    addShape(canvas, inner, std::max(0.0, r - strokeWidth / 2));
+    canvas.setLineWidth(strokeWidth);
+    canvas.stroke(stroke);
+  }
+}
+
+void Renderer::drawLine(gfx::Canvas& canvas, gfx::Point from, gfx::Point to, double width, gfx::Color color) {
+  canvas.save();
+  canvas.beginPath();
+  canvas.moveTo(from);
+  canvas.lineTo(to);
+  canvas.setLineWidth(width);
+  canvas.setLineCap(gfx::Canvas::LineCap::Round);
+  canvas.stroke(color);
+  canvas.restore();
+}
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+
+// Draws view trees through gfx::Canvas: each view with its presentation
+// geometry and alpha, background, shadow, contents image, own drawing, border
+// and subviews back to front, clipped (with rounded corners) when it clips.
+// Hidden and fully clear views are skipped with their subviews.
+
+#include <filesystem>
+
+#include "platform/base/Error.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/View.h"
+
+namespace gfx {
+class Canvas;
+}
+
+namespace ui {
+
+class Renderer {
+ public:
+  // Lays out what asks for it, then draws `view` with its own bounds at the
+  // canvas's origin (its frame position and transform are not applied).
+  static void render(View& view, gfx::Canvas& canvas);
+  // The view's bounds size at `scale` pixels per point (0: the main screen's scale).
+  static gfx::Image renderToImage(View& view, double scale = 0);
+  static bool renderToPNG(View& view, const std::filesystem::path& path, double scale = 0,
+                          base::Error* error = nullptr);
+
+  // Drawing helpers shared by the views.
+  static void drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect, ContentMode mode);
+  static void drawRoundedBox(gfx::Canvas& canvas, const gfx::Rect& rect, double radius, gfx::Color fill,
+                             gfx::Color stroke, double strokeWidth = 1);
+  static void drawLine(gfx::Canvas& canvas, gfx::Point from, gfx::Point to, double width, gfx::Color color);
+  // Where an image of `size` goes inside `rect` for the content mode.
+  static gfx::Rect imageRect(gfx::Size size, const gfx::Rect& rect, ContentMode mode);
+};
+
+}  // namespace ui

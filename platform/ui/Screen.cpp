@@ -1,0 +1,12 @@
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+Screen& Screen::main() {
+  static Screen screen;
+  return screen;
+}
+
+void Screen::reset() { *this = Screen(); }
+
+}  // namespace ui

@@ -1,0 +1,17 @@
+#pragma once
+
+// The sandbox's answers about people: the signed-in user's friend list and the
+// user-information call, both read from the SQLite world.
+
+namespace sandbox {
+
+class SandboxServer;
+
+class FriendRoutes {
+ public:
+  static constexpr const char* kFriendListPath = "/zeapi/friend/friendlist_ze.php";
+  static constexpr const char* kUserInfosPath = "/friend/getuserinfos.php";
+  static void install(SandboxServer& server);
+};
+
+}  // namespace sandbox

@@ -1,0 +1,86 @@
+#pragma once
+
+// Shared pieces of the engine and category tests: a data folder of its own, a
+// signed-in user for the caches, waits for the engine's threads, and an observer
+// that records what it hears.
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "core/ZEBaseData.h"
+#include "core/ZEDataObserver.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+
+namespace engine_test {
+
+inline std::string& signedInUser() {
+  static std::string uid;
+  return uid;
+}
+
+// Sets up a fresh documents folder and the signed-in user id the caches read.
+class DataFolder {
+ public:
+  explicit DataFolder(std::string uid = "1001") {
+    base::Paths::setDataDirOverride(dir_.path());
+    signedInUser() = std::move(uid);
+    ZEBaseData::setUserIdProvider([] { return signedInUser(); });
+  }
+  ~DataFolder() { ZEBaseData::setUserIdProvider({}); }
+  const testing_support::TempDir& dir() const { return dir_; }
+
+ private:
+  testing_support::TempDir dir_;
+};
+
+// Waits until everything posted to the thread before now has run.
+inline void flush(base::Thread& thread) {
+  std::promise<void> done;
+  thread.post([&done] { done.set_value(); });
+  done.get_future().wait();
+}
+inline void flushDataThread() { flush(ZEEngine::sharedInstance().engineDataThread()); }
+
+class RecordingObserver : public ZEDataObserver {
+ public:
+  struct Event {
+    std::string kind;
+    std::shared_ptr<ZETask> task;
+    base::Error error;
+    bool onMainThread = false;
+  };
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override { record("success", task, {}); }
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override {
+    record("failed", task, error);
+  }
+  void requestDataModifyForTask(const std::shared_ptr<ZETask>& task) override { record("modify", task, {}); }
+  void taskAddedToEngine(const std::shared_ptr<ZETask>& task) override { record("added", task, {}); }
+
+  std::vector<Event> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  std::size_t count(const std::string& kind) const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& e : events_) n += e.kind == kind;
+    return n;
+  }
+
+ private:
+  void record(const char* kind, const std::shared_ptr<ZETask>& task, const base::Error& error) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({kind, task, error, base::RunLoop::isMainThread()});
+  }
+  mutable std::mutex mutex_;
+  std::vector<Event> events_;
+};
+
+}  // namespace engine_test

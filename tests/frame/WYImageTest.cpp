@@ -1,0 +1,302 @@
+#include "frame/WYImage.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "frame/WYImageDecodeGIFOperation.h"
+#include "frame/WYImageManager.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
+
+namespace {
+
+// A GIF whose frame i fills the canvas with palette colour i (red channel = i), so a
+// decoded frame tells which source frame it came from.
+base::Bytes writeGif(int width, int height, int frames, const std::vector<int>& delays = {}) {
+  base::Bytes out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+    auto* bytes = static_cast<base::Bytes*>(g->UserData);
+    bytes->insert(bytes->end(), data, data + n);
+    return n;
+  }, &err);
+  EGifSetGifVersion(gif, true);
+  GifColorType colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = {GifByteType(i), GifByteType(255 - i), 0};
+  ColorMapObject* map = GifMakeMapObject(256, colours);
+  EGifPutScreenDesc(gif, width, height, 8, 0, map);
+  std::vector<GifPixelType> row(width);
+  for (int f = 0; f < frames; ++f) {
+    int delay = f < int(delays.size()) ? delays[f] : 5;
+    if (delay >= 0) {
+      GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, delay, NO_TRANSPARENT_COLOR};
+      GifByteType ext[4];
+      EGifGCBToExtension(&gcb, ext);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    }
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    std::fill(row.begin(), row.end(), GifPixelType(f % 256));
+    for (int y = 0; y < height; ++y) EGifPutLine(gif, row.data(), width);
+  }
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+int sourceFrameOf(const gfx::Image& frame) { return frame.colorAt(0, 0).r * 255 + 0.5; }
+
+// Holds the decode queue until released, so a test decides when decoding may run.
+class DecodeQueueGate {
+ public:
+  DecodeQueueGate() {
+    WYImageDecodeGIFOperation::decodeQueue()->async([f = open_.get_future().share()] { f.wait(); });
+  }
+  ~DecodeQueueGate() { release(); }
+  void release() {
+    if (!released_) open_.set_value();
+    released_ = true;
+  }
+
+ private:
+  std::promise<void> open_;
+  bool released_ = false;
+};
+
+// Waits (real time) until the decode queue has run everything queued so far.
+void drainDecodeQueue() {
+  std::promise<void> done;
+  WYImageDecodeGIFOperation::decodeQueue()->async([&] { done.set_value(); });
+  done.get_future().wait();
+}
+
+bool decodeIdle() {
+  return base::RunLoop::main().runUntil([] { return WYImageDecodeGIFOperation::pendingCount() == 0; });
+}
+
+std::shared_ptr<WYImage> animated(const base::Bytes& data) {
+  base::Error error;
+  auto picture = WYImage::imageWithData(data, &error);
+  EXPECT_TRUE(picture.animated) << error.message;
+  return picture.animated;
+}
+
+}  // namespace
+
+TEST(WYImageTest, StillPicturesAndDamagedDataAreNotAnimated) {
+  std::vector<std::uint32_t> px(6, gfx::premultiply(1, 2, 3, 255));
+  auto png = gfx::Image::fromPixels(3, 2, px).encodePng();
+  auto jpeg = gfx::Image::fromPixels(3, 2, px).encodeJpeg(80);
+  auto gif2 = writeGif(4, 4, 2);
+  base::Bytes truncated(gif2.begin(), gif2.begin() + 12);
+  struct Case {
+    const char* name;
+    base::Bytes data;
+    bool still;
+  } cases[] = {{"png", png, true},          {"jpeg", jpeg, true},          {"one-frame gif", writeGif(4, 4, 1), true},
+               {"truncated gif", truncated, false}, {"garbage", {1, 2, 3, 4}, false}, {"empty", {}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Error error;
+    auto picture = WYImage::imageWithData(c.data, &error);
+    EXPECT_FALSE(picture.animated);
+    EXPECT_EQ(picture.still.has_value(), c.still);
+    if (!c.still) {
+      EXPECT_FALSE(error.domain.empty());
+    }
+  }
+  ASSERT_TRUE(decodeIdle());
+}
+
+TEST(WYImageTest, KeepsAtMostFiftyFramesSampledWithTheirOwnDelays) {
+  std::vector<int> delays(120);
+  for (int i = 0; i < 120; ++i) delays[i] = i % 3 + 1;  // 0.01, 0.02, 0.03 s
+  auto image = animated(writeGif(4, 2, 120, delays));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->gifImages().size(), 1u) << "only the first frame at once";
+  EXPECT_TRUE(image->waitingInOperatorQueue());
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return image->decodeGIFFinished(); }));
+
+  ASSERT_EQ(image->gifImages().size(), 50u);
+  ASSERT_EQ(image->frameDurations().size(), 50u);
+  const int expected[] = {0, 2, 4, 7, 9, 12};
+  double total = 0;
+  for (int i = 0; i < 50; ++i) {
+    int source = 120 * i / 50;
+    if (i < 6) {
+      EXPECT_EQ(source, expected[i]);
+    }
+    EXPECT_EQ(sourceFrameOf(image->gifImages()[i]), source) << "kept frame " << i;
+    EXPECT_NEAR(image->frameDurations()[i], (source % 3 + 1) / 100.0, 1e-6);
+    total += image->frameDurations()[i];
+  }
+  EXPECT_NEAR(image->totalDuration(), total, 1e-9);
+  EXPECT_FALSE(image->gifData()) << "the bytes go once every frame is in";
+  EXPECT_FALSE(image->waitingInOperatorQueue());
+
+  auto thirty = animated(writeGif(4, 2, 30));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return thirty->decodeGIFFinished(); }));
+  ASSERT_EQ(thirty->gifImages().size(), 30u);
+  EXPECT_EQ(sourceFrameOf(thirty->gifImages()[29]), 29);
+}
+
+TEST(WYImageTest, LargeFramesAreFittedIntoTwoHundredPoints) {
+  auto wide = animated(writeGif(300, 150, 3));
+  EXPECT_EQ(wide->size(), (gfx::Size{200, 100}));
+  auto exact = animated(writeGif(200, 100, 3));  // queued once the first is done
+  EXPECT_EQ(exact->size(), (gfx::Size{200, 100}));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
+    WYImage::decodeGIF(exact);
+    return wide->decodeGIFFinished() && exact->decodeGIFFinished();
+  }));
+  for (const auto& image : {wide, exact}) {
+    ASSERT_EQ(image->gifImages().size(), 3u);
+    for (const auto& frame : image->gifImages()) {
+      EXPECT_EQ(frame.pixelWidth(), 200);
+      EXPECT_EQ(frame.pixelHeight(), 100);
+    }
+  }
+  auto small = animated(writeGif(20, 10, 2));
+  EXPECT_EQ(small->size(), (gfx::Size{20, 10}));
+  ASSERT_TRUE(decodeIdle());
+}
+
+TEST(WYImageTest, FramesReachTheImageOnlyThroughTheMainThread) {
+  auto image = animated(writeGif(8, 8, 10));
+  drainDecodeQueue();  // every frame decoded, none handed over yet
+  EXPECT_EQ(image->gifImages().size(), 1u);
+  EXPECT_EQ(image->frameDurations().size(), 1u);
+  EXPECT_FALSE(image->decodeGIFFinished());
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(image->gifImages().size(), 10u);
+  EXPECT_TRUE(image->decodeGIFFinished());
+}
+
+TEST(WYImageTest, OneGifDecodesAtATimeAndABusyQueueDropsTheRequest) {
+  DecodeQueueGate gate;
+  auto first = animated(writeGif(4, 2, 5));
+  auto second = animated(writeGif(4, 2, 5));
+  EXPECT_TRUE(first->waitingInOperatorQueue());
+  EXPECT_FALSE(second->waitingInOperatorQueue()) << "not queued while the first decodes";
+  EXPECT_EQ(WYImageDecodeGIFOperation::pendingCount(), 1);
+  gate.release();
+  ASSERT_TRUE(decodeIdle());
+  EXPECT_TRUE(first->decodeGIFFinished());
+  EXPECT_FALSE(second->decodeGIFFinished());
+  EXPECT_EQ(second->gifImages().size(), 1u);
+
+  // The player asks again at its next frame change.
+  auto clock = std::make_shared<base::ManualClock>();
+  base::Clock::install(clock);
+  WYImageManager player;
+  player.setAnimatedImage(second);
+  player.startAnimating();
+  clock->advance(0.1);
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return second->decodeGIFFinished(); }));
+  EXPECT_EQ(second->gifImages().size(), 5u);
+  player.stopAnimating();
+  base::Clock::uninstall();
+}
+
+TEST(WYImageTest, DecodingOfAGifNobodyHoldsIsAbandoned) {
+  std::weak_ptr<WYImage> weak;
+  {
+    DecodeQueueGate gate;
+    auto image = animated(writeGif(64, 64, 40));
+    weak = image;
+    EXPECT_TRUE(image->waitingInOperatorQueue());
+  }  // the last view lets go, then the queue runs
+  ASSERT_TRUE(decodeIdle());
+  EXPECT_TRUE(weak.expired());
+
+  // The queue is free again for the next GIF.
+  auto next = animated(writeGif(4, 2, 3));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return next->decodeGIFFinished(); }));
+}
+
+TEST(WYImageTest, AbandonKeepsOnlyTheFirstFrame) {
+  auto image = animated(writeGif(4, 2, 4));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return image->decodeGIFFinished(); }));
+  image->abandonGIFImages();
+  ASSERT_EQ(image->gifImages().size(), 1u);
+  EXPECT_EQ(sourceFrameOf(image->gifImages()[0]), 0);
+}
+
+class WYImageManagerTest : public ::testing::Test, public WYImageManagerDelegate {
+ protected:
+  void SetUp() override { base::Clock::install(clock_); }
+  void TearDown() override {
+    player_.stopAnimating();
+    base::Clock::uninstall();
+  }
+  void changeImages(const gfx::Image& frame) override { shown_.push_back(sourceFrameOf(frame)); }
+  void advance(double seconds) {
+    clock_->advance(seconds);
+    base::RunLoop::main().runUntilIdle();
+  }
+  std::shared_ptr<WYImage> decoded(const base::Bytes& data) {
+    auto image = animated(data);
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return image->decodeGIFFinished(); }));
+    return image;
+  }
+
+  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  WYImageManager player_;
+  std::vector<int> shown_;
+};
+
+TEST_F(WYImageManagerTest, FrameDelaysAreOneAndAHalfDurationsButAtLeastATenth) {
+  // Delays in hundredths: 10 (0.1 s), 0, none, 40 (0.4 s).
+  player_.setAnimatedImage(decoded(writeGif(4, 2, 4, {10, 0, -1, 40})));
+  EXPECT_NEAR(player_.delayOfFrame(0), 0.15, 1e-6);
+  EXPECT_DOUBLE_EQ(player_.animatedImage()->frameDurations()[1], 0);
+  EXPECT_DOUBLE_EQ(player_.delayOfFrame(1), 0.1);
+  EXPECT_DOUBLE_EQ(player_.delayOfFrame(2), 0.1);
+  EXPECT_NEAR(player_.delayOfFrame(3), 0.6, 1e-6);
+}
+
+TEST_F(WYImageManagerTest, PlaysFromFrameOneAndWrapsOnTheClock) {
+  player_.setDelegate(this);
+  player_.setAnimatedImage(decoded(writeGif(4, 2, 3, {10, 10, 10})));
+  player_.startAnimating();
+  EXPECT_TRUE(player_.isAnimating());
+  EXPECT_TRUE(shown_.empty()) << "nothing is handed over at the start";
+  advance(0.149);
+  EXPECT_TRUE(shown_.empty());
+  advance(0.002);
+  advance(0.151);
+  advance(0.151);
+  advance(0.151);
+  EXPECT_EQ(shown_, (std::vector<int>{1, 2, 0, 1}));
+  EXPECT_EQ(player_.currentFrameIndex(), 1u);
+
+  player_.pauseAnimating();
+  advance(1);
+  EXPECT_EQ(shown_.size(), 4u);
+  EXPECT_TRUE(player_.isAnimating());
+  player_.resumeAnimating();
+  advance(0.1);
+  EXPECT_EQ(shown_.back(), 2);
+
+  player_.stopAnimating();
+  player_.resumeAnimating();  // not animating: nothing
+  advance(1);
+  EXPECT_EQ(shown_.size(), 5u);
+}
+
+TEST_F(WYImageManagerTest, WithoutAnAnimatedImageNothingPlays) {
+  player_.setDelegate(this);
+  player_.setAnimatedImage(nullptr);
+  player_.startAnimating();
+  EXPECT_FALSE(player_.isAnimating());
+
+  player_.setAnimatedImage(decoded(writeGif(4, 2, 2)));
+  player_.startAnimating();
+  player_.setAnimatedImage(nullptr);  // stops the running animation
+  EXPECT_FALSE(player_.isAnimating());
+  advance(1);
+  EXPECT_TRUE(shown_.empty());
+}

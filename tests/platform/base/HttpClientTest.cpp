@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/base/HttpClient.h"
+#include "platform/base/HttpQueue.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/RunLoop.h"
+
+using base::HttpQueue;
+using base::HttpRequest;
+using base::RunLoop;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("桔瓦网 ok", "application/json");  // no charset: read as UTF-8
+    });
+    server_.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string("\xCD\xF8", 2), "text/plain; charset=GBK");  // 网
+    });
+    server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      std::string out = req.get_header_value("Content-Type").substr(0, 19) + "|";
+      for (const auto& [k, v] : req.params) out += k + "=" + v + ";";
+      for (const auto& [k, f] : req.files) out += k + "[" + f.filename + "," + f.content_type + "]=" + f.content + ";";
+      out += "|" + req.get_header_value("X-Client");
+      res.set_content(out, "text/plain");
+    });
+    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      ++inSlow_;
+      for (int i = 0; i < 300 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      --inSlow_;
+      res.set_content("slow", "text/plain");
+    });
+    server_.Get("/setcookie", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Set-Cookie", "session=abc; Path=/");
+      res.set_content("", "text/plain");
+    });
+    server_.Get("/cookie", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  void TearDown() override {
+    release_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  // Runs the request to its end on this thread's loop; answers whether it succeeded.
+  bool run(const std::shared_ptr<HttpRequest>& r) {
+    bool done = false, ok = false;
+    r->setCompletionBlock([&](auto&) { done = ok = true; });
+    r->setFailedBlock([&](auto&) { done = true; });
+    r->startAsynchronous();
+    EXPECT_TRUE(RunLoop::current().runUntil([&] { return done; }, 10));
+    return ok;
+  }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> inSlow_{0};
+  std::atomic<bool> release_{false};
+};
+
+TEST_F(HttpClientTest, BodiesAreReadAsUtf8UnlessAnotherCharsetIsDeclared) {
+  auto r = HttpRequest::requestWithURL(url("/text"));
+  ASSERT_TRUE(run(r));
+  EXPECT_EQ(r->responseStatusCode(), 200);
+  EXPECT_EQ(r->responseString(), "桔瓦网 ok");
+  auto g = HttpRequest::requestWithURL(url("/gbk"));
+  ASSERT_TRUE(run(g));
+  EXPECT_EQ(g->responseString(), "网");
+}
+
+TEST_F(HttpClientTest, FormPostsUrlEncodedAndMultipart) {
+  auto form = HttpRequest::formRequestWithURL(url("/echo"));
+  form->setPostValue("name", "张 伟&=+");
+  form->addRequestHeader("X-Client", "tavelo");
+  ASSERT_TRUE(run(form));
+  EXPECT_EQ(form->responseString(), "application/x-www-f|name=张 伟&=+;|tavelo");
+
+  auto multi = HttpRequest::formRequestWithURL(url("/echo"));
+  multi->setPostFormat(HttpRequest::PostFormat::Multipart);
+  multi->setPostValue("text", "你好");
+  multi->addData({'J', 'P', 'G'}, "photo.jpg", "image/jpeg", "pic");
+  multi->addData({1, 2}, "", "", "raw");
+  long long lastSent = 0, total = 0;
+  multi->setUploadProgressBlock([&](long long done, long long all) {
+    lastSent = done;
+    total = all;
+  });
+  ASSERT_TRUE(run(multi));
+  EXPECT_EQ(multi->responseString(),
+            "multipart/form-data|pic[photo.jpg,image/jpeg]=JPG;raw[file,application/octet-stream]=\x01\x02;text[,]=你好;|");
+  RunLoop::current().runUntilIdle();
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(lastSent, total);
+}
+
+TEST_F(HttpClientTest, FailuresCarryTheClientsErrorCodes) {
+  struct Case {
+    std::string url;
+    double timeOut;
+    long long code;
+  };
+  // A port that was just free: nothing listens there.
+  int closedPort = 0;
+  {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    closedPort = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  const Case cases[] = {
+      {url("/slow"), 0.2, HttpRequest::kTimedOut},
+      {"ftp://127.0.0.1/file", 0, HttpRequest::kUnableToCreateRequest},
+      {"not a url", 0, HttpRequest::kUnableToCreateRequest},
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/", 0, HttpRequest::kConnectionFailure},
+  };
+  for (const auto& c : cases) {
+    auto r = HttpRequest::requestWithURL(c.url);
+    r->setTimeOutSeconds(c.timeOut);
+    EXPECT_FALSE(run(r)) << c.url;
+    ASSERT_TRUE(r->error()) << c.url;
+    EXPECT_EQ(r->error()->domain, HttpRequest::kErrorDomain);
+    EXPECT_EQ(r->error()->code, c.code) << c.url;
+  }
+}
+
+TEST_F(HttpClientTest, QueueRunsAtMostItsLimitAndBackgroundRequestsTakeNoSlot) {
+  auto queue = HttpQueue::create(2);
+  int finished = 0;
+  std::size_t maxRunning = 0;
+  for (int i = 0; i < 5; ++i) {
+    auto r = HttpRequest::requestWithURL(url("/slow"));
+    r->setCompletionBlock([&](auto&) { ++finished; });
+    queue->addOperation(r);
+    maxRunning = std::max(maxRunning, queue->runningCount());
+  }
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return inSlow_ == 2; }, 5));
+  EXPECT_EQ(queue->runningCount(), 2u);
+  EXPECT_EQ(queue->requestsCount(), 5u);
+  EXPECT_EQ(base::HttpClient::activityCount(), 2);
+
+  // A background request starts although both slots are taken.
+  auto bg = HttpRequest::requestWithURL(url("/text"));
+  bg->setIsBackground(true);
+  bool bgDone = false;
+  bg->setCompletionBlock([&](auto&) { bgDone = true; });
+  queue->addOperation(bg);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return bgDone; }, 5));
+  EXPECT_EQ(finished, 0);
+
+  release_ = true;
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return finished == 5; }, 10));
+  EXPECT_LE(maxRunning, 2u);
+  EXPECT_EQ(queue->requestsCount(), 0u);
+  EXPECT_EQ(base::HttpClient::activityCount(), 0);
+}
+
+TEST_F(HttpClientTest, CancelReportsOrStaysSilent) {
+  auto queue = HttpQueue::create(1);
+  auto running = HttpRequest::requestWithURL(url("/slow"));
+  auto waiting = HttpRequest::requestWithURL(url("/slow"));
+  auto silent = HttpRequest::requestWithURL(url("/slow"));
+  std::vector<std::string> events;
+  for (auto& [r, name] : {std::pair{running, "running"}, {waiting, "waiting"}, {silent, "silent"}}) {
+    std::string n = name;
+    r->setCompletionBlock([&events, n](auto&) { events.push_back(n + " done"); });
+    r->setFailedBlock([&events, n](auto& req) { events.push_back(n + " failed " + std::to_string(req->error()->code)); });
+    queue->addOperation(r);
+  }
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return inSlow_ == 1; }, 5));
+  silent->clearDelegatesAndCancel();
+  waiting->cancel();
+  running->cancel();
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return queue->requestsCount() == 0; }, 5));
+  RunLoop::current().runUntilIdle();
+  EXPECT_EQ(events, (std::vector<std::string>{"waiting failed 4", "running failed 4"}));
+}
+
+TEST_F(HttpClientTest, CookieSwitchDecidesWhetherTheSharedStoreIsUsed) {
+  ASSERT_TRUE(run(HttpRequest::requestWithURL(url("/setcookie"))));
+  auto with = HttpRequest::requestWithURL(url("/cookie"));
+  ASSERT_TRUE(run(with));
+  EXPECT_EQ(with->responseString(), "session=abc");
+  auto without = HttpRequest::requestWithURL(url("/cookie"));
+  without->setUseCookiePersistence(false);
+  ASSERT_TRUE(run(without));
+  EXPECT_EQ(without->responseString(), "");
+}
+
+}  // namespace
