@@ -306,7 +306,7 @@ std::uint64_t hashKey(std::string_view key) {
     std::size_t i = 0;
     for (; i + 16 < n; i += 16) seed = mulFold(load64(p + i) ^ seed, load64(p + i + 8));
     for (; i + 8 < n; i += 8) seed = mulFold(load64(p + i) ^ seed, 0x8ebc6af09c88c6e3ULL);
-    a = load64(p + i);
+    a = load64(p + std::min(i, n - 8));  // never past the end of the key
     b = load64(p + n - 8);
   } else if (n >= 4) {
     a = load32(p);

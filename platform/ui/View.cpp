@@ -168,6 +168,7 @@ void View::detachFromSuperview() {
 }
 
 void View::notifyWindowChange() {
+  if (Window* w = window(); w && needsLayout_) w->scheduleLayout();
   didMoveToWindow();
   for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->notifyWindowChange();
 }
@@ -270,7 +271,9 @@ gfx::Point View::convertPointFrom(gfx::Point p, const View* view) const {
   return between(view, this).apply(p);
 }
 
-gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const { return between(this, view).apply(r); }
+gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const {
+  return between(this, view).apply(r);
+}
 
 gfx::Rect View::convertRectFrom(const gfx::Rect& r, const View* view) const {
   if (!view) return toRoot(this, false).inverted().value_or(gfx::AffineTransform{}).apply(r);
@@ -293,6 +296,12 @@ void View::touchesCancelled(const TouchSet& t, const Event& e) {
 }
 
 // --- Layout and drawing ---
+
+void View::setNeedsLayout() {
+  if (needsLayout_) return;
+  needsLayout_ = true;
+  if (Window* w = window()) w->scheduleLayout();
+}
 
 void View::layoutIfNeeded() {
   if (needsLayout_) {
