@@ -26,7 +26,9 @@ bool& enabledFlag() {
 base::Clock::TimePoint now() { return base::Clock::now(); }
 
 // Seconds from `from` to `to` on the steady axis, exact to the nanosecond.
-double since(base::Clock::TimePoint from, base::Clock::TimePoint to) { return base::Clock::toSeconds(to - from); }
+double since(base::Clock::TimePoint from, base::Clock::TimePoint to) {
+  return base::Clock::toSeconds(to - from);
+}
 
 // x(t) of a cubic Bézier from (0,0) to (1,1) with control points (x1,y1), (x2,y2),
 // solved for the given x by bisection.
@@ -38,8 +40,10 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
   double lo = 0, hi = 1, t = x;
   for (int i = 0; i < 50; ++i) {
     t = (lo + hi) / 2;
-    if (curve(x1, x2, t) < x) lo = t;
-    else hi = t;
+    if (curve(x1, x2, t) < x)
+      lo = t;
+    else
+      hi = t;
   }
   return curve(y1, y2, t);
 }
@@ -90,19 +94,16 @@ void commitGroup(const std::shared_ptr<AnimationGroup>& group) {
   base::RunLoop& loop = base::RunLoop::current();
   std::weak_ptr<AnimationGroup> weak = group;
   if (!group->delegate.expired()) {
-    group->startTimer = loop.addTimer(moving ? group->delay : 0.0, [weak] {
+    loop.addTimer(moving ? group->delay : 0.0, [weak] {
       auto g = weak.lock();
       if (!g || g->done) return;
       if (auto d = g->delegate.lock()) d->animationWillStart(g->name, g->context);
     });
   }
-  // The timer keeps the group alive until it ends.
-  group->endTimer = loop.addTimer(moving ? group->delay + group->duration : 0.0,
-                                  [group] { ViewAnimations::finish(group); });
-  if (group->animatedAny && group->live == 0) {
-    group->endTimer.cancel();
-    group->endTimer = loop.addTimer(0.0, [group] { ViewAnimations::finish(group); });
-  }
+  // The timer keeps the group alive until it ends; the group holds no timer, so
+  // nothing keeps it alive in a loop. A group that ended early ignores it.
+  loop.addTimer(moving ? group->delay + group->duration : 0.0, [group] { ViewAnimations::finish(group); });
+  if (group->animatedAny && group->live == 0) loop.post([group] { ViewAnimations::finish(group); });
 }
 
 }  // namespace
@@ -227,8 +228,7 @@ void ViewAnimations::remove(std::size_t index) {
   if (--group->live == 0 && group->committed) {
     // Taken over or cancelled: its completion comes on the next turn, not from
     // inside the setter that took it over.
-    group->endTimer.cancel();
-    group->endTimer = base::RunLoop::current().addTimer(0.0, [group] { ViewAnimations::finish(group); });
+    base::RunLoop::current().post([group] { ViewAnimations::finish(group); });
   }
 }
 
@@ -243,8 +243,6 @@ void ViewAnimations::prune() {
 void ViewAnimations::finish(const std::shared_ptr<AnimationGroup>& group) {
   if (group->done) return;
   group->done = true;
-  group->startTimer.cancel();
-  group->endTimer.cancel();
   // Cleared before the call: the completion often holds the views that hold the group.
   auto completion = std::move(group->completion);
   group->completion = nullptr;
@@ -298,8 +296,12 @@ T presented(const std::unique_ptr<ViewAnimations>& anims, AnimatedProperty p, co
 }
 }  // namespace
 
-gfx::Rect View::presentationBounds() const { return presented(animations_, AnimatedProperty::Bounds, bounds_); }
-gfx::Point View::presentationCenter() const { return presented(animations_, AnimatedProperty::Center, center_); }
+gfx::Rect View::presentationBounds() const {
+  return presented(animations_, AnimatedProperty::Bounds, bounds_);
+}
+gfx::Point View::presentationCenter() const {
+  return presented(animations_, AnimatedProperty::Center, center_);
+}
 gfx::AffineTransform View::presentationTransform() const {
   return presented(animations_, AnimatedProperty::Transform, transform_);
 }

@@ -26,8 +26,10 @@ double cornerRadius(const View& v, const gfx::Rect& b) {
 
 void addShape(gfx::Canvas& canvas, const gfx::Rect& r, double radius) {
   canvas.beginPath();
-  if (radius > 0) canvas.addRoundedRect(r, radius);
-  else canvas.addRect(r);
+  if (radius > 0)
+    canvas.addRoundedRect(r, radius);
+  else
+    canvas.addRect(r);
 }
 
 // A soft shadow made of a few widening, fainter copies of the shape.
@@ -58,6 +60,12 @@ void renderTree(View& v, gfx::Canvas& canvas, bool root) {
     canvas.translate(-b.x(), -b.y());
   } else {
     gfx::AffineTransform t = presentationToSuperview(v);
+    // A view squeezed to nothing (scale 0) or placed with bad numbers shows
+    // nothing; handing such a matrix to the canvas would spoil the whole drawing.
+    if (!t.inverted()) {
+      canvas.restore();
+      return;
+    }
     canvas.concat({t.a, t.b, t.c, t.d, t.tx, t.ty});
   }
   bool layered = alpha < 1;
@@ -135,20 +143,30 @@ gfx::Rect Renderer::imageRect(gfx::Size s, const gfx::Rect& r, ContentMode mode)
       double w = s.width * f, h = s.height * f;
       return {r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h};
     }
-    case ContentMode::Center: return {cx, cy, s.width, s.height};
-    case ContentMode::Top: return {cx, r.y(), s.width, s.height};
-    case ContentMode::Bottom: return {cx, bottom, s.width, s.height};
-    case ContentMode::Left: return {r.x(), cy, s.width, s.height};
-    case ContentMode::Right: return {right, cy, s.width, s.height};
-    case ContentMode::TopLeft: return {r.x(), r.y(), s.width, s.height};
-    case ContentMode::TopRight: return {right, r.y(), s.width, s.height};
-    case ContentMode::BottomLeft: return {r.x(), bottom, s.width, s.height};
-    case ContentMode::BottomRight: return {right, bottom, s.width, s.height};
+    case ContentMode::Center:
+      return {cx, cy, s.width, s.height};
+    case ContentMode::Top:
+      return {cx, r.y(), s.width, s.height};
+    case ContentMode::Bottom:
+      return {cx, bottom, s.width, s.height};
+    case ContentMode::Left:
+      return {r.x(), cy, s.width, s.height};
+    case ContentMode::Right:
+      return {right, cy, s.width, s.height};
+    case ContentMode::TopLeft:
+      return {r.x(), r.y(), s.width, s.height};
+    case ContentMode::TopRight:
+      return {right, r.y(), s.width, s.height};
+    case ContentMode::BottomLeft:
+      return {r.x(), bottom, s.width, s.height};
+    case ContentMode::BottomRight:
+      return {right, bottom, s.width, s.height};
   }
   return r;
 }
 
-void Renderer::drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect, ContentMode mode) {
+void Renderer::drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect,
+                         ContentMode mode) {
   if (image.isNull()) return;
   canvas.drawImage(image, imageRect(image.size(), rect, mode));
 }

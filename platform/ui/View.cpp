@@ -168,6 +168,7 @@ void View::detachFromSuperview() {
 }
 
 void View::notifyWindowChange() {
+  if (Window* w = window(); w && needsLayout_) w->scheduleLayout();
   didMoveToWindow();
   for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->notifyWindowChange();
 }
@@ -221,8 +222,10 @@ View* View::hitTest(gfx::Point point, const Event* event) {
   if (!pointInside(point, event)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     View* sub = it->get();
-    gfx::Point local = sub->convertPointFrom(point, this);
-    if (View* hit = sub->hitTest(local, event)) return hit;
+    // A view squeezed to nothing (scale 0) covers no point.
+    auto toSub = sub->transformToSuperview().inverted();
+    if (!toSub) continue;
+    if (View* hit = sub->hitTest(toSub->apply(point), event)) return hit;
   }
   return this;
 }
@@ -270,7 +273,9 @@ gfx::Point View::convertPointFrom(gfx::Point p, const View* view) const {
   return between(view, this).apply(p);
 }
 
-gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const { return between(this, view).apply(r); }
+gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const {
+  return between(this, view).apply(r);
+}
 
 gfx::Rect View::convertRectFrom(const gfx::Rect& r, const View* view) const {
   if (!view) return toRoot(this, false).inverted().value_or(gfx::AffineTransform{}).apply(r);
@@ -293,6 +298,12 @@ void View::touchesCancelled(const TouchSet& t, const Event& e) {
 }
 
 // --- Layout and drawing ---
+
+void View::setNeedsLayout() {
+  if (needsLayout_) return;
+  needsLayout_ = true;
+  if (Window* w = window()) w->scheduleLayout();
+}
 
 void View::layoutIfNeeded() {
   if (needsLayout_) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 
 namespace ui {
@@ -25,6 +26,20 @@ void Window::makeKeyWindow() {
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+void Window::scheduleLayout() {
+  if (layoutScheduled_) return;
+  auto self = std::static_pointer_cast<Window>(weak_from_this().lock());
+  if (!self) return;
+  layoutScheduled_ = true;
+  std::weak_ptr<Window> weak = self;
+  base::RunLoop::current().post([weak] {
+    if (auto w = weak.lock()) {
+      w->layoutScheduled_ = false;
+      w->layoutIfNeeded();
+    }
+  });
+}
 
 TouchRef Window::beginTouch(gfx::Point location, int tapCount) {
   View* hit = hitTest(convertPointFrom(location, nullptr));
@@ -65,13 +80,17 @@ void Window::deliver(const TouchRef& touch, TouchPhase phase, gfx::Point locatio
   }
 }
 
-void Window::moveTouch(const TouchRef& touch, gfx::Point location) { deliver(touch, TouchPhase::Moved, location); }
+void Window::moveTouch(const TouchRef& touch, gfx::Point location) {
+  deliver(touch, TouchPhase::Moved, location);
+}
 
 void Window::endTouch(const TouchRef& touch) {
   if (touch) deliver(touch, TouchPhase::Ended, touch->locationInView(nullptr));
 }
 
-void Window::endTouch(const TouchRef& touch, gfx::Point location) { deliver(touch, TouchPhase::Ended, location); }
+void Window::endTouch(const TouchRef& touch, gfx::Point location) {
+  deliver(touch, TouchPhase::Ended, location);
+}
 
 void Window::cancelTouch(const TouchRef& touch) {
   if (touch) deliver(touch, TouchPhase::Cancelled, touch->locationInView(nullptr));

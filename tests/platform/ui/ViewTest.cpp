@@ -1,9 +1,9 @@
-#include "platform/ui/View.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
+#include "platform/base/RunLoop.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -55,7 +55,9 @@ TEST(View, AutoresizingSpreadsTheChangeOverFlexibleParts) {
       {"height", kFlexibleHeight, {10, 20, 30, 90}},
       {"top and bottom", kFlexibleTopMargin | kFlexibleBottomMargin, {10, 20 + 50.0 * 20 / 60, 30, 40}},
       {"width and height", kFlexibleWidth | kFlexibleHeight, {10, 20, 130, 90}},
-      {"top and height", kFlexibleTopMargin | kFlexibleHeight, {10, 20 + 50.0 * 20 / 60, 30, 40 + 50.0 * 40 / 60}},
+      {"top and height",
+       kFlexibleTopMargin | kFlexibleHeight,
+       {10, 20 + 50.0 * 20 / 60, 30, 40 + 50.0 * 40 / 60}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +110,7 @@ TEST(View, SubviewOrder) {
   auto a = View::make(), b = View::make(), c = View::make(), d = View::make();
   root->addSubview(a);
   root->addSubview(b);
-  root->insertSubview(c, 0);            // c a b
+  root->insertSubview(c, 0);             // c a b
   root->insertSubviewAbove(d, a.get());  // c a d b
   auto order = [&] {
     std::string s;
@@ -180,7 +182,7 @@ TEST(View, LayoutRunsOncePerRequestAndSizeToFitKeepsOrigin) {
   v->layoutIfNeeded();
   v->setCenter({0, 0});
   v->layoutIfNeeded();
-  EXPECT_EQ(v->layouts, 1);  // nothing asked again; a move does not
+  EXPECT_EQ(v->layouts, 1);      // nothing asked again; a move does not
   v->setFrame({5, 6, 80, 100});  // a size change does
   v->setNeedsLayout();
   v->layoutIfNeeded();
@@ -189,6 +191,15 @@ TEST(View, LayoutRunsOncePerRequestAndSizeToFitKeepsOrigin) {
   EXPECT_EQ(child->frame().width(), 40);
   v->sizeToFit();
   EXPECT_EQ(v->frame(), gfx::Rect(5, 6, 42, 7));
+
+  // In a window the layout comes by itself on the next run-loop turn, once.
+  auto window = View::make<Window>(gfx::Rect(0, 0, 320, 480));
+  window->addSubview(v);
+  v->setNeedsLayout();
+  v->setNeedsLayout();
+  int before = v->layouts;
+  base::RunLoop::current().runUntilIdle();
+  EXPECT_EQ(v->layouts, before + 1);
 }
 
 // root 320x480 window > a at (10, 10, 100, 100) with bounds origin (0, 50) >
@@ -260,10 +271,15 @@ TEST(View, HitTestingThroughTransformsAndSkippedViews) {
     EXPECT_EQ(t.root->hitTest({12, 22}), t.b.get());
     undo();
   };
-  pass("hidden", [&] { cover->setHidden(true); }, [&] { cover->setHidden(false); });
-  pass("alpha", [&] { cover->setAlpha(0.009); }, [&] { cover->setAlpha(1); });
-  pass("no interaction", [&] { cover->setUserInteractionEnabled(false); },
-       [&] { cover->setUserInteractionEnabled(true); });
+  pass(
+      "hidden", [&] { cover->setHidden(true); }, [&] { cover->setHidden(false); });
+  pass(
+      "alpha", [&] { cover->setAlpha(0.009); }, [&] { cover->setAlpha(1); });
+  pass(
+      "no interaction", [&] { cover->setUserInteractionEnabled(false); },
+      [&] { cover->setUserInteractionEnabled(true); });
+  pass("squeezed to nothing", [&] { cover->setTransform(gfx::AffineTransform::makeScale(0, 0)); },
+       [&] { cover->setTransform({}); });
   cover->removeFromSuperview();
   t.a->setUserInteractionEnabled(false);
   EXPECT_EQ(t.root->hitTest({12, 22}), t.root.get());
