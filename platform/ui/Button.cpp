@@ -24,6 +24,7 @@ Button::Button(ButtonType type, const gfx::Rect& frame)
       imageView_(std::make_shared<ImageView>()) {
   titleLabel_->setFont(gfx::Font::boldSystemFont(type == ButtonType::Custom ? 18 : 15));
   titleLabel_->setLineBreakMode(LineBreakMode::MiddleTruncation);
+  titleLabel_->setBackgroundColor(gfx::Color::clear());
   titleColors_[kStateNormal] = type == ButtonType::Custom ? gfx::Color::white() : gfx::Color::rgba(0.196, 0.31, 0.522);
   titleColors_[kStateHighlighted] = gfx::Color::white();
   addSubview(imageView_);

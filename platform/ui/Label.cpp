@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/gfx/Utf8.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 
@@ -101,9 +103,19 @@ bool truncates(LineBreakMode mode) {
 
 }  // namespace
 
-Label::Label() { setUserInteractionEnabled(false); }
+namespace {
+// Labels were white until system 7 made them clear; screens set their own colour.
+gfx::Color defaultLabelBackground() {
+  return std::atof(Screen::main().systemVersion().c_str()) >= 7 ? gfx::Color::clear() : gfx::Color::white();
+}
+}  // namespace
 
-Label::Label(const gfx::Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+Label::Label() : Label(gfx::Rect()) {}
+
+Label::Label(const gfx::Rect& frame) : View(frame) {
+  setUserInteractionEnabled(false);
+  setBackgroundColor(defaultLabelBackground());
+}
 
 void Label::setText(std::string text) {
   text_ = std::move(text);

@@ -168,6 +168,7 @@ void View::detachFromSuperview() {
 }
 
 void View::notifyWindowChange() {
+  if (Window* w = window(); w && needsLayout_) w->scheduleLayout();
   didMoveToWindow();
   for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->notifyWindowChange();
 }
@@ -293,6 +294,12 @@ void View::touchesCancelled(const TouchSet& t, const Event& e) {
 }
 
 // --- Layout and drawing ---
+
+void View::setNeedsLayout() {
+  if (needsLayout_) return;
+  needsLayout_ = true;
+  if (Window* w = window()) w->scheduleLayout();
+}
 
 void View::layoutIfNeeded() {
   if (needsLayout_) {

@@ -147,7 +147,9 @@ class View : public base::Object {
   virtual void touchesCancelled(const TouchSet& touches, const Event& event);
 
   // --- Layout ---
-  void setNeedsLayout() { needsLayout_ = true; }
+  // Marks the view; a view in a window is laid out on the next run-loop turn (or
+  // earlier by layoutIfNeeded or rendering).
+  void setNeedsLayout();
   bool needsLayout() const { return needsLayout_; }
   // Lays this view out when marked, then its subviews, top down.
   void layoutIfNeeded();

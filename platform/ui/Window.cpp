@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 
 namespace ui {
@@ -23,6 +24,20 @@ void Window::makeKeyWindow() {
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+void Window::scheduleLayout() {
+  if (layoutScheduled_) return;
+  auto self = std::static_pointer_cast<Window>(weak_from_this().lock());
+  if (!self) return;
+  layoutScheduled_ = true;
+  std::weak_ptr<Window> weak = self;
+  base::RunLoop::current().post([weak] {
+    if (auto w = weak.lock()) {
+      w->layoutScheduled_ = false;
+      w->layoutIfNeeded();
+    }
+  });
+}
 
 TouchRef Window::beginTouch(gfx::Point location, int tapCount) {
   View* hit = hitTest(convertPointFrom(location, nullptr));

@@ -33,9 +33,13 @@ class Window : public View {
   // whether the touch landed on that view or inside it.
   bool tapView(const View& view, int tapCount = 1);
 
+  // Lays the tree out on the next turn of the current run loop (once however often asked).
+  void scheduleLayout();
+
  private:
   void deliver(const TouchRef& touch, TouchPhase phase, gfx::Point location);
   double windowLevel_ = 0;
+  bool layoutScheduled_ = false;
 };
 
 using WindowRef = std::shared_ptr<Window>;

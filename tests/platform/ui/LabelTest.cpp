@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
@@ -86,6 +87,12 @@ TEST_F(LabelTest, TextIsCentredVerticallyAndSizeToFitUsesIt) {
   l->sizeToFit();
   EXPECT_EQ(l->frame(), gfx::Rect(0, 0, 20, 24));
   EXPECT_FALSE(l->isUserInteractionEnabled());
+
+  // White before system 7, clear from 7 on.
+  EXPECT_EQ(l->backgroundColor(), gfx::Color::white());
+  Screen::main().setSystemVersion("7.0");
+  EXPECT_EQ(View::make<Label>()->backgroundColor(), gfx::Color::clear());
+  Screen::main().reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -189,6 +190,15 @@ TEST(View, LayoutRunsOncePerRequestAndSizeToFitKeepsOrigin) {
   EXPECT_EQ(child->frame().width(), 40);
   v->sizeToFit();
   EXPECT_EQ(v->frame(), gfx::Rect(5, 6, 42, 7));
+
+  // In a window the layout comes by itself on the next run-loop turn, once.
+  auto window = View::make<Window>(gfx::Rect(0, 0, 320, 480));
+  window->addSubview(v);
+  v->setNeedsLayout();
+  v->setNeedsLayout();
+  int before = v->layouts;
+  base::RunLoop::current().runUntilIdle();
+  EXPECT_EQ(v->layouts, before + 1);
 }
 
 // root 320x480 window > a at (10, 10, 100, 100) with bounds origin (0, 50) >
