@@ -15,7 +15,9 @@ namespace {
 gfx::Color defaultColor(ActivityIndicatorView::Style style) {
   return style == ActivityIndicatorView::Style::Gray ? gfx::Color::rgba(0.5, 0.5, 0.5) : gfx::Color::white();
 }
-double side(ActivityIndicatorView::Style style) { return style == ActivityIndicatorView::Style::WhiteLarge ? 37 : 20; }
+double side(ActivityIndicatorView::Style style) {
+  return style == ActivityIndicatorView::Style::WhiteLarge ? 37 : 20;
+}
 }  // namespace
 
 ActivityIndicatorView::ActivityIndicatorView(Style style)
@@ -53,7 +55,10 @@ gfx::Size ActivityIndicatorView::sizeThatFits(gfx::Size) const { return {side(st
 void ActivityIndicatorView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   // Twelve spokes; the brightest one steps round once a second.
   gfx::Rect b = bounds();
-  int lead = animating_ ? static_cast<int>(std::floor((base::Clock::toSeconds(base::Clock::now() - startTime_)) * 12)) % 12 : 0;
+  int lead =
+      animating_
+          ? static_cast<int>(std::floor((base::Clock::toSeconds(base::Clock::now() - startTime_)) * 12)) % 12
+          : 0;
   double cx = b.midX(), cy = b.midY(), outer = b.width() / 2, inner = outer * 0.45;
   for (int i = 0; i < 12; ++i) {
     double angle = i * std::numbers::pi / 6;

@@ -15,7 +15,10 @@ class ActivityIndicatorView : public View {
   Style style() const { return style_; }
   void setStyle(Style style);
   gfx::Color color() const { return color_; }
-  void setColor(gfx::Color color) { color_ = color; setNeedsDisplay(); }
+  void setColor(gfx::Color color) {
+    color_ = color;
+    setNeedsDisplay();
+  }
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool hides);
   void startAnimating();

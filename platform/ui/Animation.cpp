@@ -26,7 +26,9 @@ bool& enabledFlag() {
 base::Clock::TimePoint now() { return base::Clock::now(); }
 
 // Seconds from `from` to `to` on the steady axis, exact to the nanosecond.
-double since(base::Clock::TimePoint from, base::Clock::TimePoint to) { return base::Clock::toSeconds(to - from); }
+double since(base::Clock::TimePoint from, base::Clock::TimePoint to) {
+  return base::Clock::toSeconds(to - from);
+}
 
 // x(t) of a cubic Bézier from (0,0) to (1,1) with control points (x1,y1), (x2,y2),
 // solved for the given x by bisection.
@@ -38,8 +40,10 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
   double lo = 0, hi = 1, t = x;
   for (int i = 0; i < 50; ++i) {
     t = (lo + hi) / 2;
-    if (curve(x1, x2, t) < x) lo = t;
-    else hi = t;
+    if (curve(x1, x2, t) < x)
+      lo = t;
+    else
+      hi = t;
   }
   return curve(y1, y2, t);
 }
@@ -298,8 +302,12 @@ T presented(const std::unique_ptr<ViewAnimations>& anims, AnimatedProperty p, co
 }
 }  // namespace
 
-gfx::Rect View::presentationBounds() const { return presented(animations_, AnimatedProperty::Bounds, bounds_); }
-gfx::Point View::presentationCenter() const { return presented(animations_, AnimatedProperty::Center, center_); }
+gfx::Rect View::presentationBounds() const {
+  return presented(animations_, AnimatedProperty::Bounds, bounds_);
+}
+gfx::Point View::presentationCenter() const {
+  return presented(animations_, AnimatedProperty::Center, center_);
+}
 gfx::AffineTransform View::presentationTransform() const {
   return presented(animations_, AnimatedProperty::Transform, transform_);
 }

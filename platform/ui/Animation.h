@@ -40,7 +40,8 @@ class AnimationDelegate {
  public:
   virtual ~AnimationDelegate() = default;
   virtual void animationWillStart(const std::string& /*name*/, const std::any& /*context*/) {}
-  virtual void animationDidStop(const std::string& /*name*/, bool /*finished*/, const std::any& /*context*/) {}
+  virtual void animationDidStop(const std::string& /*name*/, bool /*finished*/, const std::any& /*context*/) {
+  }
 };
 
 class Animation {

@@ -25,7 +25,8 @@ Button::Button(ButtonType type, const gfx::Rect& frame)
   titleLabel_->setFont(gfx::Font::boldSystemFont(type == ButtonType::Custom ? 18 : 15));
   titleLabel_->setLineBreakMode(LineBreakMode::MiddleTruncation);
   titleLabel_->setBackgroundColor(gfx::Color::clear());
-  titleColors_[kStateNormal] = type == ButtonType::Custom ? gfx::Color::white() : gfx::Color::rgba(0.196, 0.31, 0.522);
+  titleColors_[kStateNormal] =
+      type == ButtonType::Custom ? gfx::Color::white() : gfx::Color::rgba(0.196, 0.31, 0.522);
   titleColors_[kStateHighlighted] = gfx::Color::white();
   addSubview(imageView_);
   addSubview(titleLabel_);
@@ -50,7 +51,9 @@ void Button::setTitleColor(gfx::Color color, unsigned state) {
   titleColors_[state] = color;
   refreshContent();
 }
-gfx::Color Button::titleColor(unsigned state) const { return lookup(titleColors_, state, gfx::Color::white()); }
+gfx::Color Button::titleColor(unsigned state) const {
+  return lookup(titleColors_, state, gfx::Color::white());
+}
 
 void Button::setTitleShadowColor(gfx::Color color, unsigned state) {
   titleShadowColors_[state] = color;
@@ -70,7 +73,9 @@ void Button::setBackgroundImage(gfx::Image image, unsigned state) {
   backgroundImages_[state] = std::move(image);
   refreshContent();
 }
-gfx::Image Button::backgroundImage(unsigned state) const { return lookup(backgroundImages_, state, gfx::Image()); }
+gfx::Image Button::backgroundImage(unsigned state) const {
+  return lookup(backgroundImages_, state, gfx::Image());
+}
 
 void Button::setFont(const gfx::Font& font) {
   titleLabel_->setFont(font);
@@ -182,7 +187,8 @@ void Button::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   if (!bg.isNull()) {
     Renderer::drawImage(canvas, bg, bounds(), ContentMode::ScaleToFill);
   } else if (type_ == ButtonType::RoundedRect) {
-    Renderer::drawRoundedBox(canvas, bounds(), 9, isHighlighted() ? gfx::Color::rgba(0.2, 0.4, 0.9) : gfx::Color::white(),
+    Renderer::drawRoundedBox(canvas, bounds(), 9,
+                             isHighlighted() ? gfx::Color::rgba(0.2, 0.4, 0.9) : gfx::Color::white(),
                              gfx::Color::rgba(0.6, 0.6, 0.6));
   }
 }

@@ -46,11 +46,20 @@ class Button : public Control {
   void setFont(const gfx::Font& font);
 
   gfx::EdgeInsets contentEdgeInsets() const { return contentInsets_; }
-  void setContentEdgeInsets(gfx::EdgeInsets insets) { contentInsets_ = insets; setNeedsLayout(); }
+  void setContentEdgeInsets(gfx::EdgeInsets insets) {
+    contentInsets_ = insets;
+    setNeedsLayout();
+  }
   gfx::EdgeInsets titleEdgeInsets() const { return titleInsets_; }
-  void setTitleEdgeInsets(gfx::EdgeInsets insets) { titleInsets_ = insets; setNeedsLayout(); }
+  void setTitleEdgeInsets(gfx::EdgeInsets insets) {
+    titleInsets_ = insets;
+    setNeedsLayout();
+  }
   gfx::EdgeInsets imageEdgeInsets() const { return imageInsets_; }
-  void setImageEdgeInsets(gfx::EdgeInsets insets) { imageInsets_ = insets; setNeedsLayout(); }
+  void setImageEdgeInsets(gfx::EdgeInsets insets) {
+    imageInsets_ = insets;
+    setNeedsLayout();
+  }
   bool adjustsImageWhenHighlighted() const { return adjustsWhenHighlighted_; }
   void setAdjustsImageWhenHighlighted(bool on) { adjustsWhenHighlighted_ = on; }
   bool adjustsImageWhenDisabled() const { return adjustsWhenDisabled_; }

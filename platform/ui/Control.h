@@ -69,9 +69,15 @@ class Control : public View {
   bool isTouchInside() const { return touchInside_; }
 
   ContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
-  void setContentHorizontalAlignment(ContentHorizontalAlignment a) { hAlign_ = a; setNeedsLayout(); }
+  void setContentHorizontalAlignment(ContentHorizontalAlignment a) {
+    hAlign_ = a;
+    setNeedsLayout();
+  }
   ContentVerticalAlignment contentVerticalAlignment() const { return vAlign_; }
-  void setContentVerticalAlignment(ContentVerticalAlignment a) { vAlign_ = a; setNeedsLayout(); }
+  void setContentVerticalAlignment(ContentVerticalAlignment a) {
+    vAlign_ = a;
+    setNeedsLayout();
+  }
 
   void touchesBegan(const TouchSet& touches, const Event& event) override;
   void touchesMoved(const TouchSet& touches, const Event& event) override;
@@ -81,7 +87,10 @@ class Control : public View {
  protected:
   // Called when a tracked touch ends, after the touch-up events went out.
   virtual void endTracking(bool /*inside*/) {}
-  virtual void stateChanged() { setNeedsLayout(); setNeedsDisplay(); }
+  virtual void stateChanged() {
+    setNeedsLayout();
+    setNeedsDisplay();
+  }
 
  private:
   struct Registration {

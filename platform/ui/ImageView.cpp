@@ -43,7 +43,8 @@ void ImageView::setHighlightedAnimationImages(std::vector<gfx::Image> images) {
 }
 
 const std::vector<gfx::Image>& ImageView::frames() const {
-  return highlighted_ && !highlightedAnimationImages_.empty() ? highlightedAnimationImages_ : animationImages_;
+  return highlighted_ && !highlightedAnimationImages_.empty() ? highlightedAnimationImages_
+                                                              : animationImages_;
 }
 
 double ImageView::cycle() const {
@@ -70,7 +71,8 @@ gfx::Image ImageView::currentImage() const {
     const auto& fs = frames();
     double elapsed = base::Clock::toSeconds(base::Clock::now() - startTime_);
     double perFrame = cycle() / static_cast<double>(fs.size());
-    auto index = perFrame > 0 ? static_cast<std::size_t>(std::floor(elapsed / perFrame + 1e-9)) % fs.size() : 0;
+    auto index =
+        perFrame > 0 ? static_cast<std::size_t>(std::floor(elapsed / perFrame + 1e-9)) % fs.size() : 0;
     return fs[index];
   }
   if (highlighted_ && !highlightedImage_.isNull()) return highlightedImage_;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/gfx/Image.h"
 #include "platform/base/Clock.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/View.h"
 
 namespace ui {

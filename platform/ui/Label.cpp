@@ -171,13 +171,15 @@ std::vector<Label::Line> Label::linesForWidth(double maxWidth, gfx::Font* usedFo
   std::vector<Line> lines;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const std::string& para = paragraphs[placed[i].paragraph];
-    std::string text = trimTrailingSpaces(para.substr(placed[i].span.begin, placed[i].span.end - placed[i].span.begin));
+    std::string text =
+        trimTrailingSpaces(para.substr(placed[i].span.begin, placed[i].span.end - placed[i].span.begin));
     bool last = i + 1 == placed.size();
     if (last && cut && truncates(lineBreakMode_)) {
       // The last line shows what it can of the rest of the text, then the mark.
       std::string rest = trimTrailingSpaces(para.substr(placed[i].span.begin));
-      text = m.width(font, rest + kEllipsis) <= limit ? rest + kEllipsis
-                                                      : truncate(m, font, rest, limit, LineBreakMode::TailTruncation);
+      text = m.width(font, rest + kEllipsis) <= limit
+                 ? rest + kEllipsis
+                 : truncate(m, font, rest, limit, LineBreakMode::TailTruncation);
     } else if (limited && truncates(lineBreakMode_) && m.width(font, text) > limit) {
       text = truncate(m, font, text, limit, lineBreakMode_);
     }
@@ -204,7 +206,8 @@ gfx::Rect Label::textRectForBounds(const gfx::Rect& bounds) const {
   std::vector<Line> lines = linesForWidth(bounds.width(), &used);
   double lineHeight = gfx::TextMeasurer::current()->metrics(used).lineHeight;
   // Lines that do not fit the height are dropped.
-  std::size_t fit = lineHeight > 0 ? static_cast<std::size_t>(std::floor(bounds.height() / lineHeight + 1e-9)) : 0;
+  std::size_t fit =
+      lineHeight > 0 ? static_cast<std::size_t>(std::floor(bounds.height() / lineHeight + 1e-9)) : 0;
   double h = lineHeight * static_cast<double>(std::max<std::size_t>(1, std::min(fit, lines.size())));
   return {bounds.x(), bounds.y() + (bounds.height() - h) / 2, bounds.width(), h};
 }

@@ -26,30 +26,63 @@ class Label : public View {
   const gfx::Font& font() const { return font_; }
   void setFont(const gfx::Font& font);
   gfx::Color textColor() const { return textColor_; }
-  void setTextColor(gfx::Color color) { textColor_ = color; setNeedsDisplay(); }
+  void setTextColor(gfx::Color color) {
+    textColor_ = color;
+    setNeedsDisplay();
+  }
   // Used while highlighted when set (alpha above 0).
   gfx::Color highlightedTextColor() const { return highlightedTextColor_; }
-  void setHighlightedTextColor(gfx::Color color) { highlightedTextColor_ = color; setNeedsDisplay(); }
+  void setHighlightedTextColor(gfx::Color color) {
+    highlightedTextColor_ = color;
+    setNeedsDisplay();
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; setNeedsDisplay(); }
+  void setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+  }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; setNeedsDisplay(); }
+  void setEnabled(bool enabled) {
+    enabled_ = enabled;
+    setNeedsDisplay();
+  }
   gfx::Color shadowColor() const { return shadowColor_; }
-  void setShadowColor(gfx::Color color) { shadowColor_ = color; setNeedsDisplay(); }
+  void setShadowColor(gfx::Color color) {
+    shadowColor_ = color;
+    setNeedsDisplay();
+  }
   gfx::Size shadowOffset() const { return shadowOffset_; }
-  void setShadowOffset(gfx::Size offset) { shadowOffset_ = offset; setNeedsDisplay(); }
+  void setShadowOffset(gfx::Size offset) {
+    shadowOffset_ = offset;
+    setNeedsDisplay();
+  }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; setNeedsDisplay(); }
+  void setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+  }
   // 0 means as many lines as the text needs.
   int numberOfLines() const { return numberOfLines_; }
-  void setNumberOfLines(int lines) { numberOfLines_ = lines < 0 ? 0 : lines; setNeedsDisplay(); }
+  void setNumberOfLines(int lines) {
+    numberOfLines_ = lines < 0 ? 0 : lines;
+    setNeedsDisplay();
+  }
   LineBreakMode lineBreakMode() const { return lineBreakMode_; }
-  void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; setNeedsDisplay(); }
+  void setLineBreakMode(LineBreakMode mode) {
+    lineBreakMode_ = mode;
+    setNeedsDisplay();
+  }
   // One-line labels shrink their font down to the minimum to fit the width.
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
-  void setAdjustsFontSizeToFitWidth(bool on) { adjustsFontSize_ = on; setNeedsDisplay(); }
+  void setAdjustsFontSizeToFitWidth(bool on) {
+    adjustsFontSize_ = on;
+    setNeedsDisplay();
+  }
   double minimumFontSize() const { return minimumFontSize_; }
-  void setMinimumFontSize(double size) { minimumFontSize_ = size; setNeedsDisplay(); }
+  void setMinimumFontSize(double size) {
+    minimumFontSize_ = size;
+    setNeedsDisplay();
+  }
 
   // The lines as they are shown in a box of the given width (0 or less: no limit),
   // truncation marks included, and the font they are set in.

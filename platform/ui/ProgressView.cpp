@@ -11,7 +11,8 @@ namespace ui {
 
 // --- ProgressView ---
 
-ProgressView::ProgressView(Style style) : View(gfx::Rect(0, 0, 150, style == Style::Bar ? 11 : 9)), style_(style) {
+ProgressView::ProgressView(Style style)
+    : View(gfx::Rect(0, 0, 150, style == Style::Bar ? 11 : 9)), style_(style) {
   setUserInteractionEnabled(false);
 }
 

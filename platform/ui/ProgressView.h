@@ -11,14 +11,23 @@ class ProgressView : public View {
 
   explicit ProgressView(Style style = Style::Default);
   Style style() const { return style_; }
-  void setStyle(Style style) { style_ = style; setNeedsDisplay(); }
+  void setStyle(Style style) {
+    style_ = style;
+    setNeedsDisplay();
+  }
   // Kept within 0...1.
   double progress() const { return progress_; }
   void setProgress(double progress, bool animated = false);
   gfx::Color progressTintColor() const { return progressTint_; }
-  void setProgressTintColor(gfx::Color color) { progressTint_ = color; setNeedsDisplay(); }
+  void setProgressTintColor(gfx::Color color) {
+    progressTint_ = color;
+    setNeedsDisplay();
+  }
   gfx::Color trackTintColor() const { return trackTint_; }
-  void setTrackTintColor(gfx::Color color) { trackTint_ = color; setNeedsDisplay(); }
+  void setTrackTintColor(gfx::Color color) {
+    trackTint_ = color;
+    setNeedsDisplay();
+  }
 
   gfx::Size sizeThatFits(gfx::Size size) const override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;

@@ -26,8 +26,10 @@ double cornerRadius(const View& v, const gfx::Rect& b) {
 
 void addShape(gfx::Canvas& canvas, const gfx::Rect& r, double radius) {
   canvas.beginPath();
-  if (radius > 0) canvas.addRoundedRect(r, radius);
-  else canvas.addRect(r);
+  if (radius > 0)
+    canvas.addRoundedRect(r, radius);
+  else
+    canvas.addRect(r);
 }
 
 // A soft shadow made of a few widening, fainter copies of the shape.
@@ -135,20 +137,30 @@ gfx::Rect Renderer::imageRect(gfx::Size s, const gfx::Rect& r, ContentMode mode)
       double w = s.width * f, h = s.height * f;
       return {r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h};
     }
-    case ContentMode::Center: return {cx, cy, s.width, s.height};
-    case ContentMode::Top: return {cx, r.y(), s.width, s.height};
-    case ContentMode::Bottom: return {cx, bottom, s.width, s.height};
-    case ContentMode::Left: return {r.x(), cy, s.width, s.height};
-    case ContentMode::Right: return {right, cy, s.width, s.height};
-    case ContentMode::TopLeft: return {r.x(), r.y(), s.width, s.height};
-    case ContentMode::TopRight: return {right, r.y(), s.width, s.height};
-    case ContentMode::BottomLeft: return {r.x(), bottom, s.width, s.height};
-    case ContentMode::BottomRight: return {right, bottom, s.width, s.height};
+    case ContentMode::Center:
+      return {cx, cy, s.width, s.height};
+    case ContentMode::Top:
+      return {cx, r.y(), s.width, s.height};
+    case ContentMode::Bottom:
+      return {cx, bottom, s.width, s.height};
+    case ContentMode::Left:
+      return {r.x(), cy, s.width, s.height};
+    case ContentMode::Right:
+      return {right, cy, s.width, s.height};
+    case ContentMode::TopLeft:
+      return {r.x(), r.y(), s.width, s.height};
+    case ContentMode::TopRight:
+      return {right, r.y(), s.width, s.height};
+    case ContentMode::BottomLeft:
+      return {r.x(), bottom, s.width, s.height};
+    case ContentMode::BottomRight:
+      return {right, bottom, s.width, s.height};
   }
   return r;
 }
 
-void Renderer::drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect, ContentMode mode) {
+void Renderer::drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect,
+                         ContentMode mode) {
   if (image.isNull()) return;
   canvas.drawImage(image, imageRect(image.size(), rect, mode));
 }

@@ -30,7 +30,8 @@ class Renderer {
                           base::Error* error = nullptr);
 
   // Drawing helpers shared by the views.
-  static void drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect, ContentMode mode);
+  static void drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect,
+                        ContentMode mode);
   static void drawRoundedBox(gfx::Canvas& canvas, const gfx::Rect& rect, double radius, gfx::Color fill,
                              gfx::Color stroke, double strokeWidth = 1);
   static void drawLine(gfx::Canvas& canvas, gfx::Point from, gfx::Point to, double width, gfx::Color color);

@@ -18,7 +18,10 @@ class Switch : public Control {
   bool isOn() const { return on_; }
   void setOn(bool on, bool animated = false);
   gfx::Color onTintColor() const { return onTint_; }
-  void setOnTintColor(gfx::Color color) { onTint_ = color; setNeedsDisplay(); }
+  void setOnTintColor(gfx::Color color) {
+    onTint_ = color;
+    setNeedsDisplay();
+  }
 
   gfx::Size sizeThatFits(gfx::Size) const override { return kSize; }
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;

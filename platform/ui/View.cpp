@@ -271,7 +271,9 @@ gfx::Point View::convertPointFrom(gfx::Point p, const View* view) const {
   return between(view, this).apply(p);
 }
 
-gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const { return between(this, view).apply(r); }
+gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const {
+  return between(this, view).apply(r);
+}
 
 gfx::Rect View::convertRectFrom(const gfx::Rect& r, const View* view) const {
   if (!view) return toRoot(this, false).inverted().value_or(gfx::AffineTransform{}).apply(r);

@@ -41,7 +41,7 @@ struct AnimationGroup {
   bool committed = false;
   bool done = false;
   bool finished = true;
-  int live = 0;          // property animations still running
+  int live = 0;  // property animations still running
   bool animatedAny = false;
   base::Clock::TimePoint beginTime{};  // when the motion starts
   base::Timer startTimer;

@@ -69,13 +69,17 @@ void Window::deliver(const TouchRef& touch, TouchPhase phase, gfx::Point locatio
   }
 }
 
-void Window::moveTouch(const TouchRef& touch, gfx::Point location) { deliver(touch, TouchPhase::Moved, location); }
+void Window::moveTouch(const TouchRef& touch, gfx::Point location) {
+  deliver(touch, TouchPhase::Moved, location);
+}
 
 void Window::endTouch(const TouchRef& touch) {
   if (touch) deliver(touch, TouchPhase::Ended, touch->locationInView(nullptr));
 }
 
-void Window::endTouch(const TouchRef& touch, gfx::Point location) { deliver(touch, TouchPhase::Ended, location); }
+void Window::endTouch(const TouchRef& touch, gfx::Point location) {
+  deliver(touch, TouchPhase::Ended, location);
+}
 
 void Window::cancelTouch(const TouchRef& touch) {
   if (touch) deliver(touch, TouchPhase::Cancelled, touch->locationInView(nullptr));

@@ -1,8 +1,8 @@
-#include "platform/gfx/AffineTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
+
+#include "platform/gfx/AffineTransform.h"
 
 namespace gfx {
 namespace {
@@ -38,7 +38,8 @@ TEST(AffineTransform, RectsAndSizes) {
   EXPECT_NEAR(r.width(), 2 * std::sqrt(2.0), 1e-9);
   EXPECT_NEAR(r.x(), -std::sqrt(2.0), 1e-9);
   // Sizes ignore translation; a flip gives a negative width.
-  Size s = AffineTransform::makeTranslation(50, 50).concat(AffineTransform::makeScale(-1, 2)).apply(Size{3, 4});
+  Size s =
+      AffineTransform::makeTranslation(50, 50).concat(AffineTransform::makeScale(-1, 2)).apply(Size{3, 4});
   EXPECT_EQ(s, (Size{-3, 8}));
 }
 

@@ -1,8 +1,7 @@
-#include "platform/ui/Application.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -22,9 +21,9 @@ TEST_F(ApplicationTest, StateChangesPassThroughTheInBetweenStates) {
   Application& app = Application::shared();
   std::vector<std::string> seen;
   auto& centre = base::NotificationCenter::defaultCenter();
-  for (const char* name : {Application::kWillResignActive, Application::kDidEnterBackground,
-                           Application::kWillEnterForeground, Application::kDidBecomeActive,
-                           Application::kWillTerminate, Application::kDidReceiveMemoryWarning})
+  for (const char* name :
+       {Application::kWillResignActive, Application::kDidEnterBackground, Application::kWillEnterForeground,
+        Application::kDidBecomeActive, Application::kWillTerminate, Application::kDidReceiveMemoryWarning})
     centre.addObserver(&seen, name, [&](const base::Notification& n) { seen.push_back(n.name); });
   app.enterBackground();
   app.enterBackground();  // already there: nothing more

@@ -1,7 +1,6 @@
-#include "platform/ui/Control.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -16,11 +15,14 @@ struct Fixture {
     window->makeKeyAndVisible();
     window->addSubview(control);
     const std::pair<unsigned, const char*> names[] = {
-        {kTouchDown, "down"},        {kTouchDownRepeat, "repeat"},     {kTouchDragInside, "drag-in"},
-        {kTouchDragOutside, "drag-out"}, {kTouchDragEnter, "enter"},    {kTouchDragExit, "exit"},
-        {kTouchUpInside, "up-in"},   {kTouchUpOutside, "up-out"},      {kTouchCancel, "cancel"}};
+        {kTouchDown, "down"},          {kTouchDownRepeat, "repeat"},
+        {kTouchDragInside, "drag-in"}, {kTouchDragOutside, "drag-out"},
+        {kTouchDragEnter, "enter"},    {kTouchDragExit, "exit"},
+        {kTouchUpInside, "up-in"},     {kTouchUpOutside, "up-out"},
+        {kTouchCancel, "cancel"}};
     for (auto [event, name] : names)
-      control->addTarget(this, [this, name = std::string(name)](Control&) { log.push_back(name); }, event);
+      control->addTarget(
+          this, [this, name = std::string(name)](Control&) { log.push_back(name); }, event);
   }
   std::string events() {
     std::string s;
@@ -72,7 +74,13 @@ TEST(Control, StatesAndTargets) {
 
   // An action may remove registrations while actions are being sent.
   int other = 0;
-  f.control->addTarget(&other, [&](Control& c) { c.removeTarget(&f); ++other; }, kTouchUpInside);
+  f.control->addTarget(
+      &other,
+      [&](Control& c) {
+        c.removeTarget(&f);
+        ++other;
+      },
+      kTouchUpInside);
   f.window->tapView(*f.control);
   EXPECT_EQ(f.events(), "down up-in");
   EXPECT_EQ(other, 1);

@@ -1,8 +1,7 @@
-#include "platform/ui/Label.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -13,7 +12,8 @@ namespace {
 class LabelTest : public ::testing::Test {
  protected:
   gfx::TextMeasurer::Scope metrics_{std::make_shared<gfx::FixedMetricsTextMeasurer>()};
-  std::shared_ptr<Label> label(const std::string& text, int lines, LineBreakMode mode = LineBreakMode::TailTruncation) {
+  std::shared_ptr<Label> label(const std::string& text, int lines,
+                               LineBreakMode mode = LineBreakMode::TailTruncation) {
     auto l = View::make<Label>();
     l->setFont(gfx::Font::systemFont(10));
     l->setText(text);
@@ -35,16 +35,15 @@ TEST_F(LabelTest, SizeThatFitsWrapsWordsAndCjk) {
     double width;
     gfx::Size expected;
   } cases[] = {
-      {"Hello", 1, 0, {25, 12}},
-      {"", 0, 100, {0, 0}},
-      {"Hello world", 1, 20, {53, 12}},          // one line ignores the width; 52.5 rounds up
-      {"aaaa bbbb cccc", 0, 40, {20, 36}},       // breaks after spaces, which hang
-      {"aaaa bbbb cccc", 2, 40, {38, 24}},       // two lines, the last one cut: "bbbb cc…"
-      {"你好世界你好", 0, 35, {30, 24}},         // CJK breaks between any two characters
-      {"abcdefghij", 0, 20, {20, 36}},           // a word longer than the line is split
-      {"ab\ncd", 0, 100, {10, 24}},              // line feeds start new lines
-      {"ab\ncd", 1, 100, {15, 12}},              // a one-line label shows the first and a mark
-      {"Hi 你好 there", 0, 32, {25, 36}},         // "Hi 你" / "好" / "there"
+      {"Hello", 1, 0, {25, 12}},           {"", 0, 100, {0, 0}},
+      {"Hello world", 1, 20, {53, 12}},     // one line ignores the width; 52.5 rounds up
+      {"aaaa bbbb cccc", 0, 40, {20, 36}},  // breaks after spaces, which hang
+      {"aaaa bbbb cccc", 2, 40, {38, 24}},  // two lines, the last one cut: "bbbb cc…"
+      {"你好世界你好", 0, 35, {30, 24}},    // CJK breaks between any two characters
+      {"abcdefghij", 0, 20, {20, 36}},      // a word longer than the line is split
+      {"ab\ncd", 0, 100, {10, 24}},         // line feeds start new lines
+      {"ab\ncd", 1, 100, {15, 12}},         // a one-line label shows the first and a mark
+      {"Hi 你好 there", 0, 32, {25, 36}},   // "Hi 你" / "好" / "there"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,10 +1,9 @@
-#include "platform/ui/View.h"
-
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -56,7 +55,9 @@ TEST(View, AutoresizingSpreadsTheChangeOverFlexibleParts) {
       {"height", kFlexibleHeight, {10, 20, 30, 90}},
       {"top and bottom", kFlexibleTopMargin | kFlexibleBottomMargin, {10, 20 + 50.0 * 20 / 60, 30, 40}},
       {"width and height", kFlexibleWidth | kFlexibleHeight, {10, 20, 130, 90}},
-      {"top and height", kFlexibleTopMargin | kFlexibleHeight, {10, 20 + 50.0 * 20 / 60, 30, 40 + 50.0 * 40 / 60}},
+      {"top and height",
+       kFlexibleTopMargin | kFlexibleHeight,
+       {10, 20 + 50.0 * 20 / 60, 30, 40 + 50.0 * 40 / 60}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +110,7 @@ TEST(View, SubviewOrder) {
   auto a = View::make(), b = View::make(), c = View::make(), d = View::make();
   root->addSubview(a);
   root->addSubview(b);
-  root->insertSubview(c, 0);            // c a b
+  root->insertSubview(c, 0);             // c a b
   root->insertSubviewAbove(d, a.get());  // c a d b
   auto order = [&] {
     std::string s;
@@ -181,7 +182,7 @@ TEST(View, LayoutRunsOncePerRequestAndSizeToFitKeepsOrigin) {
   v->layoutIfNeeded();
   v->setCenter({0, 0});
   v->layoutIfNeeded();
-  EXPECT_EQ(v->layouts, 1);  // nothing asked again; a move does not
+  EXPECT_EQ(v->layouts, 1);      // nothing asked again; a move does not
   v->setFrame({5, 6, 80, 100});  // a size change does
   v->setNeedsLayout();
   v->layoutIfNeeded();
@@ -270,10 +271,13 @@ TEST(View, HitTestingThroughTransformsAndSkippedViews) {
     EXPECT_EQ(t.root->hitTest({12, 22}), t.b.get());
     undo();
   };
-  pass("hidden", [&] { cover->setHidden(true); }, [&] { cover->setHidden(false); });
-  pass("alpha", [&] { cover->setAlpha(0.009); }, [&] { cover->setAlpha(1); });
-  pass("no interaction", [&] { cover->setUserInteractionEnabled(false); },
-       [&] { cover->setUserInteractionEnabled(true); });
+  pass(
+      "hidden", [&] { cover->setHidden(true); }, [&] { cover->setHidden(false); });
+  pass(
+      "alpha", [&] { cover->setAlpha(0.009); }, [&] { cover->setAlpha(1); });
+  pass(
+      "no interaction", [&] { cover->setUserInteractionEnabled(false); },
+      [&] { cover->setUserInteractionEnabled(true); });
   cover->removeFromSuperview();
   t.a->setUserInteractionEnabled(false);
   EXPECT_EQ(t.root->hitTest({12, 22}), t.root.get());

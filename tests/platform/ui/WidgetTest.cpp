@@ -75,7 +75,8 @@ TEST_F(WidgetTest, SwitchTogglesOnTapOnly) {
   auto s = View::make<Switch>(gfx::Rect(10, 10, 500, 500));
   EXPECT_EQ(s->frame(), gfx::Rect(10, 10, 79, 27));
   int changes = 0;
-  s->addTarget(this, [&](Control&) { ++changes; }, kValueChanged);
+  s->addTarget(
+      this, [&](Control&) { ++changes; }, kValueChanged);
   window_->addSubview(s);
   EXPECT_TRUE(window_->tapView(*s));
   EXPECT_TRUE(s->isOn());
