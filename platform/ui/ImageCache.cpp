@@ -65,13 +65,13 @@ bool ImageCache::storeData(const std::string& key, const base::Bytes& data) {
 
 void ImageCache::clearDisk() { base::FileUtil::removeAll(diskFolder()); }
 
+gfx::ImageDecodeOptions ImageCache::decodeOptions() const {
+  std::lock_guard lock(mutex_);
+  return options_;
+}
+
 std::optional<gfx::Image> ImageCache::decode(const base::Bytes& data, base::Error* error) const {
-  gfx::ImageDecodeOptions options;
-  {
-    std::lock_guard lock(mutex_);
-    options = options_;
-  }
-  return gfx::Image::decode(std::span(data.data(), data.size()), error, options);
+  return gfx::Image::decode(std::span(data.data(), data.size()), error, decodeOptions());
 }
 
 std::optional<gfx::Image> ImageCache::imageFromKey(const std::string& key, base::Error* error) {

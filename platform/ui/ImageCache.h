@@ -53,6 +53,7 @@ class ImageCache {
   void removeImage(const std::string& key, bool fromDisk = true);
 
   void setDecodeOptions(const gfx::ImageDecodeOptions& options);
+  gfx::ImageDecodeOptions decodeOptions() const;
   std::filesystem::path diskFolder() const;
 
  private:

@@ -1,0 +1,339 @@
+#include "platform/ui/ImageDownloader.h"
+
+#include <algorithm>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ImageCache.h"
+
+namespace ui {
+
+namespace fs = std::filesystem;
+
+struct ImageDownloader::Load {
+  std::weak_ptr<ImageDownloaderDelegate> delegate;
+  const ImageDownloaderDelegate* owner = nullptr;
+  std::string url;
+  base::DictionaryRef userInfo;
+  bool live = true;
+};
+
+struct ImageDownloader::Fetch {
+  std::string url;
+  ImageDownloadKind kind = ImageDownloadKind::Image;
+  bool lowPriority = false;
+  std::vector<std::shared_ptr<Load>> loads;
+  std::shared_ptr<base::HttpRequest> request;
+  long long received = 0;
+  bool ended = false;
+};
+
+namespace {
+
+// Disk reads, writes and decoding stay off the main thread, in order.
+base::DispatchQueue& ioQueue() {
+  static auto* queue = new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::serial("image cache io"));
+  return **queue;
+}
+
+base::Error downloadError(ImageDownloader::ErrorCode code, std::string message) {
+  return base::Error{ImageDownloader::kErrorDomain, code, std::move(message), {}};
+}
+
+bool isNetworkURL(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+// A picture decoded (or not) from bytes, off the main thread.
+struct Decoded {
+  std::optional<gfx::Image> image;
+  base::Error error;
+};
+Decoded decodeBytes(const base::Bytes& bytes, const gfx::ImageDecodeOptions& options) {
+  Decoded d;
+  d.image = gfx::Image::decode(std::span(bytes.data(), bytes.size()), &d.error, options);
+  return d;
+}
+
+}  // namespace
+
+ImageDownloader& ImageDownloader::shared() {
+  static auto* downloader = new ImageDownloader(ImageCache::shared());
+  return *downloader;
+}
+
+ImageDownloader::ImageDownloader(ImageCache& cache) : cache_(cache), alive_(std::make_shared<bool>(true)) {}
+
+ImageDownloader::~ImageDownloader() { cancelAll(); }
+
+void ImageDownloader::download(const std::string& url, const std::shared_ptr<ImageDownloaderDelegate>& delegate,
+                               unsigned options, ImageDownloadKind kind, base::DictionaryRef userInfo) {
+  auto load = std::make_shared<Load>();
+  load->delegate = delegate;
+  load->owner = delegate.get();
+  load->url = url;
+  load->userInfo = std::move(userInfo);
+  loads_.push_back(load);
+
+  if (url.empty()) return failLater(load, downloadError(kBadURL, "no URL"));
+  if (kind == ImageDownloadKind::Image) {
+    if (auto image = cache_.imageFromMemory(url)) {
+      ImageDownloadResult result;
+      result.url = url;
+      result.kind = kind;
+      result.image = *image;
+      result.fromCache = true;
+      return deliverLater(load, std::move(result));
+    }
+  }
+  if (failed_.count(url) && !(options & kImageDownloadRetryFailed))
+    return failLater(load, downloadError(kFailedBefore, "failed before"));
+
+  const bool low = options & kImageDownloadLowPriority;
+  if (auto it = fetches_.find({url, kind}); it != fetches_.end()) {
+    auto& fetch = it->second;
+    fetch->loads.push_back(load);
+    if (!low && fetch->lowPriority) {
+      fetch->lowPriority = false;
+      auto at = std::find(waitingLow_.begin(), waitingLow_.end(), fetch);
+      if (at != waitingLow_.end()) {
+        waitingLow_.erase(at);
+        waiting_.push_back(fetch);
+        pump();
+      }
+    }
+    return;
+  }
+  auto fetch = std::make_shared<Fetch>();
+  fetch->url = url;
+  fetch->kind = kind;
+  fetch->lowPriority = low;
+  fetch->loads.push_back(load);
+  fetches_[{url, kind}] = fetch;
+  lookUpDisk(fetch);
+}
+
+void ImageDownloader::lookUpDisk(const std::shared_ptr<Fetch>& fetch) {
+  fs::path path = cache_.cachePathForKey(fetch->url);
+  auto options = cache_.decodeOptions();
+  bool picture = fetch->kind == ImageDownloadKind::Image;
+  std::weak_ptr<bool> alive = alive_;
+  ioQueue().async([this, alive, fetch, path, options, picture] {
+    auto bytes = base::FileUtil::readBytes(path, kMaxBodyBytes);
+    std::optional<gfx::Image> image;
+    if (bytes && picture) {
+      image = decodeBytes(*bytes, options).image;
+      if (!image) {
+        base::FileUtil::remove(path);  // damaged: fetch it again
+        bytes.reset();
+      }
+    }
+    base::RunLoop::main().post([this, alive, fetch, bytes = std::move(bytes), image = std::move(image)] {
+      if (alive.expired() || fetch->ended) return;
+      if (!bytes) {
+        if (!isNetworkURL(fetch->url)) return fail(fetch, downloadError(kBadURL, "not a network URL"), false);
+        return enqueueNetwork(fetch);
+      }
+      ImageDownloadResult result;
+      result.url = fetch->url;
+      result.kind = fetch->kind;
+      if (image) result.image = *image;
+      result.data = std::make_shared<const base::Bytes>(std::move(*bytes));
+      result.fromCache = true;
+      finish(fetch, result);
+    });
+  });
+}
+
+void ImageDownloader::enqueueNetwork(const std::shared_ptr<Fetch>& fetch) {
+  (fetch->lowPriority ? waitingLow_ : waiting_).push_back(fetch);
+  pump();
+}
+
+void ImageDownloader::pump() {
+  while (running_ < kMaxRunning && (!waiting_.empty() || !waitingLow_.empty())) {
+    auto& queue = waiting_.empty() ? waitingLow_ : waiting_;
+    auto fetch = queue.front();
+    queue.pop_front();
+    start(fetch);
+  }
+}
+
+void ImageDownloader::start(const std::shared_ptr<Fetch>& fetch) {
+  auto request = base::HttpRequest::requestWithURL(fetch->url);
+  fetch->request = request;
+  ++running_;
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<Fetch> weakFetch = fetch;
+  request->setDownloadProgressBlock([this, alive, weakFetch](long long done, long long) {
+    auto fetch = weakFetch.lock();
+    if (alive.expired() || !fetch || fetch->ended) return;
+    if (done > static_cast<long long>(kMaxBodyBytes)) {
+      fetch->request->clearDelegatesAndCancel();
+      --running_;
+      fail(fetch, downloadError(kTooLarge, "download larger than the limit"), true);
+      return pump();
+    }
+    long long chunk = done - fetch->received;
+    fetch->received = done;
+    if (chunk <= 0) return;
+    auto loads = fetch->loads;
+    for (const auto& load : loads) {
+      if (!load->live) continue;
+      if (auto delegate = load->delegate.lock())
+        delegate->imageDownloaderDidReceiveData(*this, fetch->url, static_cast<std::size_t>(chunk), load->userInfo);
+    }
+  });
+  request->setCompletionBlock([this, alive, weakFetch](const std::shared_ptr<base::HttpRequest>& r) {
+    auto fetch = weakFetch.lock();
+    if (alive.expired() || !fetch || fetch->ended) return;
+    --running_;
+    received(fetch, r);
+    pump();
+  });
+  request->setFailedBlock([this, alive, weakFetch](const std::shared_ptr<base::HttpRequest>& r) {
+    auto fetch = weakFetch.lock();
+    if (alive.expired() || !fetch || fetch->ended) return;
+    --running_;
+    base::Error error = r->error().value_or(downloadError(kBadStatus, "no answer"));
+    fail(fetch, error, !r->isCancelled());
+    pump();
+  });
+  request->startAsynchronous();
+}
+
+void ImageDownloader::received(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<base::HttpRequest>& request) {
+  int status = request->responseStatusCode();
+  if (status < 200 || status >= 300)
+    return fail(fetch, downloadError(kBadStatus, "HTTP status " + std::to_string(status)), true);
+  const std::string& body = request->responseData();
+  if (body.size() > kMaxBodyBytes) return fail(fetch, downloadError(kTooLarge, "download larger than the limit"), true);
+  auto data = std::make_shared<const base::Bytes>(body.begin(), body.end());
+  fetch->request.reset();
+
+  fs::path folder = cache_.cachePathForKey(fetch->url).parent_path();
+  fs::path path = cache_.cachePathForKey(fetch->url);
+  auto options = cache_.decodeOptions();
+  bool picture = fetch->kind == ImageDownloadKind::Image;
+  std::weak_ptr<bool> alive = alive_;
+  ioQueue().async([this, alive, fetch, data, folder, path, options, picture] {
+    Decoded decoded;
+    if (picture) decoded = decodeBytes(*data, options);
+    bool usable = !picture || decoded.image.has_value();
+    // Only bytes that serve are kept; a bad answer must not be served from disk later.
+    if (usable && base::FileUtil::makeDirs(folder)) base::FileUtil::writeAtomically(path, *data);
+    base::RunLoop::main().post([this, alive, fetch, data, decoded = std::move(decoded), usable] {
+      if (alive.expired() || fetch->ended) return;
+      if (!usable) {
+        base::Error error = decoded.error;
+        error.domain = kErrorDomain;
+        error.code = kNotPicture;
+        return fail(fetch, error, true);
+      }
+      ImageDownloadResult result;
+      result.url = fetch->url;
+      result.kind = fetch->kind;
+      if (decoded.image) result.image = *decoded.image;
+      result.data = data;
+      finish(fetch, result);
+    });
+  });
+}
+
+void ImageDownloader::endFetch(const std::shared_ptr<Fetch>& fetch) {
+  fetch->ended = true;
+  auto it = fetches_.find({fetch->url, fetch->kind});
+  if (it != fetches_.end() && it->second == fetch) fetches_.erase(it);
+  std::erase(waiting_, fetch);
+  std::erase(waitingLow_, fetch);
+  std::erase_if(loads_, [&](const std::shared_ptr<Load>& l) {
+    return std::find(fetch->loads.begin(), fetch->loads.end(), l) != fetch->loads.end();
+  });
+}
+
+void ImageDownloader::finish(const std::shared_ptr<Fetch>& fetch, const ImageDownloadResult& result) {
+  if (fetch->kind == ImageDownloadKind::Image && !result.image.isNull()) cache_.storeImage(fetch->url, result.image);
+  failed_.erase(fetch->url);
+  endFetch(fetch);
+  for (const auto& load : fetch->loads) {
+    if (!load->live) continue;
+    load->live = false;
+    auto delegate = load->delegate.lock();
+    if (!delegate) continue;
+    ImageDownloadResult own = result;
+    own.userInfo = load->userInfo;
+    delegate->imageDownloaderDidFinish(*this, own);
+  }
+}
+
+void ImageDownloader::fail(const std::shared_ptr<Fetch>& fetch, const base::Error& error, bool remember) {
+  if (remember) failed_.insert(fetch->url);
+  endFetch(fetch);
+  for (const auto& load : fetch->loads) {
+    if (!load->live) continue;
+    load->live = false;
+    if (auto delegate = load->delegate.lock()) delegate->imageDownloaderDidFail(*this, fetch->url, error, load->userInfo);
+  }
+}
+
+void ImageDownloader::deliverLater(std::shared_ptr<Load> load, ImageDownloadResult result) {
+  std::weak_ptr<bool> alive = alive_;
+  base::RunLoop::main().post([this, alive, load, result = std::move(result)]() mutable {
+    if (alive.expired() || !load->live) return;
+    load->live = false;
+    std::erase(loads_, load);
+    result.userInfo = load->userInfo;
+    if (auto delegate = load->delegate.lock()) delegate->imageDownloaderDidFinish(*this, result);
+  });
+}
+
+void ImageDownloader::failLater(std::shared_ptr<Load> load, base::Error error) {
+  std::weak_ptr<bool> alive = alive_;
+  base::RunLoop::main().post([this, alive, load, error = std::move(error)] {
+    if (alive.expired() || !load->live) return;
+    load->live = false;
+    std::erase(loads_, load);
+    if (auto delegate = load->delegate.lock()) delegate->imageDownloaderDidFail(*this, load->url, error, load->userInfo);
+  });
+}
+
+void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate) {
+  for (auto& load : loads_)
+    if (load->owner == delegate) load->live = false;
+  std::erase_if(loads_, [](const std::shared_ptr<Load>& l) { return !l->live; });
+  std::vector<std::shared_ptr<Fetch>> idle;
+  for (auto& [key, fetch] : fetches_) {
+    std::erase_if(fetch->loads, [](const std::shared_ptr<Load>& l) { return !l->live; });
+    if (fetch->loads.empty()) idle.push_back(fetch);
+  }
+  for (const auto& fetch : idle) {
+    if (fetch->request) {
+      fetch->request->clearDelegatesAndCancel();
+      fetch->request.reset();
+      --running_;
+    }
+    endFetch(fetch);
+  }
+  pump();
+}
+
+void ImageDownloader::cancelAll() {
+  for (auto& load : loads_) load->live = false;
+  loads_.clear();
+  auto fetches = fetches_;
+  for (auto& [key, fetch] : fetches) {
+    if (fetch->request) {
+      fetch->request->clearDelegatesAndCancel();
+      fetch->request.reset();
+      --running_;
+    }
+    endFetch(fetch);
+  }
+}
+
+std::size_t ImageDownloader::loadCount(const ImageDownloaderDelegate* delegate) const {
+  if (!delegate) return loads_.size();
+  return std::count_if(loads_.begin(), loads_.end(), [&](const auto& l) { return l->owner == delegate; });
+}
+
+}  // namespace ui

@@ -1,0 +1,118 @@
+#pragma once
+
+// Downloads pictures and raw files by URL for delegates, through the picture cache
+// (ImageCache): memory first, then disk, then the network. Loads of the same URL
+// share one request; a delegate can have several loads and cancels them all at once.
+// Results reach delegates on the main thread, on a later run-loop turn, also when
+// they come from the cache.
+//
+// Kinds: a picture is decoded and kept in memory and its bytes on disk; a raw file
+// (GIFs, voice clips) is kept as bytes on disk only. Everything from the network is
+// untrusted: a body that is not a picture, is too large, or decodes beyond the pixel
+// limit ends the load with an error, never a crash.
+//
+// Main thread only.
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/Error.h"
+#include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
+
+namespace base {
+class HttpRequest;
+}
+
+namespace ui {
+
+class ImageCache;
+class ImageDownloader;
+
+enum class ImageDownloadKind { Image, File };
+
+enum ImageDownloadOptions : unsigned {
+  kImageDownloadRetryFailed = 1 << 0,  // try again a URL that failed before
+  kImageDownloadLowPriority = 1 << 1,  // start only when no ordinary load waits
+};
+
+struct ImageDownloadResult {
+  std::string url;
+  ImageDownloadKind kind = ImageDownloadKind::Image;
+  gfx::Image image;    // pictures
+  base::DataRef data;  // the bytes as downloaded (always present for raw files)
+  base::DictionaryRef userInfo;
+  bool fromCache = false;
+};
+
+class ImageDownloaderDelegate {
+ public:
+  virtual ~ImageDownloaderDelegate() = default;
+  virtual void imageDownloaderDidFinish(ImageDownloader& /*downloader*/, const ImageDownloadResult& /*result*/) {}
+  // A chunk of `bytes` arrived from the network (never for cache answers).
+  virtual void imageDownloaderDidReceiveData(ImageDownloader& /*downloader*/, const std::string& /*url*/,
+                                             std::size_t /*bytes*/, const base::DictionaryRef& /*userInfo*/) {}
+  virtual void imageDownloaderDidFail(ImageDownloader& /*downloader*/, const std::string& /*url*/,
+                                      const base::Error& /*error*/, const base::DictionaryRef& /*userInfo*/) {}
+};
+
+class ImageDownloader {
+ public:
+  static constexpr const char* kErrorDomain = "ImageDownloaderErrorDomain";
+  enum ErrorCode { kBadURL = 1, kFailedBefore = 2, kBadStatus = 3, kTooLarge = 4, kNotPicture = 5 };
+  static constexpr std::size_t kMaxBodyBytes = 32u << 20;
+  static constexpr int kMaxRunning = 4;
+
+  static ImageDownloader& shared();
+  explicit ImageDownloader(ImageCache& cache);
+  ~ImageDownloader();
+  ImageDownloader(const ImageDownloader&) = delete;
+  ImageDownloader& operator=(const ImageDownloader&) = delete;
+
+  ImageCache& cache() { return cache_; }
+
+  // Starts a load for the delegate (held weakly: a delegate that goes away gets nothing).
+  void download(const std::string& url, const std::shared_ptr<ImageDownloaderDelegate>& delegate,
+                unsigned options = 0, ImageDownloadKind kind = ImageDownloadKind::Image,
+                base::DictionaryRef userInfo = {});
+  // Ends every load of the delegate without a further callback.
+  void cancelForDelegate(const ImageDownloaderDelegate* delegate);
+  void cancelAll();
+
+  // Loads not yet delivered, of one delegate or of all.
+  std::size_t loadCount(const ImageDownloaderDelegate* delegate = nullptr) const;
+  // Network requests started and not yet ended.
+  int runningCount() const { return running_; }
+  bool hasFailed(const std::string& url) const { return failed_.count(url) > 0; }
+
+ private:
+  struct Load;
+  struct Fetch;
+  using FetchKey = std::pair<std::string, ImageDownloadKind>;
+
+  void lookUpDisk(const std::shared_ptr<Fetch>& fetch);
+  void enqueueNetwork(const std::shared_ptr<Fetch>& fetch);
+  void pump();
+  void start(const std::shared_ptr<Fetch>& fetch);
+  void received(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<base::HttpRequest>& request);
+  void finish(const std::shared_ptr<Fetch>& fetch, const ImageDownloadResult& result);
+  void fail(const std::shared_ptr<Fetch>& fetch, const base::Error& error, bool remember);
+  void deliverLater(std::shared_ptr<Load> load, ImageDownloadResult result);
+  void failLater(std::shared_ptr<Load> load, base::Error error);
+  void endFetch(const std::shared_ptr<Fetch>& fetch);
+
+  ImageCache& cache_;
+  std::shared_ptr<bool> alive_;
+  std::map<FetchKey, std::shared_ptr<Fetch>> fetches_;
+  std::deque<std::shared_ptr<Fetch>> waiting_, waitingLow_;
+  std::vector<std::shared_ptr<Load>> loads_;  // also cache answers not yet delivered
+  std::set<std::string> failed_;
+  int running_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,272 @@
+#include "platform/ui/ImageDownloader.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/base/FileUtil.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ImageCache.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using ui::ImageDownloader;
+using ui::ImageDownloadKind;
+using ui::ImageDownloadResult;
+
+std::string pngOf(int w, int h) {
+  std::vector<std::uint32_t> px(std::size_t(w) * h, gfx::premultiply(0, 128, 255, 255));
+  auto bytes = gfx::Image::fromPixels(w, h, std::move(px)).encodePng();
+  return {bytes.begin(), bytes.end()};
+}
+
+struct Recorder : ui::ImageDownloaderDelegate {
+  std::vector<ImageDownloadResult> finished;
+  std::vector<std::pair<std::string, base::Error>> failed;
+  std::size_t bytes = 0;
+  void imageDownloaderDidFinish(ImageDownloader&, const ImageDownloadResult& r) override { finished.push_back(r); }
+  void imageDownloaderDidReceiveData(ImageDownloader&, const std::string&, std::size_t n,
+                                     const base::DictionaryRef&) override {
+    bytes += n;
+  }
+  void imageDownloaderDidFail(ImageDownloader&, const std::string& url, const base::Error& e,
+                              const base::DictionaryRef&) override {
+    failed.emplace_back(url, e);
+  }
+  std::size_t ended() const { return finished.size() + failed.size(); }
+};
+
+class ImageDownloaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::Paths::setDataDirOverride(home_.path());
+    server_.Get(R"(/pic/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      res.set_content(pngOf(6, 4), "image/png");
+    });
+    server_.Get("/big.png", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      res.set_content(pngOf(200, 200), "image/png");
+    });
+    server_.Get("/anim.gif", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      res.set_content("GIF89a-raw-bytes", "image/gif");
+    });
+    server_.Get("/corrupt.jpg", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      std::string png = pngOf(50, 50);
+      res.set_content(png.substr(0, png.size() / 3), "image/png");
+    });
+    server_.Get("/missing.png", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      res.status = 404;
+      res.set_content("not here", "text/plain");
+    });
+    server_.Get(R"(/slow/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      for (int i = 0; i < 500 && !release_ && !released(req.path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      res.set_content(pngOf(2, 2), "image/png");
+    });
+    server_.new_task_queue = [] { return new httplib::ThreadPool(12); };
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  void TearDown() override {
+    release_ = true;
+    downloader_.cancelAll();
+    server_.stop();
+    thread_.join();
+    base::Paths::setDataDirOverride({});
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  void log(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    hits_.push_back(path);
+  }
+  bool released(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return releasedPaths_.count(path) > 0;
+  }
+  void release(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    releasedPaths_.insert(path);
+  }
+  std::vector<std::string> hits() {
+    std::lock_guard lock(mutex_);
+    return hits_;
+  }
+  bool runUntil(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 10); }
+
+  testing_support::TempDir home_;
+  ui::ImageCache cache_;
+  ImageDownloader downloader_{cache_};
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> release_{false};
+  std::mutex mutex_;
+  std::vector<std::string> hits_;
+  std::set<std::string> releasedPaths_;
+};
+
+}  // namespace
+
+TEST_F(ImageDownloaderTest, PictureComesFromTheNetworkThenFromMemoryThenFromDisk) {
+  auto a = std::make_shared<Recorder>();
+  auto info = base::Dictionary::make();
+  info->set("cell_indexPath", base::Value(3));
+  downloader_.download(url("/pic/a.png"), a, 0, ImageDownloadKind::Image, info);
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 1; }));
+  ASSERT_EQ(a->finished.size(), 1u);
+  const ImageDownloadResult first = a->finished[0];
+  EXPECT_FALSE(first.fromCache);
+  EXPECT_EQ(first.url, url("/pic/a.png"));
+  EXPECT_EQ(first.image.pixelWidth(), 6);
+  EXPECT_EQ(first.userInfo, info);
+  EXPECT_EQ(a->bytes, first.data->size());
+  EXPECT_TRUE(cache_.imageFromMemory(url("/pic/a.png")));
+  EXPECT_TRUE(cache_.diskHasKey(url("/pic/a.png")));
+
+  downloader_.download(url("/pic/a.png"), a);
+  EXPECT_TRUE(a->finished.size() == 1) << "even a cache answer comes on a later turn";
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 2; }));
+  EXPECT_TRUE(a->finished[1].fromCache);
+
+  cache_.clearMemory();
+  downloader_.download(url("/pic/a.png"), a);
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 3; }));
+  EXPECT_TRUE(a->finished[2].fromCache);
+  EXPECT_EQ(a->finished[2].image.pixelHeight(), 4);
+  EXPECT_EQ(hits().size(), 1u) << "only the first load reached the server";
+  EXPECT_EQ(a->bytes, first.data->size()) << "no data reports for cache answers";
+}
+
+TEST_F(ImageDownloaderTest, LoadsOfOneUrlShareOneRequest) {
+  auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>();
+  downloader_.download(url("/pic/s.png"), a);
+  downloader_.download(url("/pic/s.png"), b);
+  downloader_.download(url("/pic/s.png"), a);
+  EXPECT_EQ(downloader_.loadCount(a.get()), 2u);
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 2 && b->ended() == 1; }));
+  EXPECT_EQ(hits().size(), 1u);
+  EXPECT_EQ(downloader_.loadCount(), 0u);
+}
+
+TEST_F(ImageDownloaderTest, RawFilesAreKeptOnDiskUnderTheKeysCachePath) {
+  auto a = std::make_shared<Recorder>();
+  downloader_.download(url("/anim.gif"), a, 0, ImageDownloadKind::File);
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 1; }));
+  ASSERT_EQ(a->finished.size(), 1u);
+  const auto& r = a->finished[0];
+  EXPECT_EQ(r.kind, ImageDownloadKind::File);
+  EXPECT_TRUE(r.image.isNull()) << "raw bytes are not decoded";
+  EXPECT_EQ(std::string(r.data->begin(), r.data->end()), "GIF89a-raw-bytes");
+  auto onDisk = base::FileUtil::readFile(cache_.cachePathForKey(url("/anim.gif")));
+  EXPECT_EQ(onDisk.value_or(""), "GIF89a-raw-bytes");
+  EXPECT_FALSE(cache_.imageFromMemory(url("/anim.gif")));
+
+  downloader_.download(url("/anim.gif"), a, 0, ImageDownloadKind::File);
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 2; }));
+  EXPECT_TRUE(a->finished[1].fromCache);
+  EXPECT_EQ(hits().size(), 1u);
+}
+
+TEST_F(ImageDownloaderTest, BadAnswersFailWithoutCachingAndAreNotRetriedUnlessAsked) {
+  gfx::ImageDecodeOptions limit;
+  limit.maxPixels = 100 * 100;  // the 200 x 200 picture is over it
+  cache_.setDecodeOptions(limit);
+  struct Case {
+    const char* path;
+    long long code;
+  } cases[] = {{"/corrupt.jpg", ImageDownloader::kNotPicture},
+               {"/missing.png", ImageDownloader::kBadStatus},
+               {"/big.png", ImageDownloader::kNotPicture}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = std::make_shared<Recorder>();
+    downloader_.download(url(c.path), r);
+    ASSERT_TRUE(runUntil([&] { return r->ended() == 1; }));
+    ASSERT_EQ(r->failed.size(), 1u);
+    EXPECT_EQ(r->failed[0].first, url(c.path));
+    EXPECT_EQ(r->failed[0].second.domain, ImageDownloader::kErrorDomain);
+    EXPECT_EQ(r->failed[0].second.code, c.code);
+    EXPECT_FALSE(cache_.diskHasKey(url(c.path)));
+    EXPECT_TRUE(downloader_.hasFailed(url(c.path)));
+
+    downloader_.download(url(c.path), r);
+    ASSERT_TRUE(runUntil([&] { return r->ended() == 2; }));
+    EXPECT_EQ(r->failed[1].second.code, ImageDownloader::kFailedBefore);
+    downloader_.download(url(c.path), r, ui::kImageDownloadRetryFailed);
+    ASSERT_TRUE(runUntil([&] { return r->ended() == 3; }));
+    EXPECT_EQ(r->failed[2].second.code, c.code);
+  }
+  EXPECT_EQ(hits().size(), 6u);
+
+  auto r = std::make_shared<Recorder>();
+  downloader_.download("", r);
+  downloader_.download("/local/file.png", r);
+  downloader_.download("http://127.0.0.1:1/refused.png", r);
+  ASSERT_TRUE(runUntil([&] { return r->ended() == 3; }));
+  EXPECT_EQ(r->failed.size(), 3u);
+}
+
+TEST_F(ImageDownloaderTest, CancelEndsOnlyThatDelegatesLoadsSilently) {
+  auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>();
+  downloader_.download(url("/slow/a.png"), a);
+  downloader_.download(url("/slow/shared.png"), a);
+  downloader_.download(url("/slow/shared.png"), b);
+  ASSERT_TRUE(runUntil([&] { return downloader_.runningCount() == 2; }));
+  downloader_.cancelForDelegate(a.get());
+  EXPECT_EQ(downloader_.loadCount(a.get()), 0u);
+  EXPECT_EQ(downloader_.runningCount(), 1) << "the request only a's load wanted is stopped";
+  release_ = true;
+  ASSERT_TRUE(runUntil([&] { return b->ended() == 1; }));
+  EXPECT_EQ(b->finished.size(), 1u);
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(a->ended(), 0u);
+
+  // A cache answer not yet delivered is cancelled too.
+  downloader_.download(url("/slow/shared.png"), a);
+  downloader_.cancelForDelegate(a.get());
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(a->ended(), 0u);
+
+  // A delegate that went away is simply not called.
+  std::weak_ptr<Recorder> gone;
+  {
+    auto c = std::make_shared<Recorder>();
+    gone = c;
+    downloader_.download(url("/pic/c.png"), c);
+  }
+  ASSERT_TRUE(runUntil([&] { return downloader_.loadCount() == 0; }));
+  EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(ImageDownloaderTest, LowPriorityLoadsWaitForOrdinaryOnes) {
+  auto r = std::make_shared<Recorder>();
+  for (int i = 0; i < ImageDownloader::kMaxRunning; ++i) downloader_.download(url("/slow/s" + std::to_string(i) + ".png"), r);
+  downloader_.download(url("/slow/low.png"), r, ui::kImageDownloadLowPriority);
+  downloader_.download(url("/slow/normal.png"), r);
+  ASSERT_TRUE(runUntil([&] { return hits().size() == 4u; }));
+  EXPECT_EQ(downloader_.runningCount(), ImageDownloader::kMaxRunning);
+  auto requested = [&](const std::string& p) {
+    auto h = hits();
+    return std::find(h.begin(), h.end(), p) != h.end();
+  };
+  release("/slow/s0.png");  // one slot frees: the ordinary load takes it
+  ASSERT_TRUE(runUntil([&] { return requested("/slow/normal.png"); }));
+  EXPECT_FALSE(requested("/slow/low.png"));
+  release("/slow/s1.png");
+  ASSERT_TRUE(runUntil([&] { return requested("/slow/low.png"); }));
+  release_ = true;
+  ASSERT_TRUE(runUntil([&] { return r->ended() == 6; }));
+}
