@@ -4,17 +4,18 @@
 #include <future>
 #include <unordered_map>
 
+#include "account/MyUserInfo.h"
+#include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZAUtils_URL.h"
+#include "core/ZERequestBuilder.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
-#include "platform/base/RunLoop.h"
-
-#if __has_include("platform/base/HttpQueue.h")
-#define TAVELO_ENGINE_HTTP 1
-#include "core/ZERequestBuilder.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
-#endif
+#include "platform/base/RunLoop.h"
+#include "profile/ZAUserInformationData.h"
+
 
 namespace {
 
@@ -31,12 +32,8 @@ std::function<std::string(const std::string&)>& innerPathCompleter() {
   return c;
 }
 
-// The task and category layers reach the engine and the registry through these.
-[[maybe_unused]] const bool kEngineInstalled = ZETask::setEngineHandler([](const ZETask::TaskRef& task) {
-  ZEEngine::sharedInstance().addTask(task);
-});
-[[maybe_unused]] const bool kResolverInstalled = ZETask::setCategoryResolver(
-    [](const CategoryName& name) -> base::ObjectRef { return ZEDataManager::sharedInstance().getZEDataForCategory(name); });
+
+[[maybe_unused]] const bool kSessionInstalled = (ZEEngine::installSessionProviders(), true);
 
 // "40101:message" -> 40101, as the platform reads an integer from text.
 long long leadingInteger(const std::string& text) {
@@ -75,6 +72,19 @@ std::string ZEEngine::completeInnerPath(const std::string& path) {
   return c ? c(path) : path;
 }
 
+void ZEEngine::installSessionProviders() {
+  // The task and category layers reach the engine and the registry through these.
+  ZETask::setEngineHandler([](const ZETask::TaskRef& task) { ZEEngine::sharedInstance().addTask(task); });
+  ZETask::setCategoryResolver([](const CategoryName& name) -> base::ObjectRef {
+    return ZEDataManager::sharedInstance().getZEDataForCategory(name);
+  });
+  ZEBaseData::setUserIdProvider([] { return ZAConfigs::sharedInstance().uid().value_or(""); });
+  setInnerPathCompleter([](const std::string& path) { return ZAUtils_URL::sharedInstance().convertTo20URL(path, 1); });
+  ZAUserInformationData::setMyUserInfoUpdater([](const ZEJson& user) {
+    if (auto record = ZAConfigs::sharedInstance().myUserInfo()) record->updateInfoFromMyJsonData(&user);
+  });
+}
+
 ZEEngine& ZEEngine::sharedInstance() {
   // Lives until the process ends, with its threads and queues.
   static ZEEngine* engine = new ZEEngine();
@@ -82,7 +92,6 @@ ZEEngine& ZEEngine::sharedInstance() {
 }
 
 ZEEngine::ZEEngine() {
-#ifdef TAVELO_ENGINE_HTTP
   base::HttpRequest::setDefaultTimeOutSeconds(60);
   // The queues live on the network thread, so their answers arrive there.
   std::promise<void> made;
@@ -91,7 +100,6 @@ ZEEngine::ZEEngine() {
     made.set_value();
   });
   made.get_future().wait();
-#endif
 }
 
 std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::Thread>& slot, const char* name) {
@@ -343,14 +351,12 @@ void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const
 
 // ---- Tasks and requests ----
 
-#ifdef TAVELO_ENGINE_HTTP
 namespace {
 std::shared_ptr<ZEDataRequest> describedBy(const std::shared_ptr<base::HttpRequest>& http) {
   if (!http || !http->userInfo()) return nullptr;
   return http->userInfo()->get("dataRequest").objectAs<ZEDataRequest>();
 }
 }  // namespace
-#endif
 
 bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   if (!task) return false;
@@ -359,7 +365,6 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   auto request = category->getDataRequestForTask(task);
   if (!request) return false;
   convertValueTypeToString2(task->argDict());
-#ifdef TAVELO_ENGINE_HTTP
   int index = request->queueType();
   for (const auto& http : networkQueueArr_[index]->operations()) {
     auto visited = describedBy(http);
@@ -376,13 +381,9 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   }
   addRequest(request, index);
   return true;
-#else
-  return false;
-#endif
 }
 
 void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex) {
-#ifdef TAVELO_ENGINE_HTTP
   auto http = ZERequestBuilder::build(request);
   if (!http) return;
   http->setUserInfo(base::Dictionary::make({{"dataRequest", base::ObjectRef(request)}}));
@@ -408,14 +409,9 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
   });
   networkQueueArr_[queueIndex]->addOperation(http);
   notifyRequestAdded(task);
-#else
-  (void)request;
-  (void)queueIndex;
-#endif
 }
 
 void ZEEngine::cancelAllTaskBySender(const base::Object* sender) {
-#ifdef TAVELO_ENGINE_HTTP
   for (const auto& queue : networkQueueArr_) {
     for (const auto& http : queue->operations()) {
       auto visited = describedBy(http);
@@ -427,18 +423,11 @@ void ZEEngine::cancelAllTaskBySender(const base::Object* sender) {
       if (task.senders()->empty()) http->clearDelegatesAndCancel();
     }
   }
-#else
-  (void)sender;
-#endif
 }
 
 void ZEEngine::cancelNetWorkQueue(int index) {
-#ifdef TAVELO_ENGINE_HTTP
   if (index < 0 || index >= kQueueCount) return;
   networkQueueArr_[index]->cancelAllOperations();
-#else
-  (void)index;
-#endif
 }
 
 void ZEEngine::cancelAllNetWork() {
@@ -447,13 +436,9 @@ void ZEEngine::cancelAllNetWork() {
 
 std::vector<std::shared_ptr<ZEDataRequest>> ZEEngine::requestsOfQueue(int index) const {
   std::vector<std::shared_ptr<ZEDataRequest>> out;
-#ifdef TAVELO_ENGINE_HTTP
   if (index < 0 || index >= kQueueCount) return out;
   for (const auto& http : networkQueueArr_[index]->operations())
     if (auto d = describedBy(http)) out.push_back(d);
-#else
-  (void)index;
-#endif
   return out;
 }
 
@@ -467,11 +452,6 @@ std::vector<std::shared_ptr<ZEDataRequest>> ZEEngine::getAllRequest() const {
 }
 
 std::size_t ZEEngine::runningCountOfQueue(int index) const {
-#ifdef TAVELO_ENGINE_HTTP
   if (index < 0 || index >= kQueueCount) return 0;
   return networkQueueArr_[index]->runningCount();
-#else
-  (void)index;
-  return 0;
-#endif
 }

@@ -64,6 +64,10 @@ class ZEEngine {
   // configuration installs it. Without one the path stays as it is.
   static bool setInnerPathCompleter(std::function<std::string(const std::string&)> completer);
   static std::string completeInnerPath(const std::string& path);
+  // Connects the task layer to the engine and the registry, and points the
+  // caches' user id, the inner-path completion and the user-record update at
+  // ZAConfigs (done at load; tests that replaced them call it again).
+  static void installSessionProviders();
 
   static ZEEngine& sharedInstance();
 

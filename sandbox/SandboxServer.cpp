@@ -111,6 +111,9 @@ bool SandboxServer::open(std::string* error) {
       });
 
   auto& http = impl_->http;
+  // Clients keep connections alive across queues (up to 12 at once); each holds a
+  // worker until it closes, so the pool must be larger than that.
+  http.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // Clients keep connections open; a short keep-alive lets stop() return quickly.
   http.set_keep_alive_timeout(1);
   // Verifies the request; on success answers the decoded parameters it was signed over.

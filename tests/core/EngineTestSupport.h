@@ -33,7 +33,7 @@ class DataFolder {
     signedInUser() = std::move(uid);
     ZEBaseData::setUserIdProvider([] { return signedInUser(); });
   }
-  ~DataFolder() { ZEBaseData::setUserIdProvider({}); }
+  ~DataFolder() { ZEEngine::installSessionProviders(); }
   const testing_support::TempDir& dir() const { return dir_; }
 
  private:

@@ -1,0 +1,172 @@
+#include "account/LoginRequest.h"
+
+#include <ctime>
+
+#include "account/MyUserInfo.h"
+#include "core/Utils.h"
+#include "core/UtilsOauth.h"
+#include "core/ZAConfigs.h"
+#include "core/ZEJson.h"
+#include "platform/base/HttpQueue.h"
+#include "platform/base/HttpRequest.h"
+
+namespace {
+
+long long leadingInteger(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000000000000LL; ++i)
+    value = value * 10 + (text[i] - '0');
+  return negative ? -value : value;
+}
+
+std::string text(const base::DictionaryRef& dict, const char* key) {
+  return dict ? ZEJson::jsonWithObject(base::Value(dict)).getStringForKey(key) : std::string();
+}
+
+}  // namespace
+
+LoginRequest::LoginRequest() : loginQueue_(base::HttpQueue::create(2)), temp_(std::make_shared<base::Dictionary>()) {
+  temp_->reserve(10);
+  loginQueue_->go();
+}
+
+LoginRequest::~LoginRequest() { loginQueue_->cancelAllOperationsWithoutCallback(); }
+
+std::string LoginRequest::dateDescription(const base::Date& date) {
+  std::time_t seconds = static_cast<std::time_t>(date.secondsSince1970());
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  char buffer[40];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S +0000", &parts);
+  return buffer;
+}
+
+void LoginRequest::doLogin(const std::string& account, const std::string& password) {
+  temp_->set("username", account);
+  temp_->set("password", password);
+  send(Kind::Account);
+}
+
+void LoginRequest::doCaptchaLogin(const std::string& account, const std::string& password, const std::string& rcode,
+                                  const std::string& code) {
+  temp_->set("username", account);
+  temp_->set("password", password);
+  temp_->set("rcode", rcode);
+  temp_->set("code", code);
+  send(Kind::Account);
+}
+
+void LoginRequest::doQQLoginToken(const std::string& token, const std::string& openid, const std::string& expire) {
+  temp_->set("tencent_token", token);
+  temp_->set("openid", openid);
+  temp_->set("expire", expire);
+  send(Kind::QQ);
+}
+
+void LoginRequest::doWeiboLoginToken(const std::string& token, const std::string& userId,
+                                     const base::Date& expirationDate, const std::string&) {
+  temp_->set("weibo_token", token);
+  temp_->set("expire", dateDescription(expirationDate));
+  temp_->set("indentity_id", userId);
+  send(Kind::Weibo);
+}
+
+void LoginRequest::send(Kind kind) {
+  auto& configs = ZAConfigs::sharedInstance();
+  const std::string url = configs.apiHostStr() + "/oauth/access_token.json";
+  auto fields = base::Dictionary::make({{"x_auth_mode", "client_auth"}});
+  auto copy = [&](const char* field, const char* key) {
+    const base::Value& v = temp_->get(key);
+    if (v.isString()) fields->set(field, v);
+  };
+  switch (kind) {
+    case Kind::Account:
+      copy("x_auth_username", "username");
+      copy("x_auth_password", "password");
+      break;
+    case Kind::QQ:
+      copy("tencent_token", "tencent_token");
+      copy("openid", "openid");
+      copy("expire", "expire");
+      fields->set("version", configs.appVersionString());
+      break;
+    case Kind::Weibo:
+      copy("weibo_token", "weibo_token");
+      copy("indentity_id", "indentity_id");
+      copy("expire", "expire");
+      fields->set("version", configs.appVersionString());
+      break;
+  }
+  fields->set("getsimi", "1");
+  fields->set("scope", "basic create_records");
+  copy("code", "code");
+  copy("rcode", "rcode");
+  bool captchaRetry = fields->contains("code") && fields->contains("rcode");
+  UtilsOauth::utilityAppendPublicArgs(fields, url, true, "1.0");
+
+  auto request = base::HttpRequest::formRequestWithURL(url);
+  for (const auto& [key, value] : *fields)
+    request->setPostValue(key, value.isString() ? value.stringValue() : value.description());
+  request->setTag(captchaRetry ? kCaptchaRetry : 0);
+  // The queue lives as long as this object and reports on the thread that made it.
+  request->setCompletionBlock([this](const std::shared_ptr<base::HttpRequest>& r) { requestFinished(r); });
+  request->setFailedBlock([this](const std::shared_ptr<base::HttpRequest>& r) { requestFailed(r); });
+  loginQueue_->addOperation(request);
+}
+
+void LoginRequest::requestFinished(const std::shared_ptr<base::HttpRequest>& request) {
+  const std::string body = request->responseString();
+  base::DictionaryRef answer;
+  bool isObject = false;
+  if (body.find("oauth_token") != std::string::npos) {
+    answer = Utils::parseURLKeyValues(body);
+    isObject = answer != nullptr;
+  } else {
+    ZEJson json = ZEJson::jsonWithJsonString(body);
+    answer = json.json().dictionaryValue();
+    isObject = answer != nullptr;
+  }
+  const int ope = request->tag() == kCaptchaRetry ? kCaptchaRetry : 0;
+  temp_->remove("code");
+  temp_->remove("rcode");
+
+  if (isObject && answer->contains("captcha")) {
+    report(static_cast<int>(ZEJson::jsonWithObject(base::Value(answer)).getIntForKey("captcha")), ope, answer);
+    return;
+  }
+  auto& configs = ZAConfigs::sharedInstance();
+  std::string token = text(answer, "oauth_token");
+  std::string secret = text(answer, "oauth_token_secret");
+  std::string uid = text(answer, "user_id");
+  if (isObject && answer->contains("oauth_token") && answer->contains("oauth_token_secret") &&
+      answer->contains("user_id")) {
+    configs.setupOAuthSuccesWithToken(token, secret, uid);
+    bool semi = ZEJson::jsonWithObject(base::Value(answer)).getIntForKey("is_semi_account") == 1;
+    if (auto record = configs.myUserInfo()) {
+      record->setIsSemiAccount(semi);
+      record->sychronizeToDisk();
+    }
+    report(semi ? -100 : 1, ope, nullptr);
+    return;
+  }
+  configs.setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
+  std::string error = text(answer, "error");
+  report(static_cast<int>(leadingInteger(error.substr(0, error.find(':')))), ope, nullptr);
+}
+
+void LoginRequest::requestFailed(const std::shared_ptr<base::HttpRequest>& request) {
+  if (request->tag() == kCaptchaRetry) return;
+  const auto& error = request->error();
+  bool unreachable = error && error->domain == base::HttpRequest::kErrorDomain &&
+                     (error->code == base::HttpRequest::kConnectionFailure ||
+                      error->code == base::HttpRequest::kUnableToCreateRequest);
+  report(unreachable ? -1 : 4001105, 0, nullptr);
+}
+
+void LoginRequest::report(int code, int ope, const base::DictionaryRef& params) {
+  if (delegate_) delegate_->requestOver(code, ope, params);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The one call that turns credentials into a session: an account and password
+// (with a captcha when the server asks for one), a QQ token or a Weibo token, posted
+// to "/oauth/access_token.json" on the selected API host through a queue of its own.
+// The session goes to ZAConfigs, the half-made flag to the user record, and one
+// result code to the owner (main thread).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/base/Date.h"
+#include "platform/base/Object.h"
+#include "platform/base/Value.h"
+
+namespace base {
+class HttpQueue;
+class HttpRequest;
+}  // namespace base
+
+class LoginRequestDelegate {
+ public:
+  virtual ~LoginRequestDelegate() = default;
+  // code: 1 signed in, -100 signed in with a half-made account, 8000/8010 captcha
+  // demanded/wrong (params: the answer), the server's error code, 0 for an answer
+  // that is neither, -1 when the server could not be reached, 4001105 for other
+  // transport failures. ope: 3 for a captcha retry, else 0.
+  virtual void requestOver(int code, int ope, const base::DictionaryRef& params) = 0;
+};
+
+class LoginRequest : public base::Object {
+ public:
+  static constexpr int kCaptchaRetry = 3;
+
+  LoginRequest();
+  // Cancels the requests still queued; the owner hears nothing more.
+  ~LoginRequest() override;
+
+  void doLogin(const std::string& account, const std::string& password);
+  void doCaptchaLogin(const std::string& account, const std::string& password, const std::string& rcode,
+                      const std::string& code);
+  void doQQLoginToken(const std::string& token, const std::string& openid, const std::string& expire);
+  // The refresh token is not sent.
+  void doWeiboLoginToken(const std::string& token, const std::string& userId, const base::Date& expirationDate,
+                         const std::string& refreshToken);
+
+  LoginRequestDelegate* delegate() const { return delegate_; }
+  void setDelegate(LoginRequestDelegate* delegate) { delegate_ = delegate; }
+
+  // The platform's default text of a date: "2026-12-14 05:30:00 +0000".
+  static std::string dateDescription(const base::Date& date);
+
+ private:
+  enum class Kind { Account, QQ, Weibo };
+  void send(Kind kind);
+  void requestFinished(const std::shared_ptr<base::HttpRequest>& request);
+  void requestFailed(const std::shared_ptr<base::HttpRequest>& request);
+  void report(int code, int ope, const base::DictionaryRef& params);
+
+  std::shared_ptr<base::HttpQueue> loginQueue_;
+  base::DictionaryRef temp_;
+  LoginRequestDelegate* delegate_ = nullptr;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// A signed-in client against the in-process sandbox: a data folder of its own, the
+// API host and consumer pair of the sandbox, and a session issued by the sandbox
+// for the demo account (10001).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "EngineTestSupport.h"
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "sandbox/SandboxServer.h"
+#include "support/TempDir.h"
+
+namespace engine_test {
+
+inline constexpr const char* kConsumerKey = "ck-engine-test";
+inline constexpr const char* kConsumerSecret = "cs-engine-test";
+inline constexpr std::int64_t kDemoUid = 10001;
+
+class EngineSandboxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox::SandboxServer::Options options;
+    options.consumers = {{kConsumerKey, kConsumerSecret}};
+    server_ = new sandbox::SandboxServer(options);
+    ASSERT_TRUE(server_->start());
+  }
+  static void TearDownTestSuite() {
+    server_->stop();
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    base::Paths::setDataDirOverride(dir_.path());
+    ZEEngine::installSessionProviders();
+    ZAConfigs::resetSharedInstance();
+    auto& configs = ZAConfigs::sharedInstance();
+    configs.setApiHostStr(server_->baseUrl());
+    configs.setConsumerKey(kConsumerKey);
+    configs.setConsumerSecret(kConsumerSecret);
+    signIn();
+  }
+  void TearDown() override {
+    ZEEngine::sharedInstance().cancelAllNetWork();
+    EXPECT_TRUE(base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }))
+        << ZEEngine::sharedInstance().getAllRequest().size() << " requests left";
+    base::RunLoop::main().runUntilIdle();
+    ZEDataManager::sharedInstance().clearAllMemory();
+  }
+
+  void signIn() {
+    auto token = server_->database().issueToken(kDemoUid);
+    ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemoUid));
+  }
+  bool waitFor(const std::function<bool()>& predicate, double seconds = 10) {
+    return base::RunLoop::main().runUntil(predicate, seconds);
+  }
+
+  static sandbox::SandboxServer* server_;
+  testing_support::TempDir dir_;
+};
+
+inline sandbox::SandboxServer* EngineSandboxTest::server_ = nullptr;
+
+}  // namespace engine_test
