@@ -3,7 +3,11 @@
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAStretchableImageCache.h"
 #include "core/ZAUtils_CacheImage.h"
+#include "core/UIImageCacheView.h"
+#include "core/UIImage_CropSubImage.h"
+#include "core/UIView_ZEUIView.h"
 #include "core/ZEStretchableImageCache.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -105,4 +109,39 @@ TEST(NavigationButtons, ViewHoldsTheButtonAtItsOffsetAndSendsTheAction) {
   auto plain = ZANavigationButtonHelper::createNavButton(icon);
   EXPECT_EQ(plain->frame(), (gfx::Rect{0, 0, 44, 44}));
   EXPECT_EQ(plain->imageEdgeInsets(), gfx::EdgeInsets{});
+}
+
+TEST(ViewSnapshots, ViewImagesAndCacheBitmapsAreAtTheScreenScale) {
+  ui::Screen::main().reset();  // scale 2
+  auto view = ui::View::make(gfx::Rect{3, 4, 10.7, 6});
+  view->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+
+  auto snapshot = UIView_ZEUIView::getUIViewImage(*view);
+  EXPECT_DOUBLE_EQ(snapshot.scale(), 2);
+  EXPECT_EQ(snapshot.colorAt(4, 4), gfx::Color::rgba(1, 0, 0));
+
+  auto drawn = UIView_ZEUIView::getCacheImage(*view, [](ui::View& v, gfx::Canvas& c) {
+    c.fillRect(v.bounds(), gfx::Color::rgba(0, 0, 1));
+  });
+  EXPECT_EQ(drawn.pixelHeight(), 12);
+  EXPECT_DOUBLE_EQ(drawn.scale(), 2);
+  EXPECT_EQ(drawn.colorAt(1, 1), gfx::Color::rgba(0, 0, 1));
+
+  auto cache = UIView_ZEUIView::getCacheObject(*view);
+  EXPECT_EQ(cache->width(), 10);
+  EXPECT_EQ(cache->height(), 6);
+  EXPECT_EQ(cache->scale(), 2);
+  EXPECT_EQ(cache->rgba().size(), std::size_t(20 * 12 * 4));
+  UIView_ZEUIView::captureViewWithImage(*view, *cache);
+  auto fromBmp = cache->createImageFormCache();
+  ASSERT_FALSE(fromBmp.isNull());
+  EXPECT_EQ(fromBmp.pixelWidth(), 20);
+  EXPECT_EQ(fromBmp.pixelHeight(), 12);
+  EXPECT_DOUBLE_EQ(fromBmp.scale(), 2);
+  EXPECT_EQ(fromBmp.colorAt(0, 0), gfx::Color::rgba(1, 0, 0));
+
+  auto part = UIImage_CropSubImage::cropSubImageToRect(fromBmp, {18, 10, 5, 5});
+  EXPECT_EQ(part.pixelWidth(), 2);
+  EXPECT_DOUBLE_EQ(part.scale(), 1);
+  EXPECT_TRUE(UIImage_CropSubImage::cropSubImageToRect(fromBmp, {30, 0, 5, 5}).isNull());
 }
