@@ -170,7 +170,9 @@ GestureRecognizer::Routing GestureRecognizer::route(const TouchRef& touch, Touch
   if (phase == TouchPhase::Began) {
     auto& entry = arena.entries[touch.get()];
     for (View* v = touch->view().get(); v; v = v->superview()) {
-      for (const auto& r : v->gestureRecognizers()) {
+      // A delegate may detach recognisers while it is asked; walk a copy.
+      auto list = v->gestureRecognizers();
+      for (const auto& r : list) {
         if (!r->isEnabled()) continue;
         if (r->state_ != GestureState::Possible && r->state_ != GestureState::Began &&
             r->state_ != GestureState::Changed) {
