@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "account/LoginRequest.h"
 #include "account/MyUserInfo.h"
-#include "core/Utils.h"
-#include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
-#include "platform/base/HttpRequest.h"
-#include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
@@ -31,7 +28,18 @@ int usage() {
   return 2;
 }
 
-// The account sign-in: an x_auth POST to the API host's access-token path.
+// Waits for the one answer of a sign-in.
+class LoginWaiter : public LoginRequestDelegate {
+ public:
+  void requestOver(int code, int, const base::DictionaryRef&) override {
+    code_ = code;
+    done_ = true;
+  }
+  bool done_ = false;
+  int code_ = 0;
+};
+
+// The account sign-in through LoginRequest; a stored session is used as it is.
 int login(const std::string& account, const std::string& password) {
   auto& configs = ZAConfigs::sharedInstance();
   if (configs.accessToken() && configs.tokenSecret() && configs.uid()) {
@@ -39,62 +47,26 @@ int login(const std::string& account, const std::string& password) {
     std::printf("%s\n", configs.uid()->c_str());
     return 0;
   }
-  std::string url = configs.apiHostStr() + "/oauth/access_token.json";
-  auto fields = base::Dictionary::make({{"x_auth_mode", "client_auth"},
-                                        {"x_auth_username", account},
-                                        {"x_auth_password", password},
-                                        {"getsimi", "1"},
-                                        {"scope", "basic create_records"}});
-  UtilsOauth::utilityAppendPublicArgs(fields, url, true, "1.0");
-  auto request = base::HttpRequest::formRequestWithURL(url);
-  for (const auto& [key, value] : *fields) request->setPostValue(key, value.stringValue());
-  request->setTimeOutSeconds(60);
-  bool done = false;
-  request->setCompletionBlock([&](auto&) { done = true; });
-  request->setFailedBlock([&](auto&) { done = true; });
-  request->startAsynchronous();
-  base::RunLoop::current().runUntil([&] { return done; }, 120);
-  if (!done || request->error()) {
-    std::string why = request->error() ? request->error()->message : "no answer";
-    std::fprintf(stderr, "tavelo: 当前网络不可用 (%s)\n", why.c_str());
-    return 1;
+  LoginWaiter waiter;
+  auto request = std::make_shared<LoginRequest>();
+  request->setDelegate(&waiter);
+  request->doLogin(account, password);
+  base::RunLoop::current().runUntil([&] { return waiter.done_; }, 180);
+  request->setDelegate(nullptr);
+  if (waiter.done_ && (waiter.code_ == 1 || waiter.code_ == -100)) {
+    if (waiter.code_ == -100)
+      std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
+    else
+      ZAUtils_EventBus::dispatchEvent("notify_user_login");
+    std::printf("%s\n", configs.uid().value_or("").c_str());
+    return 0;
   }
-
-  std::string body = request->responseString();
-  if (body.find("oauth_token") != std::string::npos) {
-    auto pairs = Utils::parseURLKeyValues(body);
-    if (pairs && pairs->get("oauth_token").isString() && pairs->get("oauth_token_secret").isString() &&
-        pairs->get("user_id").isString()) {
-      std::string uid = pairs->get("user_id").stringValue();
-      configs.setupOAuthSuccesWithToken(pairs->get("oauth_token").stringValue(),
-                                        pairs->get("oauth_token_secret").stringValue(), uid);
-      bool semi = pairs->get("is_semi_account").stringValue() == "1";
-      configs.myUserInfo()->setIsSemiAccount(semi);
-      configs.myUserInfo()->sychronizeToDisk();
-      if (semi)
-        std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
-      else
-        ZAUtils_EventBus::dispatchEvent("notify_user_login");
-      std::printf("%s\n", uid.c_str());
-      return 0;
-    }
-  }
-  // Any other answer ends whatever session there was.
-  configs.setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
-  base::Value answer = base::Json::parse(body);
-  const auto& fieldsOf = answer.isDictionary() ? *answer.dictionaryValue() : *base::Dictionary::emptyPlaceholder();
-  if (fieldsOf.get("captcha").isNumber() || fieldsOf.get("captcha").isString()) {
-    std::fprintf(stderr, "tavelo: the server asks for a captcha (%s)\n", fieldsOf.get("captcha").description().c_str());
-    return 1;
-  }
-  if (fieldsOf.get("error").isString()) {
-    const std::string& error = fieldsOf.get("error").stringValue();
-    auto colon = error.find(':');
-    std::string message = colon == std::string::npos ? error : error.substr(colon + 1);
-    std::fprintf(stderr, "tavelo: %s\n", message.c_str());
-    return 1;
-  }
-  std::fprintf(stderr, "tavelo: the server's answer was not understood\n");
+  // The login screen's texts for the server's refusals.
+  const char* message = "当前网络不可用";
+  if (waiter.code_ == 4001104) message = "帐号不存在";
+  if (waiter.code_ == 4001105) message = "帐号或密码不对";
+  if (waiter.code_ == 8000 || waiter.code_ == 8010) message = "需要验证码";
+  std::fprintf(stderr, "tavelo: %s (%d)\n", message, waiter.code_);
   return 1;
 }
 
