@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/ZANavigationButtonHelper.h"
+#include "core/ZEStretchableImageCache.h"
 #include "frame/ZEBundleImage.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
@@ -72,13 +74,14 @@ void ZENavigationItem::setHidesBackView(bool hides, bool animated) {
 void ZENavigationItem::refresh() { updateIfNeeded(false, nullptr); }
 
 std::shared_ptr<ui::Button> ZENavigationItem::textButton(const std::string& title, double width, Action action) {
-  auto normal = ZEBundleImage::named("navigation_btn.png");
-  auto pressed = ZEBundleImage::named("navigation_btn_pressed.png");
+  auto& cache = ZEStretchableImageCache::sharedInstance();
+  auto normal = cache.imageNamed("navigation_btn.png", 19, 19);
+  auto pressed = cache.imageNamed("navigation_btn_pressed.png", 19, 19);
   // Without the picture the button keeps the bar's usual button height.
   double height = normal.isNull() ? 30 : normal.size().height;
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, width, height));
-  if (!normal.isNull()) button->setBackgroundImage(normal.stretchable(19, 19), ui::kStateNormal);
-  if (!pressed.isNull()) button->setBackgroundImage(pressed.stretchable(19, 19), ui::kStateHighlighted);
+  if (!normal.isNull()) button->setBackgroundImage(normal, ui::kStateNormal);
+  if (!pressed.isNull()) button->setBackgroundImage(pressed, ui::kStateHighlighted);
   button->setTitle(title, ui::kStateNormal);
   button->setTitle(title, ui::kStateHighlighted);
   button->setTitleColor(gfx::Color::rgba(1, 1, 1, 0.75), ui::kStateDisabled);
@@ -102,14 +105,10 @@ void ZENavigationItem::setLeftBarButton(const std::string& title, Action action,
 }
 
 ui::ViewRef ZENavigationItem::buildBackButton(Action action) {
-  // A 44-point icon button shifted 7 points left, its icon nudged 3 points right.
-  auto container = ui::View::make(gfx::Rect(-7, 0, 44, 44));
-  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, 44, 44));
-  button->setImage(ZEBundleImage::named("globle_return_btn_top@2x.png"), ui::kStateNormal);
-  button->setImageEdgeInsets({0, 3, 0, -3});
-  if (action) button->addTarget(nullptr, [action](ui::Control&) { action(); }, ui::kTouchUpInside);
-  container->addSubview(button);
-  return container;
+  return ZANavigationButtonHelper::createNavView(ZEBundleImage::named("globle_return_btn_top@2x.png"), {0, 3, 0, -3},
+                                                 -7, nullptr, [action](ui::Control&) {
+                                                   if (action) action();
+                                                 });
 }
 
 void ZENavigationItem::setBackBarButton(const std::string&, Action action, bool) {

@@ -35,9 +35,12 @@ class NavigationController : public ViewController {
             bool animated, bool forward);
 
   std::vector<std::shared_ptr<ViewController>> stack_;
+  bool barHidden_ = false;
+
+ protected:
+  // Made by loadView (subclasses restyle them there).
   ViewRef bar_;
   std::shared_ptr<Label> titleLabel_;
-  bool barHidden_ = false;
 };
 
 }  // namespace ui
