@@ -3,18 +3,25 @@
 //   tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]
 //
 //   login ACCOUNT PASSWORD   signs in (or restores the stored session) and prints the user id
+//   friends                  refreshes the friend list and prints fuid, name and online state
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "account/LoginRequest.h"
 #include "account/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZEJson.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
@@ -27,11 +34,12 @@ int usage() {
   std::fprintf(stderr,
                "usage: tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]\n"
                "commands:\n"
-               "  login ACCOUNT PASSWORD   sign in and print the user id\n");
+               "  login ACCOUNT PASSWORD   sign in and print the user id\n"
+               "  friends                  print the signed-in user's friends (fuid, name, online)\n");
   return 2;
 }
 
-// The account sign-in: an x_auth POST to the API host's access-token path.
+// The account sign-in, through the client's login request.
 int login(const std::string& account, const std::string& password) {
   auto& configs = ZAConfigs::sharedInstance();
   if (configs.accessToken() && configs.tokenSecret() && configs.uid()) {
@@ -39,62 +47,95 @@ int login(const std::string& account, const std::string& password) {
     std::printf("%s\n", configs.uid()->c_str());
     return 0;
   }
-  std::string url = configs.apiHostStr() + "/oauth/access_token.json";
-  auto fields = base::Dictionary::make({{"x_auth_mode", "client_auth"},
-                                        {"x_auth_username", account},
-                                        {"x_auth_password", password},
-                                        {"getsimi", "1"},
-                                        {"scope", "basic create_records"}});
-  UtilsOauth::utilityAppendPublicArgs(fields, url, true, "1.0");
-  auto request = base::HttpRequest::formRequestWithURL(url);
-  for (const auto& [key, value] : *fields) request->setPostValue(key, value.stringValue());
-  request->setTimeOutSeconds(60);
-  bool done = false;
-  request->setCompletionBlock([&](auto&) { done = true; });
-  request->setFailedBlock([&](auto&) { done = true; });
-  request->startAsynchronous();
-  base::RunLoop::current().runUntil([&] { return done; }, 120);
-  if (!done || request->error()) {
-    std::string why = request->error() ? request->error()->message : "no answer";
-    std::fprintf(stderr, "tavelo: 当前网络不可用 (%s)\n", why.c_str());
-    return 1;
-  }
-
-  std::string body = request->responseString();
-  if (body.find("oauth_token") != std::string::npos) {
-    auto pairs = Utils::parseURLKeyValues(body);
-    if (pairs && pairs->get("oauth_token").isString() && pairs->get("oauth_token_secret").isString() &&
-        pairs->get("user_id").isString()) {
-      std::string uid = pairs->get("user_id").stringValue();
-      configs.setupOAuthSuccesWithToken(pairs->get("oauth_token").stringValue(),
-                                        pairs->get("oauth_token_secret").stringValue(), uid);
-      bool semi = pairs->get("is_semi_account").stringValue() == "1";
-      configs.myUserInfo()->setIsSemiAccount(semi);
-      configs.myUserInfo()->sychronizeToDisk();
-      if (semi)
-        std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
-      else
-        ZAUtils_EventBus::dispatchEvent("notify_user_login");
-      std::printf("%s\n", uid.c_str());
-      return 0;
+  struct Owner : LoginRequestDelegate {
+    void requestOver(int c, int, const base::DictionaryRef&) override {
+      code = c;
+      done = true;
     }
+    int code = 0;
+    bool done = false;
+  } owner;
+  LoginRequest request;
+  request.setDelegate(&owner);
+  request.doLogin(account, password);
+  base::RunLoop::current().runUntil([&] { return owner.done; }, 120);
+  switch (owner.done ? owner.code : -1) {
+    case 1:
+      ZAUtils_EventBus::dispatchEvent("notify_user_login");
+      std::printf("%s\n", configs.uid().value_or("").c_str());
+      return 0;
+    case -100:
+      std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
+      std::printf("%s\n", configs.uid().value_or("").c_str());
+      return 0;
+    case 4001104: std::fprintf(stderr, "tavelo: 帐号不存在\n"); return 1;
+    case 4001105: std::fprintf(stderr, "tavelo: 帐号或密码不对\n"); return 1;
+    case 8000:
+    case 8010: std::fprintf(stderr, "tavelo: the server asks for a captcha\n"); return 1;
+    case -1: std::fprintf(stderr, "tavelo: 当前网络不可用\n"); return 1;
+    default: std::fprintf(stderr, "tavelo: the sign-in failed (code %d)\n", owner.code); return 1;
   }
-  // Any other answer ends whatever session there was.
-  configs.setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
-  base::Value answer = base::Json::parse(body);
-  const auto& fieldsOf = answer.isDictionary() ? *answer.dictionaryValue() : *base::Dictionary::emptyPlaceholder();
-  if (fieldsOf.get("captcha").isNumber() || fieldsOf.get("captcha").isString()) {
-    std::fprintf(stderr, "tavelo: the server asks for a captcha (%s)\n", fieldsOf.get("captcha").description().c_str());
+}
+
+void printFriends(const ZEJson& store) {
+  ZEJson friends = store.getJsonForKey("friends");
+  for (std::size_t i = 0; i < friends.count(); ++i) {
+    ZEJson f = friends.getJsonForIndex(static_cast<std::int32_t>(i));
+    std::printf("%s\t%s\t%s\n", f.getStringForKey("fuid").c_str(), f.getStringForKey("fname").c_str(),
+                f.getStringForKey("online").c_str());
+  }
+}
+
+// Refreshes the signed-in user's friend list through the engine; falls back to the
+// cached list when the refresh fails.
+int friends() {
+  auto& configs = ZAConfigs::sharedInstance();
+  auto uidText = configs.uid();
+  if (!uidText || !configs.accessToken()) {
+    std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT PASSWORD)\n");
     return 1;
   }
-  if (fieldsOf.get("error").isString()) {
-    const std::string& error = fieldsOf.get("error").stringValue();
-    auto colon = error.find(':');
-    std::string message = colon == std::string::npos ? error : error.substr(colon + 1);
-    std::fprintf(stderr, "tavelo: %s\n", message.c_str());
-    return 1;
+  const std::int64_t uid = std::strtoll(uidText->c_str(), nullptr, 10);
+  auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
+  if (!list) return 1;
+  base::RunLoop::current().runUntil([&] { return list->isInitialized(); }, 30);
+  // What the cache held, kept aside: a failed refresh may empty the store.
+  ZEJson cached = ZEJson::jsonWithObject(list->getZEJsonObjectForID(uid).json().deepCopy());
+
+  struct Observer : ZEDataObserver {
+    void requestSuccessForTask(const std::shared_ptr<ZETask>& t) override { finish(t, {}); }
+    void requestFailedForTask(const std::shared_ptr<ZETask>& t, const base::Error& e) override { finish(t, e); }
+    void finish(const std::shared_ptr<ZETask>& t, std::optional<base::Error> e) {
+      if (t != task) return;
+      error = std::move(e);
+      done = true;
+    }
+    std::shared_ptr<ZETask> task;
+    std::optional<base::Error> error;
+    bool done = false;
+  };
+  auto observer = std::make_shared<Observer>();
+  observer->task = ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, uid);
+  auto& engine = ZEEngine::sharedInstance();
+  engine.addDataObserver(observer, "ZAMyFriendListData");
+  if (!engine.addTask(observer->task)) return 1;
+  base::RunLoop::current().runUntil([&] { return observer->done; }, 90);
+  engine.removeDataObserver(observer);
+  if (observer->done && !observer->error) {
+    printFriends(list->getZEJsonObjectForID(uid));
+    engine.waitForDataThread();  // the cache write
+    return 0;
   }
-  std::fprintf(stderr, "tavelo: the server's answer was not understood\n");
+  std::string why = !observer->done ? "no answer in time"
+                    : observer->error->domain == ZEEngine::kHttpResultErrorDomain
+                        ? "the server could not be reached"
+                        : "the server refused the request (code " + std::to_string(observer->error->code) + ")";
+  if (cached.haveJsonValueForKey("friends")) {
+    std::fprintf(stderr, "tavelo: %s; showing the cached friend list\n", why.c_str());
+    printFriends(cached);
+    return 0;
+  }
+  std::fprintf(stderr, "tavelo: %s, and no friend list is cached\n", why.c_str());
   return 1;
 }
 
@@ -140,6 +181,8 @@ int main(int argc, char** argv) {
   int status;
   if (command[0] == "login" && command.size() == 3)
     status = login(command[1], command[2]);
+  else if (command[0] == "friends" && command.size() == 1)
+    status = friends();
   else
     return usage();
   base::Preferences::synchronizeAll();
