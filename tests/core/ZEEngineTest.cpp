@@ -150,7 +150,8 @@ TEST_F(EngineSandboxTest, ThreeQueuesRunAtMostFourRequestsEach) {
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(observer, "TestEngineData");
   for (int queue = 0; queue < 3; ++queue)
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, i, {{"queue", queue}, {"i", i}})));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(engine.addTask(
+          task("TestEngineData", 1, i, {{"path", "/test/slow.php?"}, {"queue", queue}, {"i", i}})));
   for (int queue = 0; queue < 3; ++queue) {
     EXPECT_EQ(engine.requestsOfQueue(queue).size(), 6u);
     EXPECT_LE(engine.runningCountOfQueue(queue), 4u);
@@ -230,10 +231,6 @@ TEST_F(EngineSandboxTest, TokenErrorsFromTheApiHostSignTheUserOutBeforeObservers
 }
 
 TEST_F(EngineSandboxTest, CancellingTheQueuesFailsEveryRequestAndSendersCanWithdraw) {
-  server_->addInnerRoute("/test/slow.php", [](const sandbox::InnerCall&, sandbox::SandboxDatabase&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return base::Value(base::Dictionary::make({{"ret", 1}}));
-  });
   auto observer = std::make_shared<RecordingObserver>();
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(observer, "TestEngineData");
