@@ -246,8 +246,17 @@ Value Json::parse(std::string_view text, Error* error) {
   r.code = 0;
   r.message.clear();
   r.tooDeep = false;
+  // The thread's parser keeps its buffers for the next answer; a rare large
+  // document gets a parser of its own so its buffers are not kept for ever.
+  constexpr std::size_t kReusedParserLimit = 4 * 1024 * 1024;
+  std::unique_ptr<dom::parser> oneOff;
+  if (text.size() > kReusedParserLimit) {
+    oneOff = std::make_unique<dom::parser>();
+    if (oneOff->allocate(text.size(), kMaxDepth + 8) != simdjson::SUCCESS) oneOff.reset();
+  }
+  dom::parser& parser = oneOff ? *oneOff : r.parser;
   dom::element root;
-  error_code ec = r.parser.parse(text.data(), text.size(), true).get(root);
+  error_code ec = parser.parse(text.data(), text.size(), true).get(root);
   if (!ec) {
     Value out = r.build(root, 0);
     if (!r.tooDeep) return out;

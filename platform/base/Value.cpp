@@ -141,21 +141,14 @@ double Value::doubleValue() const {
   }
 }
 
-const std::string& Value::stringValue() const {
-  if (auto* s = std::get_if<std::string>(&v_)) return *s;
-  return kEmptyString;
-}
+const Value& Value::absent() { return kAbsent; }
+const std::string& Value::noString() { return kEmptyString; }
+const ArrayRef& Value::noArray() { return kNoArray; }
+const DictionaryRef& Value::noDictionary() { return kNoDictionary; }
+
 const DataRef& Value::dataValue() const {
   if (auto* d = std::get_if<DataRef>(&v_)) return *d;
   return kNoData;
-}
-const ArrayRef& Value::arrayValue() const {
-  if (auto* a = std::get_if<ArrayRef>(&v_)) return *a;
-  return kNoArray;
-}
-const DictionaryRef& Value::dictionaryValue() const {
-  if (auto* d = std::get_if<DictionaryRef>(&v_)) return *d;
-  return kNoDictionary;
 }
 const ObjectRef& Value::objectValue() const {
   if (auto* o = std::get_if<ObjectRef>(&v_)) return *o;
@@ -238,7 +231,6 @@ const ArrayRef& Array::emptyPlaceholder() {
   return *empty;
 }
 
-const Value& Array::at(std::size_t i) const { return i < items_.size() ? items_[i] : kAbsent; }
 
 bool Array::contains(const Value& v) const {
   for (const auto& item : items_)

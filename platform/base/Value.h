@@ -105,6 +105,13 @@ class Value {
   std::string description() const;
 
  private:
+  friend class Array;
+  friend class Dictionary;
+  static const Value& absent();
+  static const std::string& noString();
+  static const ArrayRef& noArray();
+  static const DictionaryRef& noDictionary();
+
   std::variant<std::monostate, Null, bool, std::int64_t, double, std::string, DataRef, ArrayRef,
                DictionaryRef, ObjectRef>
       v_;
@@ -126,7 +133,7 @@ class Array {
   std::size_t count() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   // The element, or an absent value when the index is out of range.
-  const Value& at(std::size_t i) const;
+  const Value& at(std::size_t i) const { return i < items_.size() ? items_[i] : Value::absent(); }
   const Value& operator[](std::size_t i) const { return at(i); }
   const std::vector<Value>& items() const { return items_; }
   auto begin() const { return items_.begin(); }
@@ -161,6 +168,8 @@ class Dictionary {
   explicit Dictionary(std::vector<Entry> entries, bool isMutable = true);
   Dictionary(const Dictionary& other);
   Dictionary& operator=(const Dictionary& other);
+  Dictionary(Dictionary&& other) noexcept = default;
+  Dictionary& operator=(Dictionary&& other) noexcept = default;
   ~Dictionary();
 
   static DictionaryRef make(std::initializer_list<Entry> entries = {});
@@ -204,6 +213,20 @@ class Dictionary {
   std::vector<std::uint32_t> slots_;
   bool mutable_;
 };
+
+// The hot readers are inline: JSON reading code calls them for every field.
+inline const std::string& Value::stringValue() const {
+  if (auto* s = std::get_if<std::string>(&v_)) return *s;
+  return noString();
+}
+inline const ArrayRef& Value::arrayValue() const {
+  if (auto* a = std::get_if<ArrayRef>(&v_)) return *a;
+  return noArray();
+}
+inline const DictionaryRef& Value::dictionaryValue() const {
+  if (auto* d = std::get_if<DictionaryRef>(&v_)) return *d;
+  return noDictionary();
+}
 
 inline Value::Value(ArrayRef a) {
   if (a) v_ = std::move(a);

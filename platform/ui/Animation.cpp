@@ -94,19 +94,16 @@ void commitGroup(const std::shared_ptr<AnimationGroup>& group) {
   base::RunLoop& loop = base::RunLoop::current();
   std::weak_ptr<AnimationGroup> weak = group;
   if (!group->delegate.expired()) {
-    group->startTimer = loop.addTimer(moving ? group->delay : 0.0, [weak] {
+    loop.addTimer(moving ? group->delay : 0.0, [weak] {
       auto g = weak.lock();
       if (!g || g->done) return;
       if (auto d = g->delegate.lock()) d->animationWillStart(g->name, g->context);
     });
   }
-  // The timer keeps the group alive until it ends.
-  group->endTimer = loop.addTimer(moving ? group->delay + group->duration : 0.0,
-                                  [group] { ViewAnimations::finish(group); });
-  if (group->animatedAny && group->live == 0) {
-    group->endTimer.cancel();
-    group->endTimer = loop.addTimer(0.0, [group] { ViewAnimations::finish(group); });
-  }
+  // The timer keeps the group alive until it ends; the group holds no timer, so
+  // nothing keeps it alive in a loop. A group that ended early ignores it.
+  loop.addTimer(moving ? group->delay + group->duration : 0.0, [group] { ViewAnimations::finish(group); });
+  if (group->animatedAny && group->live == 0) loop.post([group] { ViewAnimations::finish(group); });
 }
 
 }  // namespace
@@ -231,8 +228,7 @@ void ViewAnimations::remove(std::size_t index) {
   if (--group->live == 0 && group->committed) {
     // Taken over or cancelled: its completion comes on the next turn, not from
     // inside the setter that took it over.
-    group->endTimer.cancel();
-    group->endTimer = base::RunLoop::current().addTimer(0.0, [group] { ViewAnimations::finish(group); });
+    base::RunLoop::current().post([group] { ViewAnimations::finish(group); });
   }
 }
 
@@ -247,8 +243,6 @@ void ViewAnimations::prune() {
 void ViewAnimations::finish(const std::shared_ptr<AnimationGroup>& group) {
   if (group->done) return;
   group->done = true;
-  group->startTimer.cancel();
-  group->endTimer.cancel();
   // Cleared before the call: the completion often holds the views that hold the group.
   auto completion = std::move(group->completion);
   group->completion = nullptr;

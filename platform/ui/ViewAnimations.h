@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
-#include "platform/base/Timer.h"
 #include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -44,8 +43,6 @@ struct AnimationGroup {
   int live = 0;  // property animations still running
   bool animatedAny = false;
   base::Clock::TimePoint beginTime{};  // when the motion starts
-  base::Timer startTimer;
-  base::Timer endTimer;
 };
 
 struct PropertyAnimation {

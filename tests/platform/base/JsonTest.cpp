@@ -136,6 +136,16 @@ TEST(JsonRead, DuplicateKeysKeepTheLastValueAtTheFirstPosition) {
   EXPECT_EQ(large.dictionaryValue()->get("k39"), Value(39));
 }
 
+TEST(JsonRead, LargeDocumentsParseAndLeaveTheReaderUsable) {
+  std::string text = "[";
+  for (int i = 0; text.size() < 5 * 1024 * 1024; ++i) text += (i ? "," : "") + std::string(R"({"k":"桔瓦网桔瓦网","n":12345})");
+  text += "]";
+  Value big = parseOk(text);
+  EXPECT_GT(big.arrayValue()->count(), 100000u);
+  EXPECT_EQ(parseOk(nested(Json::kMaxDepth, "1")).type(), Value::Type::Array);
+  EXPECT_EQ(parseError(nested(Json::kMaxDepth + 1)), Json::kTooDeep);
+}
+
 TEST(JsonRead, ReadersOnSeveralThreadsDoNotInterfere) {
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);
@@ -165,6 +175,12 @@ TEST(JsonWrite, CompactInInsertionOrderWithEscapes) {
   EXPECT_EQ(Json::write(Value(d), {.pretty = true}).value(),
             "{\n  \"b\": 1,\n  \"a\": [\n    true,\n    null,\n    -7,\n    2.5\n  ],\n"
             "  \"s\": \"q\\\"\\\\/\\n\\r\\t\\b\\f\\u0001\\u001f 桔\",\n  \"e\": {}\n}");
+}
+
+TEST(JsonWrite, EmbeddedNulAndControlCharactersSurviveARoundTrip) {
+  Value v = parseOk(R"(["a\u0000b","\u001f\t"])");
+  EXPECT_EQ(v.arrayValue()->at(0).stringValue(), std::string("a\0b", 3));
+  EXPECT_EQ(write(v), R"(["a\u0000b","\u001f\t"])");
 }
 
 TEST(JsonWrite, NumbersReadBackAsTheSameKindAndValue) {
