@@ -242,6 +242,10 @@ Reader& threadReader() {
 }  // namespace
 
 Value Json::parse(std::string_view text, Error* error) {
+  if (text.empty()) {
+    if (error) *error = Error{kErrorDomain, kNotJson, "empty text", nullptr};
+    return Value();
+  }
   Reader& r = threadReader();
   r.code = 0;
   r.message.clear();

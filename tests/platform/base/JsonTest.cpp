@@ -104,6 +104,7 @@ TEST(JsonRead, RefusesTextThatIsNotJson) {
       "[123456789012345678901234,01]",
   };
   for (const char* text : cases) EXPECT_EQ(parseError(text), Json::kNotJson) << text;
+  EXPECT_EQ(parseError(std::string_view()), Json::kNotJson);
 }
 
 TEST(JsonRead, RefusesInvalidUtf8) {
