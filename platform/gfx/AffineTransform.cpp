@@ -25,7 +25,7 @@ AffineTransform AffineTransform::rotated(double r) const { return makeRotation(r
 
 std::optional<AffineTransform> AffineTransform::inverted() const {
   double det = a * d - b * c;
-  if (det == 0 || !std::isfinite(det)) return std::nullopt;
+  if (det == 0 || !std::isfinite(det) || !std::isfinite(tx) || !std::isfinite(ty)) return std::nullopt;
   double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
   return AffineTransform{ia, ib, ic, id, -(tx * ia + ty * ic), -(tx * ib + ty * id)};
 }

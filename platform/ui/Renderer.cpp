@@ -60,6 +60,12 @@ void renderTree(View& v, gfx::Canvas& canvas, bool root) {
     canvas.translate(-b.x(), -b.y());
   } else {
     gfx::AffineTransform t = presentationToSuperview(v);
+    // A view squeezed to nothing (scale 0) or placed with bad numbers shows
+    // nothing; handing such a matrix to the canvas would spoil the whole drawing.
+    if (!t.inverted()) {
+      canvas.restore();
+      return;
+    }
     canvas.concat({t.a, t.b, t.c, t.d, t.tx, t.ty});
   }
   bool layered = alpha < 1;

@@ -222,8 +222,10 @@ View* View::hitTest(gfx::Point point, const Event* event) {
   if (!pointInside(point, event)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     View* sub = it->get();
-    gfx::Point local = sub->convertPointFrom(point, this);
-    if (View* hit = sub->hitTest(local, event)) return hit;
+    // A view squeezed to nothing (scale 0) covers no point.
+    auto toSub = sub->transformToSuperview().inverted();
+    if (!toSub) continue;
+    if (View* hit = sub->hitTest(toSub->apply(point), event)) return hit;
   }
   return this;
 }

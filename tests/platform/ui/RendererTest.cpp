@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
@@ -84,6 +85,13 @@ TEST(Renderer, WritesAViewTreeToPng) {
   spinner->setCenter({160, 360});
   spinner->startAnimating();
   window->addSubview(spinner);
+
+  // Views squeezed to nothing or placed with bad numbers draw nothing and spoil nothing.
+  auto squeezed = box({0, 0, 320, 480}, gfx::Color::black());
+  squeezed->setTransform(gfx::AffineTransform::makeScale(0, 0));
+  window->addSubview(squeezed);
+  auto broken = box({std::nan(""), 0, 50, 50}, gfx::Color::black());
+  window->addSubview(broken);
 
   std::filesystem::path file = outputDir() / "tree.png";
   std::filesystem::remove(file);
