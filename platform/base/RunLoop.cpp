@@ -258,8 +258,10 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
   }
   bool forever = maxWaitSeconds < 0;
   Clock::Duration wait = forever ? Clock::Duration::zero() : Clock::toDuration(maxWaitSeconds);
+  std::uint64_t turnStartSeq;
   {
     std::lock_guard lock(mutex_);
+    turnStartSeq = nextSeq_;
     if (!tasks_.empty() || stopRequested_) {
       wait = Clock::Duration::zero();
       forever = false;
@@ -277,7 +279,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
   }
   bool worked = pollOnce(wait, forever);
   worked |= runTasks();
-  worked |= runDueTimers();
+  worked |= runDueTimers(turnStartSeq);
   return worked;
 }
 
@@ -340,15 +342,19 @@ bool RunLoop::runTasks() {
   return !batch.empty();
 }
 
-bool RunLoop::runDueTimers() {
+bool RunLoop::runDueTimers(std::uint64_t turnStartSeq) {
   std::vector<std::shared_ptr<Timer::State>> due;
   {
     std::lock_guard lock(mutex_);
     if (timers_.empty()) return false;
     auto now = Clock::now();
-    while (!timers_.empty() && timers_.begin()->first.first <= now) {
-      auto state = std::move(timers_.begin()->second);
-      timers_.erase(timers_.begin());
+    for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now;) {
+      if (it->second->seq >= turnStartSeq) {  // scheduled during this turn: a later turn
+        ++it;
+        continue;
+      }
+      auto state = std::move(it->second);
+      it = timers_.erase(it);
       state->scheduled = false;
       if (state->repeats) {
         // Keep the phase; fire once for any ticks missed.

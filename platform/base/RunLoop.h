@@ -6,9 +6,9 @@
 // RunLoop::main().
 //
 // Turns: one turn waits (if nothing is ready), then runs ready descriptor
-// callbacks, the tasks posted before the turn began, and the timers due when the
-// turn began. Work added during a turn runs on a later turn, so post() from inside
-// a task is "next turn".
+// callbacks, the tasks posted before the turn began, and the due timers that were
+// scheduled before the turn began. Work added during a turn runs on a later turn,
+// so post() or callLater(owner, 0, ...) from inside a task is "next turn".
 //
 // Time: timers follow Clock. With a ManualClock installed, timers fire only when
 // the clock is advanced past their deadline and the loop runs; waits that the
@@ -106,7 +106,7 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   static std::shared_ptr<RunLoop> initialLoop();
   Timer schedule(Clock::Duration delay, Task callback, bool repeats, const void* owner, std::string name);
   void insertLocked(const std::shared_ptr<Timer::State>& state);
-  bool runDueTimers();
+  bool runDueTimers(std::uint64_t turnStartSeq);
   bool runTasks();
   bool pollOnce(Clock::Duration wait, bool waitForever);
 

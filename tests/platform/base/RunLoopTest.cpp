@@ -174,6 +174,13 @@ TEST_F(RunLoopTest, ABurstOfCancelThenCallNextTurnCollapsesIntoOneCall) {
   EXPECT_EQ(calls, 0) << "a next-turn call never runs inside the caller";
   loop_.runUntilIdle();
   EXPECT_EQ(calls, 1);
+
+  // Scheduled from inside a task, a zero-delay call waits for the following turn.
+  loop_.post([&] { loop_.callLater(this, 0, [&] { ++calls; }); });
+  EXPECT_TRUE(loop_.runOnce());
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(loop_.runOnce());
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(RunLoopTest, WatchedDescriptorCallsBackWhenReadableAndStopsWhenUnwatched) {
