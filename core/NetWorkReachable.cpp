@@ -10,7 +10,8 @@ namespace {
 bool isHostName(std::string_view name) {
   if (name.empty() || name.size() > 253) return false;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     if (!ok) return false;
   }
   return name.front() != '.' && name.front() != '-';
@@ -28,7 +29,8 @@ std::shared_ptr<NetWorkReachable> NetWorkReachable::reachableWithHostName(std::s
 std::shared_ptr<NetWorkReachable> NetWorkReachable::reachableWithAddress(std::string_view address) {
   std::string text(address);
   unsigned char buf[16];
-  if (inet_pton(AF_INET, text.c_str(), buf) != 1 && inet_pton(AF_INET6, text.c_str(), buf) != 1) return nullptr;
+  if (inet_pton(AF_INET, text.c_str(), buf) != 1 && inet_pton(AF_INET6, text.c_str(), buf) != 1)
+    return nullptr;
   return std::make_shared<NetWorkReachable>(std::move(text));
 }
 

@@ -14,7 +14,9 @@ std::string Utils::urlEncodeString(const base::Value& value) {
 
 std::string Utils::urlEncodeString(std::string_view text) { return base::percentEncodeRfc3986(text); }
 
-std::optional<std::string> Utils::urlDecodeValue(std::string_view text) { return base::percentDecodeUtf8(text); }
+std::optional<std::string> Utils::urlDecodeValue(std::string_view text) {
+  return base::percentDecodeUtf8(text);
+}
 
 base::DictionaryRef Utils::parseURLKeyValues(std::string_view text) {
   if (text.empty()) return nullptr;
@@ -22,7 +24,8 @@ base::DictionaryRef Utils::parseURLKeyValues(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t amp = text.find('&', start);
-    std::string_view piece = text.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+    std::string_view piece =
+        text.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
     std::size_t eq = piece.find('=');
     if (eq != std::string_view::npos) {
       std::string_view key = piece.substr(0, eq);

@@ -19,7 +19,9 @@ std::atomic<double> gServerOffset{0.0};
 // Lists label every visible cell; making an ICU formatter per label is the
 // expensive part, so each thread keeps the ones it has made.
 const base::DateFormatter& formatterFor(std::string_view pattern) {
-  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<base::DateFormatter>, std::less<>> cache;
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<base::DateFormatter>,
+                        std::less<>>
+      cache;
   base::TimeZone zone = base::TimeZone::device();
   auto key = std::make_pair(std::string(pattern), zone.id());
   auto it = cache.find(key);
@@ -51,7 +53,7 @@ long long localDayNumber(double seconds, const base::TimeZone& zone) {
 
 // How an instant relates to now, on the device's wall clock.
 struct Age {
-  double seconds = 0;  // now - t, truncated toward zero
+  double seconds = 0;     // now - t, truncated toward zero
   long long daysAgo = 0;  // calendar days between t's date and today's date
 };
 

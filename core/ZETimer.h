@@ -13,7 +13,8 @@ class ZETimer {
   // Repeats every `seconds` on the calling thread's run loop, calling `action`
   // on `target` while the target lives.
   template <class T>
-  static std::shared_ptr<ZETimer> scheduledTimerWithTimeInterval(double seconds, const std::shared_ptr<T>& target,
+  static std::shared_ptr<ZETimer> scheduledTimerWithTimeInterval(double seconds,
+                                                                 const std::shared_ptr<T>& target,
                                                                  void (T::*action)()) {
     std::weak_ptr<T> weak = target;
     return start(seconds, [weak, action] {

@@ -20,8 +20,7 @@ std::vector<std::uint8_t> digest(const EVP_MD* md, std::string_view data) {
   return out;
 }
 
-const char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int base64Index(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';

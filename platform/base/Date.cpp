@@ -38,8 +38,8 @@ DateComponents Date::components(const TimeZone& zone) const {
   return c;
 }
 
-std::optional<Date> Date::fromComponents(int year, int month, int day, int hour, int minute,
-                                         int second, const TimeZone& zone) {
+std::optional<Date> Date::fromComponents(int year, int month, int day, int hour, int minute, int second,
+                                         const TimeZone& zone) {
   if (year < 1 || year > 9999) return std::nullopt;
   auto cal = calendarIn(zone);
   if (!cal) return std::nullopt;

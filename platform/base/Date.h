@@ -33,8 +33,8 @@ class Date {
   // The instant a wall clock in `zone` shows the given fields (second 0 ..59).
   // Out-of-range fields roll over (month 13 is January of the next year), as
   // calendars do; nothing for a year outside 1..9999.
-  static std::optional<Date> fromComponents(int year, int month, int day, int hour, int minute,
-                                            int second, const TimeZone& zone);
+  static std::optional<Date> fromComponents(int year, int month, int day, int hour, int minute, int second,
+                                            const TimeZone& zone);
 
   constexpr auto operator<=>(const Date&) const = default;
 

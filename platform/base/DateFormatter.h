@@ -4,6 +4,8 @@
 // "MM月dd日"), over ICU. Letters are pattern fields; text in single quotes and
 // every other character stand as they are.
 
+#include <unicode/uversion.h>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,8 +14,6 @@
 
 #include "platform/base/Date.h"
 #include "platform/base/TimeZone.h"
-
-#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class SimpleDateFormat;

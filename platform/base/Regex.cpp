@@ -79,8 +79,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options, 
   UParseError parseError{};
   std::string clean = sanitizeUtf8(pattern);
   std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(clean.data(), static_cast<int32_t>(clean.size()))),
-      flags, parseError, status));
+      icu::UnicodeString::fromUTF8(icu::StringPiece(clean.data(), static_cast<int32_t>(clean.size()))), flags,
+      parseError, status));
   if (U_FAILURE(status) || !compiled) {
     if (error) {
       *error = Error{kDomain, static_cast<long long>(status),
@@ -145,17 +145,16 @@ std::vector<std::string> Regex::split(std::string_view text) const {
   return out;
 }
 
-std::string Regex::replaceAll(std::string_view text, std::string_view replacement,
-                              Error* error) const {
+std::string Regex::replaceAll(std::string_view text, std::string_view replacement, Error* error) const {
   Subject s(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(compiled_->matcher(s.utf16, status));
   if (U_FAILURE(status)) return s.utf8;
   std::string cleanReplacement = sanitizeUtf8(replacement);
-  icu::UnicodeString result = m->replaceAll(
-      icu::UnicodeString::fromUTF8(
-          icu::StringPiece(cleanReplacement.data(), static_cast<int32_t>(cleanReplacement.size()))),
-      status);
+  icu::UnicodeString result =
+      m->replaceAll(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                        cleanReplacement.data(), static_cast<int32_t>(cleanReplacement.size()))),
+                    status);
   if (U_FAILURE(status)) {
     if (error) {
       *error = Error{kDomain, static_cast<long long>(status),

@@ -5,6 +5,8 @@
 // text layer counts, and in bytes. Invalid UTF-8 is read with U+FFFD in place of
 // each bad sequence, and ranges then refer to that repaired text.
 
+#include <unicode/uversion.h>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -14,8 +16,6 @@
 
 #include "platform/base/Error.h"
 
-#include <unicode/uversion.h>
-
 U_NAMESPACE_BEGIN
 class RegexPattern;
 U_NAMESPACE_END
@@ -23,9 +23,9 @@ U_NAMESPACE_END
 namespace base {
 
 struct RegexGroup {
-  bool matched = false;       // an optional group that took no part is not matched
-  std::size_t location = 0;   // UTF-16 units
-  std::size_t length = 0;     // UTF-16 units
+  bool matched = false;      // an optional group that took no part is not matched
+  std::size_t location = 0;  // UTF-16 units
+  std::size_t length = 0;    // UTF-16 units
   std::size_t byteOffset = 0;
   std::size_t byteLength = 0;
   std::string text;
@@ -66,8 +66,7 @@ class Regex {
   std::vector<std::string> split(std::string_view text) const;
   // Every match replaced by `replacement`, where $n stands for group n and \$ for
   // a dollar sign. A bad replacement leaves the text as it was and reports it.
-  std::string replaceAll(std::string_view text, std::string_view replacement,
-                         Error* error = nullptr) const;
+  std::string replaceAll(std::string_view text, std::string_view replacement, Error* error = nullptr) const;
 
  private:
   Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled);

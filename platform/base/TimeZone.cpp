@@ -36,9 +36,8 @@ TimeZone::TimeZone(std::string id, std::shared_ptr<const icu::TimeZone> zone)
 
 std::optional<TimeZone> TimeZone::byId(std::string_view id) {
   if (id.empty()) return std::nullopt;
-  std::unique_ptr<icu::TimeZone> zone(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(),
-                                                                               static_cast<int32_t>(id.size())))));
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())))));
   if (!zone || *zone == icu::TimeZone::getUnknown()) return std::nullopt;
   std::string name = idOf(*zone);
   return TimeZone(std::move(name), std::shared_ptr<const icu::TimeZone>(std::move(zone)));

@@ -6,12 +6,12 @@
 // set with setDevice(); tests set one so that day boundaries do not depend on
 // the machine running them.
 
+#include <unicode/uversion.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class TimeZone;

@@ -24,6 +24,7 @@ namespace ui {
 
 class Window;
 class ViewAnimations;
+class GestureRecognizer;
 
 // Which margins and sizes stretch when the superview changes size.
 enum Autoresizing : unsigned {
@@ -105,6 +106,11 @@ class View : public base::Object {
   void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
   bool isExclusiveTouch() const { return exclusiveTouch_; }
   void setExclusiveTouch(bool exclusive) { exclusiveTouch_ = exclusive; }
+
+  // --- Gesture recognisers (see GestureRecognizer.h) ---
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
 
   // --- Autoresizing ---
   unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -213,6 +219,7 @@ class View : public base::Object {
   View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::unique_ptr<ViewAnimations> animations_;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };
 
 using ViewRef = std::shared_ptr<View>;

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/GestureRecognizer.h"
+
 #include <algorithm>
 
 #include "platform/base/Clock.h"
@@ -43,7 +45,10 @@ TouchRef Window::beginTouch(gfx::Point location, int tapCount) {
   View* hit = hitTest(convertPointFrom(location, nullptr));
   auto touch = std::make_shared<Touch>(this, hit, location, std::max(1, tapCount), base::Clock::nowSeconds());
   Event event({touch}, touch->timestamp());
-  if (auto view = touch->view()) view->touchesBegan({touch}, event);
+  auto route = GestureRecognizer::route(touch, TouchPhase::Began, event);
+  if (auto view = touch->view()) {
+    if (route == GestureRecognizer::Routing::Deliver) view->touchesBegan({touch}, event);
+  }
   return touch;
 }
 
@@ -53,6 +58,12 @@ void Window::deliver(const TouchRef& touch, TouchPhase phase, gfx::Point locatio
   auto view = touch->view();
   if (!view) return;
   Event event({touch}, touch->timestamp());
+  auto route = GestureRecognizer::route(touch, phase, event);
+  if (route == GestureRecognizer::Routing::Skip) return;
+  if (route == GestureRecognizer::Routing::CancelView) {
+    view->touchesCancelled({touch}, event);
+    return;
+  }
   switch (phase) {
     case TouchPhase::Moved:
     case TouchPhase::Stationary:

@@ -1,7 +1,6 @@
-#include "core/Functions.h"
-
 #include <gtest/gtest.h>
 
+#include "core/Functions.h"
 #include "platform/base/TimeZone.h"
 
 TEST(Functions, LunarTableHoldsTheKnownYears) {
@@ -33,9 +32,11 @@ TEST(Functions, LunarDatesConvertToGregorian) {
     EXPECT_EQ(*g, c.gregorian) << c.lunar.year << "-" << c.lunar.month << "-" << c.lunar.day;
   }
   // Outside the table, leap flag on a month that is not leap, day 30 of a short month.
-  for (CalendarDate bad : {CalendarDate{1900, 1, 1, 0}, CalendarDate{2100, 1, 1, 0}, CalendarDate{2013, 4, 1, 1},
-                           CalendarDate{2013, 13, 1, 0}, CalendarDate{2013, 1, 0, 0}, CalendarDate{2013, 1, 31, 0}}) {
-    EXPECT_FALSE(Functions::lunarToGregorian(bad).has_value()) << bad.year << "-" << bad.month << "-" << bad.day;
+  for (CalendarDate bad :
+       {CalendarDate{1900, 1, 1, 0}, CalendarDate{2100, 1, 1, 0}, CalendarDate{2013, 4, 1, 1},
+        CalendarDate{2013, 13, 1, 0}, CalendarDate{2013, 1, 0, 0}, CalendarDate{2013, 1, 31, 0}}) {
+    EXPECT_FALSE(Functions::lunarToGregorian(bad).has_value())
+        << bad.year << "-" << bad.month << "-" << bad.day;
   }
 }
 

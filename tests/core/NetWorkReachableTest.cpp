@@ -1,7 +1,6 @@
-#include "core/NetWorkReachable.h"
-
 #include <gtest/gtest.h>
 
+#include "core/NetWorkReachable.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Reachability.h"
 

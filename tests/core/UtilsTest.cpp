@@ -1,11 +1,10 @@
-#include "core/Utils.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 
 #include "core/TaveloColor.h"
+#include "core/Utils.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
@@ -57,7 +56,8 @@ TEST(Utils, GetFilePathNeedsOneDotAndAnExistingResource) {
   std::ofstream(dir / "a.b.plist") << "x";
   base::Paths::setResourcesDirOverride(dir.path());
   EXPECT_EQ(Utils::getFilePath("Controllers.plist"), dir / "Controllers.plist");
-  for (const char* name : {"a.b.plist", "Controllers", "Missing.plist", "../x.plist", "/etc.passwd", ".plist"}) {
+  for (const char* name :
+       {"a.b.plist", "Controllers", "Missing.plist", "../x.plist", "/etc.passwd", ".plist"}) {
     EXPECT_FALSE(Utils::getFilePath(name).has_value()) << name;
   }
   base::Paths::setResourcesDirOverride({});

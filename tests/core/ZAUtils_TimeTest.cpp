@@ -1,11 +1,10 @@
-#include "core/ZAUtils_Time.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
+#include "core/ZAUtils_Time.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/TimeZone.h"
@@ -121,7 +120,8 @@ TEST_F(TimeLabels, VisitorLabelOfLastYearIsTheFullDate) {
 
 TEST_F(TimeLabels, NonFiniteInstantsGiveEmptyLabels) {
   liveAt("UTC", 2013, 5, 1, 12, 0);
-  for (double t : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+  for (double t :
+       {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     EXPECT_EQ(ZAUtils_Time::convert2ChatTime(t), "");
     EXPECT_EQ(ZAUtils_Time::convert2MsgTime(t), "");
     EXPECT_EQ(ZAUtils_Time::convert2VisitorTime(t), "");
@@ -168,6 +168,4 @@ TEST_F(TimeLabels, DaysOfTheCurrentWeekRunMondayToSunday) {
   EXPECT_EQ(days.back().secondsSince1970(), at(2013, 5, 5, 9, 15));
 }
 
-TEST(SystemUptime, IsPositiveOnLinux) {
-  EXPECT_GT(ZAUtils_Time::getSystemUptime(), 0);
-}
+TEST(SystemUptime, IsPositiveOnLinux) { EXPECT_GT(ZAUtils_Time::getSystemUptime(), 0); }

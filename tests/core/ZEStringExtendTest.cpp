@@ -1,8 +1,8 @@
-#include "core/ZEStringExtend.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "core/ZEStringExtend.h"
 
 namespace {
 

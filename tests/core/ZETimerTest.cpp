@@ -1,7 +1,6 @@
-#include "core/ZETimer.h"
-
 #include <gtest/gtest.h>
 
+#include "core/ZETimer.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"

@@ -1,9 +1,9 @@
-#include "platform/base/Crypto.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+
+#include "platform/base/Crypto.h"
 
 namespace {
 
@@ -42,8 +42,13 @@ TEST(Crypto, HmacSha1MatchesKnownVectors) {
 
 TEST(Crypto, Base64RoundTripsAndRejectsGarbage) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (auto [plain, coded] : cases) {
     EXPECT_EQ(base::base64Encode(std::string_view(plain)), coded);

@@ -83,8 +83,8 @@ TEST(DateFormatter, WritesPatternsInTheGivenZone) {
 TEST(DateFormatter, ParsesOnlyTextThatMatchesWhole) {
   DateFormatter f("yyyy-MM-dd HH:mm:ss", zone("Asia/Shanghai"));
   EXPECT_EQ(f.parse("2013-05-01 14:30:15"), Date(kInstant));
-  for (const char* bad : {"", "2013-05-01", "2013-05-01 14:30:15 tail", "2013-13-01 00:00:00",
-                          "hello", "2013-05-01 25:00:00"}) {
+  for (const char* bad : {"", "2013-05-01", "2013-05-01 14:30:15 tail", "2013-13-01 00:00:00", "hello",
+                          "2013-05-01 25:00:00"}) {
     EXPECT_FALSE(f.parse(bad).has_value()) << bad;
   }
 }

@@ -50,8 +50,8 @@ TEST_F(DispatchQueueTest, ThreadCanStopItselfAndTimersOnItFollowTheManualClock) 
   thread.start();
   std::atomic<bool> fired{false};
   thread.runLoop()->addTimer(30.0, [&] {
-    fired = true;
     thread.stop();  // on its own thread: must not deadlock
+    fired = true;
   });
   EXPECT_FALSE(RunLoop::main().runUntil([&] { return fired.load(); }, 0.05));
   clock_->advance(30);  // wakes the thread's waiting loop

@@ -1,6 +1,6 @@
-#include "platform/base/Regex.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/base/Regex.h"
 
 using base::Regex;
 
@@ -64,7 +64,9 @@ TEST(Regex, ReplaceAllWithGroupsAndBadTemplates) {
 
 TEST(Regex, InvalidUtf8IsReadWithReplacementCharacters) {
   auto re = Regex::compile("b");
-  auto m = re->firstMatch("a\xFF" "b");
+  auto m = re->firstMatch(
+      "a\xFF"
+      "b");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->whole().location, 2u);
   EXPECT_EQ(m->whole().byteOffset, 4u);  // after "a" and the three-byte U+FFFD

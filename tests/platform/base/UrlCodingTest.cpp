@@ -1,6 +1,6 @@
-#include "platform/base/UrlCoding.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/base/UrlCoding.h"
 
 TEST(UrlCoding, EncodesAllButUnreservedWithUpperCaseHex) {
   EXPECT_EQ(base::percentEncodeRfc3986("a b&c/~"), "a%20b%26c%2F~");

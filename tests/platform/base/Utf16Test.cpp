@@ -1,9 +1,11 @@
-#include "platform/base/Utf16.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/base/Utf16.h"
+
 // "a", "中" (3 bytes, 1 unit), an emoji outside the BMP (4 bytes, 2 units), "b".
-static const std::string kMixed = "a中\xF0\x9F\x98\x80" "b";
+static const std::string kMixed =
+    "a中\xF0\x9F\x98\x80"
+    "b";
 
 TEST(Utf16, LengthsAndSubstringsCountUtf16Units) {
   EXPECT_EQ(base::utf16Length(""), 0u);
@@ -24,9 +26,12 @@ TEST(Utf16, ConversionsRoundTripAndReplaceBadInput) {
   EXPECT_EQ(base::utf8ToUtf16(kMixed).size(), 5u);
 
   const std::pair<std::string, std::string> bad[] = {
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                // stray byte
-      {"\xE4\xB8", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // truncated sequence
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong '/'
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                                                     // stray byte
+      {"\xE4\xB8", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // truncated sequence
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong '/'
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
   };
   for (const auto& [in, out] : bad) {

@@ -1,0 +1,7 @@
+#include "frame/ZAUtils_File.h"
+
+#include "platform/base/Paths.h"
+
+std::string ZAUtils_File::getCachesPath(const std::string& suffix) {
+  return (base::Paths::dataDir() / "Caches").string() + suffix;
+}

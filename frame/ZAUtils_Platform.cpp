@@ -1,0 +1,50 @@
+#include "frame/ZAUtils_Platform.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "core/UIDeviceHardware.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+std::mutex gMutex;
+std::unique_ptr<ZAUtils_Platform>& instance() {
+  static auto* p = new std::unique_ptr<ZAUtils_Platform>();
+  return *p;
+}
+}  // namespace
+
+ZAUtils_Platform& ZAUtils_Platform::sharedInstance() {
+  std::lock_guard lock(gMutex);
+  if (!instance()) instance() = std::make_unique<ZAUtils_Platform>();
+  return *instance();
+}
+
+void ZAUtils_Platform::purgeSharedInstance() {
+  std::lock_guard lock(gMutex);
+  instance().reset();
+}
+
+std::string ZAUtils_Platform::systemVersionName() const { return ui::Screen::main().systemVersion(); }
+
+float ZAUtils_Platform::systemVersion() const { return std::strtof(systemVersionName().c_str(), nullptr); }
+
+std::string ZAUtils_Platform::systemModel() const { return "iPhone"; }
+
+std::string ZAUtils_Platform::hardwarePlatform() const { return UIDeviceHardware::platform(); }
+
+int ZAUtils_Platform::screenType() {
+  if (screenType_ != -1) return screenType_;
+  double height = ui::Screen::main().bounds().size.height;
+  if (height > 481 && height < 569) {
+    screenType_ = 1;
+  } else if (height < 481) {
+    screenType_ = 0;
+  } else {
+    screenType_ = -1;
+  }
+  return screenType_;
+}
+
+bool ZAUtils_Platform::isCurrentOSMoreThan7() const { return systemVersion() >= 7.0f; }

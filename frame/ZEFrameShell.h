@@ -1,0 +1,36 @@
+#pragma once
+
+// What the screen frame asks of the application shell and its side-panel
+// container. The shell installs itself when it starts; until then (and in a
+// process without a shell) every call does nothing and the queries answer
+// "nothing there".
+
+#include <memory>
+
+namespace ui {
+class View;
+}
+class ZENavigationController;
+
+class ZEFrameShell {
+ public:
+  // Side-panel container states; 4 means the cover panel is open.
+  static constexpr int kStateCoverOpen = 4;
+
+  virtual ~ZEFrameShell() = default;
+
+  virtual void setAllowLeftSwipe(bool) {}
+  virtual void setAllowRightSwipe(bool) {}
+  virtual void setAllowCoverSwipe(bool) {}
+  virtual void setCoverPanelHidden(bool /*hidden*/, bool /*animated*/) {}
+  virtual int sidePanelState() const { return 0; }
+  virtual std::shared_ptr<ZENavigationController> mainNavigationController() const { return {}; }
+  virtual std::shared_ptr<ZENavigationController> squareNavigationController() const { return {}; }
+  // The view into which the floating create menu goes.
+  virtual std::shared_ptr<ui::View> sidePanelView() const { return {}; }
+  virtual void showLeftNaviationController() {}
+
+  // The installed shell, or a shell that does nothing.
+  static ZEFrameShell& shared();
+  static void install(std::shared_ptr<ZEFrameShell> shell);
+};

@@ -1,0 +1,50 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+namespace {
+bool visible = false;
+
+base::Value rectValue(const gfx::Rect& r) {
+  return base::Dictionary::make({{"X", r.x()}, {"Y", r.y()}, {"Width", r.width()}, {"Height", r.height()}});
+}
+
+void post(const char* will, const char* did, const gfx::Rect& begin, const gfx::Rect& end) {
+  auto info = base::Dictionary::make(
+      {{Keyboard::kFrameBeginKey, rectValue(begin)}, {Keyboard::kFrameEndKey, rectValue(end)},
+       {Keyboard::kDurationKey, Keyboard::kDuration}});
+  auto& center = base::NotificationCenter::defaultCenter();
+  center.post(will, {}, info);
+  center.post(did, {}, info);
+}
+}  // namespace
+
+bool Keyboard::isVisible() { return visible; }
+
+void Keyboard::show() {
+  if (visible) return;
+  visible = true;
+  auto s = Screen::main().bounds();
+  post(kWillShow, kDidShow, {0, s.height(), s.width(), kHeight}, {0, s.height() - kHeight, s.width(), kHeight});
+}
+
+void Keyboard::hide() {
+  if (!visible) return;
+  visible = false;
+  auto s = Screen::main().bounds();
+  post(kWillHide, kDidHide, {0, s.height() - kHeight, s.width(), kHeight}, {0, s.height(), s.width(), kHeight});
+}
+
+gfx::Rect Keyboard::frameFromUserInfo(const base::DictionaryRef& info, const char* key) {
+  if (!info) return {};
+  const auto& v = info->get(key);
+  if (!v.isDictionary()) return {};
+  const auto& d = *v.dictionaryValue();
+  return {d.get("X").doubleValue(), d.get("Y").doubleValue(), d.get("Width").doubleValue(),
+          d.get("Height").doubleValue()};
+}
+
+}  // namespace ui

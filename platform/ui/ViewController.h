@@ -1,0 +1,75 @@
+#pragma once
+
+// A controller of one view: loads it on first use, hears appearance calls,
+// holds child controllers, and presents another controller modally over
+// itself (sliding up over 0.3 s on the clock when animated).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Object.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class NavigationController;
+
+class ViewController : public base::Object {
+ public:
+  using Completion = std::function<void()>;
+
+  ViewController() = default;
+  ~ViewController() override;
+
+  ViewRef view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool /*animated*/) {}
+  virtual void viewDidAppear(bool /*animated*/) {}
+  virtual void viewWillDisappear(bool /*animated*/) {}
+  virtual void viewDidDisappear(bool /*animated*/) {}
+  virtual void didReceiveMemoryWarning() {}
+  virtual Application::StatusBarStyle preferredStatusBarStyle() const { return Application::StatusBarStyle::Default; }
+  virtual bool prefersStatusBarHidden() const { return false; }
+
+  // --- Containment ---
+  void addChildViewController(const std::shared_ptr<ViewController>& child);
+  void removeFromParentViewController();
+  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+  ViewController* parentViewController() const { return parent_; }
+  virtual void willMoveToParentViewController(ViewController* /*parent*/) {}
+  virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
+  NavigationController* navigationController() const;
+
+  // --- Modal presentation ---
+  // Refused (false) while this controller already presents one.
+  bool presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                             Completion completion = {});
+  // Dismisses what this controller presents (or, on the presented one, itself).
+  void dismissViewController(bool animated, Completion completion = {});
+  const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
+  ViewController* presentingViewController() const { return presenting_; }
+
+ protected:
+  virtual ViewRef loadView();
+
+ private:
+  friend class NavigationController;
+  ViewRef view_;
+  std::string title_;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  ViewController* parent_ = nullptr;
+  std::shared_ptr<ViewController> presented_;
+  ViewController* presenting_ = nullptr;
+  bool transitioning_ = false;
+};
+
+using ViewControllerRef = std::shared_ptr<ViewController>;
+
+}  // namespace ui
