@@ -2,6 +2,7 @@
 
 #include "FrameTestSupport.h"
 #include "frame/ZAActivityIndicatorView.h"
+#include "frame/ZAIndicatorView.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZATitleBarAlertView.h"
 #include "frame/ZELoadingAnimationView.h"
@@ -117,6 +118,29 @@ TEST(LoadingIndicatorsTest, SpinnersHaveTheClientLook) {
   loading.setAnimationCycle(1, 2);
   loading.startLoading(false);
   EXPECT_TRUE(loading.isHidden());
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+TEST(RingIndicatorTest, DotsStartAtTheTopAndCascadeOnlyInAWindow) {
+  ZAIndicatorView ring({0, 0, 40, 40});
+  ASSERT_EQ(ring.points().size(), 8u);
+  EXPECT_EQ(ring.points()[0]->frame(), gfx::Rect(18.5, 1, 4, 4));
+  auto third = ring.points()[2]->frame();
+  EXPECT_NEAR(third.x(), 35.5, 1e-9);
+  EXPECT_NEAR(third.y(), 18, 1e-9);
+  EXPECT_FALSE(ring.points()[0]->animationCascaded());  // not in a window yet
+
+  ring.points()[3]->startCascadedAlphaInOutAnimation();
+  for (const auto& p : ring.points()) EXPECT_TRUE(p->animationCascaded());
+  ring.points()[5]->startCascadedAlphaInOutAnimation();  // already cascading: nothing
+  ring.stopLoading();
+  for (const auto& p : ring.points()) EXPECT_FALSE(p->animationCascaded());
+  EXPECT_NE(ring.points()[0]->description().find("_animationCascaded=NO; tag=101"), std::string::npos);
 }
 
 }  // namespace
