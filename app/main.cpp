@@ -3,17 +3,27 @@
 //   tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]
 //
 //   login ACCOUNT PASSWORD   signs in (or restores the stored session) and prints the user id
+//   friends                  refreshes the friend list and prints fuid, name and online state
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "account/LoginRequest.h"
 #include "account/MyUserInfo.h"
+#include "core/Utils.h"
+#include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZEJson.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
@@ -24,22 +34,12 @@ int usage() {
   std::fprintf(stderr,
                "usage: tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]\n"
                "commands:\n"
-               "  login ACCOUNT PASSWORD   sign in and print the user id\n");
+               "  login ACCOUNT PASSWORD   sign in and print the user id\n"
+               "  friends                  print the signed-in user's friends (fuid, name, online)\n");
   return 2;
 }
 
-// Waits for the one answer of a sign-in.
-class LoginWaiter : public LoginRequestDelegate {
- public:
-  void requestOver(int code, int, const base::DictionaryRef&) override {
-    code_ = code;
-    done_ = true;
-  }
-  bool done_ = false;
-  int code_ = 0;
-};
-
-// The account sign-in through LoginRequest; a stored session is used as it is.
+// The account sign-in, through the client's login request.
 int login(const std::string& account, const std::string& password) {
   auto& configs = ZAConfigs::sharedInstance();
   if (configs.accessToken() && configs.tokenSecret() && configs.uid()) {
@@ -47,26 +47,95 @@ int login(const std::string& account, const std::string& password) {
     std::printf("%s\n", configs.uid()->c_str());
     return 0;
   }
-  LoginWaiter waiter;
-  auto request = std::make_shared<LoginRequest>();
-  request->setDelegate(&waiter);
-  request->doLogin(account, password);
-  base::RunLoop::current().runUntil([&] { return waiter.done_; }, 180);
-  request->setDelegate(nullptr);
-  if (waiter.done_ && (waiter.code_ == 1 || waiter.code_ == -100)) {
-    if (waiter.code_ == -100)
-      std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
-    else
+  struct Owner : LoginRequestDelegate {
+    void requestOver(int c, int, const base::DictionaryRef&) override {
+      code = c;
+      done = true;
+    }
+    int code = 0;
+    bool done = false;
+  } owner;
+  LoginRequest request;
+  request.setDelegate(&owner);
+  request.doLogin(account, password);
+  base::RunLoop::current().runUntil([&] { return owner.done; }, 120);
+  switch (owner.done ? owner.code : -1) {
+    case 1:
       ZAUtils_EventBus::dispatchEvent("notify_user_login");
-    std::printf("%s\n", configs.uid().value_or("").c_str());
+      std::printf("%s\n", configs.uid().value_or("").c_str());
+      return 0;
+    case -100:
+      std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
+      std::printf("%s\n", configs.uid().value_or("").c_str());
+      return 0;
+    case 4001104: std::fprintf(stderr, "tavelo: 帐号不存在\n"); return 1;
+    case 4001105: std::fprintf(stderr, "tavelo: 帐号或密码不对\n"); return 1;
+    case 8000:
+    case 8010: std::fprintf(stderr, "tavelo: the server asks for a captcha\n"); return 1;
+    case -1: std::fprintf(stderr, "tavelo: 当前网络不可用\n"); return 1;
+    default: std::fprintf(stderr, "tavelo: the sign-in failed (code %d)\n", owner.code); return 1;
+  }
+}
+
+void printFriends(const ZEJson& store) {
+  ZEJson friends = store.getJsonForKey("friends");
+  for (std::size_t i = 0; i < friends.count(); ++i) {
+    ZEJson f = friends.getJsonForIndex(static_cast<std::int32_t>(i));
+    std::printf("%s\t%s\t%s\n", f.getStringForKey("fuid").c_str(), f.getStringForKey("fname").c_str(),
+                f.getStringForKey("online").c_str());
+  }
+}
+
+// Refreshes the signed-in user's friend list through the engine; falls back to the
+// cached list when the refresh fails.
+int friends() {
+  auto& configs = ZAConfigs::sharedInstance();
+  auto uidText = configs.uid();
+  if (!uidText || !configs.accessToken()) {
+    std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT PASSWORD)\n");
+    return 1;
+  }
+  const std::int64_t uid = std::strtoll(uidText->c_str(), nullptr, 10);
+  auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
+  if (!list) return 1;
+  base::RunLoop::current().runUntil([&] { return list->isInitialized(); }, 30);
+  // What the cache held, kept aside: a failed refresh may empty the store.
+  ZEJson cached = ZEJson::jsonWithObject(list->getZEJsonObjectForID(uid).json().deepCopy());
+
+  struct Observer : ZEDataObserver {
+    void requestSuccessForTask(const std::shared_ptr<ZETask>& t) override { finish(t, {}); }
+    void requestFailedForTask(const std::shared_ptr<ZETask>& t, const base::Error& e) override { finish(t, e); }
+    void finish(const std::shared_ptr<ZETask>& t, std::optional<base::Error> e) {
+      if (t != task) return;
+      error = std::move(e);
+      done = true;
+    }
+    std::shared_ptr<ZETask> task;
+    std::optional<base::Error> error;
+    bool done = false;
+  };
+  auto observer = std::make_shared<Observer>();
+  observer->task = ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, uid);
+  auto& engine = ZEEngine::sharedInstance();
+  engine.addDataObserver(observer, "ZAMyFriendListData");
+  if (!engine.addTask(observer->task)) return 1;
+  base::RunLoop::current().runUntil([&] { return observer->done; }, 90);
+  engine.removeDataObserver(observer);
+  if (observer->done && !observer->error) {
+    printFriends(list->getZEJsonObjectForID(uid));
+    engine.waitForDataThread();  // the cache write
     return 0;
   }
-  // The login screen's texts for the server's refusals.
-  const char* message = "当前网络不可用";
-  if (waiter.code_ == 4001104) message = "帐号不存在";
-  if (waiter.code_ == 4001105) message = "帐号或密码不对";
-  if (waiter.code_ == 8000 || waiter.code_ == 8010) message = "需要验证码";
-  std::fprintf(stderr, "tavelo: %s (%d)\n", message, waiter.code_);
+  std::string why = !observer->done ? "no answer in time"
+                    : observer->error->domain == ZEEngine::kHttpResultErrorDomain
+                        ? "the server could not be reached"
+                        : "the server refused the request (code " + std::to_string(observer->error->code) + ")";
+  if (cached.haveJsonValueForKey("friends")) {
+    std::fprintf(stderr, "tavelo: %s; showing the cached friend list\n", why.c_str());
+    printFriends(cached);
+    return 0;
+  }
+  std::fprintf(stderr, "tavelo: %s, and no friend list is cached\n", why.c_str());
   return 1;
 }
 
@@ -112,6 +181,8 @@ int main(int argc, char** argv) {
   int status;
   if (command[0] == "login" && command.size() == 3)
     status = login(command[1], command[2]);
+  else if (command[0] == "friends" && command.size() == 1)
+    status = friends();
   else
     return usage();
   base::Preferences::synchronizeAll();

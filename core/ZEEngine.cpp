@@ -114,6 +114,11 @@ std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::T
 base::Thread& ZEEngine::engineNetWorkThread() { return *threadOnFirstUse(engineNetWorkThread_, "engine.network"); }
 base::Thread& ZEEngine::engineDataThread() { return *threadOnFirstUse(engineDataThread_, "engine.data"); }
 void ZEEngine::postToDataThread(std::function<void()> work) { engineDataThread().post(std::move(work)); }
+void ZEEngine::waitForDataThread() {
+  std::promise<void> done;
+  postToDataThread([&done] { done.set_value(); });
+  done.get_future().wait();
+}
 void ZEEngine::postToNetworkThread(std::function<void()> work) { engineNetWorkThread().post(std::move(work)); }
 
 // ---- Observers and hooks ----

@@ -113,6 +113,9 @@ class ZEEngine {
   base::Thread& engineDataThread();
   void postToDataThread(std::function<void()> work);
   void postToNetworkThread(std::function<void()> work);
+  // Returns once the data thread has done everything posted to it before the call
+  // (a process about to end waits here for its cache writes).
+  void waitForDataThread();
 
   void didReceiveMemoryWarning();
 

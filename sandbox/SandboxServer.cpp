@@ -116,6 +116,9 @@ bool SandboxServer::open(std::string* error) {
   http.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // Clients keep connections open; a short keep-alive lets stop() return quickly.
   http.set_keep_alive_timeout(1);
+  // Headers and body go out in separate writes; without this each answer on a
+  // kept-alive connection waits for the client's delayed acknowledgement.
+  http.set_tcp_nodelay(true);
   // Verifies the request; on success answers the decoded parameters it was signed over.
   auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
                          Verification* result) -> const Params* {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "EngineTestSupport.h"
 #include "core/ZAConfigs.h"
@@ -27,6 +29,11 @@ class EngineSandboxTest : public ::testing::Test {
     sandbox::SandboxServer::Options options;
     options.consumers = {{kConsumerKey, kConsumerSecret}};
     server_ = new sandbox::SandboxServer(options);
+    // An answer that takes a while, so that requests are surely in flight.
+    server_->addInnerRoute("/test/slow.php", [](const sandbox::InnerCall&, sandbox::SandboxDatabase&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return base::Value(base::Dictionary::make({{"ret", 1}}));
+    });
     ASSERT_TRUE(server_->start());
   }
   static void TearDownTestSuite() {

@@ -98,8 +98,8 @@ TEST_F(EngineSandboxTest, DuplicateTasksShareOneRequest) {
   engine.addDataObserver(observer, "TestEngineData");
   auto first = std::make_shared<base::Object>();
   auto second = std::make_shared<base::Object>();
-  auto a = task("TestEngineData", 1, 1, {{"n", 1}}, first);
-  auto b = task("TestEngineData", 1, 1, {{"n", "1"}}, second);  // numbers become text before comparing
+  auto a = task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"n", 1}}, first);
+  auto b = task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"n", "1"}}, second);  // numbers become text before comparing
   ASSERT_TRUE(engine.addTask(a));
   ASSERT_TRUE(engine.addTask(b));
   EXPECT_EQ(engine.requestsOfQueue(0).size(), 1u);
@@ -112,8 +112,8 @@ TEST_F(EngineSandboxTest, DuplicateTasksShareOneRequest) {
 
   // A different kind or different arguments is another request.
   ASSERT_TRUE(waitFor([&] { return engine.getAllRequest().empty(); }));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 1, {{"n", 2}})));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 2, 1, {{"n", 2}})));
+  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"n", 2}})));
+  ASSERT_TRUE(engine.addTask(task("TestEngineData", 2, 1, {{"path", "/test/slow.php?"}, {"n", 2}})));
   EXPECT_EQ(engine.requestsOfQueue(0).size(), 2u);
   ASSERT_TRUE(waitFor([&] { return observer->count("success") == 3; }));
   engine.removeDataObserver(observer);
@@ -123,8 +123,8 @@ TEST_F(EngineSandboxTest, ARefreshReplacesOlderRequestsOfItsCategorySilently) {
   auto observer = std::make_shared<RecordingObserver>();
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(observer, "TestEngineData");
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 7)));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 0, 7)));
+  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 7, {{"path", "/test/slow.php?"}})));
+  ASSERT_TRUE(engine.addTask(task("TestEngineData", 0, 7, {{"path", "/test/slow.php?"}})));
   ASSERT_TRUE(waitFor([&] { return observer->count("success") == 1; }));
   // Give a cancelled answer every chance to arrive: it never does.
   engine_test::flush(engine.engineNetWorkThread());
@@ -135,10 +135,10 @@ TEST_F(EngineSandboxTest, ARefreshReplacesOlderRequestsOfItsCategorySilently) {
 
   // A get-more leaves a running refresh alone; a name read back from storage is
   // another category name object, so it replaces nothing either.
-  auto stored = task("TestEngineData", 0, 8);
+  auto stored = task("TestEngineData", 0, 8, {{"path", "/test/slow.php?"}});
   stored->setDataCategory(CategoryName::fresh("TestEngineData"));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 0, 7)));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 7)));
+  ASSERT_TRUE(engine.addTask(task("TestEngineData", 0, 7, {{"path", "/test/slow.php?"}})));
+  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 7, {{"path", "/test/slow.php?"}})));
   ASSERT_TRUE(engine.addTask(stored));
   EXPECT_EQ(engine.requestsOfQueue(0).size(), 3u);
   ASSERT_TRUE(waitFor([&] { return observer->count("success") == 4; }));
@@ -150,7 +150,8 @@ TEST_F(EngineSandboxTest, ThreeQueuesRunAtMostFourRequestsEach) {
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(observer, "TestEngineData");
   for (int queue = 0; queue < 3; ++queue)
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, i, {{"queue", queue}, {"i", i}})));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(engine.addTask(
+          task("TestEngineData", 1, i, {{"path", "/test/slow.php?"}, {"queue", queue}, {"i", i}})));
   for (int queue = 0; queue < 3; ++queue) {
     EXPECT_EQ(engine.requestsOfQueue(queue).size(), 6u);
     EXPECT_LE(engine.runningCountOfQueue(queue), 4u);
@@ -230,10 +231,6 @@ TEST_F(EngineSandboxTest, TokenErrorsFromTheApiHostSignTheUserOutBeforeObservers
 }
 
 TEST_F(EngineSandboxTest, CancellingTheQueuesFailsEveryRequestAndSendersCanWithdraw) {
-  server_->addInnerRoute("/test/slow.php", [](const sandbox::InnerCall&, sandbox::SandboxDatabase&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return base::Value(base::Dictionary::make({{"ret", 1}}));
-  });
   auto observer = std::make_shared<RecordingObserver>();
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(observer, "TestEngineData");

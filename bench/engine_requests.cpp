@@ -1,0 +1,140 @@
+// 1000 friend-list refreshes through ZEEngine (signing, queue, parse, merge, cache
+// write, observer callback) against the in-process sandbox on loopback, and the same
+// 1000 requests sent with plain libcurl on one kept-alive handle, in one run.
+// Reports both times, their ratio and the resident memory after the 1000 cached answers.
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZERequestBuilder.h"
+#include "friends/ZAMyFriendListData.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+#include "sandbox/SandboxServer.h"
+
+namespace {
+
+constexpr int kRequests = 1000;
+constexpr std::int64_t kDemoUid = 10001;
+
+struct World {
+  std::filesystem::path home;
+  std::unique_ptr<sandbox::SandboxServer> server;
+
+  World() {
+    home = std::filesystem::temp_directory_path() / ("tavelo-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    base::Paths::setDataDirOverride(home);
+    sandbox::SandboxServer::Options options;
+    options.consumers = {{"bench-key", "bench-secret"}};
+    server = std::make_unique<sandbox::SandboxServer>(options);
+    if (!server->start()) std::abort();
+    auto& configs = ZAConfigs::sharedInstance();
+    configs.setApiHostStr(server->baseUrl());
+    configs.setConsumerKey("bench-key");
+    configs.setConsumerSecret("bench-secret");
+    auto token = server->database().issueToken(kDemoUid);
+    configs.setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemoUid));
+  }
+  ~World() {
+    server->stop();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+class Waiter : public ZEDataObserver {
+ public:
+  void requestSuccessForTask(const std::shared_ptr<ZETask>&) override { ++answers; }
+  void requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) override { ++failures; }
+  int answers = 0;
+  int failures = 0;
+};
+
+double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+std::size_t keepBody(char* data, std::size_t size, std::size_t n, void* body) {
+  static_cast<std::string*>(body)->assign(data, size * n);
+  return size * n;
+}
+
+// The signed URL the engine would send for one refresh.
+std::string signedFriendListUrl() {
+  ZAMyFriendListData data;
+  auto request = data.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, kDemoUid));
+  return ZERequestBuilder::build(request)->url();
+}
+
+double plainCurlSeconds(const std::string& url) {
+  CURL* curl = curl_easy_init();
+  std::string body;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRequests; ++i)
+    if (curl_easy_perform(curl) != CURLE_OK) std::abort();
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  curl_easy_cleanup(curl);
+  return seconds;
+}
+
+double engineSeconds(Waiter& waiter) {
+  auto& engine = ZEEngine::sharedInstance();
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRequests; ++i) {
+    int before = waiter.answers;
+    engine.addTask(ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, kDemoUid));
+    base::RunLoop::main().runUntil([&] { return waiter.answers > before || waiter.failures > 0; }, 30);
+    if (waiter.failures > 0) std::abort();
+  }
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine.waitForDataThread();
+  return seconds;
+}
+
+void BM_FriendListRefreshEngineVsCurl(benchmark::State& state) {
+  world();
+  auto waiter = std::make_shared<Waiter>();
+  ZEEngine::sharedInstance().addDataObserver(waiter, "ZAMyFriendListData");
+  const std::string url = signedFriendListUrl();
+  double engineTotal = 0, curlTotal = 0;
+  for (auto _ : state) {
+    double curl = plainCurlSeconds(url);
+    double engine = engineSeconds(*waiter);
+    curlTotal += curl;
+    engineTotal += engine;
+    state.SetIterationTime(engine);
+  }
+  ZEEngine::sharedInstance().removeDataObserver(waiter);
+  double runs = static_cast<double>(state.iterations());
+  state.counters["engine_ms_per_1000"] = 1000 * engineTotal / runs;
+  state.counters["curl_ms_per_1000"] = 1000 * curlTotal / runs;
+  state.counters["ratio"] = engineTotal / curlTotal;
+  state.counters["rss_MB"] = residentMegabytes();
+}
+BENCHMARK(BM_FriendListRefreshEngineVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
