@@ -339,8 +339,9 @@ void TableView::remapVisible(const std::vector<IndexPath>& inserted, const std::
   if (animated) {
     for (auto& [path, cell] : visible_) {
       if (std::find(before.begin(), before.end(), path) != before.end()) continue;
-      cell->setAlpha(0);
-      Animation::animate(0.3, [&] { cell->setAlpha(1); });
+      auto& shown = cell;
+      shown->setAlpha(0);
+      Animation::animate(0.3, [&shown] { shown->setAlpha(1); });
     }
   }
 }
