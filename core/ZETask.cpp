@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/ZEBaseData.h"
 #include "core/ZETaskArgCoding.h"
 #include "platform/base/ClassRegistry.h"
 
@@ -141,6 +142,11 @@ bool ZETask::unserialize(const base::Value& stored) {
 base::ObjectRef ZETask::taskData() const {
   auto resolver = hook(&Hooks::resolver);
   return resolver && dataCategory_ ? resolver(dataCategory_) : nullptr;
+}
+
+ZEJson ZETask::taskDataJson() const {
+  auto data = std::dynamic_pointer_cast<ZEBaseData>(taskData());
+  return data ? data->getZEJsonObjectForID(dataID_) : ZEJson();
 }
 
 std::string ZETask::description() const {

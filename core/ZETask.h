@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/CategoryName.h"
+#include "core/ZEJson.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
 
@@ -73,6 +74,8 @@ class ZETask : public base::Object {
 
   // The category registry's instance that serves this task, or nullptr.
   base::ObjectRef taskData() const;
+  // That instance's data for dataID; an empty wrapper when no category serves the task.
+  ZEJson taskDataJson() const;
 
   std::string description() const override;
 

@@ -218,6 +218,11 @@ TEST(ZEDataManagerTest, OneInstancePerNameAndStoresEmptiedAtLogout) {
 
   a->getZEJsonObjectForID(1).insertDataAtIndex(base::Value("previous user's"), 0);
   a->getDataStatusForID(1)->setOnlineStatus(1);
+  // A task reaches the same instance and data through the registry.
+  auto task = ZETask::createWithSender(nullptr, "TestPlainData", 0, 1);
+  EXPECT_EQ(task->taskData(), a);
+  EXPECT_EQ(task->taskDataJson().getStringForIndex(0), "previous user's");
+  EXPECT_EQ(ZETask::createWithSender(nullptr, "NoSuchCategory", 0, 1)->taskDataJson().count(), 0);
   ZAUtils_EventBus::dispatchEvent("notify_user_logout");
   EXPECT_TRUE(a->dataDict()->empty());
   EXPECT_EQ(a->getDataStatusForID(1)->onlineStatus(), 0);
