@@ -8,6 +8,7 @@
 
 #include "layout/LayoutResources.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/Utf16.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TextMeasurer.h"
 
@@ -94,25 +95,6 @@ std::u16string pairSurrogates(std::u16string units) {
   return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // UTF-8 of the units; byteEnd (when given) receives, per unit, the byte offset after it.
 std::string encodeUnits(std::u16string_view units, std::vector<std::uint32_t>* byteEnd = nullptr) {
   std::string out;
@@ -125,7 +107,7 @@ std::string encodeUnits(std::u16string_view units, std::vector<std::uint32_t>* b
       cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
     }
-    appendUtf8(out, cp);
+    base::appendUtf8(out, cp);
     if (byteEnd) {
       for (std::size_t k = first; k <= i; ++k) (*byteEnd)[k] = static_cast<std::uint32_t>(out.size());
     }

@@ -8,10 +8,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at text[i], advancing i. Malformed input (bad lead
-// byte, missing continuation, overlong form, surrogate, > U+10FFFF) gives
-// U+FFFD and consumes one byte, so decoding always makes progress.
-char32_t decodeOne(std::string_view text, std::size_t& i) {
+}  // namespace
+
+char32_t decodeUtf8(std::string_view text, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
   if (lead < 0x80) {
@@ -52,6 +51,7 @@ char32_t decodeOne(std::string_view text, std::size_t& i) {
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -69,6 +69,8 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+
 void appendUtf16(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
     out.push_back(static_cast<char16_t>(cp));
@@ -85,7 +87,7 @@ bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t before = i;
-    char32_t cp = decodeOne(text, i);
+    char32_t cp = decodeUtf8(text, i);
     // A genuine U+FFFD in the text is three bytes long; a replacement for bad
     // input consumes exactly one.
     if (cp == kReplacement && i - before == 1) return false;
@@ -97,7 +99,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   std::size_t i = 0;
-  while (i < text.size()) appendUtf16(out, decodeOne(text, i));
+  while (i < text.size()) appendUtf16(out, decodeUtf8(text, i));
   return out;
 }
 
@@ -122,14 +124,14 @@ std::string sanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
-  while (i < text.size()) appendUtf8(out, decodeOne(text, i));
+  while (i < text.size()) appendUtf8(out, decodeUtf8(text, i));
   return out;
 }
 
 std::size_t utf16Length(std::string_view text) {
   std::size_t n = 0;
   std::size_t i = 0;
-  while (i < text.size()) n += decodeOne(text, i) >= 0x10000 ? 2 : 1;
+  while (i < text.size()) n += decodeUtf8(text, i) >= 0x10000 ? 2 : 1;
   return n;
 }
 

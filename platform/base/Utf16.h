@@ -13,6 +13,13 @@
 
 namespace base {
 
+// Decodes the code point at text[i] and advances i. Malformed input (bad lead
+// byte, missing continuation, overlong form, surrogate, > U+10FFFF) gives U+FFFD
+// and consumes one byte, so decoding always makes progress.
+char32_t decodeUtf8(std::string_view text, std::size_t& i);
+// Appends the UTF-8 form of cp; surrogates and values past U+10FFFF become U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
+
 bool isValidUtf8(std::string_view text);
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);
