@@ -13,17 +13,6 @@
 
 namespace {
 
-std::string upperHex(const std::vector<std::uint8_t>& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (auto b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
   for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
     s.replace(pos, from.size(), to);
@@ -32,7 +21,7 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
 
 }  // namespace
 
-std::string UtilsOauth::md5(std::string_view text) { return upperHex(base::md5(text)); }
+std::string UtilsOauth::md5(std::string_view text) { return base::hexEncode(base::md5(text), true); }
 
 std::string UtilsOauth::hmac_sha1(std::string_view key, std::string_view text) {
   return base::base64Encode(base::hmacSha1(key, text));

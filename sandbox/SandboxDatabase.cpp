@@ -14,17 +14,6 @@ namespace {
 
 constexpr int kHashRounds = 20000;
 
-std::string hex(const std::vector<std::uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (auto b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 std::vector<std::uint8_t> passwordHash(const std::string& password, const std::vector<std::uint8_t>& salt) {
   std::vector<std::uint8_t> out(32);
   PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
@@ -191,7 +180,7 @@ bool SandboxDatabase::checkPassword(std::int64_t uid, const std::string& passwor
 
 TokenRow SandboxDatabase::issueToken(std::int64_t uid) {
   std::lock_guard lock(mutex_);
-  TokenRow row{hex(base::randomBytes(16)), hex(base::randomBytes(16)), uid};
+  TokenRow row{base::hexEncode(base::randomBytes(16)), base::hexEncode(base::randomBytes(16)), uid};
   Statement s(db_, "INSERT INTO tokens (token, secret, uid) VALUES (?1, ?2, ?3)");
   s.bind(1, row.token).bind(2, row.secret).bind(3, uid).run();
   return row;

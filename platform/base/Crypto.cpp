@@ -37,15 +37,18 @@ bool isBase64Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '
 
 std::vector<std::uint8_t> md5(std::string_view data) { return digest(EVP_md5(), data); }
 
-std::string md5Hex(std::string_view data) {
-  static const char kHex[] = "0123456789abcdef";
+std::string hexEncode(const std::vector<std::uint8_t>& bytes, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out;
-  for (std::uint8_t b : md5(data)) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0xF]);
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xF]);
   }
   return out;
 }
+
+std::string md5Hex(std::string_view data) { return hexEncode(md5(data)); }
 
 std::vector<std::uint8_t> sha1(std::string_view data) { return digest(EVP_sha1(), data); }
 

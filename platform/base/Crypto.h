@@ -11,6 +11,8 @@ namespace base {
 
 std::vector<std::uint8_t> md5(std::string_view data);
 std::string md5Hex(std::string_view data);  // lower-case hexadecimal
+// Two hexadecimal digits a byte, lower-case unless upper is set.
+std::string hexEncode(const std::vector<std::uint8_t>& bytes, bool upper = false);
 std::vector<std::uint8_t> sha1(std::string_view data);
 std::vector<std::uint8_t> hmacSha1(std::string_view key, std::string_view data);
 std::string base64Encode(std::string_view data);
