@@ -372,6 +372,9 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   convertValueTypeToString2(task->argDict());
   int index = request->queueType();
   for (const auto& http : networkQueueArr_[index]->operations()) {
+    // A request whose answer is already on its way to the observers (or that was
+    // cancelled) stays listed until its queue lets it go; it can serve no new task.
+    if (http->isFinished() || http->isCancelled()) continue;
     auto visited = describedBy(http);
     if (!visited || !visited->task()) continue;
     if (request->sameWith(visited.get())) {

@@ -119,6 +119,25 @@ TEST_F(EngineSandboxTest, DuplicateTasksShareOneRequest) {
   engine.removeDataObserver(observer);
 }
 
+// The observer adds the next refresh while it hears of the last one: the answered
+// request may still be listed in its queue then, and must not swallow the new task.
+TEST_F(EngineSandboxTest, ARefreshAddedWhileTheLastAnswerIsToldIsAnswered) {
+  constexpr int kRounds = 300;
+  class Chain : public ZEDataObserver {
+   public:
+    void requestSuccessForTask(const std::shared_ptr<ZETask>&) override {
+      if (++answers < kRounds) ZEEngine::sharedInstance().addTask(task("ZAMyFriendListData", 0, kDemoUid));
+    }
+    int answers = 0;
+  };
+  auto chain = std::make_shared<Chain>();
+  auto& engine = ZEEngine::sharedInstance();
+  engine.addDataObserver(chain, "ZAMyFriendListData");
+  ASSERT_TRUE(engine.addTask(task("ZAMyFriendListData", 0, kDemoUid)));
+  EXPECT_TRUE(waitFor([&] { return chain->answers == kRounds; }, 60)) << chain->answers;
+  engine.removeDataObserver(chain);
+}
+
 TEST_F(EngineSandboxTest, ARefreshReplacesOlderRequestsOfItsCategorySilently) {
   auto observer = std::make_shared<RecordingObserver>();
   auto& engine = ZEEngine::sharedInstance();
