@@ -165,15 +165,27 @@ bool ZEBaseData::refreshMergeDictionarySource(const base::Value& source, const b
   return true;
 }
 
+namespace {
+
+// The store's changeable list under key and the answer's list under key, or two
+// nulls when the answer cannot be merged into the store.
+std::pair<base::ArrayRef, base::ArrayRef> listsToMerge(const base::Value& source, const base::Value& dest,
+                                                       std::string_view key) {
+  const auto& d = dest.dictionaryValue();
+  const auto& s = source.dictionaryValue();
+  if (!d || !d->isMutable() || !s) return {};
+  const auto& target = d->get(key).arrayValue();
+  const auto& items = s->get(key).arrayValue();
+  if (!target || !target->isMutable() || !items) return {};
+  return {target, items};
+}
+
+}  // namespace
+
 bool ZEBaseData::getMoreMergeDictionarySource(const base::Value& source, const base::Value& dest,
                                               std::string_view key) {
-  const auto& d = dest.dictionaryValue();
-  if (!d || !d->isMutable()) return false;
-  const auto& target = d->get(key).arrayValue();
-  const auto& s = source.dictionaryValue();
-  if (!target || !target->isMutable() || !s) return false;
-  const auto& items = s->get(key).arrayValue();
-  if (!items) return false;
+  auto [target, items] = listsToMerge(source, dest, key);
+  if (!target) return false;
   std::vector<base::Value> copy = items->items();
   for (auto& v : copy) target->push(std::move(v));
   return true;
@@ -181,13 +193,8 @@ bool ZEBaseData::getMoreMergeDictionarySource(const base::Value& source, const b
 
 bool ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(const base::Value& source, const base::Value& dest,
                                                             std::string_view key) {
-  const auto& d = dest.dictionaryValue();
-  if (!d || !d->isMutable()) return false;
-  const auto& target = d->get(key).arrayValue();
-  const auto& s = source.dictionaryValue();
-  if (!target || !target->isMutable() || !s) return false;
-  const auto& items = s->get(key).arrayValue();
-  if (!items || !items->isMutable()) return false;
+  auto [target, items] = listsToMerge(source, dest, key);
+  if (!target || !items->isMutable()) return false;
   std::vector<base::Value> copy = items->items();
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) target->insert(0, *it);
   return true;
