@@ -52,6 +52,8 @@ class ZALogServiceTest : public EngineSandboxTest {
     ZAUtils_Common::sharedInstance().isNetworkAvailableReset();
     base::Clock::uninstall();
     EngineSandboxTest::TearDown();
+    // Later suites expect no configuration (and so no API host) installed.
+    ZAConfigs::resetSharedInstance();
   }
 
   ZALogService& started() {
@@ -368,7 +370,16 @@ TEST_F(ZALogServiceTest, AFailedBatchLosesNothing) {
   EXPECT_EQ(actions(log), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(failing.database().statEntries().empty());
 
+  // The server fails the call outright.
+  configs.setApiHostStr(server_->baseUrl());
+  server_->setFaults({.failFirst = 1});
+  ASSERT_TRUE(submitAndWait(log));
+  server_->setFaults({});
+  EXPECT_EQ(actions(log), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(serverRows().empty());
+
   // Nothing answers at all.
+  configs.setApiHostStr(failing.baseUrl());
   failing.stop();
   ASSERT_TRUE(submitAndWait(log));
   EXPECT_EQ(actions(log), (std::vector<std::string>{"a", "b"}));
