@@ -29,6 +29,8 @@
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
 
+class ZEUploadQueueItemDetailInfo;
+
 class ZEBaseData : public base::Object, public ZERequestComparing {
  public:
   // The signed-in user's id as text, empty when nobody is signed in. The
@@ -62,6 +64,11 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   virtual bool isUploadQueueTask(const ZETask& /*task*/) const { return true; }
   virtual bool shouldAddToFailedUploadQueueForTask(const ZETask& /*task*/, const base::Error& /*error*/) const {
     return true;
+  }
+  // What the outbox shows of a queued task of this category; nullptr by default
+  // (the upload items build one).
+  virtual std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& /*task*/) {
+    return nullptr;
   }
   virtual void removeDataAtIndex(const base::Value& /*index*/, std::int64_t /*dataID*/) {}
 

@@ -27,6 +27,10 @@ std::function<void()>& logoutHandler() {
   static std::function<void()> h;
   return h;
 }
+std::function<ZEDataObserverRef()>& uploadQueueObserverProvider() {
+  static std::function<ZEDataObserverRef()> p;
+  return p;
+}
 std::function<std::string(const std::string&)>& innerPathCompleter() {
   static std::function<std::string(const std::string&)> c;
   return c;
@@ -60,6 +64,12 @@ bool ZEEngine::setLogoutHandler(std::function<void()> handler) {
 bool ZEEngine::setInnerPathCompleter(std::function<std::string(const std::string&)> completer) {
   std::lock_guard lock(seamMutex());
   innerPathCompleter() = std::move(completer);
+  return true;
+}
+
+bool ZEEngine::setUploadQueueObserverProvider(std::function<ZEDataObserverRef()> provider) {
+  std::lock_guard lock(seamMutex());
+  uploadQueueObserverProvider() = std::move(provider);
   return true;
 }
 
@@ -387,11 +397,11 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
     if (task->dataRequestType() == 0 && visited->task()->dataCategory() == task->dataCategory())
       http->clearDelegatesAndCancel();
   }
-  addRequest(request, index);
+  addRequest(request, index, *category);
   return true;
 }
 
-void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex) {
+void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex, ZEBaseData& category) {
   auto http = ZERequestBuilder::build(request);
   if (!http) return;
   http->setUserInfo(base::Dictionary::make({{"dataRequest", base::ObjectRef(request)}}));
@@ -416,6 +426,14 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
     handleAnswer(describedBy(failed), failed->responseString(), false, failed->error());
   });
   networkQueueArr_[queueIndex]->addOperation(http);
+  if (category.isUploadQueueTask(*task)) {
+    std::function<ZEDataObserverRef()> provider;
+    {
+      std::lock_guard lock(seamMutex());
+      provider = uploadQueueObserverProvider();
+    }
+    if (auto queue = provider ? provider() : nullptr) addDataObserver(queue, task->dataCategory().text());
+  }
   notifyRequestAdded(task);
 }
 

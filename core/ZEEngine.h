@@ -29,6 +29,8 @@
 #include "platform/base/Error.h"
 #include "platform/base/Thread.h"
 
+class ZEBaseData;
+
 namespace base {
 class HttpQueue;
 class HttpRequest;
@@ -64,6 +66,10 @@ class ZEEngine {
   // configuration installs it. Without one the path stays as it is.
   static bool setInnerPathCompleter(std::function<std::string(const std::string&)> completer);
   static std::string completeInnerPath(const std::string& path);
+  // The upload queue, when it exists: it joins the observers of every category
+  // whose isUploadQueueTask answers yes as soon as a request of it is sent. The
+  // queue installs this when it loads.
+  static bool setUploadQueueObserverProvider(std::function<ZEDataObserverRef()> provider);
   // Connects the task layer to the engine and the registry, and points the
   // caches' user id, the inner-path completion and the user-record update at
   // ZAConfigs (done at load; tests that replaced them call it again).
@@ -135,7 +141,7 @@ class ZEEngine {
   ZEEngine();
   void deliverSuccess(const std::shared_ptr<ZETask>& task);
   void deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error, bool fromApiHost);
-  void addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex);
+  void addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex, ZEBaseData& category);
   std::shared_ptr<base::Thread> threadOnFirstUse(std::shared_ptr<base::Thread>& slot, const char* name);
 
   mutable std::recursive_mutex mutex_;

@@ -14,7 +14,7 @@ namespace {
 struct Hooks {
   std::mutex mutex;
   ZETask::TaskHandler engine;
-  ZETask::TaskHandler uploadQueue;
+  ZETask::UploadQueueHandler uploadQueue;
   ZETask::CategoryResolver resolver;
   ZETask::SenderFilter senderFilter;
 };
@@ -72,7 +72,7 @@ bool ZETask::SenderSet::contains(const base::Object* sender) const {
 }
 
 bool ZETask::setEngineHandler(TaskHandler handler) { return setHook(&Hooks::engine, std::move(handler)); }
-bool ZETask::setUploadQueueHandler(TaskHandler handler) { return setHook(&Hooks::uploadQueue, std::move(handler)); }
+bool ZETask::setUploadQueueHandler(UploadQueueHandler handler) { return setHook(&Hooks::uploadQueue, std::move(handler)); }
 bool ZETask::setCategoryResolver(CategoryResolver resolver) { return setHook(&Hooks::resolver, std::move(resolver)); }
 bool ZETask::setSenderFilter(SenderFilter filter) { return setHook(&Hooks::senderFilter, std::move(filter)); }
 
@@ -103,9 +103,10 @@ void ZETask::addToEngine() {
   if (auto handler = hook(&Hooks::engine); handler && me) handler(me);
 }
 
-void ZETask::addToUploadQueue() {
+bool ZETask::addToUploadQueue(UploadQueueCompletion done) {
   auto me = self();
-  if (auto handler = hook(&Hooks::uploadQueue); handler && me) handler(me);
+  auto handler = hook(&Hooks::uploadQueue);
+  return handler && me && handler(me, std::move(done));
 }
 
 base::DictionaryRef ZETask::serialize() const {

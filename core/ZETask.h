@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/CategoryName.h"
 #include "core/ZEJson.h"
+#include "platform/base/Error.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
 
@@ -40,10 +42,15 @@ class ZETask : public base::Object {
   // operations that need them do nothing. Each returns true so that it can be called
   // from a static initialiser.
   using TaskHandler = std::function<void(const TaskRef&)>;
+  // The upload queue's answer, on the main thread: no error and the item's id once
+  // the task is stored, else why it was not kept.
+  using UploadQueueCompletion = std::function<void(const std::optional<base::Error>& error, const std::string& uploadID)>;
+  // Answers false when the task was not taken (the completion is then not called).
+  using UploadQueueHandler = std::function<bool(const TaskRef&, UploadQueueCompletion)>;
   using CategoryResolver = std::function<base::ObjectRef(const CategoryName&)>;
   using SenderFilter = std::function<bool(const base::ObjectRef& sender)>;
   static bool setEngineHandler(TaskHandler handler);       // addToEngine -> engine's addTask
-  static bool setUploadQueueHandler(TaskHandler handler);  // addToUploadQueue -> queue's addTask
+  static bool setUploadQueueHandler(UploadQueueHandler handler);  // addToUploadQueue -> queue's addTask
   // The category registry's instance for a name (nullptr when none).
   static bool setCategoryResolver(CategoryResolver resolver);
   // Answers true for a sender that must not be kept (view controllers on OS versions
@@ -61,7 +68,9 @@ class ZETask : public base::Object {
                                   std::int64_t dataID = 0);
 
   void addToEngine();
-  void addToUploadQueue();
+  // False when no upload queue took the task; otherwise `done` (when given) hears
+  // whether it was stored.
+  bool addToUploadQueue(UploadQueueCompletion done = {});
 
   // {"dataCategory", "dataRequestType" as "%d" text, "dataID" as "%lld" text and, when
   // the category class offers argument coding, "argDict"}; nullptr when the task has

@@ -53,6 +53,11 @@ class Statement {
     auto* p = sqlite3_column_text(stmt_, col);
     return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, col)) : std::string();
   }
+  bool isNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  std::optional<std::string> optionalText(int col) {
+    if (isNull(col)) return std::nullopt;
+    return text(col);
+  }
   std::vector<std::uint8_t> blob(int col) {
     auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, col));
     return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, col)) : std::vector<std::uint8_t>();
@@ -107,7 +112,12 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
                  " uid INTEGER NOT NULL REFERENCES users(uid), fuid INTEGER NOT NULL REFERENCES users(uid),"
                  " PRIMARY KEY (uid, fuid));") &&
             exec("CREATE TABLE IF NOT EXISTS tokens ("
-                 " token TEXT PRIMARY KEY, secret TEXT NOT NULL, uid INTEGER NOT NULL REFERENCES users(uid));");
+                 " token TEXT PRIMARY KEY, secret TEXT NOT NULL, uid INTEGER NOT NULL REFERENCES users(uid));") &&
+            exec("CREATE TABLE IF NOT EXISTS records ("
+                 " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), content TEXT NOT NULL,"
+                 " privacy INTEGER NOT NULL, status INTEGER NOT NULL, location TEXT, lat TEXT, lon TEXT,"
+                 " picurl TEXT, audio_length INTEGER, audio_format TEXT, picture BLOB, picture_type TEXT,"
+                 " audio BLOB);");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -176,6 +186,60 @@ bool SandboxDatabase::checkPassword(std::int64_t uid, const std::string& passwor
   auto stored = s.blob(1);
   auto given = passwordHash(password, salt);
   return stored.size() == given.size() && CRYPTO_memcmp(stored.data(), given.data(), given.size()) == 0;
+}
+
+bool SandboxDatabase::setUserState(std::int64_t uid, const std::string& state) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE users SET state = ?1 WHERE uid = ?2");
+  return s.bind(1, state).bind(2, uid).run() && sqlite3_changes(db_) > 0;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addRecord(const RecordRow& r) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT INTO records (uid, content, privacy, status, location, lat, lon, picurl, audio_length,"
+              " audio_format, picture, picture_type, audio)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+  s.bind(1, r.uid).bind(2, r.content).bind(3, r.privacy).bind(4, r.status);
+  // Unbound parameters stay NULL: a field the client did not send.
+  if (r.location) s.bind(5, *r.location);
+  if (r.lat) s.bind(6, *r.lat);
+  if (r.lon) s.bind(7, *r.lon);
+  if (r.picurl) s.bind(8, *r.picurl);
+  if (r.audioLength) s.bind(9, *r.audioLength);
+  if (r.audioFormat) s.bind(10, *r.audioFormat);
+  if (!r.picture.empty()) s.bindBlob(11, r.picture).bind(12, r.pictureType);
+  if (!r.audio.empty()) s.bindBlob(13, r.audio);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<RecordRow> SandboxDatabase::recordsOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<RecordRow> out;
+  Statement s(db_,
+              "SELECT id, uid, content, privacy, status, location, lat, lon, picurl, audio_length, audio_format,"
+              " picture, picture_type, audio FROM records WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step()) {
+    RecordRow r;
+    r.id = s.integer(0);
+    r.uid = s.integer(1);
+    r.content = s.text(2);
+    r.privacy = s.integer(3);
+    r.status = s.integer(4);
+    r.location = s.optionalText(5);
+    r.lat = s.optionalText(6);
+    r.lon = s.optionalText(7);
+    r.picurl = s.optionalText(8);
+    if (!s.isNull(9)) r.audioLength = s.integer(9);
+    r.audioFormat = s.optionalText(10);
+    r.picture = s.blob(11);
+    r.pictureType = s.text(12);
+    r.audio = s.blob(13);
+    out.push_back(std::move(r));
+  }
+  return out;
 }
 
 TokenRow SandboxDatabase::issueToken(std::int64_t uid) {

@@ -25,6 +25,25 @@ struct UserRow {
   bool semi = false;
 };
 
+// One record post as it arrived: the text, the place, the attached picture and voice
+// clip. Fields the client left out stay empty (nothing, not an empty text).
+struct RecordRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string content;
+  std::int64_t privacy = 0;
+  std::int64_t status = 0;
+  std::optional<std::string> location;
+  std::optional<std::string> lat;
+  std::optional<std::string> lon;
+  std::optional<std::string> picurl;
+  std::optional<std::int64_t> audioLength;
+  std::optional<std::string> audioFormat;
+  std::vector<std::uint8_t> picture;
+  std::string pictureType;
+  std::vector<std::uint8_t> audio;
+};
+
 struct TokenRow {
   std::string token;
   std::string secret;
@@ -51,6 +70,14 @@ class SandboxDatabase {
   std::optional<UserRow> userById(std::int64_t uid);
   std::vector<UserRow> friendsOf(std::int64_t uid);
   bool checkPassword(std::int64_t uid, const std::string& password);
+
+  // Sets the user's personal signature; false when there is no such user.
+  bool setUserState(std::int64_t uid, const std::string& state);
+
+  // Stores a record post; answers its id.
+  std::optional<std::int64_t> addRecord(const RecordRow& record);
+  // The user's records, oldest first.
+  std::vector<RecordRow> recordsOf(std::int64_t uid);
 
   // Issues a new random token pair for the user.
   TokenRow issueToken(std::int64_t uid);

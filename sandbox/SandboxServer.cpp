@@ -3,14 +3,17 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/OAuthVerifier.h"
+#include "sandbox/RecordRoutes.h"
 
 namespace sandbox {
 
@@ -68,6 +71,23 @@ struct SandboxServer::Impl {
   std::map<std::string, InnerHandler> routes;
   std::atomic<int> rejected{0};
   std::unique_ptr<OAuthVerifier> verifier;
+
+  std::mutex faultsMutex;
+  Faults faults;
+  std::mt19937 faultRandom{1};
+  std::atomic<int> failed{0};
+
+  // The delay to wait and whether this call fails, decided under the lock.
+  std::pair<int, bool> nextFault() {
+    std::lock_guard lock(faultsMutex);
+    if (faults.failFirst > 0) {
+      --faults.failFirst;
+      return {faults.delayMs, true};
+    }
+    bool fail = faults.failFraction > 0 &&
+                std::uniform_real_distribution<double>(0, 1)(faultRandom) < faults.failFraction;
+    return {faults.delayMs, fail};
+  }
 };
 
 SandboxServer::SandboxServer(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
@@ -90,6 +110,14 @@ void SandboxServer::addInnerRoute(const std::string& key, InnerHandler handler) 
 }
 
 int SandboxServer::rejectedCount() const { return impl_->rejected.load(); }
+
+void SandboxServer::setFaults(const Faults& faults) {
+  std::lock_guard lock(impl_->faultsMutex);
+  impl_->faults = faults;
+  impl_->faultRandom.seed(faults.seed);
+}
+
+int SandboxServer::failedCount() const { return impl_->failed.load(); }
 
 bool SandboxServer::open(std::string* error) {
   if (!db_.open(options_.dbPath, error)) return false;
@@ -122,6 +150,16 @@ bool SandboxServer::open(std::string* error) {
   // Headers and body go out in separate writes; without this each answer on a
   // kept-alive connection waits for the client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
+  http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/oauth/access_token.json") return httplib::Server::HandlerResponse::Unhandled;
+    auto [delayMs, fail] = impl_->nextFault();
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (!fail) return httplib::Server::HandlerResponse::Unhandled;
+    impl_->failed++;
+    res.status = 503;
+    res.set_content("sandbox: failed on purpose", "text/plain; charset=utf-8");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   // Verifies the request; on success answers the decoded parameters it was signed over.
   auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
                          Verification* result) -> const Params* {
@@ -237,6 +275,7 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  RecordRoutes::install(*this);
   return true;
 }
 

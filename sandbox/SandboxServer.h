@@ -54,6 +54,16 @@ class SandboxServer {
     std::vector<ConsumerPair> consumers;
   };
 
+  // Trouble on demand, so that clients reach their retry paths. It touches every
+  // call except the sign-in. A failed call gets HTTP 503 with a plain-text body,
+  // which a client sees as "no answer".
+  struct Faults {
+    int delayMs = 0;          // each call waits this long before it is worked out
+    int failFirst = 0;        // the next N calls fail
+    double failFraction = 0;  // after those, this share of calls fail (the same ones for a seed)
+    std::uint32_t seed = 1;
+  };
+
   explicit SandboxServer(Options options);
   ~SandboxServer();
   SandboxServer(const SandboxServer&) = delete;
@@ -77,6 +87,11 @@ class SandboxServer {
 
   // Requests the sandbox refused for their signature, for tests.
   int rejectedCount() const;
+
+  // Replaces the faults (and restarts the fraction's sequence); safe while serving.
+  void setFaults(const Faults& faults);
+  // Calls failed on purpose so far.
+  int failedCount() const;
 
   // The service's error answer: {"ret": 0, "error": "CODE:message"}.
   static base::Value errorAnswer(long long code, const std::string& message);

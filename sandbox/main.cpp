@@ -1,11 +1,15 @@
 // tavelo-sandbox: the local stand-in of the service's API server.
 //   tavelo-sandbox --port N --db FILE [--seed] [--hosts FILE]
+//                  [--delay-ms N] [--fail-first N] [--fail-fraction F] [--fail-seed N]
+// The last four make answers slow or failing (HTTP 503), so clients reach their retry paths.
 // Consumer pairs come from the hosts table of the resource bundle (ApiHosts.plist)
 // and from TAVELO_CONSUMER_KEY / TAVELO_CONSUMER_SECRET when both are set.
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,8 +58,20 @@ bool loadConsumers(const std::string& path, std::vector<sandbox::ConsumerPair>* 
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: tavelo-sandbox --port N --db FILE [--seed] [--hosts FILE]\n");
+  std::fprintf(stderr,
+               "usage: tavelo-sandbox --port N --db FILE [--seed] [--hosts FILE]\n"
+               "                      [--delay-ms N] [--fail-first N] [--fail-fraction F] [--fail-seed N]\n");
   return 2;
+}
+
+// A whole number in [min, max].
+bool readInt(const char* text, long min, long max, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end || errno || v < min || v > max) return false;
+  *out = v;
+  return true;
 }
 
 }  // namespace
@@ -64,6 +80,8 @@ int main(int argc, char** argv) {
   int port = -1;
   sandbox::SandboxServer::Options options;
   options.seed = false;
+  sandbox::SandboxServer::Faults faults;
+  long n = 0;
   std::string hosts = std::string(TAVELO_RESOURCES_DIR) + "/ApiHosts.plist";
   if (const char* res = std::getenv("TAVELO_RESOURCES")) hosts = std::string(res) + "/ApiHosts.plist";
   for (int i = 1; i < argc; ++i) {
@@ -79,6 +97,20 @@ int main(int argc, char** argv) {
       hosts = argv[++i];
     } else if (a == "--seed") {
       options.seed = true;
+    } else if (a == "--delay-ms" && i + 1 < argc) {
+      if (!readInt(argv[++i], 0, 600000, &n)) return usage();
+      faults.delayMs = static_cast<int>(n);
+    } else if (a == "--fail-first" && i + 1 < argc) {
+      if (!readInt(argv[++i], 0, 1000000000, &n)) return usage();
+      faults.failFirst = static_cast<int>(n);
+    } else if (a == "--fail-seed" && i + 1 < argc) {
+      if (!readInt(argv[++i], 0, 0xffffffffL, &n)) return usage();
+      faults.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--fail-fraction" && i + 1 < argc) {
+      char* end = nullptr;
+      double f = std::strtod(argv[++i], &end);
+      if (!*argv[i] || *end || !(f >= 0 && f <= 1)) return usage();
+      faults.failFraction = f;
     } else {
       return usage();
     }
@@ -96,6 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavelo-sandbox: %s\n", error.c_str());
     return 1;
   }
+  server.setFaults(faults);
   gServer = &server;
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);

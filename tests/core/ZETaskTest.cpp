@@ -171,11 +171,15 @@ TEST(ZETask, HandsItselfToInstalledHandlers) {
   t->addToEngine();  // nothing installed: nothing happens
   std::vector<std::shared_ptr<ZETask>> engine, queue;
   ZETask::setEngineHandler([&](const auto& task) { engine.push_back(task); });
-  ZETask::setUploadQueueHandler([&](const auto& task) { queue.push_back(task); });
+  ZETask::setUploadQueueHandler([&](const auto& task, auto) {
+    queue.push_back(task);
+    return true;
+  });
   t->addToEngine();
-  t->addToUploadQueue();
+  EXPECT_TRUE(t->addToUploadQueue());
   ZETask::setEngineHandler(nullptr);
   ZETask::setUploadQueueHandler(nullptr);
+  EXPECT_FALSE(t->addToUploadQueue());
   ASSERT_EQ(engine.size(), 1u);
   EXPECT_EQ(engine[0], t);
   ASSERT_EQ(queue.size(), 1u);

@@ -97,4 +97,37 @@ TEST(SandboxDatabaseTest, DemoWorldHasTheDemoAccountAndItsFriends) {
   EXPECT_FALSE(db.userByAccount("' OR '1'='1"));
 }
 
+TEST(SandboxDatabaseTest, RecordsKeepWhatWasNotSentApartFromEmptyFields) {
+  sandbox::SandboxDatabase db;
+  ASSERT_TRUE(db.open(":memory:"));
+  ASSERT_TRUE(db.seedDemoWorld());
+  sandbox::RecordRow withPlace;
+  withPlace.uid = 10001;
+  withPlace.content = "'); DROP TABLE records; --";
+  withPlace.location = "";
+  withPlace.lat = "31.2";
+  withPlace.lon = "121.5";
+  withPlace.audioLength = 0;
+  withPlace.picture = {0x89, 'P', 'N', 'G'};
+  withPlace.pictureType = "image/jpeg";
+  sandbox::RecordRow plain;
+  plain.uid = 10001;
+  plain.content = "你好";
+  ASSERT_TRUE(db.addRecord(withPlace));
+  ASSERT_TRUE(db.addRecord(plain));
+  auto rows = db.recordsOf(10001);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].content, withPlace.content);
+  EXPECT_EQ(rows[0].location, std::optional<std::string>(""));
+  EXPECT_EQ(rows[0].audioLength, std::optional<std::int64_t>(0));
+  EXPECT_FALSE(rows[0].audioFormat);
+  EXPECT_EQ(rows[0].picture, withPlace.picture);
+  EXPECT_FALSE(rows[1].location);
+  EXPECT_FALSE(rows[1].audioLength);
+  EXPECT_TRUE(rows[1].picture.empty());
+  EXPECT_TRUE(db.setUserState(10001, "新签名"));
+  EXPECT_EQ(db.userById(10001)->state, "新签名");
+  EXPECT_FALSE(db.setUserState(99999, "x"));
+}
+
 }  // namespace

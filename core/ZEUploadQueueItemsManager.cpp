@@ -1,0 +1,697 @@
+#include "core/ZEUploadQueueItemsManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "core/FileFunctions.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZEUploadQueueItemsManagerNotify.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/StatusBarOverlay.h"
+
+namespace {
+
+constexpr const char* kUploadTimeKey = "UPLOAD_TIME";
+constexpr const char* kUploadIdKey = "uploadID";
+// The user who queued the item, beside the task's own entries in its file.
+constexpr const char* kOwnerKey = "ownerUID";
+constexpr const char* kLogoutEvent = "notify_user_logout";
+// The engine variable's cache id is never set, so its text form names the folder.
+constexpr const char* kSaveCacheIdText = "(null)";
+constexpr const char* kClassName = "ZEUploadQueueItemsManager";
+constexpr const char* kUploadingMessage = "上传中...";
+constexpr const char* kSucceededMessage = "上传成功";
+constexpr double kNotifyDelay = 0.5;
+constexpr double kRemoveDelay = 1.0;
+constexpr const char* kRemoveCall = "remove";
+
+std::mutex& instanceMutex() {
+  static std::mutex m;
+  return m;
+}
+std::shared_ptr<ZEUploadQueueItemsManager>& instanceSlot() {
+  static std::shared_ptr<ZEUploadQueueItemsManager> slot;
+  return slot;
+}
+
+[[maybe_unused]] const bool kHandlersInstalled = (ZEUploadQueueItemsManager::installHandlers(), true);
+
+std::string formatTime(double seconds) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%f", seconds);
+  return buf;
+}
+
+// The integer reading of a status text ("3" -> 3; anything unreadable -> -1).
+int statusFromText(const base::Value& v) {
+  if (!v.isString() || v.stringValue().empty()) return -1;
+  char* end = nullptr;
+  long n = std::strtol(v.stringValue().c_str(), &end, 10);
+  if (end == v.stringValue().c_str() || n < INT32_MIN || n > INT32_MAX) return -1;
+  return static_cast<int>(n);
+}
+
+base::Error queueError(int code, std::string message) {
+  base::Error e;
+  e.domain = ZEUploadQueueItemsManager::kErrorDomain;
+  e.code = code;
+  e.message = std::move(message);
+  return e;
+}
+
+bool isTempFileName(const std::string& name) { return name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos; }
+
+}  // namespace
+
+// ---- Creation ----
+
+ZEUploadQueueItemsManager::ZEUploadQueueItemsManager(Key) : delegate_(std::make_shared<ZEUploadQueueItemsManagerNotify>()) {}
+
+ZEUploadQueueItemsManager::~ZEUploadQueueItemsManager() {
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
+  base::RunLoop::main().cancelCalls(this);
+}
+
+void ZEUploadQueueItemsManager::installHandlers() {
+  ZETask::setUploadQueueHandler([](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion done) {
+    return sharedInstance()->addTask(task, std::move(done));
+  });
+  // Only a queue that exists can have a request in flight.
+  ZEEngine::setUploadQueueObserverProvider([]() -> ZEDataObserverRef { return existingInstance(); });
+}
+
+std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::sharedInstance() {
+  std::shared_ptr<ZEUploadQueueItemsManager> made;
+  {
+    std::lock_guard lock(instanceMutex());
+    auto& slot = instanceSlot();
+    if (slot) return slot;
+    slot = std::make_shared<ZEUploadQueueItemsManager>(Key{});
+    made = slot;
+  }
+  made->init();
+  return made;
+}
+
+std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::existingInstance() {
+  std::lock_guard lock(instanceMutex());
+  return instanceSlot();
+}
+
+void ZEUploadQueueItemsManager::purgeSharedInstance() {
+  std::shared_ptr<ZEUploadQueueItemsManager> old;
+  {
+    std::lock_guard lock(instanceMutex());
+    old.swap(instanceSlot());
+  }
+  if (!old) return;
+  ZEEngine::sharedInstance().removeDataObserver(old);
+  ZAUtils_EventBus::removeEventListenerWithTarget(old.get());
+  base::RunLoop::main().cancelCalls(old.get());
+}
+
+void ZEUploadQueueItemsManager::init() {
+  std::weak_ptr<ZEUploadQueueItemsManager> weak =
+      std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  // Signing out empties the queue: one user's posts never go out in another's session.
+  ZAUtils_EventBus::addEventListener(kLogoutEvent, this, [weak](const base::Notification&) {
+    if (auto self = weak.lock()) self->reset();
+  });
+  base::RunLoop::main().post([weak] {
+    if (auto self = weak.lock(); self && !self->loaded_) self->loadUploadItems();
+  });
+}
+
+// ---- Paths ----
+
+std::string ZEUploadQueueItemsManager::getCacheDir() {
+  return documents_dir_path() + "/" + kSaveCacheIdText + "/" + kClassName + "/";
+}
+std::string ZEUploadQueueItemsManager::uploadItemsDir() { return getCacheDir() + "uploadItems/"; }
+std::string ZEUploadQueueItemsManager::itemFilePath(const std::string& uploadID) {
+  return uploadItemsDir() + uploadID + ".dat";
+}
+std::string ZEUploadQueueItemsManager::indexFilePath() { return uploadItemsDir() + "uploaditems"; }
+std::string ZEUploadQueueItemsManager::oldStatusFilePath() {
+  return uploadItemsDir() + "uploadQueueItemsStatusInfo.dat";
+}
+
+std::string ZEUploadQueueItemsManager::formatUploadId(long long n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04lld", n);
+  return buf;
+}
+
+bool ZEUploadQueueItemsManager::isValidUploadId(const std::string& uploadID) {
+  if (uploadID.empty() || uploadID.size() > 18) return false;
+  return std::all_of(uploadID.begin(), uploadID.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ---- Item files ----
+
+std::optional<long long> ZEUploadQueueItemsManager::generateUploadId() {
+  std::lock_guard lock(mutex_);
+  if (!file_mkdirs(uploadItemsDir())) return std::nullopt;
+  for (long long n = 1; n < 1000000000LL; ++n) {
+    std::string id = formatUploadId(n);
+    if (reserved_.count(id)) continue;
+    std::string path = itemFilePath(id);
+    if (file_exists(path)) continue;
+    // The empty file keeps the number from any other add until the item is written.
+    file_handle h = file_open(path, kFileModeReadWriteNew);
+    if (!file_is_valid(h)) return std::nullopt;
+    file_close(h);
+    reserved_.insert(id);
+    return n;
+  }
+  return std::nullopt;
+}
+
+void ZEUploadQueueItemsManager::releaseReservation(const std::string& uploadID) {
+  std::lock_guard lock(mutex_);
+  reserved_.erase(uploadID);
+}
+
+base::DictionaryRef ZEUploadQueueItemsManager::readItemFile(const std::string& uploadID) const {
+  if (!isValidUploadId(uploadID)) return nullptr;
+  return base::PropertyList::readDictionary(itemFilePath(uploadID));
+}
+
+std::shared_ptr<ZETask> ZEUploadQueueItemsManager::generateTask(const std::string& uploadID) const {
+  std::lock_guard lock(mutex_);
+  auto stored = readItemFile(uploadID);
+  if (!stored) return nullptr;
+  auto task = ZETask::task();
+  if (!task->unserialize(base::Value(stored))) return nullptr;
+  return task;
+}
+
+// ---- Adding ----
+
+bool ZEUploadQueueItemsManager::addTask(const std::shared_ptr<ZETask>& task, AddCompletion done) {
+  if (!task) return false;
+  task->argDict()->set(kUploadTimeKey, formatTime(base::Clock::wallSeconds()));
+  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  std::string owner = ZEBaseData::currentUserId();
+  std::uint64_t generation = generation_;
+  base::DispatchQueue::global().async([self, task, owner, generation, done = std::move(done)]() mutable {
+    self->storeTask(task, owner, generation, std::move(done));
+  });
+  return true;
+}
+
+void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, const std::string& ownerUid,
+                                          std::uint64_t generation, AddCompletion done) {
+  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto fail = [&](int code, const std::string& message, const std::string& id) {
+    // Nothing of the item stays behind.
+    if (!id.empty()) {
+      file_remove(itemFilePath(id));
+      releaseReservation(id);
+    }
+    base::Log::warning(std::string("upload queue: task not stored: ") + message);
+    auto error = queueError(code, message);
+    base::RunLoop::main().post([done, error] {
+      if (done) done(error, std::string());
+    });
+  };
+  auto n = generateUploadId();
+  if (!n) return fail(kErrorNotWritten, "no item file could be created", "");
+  std::string id = formatUploadId(*n);
+  task->argDict()->set(kUploadIdKey, id);
+  auto stored = task->serialize();
+  if (!stored) return fail(kErrorNotSerializable, "the task cannot be serialised", id);
+  stored->set(kOwnerKey, ownerUid);
+  if (!base::PropertyList::writeFile(itemFilePath(id), base::Value(stored)))
+    return fail(kErrorNotWritten, "the item file cannot be written", id);
+  base::RunLoop::main().post([self, task, id, ownerUid, generation, done] {
+    self->releaseReservation(id);
+    // A reset (sign-out) came in between, or another user is signed in now.
+    if (generation != self->generation_ || !self->belongsToCurrentUser(ownerUid)) {
+      file_remove(itemFilePath(id));
+      if (done) done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
+      return;
+    }
+    auto item = self->addUploadItem(id, task, ZEUploadQueueItem::kWaiting, ownerUid);
+    if (!self->saveUploadItems()) {
+      self->uploadItems_.erase(std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item));
+      self->onRemoveUploadItem(item);
+      file_remove(itemFilePath(id));
+      if (done) done(queueError(kErrorNotWritten, "the queue index cannot be written"), std::string());
+      return;
+    }
+    if (done) done(std::nullopt, id);
+    if (!self->isUploading_) self->upload(item, task);
+  });
+}
+
+ZEUploadQueueItemRef ZEUploadQueueItemsManager::addUploadItem(const std::string& uploadID,
+                                                              const std::shared_ptr<ZETask>& task, std::int32_t status,
+                                                              const std::string& ownerUid) {
+  auto item = std::make_shared<ZEUploadQueueItem>(uploadID, getDetailInfo(task), status);
+  item->setOwnerUid(ownerUid);
+  uploadItems_.push_back(item);
+  onAddUploadItem(item);
+  return item;
+}
+
+bool ZEUploadQueueItemsManager::belongsToCurrentUser(const std::string& ownerUid) const {
+  return ownerUid == ZEBaseData::currentUserId();
+}
+
+// ---- Index upkeep ----
+
+int ZEUploadQueueItemsManager::indexOfPair(const std::string& uploadID) const {
+  for (std::size_t i = 0; i + 1 < uploadItemsStatus_.size(); i += 2)
+    if (uploadItemsStatus_[i] == uploadID) return static_cast<int>(i);
+  return -1;
+}
+
+void ZEUploadQueueItemsManager::onAddUploadItem(const ZEUploadQueueItemRef& item) {
+  uploadItemsStatus_.push_back(item->uploadQueueItemID());
+  uploadItemsStatus_.push_back(std::to_string(item->status()));
+  notifyDelegate(item);
+}
+
+void ZEUploadQueueItemsManager::onUploadItemChanged(const ZEUploadQueueItemRef& item) {
+  int i = indexOfPair(item->uploadQueueItemID());
+  if (i >= 0) uploadItemsStatus_[i + 1] = std::to_string(item->status());
+  ZAUtils_EventBus::dispatchEvent(kNewStateChangeEvent, base::Value(base::ObjectRef(item)));
+  notifyDelegate(item);
+}
+
+void ZEUploadQueueItemsManager::onRemoveUploadItem(const ZEUploadQueueItemRef& item) {
+  int i = indexOfPair(item->uploadQueueItemID());
+  if (i >= 0) uploadItemsStatus_.erase(uploadItemsStatus_.begin() + i, uploadItemsStatus_.begin() + i + 2);
+  if (uploadItems_.empty()) overlayHide();
+  notifyDelegate(item);
+}
+
+void ZEUploadQueueItemsManager::notifyDelegate(const ZEUploadQueueItemRef& item) {
+  auto delegate = delegate_;
+  if (!delegate) return;
+  base::RunLoop::main().callLater(this, kNotifyDelay, [delegate, item] { delegate->statusChanged(item); });
+}
+
+bool ZEUploadQueueItemsManager::saveUploadItems() {
+  auto list = base::Array::make();
+  list->reserve(uploadItemsStatus_.size());
+  for (const auto& text : uploadItemsStatus_) list->push(text);
+  if (!file_mkdirs(uploadItemsDir()) || !base::PropertyList::writeFile(indexFilePath(), base::Value(list))) {
+    base::Log::warning("upload queue: the index cannot be written");
+    return false;
+  }
+  return true;
+}
+
+void ZEUploadQueueItemsManager::changeItemStatus(const ZEUploadQueueItemRef& item, std::int32_t status) {
+  if (!item || item->status() == status) return;
+  item->setStatus(status);
+  onUploadItemChanged(item);
+  saveUploadItems();
+}
+
+// ---- Uploading ----
+
+void ZEUploadQueueItemsManager::upload(const ZEUploadQueueItemRef& item, const std::shared_ptr<ZETask>& task) {
+  if (!item || !task) return;
+  // Only a waiting item that is still queued starts: a read that comes back late
+  // never sends an item twice.
+  if (item->status() != ZEUploadQueueItem::kWaiting ||
+      std::find(uploadItems_.begin(), uploadItems_.end(), item) == uploadItems_.end())
+    return;
+  overlayShowUploading(item);
+  if (isUploading_) return;
+  if (!belongsToCurrentUser(item->ownerUid())) return;
+  isUploading_ = true;
+  uploadingTask_ = task;
+  uploadingItem_ = item;
+  // The queue is a sender of its request, so that a reset can cancel it and a
+  // screen that cancels its own requests leaves it running.
+  task->senders()->add(shared_from_this());
+  changeItemStatus(item, ZEUploadQueueItem::kUploading);
+  if (!ZEEngine::sharedInstance().addTask(task)) {
+    // Refused (no such category, or no request description): no answer will come.
+    base::Log::warning("upload queue: the engine refused item " + item->uploadQueueItemID());
+    uploadFailed(task, true);
+  }
+}
+
+void ZEUploadQueueItemsManager::uploadNext() {
+  if (isUploading_) return;
+  auto it = std::find_if(uploadItems_.begin(), uploadItems_.end(), [this](const ZEUploadQueueItemRef& item) {
+    return item->status() == ZEUploadQueueItem::kWaiting && belongsToCurrentUser(item->ownerUid());
+  });
+  if (it == uploadItems_.end()) return;
+  auto item = *it;
+  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  base::DispatchQueue::global().async([self, item] {
+    auto task = self->generateTask(item->uploadQueueItemID());
+    base::RunLoop::main().post([self, item, task] {
+      if (task) {
+        self->upload(item, task);
+        return;
+      }
+      if (std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item) != self->uploadItems_.end())
+        self->removeItem(item);
+      self->uploadNext();
+    });
+  });
+}
+
+ZEUploadQueueItemRef ZEUploadQueueItemsManager::endUpload(const std::shared_ptr<ZETask>& task) {
+  auto item = uploadingItem_;
+  isUploading_ = false;
+  uploadingTask_.reset();
+  uploadingItem_.reset();
+  task->setDownloadProgressDelegate(nullptr);
+  task->setUploadProgressDelegate(nullptr);
+  task->senders()->remove(this);
+  if (item && std::find(uploadItems_.begin(), uploadItems_.end(), item) == uploadItems_.end()) return nullptr;
+  return item;
+}
+
+void ZEUploadQueueItemsManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  base::RunLoop::main().post([self, task] { self->uploadSuccess(task); });
+}
+
+void ZEUploadQueueItemsManager::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+  if (!task || task != uploadingTask_) return;  // not the queue's own request
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
+  bool keep = !category || category->shouldAddToFailedUploadQueueForTask(*task, error);
+  if (!keep) {
+    uploadFailed(task, false);
+    return;
+  }
+  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  base::RunLoop::main().post([self, task] { self->uploadFailed(task, true); });
+}
+
+void ZEUploadQueueItemsManager::uploadSuccess(const std::shared_ptr<ZETask>& task) {
+  // Tasks of upload categories sent outside the queue are none of its business.
+  if (!task || task != uploadingTask_) return;
+  if (auto item = endUpload(task)) {
+    changeItemStatus(item, ZEUploadQueueItem::kSucceeded);
+    overlayShowFinished(item);
+    scheduleRemoval(item);
+  }
+  uploadNext();
+}
+
+void ZEUploadQueueItemsManager::uploadFailed(const std::shared_ptr<ZETask>& task, bool keepForRetry) {
+  if (!task || task != uploadingTask_) return;
+  if (keepForRetry) overlayHide();
+  if (auto item = endUpload(task)) {
+    if (keepForRetry)
+      changeItemStatus(item, ZEUploadQueueItem::kFailed);
+    else
+      scheduleRemoval(item);
+  }
+  uploadNext();
+}
+
+// ---- Retries ----
+
+void ZEUploadQueueItemsManager::retry(const std::string& uploadID) {
+  auto item = getUploadItemById(uploadID);
+  if (!item) return;
+  changeItemStatus(item, ZEUploadQueueItem::kWaiting);
+  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  base::DispatchQueue::global().async([self, item] {
+    auto task = self->generateTask(item->uploadQueueItemID());
+    base::RunLoop::main().post([self, item, task] { self->upload(item, task); });
+  });
+}
+
+void ZEUploadQueueItemsManager::retryAll() {
+  std::vector<std::string> failed;
+  for (const auto& item : uploadItems_)
+    if (item->status() == ZEUploadQueueItem::kFailed) failed.push_back(item->uploadQueueItemID());
+  for (const auto& id : failed) retry(id);
+}
+
+// ---- Removal ----
+
+void ZEUploadQueueItemsManager::removeItem(const ZEUploadQueueItemRef& item) {
+  // The file goes first: a crash in between leaves an index entry without a file,
+  // which the next load skips.
+  file_remove(itemFilePath(item->uploadQueueItemID()));
+  auto it = std::find(uploadItems_.begin(), uploadItems_.end(), item);
+  if (it == uploadItems_.end()) return;
+  uploadItems_.erase(it);
+  onRemoveUploadItem(item);
+  saveUploadItems();
+}
+
+void ZEUploadQueueItemsManager::scheduleRemoval(const ZEUploadQueueItemRef& item) {
+  std::weak_ptr<ZEUploadQueueItemsManager> weak =
+      std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  // Bound to the item, not its number: the number may belong to a new item by then.
+  base::RunLoop::main().callLater(
+      this, kRemoveDelay,
+      [weak, item] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item) != self->uploadItems_.end())
+          self->removeItem(item);
+      },
+      kRemoveCall);
+}
+
+void ZEUploadQueueItemsManager::removeUploadItem(const std::string& uploadID) {
+  if (!isValidUploadId(uploadID)) return;
+  if (auto item = getUploadItemById(uploadID)) {
+    removeItem(item);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  // A number that an add in progress holds is not touched.
+  if (!reserved_.count(uploadID)) file_remove(itemFilePath(uploadID));
+}
+
+void ZEUploadQueueItemsManager::removeUploadItemByDetailInfo(const ZEUploadQueueItemDetailInfo& info) {
+  for (const auto& item : uploadItems_) {
+    if (item->uploadQueueItemDetailInfo() && item->uploadQueueItemDetailInfo()->isEqual(info)) {
+      removeItem(item);
+      return;
+    }
+  }
+}
+
+void ZEUploadQueueItemsManager::removeAll() {
+  // Files first, then the index once.
+  for (const auto& item : uploadItems_) file_remove(itemFilePath(item->uploadQueueItemID()));
+  uploadItems_.clear();
+  uploadItemsStatus_.clear();
+  saveUploadItems();
+  overlayHide();
+}
+
+void ZEUploadQueueItemsManager::reset() {
+  ++generation_;
+  // The running request carries the queue as a sender: it ends without a callback.
+  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+  if (auto running = uploadingTask_) endUpload(running);
+  base::RunLoop::main().cancelCalls(this, kRemoveCall);
+  {
+    std::lock_guard lock(mutex_);
+    file_remove_dir(uploadItemsDir().substr(0, uploadItemsDir().size() - 1));
+  }
+  uploadItems_.clear();
+  uploadItemsStatus_.clear();
+  loadUploadItems();
+}
+
+// ---- Reading ----
+
+int ZEUploadQueueItemsManager::numberOfFailedItems(bool skipSilent) const {
+  return static_cast<int>(std::count_if(uploadItems_.begin(), uploadItems_.end(), [skipSilent](const auto& item) {
+    return item->status() == ZEUploadQueueItem::kFailed && !(skipSilent && item->isSilence());
+  }));
+}
+
+ZEUploadQueueItemRef ZEUploadQueueItemsManager::getUploadItem(int index) const {
+  if (index < 0 || index >= numberOfUploadItems()) return nullptr;
+  return uploadItems_[static_cast<std::size_t>(index)];
+}
+
+ZEUploadQueueItemRef ZEUploadQueueItemsManager::getUploadItemById(const std::string& uploadID) const {
+  for (const auto& item : uploadItems_)
+    if (item->uploadQueueItemID() == uploadID) return item;
+  return nullptr;
+}
+
+ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getUploadItemInfo(const ZEUploadQueueItemRef& item) {
+  if (!item) return nullptr;
+  return getDetailInfo(generateTask(item->uploadQueueItemID()));
+}
+
+int ZEUploadQueueItemsManager::displayStateForStatus(std::int32_t status) {
+  static constexpr int kStates[] = {kStateFailed, kStateWaiting, kStateSucceeded, kStateUploading};
+  return status >= 0 && status <= 3 ? kStates[status] : kStateFailed;
+}
+
+int ZEUploadQueueItemsManager::getUploadItemState(int index) const {
+  auto item = getUploadItem(index);
+  return item ? displayStateForStatus(item->status()) : kStateFailed;
+}
+
+ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getDetailInfo(const std::shared_ptr<ZETask>& task) const {
+  if (!task) return nullptr;
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
+  return category ? category->getUploadQueueItemDetailInfoForTask(*task) : nullptr;
+}
+
+// ---- Loading ----
+
+void ZEUploadQueueItemsManager::loadUploadItems() {
+  loaded_ = true;
+  bool indexExisted = file_exists(indexFilePath());
+  bool converted = convertOldUploadItems();
+  if (!converted) loadIndex();
+  sweepStrayFiles();
+  // The index on disk now says exactly what is queued; the old status file goes
+  // only once its items are in it.
+  if (converted || indexExisted || !uploadItems_.empty()) {
+    if (saveUploadItems() && converted) file_remove(oldStatusFilePath());
+  }
+  std::shared_ptr<ZETask> firstTask;
+  ZEUploadQueueItemRef first;
+  for (const auto& item : uploadItems_) {
+    if (item->status() != ZEUploadQueueItem::kWaiting || !belongsToCurrentUser(item->ownerUid())) continue;
+    first = item;
+    break;
+  }
+  if (first) upload(first, generateTask(first->uploadQueueItemID()));
+  overlayHideAtOnce();
+}
+
+bool ZEUploadQueueItemsManager::convertOldUploadItems() {
+  auto old = base::PropertyList::readDictionary(oldStatusFilePath());
+  if (!old) {
+    // Unreadable: nothing to convert, and nothing worth keeping.
+    if (file_exists(oldStatusFilePath())) file_remove(oldStatusFilePath());
+    return false;
+  }
+  auto addAll = [this, &old](const char* key, std::int32_t status) {
+    const auto& ids = old->get(key).arrayValue();
+    if (!ids) return;
+    for (const auto& id : *ids) {
+      if (!id.isString() || getUploadItemById(id.stringValue())) continue;
+      auto stored = readItemFile(id.stringValue());
+      if (!stored) continue;
+      auto task = ZETask::task();
+      if (!task->unserialize(base::Value(stored))) continue;
+      // Items of the old format name no owner: they are the signed-in user's.
+      auto item = std::make_shared<ZEUploadQueueItem>(id.stringValue(), getDetailInfo(task), status);
+      item->setOwnerUid(ZEBaseData::currentUserId());
+      uploadItems_.push_back(item);
+      onAddUploadItem(item);
+    }
+  };
+  addAll("waitingUploadItems", ZEUploadQueueItem::kWaiting);
+  addAll("failedUploadItems", ZEUploadQueueItem::kFailed);
+  return true;
+}
+
+void ZEUploadQueueItemsManager::loadIndex() {
+  auto index = base::PropertyList::readArray(indexFilePath());
+  if (!index) return;
+  for (std::size_t i = 0; i + 1 < index->count(); i += 2) {
+    const base::Value& idValue = index->at(i);
+    if (!idValue.isString() || !isValidUploadId(idValue.stringValue())) continue;
+    const std::string& id = idValue.stringValue();
+    if (getUploadItemById(id)) continue;  // one pair per item
+    int status = statusFromText(index->at(i + 1));
+    bool keep = status == ZEUploadQueueItem::kWaiting || status == ZEUploadQueueItem::kUploading ||
+                status == ZEUploadQueueItem::kFailed;
+    auto stored = keep ? readItemFile(id) : nullptr;
+    base::Value owner = stored ? stored->get(kOwnerKey) : base::Value();
+    // An item queued before owners were recorded is the signed-in user's.
+    std::string ownerUid = owner.isString() ? owner.stringValue() : ZEBaseData::currentUserId();
+    auto task = stored ? ZETask::task() : nullptr;
+    if (task && !task->unserialize(base::Value(stored))) task.reset();
+    if (!task || !belongsToCurrentUser(ownerUid)) {
+      // Succeeded, of another user, or not readable: the item is gone for good.
+      std::lock_guard lock(mutex_);
+      if (!reserved_.count(id)) file_remove(itemFilePath(id));
+      continue;
+    }
+    auto item = std::make_shared<ZEUploadQueueItem>(
+        id, getDetailInfo(task), status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
+                                                                      : ZEUploadQueueItem::kWaiting);
+    item->setOwnerUid(ownerUid);
+    uploadItems_.push_back(item);
+    onAddUploadItem(item);
+  }
+}
+
+void ZEUploadQueueItemsManager::sweepStrayFiles() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(uploadItemsDir(), ec);
+  if (ec) return;
+  std::vector<std::string> strays;
+  for (const auto& entry : it) {
+    std::string name = entry.path().filename().string();
+    if (isTempFileName(name)) {
+      // A write that never finished.
+      fs::remove(entry.path(), ec);
+      continue;
+    }
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;
+    std::string id = name.substr(0, name.size() - 4);
+    if (!isValidUploadId(id) || getUploadItemById(id)) continue;
+    strays.push_back(id);
+  }
+  std::sort(strays.begin(), strays.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  std::lock_guard lock(mutex_);
+  for (const auto& id : strays) {
+    if (reserved_.count(id)) continue;  // an add in progress
+    auto stored = readItemFile(id);
+    auto task = stored ? ZETask::task() : nullptr;
+    if (task && !task->unserialize(base::Value(stored))) task.reset();
+    base::Value owner = stored ? stored->get(kOwnerKey) : base::Value();
+    if (!task || !owner.isString() || !belongsToCurrentUser(owner.stringValue())) {
+      // A number reserved by an add that never finished, or a post nobody here owns.
+      file_remove(itemFilePath(id));
+      continue;
+    }
+    // A complete item whose add ended before the index took it: it is queued again.
+    auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(task), ZEUploadQueueItem::kWaiting);
+    item->setOwnerUid(owner.stringValue());
+    uploadItems_.push_back(item);
+    onAddUploadItem(item);
+  }
+}
+
+// ---- Status-bar overlay ----
+
+void ZEUploadQueueItemsManager::overlayShowUploading(const ZEUploadQueueItemRef& item) {
+  if (item->isSilence()) return;
+  ui::StatusBarOverlay::shared().postMessage(kUploadingMessage);
+}
+
+void ZEUploadQueueItemsManager::overlayShowFinished(const ZEUploadQueueItemRef& item) {
+  if (item->isSilence()) return;
+  ui::StatusBarOverlay::shared().postMessage(kSucceededMessage);
+}
+
+void ZEUploadQueueItemsManager::overlayHide() { ui::StatusBarOverlay::shared().hide(); }
+
+void ZEUploadQueueItemsManager::overlayHideAtOnce() { ui::StatusBarOverlay::shared().hide(); }

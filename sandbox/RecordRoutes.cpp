@@ -1,0 +1,82 @@
+#include "sandbox/RecordRoutes.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sandbox/SandboxServer.h"
+
+namespace sandbox {
+
+namespace {
+
+// The inner argument as sent; nothing when the client left it out.
+std::optional<std::string> innerArg(const InnerCall& call, const std::string& key) {
+  for (const auto& [k, v] : call.query)
+    if (k == key) return v;
+  return std::nullopt;
+}
+
+// A whole decimal number in [min, max]; nothing for any other text.
+std::optional<std::int64_t> number(const std::string& text, std::int64_t min, std::int64_t max) {
+  std::int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+    return std::nullopt;
+  return v;
+}
+
+const FilePart* part(const InnerCall& call, const char* name) {
+  for (const auto& f : call.files)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+base::Value badArgument(const std::string& what) {
+  return SandboxServer::errorAnswer(1, "参数错误: " + what);
+}
+
+}  // namespace
+
+void RecordRoutes::install(SandboxServer& server) {
+  server.addInnerRoute(kRecordPostMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+    if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
+    if (call.method != "POST") return SandboxServer::errorAnswer(1, "请使用 POST");
+    // The inner uid, when filled in, must be the signed-in user.
+    if (auto uid = innerArg(call, "uid"); uid && !uid->empty() && number(*uid, 1, INT64_MAX) != call.uid)
+      return badArgument("uid");
+    RecordRow r;
+    r.uid = call.uid;
+    r.content = innerArg(call, "content").value_or("");
+    auto privacy = number(innerArg(call, "privacy").value_or("0"), 0, 2);
+    auto status = number(innerArg(call, "status").value_or("0"), 0, 2);
+    if (!privacy) return badArgument("privacy");
+    if (!status) return badArgument("status");
+    r.privacy = *privacy;
+    r.status = *status;
+    r.location = innerArg(call, "location");
+    r.lat = innerArg(call, "lat");
+    r.lon = innerArg(call, "lon");
+    r.picurl = innerArg(call, "picurl");
+    if (auto length = innerArg(call, "audio_length")) {
+      r.audioLength = number(*length, 0, 24 * 3600);
+      if (!r.audioLength) return badArgument("audio_length");
+    }
+    r.audioFormat = innerArg(call, "audio_format");
+    if (const FilePart* pic = part(call, kPicturePart)) {
+      r.picture.assign(pic->content.begin(), pic->content.end());
+      r.pictureType = pic->contentType;
+    }
+    if (const FilePart* voice = part(call, kVoicePart))
+      r.audio.assign(voice->content.begin(), voice->content.end());
+    if (r.content.empty() && r.picture.empty() && r.audio.empty() && !r.picurl && r.status != 1)
+      return badArgument("content");
+    auto id = db.addRecord(r);
+    if (!id) return SandboxServer::errorAnswer(1, "保存失败");
+    if (r.status == 1) db.setUserState(r.uid, r.content);
+    return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
+  });
+}
+
+}  // namespace sandbox
