@@ -161,6 +161,9 @@ bool SandboxServer::open(std::string* error) {
   http.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // Clients keep connections open; a short keep-alive lets stop() return quickly.
   http.set_keep_alive_timeout(1);
+  // The library closes a connection after five requests by default; clients that
+  // keep one open for a whole session would reconnect all the time.
+  http.set_keep_alive_max_count(1u << 20);
   // Headers and body go out in separate writes; without this each answer on a
   // kept-alive connection waits for the client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
