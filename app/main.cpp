@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <set>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,23 +26,23 @@
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
+#include "core/ZAUploadDataBase.h"
+#include "core/ZAUploadDataRecord.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
-#include "core/ZAUploadDataBase.h"
-#include "core/ZAUploadDataRecord.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
-#include "platform/base/PropertyList.h"
-#include "platform/gfx/ImageObject.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
+#include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/ImageObject.h"
 
 namespace {
 
@@ -198,14 +198,25 @@ std::shared_ptr<ZEUploadQueueItemsManager> loadedQueue() {
   return queue;
 }
 
+// Loading the queue resumes a waiting upload, as at every start. The process ends
+// only after an upload under way has its answer: one cut off after the server took
+// it would be sent again at the next start.
+void finishRunningUpload() {
+  auto queue = ZEUploadQueueItemsManager::existingInstance();
+  if (!queue || !queue->isUploading()) return;
+  std::fprintf(stderr, "tavelo: waiting for the upload under way\n");
+  base::RunLoop::main().runUntil([&] { return !queue->isUploading(); }, 180);
+}
+
 // Runs the main loop while the signed-in user's items wait, upload or linger after
-// success, until an upload fails. Reports the running upload on standard error once
+// success, until an upload fails (an upload under way then still ends). Reports the running upload on standard error once
 // it has taken more than a second. True when no upload failed.
 bool runQueue(ZEUploadQueueItemsManager& queue) {
   using Clock = std::chrono::steady_clock;
   std::set<std::string> failedBefore;
   for (const auto& item : ownItems(queue))
     if (item->status() == ZEUploadQueueItem::kFailed) failedBefore.insert(item->uploadQueueItemID());
+  std::set<std::string> failed;
   std::string running;
   Clock::time_point since, lastShown;
   const auto deadline = Clock::now() + std::chrono::minutes(30);
@@ -214,10 +225,10 @@ bool runQueue(ZEUploadQueueItemsManager& queue) {
     bool busy = false;
     for (const auto& item : ownItems(queue)) {
       const std::string& id = item->uploadQueueItemID();
-      if (item->status() == ZEUploadQueueItem::kFailed && !failedBefore.count(id)) {
+      if (item->status() == ZEUploadQueueItem::kFailed && !failedBefore.count(id) && !failed.count(id)) {
         std::fprintf(stderr, "tavelo: upload %s failed; it stays in the outbox (tavelo outbox --retry)\n",
                      id.c_str());
-        return false;
+        failed.insert(id);
       }
       if (item->status() != ZEUploadQueueItem::kFailed) busy = true;
       if (item->status() != ZEUploadQueueItem::kUploading) continue;
@@ -231,9 +242,11 @@ bool runQueue(ZEUploadQueueItemsManager& queue) {
         std::fprintf(stderr, "tavelo: uploading %s: %d%%\n", id.c_str(), static_cast<int>(item->progress() * 100));
       }
     }
-    if (!busy) return true;
+    if (!busy) return failed.empty();
+    // After a failure nothing new is waited for, only an upload already under way.
+    if (!failed.empty() && !queue.isUploading()) return false;
   }
-  std::fprintf(stderr, "tavelo: the upload queue did not finish in time\n");
+  if (failed.empty()) std::fprintf(stderr, "tavelo: the upload queue did not finish in time\n");
   return false;
 }
 
@@ -354,6 +367,7 @@ int outbox(const std::string& action) {
     }
     std::fprintf(stderr, "tavelo: %d failed item%s removed\n", removed, removed == 1 ? "" : "s");
   }
+  finishRunningUpload();
   printOutbox(*queue);
   return 0;
 }
@@ -419,8 +433,15 @@ int main(int argc, char** argv) {
     status = outbox(action);
   } else
     return usage();
-  // The queue lets go of its timers on the main loop while that loop still exists.
-  if (ZEUploadQueueItemsManager::existingInstance()) ZEUploadQueueItemsManager::purgeSharedInstance();
+
   base::Preferences::synchronizeAll();
+  if (command[0] == "post" || command[0] == "outbox") {
+    // Everything the queue keeps is on disk by now (item files and the index are
+    // written before it reports them). Its pending main-loop calls hold the queue,
+    // and must not run while the process's statics are taken down.
+    finishRunningUpload();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }
