@@ -19,13 +19,6 @@ std::string picName(const ZETask& task) {
   return ZAUploadDataBase::textForm(task.argDict()->get(ZAUpdateDataImage::kPicName)).value_or("");
 }
 
-std::optional<gfx::Image> storedImage(const std::string& path) {
-  if (path.empty() || !base::FileUtil::exists(path)) return std::nullopt;
-  auto image = gfx::Image::fromFile(path);
-  if (!image || image->isNull()) return std::nullopt;
-  return image;
-}
-
 }  // namespace
 
 std::string ZAUpdateDataImage::getCacheDir() const {
@@ -41,12 +34,8 @@ std::string ZAUpdateDataImage::_getCacheImage(const ZETask& task) const {
 std::shared_ptr<ZEDataRequest> ZAUpdateDataImage::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   request->setRequestApi(kAgentApi);
-  std::optional<gfx::Image> image;
-  if (auto object = task->argDict()->get(kPicContent).objectAs<gfx::ImageObject>();
-      object && !object->image().isNull())
-    image = object->image();
-  else
-    image = storedImage(_getCacheImage(*task));
+  auto image = imageArgument(*task->argDict(), kPicContent);
+  if (!image) image = imageInFile(_getCacheImage(*task));
   // The name goes into the inner query three times; encoded, it cannot add fields.
   std::string name = Utils::urlEncodeString(std::string_view(picName(*task)));
   request->requestParams()->set(
@@ -75,7 +64,7 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUpdateDataImage::getUploadQueueIt
   auto info = ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(task);
   std::string name = picName(task);
   info->setDescription("上传图片\"" + name + "\"");
-  info->setIconImage(storedImage(_getCacheImage(task)));
+  info->setIconImage(imageInFile(_getCacheImage(task)));
   info->addRun(0, "上");
   info->addRun(0, "传");
   info->addRun(0, "图片 ");
@@ -85,11 +74,10 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUpdateDataImage::getUploadQueueIt
 
 base::DictionaryRef ZAUpdateDataImage::serialize(const ZETask& task) {
   auto out = ZAUploadDataBase::serialize(task);
-  auto object = task.argDict()->get(kPicContent).objectAs<gfx::ImageObject>();
-  if (object && !object->image().isNull()) {
+  if (auto image = imageArgument(*task.argDict(), kPicContent)) {
     std::string path = _getCacheImage(task);
     // PNG keeps no orientation: store the photo upright, as it is shown.
-    base::Bytes png = UIImage_Category::fixOrientation(object->image()).encodePng();
+    base::Bytes png = UIImage_Category::fixOrientation(*image).encodePng();
     if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
   }
   out->remove(kPicContent);

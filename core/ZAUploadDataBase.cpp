@@ -4,7 +4,9 @@
 #include "core/FileFunctions.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/FileUtil.h"
 #include "platform/base/StringNumber.h"
+#include "platform/gfx/ImageObject.h"
 
 TAVELO_REGISTER_CLASS(ZAUploadDataBase);
 
@@ -36,6 +38,19 @@ std::string ZAUploadDataBase::getCacheDir() const {
 
 std::string ZAUploadDataBase::pathIn(const std::string& dir, const std::string& name) {
   return dir.empty() ? std::string() : dir + name;
+}
+
+std::optional<gfx::Image> ZAUploadDataBase::imageArgument(const base::Dictionary& args, const char* key) {
+  auto object = args.get(key).objectAs<gfx::ImageObject>();
+  if (!object || object->image().isNull()) return std::nullopt;
+  return object->image();
+}
+
+std::optional<gfx::Image> ZAUploadDataBase::imageInFile(const std::string& path) {
+  if (path.empty() || !base::FileUtil::exists(path)) return std::nullopt;
+  auto image = gfx::Image::fromFile(path);
+  if (!image || image->isNull()) return std::nullopt;
+  return image;
 }
 
 std::optional<std::string> ZAUploadDataBase::textForm(const base::Value& value) {

@@ -7,10 +7,12 @@
 // objects are the subclass's to keep in files of their own.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ZAProjectData.h"
 #include "core/ZETaskArgCoding.h"
+#include "platform/gfx/Image.h"
 
 class ZEUploadQueueItemDetailInfo;
 
@@ -44,4 +46,9 @@ class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
   static std::optional<std::string> textForm(const base::Value& value);
   // The file name in the folder, or "" when there is no folder.
   static std::string pathIn(const std::string& dir, const std::string& name);
+  // The image argument under the key, if it is a non-empty image.
+  static std::optional<gfx::Image> imageArgument(const base::Dictionary& args, const char* key);
+  // The picture in a file kept beside a stored task; nothing when there is no
+  // readable picture there.
+  static std::optional<gfx::Image> imageInFile(const std::string& path);
 };

@@ -16,25 +16,6 @@
 
 TAVELO_REGISTER_CLASS(ZAUploadDataRecord);
 
-namespace {
-
-using Record = ZAUploadDataRecord;
-
-std::optional<gfx::Image> imageArg(const base::Dictionary& args, const char* key) {
-  auto object = args.get(key).objectAs<gfx::ImageObject>();
-  if (!object || object->image().isNull()) return std::nullopt;
-  return object->image();
-}
-
-std::optional<gfx::Image> imageFile(const std::string& path) {
-  if (path.empty() || !base::FileUtil::exists(path)) return std::nullopt;
-  auto image = gfx::Image::fromFile(path);
-  if (!image || image->isNull()) return std::nullopt;
-  return image;
-}
-
-}  // namespace
-
 std::string ZAUploadDataRecord::fileKey(const ZETask& task) const {
   char text[64];
   std::snprintf(text, sizeof text, "%f", doubleValueForKey(*task.argDict(), kTimestamp));
@@ -95,8 +76,8 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataRecord::getDataRequestForTask(
     path += "&picurl=" + Utils::urlEncodeString(std::string_view(*picurl));
 
   if (boolValueForKey(args, kHasPic)) {
-    auto image = imageArg(args, kPicContent);
-    if (!image) image = imageFile(_getCacheImage(*task));
+    auto image = imageArgument(args, kPicContent);
+    if (!image) image = imageInFile(_getCacheImage(*task));
     if (image)
       request->imageParams()->set(
           "upload_pic", base::Value(gfx::ImageObject::make(UIImage_Category::fixOrientation(*image))));
@@ -130,7 +111,7 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataRecord::getUploadQueueI
   const base::Dictionary& args = *task.argDict();
   std::string text = textForm(args.get(kTxtContent)).value_or("");
   info->setDescription("发表日志:" + text);
-  info->setIconImage(imageFile(_getCacheImage(task)));
+  info->setIconImage(imageInFile(_getCacheImage(task)));
   info->addRun(0, intValueForKey(args, kStatus) == kStatusSignature ? "编辑签名 " : "发布记录： ");
   info->addRun(1, text);
   return info;
@@ -154,7 +135,7 @@ base::DictionaryRef ZAUploadDataRecord::serialize(const ZETask& task) {
     }
   }
   if (boolValueForKey(args, kHasPic)) {
-    if (auto image = imageArg(args, kPicContent)) {
+    if (auto image = imageArgument(args, kPicContent)) {
       std::string path = _getCacheImage(task);
       // PNG keeps no orientation: store the picture upright, as it is shown.
       base::Bytes png = UIImage_Category::fixOrientation(*image).encodePng();
