@@ -77,6 +77,28 @@ void RecordRoutes::install(SandboxServer& server) {
     if (r.status == 1) db.setUserState(r.uid, r.content);
     return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });
+
+  server.addInnerRoute(kPhotoPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+    if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
+    if (call.method != "POST") return SandboxServer::errorAnswer(1, "请使用 POST");
+    if (auto uid = innerArg(call, "uid"); uid && !uid->empty() && number(*uid, 1, INT64_MAX) != call.uid)
+      return badArgument("uid");
+    const FilePart* pic = part(call, kPhotoPart);
+    if (!pic || pic->content.empty()) return badArgument(kPhotoPart);
+    auto album = number(innerArg(call, "albumid").value_or(""), 1, INT64_MAX);
+    if (!album) return badArgument("albumid");
+    PhotoRow p;
+    p.uid = call.uid;
+    p.title = innerArg(call, "title").value_or("");
+    p.srcfilename = innerArg(call, "srcfilename").value_or("");
+    p.albumname = innerArg(call, "albumname").value_or("");
+    p.albumid = *album;
+    p.picture.assign(pic->content.begin(), pic->content.end());
+    p.pictureType = pic->contentType;
+    auto id = db.addPhoto(p);
+    if (!id) return SandboxServer::errorAnswer(1, "保存失败");
+    return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
+  });
 }
 
 }  // namespace sandbox

@@ -117,7 +117,11 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
                  " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), content TEXT NOT NULL,"
                  " privacy INTEGER NOT NULL, status INTEGER NOT NULL, location TEXT, lat TEXT, lon TEXT,"
                  " picurl TEXT, audio_length INTEGER, audio_format TEXT, picture BLOB, picture_type TEXT,"
-                 " audio BLOB);");
+                 " audio BLOB);") &&
+            exec("CREATE TABLE IF NOT EXISTS photos ("
+                 " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), title TEXT NOT NULL,"
+                 " srcfilename TEXT NOT NULL, albumname TEXT NOT NULL, albumid INTEGER NOT NULL,"
+                 " picture BLOB NOT NULL, picture_type TEXT NOT NULL);");
   ok = ok &&
        exec("CREATE TABLE IF NOT EXISTS stat_batches (batch INTEGER PRIMARY KEY AUTOINCREMENT);") &&
        exec("CREATE TABLE IF NOT EXISTS stat_entries ("
@@ -246,6 +250,39 @@ std::vector<RecordRow> SandboxDatabase::recordsOf(std::int64_t uid) {
     r.pictureType = s.text(12);
     r.audio = s.blob(13);
     out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addPhoto(const PhotoRow& p) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT INTO photos (uid, title, srcfilename, albumname, albumid, picture, picture_type)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  s.bind(1, p.uid).bind(2, p.title).bind(3, p.srcfilename).bind(4, p.albumname).bind(5, p.albumid);
+  s.bindBlob(6, p.picture).bind(7, p.pictureType);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<PhotoRow> SandboxDatabase::photosOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<PhotoRow> out;
+  Statement s(db_,
+              "SELECT id, uid, title, srcfilename, albumname, albumid, picture, picture_type FROM photos"
+              " WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step()) {
+    PhotoRow p;
+    p.id = s.integer(0);
+    p.uid = s.integer(1);
+    p.title = s.text(2);
+    p.srcfilename = s.text(3);
+    p.albumname = s.text(4);
+    p.albumid = s.integer(5);
+    p.picture = s.blob(6);
+    p.pictureType = s.text(7);
+    out.push_back(std::move(p));
   }
   return out;
 }

@@ -61,6 +61,18 @@ struct InstantLineRow {
   std::string objid;
 };
 
+// One photo uploaded to an album.
+struct PhotoRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string title;
+  std::string srcfilename;
+  std::string albumname;
+  std::int64_t albumid = 0;
+  std::vector<std::uint8_t> picture;
+  std::string pictureType;
+};
+
 struct TokenRow {
   std::string token;
   std::string secret;
@@ -95,6 +107,10 @@ class SandboxDatabase {
   std::optional<std::int64_t> addRecord(const RecordRow& record);
   // The user's records, oldest first.
   std::vector<RecordRow> recordsOf(std::int64_t uid);
+
+  // Stores an album photo; answers its id.
+  std::optional<std::int64_t> addPhoto(const PhotoRow& photo);
+  std::vector<PhotoRow> photosOf(std::int64_t uid);
 
   // Issues a new random token pair for the user.
   TokenRow issueToken(std::int64_t uid);

@@ -388,7 +388,7 @@ TEST_F(UploadItemsTest, TheOutboxShowsTheRecordsTextAndKind) {
   }
 }
 
-TEST_F(UploadItemsTest, ThePhotoUploadEncodesItsNameAndKeepsThePhotoUntilAccepted) {
+TEST_F(UploadItemsTest, ThePhotoUploadEncodesItsNameAndKeepsThePhotoUntilTheSandboxHasIt) {
   ZAUpdateDataImage photo;
   auto task = ZETask::createWithSender(nullptr, "ZAUpdateDataImage", 0, 0);
   task->setArgDict(base::Dictionary::make({{ZAUpdateDataImage::kPicName, "春游&albumid=1"},
@@ -423,7 +423,21 @@ TEST_F(UploadItemsTest, ThePhotoUploadEncodesItsNameAndKeepsThePhotoUntilAccepte
   EXPECT_TRUE(info->iconImage());
   EXPECT_EQ(info->richdescription()->count(), 4u);
 
-  photo.processJson(ZEJson::jsonWithJsonString(R"({"ret":1})"), back);
+  auto observer = std::make_shared<RecordingObserver>();
+  ZEEngine::sharedInstance().addDataObserver(observer, "ZAUpdateDataImage");
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(back));
+  ASSERT_TRUE(waitFor([&] { return observer->count("success") + observer->count("failed") == 1; }, 20));
+  ZEEngine::sharedInstance().removeDataObserver(observer);
+  EXPECT_EQ(observer->count("success"), 1u);
+  auto photos = server_->database().photosOf(kDemoUid);
+  ASSERT_EQ(photos.size(), 1u);
+  EXPECT_EQ(photos[0].title, "春游&albumid=1");
+  EXPECT_EQ(photos[0].srcfilename, "春游&albumid=1");
+  EXPECT_EQ(photos[0].albumname, "春游&albumid=1");
+  EXPECT_EQ(photos[0].albumid, 47890689);
+  auto sent = gfx::Image::decode(photos[0].picture);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->pixelWidth(), 6);
   EXPECT_FALSE(base::FileUtil::exists(file));
 }
 
