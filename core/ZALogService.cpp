@@ -82,9 +82,13 @@ void ZALogService::startService() {
   isRunning_ = true;
   tickTimer_.cancel();
   std::weak_ptr<ZALogService> weak = std::static_pointer_cast<ZALogService>(shared_from_this());
-  tickTimer_ = base::Timer::every(kSaveInterval, [weak] {
-    if (auto self = weak.lock()) self->timeTickOfSaveCache();
-  });
+  // The log has no lock: the tick runs on the main loop, where every entry is added.
+  tickTimer_ = base::RunLoop::main().addTimer(
+      kSaveInterval,
+      [weak] {
+        if (auto self = weak.lock()) self->timeTickOfSaveCache();
+      },
+      true);
 }
 
 void ZALogService::stopService() {

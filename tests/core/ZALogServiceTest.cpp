@@ -265,6 +265,24 @@ TEST_F(ZALogServiceTest, TheFileIsRewrittenOnTheTickOnlyWhenTheLogChanged) {
   EXPECT_EQ(fileActions(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+TEST_F(ZALogServiceTest, AFailedWriteKeepsTheLogDirtyUntilATickSucceeds) {
+  auto& log = started();
+  log.recordClickMenu("a");
+  advance(10);
+  // A folder in the file's place makes the next write fail: the log in memory stays
+  // whole and marked for saving.
+  ASSERT_TRUE(base::FileUtil::remove(ZALogService::logFilePath()));
+  ASSERT_TRUE(base::FileUtil::makeDirs(ZALogService::logFilePath()));
+  log.recordClickMenu("b");
+  advance(10);
+  EXPECT_TRUE(log.isDirty());
+  EXPECT_EQ(actions(log), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(base::FileUtil::removeAll(ZALogService::logFilePath()));
+  advance(10);
+  EXPECT_FALSE(log.isDirty());
+  EXPECT_EQ(fileActions(), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(ZALogServiceTest, TheLogIsLoadedAtFirstUseAfterARestart) {
   {
     auto& log = started();
