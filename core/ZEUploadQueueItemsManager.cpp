@@ -35,6 +35,7 @@ constexpr const char* kUploadingMessage = "上传中...";
 constexpr const char* kSucceededMessage = "上传成功";
 constexpr double kNotifyDelay = 0.5;
 constexpr double kRemoveDelay = 1.0;
+constexpr double kFinishDuration = 3.0;
 constexpr const char* kRemoveCall = "remove";
 
 std::mutex& instanceMutex() {
@@ -319,8 +320,10 @@ bool ZEUploadQueueItemsManager::saveUploadItems() {
 void ZEUploadQueueItemsManager::changeItemStatus(const ZEUploadQueueItemRef& item, std::int32_t status) {
   if (!item || item->status() == status) return;
   item->setStatus(status);
-  onUploadItemChanged(item);
+  // On disk before anyone hears of it: a listener never acts on a state that a
+  // crash could take back.
   saveUploadItems();
+  onUploadItemChanged(item);
 }
 
 // ---- Uploading ----
@@ -684,14 +687,16 @@ void ZEUploadQueueItemsManager::sweepStrayFiles() {
 
 void ZEUploadQueueItemsManager::overlayShowUploading(const ZEUploadQueueItemRef& item) {
   if (item->isSilence()) return;
-  ui::StatusBarOverlay::shared().postMessage(kUploadingMessage);
+  // Stays until another message replaces it.
+  ui::StatusBarOverlay::shared().postMessage(kUploadingMessage, ui::StatusBarOverlay::kUntilReplaced, true);
 }
 
 void ZEUploadQueueItemsManager::overlayShowFinished(const ZEUploadQueueItemRef& item) {
   if (item->isSilence()) return;
-  ui::StatusBarOverlay::shared().postMessage(kSucceededMessage);
+  ui::StatusBarOverlay::shared().postFinishMessage(kSucceededMessage, kFinishDuration, true);
 }
 
 void ZEUploadQueueItemsManager::overlayHide() { ui::StatusBarOverlay::shared().hide(); }
 
-void ZEUploadQueueItemsManager::overlayHideAtOnce() { ui::StatusBarOverlay::shared().hide(); }
+// Asks the overlay's delegate first, which keeps it up while failed items wait.
+void ZEUploadQueueItemsManager::overlayHideAtOnce() { ui::StatusBarOverlay::shared().hideImmediately(); }
