@@ -322,6 +322,7 @@ void ZEUploadQueueItemsManager::changeItemStatus(const ZEUploadQueueItemRef& ite
   item->setStatus(status);
   // On disk before anyone hears of it: a listener never acts on a state that a
   // crash could take back.
+  if (int i = indexOfPair(item->uploadQueueItemID()); i >= 0) uploadItemsStatus_[i + 1] = std::to_string(status);
   saveUploadItems();
   onUploadItemChanged(item);
 }

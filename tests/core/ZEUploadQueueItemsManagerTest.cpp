@@ -37,6 +37,11 @@ Strings filesIn(const fs::path& dir) {
 TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   auto q = queue();
   EventLog events;
+  // Listeners hear of a change only once the index on disk holds it.
+  Strings indexWhenHeard;
+  int token = 0;
+  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, &token,
+                                     [&](const base::Notification&) { indexWhenHeard.push_back(readIndex().at(1)); });
   auto task = uploadTask("hello 你好");
   std::string id = add(task);
   ASSERT_EQ(id, "0001");
@@ -69,6 +74,8 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
 
   // Immediate events for each change; the delegate's events come 0.5 s later.
   EXPECT_EQ(events.lines, (Strings{"NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 3", "NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 2"}));
+  ZAUtils_EventBus::removeEventListenerWithTarget(&token);
+  EXPECT_EQ(indexWhenHeard, (Strings{"3", "2"}));
   advance(0.5);
   EXPECT_EQ(events.count("NOTIFY_UPLOADQUEUE_STATECHANGE"), 3u);  // added, uploading, succeeded
   EXPECT_EQ(q->numberOfUploadItems(), 1);
