@@ -33,6 +33,12 @@ inline constexpr const char* kRoute = "/test/upload.php";
 // items are silent; an argument "unstorable" makes serialisation fail.
 class ZETestUploadData : public ZAProjectData, public ZETaskArgCoding {
  public:
+  // Sent along as "session" when set, so the server can tell which process sent a request.
+  static std::string& sessionTag() {
+    static std::string tag;
+    return tag;
+  }
+
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override {
     auto request = agentRequest(task, std::string(kRoute) + "?");
     request->setHttpMethod(1);
@@ -41,6 +47,7 @@ class ZETestUploadData : public ZAProjectData, public ZETaskArgCoding {
       const auto& v = task->argDict()->get(key);
       if (v.isString()) request->requestParams()->set(key, v.stringValue());
     }
+    if (!sessionTag().empty()) request->requestParams()->set("session", sessionTag());
     return request;
   }
   bool shouldAddToFailedUploadQueueForTask(const ZETask& task, const base::Error&) const override {
