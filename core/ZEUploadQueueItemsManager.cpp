@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "core/FileFunctions.h"
 #include "core/ZAUtils_EventBus.h"
@@ -563,13 +565,15 @@ ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getDetailInfo(const st
 
 void ZEUploadQueueItemsManager::loadUploadItems() {
   loaded_ = true;
-  bool indexExisted = file_exists(indexFilePath());
-  bool converted = convertOldUploadItems();
-  if (!converted) loadIndex();
-  sweepStrayFiles();
-  // The index on disk now says exactly what is queued; the old status file goes
-  // only once its items are in it.
-  if (converted || indexExisted || !uploadItems_.empty()) {
+  std::unordered_set<std::string> seen;
+  bool converted = convertOldUploadItems(seen);
+  std::optional<std::vector<std::string>> stored;
+  if (!converted) stored = loadIndex(seen);
+  sweepStrayFiles(seen);
+  // The index on disk must say exactly what is queued (it is left alone when it
+  // already does); the old status file goes only once its items are in it.
+  bool same = stored && *stored == uploadItemsStatus_;
+  if (converted || (stored && !same) || (!stored && !uploadItems_.empty())) {
     if (saveUploadItems() && converted) file_remove(oldStatusFilePath());
   }
   std::shared_ptr<ZETask> firstTask;
@@ -583,18 +587,18 @@ void ZEUploadQueueItemsManager::loadUploadItems() {
   overlayHideAtOnce();
 }
 
-bool ZEUploadQueueItemsManager::convertOldUploadItems() {
+bool ZEUploadQueueItemsManager::convertOldUploadItems(std::unordered_set<std::string>& seen) {
   auto old = base::PropertyList::readDictionary(oldStatusFilePath());
   if (!old) {
     // Unreadable: nothing to convert, and nothing worth keeping.
     if (file_exists(oldStatusFilePath())) file_remove(oldStatusFilePath());
     return false;
   }
-  auto addAll = [this, &old](const char* key, std::int32_t status) {
+  auto addAll = [this, &old, &seen](const char* key, std::int32_t status) {
     const auto& ids = old->get(key).arrayValue();
     if (!ids) return;
     for (const auto& id : *ids) {
-      if (!id.isString() || getUploadItemById(id.stringValue())) continue;
+      if (!id.isString() || seen.count(id.stringValue())) continue;
       auto stored = readItemFile(id.stringValue());
       if (!stored) continue;
       auto task = ZETask::task();
@@ -602,6 +606,7 @@ bool ZEUploadQueueItemsManager::convertOldUploadItems() {
       // Items of the old format name no owner: they are the signed-in user's.
       auto item = std::make_shared<ZEUploadQueueItem>(id.stringValue(), getDetailInfo(task), status);
       item->setOwnerUid(ZEBaseData::currentUserId());
+      seen.insert(id.stringValue());
       uploadItems_.push_back(item);
       onAddUploadItem(item);
     }
@@ -611,39 +616,74 @@ bool ZEUploadQueueItemsManager::convertOldUploadItems() {
   return true;
 }
 
-void ZEUploadQueueItemsManager::loadIndex() {
+std::vector<ZEUploadQueueItemsManager::StoredItem> ZEUploadQueueItemsManager::readStoredItems(
+    const std::vector<std::string>& ids) const {
+  std::vector<StoredItem> out(ids.size());
+  auto readRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      out[i].dict = readItemFile(ids[i]);
+      if (!out[i].dict) continue;
+      auto task = ZETask::task();
+      if (task->unserialize(base::Value(out[i].dict))) out[i].task = std::move(task);
+    }
+  };
+  // A long queue is read by a few threads at once: parsing dominates a launch.
+  std::size_t threads = ids.size() < 256 ? 1 : std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  std::size_t chunk = (ids.size() + threads - 1) / std::max<std::size_t>(threads, 1);
+  for (std::size_t t = 1; t < threads; ++t)
+    workers.emplace_back(readRange, std::min(ids.size(), t * chunk), std::min(ids.size(), (t + 1) * chunk));
+  readRange(0, std::min(ids.size(), chunk));
+  for (auto& w : workers) w.join();
+  return out;
+}
+
+std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(std::unordered_set<std::string>& seen) {
   auto index = base::PropertyList::readArray(indexFilePath());
-  if (!index) return;
+  if (!index) return std::nullopt;
+  std::vector<std::string> raw;
+  raw.reserve(index->count());
+  for (const auto& v : *index) raw.push_back(v.isString() ? v.stringValue() : std::string("\n"));
+  std::vector<std::string> ids;
+  std::vector<std::int32_t> statuses;
+  std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i + 1 < index->count(); i += 2) {
     const base::Value& idValue = index->at(i);
     if (!idValue.isString() || !isValidUploadId(idValue.stringValue())) continue;
     const std::string& id = idValue.stringValue();
-    if (getUploadItemById(id)) continue;  // one pair per item
+    if (!seen.insert(id).second) continue;  // one pair per item
     int status = statusFromText(index->at(i + 1));
-    bool keep = status == ZEUploadQueueItem::kWaiting || status == ZEUploadQueueItem::kUploading ||
-                status == ZEUploadQueueItem::kFailed;
-    auto stored = keep ? readItemFile(id) : nullptr;
-    base::Value owner = stored ? stored->get(kOwnerKey) : base::Value();
+    if (status == ZEUploadQueueItem::kWaiting || status == ZEUploadQueueItem::kUploading ||
+        status == ZEUploadQueueItem::kFailed) {
+      ids.push_back(id);
+      statuses.push_back(status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
+                                                               : ZEUploadQueueItem::kWaiting);
+    } else if (!reserved_.count(id)) {
+      // Succeeded (or an unknown state): the item is gone for good, and so is its file.
+      file_remove(itemFilePath(id));
+    }
+  }
+  std::string uid = ZEBaseData::currentUserId();
+  auto stored = readStoredItems(ids);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string& id = ids[i];
+    base::Value owner = stored[i].dict ? stored[i].dict->get(kOwnerKey) : base::Value();
     // An item queued before owners were recorded is the signed-in user's.
-    std::string ownerUid = owner.isString() ? owner.stringValue() : ZEBaseData::currentUserId();
-    auto task = stored ? ZETask::task() : nullptr;
-    if (task && !task->unserialize(base::Value(stored))) task.reset();
-    if (!task || !belongsToCurrentUser(ownerUid)) {
-      // Succeeded, of another user, or not readable: the item is gone for good.
-      std::lock_guard lock(mutex_);
+    std::string ownerUid = owner.isString() ? owner.stringValue() : uid;
+    if (!stored[i].task || ownerUid != uid) {
+      // Missing, not readable, or of another user: never loaded.
       if (!reserved_.count(id)) file_remove(itemFilePath(id));
       continue;
     }
-    auto item = std::make_shared<ZEUploadQueueItem>(
-        id, getDetailInfo(task), status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
-                                                                      : ZEUploadQueueItem::kWaiting);
+    auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(stored[i].task), statuses[i]);
     item->setOwnerUid(ownerUid);
     uploadItems_.push_back(item);
     onAddUploadItem(item);
   }
+  return raw;
 }
 
-void ZEUploadQueueItemsManager::sweepStrayFiles() {
+void ZEUploadQueueItemsManager::sweepStrayFiles(std::unordered_set<std::string>& seen) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(uploadItemsDir(), ec);
@@ -658,7 +698,7 @@ void ZEUploadQueueItemsManager::sweepStrayFiles() {
     }
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;
     std::string id = name.substr(0, name.size() - 4);
-    if (!isValidUploadId(id) || getUploadItemById(id)) continue;
+    if (!isValidUploadId(id) || seen.count(id)) continue;
     strays.push_back(id);
   }
   std::sort(strays.begin(), strays.end(), [](const std::string& a, const std::string& b) {
@@ -679,6 +719,7 @@ void ZEUploadQueueItemsManager::sweepStrayFiles() {
     // A complete item whose add ended before the index took it: it is queued again.
     auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(task), ZEUploadQueueItem::kWaiting);
     item->setOwnerUid(owner.stringValue());
+    seen.insert(id);
     uploadItems_.push_back(item);
     onAddUploadItem(item);
   }

@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZEDataObserver.h"
@@ -161,9 +162,16 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   int indexOfPair(const std::string& uploadID) const;
 
   // Loading.
-  bool convertOldUploadItems();
-  void loadIndex();
-  void sweepStrayFiles();
+  struct StoredItem {
+    base::DictionaryRef dict;
+    std::shared_ptr<ZETask> task;
+  };
+  // The item files of the ids, read and rebuilt (nulls where a file is missing or unreadable).
+  std::vector<StoredItem> readStoredItems(const std::vector<std::string>& ids) const;
+  // Each adds the ids it loaded to `seen`. loadIndex answers the index as stored.
+  bool convertOldUploadItems(std::unordered_set<std::string>& seen);
+  std::optional<std::vector<std::string>> loadIndex(std::unordered_set<std::string>& seen);
+  void sweepStrayFiles(std::unordered_set<std::string>& seen);
 
   // Status-bar overlay.
   void overlayShowUploading(const ZEUploadQueueItemRef& item);
