@@ -24,6 +24,13 @@ using Strings = std::vector<std::string>;
 
 TAVELO_REGISTER_CLASS(ZETestUploadData);
 
+// Sent through the engine like the upload category, but not an upload.
+class ZETestPlainPostData : public ZETestUploadData {
+ public:
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+};
+TAVELO_REGISTER_CLASS(ZETestPlainPostData);
+
 namespace fs = std::filesystem;
 
 Strings filesIn(const fs::path& dir) {
@@ -200,6 +207,25 @@ TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone
   EXPECT_EQ(q->getUploadItemById("0002")->status(), ZEUploadQueueItem::kWaiting);
   ASSERT_TRUE(waitForStatus("0002", ZEUploadQueueItem::kSucceeded));
   EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kSucceeded);
+}
+
+TEST_F(UploadQueueTest, TheEngineMakesTheQueueAnObserverOfUploadCategoriesOnly) {
+  auto isObserver = [](const char* category) {
+    auto q = ZEUploadQueueItemsManager::existingInstance();
+    auto list = ZEEngine::sharedInstance().observersOf(category);
+    return q && std::find(list.begin(), list.end(), std::static_pointer_cast<ZEDataObserver>(q)) != list.end();
+  };
+  // No queue yet: nothing to add.
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(uploadTask("plain")));
+  EXPECT_FALSE(ZEUploadQueueItemsManager::existingInstance());
+  queue();
+  auto plain = ZETask::createWithSender(nullptr, "ZETestPlainPostData", 1, 0);
+  plain->argDict()->set("text", "plain");
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(plain));
+  EXPECT_FALSE(isObserver("ZETestPlainPostData"));
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(uploadTask("upload")));
+  EXPECT_TRUE(isObserver(upload_test::kCategory));
+  ASSERT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
 }
 
 TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheirFiles) {

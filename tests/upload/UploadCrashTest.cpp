@@ -98,6 +98,7 @@ TEST(UploadCrashChild, Run) {
                                        say("done " + (info ? info->description() : std::string("?")));
                                      });
   base::RunLoop::main().runUntilIdle();  // the stored queue loads and resumes
+  say("ready");
 
   std::vector<std::string> posts;
   std::stringstream list(env("CRASH_POSTS"));
@@ -159,12 +160,19 @@ class CrashServer {
 
 struct ChildRun {
   std::vector<std::string> lines;
-  bool killed = false;
+  bool killed = false;  // by plan
 };
 
-// Starts the child with the posts; kills it `killAfterMs` after the start, or at
-// once after the line it was told to wait for; -1 lets it run to its end.
-ChildRun runChild(const std::map<std::string, std::string>& vars, int killAfterMs, const std::string& killAfterLine) {
+// When to kill a child: `delayMs` after it starts (while it loads), or after it
+// reported "ready" (its queue loaded), or at once when it prints a line starting
+// with `line` (else `delayMs` after "ready"). A negative delay lets it run to its end.
+struct KillPlan {
+  bool beforeReady = false;
+  int delayMs = -1;
+  std::string line;
+};
+
+ChildRun runChild(const std::map<std::string, std::string>& vars, const KillPlan& plan) {
   int out[2];
   if (::pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -190,19 +198,24 @@ ChildRun runChild(const std::map<std::string, std::string>& vars, int killAfterM
     ::close(out[0]);
     return run;
   }
-  auto start = std::chrono::steady_clock::now();
-  auto deadline = start + std::chrono::milliseconds(killAfterMs < 0 ? 120000 : killAfterMs);
+  using Clock = std::chrono::steady_clock;
+  auto after = [](int ms) { return Clock::now() + std::chrono::milliseconds(ms); };
+  bool killing = plan.delayMs >= 0;
+  // A child that never reports in is killed too, and the run does not count.
+  auto deadline = killing && plan.beforeReady ? after(plan.delayMs) : after(120000);
+  bool planned = killing && plan.beforeReady;
   std::string buffer;
-  bool open = true;
-  while (open) {
-    auto now = std::chrono::steady_clock::now();
-    if (!run.killed && now >= deadline) {
+  for (;;) {
+    if (!run.killed && Clock::now() >= deadline) {
       ::kill(pid, SIGKILL);
-      run.killed = killAfterMs >= 0;
+      run.killed = planned;
+      if (!planned) run.lines.push_back("timeout");
     }
-    int waitMs = run.killed ? 1000 : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+    int waitMs = run.killed ? 1000
+                            : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   deadline - Clock::now()).count()) + 1;
     pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, waitMs) <= 0) continue;
+    if (::poll(&p, 1, std::max(waitMs, 0)) <= 0) continue;
     char chunk[4096];
     ssize_t n = ::read(out[0], chunk, sizeof chunk);
     if (n <= 0) break;
@@ -211,10 +224,16 @@ ChildRun runChild(const std::map<std::string, std::string>& vars, int killAfterM
       std::string line = buffer.substr(0, nl);
       buffer.erase(0, nl + 1);
       // Only the child's own report lines; the test framework's output is not.
-      if (line.rfind("queued ", 0) == 0 || line.rfind("done ", 0) == 0 || line.rfind("refused ", 0) == 0 ||
-          line == "idle" || line == "stuck")
-        run.lines.push_back(line);
-      if (!run.killed && !killAfterLine.empty() && line.rfind(killAfterLine, 0) == 0) {
+      bool report = line.rfind("queued ", 0) == 0 || line.rfind("done ", 0) == 0 || line.rfind("refused ", 0) == 0 ||
+                    line == "ready" || line == "idle" || line == "stuck";
+      if (!report) continue;
+      run.lines.push_back(line);
+      if (run.killed) continue;
+      if (line == "ready" && killing && !plan.beforeReady) {
+        deadline = after(plan.delayMs);
+        planned = true;
+      }
+      if (!plan.line.empty() && line.rfind(plan.line, 0) == 0) {
         ::kill(pid, SIGKILL);
         run.killed = true;
       }
@@ -255,12 +274,15 @@ TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
     auto roundVars = vars;
     roundVars["CRASH_POSTS"] = posts;
     roundVars["CRASH_ROUND"] = std::to_string(round);
-    // Kill at a random moment, or right after the queue accepts a post or
-    // records one as sent.
-    int kind = static_cast<int>(rng() % 4);
-    int delay = static_cast<int>(rng() % 700);
-    std::string onLine = kind == 1 ? "queued " : kind == 2 ? "done " : "";
-    auto run = runChild(roundVars, kind == 3 ? delay / 4 : delay, onLine);
+    // Kill at a random moment while the queue loads or works, or right after it
+    // accepts a post or records one as sent.
+    int kind = static_cast<int>(rng() % 5);
+    KillPlan plan;
+    plan.beforeReady = kind == 0;
+    plan.delayMs = static_cast<int>(rng() % (kind == 0 ? 150 : 400));
+    plan.line = kind == 3 ? "queued " : kind == 4 ? "done " : "";
+    auto run = runChild(roundVars, plan);
+    ASSERT_TRUE(std::find(run.lines.begin(), run.lines.end(), "timeout") == run.lines.end());
     kills += run.killed;
     for (const auto& line : run.lines) {
       if (line.rfind("queued ", 0) == 0) accepted.insert(line.substr(7));
@@ -273,7 +295,7 @@ TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
   auto finalVars = vars;
   finalVars["CRASH_FINAL"] = "1";
   finalVars["CRASH_ROUND"] = std::to_string(finalRound);
-  auto last = runChild(finalVars, -1, "");
+  auto last = runChild(finalVars, KillPlan{});
   ASSERT_FALSE(last.lines.empty());
   EXPECT_EQ(last.lines.back(), "idle");
   for (const auto& line : last.lines)
