@@ -346,7 +346,7 @@ void ZEUploadQueueItemsManager::upload(const ZEUploadQueueItemRef& item, const s
   uploadingItem_ = item;
   // The queue is a sender of its request, so that a reset can cancel it and a
   // screen that cancels its own requests leaves it running.
-  task->senders()->add(shared_from_this());
+  task->senders()->add(senderToken_);
   changeItemStatus(item, ZEUploadQueueItem::kUploading);
   if (!ZEEngine::sharedInstance().addTask(task)) {
     // Refused (no such category, or no request description): no answer will come.
@@ -384,7 +384,7 @@ ZEUploadQueueItemRef ZEUploadQueueItemsManager::endUpload(const std::shared_ptr<
   uploadingItem_.reset();
   task->setDownloadProgressDelegate(nullptr);
   task->setUploadProgressDelegate(nullptr);
-  task->senders()->remove(this);
+  task->senders()->remove(senderToken_.get());
   if (item && std::find(uploadItems_.begin(), uploadItems_.end(), item) == uploadItems_.end()) return nullptr;
   return item;
 }
@@ -509,7 +509,7 @@ void ZEUploadQueueItemsManager::removeAll() {
 void ZEUploadQueueItemsManager::reset() {
   ++generation_;
   // The running request carries the queue as a sender: it ends without a callback.
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+  ZEEngine::sharedInstance().cancelAllTaskBySender(senderToken_.get());
   if (auto running = uploadingTask_) endUpload(running);
   base::RunLoop::main().cancelCalls(this, kRemoveCall);
   {

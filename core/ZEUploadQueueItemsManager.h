@@ -183,6 +183,9 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   // The queue's own running request: only its callbacks end an upload.
   std::shared_ptr<ZETask> uploadingTask_;
   ZEUploadQueueItemRef uploadingItem_;
+  // The sender the queue's requests carry (not the queue itself, which the request
+  // would then keep alive).
+  base::ObjectRef senderToken_ = std::make_shared<base::Object>();
   std::vector<ZEUploadQueueItemRef> uploadItems_;
   std::vector<std::string> uploadItemsStatus_;
   std::shared_ptr<ZEUploadManagerDelegate> delegate_;
