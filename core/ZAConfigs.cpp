@@ -82,7 +82,8 @@ std::vector<ZAConfigs::HostRow> ZAConfigs::hostTable() {
       if (!row.isDictionary()) continue;
       const auto& d = *row.dictionaryValue();
       rows[i] = {d.get("host").stringValue(), d.get("consumerKey").stringValue(),
-                 d.get("consumerSecret").stringValue(), d.get("ksaHost").stringValue()};
+                 d.get("consumerSecret").stringValue(), d.get("ksaHost").stringValue(),
+                 d.get("webHost").stringValue()};
     }
   }
   return rows;
@@ -136,6 +137,7 @@ void ZAConfigs::init() {
       }
     }
   }
+  webHostStr_ = apiHostStr_ == rows[hostType_].host ? rows[hostType_].webHost : apiHostStr_;
   consumerKey_ = rows[hostType_].consumerKey;
   consumerSecret_ = rows[hostType_].consumerSecret;
   // One run may sign with another registered pair.
@@ -208,6 +210,14 @@ std::string ZAConfigs::apiHostStr() const {
 void ZAConfigs::setApiHostStr(const std::string& host) {
   std::lock_guard lock(mutex_);
   apiHostStr_ = host;
+}
+std::string ZAConfigs::webHostStr() const {
+  std::lock_guard lock(mutex_);
+  return webHostStr_;
+}
+void ZAConfigs::setWebHostStr(const std::string& host) {
+  std::lock_guard lock(mutex_);
+  webHostStr_ = host;
 }
 std::string ZAConfigs::consumerKey() const {
   std::lock_guard lock(mutex_);

@@ -29,6 +29,7 @@ class ZAConfigs : public base::Object {
     std::string consumerKey;
     std::string consumerSecret;
     std::string ksaHost;
+    std::string webHost;  // the service's web site (pages outside the API)
   };
   enum HostType { kHostTest = 0, kHostStaging = 1, kHostProduction = 2 };
 
@@ -51,6 +52,10 @@ class ZAConfigs : public base::Object {
 
   std::string apiHostStr() const;
   void setApiHostStr(const std::string& host);
+  // The service's web site: the table's row of the host in use, or the API host itself
+  // when that is not one of the table (a local server serves both).
+  std::string webHostStr() const;
+  void setWebHostStr(const std::string& host);
   int hostType() const { return hostType_; }
   std::string consumerKey() const;
   void setConsumerKey(const std::string& v);
@@ -114,6 +119,7 @@ class ZAConfigs : public base::Object {
 
   mutable std::recursive_mutex mutex_;
   std::string apiHostStr_;
+  std::string webHostStr_;
   int hostType_ = kHostProduction;
   std::string consumerKey_, consumerSecret_;
   Text accessToken_, tokenSecret_, uid_, pushToken_;

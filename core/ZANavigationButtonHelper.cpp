@@ -1,5 +1,9 @@
 #include "core/ZANavigationButtonHelper.h"
 
+#include "platform/ui/BundleImages.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+
 std::shared_ptr<ui::Button> ZANavigationButtonHelper::createNavButton(const gfx::Image& image) {
   return createNavButton(image, gfx::EdgeInsets{});
 }
@@ -23,4 +27,20 @@ std::shared_ptr<ui::View> ZANavigationButtonHelper::createNavView(const gfx::Ima
   view->addSubview(button);
   if (buttonRef) *buttonRef = button;
   return view;
+}
+
+void ZANavigationButtonHelper::addShadow(ui::NavigationController& navigationController) {
+  addShadowForNavigationBar(navigationController.navigationBar());
+}
+
+// Our bar takes its background picture as the bottom-most subview, stretched over it.
+void ZANavigationButtonHelper::addShadowForNavigationBar(ui::View& navigationBar) {
+  auto background = std::make_shared<ui::ImageView>(navigationBar.bounds());
+  background->setImage(ui::BundleImages::named("globle_red_bg@2x.png"));
+  background->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  navigationBar.insertSubview(background, 0);
+  auto shadow = std::make_shared<ui::ImageView>(gfx::Rect{0, 44, 320, 2});
+  shadow->setImage(ui::BundleImages::named("globle_red_bg_shadow@2x.png"));
+  navigationBar.addSubview(shadow);
+  navigationBar.setBackgroundColor(gfx::Color::black());
 }

@@ -8,6 +8,10 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
 
+namespace ui {
+class NavigationController;
+}
+
 class ZANavigationButtonHelper {
  public:
   static constexpr double kSide = 44;
@@ -21,4 +25,7 @@ class ZANavigationButtonHelper {
   static std::shared_ptr<ui::View> createNavView(const gfx::Image& image, gfx::EdgeInsets iconEdge, int btnXOffset,
                                                  const void* target, ui::Control::Action action,
                                                  std::shared_ptr<ui::Button>* buttonRef = nullptr);
+  // The red bar background with its shadow below the bar.
+  static void addShadow(ui::NavigationController& navigationController);
+  static void addShadowForNavigationBar(ui::View& navigationBar);
 };

@@ -282,7 +282,8 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
     auto text = base::Json::write(snapshot);
     if (!text) return;  // holds something the cache cannot keep
     if (!base::FileUtil::makeDirs(dir)) return;
-    base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text);
+    // A lost cache is fetched again, so it skips the flush to disk.
+    base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text, 0644, base::FileUtil::Sync::Cached);
   });
 }
 

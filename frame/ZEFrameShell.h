@@ -9,6 +9,7 @@
 
 namespace ui {
 class View;
+class ViewController;
 }
 class ZENavigationController;
 
@@ -29,6 +30,8 @@ class ZEFrameShell {
   // The view into which the floating create menu goes.
   virtual std::shared_ptr<ui::View> sidePanelView() const { return {}; }
   virtual void showLeftNaviationController() {}
+  // The centre container, over which application-wide screens (the outbox) are presented.
+  virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
 
   // The installed shell, or a shell that does nothing.
   static ZEFrameShell& shared();

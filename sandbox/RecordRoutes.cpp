@@ -33,7 +33,9 @@ const FilePart* part(const InnerCall& call, const char* name) {
   return nullptr;
 }
 
-base::Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
+base::Value badArgument(const std::string& what) {
+  return SandboxServer::errorAnswer(1, "参数错误: " + what);
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ void RecordRoutes::install(SandboxServer& server) {
       r.picture.assign(pic->content.begin(), pic->content.end());
       r.pictureType = pic->contentType;
     }
-    if (const FilePart* voice = part(call, kVoicePart)) r.audio.assign(voice->content.begin(), voice->content.end());
+    if (const FilePart* voice = part(call, kVoicePart))
+      r.audio.assign(voice->content.begin(), voice->content.end());
     if (r.content.empty() && r.picture.empty() && r.audio.empty() && !r.picurl && r.status != 1)
       return badArgument("content");
     auto id = db.addRecord(r);

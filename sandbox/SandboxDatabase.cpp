@@ -118,6 +118,14 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
                  " privacy INTEGER NOT NULL, status INTEGER NOT NULL, location TEXT, lat TEXT, lon TEXT,"
                  " picurl TEXT, audio_length INTEGER, audio_format TEXT, picture BLOB, picture_type TEXT,"
                  " audio BLOB);");
+  ok = ok &&
+       exec("CREATE TABLE IF NOT EXISTS stat_batches (batch INTEGER PRIMARY KEY AUTOINCREMENT);") &&
+       exec("CREATE TABLE IF NOT EXISTS stat_entries ("
+            " batch INTEGER NOT NULL REFERENCES stat_batches(batch), position INTEGER NOT NULL,"
+            " logtype TEXT NOT NULL, ctime TEXT NOT NULL, action TEXT NOT NULL, actionvalue TEXT NOT NULL,"
+            " json TEXT NOT NULL, PRIMARY KEY (batch, position));") &&
+       exec("CREATE TABLE IF NOT EXISTS instant_lines ("
+            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -256,6 +264,60 @@ std::optional<TokenRow> SandboxDatabase::token(const std::string& token) {
   s.bind(1, token);
   if (!s.step()) return std::nullopt;
   return TokenRow{s.text(0), s.text(1), s.integer(2)};
+}
+
+std::optional<std::int64_t> SandboxDatabase::addStatBatch(const std::vector<StatEntryRow>& entries) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN IMMEDIATE;")) return std::nullopt;
+  bool ok = Statement(db_, "INSERT INTO stat_batches DEFAULT VALUES").run();
+  std::int64_t batch = sqlite3_last_insert_rowid(db_);
+  std::int64_t position = 0;
+  for (const auto& e : entries) {
+    if (!ok) break;
+    Statement s(db_,
+                "INSERT INTO stat_entries (batch, position, logtype, ctime, action, actionvalue, json)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    ok = s.bind(1, batch)
+             .bind(2, position++)
+             .bind(3, e.logtype)
+             .bind(4, e.ctime)
+             .bind(5, e.action)
+             .bind(6, e.actionvalue)
+             .bind(7, e.json)
+             .run();
+  }
+  if (!ok) {
+    exec("ROLLBACK;");
+    return std::nullopt;
+  }
+  if (!exec("COMMIT;")) {
+    exec("ROLLBACK;");
+    return std::nullopt;
+  }
+  return batch;
+}
+
+std::vector<StatEntryRow> SandboxDatabase::statEntries() {
+  std::lock_guard lock(mutex_);
+  std::vector<StatEntryRow> out;
+  Statement s(db_,
+              "SELECT batch, logtype, ctime, action, actionvalue, json FROM stat_entries ORDER BY batch, position");
+  while (s.step()) out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)});
+  return out;
+}
+
+bool SandboxDatabase::addInstantLine(const InstantLineRow& line) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO instant_lines (key, uid, objid) VALUES (?1, ?2, ?3)");
+  return s.bind(1, line.key).bind(2, line.uid).bind(3, line.objid).run();
+}
+
+std::vector<InstantLineRow> SandboxDatabase::instantLines() {
+  std::lock_guard lock(mutex_);
+  std::vector<InstantLineRow> out;
+  Statement s(db_, "SELECT key, uid, objid FROM instant_lines ORDER BY id");
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
 }
 
 bool SandboxDatabase::seedDemoWorld() {

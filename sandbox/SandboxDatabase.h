@@ -44,6 +44,23 @@ struct RecordRow {
   std::vector<std::uint8_t> audio;
 };
 
+// One entry of an uploaded usage-log batch: its common fields and the whole entry as JSON.
+struct StatEntryRow {
+  std::int64_t batch = 0;
+  std::string logtype;
+  std::string ctime;
+  std::string action;
+  std::string actionvalue;
+  std::string json;
+};
+
+// One instant usage line of the web site.
+struct InstantLineRow {
+  std::string key;
+  std::string uid;
+  std::string objid;
+};
+
 struct TokenRow {
   std::string token;
   std::string secret;
@@ -82,6 +99,12 @@ class SandboxDatabase {
   // Issues a new random token pair for the user.
   TokenRow issueToken(std::int64_t uid);
   std::optional<TokenRow> token(const std::string& token);
+
+  // Usage log: a batch is stored whole or not at all; answers the batch number.
+  std::optional<std::int64_t> addStatBatch(const std::vector<StatEntryRow>& entries);
+  std::vector<StatEntryRow> statEntries();
+  bool addInstantLine(const InstantLineRow& line);
+  std::vector<InstantLineRow> instantLines();
 
  private:
   bool exec(const char* sql);

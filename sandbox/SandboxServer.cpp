@@ -12,6 +12,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/RecordRoutes.h"
 
@@ -69,6 +70,7 @@ struct SandboxServer::Impl {
   std::thread thread;
   std::mutex routesMutex;
   std::map<std::string, InnerHandler> routes;
+  std::map<std::string, InnerHandler> unsignedRoutes;
   std::atomic<int> rejected{0};
   std::unique_ptr<OAuthVerifier> verifier;
 
@@ -109,6 +111,21 @@ void SandboxServer::addInnerRoute(const std::string& key, InnerHandler handler) 
   impl_->routes[key] = std::move(handler);
 }
 
+void SandboxServer::addUnsignedInnerRoute(const std::string& key, InnerHandler handler) {
+  std::lock_guard lock(impl_->routesMutex);
+  impl_->unsignedRoutes[key] = std::move(handler);
+}
+
+void SandboxServer::addPage(const std::string& path, PageHandler handler) {
+  impl_->http.Get(path, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    std::size_t q = req.target.find('?');
+    Params query = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
+    // The client's signed GET values carry their spaces as %2520.
+    for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
+    sendJson(res, handler(query, db_));
+  });
+}
+
 int SandboxServer::rejectedCount() const { return impl_->rejected.load(); }
 
 void SandboxServer::setFaults(const Faults& faults) {
@@ -144,6 +161,9 @@ bool SandboxServer::open(std::string* error) {
   http.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // Clients keep connections open; a short keep-alive lets stop() return quickly.
   http.set_keep_alive_timeout(1);
+  // The library closes a connection after five requests by default; clients that
+  // keep one open for a whole session would reconnect all the time.
+  http.set_keep_alive_max_count(1u << 20);
   // Headers and body go out in separate writes; without this each answer on a
   // kept-alive connection waits for the client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
@@ -230,11 +250,39 @@ bool SandboxServer::open(std::string* error) {
   };
   http.Post("/oauth/access_token.json", login);
 
-  auto agent = [this, verified, collect](const httplib::Request& req, httplib::Response& res) {
+  // The inner call of the parameters' "rurl" and its handler among the routes.
+  auto innerCall = [this](const httplib::Request& req, const Params& p, bool unsignedCall, InnerCall* call,
+                          InnerHandler* handler) -> bool {
+    const std::string* rurl = findParam(p, "rurl");
+    if (!rurl || rurl->empty()) return false;
+    call->method = req.method;
+    std::size_t q = rurl->find('?');
+    call->path = rurl->substr(0, q);
+    if (q != std::string::npos) call->query = splitQuery(rurl->substr(q + 1));
+    call->params = p;
+    std::lock_guard lock(impl_->routesMutex);
+    auto& routes = unsignedCall ? impl_->unsignedRoutes : impl_->routes;
+    auto it = routes.end();
+    if (const auto* m = findParam(call->query, "method")) it = routes.find(*m);
+    if (it == routes.end()) it = routes.find(call->path);
+    if (it != routes.end()) *handler = it->second;
+    return true;
+  };
+
+  auto agent = [this, verified, collect, innerCall](const httplib::Request& req, httplib::Response& res) {
     Params params, spaced;
     std::vector<FilePart> files;
     bool hasSpaced = false;
     collect(req, &params, &files, &spaced, &hasSpaced);
+    if (findParam(params, "third")) {
+      InnerCall call;
+      InnerHandler handler;
+      if (innerCall(req, params, true, &call, &handler) && handler) {
+        call.files = std::move(files);
+        sendJson(res, handler(call, db_));
+        return;
+      }
+    }
     Verification v;
     const Params* p = verified(req, params, hasSpaced ? &spaced : nullptr, &v);
     if (!p) {
@@ -242,27 +290,14 @@ bool SandboxServer::open(std::string* error) {
       sendJson(res, errorAnswer(badToken ? 40102 : 40101, badToken ? "令牌无效" : "签名无效"));
       return;
     }
-    const std::string* rurl = findParam(*p, "rurl");
-    if (!rurl || rurl->empty()) {
+    InnerCall call;
+    InnerHandler handler;
+    if (!innerCall(req, *p, false, &call, &handler)) {
       sendJson(res, errorAnswer(1, "缺少参数 rurl"));
       return;
     }
-    InnerCall call;
-    call.method = req.method;
-    std::size_t q = rurl->find('?');
-    call.path = rurl->substr(0, q);
-    if (q != std::string::npos) call.query = splitQuery(rurl->substr(q + 1));
-    call.params = *p;
     call.files = std::move(files);
     call.uid = v.uid;
-    InnerHandler handler;
-    {
-      std::lock_guard lock(impl_->routesMutex);
-      auto it = impl_->routes.end();
-      if (const auto* m = findParam(call.query, "method")) it = impl_->routes.find(*m);
-      if (it == impl_->routes.end()) it = impl_->routes.find(call.path);
-      if (it != impl_->routes.end()) handler = it->second;
-    }
     if (!handler) {
       sendJson(res, errorAnswer(1, "接口不存在"));
       return;
@@ -272,6 +307,7 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  LogRoutes::install(*this);
   RecordRoutes::install(*this);
   return true;
 }

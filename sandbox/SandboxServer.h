@@ -45,6 +45,9 @@ struct InnerCall {
 };
 
 using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase&)>;
+// A page of the service's web site (outside the API): the decoded query in, the answer out.
+using PageHandler =
+    std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query, SandboxDatabase&)>;
 
 class SandboxServer {
  public:
@@ -83,6 +86,11 @@ class SandboxServer {
 
   // Routes an inner call; key is an inner method name ("Push.register") or an inner path.
   void addInnerRoute(const std::string& key, InnerHandler handler);
+  // A route the client calls without a signature (its parameters hold "third"); the
+  // call counts as anonymous. Only such routes answer unsigned calls.
+  void addUnsignedInnerRoute(const std::string& key, InnerHandler handler);
+  // A GET page of the web site on the same port; add pages before start().
+  void addPage(const std::string& path, PageHandler handler);
   SandboxDatabase& database() { return db_; }
 
   // Requests the sandbox refused for their signature, for tests.

@@ -1,7 +1,6 @@
 #include "platform/base/Crypto.h"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <array>
@@ -12,12 +11,35 @@ namespace base {
 
 namespace {
 
+// Algorithms are looked up once: an implicit lookup on every call costs more than
+// hashing a request's worth of text.
+const EVP_MD* md5Algorithm() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return md;
+}
+const EVP_MD* sha1Algorithm() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  return md;
+}
+
 std::vector<std::uint8_t> digest(const EVP_MD* md, std::string_view data) {
+  if (!md) return {};
   std::vector<std::uint8_t> out(EVP_MAX_MD_SIZE);
   unsigned int size = 0;
   if (EVP_Digest(data.data(), data.size(), out.data(), &size, md, nullptr) != 1) return {};
   out.resize(size);
   return out;
+}
+
+// SHA-1 over the concatenation of two parts.
+bool sha1Of(std::string_view a, std::string_view b, unsigned char* out) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  unsigned int size = 0;
+  bool ok = ctx && EVP_DigestInit_ex(ctx, sha1Algorithm(), nullptr) == 1 &&
+            EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 && EVP_DigestUpdate(ctx, b.data(), b.size()) == 1 &&
+            EVP_DigestFinal_ex(ctx, out, &size) == 1;
+  EVP_MD_CTX_free(ctx);
+  return ok;
 }
 
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -35,34 +57,42 @@ bool isBase64Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '
 
 }  // namespace
 
-std::vector<std::uint8_t> md5(std::string_view data) { return digest(EVP_md5(), data); }
+std::vector<std::uint8_t> md5(std::string_view data) { return digest(md5Algorithm(), data); }
 
 std::string hexEncode(const std::vector<std::uint8_t>& bytes, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
+  std::string out(bytes.size() * 2, '\0');
+  char* p = out.data();
   for (std::uint8_t b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 0xF]);
+    *p++ = digits[b >> 4];
+    *p++ = digits[b & 0xF];
   }
   return out;
 }
 
 std::string md5Hex(std::string_view data) { return hexEncode(md5(data)); }
 
-std::vector<std::uint8_t> sha1(std::string_view data) { return digest(EVP_sha1(), data); }
+std::vector<std::uint8_t> sha1(std::string_view data) { return digest(sha1Algorithm(), data); }
 
+// HMAC (RFC 2104) over the cached SHA-1.
 std::vector<std::uint8_t> hmacSha1(std::string_view key, std::string_view data) {
-  std::vector<std::uint8_t> out(EVP_MAX_MD_SIZE);
-  unsigned int size = 0;
-  // HMAC() takes a non-null key pointer even for an empty key.
-  static const unsigned char kEmpty = 0;
-  const void* keyPtr = key.empty() ? static_cast<const void*>(&kEmpty) : key.data();
-  if (!HMAC(EVP_sha1(), keyPtr, static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(data.data()), data.size(), out.data(), &size)) {
-    return {};
+  constexpr std::size_t kBlock = 64, kSize = 20;
+  std::array<unsigned char, kBlock> padded{};
+  if (key.size() > kBlock) {
+    if (!sha1Of(key, {}, padded.data())) return {};
+  } else {
+    std::memcpy(padded.data(), key.data(), key.size());
   }
-  out.resize(size);
+  std::array<char, kBlock> inner, outer;
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    inner[i] = static_cast<char>(padded[i] ^ 0x36);
+    outer[i] = static_cast<char>(padded[i] ^ 0x5c);
+  }
+  std::vector<std::uint8_t> out(kSize);
+  unsigned char innerHash[kSize];
+  if (!sha1Of({inner.data(), kBlock}, data, innerHash) ||
+      !sha1Of({outer.data(), kBlock}, {reinterpret_cast<const char*>(innerHash), kSize}, out.data()))
+    return {};
   return out;
 }
 

@@ -66,25 +66,27 @@ std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
 
 }  // namespace
 
-bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {
+bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, mode_t mode, Sync sync) {
   if (path.empty() || !path.has_filename()) return false;
   fs::path dir = path.parent_path();
   std::string tmpl = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) &&
+            (sync == Sync::Cached || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(tmpl.c_str());
     return false;
   }
-  syncFolder(dir);
+  if (sync == Sync::Durable) syncFolder(dir);
   return true;
 }
 
-bool FileUtil::writeAtomically(const fs::path& path, const Bytes& bytes, mode_t mode) {
-  return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
+bool FileUtil::writeAtomically(const fs::path& path, const Bytes& bytes, mode_t mode, Sync sync) {
+  return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode,
+                         sync);
 }
 
 std::optional<std::string> FileUtil::readFile(const fs::path& path, std::uintmax_t maxSize) {

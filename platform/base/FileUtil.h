@@ -18,10 +18,17 @@ namespace base {
 
 class FileUtil {
  public:
+  // Durable writes are flushed to disk before and after the rename, so they survive a
+  // power cut; Cached writes are only atomic (a crash of the process still leaves the
+  // old file or the new one), for files that can be rebuilt from the server.
+  enum class Sync { Durable, Cached };
+
   // False (and the target untouched, no temporary file left) when any step fails.
   // The parent folder must exist. `mode` is the new file's permission bits.
-  static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
-  static bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes, mode_t mode = 0644);
+  static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644,
+                              Sync sync = Sync::Durable);
+  static bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes, mode_t mode = 0644,
+                              Sync sync = Sync::Durable);
 
   // The whole file, or nothing when it is missing, unreadable, not a regular file or
   // larger than maxSize.

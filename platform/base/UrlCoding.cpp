@@ -1,5 +1,7 @@
 #include "platform/base/UrlCoding.h"
 
+#include <array>
+
 #include "platform/base/Utf16.h"
 
 namespace base {
@@ -22,18 +24,24 @@ int hexValue(char c) {
 
 std::string percentEncodeRfc3986(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
+  static const auto kKeep = [] {
+    std::array<bool, 256> keep{};
+    for (int c = 0; c < 256; ++c) keep[c] = isUnreserved(static_cast<unsigned char>(c));
+    return keep;
+  }();
+  std::string out(text.size() * 3, '\0');
+  char* p = out.data();
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
-    if (isUnreserved(c)) {
-      out.push_back(ch);
+    if (kKeep[c]) {
+      *p++ = ch;
     } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
+      *p++ = '%';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 0xF];
     }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -28,7 +28,34 @@ ViewRef NavigationController::loadView() {
     root->insertSubviewBelow(v, bar_.get());
     titleLabel_->setText(top->title());
   }
+  updateBarItems(false);
   return root;
+}
+
+void NavigationController::updateBarItems(bool animated) {
+  if (!bar_) return;
+  for (auto& v : barItems_) v->removeFromSuperview();
+  barItems_.clear();
+  auto top = topViewController();
+  titleLabel_->setText(top ? top->title() : std::string());
+  titleLabel_->setHidden(top && top->titleView());
+  if (!top) return;
+  constexpr double kEdge = 5;
+  double w = bar_->bounds().width();
+  double h = bar_->bounds().height();
+  auto place = [&](const ViewRef& v, double x) {
+    if (!v) return;
+    v->setFrame({x, (h - v->frame().height()) / 2, v->frame().width(), v->frame().height()});
+    bar_->addSubview(v);
+    barItems_.push_back(v);
+    if (animated) {
+      v->setAlpha(0);
+      Animation::animate(0.3, [v] { v->setAlpha(1); });
+    }
+  };
+  if (auto& t = top->titleView()) place(t, (w - t->frame().width()) / 2);
+  if (auto& l = top->leftBarItemView()) place(l, kEdge);
+  if (auto& r = top->rightBarItemView()) place(r, w - kEdge - r->frame().width());
 }
 
 View& NavigationController::navigationBar() {
@@ -53,7 +80,6 @@ void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
   auto root = view();
   auto area = contentFrame();
   double w = area.width();
-  titleLabel_->setText(incoming ? incoming->title() : std::string());
   if (outgoing) outgoing->viewWillDisappear(animated);
   ViewRef inView;
   if (incoming) {
@@ -61,6 +87,7 @@ void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
     incoming->viewWillAppear(animated);
     root->insertSubviewBelow(inView, bar_.get());
   }
+  updateBarItems(false);
   auto finish = [incoming, outgoing, animated] {
     if (outgoing) {
       outgoing->view()->removeFromSuperview();

@@ -25,6 +25,8 @@ class NavigationController : public ViewController {
   Label& titleLabel() { navigationBar(); return *titleLabel_; }
   bool isNavigationBarHidden() const { return barHidden_; }
   void setNavigationBarHidden(bool hidden);
+  // Puts the top controller's bar item views into the bar (its title when it has no title view).
+  void updateBarItems(bool animated);
 
  protected:
   ViewRef loadView() override;
@@ -36,6 +38,7 @@ class NavigationController : public ViewController {
 
   std::vector<std::shared_ptr<ViewController>> stack_;
   bool barHidden_ = false;
+  std::vector<ViewRef> barItems_;
 
  protected:
   // Made by loadView (subclasses restyle them there).

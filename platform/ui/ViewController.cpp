@@ -13,6 +13,21 @@ ViewController::~ViewController() {
   if (presented_) presented_->presenting_ = nullptr;
 }
 
+void ViewController::setLeftBarItemView(ViewRef view, bool animated) {
+  leftBarItemView_ = std::move(view);
+  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this) nav->updateBarItems(animated);
+}
+
+void ViewController::setRightBarItemView(ViewRef view, bool animated) {
+  rightBarItemView_ = std::move(view);
+  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this) nav->updateBarItems(animated);
+}
+
+void ViewController::setTitleView(ViewRef view) {
+  titleView_ = std::move(view);
+  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this) nav->updateBarItems(false);
+}
+
 ViewRef ViewController::loadView() { return View::make(Screen::main().bounds()); }
 
 ViewRef ViewController::view() {

@@ -29,6 +29,15 @@ class ViewController : public base::Object {
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
 
+  // --- What a navigation controller's bar shows while this controller is on top:
+  // views at the left and right ends and one in the middle in place of the title ---
+  const ViewRef& leftBarItemView() const { return leftBarItemView_; }
+  void setLeftBarItemView(ViewRef view, bool animated = false);
+  const ViewRef& rightBarItemView() const { return rightBarItemView_; }
+  void setRightBarItemView(ViewRef view, bool animated = false);
+  const ViewRef& titleView() const { return titleView_; }
+  void setTitleView(ViewRef view);
+
   virtual void viewDidLoad() {}
   virtual void viewWillAppear(bool /*animated*/) {}
   virtual void viewDidAppear(bool /*animated*/) {}
@@ -63,6 +72,7 @@ class ViewController : public base::Object {
   friend class NavigationController;
   ViewRef view_;
   std::string title_;
+  ViewRef leftBarItemView_, rightBarItemView_, titleView_;
   std::vector<std::shared_ptr<ViewController>> children_;
   ViewController* parent_ = nullptr;
   std::shared_ptr<ViewController> presented_;

@@ -36,6 +36,11 @@ TEST(FileUtil, AtomicWriteReplacesWholeFileAndLeavesNothingElse) {
   ASSERT_TRUE(FileUtil::writeAtomically(tmp / "key", std::string("secret"), 0600));
   ASSERT_EQ(stat((tmp / "key").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A cache write skips the flush but is just as whole.
+  ASSERT_TRUE(FileUtil::writeAtomically(f, std::string("cached"), 0644, FileUtil::Sync::Cached));
+  EXPECT_EQ(FileUtil::readFile(f), "cached");
+  EXPECT_EQ(entriesIn(tmp.path()), 2u);
 }
 
 TEST(FileUtil, FailedWriteKeepsOldFileAndLeavesNoHalfFile) {

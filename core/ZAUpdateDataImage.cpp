@@ -1,0 +1,95 @@
+#include "core/ZAUpdateDataImage.h"
+
+#include "core/FileFunctions.h"
+#include "core/Utils.h"
+#include "core/ZAUtils_URL.h"
+#include "core/ZEUploadQueueItemDetailInfo.h"
+#include "frame/UIImage_Category.h"
+#include "frame/ZAUtils_File.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Crypto.h"
+#include "platform/base/FileUtil.h"
+#include "platform/gfx/ImageObject.h"
+
+TAVELO_REGISTER_CLASS(ZAUpdateDataImage);
+
+namespace {
+
+std::string picName(const ZETask& task) {
+  return ZAUploadDataBase::textForm(task.argDict()->get(ZAUpdateDataImage::kPicName)).value_or("");
+}
+
+std::optional<gfx::Image> storedImage(const std::string& path) {
+  if (path.empty() || !base::FileUtil::exists(path)) return std::nullopt;
+  auto image = gfx::Image::fromFile(path);
+  if (!image || image->isNull()) return std::nullopt;
+  return image;
+}
+
+}  // namespace
+
+std::string ZAUpdateDataImage::getCacheDir() const {
+  std::string dir = ZAUtils_File::getCachesPath();
+  return file_mkdirs(dir) ? dir : std::string();
+}
+
+std::string ZAUpdateDataImage::_getCacheImage(const ZETask& task) const {
+  std::string stamp = textForm(task.argDict()->get(kPicTimestamp)).value_or("");
+  return pathIn(getCacheDir(), "uploadpic_" + base::md5Hex(stamp) + ".png");
+}
+
+std::shared_ptr<ZEDataRequest> ZAUpdateDataImage::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+  auto request = ZAUploadDataBase::getDataRequestForTask(task);
+  request->setRequestApi(kAgentApi);
+  std::optional<gfx::Image> image;
+  if (auto object = task->argDict()->get(kPicContent).objectAs<gfx::ImageObject>();
+      object && !object->image().isNull())
+    image = object->image();
+  else
+    image = storedImage(_getCacheImage(*task));
+  // The name goes into the inner query three times; encoded, it cannot add fields.
+  std::string name = Utils::urlEncodeString(std::string_view(picName(*task)));
+  request->requestParams()->set(
+      "rurl", ZAUtils_URL::sharedInstance().convertTo20URL("/photo/post_pc.php?&uid=&title=" + name +
+                                                           "&srcfilename=" + name + "&albumname=" + name +
+                                                           "&albumid=47890689"));
+  if (image)
+    request->imageParams()->set(
+        "picstream", base::Value(gfx::ImageObject::make(UIImage_Category::fixOrientation(*image))));
+  return request;
+}
+
+bool ZAUpdateDataImage::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
+  ZAUploadDataBase::processJson(json, task);
+  if (task) {
+    std::string path = _getCacheImage(*task);
+    if (!path.empty()) base::FileUtil::remove(path);
+  }
+  return true;
+}
+
+std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUpdateDataImage::getUploadQueueItemDetailInfoForTask(
+    const ZETask& task) {
+  auto info = ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(task);
+  std::string name = picName(task);
+  info->setDescription("上传图片\"" + name + "\"");
+  info->setIconImage(storedImage(_getCacheImage(task)));
+  info->addRun(0, "上");
+  info->addRun(0, "传");
+  info->addRun(0, "图片 ");
+  info->addRun(1, name);
+  return info;
+}
+
+base::DictionaryRef ZAUpdateDataImage::serialize(const ZETask& task) {
+  auto out = ZAUploadDataBase::serialize(task);
+  auto object = task.argDict()->get(kPicContent).objectAs<gfx::ImageObject>();
+  if (object && !object->image().isNull()) {
+    std::string path = _getCacheImage(task);
+    // PNG keeps no orientation: store the photo upright, as it is shown.
+    base::Bytes png = UIImage_Category::fixOrientation(object->image()).encodePng();
+    if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
+  }
+  out->remove(kPicContent);
+  return out;
+}

@@ -1,0 +1,65 @@
+#include "core/ZAUploadDataBase.h"
+
+#include "core/DictionaryExtending.h"
+#include "core/FileFunctions.h"
+#include "core/ZEUploadQueueItemDetailInfo.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/StringNumber.h"
+
+TAVELO_REGISTER_CLASS(ZAUploadDataBase);
+
+std::shared_ptr<ZEDataRequest> ZAUploadDataBase::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+  auto request = ZEBaseData::getDataRequestForTask(task);
+  request->setHttpMethod(ZEDataRequest::kHttpPost);
+  request->setRequestApi(kAgentApi);
+  request->setQueueType(ZEDataRequest::kQueueUpload);
+  return request;
+}
+
+std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(
+    const ZETask& task) {
+  auto info = std::make_shared<ZEUploadQueueItemDetailInfo>();
+  info->setDescription(className());
+  info->setUploadtime(doubleValueForKey(*task.argDict(), kUploadTimeKey));
+  return info;
+}
+
+std::string ZAUploadDataBase::getCacheDir() const {
+  // A throw-away instance made by name has no category name of its own: its class
+  // name is the one the registry's instance carries.
+  std::string uid = currentUserId();
+  std::string name = className();
+  if (!isSafeUserId(uid) || !isSafeCategoryName(name)) return {};
+  std::string dir = documents_dir_path() + "/" + uid + "/" + name + "/";
+  return file_mkdirs(dir) ? dir : std::string();
+}
+
+std::string ZAUploadDataBase::pathIn(const std::string& dir, const std::string& name) {
+  return dir.empty() ? std::string() : dir + name;
+}
+
+std::optional<std::string> ZAUploadDataBase::textForm(const base::Value& value) {
+  switch (value.type()) {
+    case base::Value::Type::String:
+      return value.stringValue();
+    case base::Value::Type::Bool:
+      return std::string(value.boolValue() ? "1" : "0");
+    case base::Value::Type::Int:
+      return std::to_string(value.intValue());
+    case base::Value::Type::Double:
+      return base::numberText(value.doubleValue());
+    default:
+      return std::nullopt;
+  }
+}
+
+base::DictionaryRef ZAUploadDataBase::serialize(const ZETask& task) {
+  auto out = std::make_shared<base::Dictionary>();
+  for (const auto& [key, value] : *task.argDict())
+    if (auto text = textForm(value)) out->appendUnchecked(key, std::move(*text));
+  return out;
+}
+
+base::DictionaryRef ZAUploadDataBase::unserialize(const base::Value& stored) {
+  return stored.isDictionary() ? stored.dictionaryValue() : nullptr;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Base of the data categories whose tasks go out through the upload queue as
+// multipart POSTs to the agent endpoint on the engine's upload queue. It tells the
+// queue what the outbox shows of a task and how the task's arguments are stored:
+// text as it stands, numbers and booleans as their text form; pictures and other
+// objects are the subclass's to keep in files of their own.
+
+#include <memory>
+#include <string>
+
+#include "core/ZAProjectData.h"
+#include "core/ZETaskArgCoding.h"
+
+class ZEUploadQueueItemDetailInfo;
+
+class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
+ public:
+  // Set by the queue: seconds since 1970 when the task entered it.
+  static constexpr const char* kUploadTimeKey = "UPLOAD_TIME";
+  static constexpr const char* kAgentApi = "/mobile/agent3.json";
+
+  bool isUploadQueueTask(const ZETask& /*task*/) const override { return true; }
+  // A POST of the agent endpoint on the upload queue; subclasses add "rurl" and parts.
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  // Titled with the category's class name and stamped with the task's upload time.
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
+  // documents / signed-in user / class name /, created with its parents at every
+  // call; empty when nobody is signed in or it cannot be made.
+  std::string getCacheDir() const override;
+
+  // ZETaskArgCoding.
+  base::DictionaryRef serialize(const ZETask& task) override;
+  base::DictionaryRef unserialize(const base::Value& stored) override;
+
+  // The text form of a stored argument: text unchanged, "1"/"0" for booleans, the
+  // decimal form of numbers; nothing for anything else.
+  static std::optional<std::string> textForm(const base::Value& value);
+  // The file name in the folder, or "" when there is no folder.
+  static std::string pathIn(const std::string& dir, const std::string& name);
+};
