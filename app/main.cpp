@@ -4,12 +4,20 @@
 //
 //   login ACCOUNT PASSWORD   signs in (or restores the stored session) and prints the user id
 //   friends                  refreshes the friend list and prints fuid, name and online state
+//   post TEXT [--picture FILE] [--voice FILE]
+//                            queues a record post and runs the upload queue until it has
+//                            nothing left to send or an upload fails
+//   outbox [--retry|--clear] lists the upload queue (id, state, kind, text); --retry sends
+//                            the failed items again, --clear removes them
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,15 +26,23 @@
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
+#include "core/ZAUploadDataBase.h"
+#include "core/ZAUploadDataRecord.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
+#include "core/ZEUploadQueueItemsManager.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
+#include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/ImageObject.h"
 
 namespace {
 
@@ -35,7 +51,10 @@ int usage() {
                "usage: tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]\n"
                "commands:\n"
                "  login ACCOUNT PASSWORD   sign in and print the user id\n"
-               "  friends                  print the signed-in user's friends (fuid, name, online)\n");
+               "  friends                  print the signed-in user's friends (fuid, name, online)\n"
+               "  post TEXT [--picture FILE] [--voice FILE]\n"
+               "                           post a record through the upload queue\n"
+               "  outbox [--retry|--clear] list the upload queue; send or remove its failed items\n");
   return 2;
 }
 
@@ -139,6 +158,220 @@ int friends() {
   return 1;
 }
 
+
+bool signedIn() {
+  auto& configs = ZAConfigs::sharedInstance();
+  if (configs.uid() && configs.accessToken()) return true;
+  std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT PASSWORD)\n");
+  return false;
+}
+
+// Whole seconds of an AMR-NB clip ("#!AMR\n" and 20 ms frames); nothing when the
+// bytes are not one.
+std::optional<int> amrSeconds(const base::Bytes& bytes) {
+  static const char kMagic[] = "#!AMR\n";
+  static const int kFrameBytes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 0, 0, 0, 0, 0, 0, 1};
+  const std::size_t magic = sizeof kMagic - 1;
+  if (bytes.size() < magic || std::memcmp(bytes.data(), kMagic, magic) != 0) return std::nullopt;
+  long frames = 0;
+  for (std::size_t at = magic; at < bytes.size(); ++frames) {
+    int size = kFrameBytes[(bytes[at] >> 3) & 0x0F];
+    if (size == 0 || at + size > bytes.size()) return std::nullopt;
+    at += size;
+  }
+  if (frames == 0) return std::nullopt;
+  return std::max<int>(1, static_cast<int>((frames * 20 + 500) / 1000));
+}
+
+// The queue's items that this session may send: its own user's.
+std::vector<ZEUploadQueueItemRef> ownItems(const ZEUploadQueueItemsManager& queue) {
+  std::vector<ZEUploadQueueItemRef> out;
+  std::string uid = ZAConfigs::sharedInstance().uid().value_or("");
+  for (const auto& item : queue.uploadItems())
+    if (item->ownerUid() == uid) out.push_back(item);
+  return out;
+}
+
+std::shared_ptr<ZEUploadQueueItemsManager> loadedQueue() {
+  auto queue = ZEUploadQueueItemsManager::sharedInstance();
+  base::RunLoop::main().runUntilIdle();  // the load is scheduled on the main loop
+  return queue;
+}
+
+// Loading the queue resumes a waiting upload, as at every start. The process ends
+// only after an upload under way has its answer: one cut off after the server took
+// it would be sent again at the next start.
+void finishRunningUpload() {
+  auto queue = ZEUploadQueueItemsManager::existingInstance();
+  if (!queue || !queue->isUploading()) return;
+  std::fprintf(stderr, "tavelo: waiting for the upload under way\n");
+  base::RunLoop::main().runUntil([&] { return !queue->isUploading(); }, 180);
+}
+
+// Runs the main loop while the signed-in user's items wait, upload or linger after
+// success, until an upload fails (an upload under way then still ends). Reports the running upload on standard error once
+// it has taken more than a second. True when no upload failed.
+bool runQueue(ZEUploadQueueItemsManager& queue) {
+  using Clock = std::chrono::steady_clock;
+  std::set<std::string> failedBefore;
+  for (const auto& item : ownItems(queue))
+    if (item->status() == ZEUploadQueueItem::kFailed) failedBefore.insert(item->uploadQueueItemID());
+  std::set<std::string> failed;
+  std::string running;
+  Clock::time_point since, lastShown;
+  const auto deadline = Clock::now() + std::chrono::minutes(30);
+  while (Clock::now() < deadline) {
+    base::RunLoop::main().runOnce(0.1);
+    bool busy = false;
+    for (const auto& item : ownItems(queue)) {
+      const std::string& id = item->uploadQueueItemID();
+      if (item->status() == ZEUploadQueueItem::kFailed && !failedBefore.count(id) && !failed.count(id)) {
+        std::fprintf(stderr, "tavelo: upload %s failed; it stays in the outbox (tavelo outbox --retry)\n",
+                     id.c_str());
+        failed.insert(id);
+      }
+      if (item->status() != ZEUploadQueueItem::kFailed) busy = true;
+      if (item->status() != ZEUploadQueueItem::kUploading) continue;
+      auto now = Clock::now();
+      if (id != running) {
+        running = id;
+        since = now;
+        lastShown = {};
+      } else if (now - since > std::chrono::seconds(1) && now - lastShown >= std::chrono::seconds(1)) {
+        lastShown = now;
+        std::fprintf(stderr, "tavelo: uploading %s: %d%%\n", id.c_str(), static_cast<int>(item->progress() * 100));
+      }
+    }
+    if (!busy) return failed.empty();
+    // After a failure nothing new is waited for, only an upload already under way.
+    if (!failed.empty() && !queue.isUploading()) return false;
+  }
+  if (failed.empty()) std::fprintf(stderr, "tavelo: the upload queue did not finish in time\n");
+  return false;
+}
+
+int post(const std::string& text, const std::optional<std::string>& picture, const std::optional<std::string>& voice) {
+  if (!signedIn()) return 1;
+  using Record = ZAUploadDataRecord;
+  auto args = base::Dictionary::make({{Record::kTxtContent, text},
+                                      {Record::kTimestamp, base::Clock::wallSeconds()},
+                                      {Record::kPrivacy, 0},
+                                      {Record::kStatus, static_cast<int>(Record::kStatusRecord)}});
+  if (picture) {
+    base::Error error;
+    auto image = gfx::Image::fromFile(*picture, &error);
+    if (!image) {
+      std::fprintf(stderr, "tavelo: cannot read the picture %s: %s\n", picture->c_str(), error.message.c_str());
+      return 1;
+    }
+    args->set(Record::kHasPic, true);
+    args->set(Record::kPicContent, base::Value(gfx::ImageObject::make(*image)));
+  }
+  if (voice) {
+    auto bytes = base::FileUtil::readBytes(*voice);
+    auto seconds = bytes ? amrSeconds(*bytes) : std::nullopt;
+    if (!seconds) {
+      std::fprintf(stderr, "tavelo: %s is not a readable AMR voice clip\n", voice->c_str());
+      return 1;
+    }
+    args->set(Record::kHasAudio, true);
+    args->set(Record::kAudioContent, std::filesystem::absolute(*voice).string());
+    args->set(Record::kAudioLength, *seconds);
+  }
+  auto queue = loadedQueue();
+  auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", 0, 0);
+  task->setArgDict(args);
+  bool answered = false;
+  std::optional<base::Error> failure;
+  std::string uploadID;
+  if (!task->addToUploadQueue([&](const std::optional<base::Error>& e, const std::string& id) {
+        failure = e;
+        uploadID = id;
+        answered = true;
+      })) {
+    std::fprintf(stderr, "tavelo: the upload queue did not take the post\n");
+    return 1;
+  }
+  base::RunLoop::main().runUntil([&] { return answered; }, 60);
+  if (!answered || failure) {
+    std::fprintf(stderr, "tavelo: the post could not be queued%s%s\n", failure ? ": " : "",
+                 failure ? failure->message.c_str() : "");
+    return 1;
+  }
+  std::fprintf(stderr, "tavelo: queued as %s\n", uploadID.c_str());
+  return runQueue(*queue) ? 0 : 1;
+}
+
+const char* stateName(std::int32_t status) {
+  switch (status) {
+    case ZEUploadQueueItem::kFailed: return "failed";
+    case ZEUploadQueueItem::kWaiting: return "waiting";
+    case ZEUploadQueueItem::kSucceeded: return "sent";
+    case ZEUploadQueueItem::kUploading: return "uploading";
+    default: return "unknown";
+  }
+}
+
+// The stored task of an item, or nullptr.
+std::shared_ptr<ZETask> storedTask(const std::string& uploadID) {
+  auto stored = base::PropertyList::readDictionary(ZEUploadQueueItemsManager::itemFilePath(uploadID));
+  auto task = ZETask::task();
+  if (!stored || !task->unserialize(base::Value(stored))) return nullptr;
+  return task;
+}
+
+// One line per item of the signed-in user: id, state, kind (the upload's category)
+// and text (the highlighted part of what the outbox shows, else its title).
+void printOutbox(const ZEUploadQueueItemsManager& queue) {
+  for (const auto& item : ownItems(queue)) {
+    auto task = storedTask(item->uploadQueueItemID());
+    std::string kind = task && task->dataCategory() ? task->dataCategory().text() : "?";
+    std::string text;
+    if (const auto& info = item->uploadQueueItemDetailInfo()) {
+      for (const auto& run : *info->richdescription()) {
+        const auto& d = run.dictionaryValue();
+        if (d && d->get(ZEUploadQueueItemDetailInfo::kStyleKey).intValue() == 1)
+          text += ZAUploadDataBase::textForm(d->get(ZEUploadQueueItemDetailInfo::kContentKey)).value_or("");
+      }
+      if (text.empty()) text = info->description();
+    }
+    for (char& c : text)
+      if (c == '\n' || c == '\t') c = ' ';
+    std::printf("%s\t%s\t%s\t%s\n", item->uploadQueueItemID().c_str(), stateName(item->status()), kind.c_str(),
+                text.c_str());
+  }
+}
+
+int outbox(const std::string& action) {
+  auto queue = loadedQueue();
+  if (action == "--retry") {
+    if (!signedIn()) return 1;
+    bool any = false;
+    for (const auto& item : ownItems(*queue))
+      any = any || item->status() == ZEUploadQueueItem::kFailed;
+    if (any) queue->retryAll();
+    bool ok = runQueue(*queue);
+    printOutbox(*queue);
+    return ok ? 0 : 1;
+  }
+  if (action == "--clear") {
+    int removed = 0;
+    for (const auto& item : ownItems(*queue)) {
+      if (item->status() != ZEUploadQueueItem::kFailed) continue;
+      // The picture and voice files kept beside the item go with it.
+      if (auto task = storedTask(item->uploadQueueItemID()))
+        if (auto data = base::ClassRegistry::createAs<ZAUploadDataBase>(task->dataCategory().text()))
+          data->discardUploadFiles(*task);
+      queue->removeUploadItem(item->uploadQueueItemID());
+      ++removed;
+    }
+    std::fprintf(stderr, "tavelo: %d failed item%s removed\n", removed, removed == 1 ? "" : "s");
+  }
+  finishRunningUpload();
+  printOutbox(*queue);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,8 +416,32 @@ int main(int argc, char** argv) {
     status = login(command[1], command[2]);
   else if (command[0] == "friends" && command.size() == 1)
     status = friends();
-  else
+  else if (command[0] == "post" && command.size() >= 2) {
+    std::optional<std::string> picture, voice;
+    for (std::size_t i = 2; i < command.size(); ++i) {
+      if (command[i] == "--picture" && i + 1 < command.size() && !picture)
+        picture = command[++i];
+      else if (command[i] == "--voice" && i + 1 < command.size() && !voice)
+        voice = command[++i];
+      else
+        return usage();
+    }
+    status = post(command[1], picture, voice);
+  } else if (command[0] == "outbox" && command.size() <= 2) {
+    std::string action = command.size() == 2 ? command[1] : "";
+    if (!action.empty() && action != "--retry" && action != "--clear") return usage();
+    status = outbox(action);
+  } else
     return usage();
+
   base::Preferences::synchronizeAll();
+  if (command[0] == "post" || command[0] == "outbox") {
+    // Everything the queue keeps is on disk by now (item files and the index are
+    // written before it reports them). Its pending main-loop calls hold the queue,
+    // and must not run while the process's statics are taken down.
+    finishRunningUpload();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

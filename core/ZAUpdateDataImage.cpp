@@ -61,11 +61,13 @@ std::shared_ptr<ZEDataRequest> ZAUpdateDataImage::getDataRequestForTask(const st
 
 bool ZAUpdateDataImage::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAUploadDataBase::processJson(json, task);
-  if (task) {
-    std::string path = _getCacheImage(*task);
-    if (!path.empty()) base::FileUtil::remove(path);
-  }
+  if (task) discardUploadFiles(*task);
   return true;
+}
+
+void ZAUpdateDataImage::discardUploadFiles(const ZETask& task) {
+  std::string path = _getCacheImage(task);
+  if (!path.empty()) base::FileUtil::remove(path);
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUpdateDataImage::getUploadQueueItemDetailInfoForTask(

@@ -26,6 +26,8 @@ class ZAUpdateDataImage : public ZAUploadDataBase {
   // cannot be written.
   base::DictionaryRef serialize(const ZETask& task) override;
 
+  void discardUploadFiles(const ZETask& task) override;
+
   // "uploadpic_<md5 of the time stamp text>.png" in the caches folder.
   std::string _getCacheImage(const ZETask& task) const;
 };

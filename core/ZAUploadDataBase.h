@@ -30,6 +30,11 @@ class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
   // call; empty when nobody is signed in or it cannot be made.
   std::string getCacheDir() const override;
 
+  // Deletes the files kept beside a stored task of this category (pictures, voice
+  // clips). For whoever drops a queued task without sending it; a successful
+  // upload deletes them by itself.
+  virtual void discardUploadFiles(const ZETask& /*task*/) {}
+
   // ZETaskArgCoding.
   base::DictionaryRef serialize(const ZETask& task) override;
   base::DictionaryRef unserialize(const base::Value& stored) override;

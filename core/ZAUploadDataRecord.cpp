@@ -115,9 +115,13 @@ bool ZAUploadDataRecord::processJson(const ZEJson& json, const std::shared_ptr<Z
       user->setState(cStringForKey(args, kTxtContent).value_or(""));
   }
   // The server has the post: its picture and voice copies are no longer needed.
-  for (const std::string& path : {_getCacheImage(*task), _getCacheAudio(*task)})
-    if (!path.empty()) base::FileUtil::remove(path);
+  discardUploadFiles(*task);
   return true;
+}
+
+void ZAUploadDataRecord::discardUploadFiles(const ZETask& task) {
+  for (const std::string& path : {_getCacheImage(task), _getCacheAudio(task)})
+    if (!path.empty()) base::FileUtil::remove(path);
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataRecord::getUploadQueueItemDetailInfoForTask(

@@ -42,6 +42,8 @@ class ZAUploadDataRecord : public ZAUploadDataBase {
   // beside it first. Nothing (and no file left behind) when a file cannot be written.
   base::DictionaryRef serialize(const ZETask& task) override;
 
+  void discardUploadFiles(const ZETask& task) override;
+
   // "UploadRecordImage_<md5>.png" and "UploadRecordAudio_<md5>" in the category's
   // folder, the digest taken of "%f" of the composing time; "" without a folder.
   std::string _getCacheImage(const ZETask& task) const;
