@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/FileFunctions.h"
+#include "core/ZAUploadDataBase.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
@@ -29,7 +30,6 @@ constexpr const char* kUploadTimeKey = "UPLOAD_TIME";
 constexpr const char* kUploadIdKey = "uploadID";
 // The user who queued the item, beside the task's own entries in its file.
 constexpr const char* kOwnerKey = "ownerUID";
-constexpr const char* kLogoutEvent = "notify_user_logout";
 // The engine variable's cache id is never set, so its text form names the folder.
 constexpr const char* kSaveCacheIdText = "(null)";
 constexpr const char* kClassName = "ZEUploadQueueItemsManager";
@@ -82,10 +82,9 @@ bool isTempFileName(const std::string& name) { return name.size() > 1 && name[0]
 
 ZEUploadQueueItemsManager::ZEUploadQueueItemsManager(Key) : delegate_(std::make_shared<ZEUploadQueueItemsManagerNotify>()) {}
 
-ZEUploadQueueItemsManager::~ZEUploadQueueItemsManager() {
-  ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  base::RunLoop::main().cancelCalls(this);
-}
+// Touches neither the main loop nor the bus: the last holder may be a call that the
+// main loop drops while the process ends. Delayed calls never hold the manager.
+ZEUploadQueueItemsManager::~ZEUploadQueueItemsManager() = default;
 
 void ZEUploadQueueItemsManager::installHandlers() {
   ZETask::setUploadQueueHandler([](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion done) {
@@ -121,17 +120,12 @@ void ZEUploadQueueItemsManager::purgeSharedInstance() {
   }
   if (!old) return;
   ZEEngine::sharedInstance().removeDataObserver(old);
-  ZAUtils_EventBus::removeEventListenerWithTarget(old.get());
   base::RunLoop::main().cancelCalls(old.get());
 }
 
 void ZEUploadQueueItemsManager::init() {
   std::weak_ptr<ZEUploadQueueItemsManager> weak =
       std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
-  // Signing out empties the queue: one user's posts never go out in another's session.
-  ZAUtils_EventBus::addEventListener(kLogoutEvent, this, [weak](const base::Notification&) {
-    if (auto self = weak.lock()) self->reset();
-  });
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock(); self && !self->loaded_) self->loadUploadItems();
   });
@@ -226,7 +220,9 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     }
     base::Log::warning(std::string("upload queue: task not stored: ") + message);
     auto error = queueError(code, message);
-    base::RunLoop::main().post([done, error] {
+    base::RunLoop::main().post([self, task, ownerUid, done, error] {
+      // Whatever the category kept beside the task goes too.
+      if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
       if (done) done(error, std::string());
     });
   };
@@ -243,6 +239,7 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     self->releaseReservation(id);
     // A reset (sign-out) came in between, or another user is signed in now.
     if (generation != self->generation_ || !self->belongsToCurrentUser(ownerUid)) {
+      if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
       file_remove(itemFilePath(id));
       if (done) done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
       return;
@@ -251,6 +248,7 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     if (!self->saveUploadItems()) {
       self->uploadItems_.erase(std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item));
       self->onRemoveUploadItem(item);
+      self->discardFiles(task);
       file_remove(itemFilePath(id));
       if (done) done(queueError(kErrorNotWritten, "the queue index cannot be written"), std::string());
       return;
@@ -443,18 +441,36 @@ void ZEUploadQueueItemsManager::retry(const std::string& uploadID) {
 }
 
 void ZEUploadQueueItemsManager::retryAll() {
-  std::vector<std::string> failed;
+  // All wait again; they then start one after the other in queue order.
+  std::vector<ZEUploadQueueItemRef> failed;
   for (const auto& item : uploadItems_)
-    if (item->status() == ZEUploadQueueItem::kFailed) failed.push_back(item->uploadQueueItemID());
-  for (const auto& id : failed) retry(id);
+    if (item->status() == ZEUploadQueueItem::kFailed) failed.push_back(item);
+  for (const auto& item : failed) {
+    changeItemStatus(item, ZEUploadQueueItem::kWaiting);
+    overlayShowUploading(item);
+  }
+  uploadNext();
 }
 
 // ---- Removal ----
 
+void ZEUploadQueueItemsManager::discardFiles(const std::shared_ptr<ZETask>& task) const {
+  if (!task) return;
+  auto category = std::dynamic_pointer_cast<ZAUploadDataBase>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory()));
+  if (category) category->discardUploadFiles(*task);
+}
+
+void ZEUploadQueueItemsManager::discardItem(const ZEUploadQueueItemRef& item) {
+  // A sent item's category has already deleted what it kept beside the task.
+  if (item->status() != ZEUploadQueueItem::kSucceeded) discardFiles(generateTask(item->uploadQueueItemID()));
+  file_remove(itemFilePath(item->uploadQueueItemID()));
+}
+
 void ZEUploadQueueItemsManager::removeItem(const ZEUploadQueueItemRef& item) {
   // The file goes first: a crash in between leaves an index entry without a file,
   // which the next load skips.
-  file_remove(itemFilePath(item->uploadQueueItemID()));
+  discardItem(item);
   auto it = std::find(uploadItems_.begin(), uploadItems_.end(), item);
   if (it == uploadItems_.end()) return;
   uploadItems_.erase(it);
@@ -499,7 +515,7 @@ void ZEUploadQueueItemsManager::removeUploadItemByDetailInfo(const ZEUploadQueue
 
 void ZEUploadQueueItemsManager::removeAll() {
   // Files first, then the index once.
-  for (const auto& item : uploadItems_) file_remove(itemFilePath(item->uploadQueueItemID()));
+  for (const auto& item : uploadItems_) discardItem(item);
   uploadItems_.clear();
   uploadItemsStatus_.clear();
   saveUploadItems();
@@ -512,6 +528,8 @@ void ZEUploadQueueItemsManager::reset() {
   ZEEngine::sharedInstance().cancelAllTaskBySender(senderToken_.get());
   if (auto running = uploadingTask_) endUpload(running);
   base::RunLoop::main().cancelCalls(this, kRemoveCall);
+  for (const auto& item : uploadItems_)
+    if (item->status() != ZEUploadQueueItem::kSucceeded) discardFiles(generateTask(item->uploadQueueItemID()));
   {
     std::lock_guard lock(mutex_);
     file_remove_dir(uploadItemsDir().substr(0, uploadItemsDir().size() - 1));

@@ -83,7 +83,8 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   void removeUploadItemByDetailInfo(const ZEUploadQueueItemDetailInfo& info);
   // Deletes every item (the outbox's clear-all); sends no state-change events.
   void removeAll();
-  // Empties the queue and its folder and cancels the running upload (sign-out).
+  // Empties the queue and its folder and cancels the running upload. Signing out
+  // (ZAConfigs::handlUserLogout) calls it before the session is cleared.
   void reset();
 
   // ---- Reading (main thread) ----
@@ -149,6 +150,10 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   void notifyDelegate(const ZEUploadQueueItemRef& item);
   bool saveUploadItems();
   void removeItem(const ZEUploadQueueItemRef& item);
+  // Deletes what the task's category keeps beside a task that will never be sent.
+  void discardFiles(const std::shared_ptr<ZETask>& task) const;
+  // Deletes the item's file and, unless it was sent, its category's files.
+  void discardItem(const ZEUploadQueueItemRef& item);
   // Removes the item 1.0 s later, if it is still in the queue then.
   void scheduleRemoval(const ZEUploadQueueItemRef& item);
 

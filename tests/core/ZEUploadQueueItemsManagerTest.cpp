@@ -90,6 +90,7 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(itemFileExists("0001"));
   EXPECT_TRUE(readIndex().empty());
+  EXPECT_TRUE(ZETestUploadData::discarded().empty());  // a sent item's category cleans up itself
 }
 
 TEST_F(UploadQueueTest, NumbersStartAtOneAndAFreedNumberIsTakenAgain) {
@@ -134,6 +135,7 @@ TEST_F(UploadQueueTest, FailuresAreKeptForRetryOrDroppedAsTheCategorySays) {
   advance(1.0);
   EXPECT_FALSE(q->getUploadItemById("0002"));
   EXPECT_FALSE(itemFileExists("0002"));
+  EXPECT_EQ(ZETestUploadData::discarded(), Strings{"drop me"});
 
   // Retry: the stored task is sent again, whatever the item's status was.
   q->retry("0001");
@@ -319,6 +321,8 @@ TEST_F(UploadQueueTest, RemovingKeepsTheOtherPairsAndClearAllEmptiesTheIndex) {
   q->removeAll();
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_TRUE(readIndex().empty());
+  // What the category kept beside each dropped task went with it.
+  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"fail 2", "fail 3", "fail 1"}));
   EXPECT_EQ(filesIn(ZEUploadQueueItemsManager::uploadItemsDir()), (Strings{"uploaditems"}));
   EXPECT_EQ(add(uploadTask("fail again")), "0001");
   ASSERT_TRUE(waitForStatus("0001", ZEUploadQueueItem::kFailed));
@@ -347,6 +351,9 @@ TEST_F(UploadQueueTest, SignOutCancelsTheRunningUploadAndEmptiesTheQueue) {
   EXPECT_FALSE(q->isUploading());
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(fs::exists(ZEUploadQueueItemsManager::uploadItemsDir()));
+  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"slow post", "waiting post"}));
+  EXPECT_EQ(ZETestUploadData::discardedFor(), "10001");  // before the session was cleared
+  EXPECT_FALSE(ZAConfigs::sharedInstance().uid());
   // The cancelled request tells nobody and nothing else is sent.
   EXPECT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
   base::RunLoop::main().runUntil([] { return false; }, 0.5);
