@@ -224,7 +224,9 @@ void ZALogService::addSimpleLogKey(const std::string& key, const std::string& va
 
 // ---- Record operations ----
 
-void ZALogService::recordStartUp() { addLog(0, std::string("deviceid"), ZAConfigs::sharedInstance().deviceId()); }
+void ZALogService::recordStartUp() {
+  addLog(0, std::string("deviceid"), ZAConfigs::sharedInstance().deviceId());
+}
 
 void ZALogService::recordUpgradeFrom(const Text& oldVersion, const Text& newVersion) {
   std::string value =

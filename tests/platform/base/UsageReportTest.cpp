@@ -1,6 +1,6 @@
-#include "platform/base/UsageReport.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/base/UsageReport.h"
 
 namespace {
 
