@@ -10,6 +10,7 @@
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
+#include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Crypto.h"
@@ -302,6 +303,9 @@ void ZAConfigs::setupOAuthSuccesWithToken(Text token, Text secret, Text uid) {
 void ZAConfigs::clearLoginInfo() { handlUserLogout(); }
 
 void ZAConfigs::handlUserLogout() {
+  // The upload queue empties first, while the leaving user's folders are still
+  // known: one user's posts never go out in another user's session.
+  if (auto queue = ZEUploadQueueItemsManager::existingInstance()) queue->reset();
   setAccessToken(std::nullopt);
   setTokenSecret(std::nullopt);
   if (Text current = uid()) base::CredentialStore::standard().removePassword(kCredentialService, *current);

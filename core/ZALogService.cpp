@@ -82,9 +82,13 @@ void ZALogService::startService() {
   isRunning_ = true;
   tickTimer_.cancel();
   std::weak_ptr<ZALogService> weak = std::static_pointer_cast<ZALogService>(shared_from_this());
-  tickTimer_ = base::Timer::every(kSaveInterval, [weak] {
-    if (auto self = weak.lock()) self->timeTickOfSaveCache();
-  });
+  // The log has no lock: the tick runs on the main loop, where every entry is added.
+  tickTimer_ = base::RunLoop::main().addTimer(
+      kSaveInterval,
+      [weak] {
+        if (auto self = weak.lock()) self->timeTickOfSaveCache();
+      },
+      true);
 }
 
 void ZALogService::stopService() {
@@ -220,7 +224,9 @@ void ZALogService::addSimpleLogKey(const std::string& key, const std::string& va
 
 // ---- Record operations ----
 
-void ZALogService::recordStartUp() { addLog(0, std::string("deviceid"), ZAConfigs::sharedInstance().deviceId()); }
+void ZALogService::recordStartUp() {
+  addLog(0, std::string("deviceid"), ZAConfigs::sharedInstance().deviceId());
+}
 
 void ZALogService::recordUpgradeFrom(const Text& oldVersion, const Text& newVersion) {
   std::string value =

@@ -9,8 +9,7 @@
 // line goes out on its own at once (ZAUploadInstantLog).
 //
 // Main thread only: the record calls come from screens, the save tick runs on the
-// run loop that started the service, and the batch's answer arrives as an engine
-// observer callback.
+// main run loop, and the batch's answer arrives as an engine observer callback.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +44,7 @@ class ZALogService : public base::Object, public ZEDataObserver {
   ~ZALogService() override;
 
   bool isRunning() const { return isRunning_; }
-  // Entries are taken only while running; the save tick runs on the calling
-  // thread's run loop.
+  // Entries are taken only while running; the save tick runs on the main loop.
   void startService();
   void stopService();
 

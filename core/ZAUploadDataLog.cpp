@@ -11,7 +11,8 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataLog::getDataRequestForTask(const std:
   if (!request || (task->dataRequestType() != 0 && task->dataRequestType() != 1)) return request;
   const base::Value& content = task->argDict()->get(kLogDataKeyContent);
   // The log is JSON: its "&", "=" and "%" would otherwise end or bend the inner query.
-  std::string statjson = base::percentEncodeRfc3986(content.isString() ? content.stringValue() : std::string());
+  std::string statjson =
+      base::percentEncodeRfc3986(content.isString() ? content.stringValue() : std::string());
   request->setHttpMethod(ZEDataRequest::kHttpPost);
   request->setRequestApi("/mobile/agent3.json");
   request->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL(kInnerPath + statjson));

@@ -14,7 +14,8 @@ std::string textArg(const ZETask& task, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<ZEDataRequest> ZAUploadInstantLog::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAUploadInstantLog::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAProjectData::getDataRequestForTask(task);
   if (!request || (task->dataRequestType() != 0 && task->dataRequestType() != 1)) return request;
   auto& configs = ZAConfigs::sharedInstance();

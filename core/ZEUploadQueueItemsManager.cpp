@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "core/FileFunctions.h"
+#include "core/ZAUploadDataBase.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
@@ -27,7 +30,6 @@ constexpr const char* kUploadTimeKey = "UPLOAD_TIME";
 constexpr const char* kUploadIdKey = "uploadID";
 // The user who queued the item, beside the task's own entries in its file.
 constexpr const char* kOwnerKey = "ownerUID";
-constexpr const char* kLogoutEvent = "notify_user_logout";
 // The engine variable's cache id is never set, so its text form names the folder.
 constexpr const char* kSaveCacheIdText = "(null)";
 constexpr const char* kClassName = "ZEUploadQueueItemsManager";
@@ -35,6 +37,7 @@ constexpr const char* kUploadingMessage = "上传中...";
 constexpr const char* kSucceededMessage = "上传成功";
 constexpr double kNotifyDelay = 0.5;
 constexpr double kRemoveDelay = 1.0;
+constexpr double kFinishDuration = 3.0;
 constexpr const char* kRemoveCall = "remove";
 
 std::mutex& instanceMutex() {
@@ -79,10 +82,9 @@ bool isTempFileName(const std::string& name) { return name.size() > 1 && name[0]
 
 ZEUploadQueueItemsManager::ZEUploadQueueItemsManager(Key) : delegate_(std::make_shared<ZEUploadQueueItemsManagerNotify>()) {}
 
-ZEUploadQueueItemsManager::~ZEUploadQueueItemsManager() {
-  ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  base::RunLoop::main().cancelCalls(this);
-}
+// Touches neither the main loop nor the bus: the last holder may be a call that the
+// main loop drops while the process ends. Delayed calls never hold the manager.
+ZEUploadQueueItemsManager::~ZEUploadQueueItemsManager() = default;
 
 void ZEUploadQueueItemsManager::installHandlers() {
   ZETask::setUploadQueueHandler([](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion done) {
@@ -118,17 +120,12 @@ void ZEUploadQueueItemsManager::purgeSharedInstance() {
   }
   if (!old) return;
   ZEEngine::sharedInstance().removeDataObserver(old);
-  ZAUtils_EventBus::removeEventListenerWithTarget(old.get());
   base::RunLoop::main().cancelCalls(old.get());
 }
 
 void ZEUploadQueueItemsManager::init() {
   std::weak_ptr<ZEUploadQueueItemsManager> weak =
       std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
-  // Signing out empties the queue: one user's posts never go out in another's session.
-  ZAUtils_EventBus::addEventListener(kLogoutEvent, this, [weak](const base::Notification&) {
-    if (auto self = weak.lock()) self->reset();
-  });
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock(); self && !self->loaded_) self->loadUploadItems();
   });
@@ -223,7 +220,9 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     }
     base::Log::warning(std::string("upload queue: task not stored: ") + message);
     auto error = queueError(code, message);
-    base::RunLoop::main().post([done, error] {
+    base::RunLoop::main().post([self, task, ownerUid, done, error] {
+      // Whatever the category kept beside the task goes too.
+      if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
       if (done) done(error, std::string());
     });
   };
@@ -240,6 +239,7 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     self->releaseReservation(id);
     // A reset (sign-out) came in between, or another user is signed in now.
     if (generation != self->generation_ || !self->belongsToCurrentUser(ownerUid)) {
+      if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
       file_remove(itemFilePath(id));
       if (done) done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
       return;
@@ -248,6 +248,7 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     if (!self->saveUploadItems()) {
       self->uploadItems_.erase(std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item));
       self->onRemoveUploadItem(item);
+      self->discardFiles(task);
       file_remove(itemFilePath(id));
       if (done) done(queueError(kErrorNotWritten, "the queue index cannot be written"), std::string());
       return;
@@ -319,8 +320,11 @@ bool ZEUploadQueueItemsManager::saveUploadItems() {
 void ZEUploadQueueItemsManager::changeItemStatus(const ZEUploadQueueItemRef& item, std::int32_t status) {
   if (!item || item->status() == status) return;
   item->setStatus(status);
-  onUploadItemChanged(item);
+  // On disk before anyone hears of it: a listener never acts on a state that a
+  // crash could take back.
+  if (int i = indexOfPair(item->uploadQueueItemID()); i >= 0) uploadItemsStatus_[i + 1] = std::to_string(status);
   saveUploadItems();
+  onUploadItemChanged(item);
 }
 
 // ---- Uploading ----
@@ -340,7 +344,7 @@ void ZEUploadQueueItemsManager::upload(const ZEUploadQueueItemRef& item, const s
   uploadingItem_ = item;
   // The queue is a sender of its request, so that a reset can cancel it and a
   // screen that cancels its own requests leaves it running.
-  task->senders()->add(shared_from_this());
+  task->senders()->add(senderToken_);
   changeItemStatus(item, ZEUploadQueueItem::kUploading);
   if (!ZEEngine::sharedInstance().addTask(task)) {
     // Refused (no such category, or no request description): no answer will come.
@@ -378,7 +382,7 @@ ZEUploadQueueItemRef ZEUploadQueueItemsManager::endUpload(const std::shared_ptr<
   uploadingItem_.reset();
   task->setDownloadProgressDelegate(nullptr);
   task->setUploadProgressDelegate(nullptr);
-  task->senders()->remove(this);
+  task->senders()->remove(senderToken_.get());
   if (item && std::find(uploadItems_.begin(), uploadItems_.end(), item) == uploadItems_.end()) return nullptr;
   return item;
 }
@@ -437,18 +441,36 @@ void ZEUploadQueueItemsManager::retry(const std::string& uploadID) {
 }
 
 void ZEUploadQueueItemsManager::retryAll() {
-  std::vector<std::string> failed;
+  // All wait again; they then start one after the other in queue order.
+  std::vector<ZEUploadQueueItemRef> failed;
   for (const auto& item : uploadItems_)
-    if (item->status() == ZEUploadQueueItem::kFailed) failed.push_back(item->uploadQueueItemID());
-  for (const auto& id : failed) retry(id);
+    if (item->status() == ZEUploadQueueItem::kFailed) failed.push_back(item);
+  for (const auto& item : failed) {
+    changeItemStatus(item, ZEUploadQueueItem::kWaiting);
+    overlayShowUploading(item);
+  }
+  uploadNext();
 }
 
 // ---- Removal ----
 
+void ZEUploadQueueItemsManager::discardFiles(const std::shared_ptr<ZETask>& task) const {
+  if (!task) return;
+  auto category = std::dynamic_pointer_cast<ZAUploadDataBase>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory()));
+  if (category) category->discardUploadFiles(*task);
+}
+
+void ZEUploadQueueItemsManager::discardItem(const ZEUploadQueueItemRef& item) {
+  // A sent item's category has already deleted what it kept beside the task.
+  if (item->status() != ZEUploadQueueItem::kSucceeded) discardFiles(generateTask(item->uploadQueueItemID()));
+  file_remove(itemFilePath(item->uploadQueueItemID()));
+}
+
 void ZEUploadQueueItemsManager::removeItem(const ZEUploadQueueItemRef& item) {
   // The file goes first: a crash in between leaves an index entry without a file,
   // which the next load skips.
-  file_remove(itemFilePath(item->uploadQueueItemID()));
+  discardItem(item);
   auto it = std::find(uploadItems_.begin(), uploadItems_.end(), item);
   if (it == uploadItems_.end()) return;
   uploadItems_.erase(it);
@@ -493,7 +515,7 @@ void ZEUploadQueueItemsManager::removeUploadItemByDetailInfo(const ZEUploadQueue
 
 void ZEUploadQueueItemsManager::removeAll() {
   // Files first, then the index once.
-  for (const auto& item : uploadItems_) file_remove(itemFilePath(item->uploadQueueItemID()));
+  for (const auto& item : uploadItems_) discardItem(item);
   uploadItems_.clear();
   uploadItemsStatus_.clear();
   saveUploadItems();
@@ -503,9 +525,11 @@ void ZEUploadQueueItemsManager::removeAll() {
 void ZEUploadQueueItemsManager::reset() {
   ++generation_;
   // The running request carries the queue as a sender: it ends without a callback.
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+  ZEEngine::sharedInstance().cancelAllTaskBySender(senderToken_.get());
   if (auto running = uploadingTask_) endUpload(running);
   base::RunLoop::main().cancelCalls(this, kRemoveCall);
+  for (const auto& item : uploadItems_)
+    if (item->status() != ZEUploadQueueItem::kSucceeded) discardFiles(generateTask(item->uploadQueueItemID()));
   {
     std::lock_guard lock(mutex_);
     file_remove_dir(uploadItemsDir().substr(0, uploadItemsDir().size() - 1));
@@ -559,13 +583,15 @@ ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getDetailInfo(const st
 
 void ZEUploadQueueItemsManager::loadUploadItems() {
   loaded_ = true;
-  bool indexExisted = file_exists(indexFilePath());
-  bool converted = convertOldUploadItems();
-  if (!converted) loadIndex();
-  sweepStrayFiles();
-  // The index on disk now says exactly what is queued; the old status file goes
-  // only once its items are in it.
-  if (converted || indexExisted || !uploadItems_.empty()) {
+  std::unordered_set<std::string> seen;
+  bool converted = convertOldUploadItems(seen);
+  std::optional<std::vector<std::string>> stored;
+  if (!converted) stored = loadIndex(seen);
+  sweepStrayFiles(seen);
+  // The index on disk must say exactly what is queued (it is left alone when it
+  // already does); the old status file goes only once its items are in it.
+  bool same = stored && *stored == uploadItemsStatus_;
+  if (converted || (stored && !same) || (!stored && !uploadItems_.empty())) {
     if (saveUploadItems() && converted) file_remove(oldStatusFilePath());
   }
   std::shared_ptr<ZETask> firstTask;
@@ -579,18 +605,18 @@ void ZEUploadQueueItemsManager::loadUploadItems() {
   overlayHideAtOnce();
 }
 
-bool ZEUploadQueueItemsManager::convertOldUploadItems() {
+bool ZEUploadQueueItemsManager::convertOldUploadItems(std::unordered_set<std::string>& seen) {
   auto old = base::PropertyList::readDictionary(oldStatusFilePath());
   if (!old) {
     // Unreadable: nothing to convert, and nothing worth keeping.
     if (file_exists(oldStatusFilePath())) file_remove(oldStatusFilePath());
     return false;
   }
-  auto addAll = [this, &old](const char* key, std::int32_t status) {
+  auto addAll = [this, &old, &seen](const char* key, std::int32_t status) {
     const auto& ids = old->get(key).arrayValue();
     if (!ids) return;
     for (const auto& id : *ids) {
-      if (!id.isString() || getUploadItemById(id.stringValue())) continue;
+      if (!id.isString() || seen.count(id.stringValue())) continue;
       auto stored = readItemFile(id.stringValue());
       if (!stored) continue;
       auto task = ZETask::task();
@@ -598,6 +624,7 @@ bool ZEUploadQueueItemsManager::convertOldUploadItems() {
       // Items of the old format name no owner: they are the signed-in user's.
       auto item = std::make_shared<ZEUploadQueueItem>(id.stringValue(), getDetailInfo(task), status);
       item->setOwnerUid(ZEBaseData::currentUserId());
+      seen.insert(id.stringValue());
       uploadItems_.push_back(item);
       onAddUploadItem(item);
     }
@@ -607,39 +634,74 @@ bool ZEUploadQueueItemsManager::convertOldUploadItems() {
   return true;
 }
 
-void ZEUploadQueueItemsManager::loadIndex() {
+std::vector<ZEUploadQueueItemsManager::StoredItem> ZEUploadQueueItemsManager::readStoredItems(
+    const std::vector<std::string>& ids) const {
+  std::vector<StoredItem> out(ids.size());
+  auto readRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      out[i].dict = readItemFile(ids[i]);
+      if (!out[i].dict) continue;
+      auto task = ZETask::task();
+      if (task->unserialize(base::Value(out[i].dict))) out[i].task = std::move(task);
+    }
+  };
+  // A long queue is read by a few threads at once: parsing dominates a launch.
+  std::size_t threads = ids.size() < 256 ? 1 : std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  std::size_t chunk = (ids.size() + threads - 1) / std::max<std::size_t>(threads, 1);
+  for (std::size_t t = 1; t < threads; ++t)
+    workers.emplace_back(readRange, std::min(ids.size(), t * chunk), std::min(ids.size(), (t + 1) * chunk));
+  readRange(0, std::min(ids.size(), chunk));
+  for (auto& w : workers) w.join();
+  return out;
+}
+
+std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(std::unordered_set<std::string>& seen) {
   auto index = base::PropertyList::readArray(indexFilePath());
-  if (!index) return;
+  if (!index) return std::nullopt;
+  std::vector<std::string> raw;
+  raw.reserve(index->count());
+  for (const auto& v : *index) raw.push_back(v.isString() ? v.stringValue() : std::string("\n"));
+  std::vector<std::string> ids;
+  std::vector<std::int32_t> statuses;
+  std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i + 1 < index->count(); i += 2) {
     const base::Value& idValue = index->at(i);
     if (!idValue.isString() || !isValidUploadId(idValue.stringValue())) continue;
     const std::string& id = idValue.stringValue();
-    if (getUploadItemById(id)) continue;  // one pair per item
+    if (!seen.insert(id).second) continue;  // one pair per item
     int status = statusFromText(index->at(i + 1));
-    bool keep = status == ZEUploadQueueItem::kWaiting || status == ZEUploadQueueItem::kUploading ||
-                status == ZEUploadQueueItem::kFailed;
-    auto stored = keep ? readItemFile(id) : nullptr;
-    base::Value owner = stored ? stored->get(kOwnerKey) : base::Value();
+    if (status == ZEUploadQueueItem::kWaiting || status == ZEUploadQueueItem::kUploading ||
+        status == ZEUploadQueueItem::kFailed) {
+      ids.push_back(id);
+      statuses.push_back(status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
+                                                               : ZEUploadQueueItem::kWaiting);
+    } else if (!reserved_.count(id)) {
+      // Succeeded (or an unknown state): the item is gone for good, and so is its file.
+      file_remove(itemFilePath(id));
+    }
+  }
+  std::string uid = ZEBaseData::currentUserId();
+  auto stored = readStoredItems(ids);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string& id = ids[i];
+    base::Value owner = stored[i].dict ? stored[i].dict->get(kOwnerKey) : base::Value();
     // An item queued before owners were recorded is the signed-in user's.
-    std::string ownerUid = owner.isString() ? owner.stringValue() : ZEBaseData::currentUserId();
-    auto task = stored ? ZETask::task() : nullptr;
-    if (task && !task->unserialize(base::Value(stored))) task.reset();
-    if (!task || !belongsToCurrentUser(ownerUid)) {
-      // Succeeded, of another user, or not readable: the item is gone for good.
-      std::lock_guard lock(mutex_);
+    std::string ownerUid = owner.isString() ? owner.stringValue() : uid;
+    if (!stored[i].task || ownerUid != uid) {
+      // Missing, not readable, or of another user: never loaded.
       if (!reserved_.count(id)) file_remove(itemFilePath(id));
       continue;
     }
-    auto item = std::make_shared<ZEUploadQueueItem>(
-        id, getDetailInfo(task), status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
-                                                                      : ZEUploadQueueItem::kWaiting);
+    auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(stored[i].task), statuses[i]);
     item->setOwnerUid(ownerUid);
     uploadItems_.push_back(item);
     onAddUploadItem(item);
   }
+  return raw;
 }
 
-void ZEUploadQueueItemsManager::sweepStrayFiles() {
+void ZEUploadQueueItemsManager::sweepStrayFiles(std::unordered_set<std::string>& seen) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(uploadItemsDir(), ec);
@@ -654,7 +716,7 @@ void ZEUploadQueueItemsManager::sweepStrayFiles() {
     }
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;
     std::string id = name.substr(0, name.size() - 4);
-    if (!isValidUploadId(id) || getUploadItemById(id)) continue;
+    if (!isValidUploadId(id) || seen.count(id)) continue;
     strays.push_back(id);
   }
   std::sort(strays.begin(), strays.end(), [](const std::string& a, const std::string& b) {
@@ -675,6 +737,7 @@ void ZEUploadQueueItemsManager::sweepStrayFiles() {
     // A complete item whose add ended before the index took it: it is queued again.
     auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(task), ZEUploadQueueItem::kWaiting);
     item->setOwnerUid(owner.stringValue());
+    seen.insert(id);
     uploadItems_.push_back(item);
     onAddUploadItem(item);
   }
@@ -684,14 +747,16 @@ void ZEUploadQueueItemsManager::sweepStrayFiles() {
 
 void ZEUploadQueueItemsManager::overlayShowUploading(const ZEUploadQueueItemRef& item) {
   if (item->isSilence()) return;
-  ui::StatusBarOverlay::shared().postMessage(kUploadingMessage);
+  // Stays until another message replaces it.
+  ui::StatusBarOverlay::shared().postMessage(kUploadingMessage, ui::StatusBarOverlay::kUntilReplaced, true);
 }
 
 void ZEUploadQueueItemsManager::overlayShowFinished(const ZEUploadQueueItemRef& item) {
   if (item->isSilence()) return;
-  ui::StatusBarOverlay::shared().postMessage(kSucceededMessage);
+  ui::StatusBarOverlay::shared().postFinishMessage(kSucceededMessage, kFinishDuration, true);
 }
 
 void ZEUploadQueueItemsManager::overlayHide() { ui::StatusBarOverlay::shared().hide(); }
 
-void ZEUploadQueueItemsManager::overlayHideAtOnce() { ui::StatusBarOverlay::shared().hide(); }
+// Asks the overlay's delegate first, which keeps it up while failed items wait.
+void ZEUploadQueueItemsManager::overlayHideAtOnce() { ui::StatusBarOverlay::shared().hideImmediately(); }

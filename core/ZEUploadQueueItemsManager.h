@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZEDataObserver.h"
@@ -82,7 +83,8 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   void removeUploadItemByDetailInfo(const ZEUploadQueueItemDetailInfo& info);
   // Deletes every item (the outbox's clear-all); sends no state-change events.
   void removeAll();
-  // Empties the queue and its folder and cancels the running upload (sign-out).
+  // Empties the queue and its folder and cancels the running upload. Signing out
+  // (ZAConfigs::handlUserLogout) calls it before the session is cleared.
   void reset();
 
   // ---- Reading (main thread) ----
@@ -148,6 +150,10 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   void notifyDelegate(const ZEUploadQueueItemRef& item);
   bool saveUploadItems();
   void removeItem(const ZEUploadQueueItemRef& item);
+  // Deletes what the task's category keeps beside a task that will never be sent.
+  void discardFiles(const std::shared_ptr<ZETask>& task) const;
+  // Deletes the item's file and, unless it was sent, its category's files.
+  void discardItem(const ZEUploadQueueItemRef& item);
   // Removes the item 1.0 s later, if it is still in the queue then.
   void scheduleRemoval(const ZEUploadQueueItemRef& item);
 
@@ -161,9 +167,16 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   int indexOfPair(const std::string& uploadID) const;
 
   // Loading.
-  bool convertOldUploadItems();
-  void loadIndex();
-  void sweepStrayFiles();
+  struct StoredItem {
+    base::DictionaryRef dict;
+    std::shared_ptr<ZETask> task;
+  };
+  // The item files of the ids, read and rebuilt (nulls where a file is missing or unreadable).
+  std::vector<StoredItem> readStoredItems(const std::vector<std::string>& ids) const;
+  // Each adds the ids it loaded to `seen`. loadIndex answers the index as stored.
+  bool convertOldUploadItems(std::unordered_set<std::string>& seen);
+  std::optional<std::vector<std::string>> loadIndex(std::unordered_set<std::string>& seen);
+  void sweepStrayFiles(std::unordered_set<std::string>& seen);
 
   // Status-bar overlay.
   void overlayShowUploading(const ZEUploadQueueItemRef& item);
@@ -175,6 +188,9 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   // The queue's own running request: only its callbacks end an upload.
   std::shared_ptr<ZETask> uploadingTask_;
   ZEUploadQueueItemRef uploadingItem_;
+  // The sender the queue's requests carry (not the queue itself, which the request
+  // would then keep alive).
+  base::ObjectRef senderToken_ = std::make_shared<base::Object>();
   std::vector<ZEUploadQueueItemRef> uploadItems_;
   std::vector<std::string> uploadItemsStatus_;
   std::shared_ptr<ZEUploadManagerDelegate> delegate_;

@@ -23,11 +23,13 @@ std::shared_ptr<ZVRunTimerhelper> ZVRunTimerhelper::runtimerheplerwith(bool open
   return helper;
 }
 
-std::shared_ptr<ZVRunTimerhelper> ZVRunTimerhelper::runtimerheplerwithStart(const std::string& name, bool open) {
+std::shared_ptr<ZVRunTimerhelper> ZVRunTimerhelper::runtimerheplerwithStart(const std::string& name,
+                                                                            bool open) {
   return runtimerheplerwithStart(name, open, "+[ZVRunTimerhelper runtimerheplerwithStart:bOpen:][46]");
 }
 
-std::shared_ptr<ZVRunTimerhelper> ZVRunTimerhelper::runtimerheplerwithStart(const std::string& name, bool open,
+std::shared_ptr<ZVRunTimerhelper> ZVRunTimerhelper::runtimerheplerwithStart(const std::string& name,
+                                                                            bool open,
                                                                             const std::string& markline) {
   auto helper = runtimerheplerwith(open);
   helper->setMarkline(markline);

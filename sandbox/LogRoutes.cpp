@@ -33,18 +33,19 @@ void LogRoutes::install(SandboxServer& server) {
     if (!db.addStatBatch(rows)) return SandboxServer::errorAnswer(1, "保存失败");
     return ok();
   });
-  server.addPage(kInstantLinePath, [](const std::vector<std::pair<std::string, std::string>>& query,
-                                      SandboxDatabase& db) -> base::Value {
-    InstantLineRow line;
-    for (const auto& [k, v] : query) {
-      if (k == "key") line.key = v;
-      if (k == "uid") line.uid = v;
-      if (k == "objid") line.objid = v;
-    }
-    if (line.key.empty()) return SandboxServer::errorAnswer(1, "缺少参数 key");
-    if (!db.addInstantLine(line)) return SandboxServer::errorAnswer(1, "保存失败");
-    return ok();
-  });
+  server.addPage(
+      kInstantLinePath,
+      [](const std::vector<std::pair<std::string, std::string>>& query, SandboxDatabase& db) -> base::Value {
+        InstantLineRow line;
+        for (const auto& [k, v] : query) {
+          if (k == "key") line.key = v;
+          if (k == "uid") line.uid = v;
+          if (k == "objid") line.objid = v;
+        }
+        if (line.key.empty()) return SandboxServer::errorAnswer(1, "缺少参数 key");
+        if (!db.addInstantLine(line)) return SandboxServer::errorAnswer(1, "保存失败");
+        return ok();
+      });
 }
 
 }  // namespace sandbox

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "EngineSandbox.h"
-#include "core/ZAProjectData.h"
+#include "core/ZAUploadDataBase.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZETaskArgCoding.h"
 #include "core/ZEUploadQueueItemsManager.h"
@@ -31,8 +31,29 @@ inline constexpr const char* kRoute = "/test/upload.php";
 // Upload category of the tests. Text "fail..." is refused by the server, "slow..."
 // is answered after 400 ms; "drop..." failures are not kept for retry; "silent"
 // items are silent; an argument "unstorable" makes serialisation fail.
-class ZETestUploadData : public ZAProjectData, public ZETaskArgCoding {
+class ZETestUploadData : public ZAUploadDataBase {
  public:
+  // Texts of the tasks whose kept files the queue asked to delete.
+  static std::vector<std::string>& discarded() {
+    static std::vector<std::string> texts;
+    return texts;
+  }
+  // The signed-in user at the last such request (the kept files lie in that user's folder).
+  static std::string& discardedFor() {
+    static std::string uid;
+    return uid;
+  }
+  void discardUploadFiles(const ZETask& task) override {
+    discarded().push_back(task.argDict()->get("text").stringValue());
+    discardedFor() = currentUserId();
+  }
+
+  // Sent along as "session" when set, so the server can tell which process sent a request.
+  static std::string& sessionTag() {
+    static std::string tag;
+    return tag;
+  }
+
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override {
     auto request = agentRequest(task, std::string(kRoute) + "?");
     request->setHttpMethod(1);
@@ -41,6 +62,7 @@ class ZETestUploadData : public ZAProjectData, public ZETaskArgCoding {
       const auto& v = task->argDict()->get(key);
       if (v.isString()) request->requestParams()->set(key, v.stringValue());
     }
+    if (!sessionTag().empty()) request->requestParams()->set("session", sessionTag());
     return request;
   }
   bool shouldAddToFailedUploadQueueForTask(const ZETask& task, const base::Error&) const override {
@@ -184,6 +206,7 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
     ZEUploadQueueItemsManager::installHandlers();
     ui::StatusBarOverlay::shared().reset();
     uploadLog().clear();
+    ZETestUploadData::discarded().clear();
     base::Clock::install(clock_);
   }
   void TearDown() override {

@@ -28,7 +28,9 @@ namespace {
 using engine_test::EngineSandboxTest;
 using Text = std::optional<std::string>;
 
-std::string field(const base::Value& entry, const char* key) { return entry.dictionaryValue()->get(key).stringValue(); }
+std::string field(const base::Value& entry, const char* key) {
+  return entry.dictionaryValue()->get(key).stringValue();
+}
 bool hasField(const base::Value& entry, const char* key) { return entry.dictionaryValue()->contains(key); }
 
 class ZALogServiceTest : public EngineSandboxTest {
@@ -130,7 +132,8 @@ TEST_F(ZALogServiceTest, RecordOperationsWriteTheirTypeActionAndValue) {
       {"upgrade", [&] { log.recordUpgradeFrom("3.8.7", "3.8.8"); }, 2, "upgrade",
        "3.8.7_3.8.8_" + device.value_or("(null)")},
       {"device", [&] { log.recorddevice(); }, 9, "device", platform},
-      {"system", [&] { log.recordsystemVer(); }, 10, "system", ZAUtils_Platform::sharedInstance().systemVersionName()},
+      {"system", [&] { log.recordsystemVer(); }, 10, "system",
+       ZAUtils_Platform::sharedInstance().systemVersionName()},
       {"push", [&] { log.recordPush("in"); }, 5, "in", "in"},
       {"pushLogin", [&] { log.recordPushLogin("msg"); }, 6, "msg", "msg"},
       {"captcha", [&] { log.recordCaptcha("x"); }, 110, "x", device},
@@ -265,6 +268,24 @@ TEST_F(ZALogServiceTest, TheFileIsRewrittenOnTheTickOnlyWhenTheLogChanged) {
   EXPECT_EQ(fileActions(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+TEST_F(ZALogServiceTest, AFailedWriteKeepsTheLogDirtyUntilATickSucceeds) {
+  auto& log = started();
+  log.recordClickMenu("a");
+  advance(10);
+  // A folder in the file's place makes the next write fail: the log in memory stays
+  // whole and marked for saving.
+  ASSERT_TRUE(base::FileUtil::remove(ZALogService::logFilePath()));
+  ASSERT_TRUE(base::FileUtil::makeDirs(ZALogService::logFilePath()));
+  log.recordClickMenu("b");
+  advance(10);
+  EXPECT_TRUE(log.isDirty());
+  EXPECT_EQ(actions(log), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(base::FileUtil::removeAll(ZALogService::logFilePath()));
+  advance(10);
+  EXPECT_FALSE(log.isDirty());
+  EXPECT_EQ(fileActions(), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(ZALogServiceTest, TheLogIsLoadedAtFirstUseAfterARestart) {
   {
     auto& log = started();
@@ -280,7 +301,8 @@ TEST_F(ZALogServiceTest, TheLogIsLoadedAtFirstUseAfterARestart) {
 }
 
 TEST_F(ZALogServiceTest, AnUnreadableLogFileIsIgnored) {
-  for (const std::string& bytes : {std::string("not a property list"), std::string("<plist><array/></plist>")}) {
+  for (const std::string& bytes :
+       {std::string("not a property list"), std::string("<plist><array/></plist>")}) {
     ASSERT_TRUE(base::FileUtil::writeAtomically(ZALogService::logFilePath(), bytes));
     ZALogService::resetSharedInstance();
     auto& log = started();

@@ -24,6 +24,13 @@ using Strings = std::vector<std::string>;
 
 TAVELO_REGISTER_CLASS(ZETestUploadData);
 
+// Sent through the engine like the upload category, but not an upload.
+class ZETestPlainPostData : public ZETestUploadData {
+ public:
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+};
+TAVELO_REGISTER_CLASS(ZETestPlainPostData);
+
 namespace fs = std::filesystem;
 
 Strings filesIn(const fs::path& dir) {
@@ -37,6 +44,11 @@ Strings filesIn(const fs::path& dir) {
 TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   auto q = queue();
   EventLog events;
+  // Listeners hear of a change only once the index on disk holds it.
+  Strings indexWhenHeard;
+  int token = 0;
+  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, &token,
+                                     [&](const base::Notification&) { indexWhenHeard.push_back(readIndex().at(1)); });
   auto task = uploadTask("hello 你好");
   std::string id = add(task);
   ASSERT_EQ(id, "0001");
@@ -69,6 +81,8 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
 
   // Immediate events for each change; the delegate's events come 0.5 s later.
   EXPECT_EQ(events.lines, (Strings{"NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 3", "NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 2"}));
+  ZAUtils_EventBus::removeEventListenerWithTarget(&token);
+  EXPECT_EQ(indexWhenHeard, (Strings{"3", "2"}));
   advance(0.5);
   EXPECT_EQ(events.count("NOTIFY_UPLOADQUEUE_STATECHANGE"), 3u);  // added, uploading, succeeded
   EXPECT_EQ(q->numberOfUploadItems(), 1);
@@ -76,6 +90,7 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(itemFileExists("0001"));
   EXPECT_TRUE(readIndex().empty());
+  EXPECT_TRUE(ZETestUploadData::discarded().empty());  // a sent item's category cleans up itself
 }
 
 TEST_F(UploadQueueTest, NumbersStartAtOneAndAFreedNumberIsTakenAgain) {
@@ -120,6 +135,7 @@ TEST_F(UploadQueueTest, FailuresAreKeptForRetryOrDroppedAsTheCategorySays) {
   advance(1.0);
   EXPECT_FALSE(q->getUploadItemById("0002"));
   EXPECT_FALSE(itemFileExists("0002"));
+  EXPECT_EQ(ZETestUploadData::discarded(), Strings{"drop me"});
 
   // Retry: the stored task is sent again, whatever the item's status was.
   q->retry("0001");
@@ -193,6 +209,25 @@ TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone
   EXPECT_EQ(q->getUploadItemById("0002")->status(), ZEUploadQueueItem::kWaiting);
   ASSERT_TRUE(waitForStatus("0002", ZEUploadQueueItem::kSucceeded));
   EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kSucceeded);
+}
+
+TEST_F(UploadQueueTest, TheEngineMakesTheQueueAnObserverOfUploadCategoriesOnly) {
+  auto isObserver = [](const char* category) {
+    auto q = ZEUploadQueueItemsManager::existingInstance();
+    auto list = ZEEngine::sharedInstance().observersOf(category);
+    return q && std::find(list.begin(), list.end(), std::static_pointer_cast<ZEDataObserver>(q)) != list.end();
+  };
+  // No queue yet: nothing to add.
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(uploadTask("plain")));
+  EXPECT_FALSE(ZEUploadQueueItemsManager::existingInstance());
+  queue();
+  auto plain = ZETask::createWithSender(nullptr, "ZETestPlainPostData", 1, 0);
+  plain->argDict()->set("text", "plain");
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(plain));
+  EXPECT_FALSE(isObserver("ZETestPlainPostData"));
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(uploadTask("upload")));
+  EXPECT_TRUE(isObserver(upload_test::kCategory));
+  ASSERT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
 }
 
 TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheirFiles) {
@@ -286,6 +321,8 @@ TEST_F(UploadQueueTest, RemovingKeepsTheOtherPairsAndClearAllEmptiesTheIndex) {
   q->removeAll();
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_TRUE(readIndex().empty());
+  // What the category kept beside each dropped task went with it.
+  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"fail 2", "fail 3", "fail 1"}));
   EXPECT_EQ(filesIn(ZEUploadQueueItemsManager::uploadItemsDir()), (Strings{"uploaditems"}));
   EXPECT_EQ(add(uploadTask("fail again")), "0001");
   ASSERT_TRUE(waitForStatus("0001", ZEUploadQueueItem::kFailed));
@@ -314,6 +351,9 @@ TEST_F(UploadQueueTest, SignOutCancelsTheRunningUploadAndEmptiesTheQueue) {
   EXPECT_FALSE(q->isUploading());
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(fs::exists(ZEUploadQueueItemsManager::uploadItemsDir()));
+  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"slow post", "waiting post"}));
+  EXPECT_EQ(ZETestUploadData::discardedFor(), "10001");  // before the session was cleared
+  EXPECT_FALSE(ZAConfigs::sharedInstance().uid());
   // The cancelled request tells nobody and nothing else is sent.
   EXPECT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
   base::RunLoop::main().runUntil([] { return false; }, 0.5);

@@ -31,9 +31,11 @@ class LogRoutesTest : public ::testing::Test {
 };
 
 TEST_F(LogRoutesTest, AnUnsignedBatchIsStoredWholeAndBadBatchesAreRefused) {
-  std::string json = R"([{"logtype":"100","ctime":"1.5","action":"a&b=c","actionvalue":"好"},{"logtype":"3"}])";
-  EXPECT_EQ(postUnsigned("/capi/rest.php?method=log.statlog&uid=&statjson=" + base::percentEncodeRfc3986(json)),
-            R"({"ret":1})");
+  std::string json =
+      R"([{"logtype":"100","ctime":"1.5","action":"a&b=c","actionvalue":"好"},{"logtype":"3"}])";
+  EXPECT_EQ(
+      postUnsigned("/capi/rest.php?method=log.statlog&uid=&statjson=" + base::percentEncodeRfc3986(json)),
+      R"({"ret":1})");
   auto rows = server_->database().statEntries();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].action, "a&b=c");
@@ -42,7 +44,8 @@ TEST_F(LogRoutesTest, AnUnsignedBatchIsStoredWholeAndBadBatchesAreRefused) {
   EXPECT_EQ(rows[1].action, "");
 
   for (const std::string bad : {"[1,2]", "{\"a\":1}", "[{\"a\":1}", ""}) {
-    std::string answer = postUnsigned("/capi/rest.php?method=log.statlog&statjson=" + base::percentEncodeRfc3986(bad));
+    std::string answer =
+        postUnsigned("/capi/rest.php?method=log.statlog&statjson=" + base::percentEncodeRfc3986(bad));
     EXPECT_NE(answer.find("\"ret\":0"), std::string::npos) << bad;
   }
   EXPECT_EQ(server_->database().statEntries().size(), 2u);

@@ -97,6 +97,34 @@ TEST_F(ControllersTest, ContainmentAndNavigationController) {
   EXPECT_EQ(nav->topViewController(), root);
 }
 
+TEST_F(ControllersTest, BarShowsTheTopControllersItemViewsInPlaceOfItsTitle) {
+  auto root = std::make_shared<Recorder>("root");
+  root->setTitle("首页");
+  auto nav = std::make_shared<NavigationController>(root);
+  window_->addSubview(nav->view());
+  auto next = std::make_shared<Recorder>("next");
+  next->setTitle("详情");
+  auto left = View::make(gfx::Rect(0, 0, 44, 44));
+  auto right = View::make(gfx::Rect(0, 0, 44, 30));
+  auto title = View::make(gfx::Rect(0, 0, 80, 30));
+  next->setLeftBarItemView(left);
+  next->setTitleView(title);
+  nav->pushViewController(next, false);
+  EXPECT_EQ(left->superview(), &nav->navigationBar());
+  EXPECT_EQ(left->frame(), gfx::Rect(5, 0, 44, 44));
+  EXPECT_EQ(title->frame(), gfx::Rect(120, 7, 80, 30));
+  EXPECT_TRUE(nav->titleLabel().isHidden());
+  // Set while on top: placed at once.
+  next->setRightBarItemView(right, true);
+  EXPECT_EQ(right->frame(), gfx::Rect(271, 7, 44, 30));
+
+  nav->popViewController(false);
+  EXPECT_EQ(left->superview(), nullptr);
+  EXPECT_EQ(right->superview(), nullptr);
+  EXPECT_FALSE(nav->titleLabel().isHidden());
+  EXPECT_EQ(nav->titleLabel().text(), "首页");
+}
+
 TEST_F(ControllersTest, AlertAndActionSheetButtonIndexes) {
   struct D : AlertViewDelegate, ActionSheetDelegate {
     std::vector<int> clicked;
