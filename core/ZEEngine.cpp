@@ -11,6 +11,7 @@
 #include "core/ZERequestBuilder.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
+#include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/RunLoop.h"
@@ -105,7 +106,7 @@ ZEEngine::ZEEngine() {
   base::HttpRequest::setDefaultTimeOutSeconds(60);
   // The queues live on the network thread, so their answers arrive there.
   std::promise<void> made;
-  engineNetWorkThread().post([this, &made] {
+  postToNetworkThread([this, &made] {
     for (auto& queue : networkQueueArr_) queue = base::HttpQueue::create(kMaxRunningPerQueue);
     made.set_value();
   });
@@ -121,7 +122,6 @@ std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::T
   return slot;
 }
 
-base::Thread& ZEEngine::engineNetWorkThread() { return *threadOnFirstUse(engineNetWorkThread_, "engine.network"); }
 base::Thread& ZEEngine::engineDataThread() { return *threadOnFirstUse(engineDataThread_, "engine.data"); }
 void ZEEngine::postToDataThread(std::function<void()> work) { engineDataThread().post(std::move(work)); }
 void ZEEngine::waitForDataThread() {
@@ -129,7 +129,12 @@ void ZEEngine::waitForDataThread() {
   postToDataThread([&done] { done.set_value(); });
   done.get_future().wait();
 }
-void ZEEngine::postToNetworkThread(std::function<void()> work) { engineNetWorkThread().post(std::move(work)); }
+void ZEEngine::postToNetworkThread(std::function<void()> work) { base::HttpClient::shared().post(std::move(work)); }
+void ZEEngine::waitForNetworkThread() {
+  std::promise<void> done;
+  postToNetworkThread([&done] { done.set_value(); });
+  done.get_future().wait();
+}
 
 // ---- Observers and hooks ----
 
@@ -347,12 +352,14 @@ void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const
   }
   // The hooks get their own copy, taken before the store can share (and change) it.
   ZEJson hookJson = hooks.empty() ? ZEJson() : ZEJson::jsonWithObject(json.json().deepCopy());
-  base::RunLoop::main().post([this, category, request, task, json, body, fromApiHost, hookJson] {
+  const bool hooked = !hooks.empty();
+  base::RunLoop::main().post([this, category, request, task, json, body, fromApiHost, hookJson, hooked] {
     if (!category->processHTTPRequest(request, json)) {
       deliverFailure(task, errorForAnswer(json, body, true, std::nullopt), fromApiHost);
       return;
     }
     deliverSuccess(task);
+    if (!hooked) return;
     postToNetworkThread([this, task, hookJson] {
       std::vector<ZEGlobalJsonHook*> current;
       {

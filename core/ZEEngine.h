@@ -115,10 +115,13 @@ class ZEEngine {
   void notifyRequestAdded(const std::shared_ptr<ZETask>& task);
 
   // ---- Threads ----
-  base::Thread& engineNetWorkThread();
+  // The network thread is the HTTP transport's own thread: answers are parsed
+  // where they arrive, without a further hand-over.
   base::Thread& engineDataThread();
   void postToDataThread(std::function<void()> work);
   void postToNetworkThread(std::function<void()> work);
+  // Returns once the network thread has done everything posted to it before the call.
+  void waitForNetworkThread();
   // Returns once the data thread has done everything posted to it before the call
   // (a process about to end waits here for its cache writes).
   void waitForDataThread();
@@ -148,6 +151,5 @@ class ZEEngine {
   std::map<std::string, std::vector<ZEDataObserverRef>> dataObserverDict_;
   std::vector<ZEGlobalJsonHook*> globlaJsonHook_;
   std::array<std::shared_ptr<base::HttpQueue>, kQueueCount> networkQueueArr_;
-  std::shared_ptr<base::Thread> engineNetWorkThread_;
   std::shared_ptr<base::Thread> engineDataThread_;
 };

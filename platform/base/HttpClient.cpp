@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/HttpRequest.h"
 #include "platform/base/RunLoop.h"
@@ -17,9 +18,37 @@ namespace {
 std::atomic<int> gActivity{0};
 constexpr std::size_t kMaxBody = std::size_t(256) << 20;
 
+// Finished handles are reset and kept for the next requests, which saves setting
+// up a handle for each one. Touched only on the transfer thread.
+struct HandlePool {
+  static constexpr std::size_t kKept = 16;
+  std::vector<CURL*> idle;
+  CURL* take() {
+    if (idle.empty()) return curl_easy_init();
+    CURL* easy = idle.back();
+    idle.pop_back();
+    return easy;
+  }
+  // A handle keeps its cookies and share through a reset, so one that took part in
+  // the cookie store is not reused.
+  void give(CURL* easy, bool usedCookies) {
+    if (usedCookies || idle.size() >= kKept) {
+      curl_easy_cleanup(easy);
+      return;
+    }
+    curl_easy_reset(easy);
+    idle.push_back(easy);
+  }
+  ~HandlePool() {
+    for (CURL* easy : idle) curl_easy_cleanup(easy);
+  }
+};
+
 struct Transfer {
   std::shared_ptr<HttpRequest> request;
+  HandlePool* pool = nullptr;
   CURL* easy = nullptr;
+  bool usedCookies = false;
   curl_slist* headers = nullptr;
   std::string body;  // request body; must outlive the transfer
   std::string received;
@@ -29,8 +58,14 @@ struct Transfer {
   bool wantsUp = false, wantsDown = false;
 
   ~Transfer() {
+    if (easy) {
+      if (pool)
+        pool->give(easy, usedCookies);
+      else
+        curl_easy_cleanup(easy);
+    }
+    // After the handle lets go of the header list.
     if (headers) curl_slist_free_all(headers);
-    if (easy) curl_easy_cleanup(easy);
   }
 };
 
@@ -109,6 +144,7 @@ struct HttpClient::Impl {
   std::condition_variable readyCv;
   std::atomic<bool> stopping{false};
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+  HandlePool handles;  // emptied in ~HttpClient before the multi handle goes
 };
 
 HttpClient& HttpClient::shared() {
@@ -134,9 +170,13 @@ HttpClient::~HttpClient() {
   if (thread_.joinable()) thread_.join();
   for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
   impl_->transfers.clear();
+  for (CURL* easy : impl_->handles.idle) curl_easy_cleanup(easy);
+  impl_->handles.idle.clear();
   curl_multi_cleanup(impl_->multi);
   curl_share_cleanup(impl_->share);
 }
+
+std::shared_ptr<RunLoop> HttpClient::runLoop() const { return impl_->loop; }
 
 void HttpClient::post(std::function<void()> task) {
   impl_->loop->post(std::move(task));
@@ -181,7 +221,9 @@ void HttpClient::threadMain() {
       r->loop_->post([req] { req->deliver(); });
     }
     if (impl_->stopping) break;
-    curl_multi_poll(impl_->multi, nullptr, 0, 1000, nullptr);
+    // Work posted straight to the loop wakes the poll as well as curl_multi_wakeup does.
+    curl_waitfd posted{impl_->loop->wakeFd(), CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(impl_->multi, &posted, posted.fd >= 0 ? 1 : 0, 1000, nullptr);
   }
 }
 
@@ -192,7 +234,8 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     t->request = request;
     t->wantsUp = wantsUp;
     t->wantsDown = wantsDown;
-    CURL* easy = curl_easy_init();
+    t->pool = &impl_->handles;
+    CURL* easy = impl_->handles.take();
     t->easy = easy;
     bool ok = easy != nullptr;
     auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(easy, o, v) == CURLE_OK; };
@@ -229,6 +272,7 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     set(CURLOPT_XFERINFODATA, t.get());
     set(CURLOPT_NOPROGRESS, 0L);
     if (request->useCookiePersistence()) {
+      t->usedCookies = true;
       set(CURLOPT_SHARE, impl_->share);
       set(CURLOPT_COOKIEFILE, "");
     }

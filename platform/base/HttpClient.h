@@ -2,7 +2,9 @@
 
 // The HTTP transport: libcurl's multi interface driven on a thread of its own,
 // which has its own run loop for the commands posted to it. Requests are started
-// and aborted from any thread; results go back to each request's run loop.
+// and aborted from any thread; results go back to each request's run loop. Work
+// that belongs next to the transfers (queues whose answers are handled at once)
+// can live on that loop too; it runs between transfers, so it must be short.
 
 #include <atomic>
 #include <functional>
@@ -25,10 +27,13 @@ class HttpClient {
   // Running requests that are not background ones (the network activity indicator).
   static int activityCount();
 
+  // The transfer thread's run loop, and a post to it that also wakes the transfers.
+  std::shared_ptr<RunLoop> runLoop() const;
+  void post(std::function<void()> task);
+
  private:
   struct Impl;
   HttpClient();
-  void post(std::function<void()> task);
   void threadMain();
 
   std::unique_ptr<Impl> impl_;

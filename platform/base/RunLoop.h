@@ -94,6 +94,9 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   void stop();
   // Thread-safe: interrupts a wait.
   void wakeUp();
+  // For a loop driven from another poller: readable once work is posted or a timer
+  // added; the loop's next turn drains it.
+  int wakeFd() const { return wakeFd_; }
 
  private:
   struct Watch {

@@ -146,7 +146,7 @@ TEST_F(EngineSandboxTest, ARefreshReplacesOlderRequestsOfItsCategorySilently) {
   ASSERT_TRUE(engine.addTask(task("TestEngineData", 0, 7, {{"path", "/test/slow.php?"}})));
   ASSERT_TRUE(waitFor([&] { return observer->count("success") == 1; }));
   // Give a cancelled answer every chance to arrive: it never does.
-  engine_test::flush(engine.engineNetWorkThread());
+  engine.waitForNetworkThread();
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(observer->count("success"), 1u);
   EXPECT_EQ(observer->count("failed"), 0u);
@@ -266,7 +266,7 @@ TEST_F(EngineSandboxTest, CancellingTheQueuesFailsEveryRequestAndSendersCanWithd
   EXPECT_TRUE(shared->senders()->contains(two.get()));
   engine.cancelAllNetWork();
   ASSERT_TRUE(waitFor([&] { return observer->count("failed") == 1; }));
-  engine_test::flush(engine.engineNetWorkThread());
+  engine.waitForNetworkThread();
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(observer->count("failed"), 1u);
   EXPECT_EQ(observer->count("success"), 0u);
