@@ -279,6 +279,24 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   EXPECT_EQ(sent, (Strings{"was uploading", "waiting", "orphan"}));
 }
 
+// A long queue is read by several threads; the order stays the index's.
+TEST_F(UploadQueueTest, ALongQueueRestoresInIndexOrder) {
+  Strings index, expected;
+  for (int n = 300; n >= 1; --n) {
+    std::string id = ZEUploadQueueItemsManager::formatUploadId(n);
+    if (n % 50 != 7) writeItem(id, "fail " + std::to_string(n));  // a few files are missing
+    index.insert(index.end(), {id, "0"});
+    if (n % 50 != 7) expected.push_back(id);
+  }
+  writeIndex(index);
+  auto q = queue();
+  Strings loaded;
+  for (const auto& item : q->uploadItems()) loaded.push_back(item->uploadQueueItemID());
+  EXPECT_EQ(loaded, expected);
+  EXPECT_EQ(q->getUploadItemById("0123")->uploadQueueItemDetailInfo()->description(), "fail 123");
+  EXPECT_EQ(readIndex().size(), 2 * expected.size());
+}
+
 TEST_F(UploadQueueTest, AMissingOrBrokenIndexIsAnEmptyQueue) {
   auto q = queue();
   EXPECT_EQ(q->numberOfUploadItems(), 0);
