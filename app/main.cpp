@@ -33,7 +33,6 @@
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZEUploadQueueItemsManager.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
@@ -358,10 +357,7 @@ int outbox(const std::string& action) {
     int removed = 0;
     for (const auto& item : ownItems(*queue)) {
       if (item->status() != ZEUploadQueueItem::kFailed) continue;
-      // The picture and voice files kept beside the item go with it.
-      if (auto task = storedTask(item->uploadQueueItemID()))
-        if (auto data = base::ClassRegistry::createAs<ZAUploadDataBase>(task->dataCategory().text()))
-          data->discardUploadFiles(*task);
+      // The queue deletes the picture and voice files kept beside the item too.
       queue->removeUploadItem(item->uploadQueueItemID());
       ++removed;
     }
