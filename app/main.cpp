@@ -431,13 +431,6 @@ int main(int argc, char** argv) {
     return usage();
 
   base::Preferences::synchronizeAll();
-  if (command[0] == "post" || command[0] == "outbox") {
-    // Everything the queue keeps is on disk by now (item files and the index are
-    // written before it reports them). Its pending main-loop calls hold the queue,
-    // and must not run while the process's statics are taken down.
-    finishRunningUpload();
-    std::fflush(nullptr);
-    std::_Exit(status);
-  }
+  if (command[0] == "post" || command[0] == "outbox") finishRunningUpload();
   return status;
 }

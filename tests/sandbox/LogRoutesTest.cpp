@@ -7,27 +7,16 @@
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/SandboxServer.h"
+#include "sandbox/EmptySandboxTest.h"
 
 namespace {
 
-class LogRoutesTest : public ::testing::Test {
+class LogRoutesTest : public EmptySandboxTest {
  protected:
-  void SetUp() override {
-    sandbox::SandboxServer::Options options;
-    options.seed = false;
-    server_ = std::make_unique<sandbox::SandboxServer>(options);
-    ASSERT_TRUE(server_->start());
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
-  }
-  void TearDown() override { server_->stop(); }
-
   std::string postUnsigned(const std::string& rurl) {
     auto res = client_->Post("/mobile/agent3.json", httplib::Params{{"rurl", rurl}, {"third", "third"}});
     return res ? res->body : "no answer";
   }
-
-  std::unique_ptr<sandbox::SandboxServer> server_;
-  std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(LogRoutesTest, AnUnsignedBatchIsStoredWholeAndBadBatchesAreRefused) {

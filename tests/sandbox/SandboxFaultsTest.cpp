@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "sandbox/SandboxServer.h"
+#include "sandbox/EmptySandboxTest.h"
 
 namespace {
 
-class SandboxFaultsTest : public ::testing::Test {
+class SandboxFaultsTest : public EmptySandboxTest {
  protected:
-  void SetUp() override {
-    sandbox::SandboxServer::Options options;
-    options.seed = false;
-    server_ = std::make_unique<sandbox::SandboxServer>(options);
-    ASSERT_TRUE(server_->start());
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
-  }
-  void TearDown() override { server_->stop(); }
-
   // The status of one unsigned agent call: 503 when it failed on purpose, else 200
   // with the signature error.
   int agentStatus() {
@@ -32,9 +24,6 @@ class SandboxFaultsTest : public ::testing::Test {
     for (int i = 0; i < calls; ++i) out.push_back(agentStatus() == 503);
     return out;
   }
-
-  std::unique_ptr<sandbox::SandboxServer> server_;
-  std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(SandboxFaultsTest, TheFirstCallsFailThenCallsGoThroughAgain) {
