@@ -1,6 +1,8 @@
 // 1000 friend-list refreshes through ZEEngine (signing, queue, parse, merge, cache
 // write, observer callback) against the in-process sandbox on loopback, and the same
-// 1000 requests sent with plain libcurl on one kept-alive handle, in one run.
+// 1000 requests sent with plain libcurl on one kept-alive handle, in one run. The
+// plain requests are signed beforehand (each with its own nonce, as the engine's are)
+// and accept compressed answers like the engine's, so the server does the same work.
 // Reports both times, their ratio and the resident memory after the 1000 cached answers.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
@@ -78,22 +81,28 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t n, void* body) {
   return size * n;
 }
 
-// The signed URL the engine would send for one refresh.
-std::string signedFriendListUrl() {
+// The signed URLs the engine would send for that many refreshes.
+std::vector<std::string> signedFriendListUrls(int count) {
   ZAMyFriendListData data;
-  auto request = data.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, kDemoUid));
-  return ZERequestBuilder::build(request)->url();
+  std::vector<std::string> urls;
+  for (int i = 0; i < count; ++i) {
+    auto task = ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, kDemoUid);
+    urls.push_back(ZERequestBuilder::build(data.getDataRequestForTask(task))->url());
+  }
+  return urls;
 }
 
-double plainCurlSeconds(const std::string& url) {
+double plainCurlSeconds(const std::vector<std::string>& urls) {
   CURL* curl = curl_easy_init();
   std::string body;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRequests; ++i)
+  for (const auto& url : urls) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (curl_easy_perform(curl) != CURLE_OK) std::abort();
+  }
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   curl_easy_cleanup(curl);
   return seconds;
@@ -117,10 +126,10 @@ void BM_FriendListRefreshEngineVsCurl(benchmark::State& state) {
   world();
   auto waiter = std::make_shared<Waiter>();
   ZEEngine::sharedInstance().addDataObserver(waiter, "ZAMyFriendListData");
-  const std::string url = signedFriendListUrl();
+  const auto urls = signedFriendListUrls(kRequests);
   double engineTotal = 0, curlTotal = 0;
   for (auto _ : state) {
-    double curl = plainCurlSeconds(url);
+    double curl = plainCurlSeconds(urls);
     double engine = engineSeconds(*waiter);
     curlTotal += curl;
     engineTotal += engine;
