@@ -144,7 +144,7 @@ struct HttpClient::Impl {
   std::condition_variable readyCv;
   std::atomic<bool> stopping{false};
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
-  HandlePool handles;  // emptied in ~HttpClient before the multi handle goes
+  HandlePool handles;
 };
 
 HttpClient& HttpClient::shared() {
@@ -170,8 +170,6 @@ HttpClient::~HttpClient() {
   if (thread_.joinable()) thread_.join();
   for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
   impl_->transfers.clear();
-  for (CURL* easy : impl_->handles.idle) curl_easy_cleanup(easy);
-  impl_->handles.idle.clear();
   curl_multi_cleanup(impl_->multi);
   curl_share_cleanup(impl_->share);
 }

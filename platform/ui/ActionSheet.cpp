@@ -6,32 +6,12 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, std::
                          std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), delegate_(delegate) {
   setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.4));
-  if (!destructiveButtonTitle.empty()) destructiveIndex_ = add(std::move(destructiveButtonTitle));
+  if (!destructiveButtonTitle.empty()) destructiveIndex_ = addPanelButton(std::move(destructiveButtonTitle));
   for (auto& t : otherButtonTitles) {
-    int i = add(std::move(t));
+    int i = addPanelButton(std::move(t));
     if (firstOther_ < 0) firstOther_ = i;
   }
-  if (!cancelButtonTitle.empty()) cancelIndex_ = add(std::move(cancelButtonTitle));
-}
-
-int ActionSheet::add(std::string title) {
-  auto button = std::make_shared<Button>(ButtonType::RoundedRect);
-  button->setTitle(std::move(title));
-  int index = numberOfButtons();
-  button->addTarget(this, [this, index](Control&) { dismissWithClickedButtonIndex(index, true); }, kTouchUpInside);
-  buttons_.push_back(button);
-  addSubview(button);
-  return index;
-}
-
-std::string ActionSheet::buttonTitleAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttons_[index]->title(kStateNormal);
-}
-
-Button* ActionSheet::buttonAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return nullptr;
-  return buttons_[index].get();
+  if (!cancelButtonTitle.empty()) cancelIndex_ = addPanelButton(std::move(cancelButtonTitle));
 }
 
 void ActionSheet::showInView(View& view) {

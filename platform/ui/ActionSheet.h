@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ButtonPanel.h"
 
 namespace ui {
 
@@ -22,34 +21,27 @@ class ActionSheetDelegate {
   virtual void didDismissWithButtonIndex(ActionSheet&, int /*index*/) {}
 };
 
-class ActionSheet : public View {
+class ActionSheet : public ButtonPanel {
  public:
   ActionSheet(std::string title, ActionSheetDelegate* delegate, std::string cancelButtonTitle,
               std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles = {});
 
   const std::string& title() const { return title_; }
-  int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
-  std::string buttonTitleAtIndex(int index) const;
   int cancelButtonIndex() const { return cancelIndex_; }
   int destructiveButtonIndex() const { return destructiveIndex_; }
   int firstOtherButtonIndex() const { return firstOther_; }
-  bool isVisible() const { return visible_; }
-  Button* buttonAtIndex(int index) const;
 
   // Covers the view and lays the buttons out at its bottom.
   void showInView(View& view);
-  void dismissWithClickedButtonIndex(int index, bool animated);
+  void dismissWithClickedButtonIndex(int index, bool animated) override;
 
  private:
-  int add(std::string title);
 
   std::string title_;
   ActionSheetDelegate* delegate_;
-  std::vector<std::shared_ptr<Button>> buttons_;
   int cancelIndex_ = -1;
   int destructiveIndex_ = -1;
   int firstOther_ = -1;
-  bool visible_ = false;
 };
 
 }  // namespace ui

@@ -10,31 +10,16 @@ namespace ui {
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
                      std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : View(Screen::main().bounds()), title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
+    : ButtonPanel(Screen::main().bounds()), title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
   setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.4));
   if (!cancelButtonTitle.empty()) cancelIndex_ = addButtonWithTitle(std::move(cancelButtonTitle));
   for (auto& t : otherButtonTitles) addButtonWithTitle(std::move(t));
 }
 
 int AlertView::addButtonWithTitle(std::string title) {
-  auto button = std::make_shared<Button>(ButtonType::RoundedRect);
-  button->setTitle(std::move(title));
-  int index = numberOfButtons();
-  button->addTarget(this, [this, index](Control&) { dismissWithClickedButtonIndex(index, true); }, kTouchUpInside);
-  buttons_.push_back(button);
-  addSubview(button);
+  int index = addPanelButton(std::move(title));
   setNeedsLayout();
   return index;
-}
-
-std::string AlertView::buttonTitleAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttons_[index]->title(kStateNormal);
-}
-
-Button* AlertView::buttonAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return nullptr;
-  return buttons_[index].get();
 }
 
 void AlertView::show() {

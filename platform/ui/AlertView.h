@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ButtonPanel.h"
 
 namespace ui {
 
@@ -23,7 +22,7 @@ class AlertViewDelegate {
   virtual void didDismissWithButtonIndex(AlertView&, int /*index*/) {}
 };
 
-class AlertView : public View {
+class AlertView : public ButtonPanel {
  public:
   AlertView(std::string title, std::string message, AlertViewDelegate* delegate, std::string cancelButtonTitle,
             std::vector<std::string> otherButtonTitles = {});
@@ -31,19 +30,14 @@ class AlertView : public View {
   const std::string& title() const { return title_; }
   const std::string& message() const { return message_; }
   int addButtonWithTitle(std::string title);
-  int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
-  std::string buttonTitleAtIndex(int index) const;
   int cancelButtonIndex() const { return cancelIndex_; }
   // -1 when there is none.
   int firstOtherButtonIndex() const { return cancelIndex_ == 0 ? (numberOfButtons() > 1 ? 1 : -1) : (numberOfButtons() > 0 ? 0 : -1); }
-  bool isVisible() const { return visible_; }
   void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
 
   // Covers the key window, dimming it, with the alert box in the middle.
   void show();
-  void dismissWithClickedButtonIndex(int index, bool animated);
-  // The button views, by index (for tapping in tests).
-  Button* buttonAtIndex(int index) const;
+  void dismissWithClickedButtonIndex(int index, bool animated) override;
 
   void layoutSubviews() override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
@@ -52,9 +46,7 @@ class AlertView : public View {
   std::string title_;
   std::string message_;
   AlertViewDelegate* delegate_;
-  std::vector<std::shared_ptr<Button>> buttons_;
   int cancelIndex_ = -1;
-  bool visible_ = false;
 };
 
 }  // namespace ui

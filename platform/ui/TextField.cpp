@@ -19,12 +19,19 @@ void TextField::setText(std::string text) {
 
 std::size_t TextField::length() const { return base::utf16Length(text_); }
 
-void TextField::setSelectedRange(TextRange range) {
-  std::size_t n = length();
-  range.location = std::min(range.location, n);
-  range.length = std::min(range.length, n - range.location);
-  selection_ = range;
+TextRange TextRange::clampedTo(std::size_t textLength) const {
+  std::size_t start = std::min(location, textLength);
+  return {start, std::min(length, textLength - start)};
 }
+
+std::size_t replaceTextRange(std::string& text, TextRange range, const std::string& replacement) {
+  std::size_t total = base::utf16Length(text);
+  text = base::utf16Substring(text, 0, range.location) + replacement +
+         base::utf16Substring(text, range.location + range.length, total);
+  return range.location + base::utf16Length(replacement);
+}
+
+void TextField::setSelectedRange(TextRange range) { selection_ = range.clampedTo(length()); }
 
 bool TextField::becomeFirstResponder() {
   if (editing_) return true;
@@ -48,10 +55,7 @@ bool TextField::resignFirstResponder() {
 bool TextField::replace(TextRange range, const std::string& text) {
   std::string clean = base::sanitizeUtf8(text);
   if (delegate_ && !delegate_->shouldChangeCharacters(*this, range, clean)) return false;
-  std::string before = base::utf16Substring(text_, 0, range.location);
-  std::string after = base::utf16Substring(text_, range.location + range.length, length());
-  text_ = before + clean + after;
-  selection_ = {range.location + base::utf16Length(clean), 0};
+  selection_ = {replaceTextRange(text_, range, clean), 0};
   sendActionsForControlEvents(kEditingChanged);
   setNeedsDisplay();
   return true;

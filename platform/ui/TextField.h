@@ -15,11 +15,18 @@ namespace ui {
 
 class TextField;
 
+// A range of a text in UTF-16 units, as text input counts them.
 struct TextRange {
   std::size_t location = 0;
   std::size_t length = 0;
   bool operator==(const TextRange&) const = default;
+  // The part of the range that lies within a text of `textLength` units.
+  TextRange clampedTo(std::size_t textLength) const;
 };
+
+// Replaces `range` (UTF-16 units, already within the text) of the UTF-8 `text` with
+// `replacement`; answers the caret position just after the inserted text.
+std::size_t replaceTextRange(std::string& text, TextRange range, const std::string& replacement);
 
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done };
 

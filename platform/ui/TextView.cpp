@@ -31,12 +31,7 @@ void TextView::setFont(const gfx::Font& font) {
   updateContentSize();
 }
 
-void TextView::setSelectedRange(TextRange range) {
-  std::size_t n = length();
-  range.location = std::min(range.location, n);
-  range.length = std::min(range.length, n - range.location);
-  selection_ = range;
-}
+void TextView::setSelectedRange(TextRange range) { selection_ = range.clampedTo(length()); }
 
 void TextView::updateContentSize() {
   Label probe;
@@ -71,11 +66,7 @@ bool TextView::resignFirstResponder() {
 bool TextView::insertText(const std::string& text) {
   std::string clean = base::sanitizeUtf8(text);
   if (textDelegate_ && !textDelegate_->shouldChangeText(*this, selection_, clean)) return false;
-  std::string before = base::utf16Substring(text_, 0, selection_.location);
-  std::string after = base::utf16Substring(text_, selection_.location + selection_.length, length());
-  std::size_t caret = selection_.location + base::utf16Length(clean);
-  text_ = before + clean + after;
-  selection_ = {caret, 0};
+  selection_ = {replaceTextRange(text_, selection_, clean), 0};
   updateContentSize();
   if (textDelegate_) textDelegate_->textViewDidChange(*this);
   return true;

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Screen.h"
 #include "support/TempDir.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -44,19 +45,15 @@ class ZEWebImageManagerTest : public ::testing::Test {
       auto png = imageOf(req.path.ends_with("_a94x94.jpg") ? 94 : 8).encodePng();
       res.set_content(std::string(png.begin(), png.end()), "image/png");
     });
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    server_.start();
   }
   void TearDown() override {
     downloader_.cancelAll();
-    server_.stop();
-    thread_.join();
+    server_.shutDown();
     ui::Screen::main().reset();
     base::Paths::setDataDirOverride({});
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
   std::vector<std::string> hits() {
     std::lock_guard lock(mutex_);
     return hits_;
@@ -66,9 +63,7 @@ class ZEWebImageManagerTest : public ::testing::Test {
   ui::ImageCache cache_;
   ui::ImageDownloader downloader_{cache_};
   ZEWebImageManager manager_{downloader_};
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testing_support::LocalHttpServer server_;
   std::mutex mutex_;
   std::vector<std::string> hits_;
 };

@@ -14,6 +14,7 @@
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/RunLoop.h"
+#include "support/LocalHttpServer.h"
 
 using base::HttpQueue;
 using base::HttpRequest;
@@ -50,17 +51,13 @@ class HttpClientTest : public ::testing::Test {
     server_.Get("/cookie", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Cookie"), "text/plain");
     });
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    server_.start();
   }
   void TearDown() override {
     release_ = true;
-    server_.stop();
-    thread_.join();
+    server_.shutDown();
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
 
   // Runs the request to its end on this thread's loop; answers whether it succeeded.
   bool run(const std::shared_ptr<HttpRequest>& r) {
@@ -72,9 +69,7 @@ class HttpClientTest : public ::testing::Test {
     return ok;
   }
 
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testing_support::LocalHttpServer server_;
   std::atomic<int> inSlow_{0};
   std::atomic<bool> release_{false};
 };

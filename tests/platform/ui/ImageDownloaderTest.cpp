@@ -13,6 +13,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageCache.h"
 #include "support/TempDir.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -75,19 +76,15 @@ class ImageDownloaderTest : public ::testing::Test {
       res.set_content(pngOf(2, 2), "image/png");
     });
     server_.new_task_queue = [] { return new httplib::ThreadPool(12); };
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    server_.start();
   }
   void TearDown() override {
     release_ = true;
     downloader_.cancelAll();
-    server_.stop();
-    thread_.join();
+    server_.shutDown();
     base::Paths::setDataDirOverride({});
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
   void log(const std::string& path) {
     std::lock_guard lock(mutex_);
     hits_.push_back(path);
@@ -109,9 +106,7 @@ class ImageDownloaderTest : public ::testing::Test {
   testing_support::TempDir home_;
   ui::ImageCache cache_;
   ImageDownloader downloader_{cache_};
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testing_support::LocalHttpServer server_;
   std::atomic<bool> release_{false};
   std::mutex mutex_;
   std::vector<std::string> hits_;
