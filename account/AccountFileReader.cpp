@@ -9,27 +9,40 @@
 namespace {
 
 std::uint32_t le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
 }
-std::int16_t le16(const std::uint8_t* p) { return static_cast<std::int16_t>(std::uint16_t(p[0]) | std::uint16_t(p[1]) << 8); }
+std::int16_t le16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(std::uint16_t(p[0]) | std::uint16_t(p[1]) << 8);
+}
 
 // Bytes of a value of fixed size by type; -1 for types with their own rule, -2 for forbidden ones.
 long fixedSize(unsigned type) {
   switch (type) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    case 3: return 8;
-    case 4: return 4;
-    case 10: return 8;
-    case 11: return 10;
-    case 255: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    case 3:
+      return 8;
+    case 4:
+      return 4;
+    case 10:
+      return 8;
+    case 11:
+      return 10;
+    case 255:
+      return 0;
     case 5:
     case 6:
     case 7:
     case 8:
-    case 9: return -1;
-    default: return -2;
+    case 9:
+      return -1;
+    default:
+      return -2;
   }
 }
 
@@ -71,7 +84,7 @@ bool entries(const std::uint8_t* b, std::size_t n, std::size_t start, std::vecto
     } else {
       std::size_t field = type == 7 ? 2 : type == 8 ? 1 : 4;
       if (value + field > n) return false;
-      long long len = type == 7 ? le16(b + value)
+      long long len = type == 7   ? le16(b + value)
                       : type == 8 ? static_cast<std::int8_t>(b[value])
                                   : static_cast<long long>(le32(b + value));
       if (len < 0) return false;
@@ -115,12 +128,18 @@ std::int64_t kvblock_int_for_key(const KvBlock& block, std::string_view key, std
   if (!e) return fallback;
   const std::uint8_t* v = block.data() + e->value;
   switch (e->type) {
-    case 0: return static_cast<std::int8_t>(v[0]);
-    case 1: return le16(v);
-    case 2: return static_cast<std::int32_t>(le32(v));
-    case 3: return static_cast<std::int64_t>(std::uint64_t(le32(v)) | std::uint64_t(le32(v + 4)) << 32);
-    case 6: return std::strtoll(reinterpret_cast<const char*>(v), nullptr, 10);
-    default: return fallback;
+    case 0:
+      return static_cast<std::int8_t>(v[0]);
+    case 1:
+      return le16(v);
+    case 2:
+      return static_cast<std::int32_t>(le32(v));
+    case 3:
+      return static_cast<std::int64_t>(std::uint64_t(le32(v)) | std::uint64_t(le32(v + 4)) << 32);
+    case 6:
+      return std::strtoll(reinterpret_cast<const char*>(v), nullptr, 10);
+    default:
+      return fallback;
   }
 }
 

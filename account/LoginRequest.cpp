@@ -29,7 +29,8 @@ std::string text(const base::DictionaryRef& dict, const char* key) {
 
 }  // namespace
 
-LoginRequest::LoginRequest() : loginQueue_(base::HttpQueue::create(2)), temp_(std::make_shared<base::Dictionary>()) {
+LoginRequest::LoginRequest()
+    : loginQueue_(base::HttpQueue::create(2)), temp_(std::make_shared<base::Dictionary>()) {
   temp_->reserve(10);
   loginQueue_->go();
 }
@@ -51,8 +52,8 @@ void LoginRequest::doLogin(const std::string& account, const std::string& passwo
   send(Kind::Account);
 }
 
-void LoginRequest::doCaptchaLogin(const std::string& account, const std::string& password, const std::string& rcode,
-                                  const std::string& code) {
+void LoginRequest::doCaptchaLogin(const std::string& account, const std::string& password,
+                                  const std::string& rcode, const std::string& code) {
   temp_->set("username", account);
   temp_->set("password", password);
   temp_->set("rcode", rcode);
@@ -60,7 +61,8 @@ void LoginRequest::doCaptchaLogin(const std::string& account, const std::string&
   send(Kind::Account);
 }
 
-void LoginRequest::doQQLoginToken(const std::string& token, const std::string& openid, const std::string& expire) {
+void LoginRequest::doQQLoginToken(const std::string& token, const std::string& openid,
+                                  const std::string& expire) {
   temp_->set("tencent_token", token);
   temp_->set("openid", openid);
   temp_->set("expire", expire);
@@ -135,7 +137,8 @@ void LoginRequest::requestFinished(const std::shared_ptr<base::HttpRequest>& req
   temp_->remove("rcode");
 
   if (isObject && answer->contains("captcha")) {
-    report(static_cast<int>(ZEJson::jsonWithObject(base::Value(answer)).getIntForKey("captcha")), ope, answer);
+    report(static_cast<int>(ZEJson::jsonWithObject(base::Value(answer)).getIntForKey("captcha")), ope,
+           answer);
     return;
   }
   auto& configs = ZAConfigs::sharedInstance();

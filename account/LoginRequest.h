@@ -42,8 +42,8 @@ class LoginRequest : public base::Object {
                       const std::string& code);
   void doQQLoginToken(const std::string& token, const std::string& openid, const std::string& expire);
   // The refresh token is not sent.
-  void doWeiboLoginToken(const std::string& token, const std::string& userId, const base::Date& expirationDate,
-                         const std::string& refreshToken);
+  void doWeiboLoginToken(const std::string& token, const std::string& userId,
+                         const base::Date& expirationDate, const std::string& refreshToken);
 
   LoginRequestDelegate* delegate() const { return delegate_; }
   void setDelegate(LoginRequestDelegate* delegate) { delegate_ = delegate; }

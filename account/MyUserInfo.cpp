@@ -9,7 +9,9 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 
-std::filesystem::path MyUserInfo::cachePathOfMyUserInfo() { return base::Paths::documentsDir() / "myuserinfo.data"; }
+std::filesystem::path MyUserInfo::cachePathOfMyUserInfo() {
+  return base::Paths::documentsDir() / "myuserinfo.data";
+}
 
 MyUserInfo::Text MyUserInfo::get(Text MyUserInfo::*field) const {
   std::lock_guard lock(mutex_);
@@ -138,7 +140,8 @@ std::shared_ptr<MyUserInfo> MyUserInfo::loadFromDisk() {
   auto bytes = base::FileUtil::readFile(cachePathOfMyUserInfo(), 1 << 20);
   if (!bytes) return nullptr;
   base::Value root = base::PropertyList::parse(*bytes);
-  if (!root.isDictionary() || root.dictionaryValue()->get("$class").stringValue() != "MyUserInfo") return nullptr;
+  if (!root.isDictionary() || root.dictionaryValue()->get("$class").stringValue() != "MyUserInfo")
+    return nullptr;
   return initWithCoder(root.dictionaryValue());
 }
 

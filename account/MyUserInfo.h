@@ -47,7 +47,7 @@ class MyUserInfo : public base::Object {
 
   std::string description() const override;
 
-#define TAVELO_TEXT_FIELD(getter, setter) \
+#define TAVELO_TEXT_FIELD(getter, setter)                     \
   Text getter() const { return get(&MyUserInfo::getter##_); } \
   void setter(Text v) { set(&MyUserInfo::getter##_, std::move(v), #getter); }
   TAVELO_TEXT_FIELD(uid, setUid)

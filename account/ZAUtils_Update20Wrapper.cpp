@@ -15,7 +15,8 @@ base::DictionaryRef ZAUtils_Update20Wrapper::account20Info() {
   if (kvblock_measure(block->data(), block->size(), 0) < 1) return nullptr;
   auto info = base::Dictionary::make();
   info->set("uid", std::to_string(kvblock_int_for_key(*block, "uid", 0)));
-  for (const char* key : {"email", "username", "logourl", "logo120url", "access_token", "token_secret", "note"})
+  for (const char* key :
+       {"email", "username", "logourl", "logo120url", "access_token", "token_secret", "note"})
     info->set(key, kvblock_text_for_key(*block, key).value_or(""));
   return info;
 }

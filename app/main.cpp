@@ -86,12 +86,22 @@ int login(const std::string& account, const std::string& password) {
       std::fprintf(stderr, "tavelo: the account still has to complete its profile\n");
       std::printf("%s\n", configs.uid().value_or("").c_str());
       return 0;
-    case 4001104: std::fprintf(stderr, "tavelo: 帐号不存在\n"); return 1;
-    case 4001105: std::fprintf(stderr, "tavelo: 帐号或密码不对\n"); return 1;
+    case 4001104:
+      std::fprintf(stderr, "tavelo: 帐号不存在\n");
+      return 1;
+    case 4001105:
+      std::fprintf(stderr, "tavelo: 帐号或密码不对\n");
+      return 1;
     case 8000:
-    case 8010: std::fprintf(stderr, "tavelo: the server asks for a captcha\n"); return 1;
-    case -1: std::fprintf(stderr, "tavelo: 当前网络不可用\n"); return 1;
-    default: std::fprintf(stderr, "tavelo: the sign-in failed (code %d)\n", owner.code); return 1;
+    case 8010:
+      std::fprintf(stderr, "tavelo: the server asks for a captcha\n");
+      return 1;
+    case -1:
+      std::fprintf(stderr, "tavelo: 当前网络不可用\n");
+      return 1;
+    default:
+      std::fprintf(stderr, "tavelo: the sign-in failed (code %d)\n", owner.code);
+      return 1;
   }
 }
 
@@ -122,7 +132,9 @@ int friends() {
 
   struct Observer : ZEDataObserver {
     void requestSuccessForTask(const std::shared_ptr<ZETask>& t) override { finish(t, {}); }
-    void requestFailedForTask(const std::shared_ptr<ZETask>& t, const base::Error& e) override { finish(t, e); }
+    void requestFailedForTask(const std::shared_ptr<ZETask>& t, const base::Error& e) override {
+      finish(t, e);
+    }
     void finish(const std::shared_ptr<ZETask>& t, std::optional<base::Error> e) {
       if (t != task) return;
       error = std::move(e);
@@ -144,10 +156,11 @@ int friends() {
     engine.waitForDataThread();  // the cache write
     return 0;
   }
-  std::string why = !observer->done ? "no answer in time"
-                    : observer->error->domain == ZEEngine::kHttpResultErrorDomain
-                        ? "the server could not be reached"
-                        : "the server refused the request (code " + std::to_string(observer->error->code) + ")";
+  std::string why =
+      !observer->done ? "no answer in time"
+      : observer->error->domain == ZEEngine::kHttpResultErrorDomain
+          ? "the server could not be reached"
+          : "the server refused the request (code " + std::to_string(observer->error->code) + ")";
   if (cached.haveJsonValueForKey("friends")) {
     std::fprintf(stderr, "tavelo: %s; showing the cached friend list\n", why.c_str());
     printFriends(cached);
@@ -156,7 +169,6 @@ int friends() {
   std::fprintf(stderr, "tavelo: %s, and no friend list is cached\n", why.c_str());
   return 1;
 }
-
 
 bool signedIn() {
   auto& configs = ZAConfigs::sharedInstance();
@@ -208,8 +220,8 @@ void finishRunningUpload() {
 }
 
 // Runs the main loop while the signed-in user's items wait, upload or linger after
-// success, until an upload fails (an upload under way then still ends). Reports the running upload on standard error once
-// it has taken more than a second. True when no upload failed.
+// success, until an upload fails (an upload under way then still ends). Reports the running upload on
+// standard error once it has taken more than a second. True when no upload failed.
 bool runQueue(ZEUploadQueueItemsManager& queue) {
   using Clock = std::chrono::steady_clock;
   std::set<std::string> failedBefore;
@@ -238,7 +250,8 @@ bool runQueue(ZEUploadQueueItemsManager& queue) {
         lastShown = {};
       } else if (now - since > std::chrono::seconds(1) && now - lastShown >= std::chrono::seconds(1)) {
         lastShown = now;
-        std::fprintf(stderr, "tavelo: uploading %s: %d%%\n", id.c_str(), static_cast<int>(item->progress() * 100));
+        std::fprintf(stderr, "tavelo: uploading %s: %d%%\n", id.c_str(),
+                     static_cast<int>(item->progress() * 100));
       }
     }
     if (!busy) return failed.empty();
@@ -249,7 +262,8 @@ bool runQueue(ZEUploadQueueItemsManager& queue) {
   return false;
 }
 
-int post(const std::string& text, const std::optional<std::string>& picture, const std::optional<std::string>& voice) {
+int post(const std::string& text, const std::optional<std::string>& picture,
+         const std::optional<std::string>& voice) {
   if (!signedIn()) return 1;
   using Record = ZAUploadDataRecord;
   auto args = base::Dictionary::make({{Record::kTxtContent, text},
@@ -260,7 +274,8 @@ int post(const std::string& text, const std::optional<std::string>& picture, con
     base::Error error;
     auto image = gfx::Image::fromFile(*picture, &error);
     if (!image) {
-      std::fprintf(stderr, "tavelo: cannot read the picture %s: %s\n", picture->c_str(), error.message.c_str());
+      std::fprintf(stderr, "tavelo: cannot read the picture %s: %s\n", picture->c_str(),
+                   error.message.c_str());
       return 1;
     }
     args->set(Record::kHasPic, true);
@@ -303,11 +318,16 @@ int post(const std::string& text, const std::optional<std::string>& picture, con
 
 const char* stateName(std::int32_t status) {
   switch (status) {
-    case ZEUploadQueueItem::kFailed: return "failed";
-    case ZEUploadQueueItem::kWaiting: return "waiting";
-    case ZEUploadQueueItem::kSucceeded: return "sent";
-    case ZEUploadQueueItem::kUploading: return "uploading";
-    default: return "unknown";
+    case ZEUploadQueueItem::kFailed:
+      return "failed";
+    case ZEUploadQueueItem::kWaiting:
+      return "waiting";
+    case ZEUploadQueueItem::kSucceeded:
+      return "sent";
+    case ZEUploadQueueItem::kUploading:
+      return "uploading";
+    default:
+      return "unknown";
   }
 }
 
@@ -336,8 +356,8 @@ void printOutbox(const ZEUploadQueueItemsManager& queue) {
     }
     for (char& c : text)
       if (c == '\n' || c == '\t') c = ' ';
-    std::printf("%s\t%s\t%s\t%s\n", item->uploadQueueItemID().c_str(), stateName(item->status()), kind.c_str(),
-                text.c_str());
+    std::printf("%s\t%s\t%s\t%s\n", item->uploadQueueItemID().c_str(), stateName(item->status()),
+                kind.c_str(), text.c_str());
   }
 }
 
@@ -346,8 +366,7 @@ int outbox(const std::string& action) {
   if (action == "--retry") {
     if (!signedIn()) return 1;
     bool any = false;
-    for (const auto& item : ownItems(*queue))
-      any = any || item->status() == ZEUploadQueueItem::kFailed;
+    for (const auto& item : ownItems(*queue)) any = any || item->status() == ZEUploadQueueItem::kFailed;
     if (any) queue->retryAll();
     bool ok = runQueue(*queue);
     printOutbox(*queue);

@@ -12,8 +12,9 @@
 namespace {
 
 std::vector<std::string> mixedStrings(std::size_t count) {
-  static const char* const kWords[] = {"今天", "天气", "很好", "Tavelo", "的", "朋友", "photo", "2012",
-                                       "，", "分享", "了", "一张", "照片", "hello", "world", "！", "@小明 ", "#话题#"};
+  static const char* const kWords[] = {"今天",  "天气",  "很好",  "Tavelo", "的",     "朋友",
+                                       "photo", "2012",  "，",    "分享",   "了",     "一张",
+                                       "照片",  "hello", "world", "！",     "@小明 ", "#话题#"};
   std::vector<std::string> out;
   out.reserve(count);
   std::uint32_t seed = 12345;

@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr const char* kWords[] = {"今天", "天气", "很好", "我们", "一起", "去", "公园", "散步", "看到", "很多",
-                                  "朋友", "桔瓦网", "照片", "分享", "心情", "周末", "北京", "上海", "美食", "电影"};
+constexpr const char* kWords[] = {"今天", "天气", "很好", "我们", "一起",   "去",   "公园",
+                                  "散步", "看到", "很多", "朋友", "桔瓦网", "照片", "分享",
+                                  "心情", "周末", "北京", "上海", "美食",   "电影"};
 constexpr const char* kNames[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄晓明"};
 
 struct Rng {
@@ -57,8 +58,8 @@ std::string makeFeed() {
            std::to_string(rng.below(500)) + "\",\"comment_count\":" + std::to_string(rng.below(80)) +
            ",\"score\":" + std::to_string(rng.below(50) / 10.0) + ",\"lat\":\"39." +
            std::to_string(rng.below(9999)) + "\",\"lng\":116." + std::to_string(rng.below(9999)) +
-           ",\"is_friend\":" + (rng.below(2) ? "true" : "false") + ",\"privacy\":\"" + std::to_string(rng.below(3)) +
-           "\",\"extra\":null,\"pics\":[";
+           ",\"is_friend\":" + (rng.below(2) ? "true" : "false") + ",\"privacy\":\"" +
+           std::to_string(rng.below(3)) + "\",\"extra\":null,\"pics\":[";
     const int pics = 1 + static_cast<int>(rng.below(3));
     for (int p = 0; p < pics; ++p) {
       if (p) out += ',';
@@ -73,11 +74,12 @@ std::string makeFeed() {
     const int comments = static_cast<int>(rng.below(4));
     for (int c = 0; c < comments; ++c) {
       if (c) out += ',';
-      out += "[" + std::to_string(100000 + rng.below(900000)) + ",\"" + chinese(rng, 3 + static_cast<int>(rng.below(8))) +
-             "\",\"" + std::to_string(1355000000 + rng.below(100000)) + "\"]";
+      out += "[" + std::to_string(100000 + rng.below(900000)) + ",\"" +
+             chinese(rng, 3 + static_cast<int>(rng.below(8))) + "\",\"" +
+             std::to_string(1355000000 + rng.below(100000)) + "\"]";
     }
-    out += "],\"location\":{\"name\":\"北京市朝阳区\",\"poi\":[{\"lat\":39.9" + std::to_string(rng.below(999)) +
-           ",\"lng\":116.4" + std::to_string(rng.below(999)) + "}]}}";
+    out += "],\"location\":{\"name\":\"北京市朝阳区\",\"poi\":[{\"lat\":39.9" +
+           std::to_string(rng.below(999)) + ",\"lng\":116.4" + std::to_string(rng.below(999)) + "}]}}";
   }
   out += "]}";
   return out;
@@ -93,10 +95,12 @@ double readFeed(const ZEJson& root) {
   double sum = 0;
   ZEJson data = root.getJsonForKey("data");
   const auto records = static_cast<std::int32_t>(data.count());
-  sum += root.getIntForKey("ret") + root.getIntForKey("total") + static_cast<double>(root.getStringForKey("t").size());
+  sum += root.getIntForKey("ret") + root.getIntForKey("total") +
+         static_cast<double>(root.getStringForKey("t").size());
   for (std::int32_t i = 0; i < records; ++i) {
     ZEJson r = data.getJsonForIndex(i);
-    sum += static_cast<double>(r.getLongLongForKey("id") + r.getLongLongForKey("uid") + r.getIntForKey("type"));
+    sum +=
+        static_cast<double>(r.getLongLongForKey("id") + r.getLongLongForKey("uid") + r.getIntForKey("type"));
     sum += static_cast<double>(r.getStringForKey("name").size() + r.getStringForKey("content").size());
     sum += static_cast<double>(r.getLongLongForKey("time") + r.getIntForKey("like_count") +
                                r.getIntForKey("comment_count"));
@@ -105,7 +109,8 @@ double readFeed(const ZEJson& root) {
     ZEJson pics = r.getJsonForKey("pics");
     for (std::int32_t p = 0; p < static_cast<std::int32_t>(pics.count()); ++p) {
       ZEJson pic = pics.getJsonForIndex(p);
-      sum += static_cast<double>(pic.getStringForKey("url").size() + pic.getIntForKey("w") + pic.getIntForKey("h"));
+      sum += static_cast<double>(pic.getStringForKey("url").size() + pic.getIntForKey("w") +
+                                 pic.getIntForKey("h"));
     }
     ZEJson tags = r.getJsonForKey("tags");
     for (std::int32_t t = 0; t < static_cast<std::int32_t>(tags.count()); ++t)
@@ -205,10 +210,11 @@ int main(int argc, char** argv) {
     };
     const double dom = at("BM_SimdjsonDom");
     if (dom <= 0) continue;
-    std::printf("%s medians: simdjson DOM %.1f us | Value parse %.1f us | ZEJson reads %.1f us | "
-                "parse + reads %.1f us\n",
-                times == &reporter.medians ? "wall" : "cpu", dom, at("BM_ValueParse"), at("BM_ZEJsonReadOnly"),
-                at("BM_ValueParseAndZEJsonRead"));
+    std::printf(
+        "%s medians: simdjson DOM %.1f us | Value parse %.1f us | ZEJson reads %.1f us | "
+        "parse + reads %.1f us\n",
+        times == &reporter.medians ? "wall" : "cpu", dom, at("BM_ValueParse"), at("BM_ZEJsonReadOnly"),
+        at("BM_ValueParseAndZEJsonRead"));
     std::printf("%s ratio (parse + reads) / simdjson DOM (goal <= 2.5): %.2f\n",
                 times == &reporter.medians ? "wall" : "cpu", at("BM_ValueParseAndZEJsonRead") / dom);
   }

@@ -21,9 +21,11 @@ namespace {
 using base::Dictionary;
 using base::Value;
 
-const char* kChinese[] = {"今天天气很好", "我们一起去公园散步", "周末的电影真好看", "刚刚吃了一碗牛肉面", "明天要早起上班",
-                          "这家咖啡店的蛋糕不错", "大家新年快乐", "终于把作业写完了", "下雨了记得带伞", "好久不见甚是想念"};
-const char* kLatin[] = {"hello", "Summer", "Palace", "coffee", "weekend", "iPhone", "OK", "2024", "100%", "WiFi"};
+const char* kChinese[] = {"今天天气很好",   "我们一起去公园散步",   "周末的电影真好看", "刚刚吃了一碗牛肉面",
+                          "明天要早起上班", "这家咖啡店的蛋糕不错", "大家新年快乐",     "终于把作业写完了",
+                          "下雨了记得带伞", "好久不见甚是想念"};
+const char* kLatin[] = {"hello",  "Summer", "Palace", "coffee", "weekend",
+                        "iPhone", "OK",     "2024",   "100%",   "WiFi"};
 const char* kFaces[] = {"(#微笑)", "(#大笑)", "(#害羞)", "(#可爱)", "(#鼓掌)"};
 
 struct Corpus {
@@ -56,13 +58,16 @@ Corpus makeCorpus(std::size_t count) {
           segs->push(Dictionary::make({{"t", 1}, {"c", "@"}}));
           std::string name = std::string("用户") + std::to_string(rng() % 1000);
           segs->push(Dictionary::make(
-              {{"t", 2}, {"c", Dictionary::make({{"uid", static_cast<long long>(rng())}, {"name", name}, {"type", 0}})}}));
+              {{"t", 2},
+               {"c",
+                Dictionary::make({{"uid", static_cast<long long>(rng())}, {"name", name}, {"type", 0}})}}));
           plain += "@" + name;
           break;
         }
         case 5:
           segs->push(Dictionary::make(
-              {{"t", 3}, {"c", Dictionary::make({{"title", "网页链接"}, {"link", "http://example.com/a"}})}}));
+              {{"t", 3},
+               {"c", Dictionary::make({{"title", "网页链接"}, {"link", "http://example.com/a"}})}}));
           plain += "网页链接";
           break;
         case 6: {
@@ -110,7 +115,8 @@ void BM_RichTextLayout(benchmark::State& state) {
         unsigned n = 0;
         auto elements = rt.generateElements({10, 0, 300, 0}, nullptr, font, gfx::Color::black(), 0, &n);
         benchmark::DoNotOptimize(elements);
-        layoutTimes.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        layoutTimes.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         lines += n;
       }
     }
@@ -119,7 +125,8 @@ void BM_RichTextLayout(benchmark::State& state) {
       auto start = std::chrono::steady_clock::now();
       auto clusters = shaper->clusters(font, text);
       benchmark::DoNotOptimize(clusters);
-      shapeTimes.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      shapeTimes.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
   }
   double layout = median(layoutTimes), shape = median(shapeTimes);

@@ -22,7 +22,8 @@ gfx::Image gradientImage(int side, std::uint32_t seed) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
-      std::uint32_t r = (x * 255 / side + seed * 40) & 0xff, g = (y * 255 / side) & 0xff, b = (seed * 90) & 0xff;
+      std::uint32_t r = (x * 255 / side + seed * 40) & 0xff, g = (y * 255 / side) & 0xff,
+                    b = (seed * 90) & 0xff;
       pixels[static_cast<std::size_t>(y) * side + x] = 0xff000000u | (r << 16) | (g << 8) | b;
     }
   return gfx::Image::fromPixels(side, side, std::move(pixels), 2);

@@ -59,7 +59,8 @@ struct Folder {
       task->argDict()->set(Record::kTimestamp, base::Clock::wallSeconds());
       task->argDict()->set(Record::kPrivacy, 0);
       task->argDict()->set(Record::kStatus, static_cast<int>(Record::kStatusRecord));
-      queue->addTask(task, [&stored](const std::optional<base::Error>& error, const std::string&) { stored += !error; });
+      queue->addTask(
+          task, [&stored](const std::optional<base::Error>& error, const std::string&) { stored += !error; });
       // One at a time, as a person posts.
       base::RunLoop::main().runUntil([&] { return stored == i + 1; }, 10);
     }

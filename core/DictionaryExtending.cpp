@@ -110,10 +110,8 @@ void setLongLongValue(base::Dictionary& dict, std::int64_t value, std::string_vi
 }
 
 void setRect(base::Dictionary& dict, const gfx::Rect& rect, std::string_view key) {
-  dict.set(key, base::Dictionary::make({{"X", rect.x()},
-                                        {"Y", rect.y()},
-                                        {"Width", rect.width()},
-                                        {"Height", rect.height()}}));
+  dict.set(key, base::Dictionary::make(
+                    {{"X", rect.x()}, {"Y", rect.y()}, {"Width", rect.width()}, {"Height", rect.height()}}));
 }
 
 void setPoint(base::Dictionary& dict, const gfx::Point& point, std::string_view key) {

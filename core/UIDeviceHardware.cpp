@@ -11,9 +11,9 @@ const std::string& UIDeviceHardware::platformCache() {
 
 std::string UIDeviceHardware::platformStringFor(const std::string& m) {
   static const std::pair<const char*, const char*> exact[] = {
-      {"iPhone1,1", "iPhone_1"},     {"iPhone1,2", "iPhone_3G"},    {"iPhone2,1", "iPhone_3GS"},
-      {"iPhone3,1", "iPhone_4"},     {"iPod1,1", "iPod_Touch_1"},   {"iPod2,1", "iPod_Touch_2"},
-      {"iPad1,1", "iPad 1"},         {"iPod4,1", "iPod_Touch_4"},   {"i386", "Simulator"},
+      {"iPhone1,1", "iPhone_1"}, {"iPhone1,2", "iPhone_3G"},  {"iPhone2,1", "iPhone_3GS"},
+      {"iPhone3,1", "iPhone_4"}, {"iPod1,1", "iPod_Touch_1"}, {"iPod2,1", "iPod_Touch_2"},
+      {"iPad1,1", "iPad 1"},     {"iPod4,1", "iPod_Touch_4"}, {"i386", "Simulator"},
   };
   for (const auto& [model, name] : exact)
     if (m == model) return name;

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> UIImageCacheView::rgba() const {
   for (int y = 0; y < bitmap.pixelHeight(); ++y)
     for (int x = 0; x < bitmap.pixelWidth(); ++x) {
       std::uint32_t p = bitmap.pixel(x, y);
-      bytes.insert(bytes.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), std::uint8_t(p >> 24)});
+      bytes.insert(bytes.end(),
+                   {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), std::uint8_t(p >> 24)});
     }
   return bytes;
 }

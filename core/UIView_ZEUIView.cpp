@@ -18,7 +18,8 @@ gfx::Image UIView_ZEUIView::getUIViewImage(ui::View& view) {
   return image.isNull() || s <= 1 ? image : image.withScale(s);
 }
 
-gfx::Image UIView_ZEUIView::getCacheImage(ui::View& view, const std::function<void(ui::View&, gfx::Canvas&)>& draw) {
+gfx::Image UIView_ZEUIView::getCacheImage(ui::View& view,
+                                          const std::function<void(ui::View&, gfx::Canvas&)>& draw) {
   gfx::Size size = view.frame().size;
   if (size.width <= 0 || size.height <= 0) return {};
   double s = screenScale();

@@ -75,13 +75,13 @@ UtilsOauth::Context UtilsOauth::currentContext() {
   return c;
 }
 
-void UtilsOauth::utilityAppendPublicArgs(const base::DictionaryRef& params, const std::string& url, bool isPost,
-                                         const std::string& version) {
+void UtilsOauth::utilityAppendPublicArgs(const base::DictionaryRef& params, const std::string& url,
+                                         bool isPost, const std::string& version) {
   appendPublicArgs(params, url, isPost, version, currentContext(), false);
 }
 
-void UtilsOauth::openApiAppendPublicArgs(const base::DictionaryRef& params, const std::string& url, bool isPost,
-                                         const std::string& version) {
+void UtilsOauth::openApiAppendPublicArgs(const base::DictionaryRef& params, const std::string& url,
+                                         bool isPost, const std::string& version) {
   appendPublicArgs(params, url, isPost, version, currentContext(), true);
 }
 

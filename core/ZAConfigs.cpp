@@ -34,10 +34,13 @@ std::filesystem::path guidePath(const char* suffix) {
   return base::Paths::documentsDir() / (ZAConfigs::bundleVersion() + suffix);
 }
 
-bool guideShown(const char* suffix) { return base::PropertyList::readDictionary(guidePath(suffix)) != nullptr; }
+bool guideShown(const char* suffix) {
+  return base::PropertyList::readDictionary(guidePath(suffix)) != nullptr;
+}
 
 void setGuideShown(const char* suffix) {
-  base::PropertyList::writeFile(guidePath(suffix), base::Value(base::Dictionary::make({{"showedGuide", true}})));
+  base::PropertyList::writeFile(guidePath(suffix),
+                                base::Value(base::Dictionary::make({{"showedGuide", true}})));
 }
 
 }  // namespace

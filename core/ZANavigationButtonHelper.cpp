@@ -16,8 +16,9 @@ std::shared_ptr<ui::Button> ZANavigationButtonHelper::createNavButton(const gfx:
   return button;
 }
 
-std::shared_ptr<ui::View> ZANavigationButtonHelper::createNavView(const gfx::Image& image, gfx::EdgeInsets iconEdge,
-                                                                  int btnXOffset, const void* target,
+std::shared_ptr<ui::View> ZANavigationButtonHelper::createNavView(const gfx::Image& image,
+                                                                  gfx::EdgeInsets iconEdge, int btnXOffset,
+                                                                  const void* target,
                                                                   ui::Control::Action action,
                                                                   std::shared_ptr<ui::Button>* buttonRef) {
   auto button = createNavButton(image, iconEdge);

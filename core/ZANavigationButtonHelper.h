@@ -22,8 +22,9 @@ class ZANavigationButtonHelper {
   // A plain view holding such a button, which sits `btnXOffset` points from the
   // view's left edge and sends `action` on touch up inside. The button is stored
   // through `buttonRef` when one is given.
-  static std::shared_ptr<ui::View> createNavView(const gfx::Image& image, gfx::EdgeInsets iconEdge, int btnXOffset,
-                                                 const void* target, ui::Control::Action action,
+  static std::shared_ptr<ui::View> createNavView(const gfx::Image& image, gfx::EdgeInsets iconEdge,
+                                                 int btnXOffset, const void* target,
+                                                 ui::Control::Action action,
                                                  std::shared_ptr<ui::Button>* buttonRef = nullptr);
   // The red bar background with its shadow below the bar.
   static void addShadow(ui::NavigationController& navigationController);

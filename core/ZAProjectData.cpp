@@ -10,7 +10,7 @@ std::shared_ptr<ZEDataRequest> ZAProjectData::getDataRequestForTask(const std::s
 }
 
 std::shared_ptr<ZEDataRequest> ZAProjectData::agentRequest(const std::shared_ptr<ZETask>& task,
-                                                          const std::string& innerPath) {
+                                                           const std::string& innerPath) {
   auto request = ZEBaseData::getDataRequestForTask(task);
   request->setHttpMethod(ZEDataRequest::kHttpGet);
   request->setRequestApi("/mobile/agent3.json");

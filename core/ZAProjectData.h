@@ -11,5 +11,6 @@ class ZAProjectData : public ZEBaseData {
  protected:
   // A GET of the agent endpoint whose "rurl" is the inner path completed with the
   // signed-in user's id and the client's version fields.
-  std::shared_ptr<ZEDataRequest> agentRequest(const std::shared_ptr<ZETask>& task, const std::string& innerPath);
+  std::shared_ptr<ZEDataRequest> agentRequest(const std::shared_ptr<ZETask>& task,
+                                              const std::string& innerPath);
 };

@@ -25,7 +25,8 @@ class ZAUtils_EventBus {
   // for that event: a listener has at most one operation per event name.
   static void addEventListener(const std::string& event, const void* target, CallBack callBack);
   // Removes every registration of `target` for `event`; the operation is not compared.
-  static void removeEventListener(const std::string& event, const void* target, const CallBack& callBack = {});
+  static void removeEventListener(const std::string& event, const void* target,
+                                  const CallBack& callBack = {});
   // Removes every registration of `target`, for every name, including plain
   // notification-centre observers it added under the same token.
   static void removeEventListenerWithTarget(const void* target);

@@ -14,6 +14,7 @@ class ZAUtils_URL {
   // and the client's version fields are appended. The type has no effect.
   std::string convertTo20URL(const std::string& path, int rtType) const;
   std::string convertTo20URL(const std::string& path) const { return convertTo20URL(path, 1); }
-  static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url, const std::string& size);
+  static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url,
+                                                     const std::string& size);
   std::string machineName() const;
 };

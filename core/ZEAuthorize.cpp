@@ -1,13 +1,14 @@
 #include "core/ZEAuthorize.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
 
 #include "platform/base/Crypto.h"
 #include "platform/base/UrlCoding.h"
 
-ZEAuthorize::ZEAuthorize(std::string userName, std::string userPassword, std::string appKey, std::string appSecret,
-                         base::Value xauth)
+ZEAuthorize::ZEAuthorize(std::string userName, std::string userPassword, std::string appKey,
+                         std::string appSecret, base::Value xauth)
     : userName_(std::move(userName)),
       userPassword_(std::move(userPassword)),
       appKey_(std::move(appKey)),
@@ -17,8 +18,9 @@ ZEAuthorize::ZEAuthorize(std::string userName, std::string userPassword, std::st
 std::string ZEAuthorize::stringFromDictionary(const base::DictionaryRef& params) {
   if (!params) return {};
   auto keys = params->keys();
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
   std::string out;
   for (const auto& k : keys) {
     const auto& v = params->get(k);
@@ -29,9 +31,11 @@ std::string ZEAuthorize::stringFromDictionary(const base::DictionaryRef& params)
   return out;
 }
 
-std::string ZEAuthorize::getSignatureBaseStringWithHttpMethod(const std::string& method, const std::string& url,
+std::string ZEAuthorize::getSignatureBaseStringWithHttpMethod(const std::string& method,
+                                                              const std::string& url,
                                                               const base::DictionaryRef& params) {
-  return method + "&" + base::percentEncodeRfc3986(url) + "&" + base::percentEncodeRfc3986(stringFromDictionary(params));
+  return method + "&" + base::percentEncodeRfc3986(url) + "&" +
+         base::percentEncodeRfc3986(stringFromDictionary(params));
 }
 
 std::string ZEAuthorize::stringFromDictionaryForOAuthRequestHeadField(const base::DictionaryRef& params) {
@@ -65,13 +69,11 @@ std::string ZEAuthorize::sign(const std::string& key, const std::string& base) {
   return base::base64Encode(base::hmacSha1(key, base));
 }
 
-std::string ZEAuthorize::getSignatureWithAccessToken(const std::string& accessToken, const std::string& consumerKey,
-                                                     const std::string& signatureMethod,
-                                                     const std::string& consumerSecret, const Text& tokenSecret,
-                                                     const std::string& timeStamp, const std::string& nonce,
-                                                     const std::string& version, const std::string& url,
-                                                     const std::string& rurl, const std::string& ctype,
-                                                     const std::string& httpMethod) const {
+std::string ZEAuthorize::getSignatureWithAccessToken(
+    const std::string& accessToken, const std::string& consumerKey, const std::string& signatureMethod,
+    const std::string& consumerSecret, const Text& tokenSecret, const std::string& timeStamp,
+    const std::string& nonce, const std::string& version, const std::string& url, const std::string& rurl,
+    const std::string& ctype, const std::string& httpMethod) const {
   auto params = base::Dictionary::make({{"oauth_consumer_key", consumerKey},
                                         {"oauth_signature_method", signatureMethod},
                                         {"oauth_timestamp", timeStamp},
@@ -93,19 +95,22 @@ std::string ZEAuthorize::getSignatureWithHttpMethod(const std::string& method, c
 }
 
 std::string ZEAuthorize::getOpenApiSignatureHttpMethod(const std::string& method, const std::string& server,
-                                                       const base::DictionaryRef& params, const std::string& secret,
-                                                       const std::string&) const {
-  return sign(base::percentEncodeRfc3986(secret) + "&", getSignatureBaseStringWithHttpMethod(method, server, params));
+                                                       const base::DictionaryRef& params,
+                                                       const std::string& secret, const std::string&) const {
+  return sign(base::percentEncodeRfc3986(secret) + "&",
+              getSignatureBaseStringWithHttpMethod(method, server, params));
 }
 
 std::string ZEAuthorize::getPostSignatureWithConsumerSecret(const std::string& consumerSecret,
-                                                            const std::string& tokenSecret, const std::string& url,
+                                                            const std::string& tokenSecret,
+                                                            const std::string& url,
                                                             const base::DictionaryRef& params) const {
   return sign(consumerSecret + "&" + tokenSecret, getSignatureBaseStringWithHttpMethod("POST", url, params));
 }
 
 std::string ZEAuthorize::getGetSignatureWithConsumerSecret(const std::string& consumerSecret,
-                                                           const std::string& tokenSecret, const std::string& url,
+                                                           const std::string& tokenSecret,
+                                                           const std::string& url,
                                                            const base::DictionaryRef& params) const {
   return sign(consumerSecret + "&" + tokenSecret, getSignatureBaseStringWithHttpMethod("GET", url, params));
 }
@@ -114,7 +119,8 @@ void ZEAuthorize::gettingAccessTokenSuccessWithData(const std::string& bytes) {
   if (bytes.find("error") != std::string::npos) return;
   auto info = infoFromOAuthRequestReturnString(bytes);
   if (info->count() > 2 && delegate_)
-    delegate_->authorizeSuccess(*this, info->get("user_id").stringValue(), info->get("oauth_token").stringValue(),
+    delegate_->authorizeSuccess(*this, info->get("user_id").stringValue(),
+                                info->get("oauth_token").stringValue(),
                                 info->get("oauth_token_secret").stringValue());
 }
 

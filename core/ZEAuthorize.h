@@ -38,20 +38,23 @@ class ZEAuthorize : public base::Object, public ZERequestDelegate {
   // Signs exactly the OAuth fields, "rurl" and "ctype"; the key is the consumer secret,
   // followed by "&" and the token secret only when there is one.
   std::string getSignatureWithAccessToken(const std::string& accessToken, const std::string& consumerKey,
-                                          const std::string& signatureMethod, const std::string& consumerSecret,
-                                          const Text& tokenSecret, const std::string& timeStamp,
-                                          const std::string& nonce, const std::string& version,
-                                          const std::string& url, const std::string& rurl,
-                                          const std::string& ctype, const std::string& httpMethod) const;
+                                          const std::string& signatureMethod,
+                                          const std::string& consumerSecret, const Text& tokenSecret,
+                                          const std::string& timeStamp, const std::string& nonce,
+                                          const std::string& version, const std::string& url,
+                                          const std::string& rurl, const std::string& ctype,
+                                          const std::string& httpMethod) const;
   std::string getSignatureWithHttpMethod(const std::string& method, const std::string& server,
                                          const base::DictionaryRef& params, const std::string& secret) const;
   std::string getOpenApiSignatureHttpMethod(const std::string& method, const std::string& server,
                                             const base::DictionaryRef& params, const std::string& secret,
                                             const std::string& tokenSecret) const;
-  std::string getPostSignatureWithConsumerSecret(const std::string& consumerSecret, const std::string& tokenSecret,
-                                                 const std::string& url, const base::DictionaryRef& params) const;
-  std::string getGetSignatureWithConsumerSecret(const std::string& consumerSecret, const std::string& tokenSecret,
-                                                const std::string& url, const base::DictionaryRef& params) const;
+  std::string getPostSignatureWithConsumerSecret(const std::string& consumerSecret,
+                                                 const std::string& tokenSecret, const std::string& url,
+                                                 const base::DictionaryRef& params) const;
+  std::string getGetSignatureWithConsumerSecret(const std::string& consumerSecret,
+                                                const std::string& tokenSecret, const std::string& url,
+                                                const base::DictionaryRef& params) const;
 
   void setDelegate(ZEAuthorizeDelegate* d) { delegate_ = d; }
   void gettingAccessTokenSuccessWithData(const std::string& bytes);

@@ -90,7 +90,8 @@ std::string ZEBaseData::cacheFileName(std::int64_t dataID) { return std::to_stri
 
 std::optional<std::int64_t> ZEBaseData::idFromCacheFileName(const std::string& name) {
   auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || name.compare(dot, std::string::npos, ".dat") != 0) return std::nullopt;
+  if (dot == std::string::npos || dot == 0 || name.compare(dot, std::string::npos, ".dat") != 0)
+    return std::nullopt;
   const char* first = name.data();
   const char* last = name.data() + dot;
   std::int64_t id = 0;
@@ -191,8 +192,8 @@ bool ZEBaseData::getMoreMergeDictionarySource(const base::Value& source, const b
   return true;
 }
 
-bool ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(const base::Value& source, const base::Value& dest,
-                                                            std::string_view key) {
+bool ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(const base::Value& source,
+                                                            const base::Value& dest, std::string_view key) {
   auto [target, items] = listsToMerge(source, dest, key);
   if (!target || !items->isMutable()) return false;
   std::vector<base::Value> copy = items->items();
@@ -257,7 +258,9 @@ std::int32_t ZEBaseData::objectListCountForID(std::int64_t dataID) {
   return static_cast<std::int32_t>(objectListDataForID(dataID).count());
 }
 
-std::string ZEBaseData::keyBeforeTimeForID(std::int64_t dataID) { return "_key_beforetime_" + std::to_string(dataID); }
+std::string ZEBaseData::keyBeforeTimeForID(std::int64_t dataID) {
+  return "_key_beforetime_" + std::to_string(dataID);
+}
 
 void ZEBaseData::setBeforeTime(std::int64_t beforeTime, std::int64_t dataID) {
   dataDict_->set(keyBeforeTimeForID(dataID), base::Value(static_cast<long long>(beforeTime)));
@@ -296,7 +299,8 @@ void ZEBaseData::clearCacheForID(std::int64_t dataID) {
     self->dataDict_->remove(key);
   });
   if (dir.empty()) return;
-  ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
+  ZEEngine::sharedInstance().postToDataThread(
+      [path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
 }
 
 void ZEBaseData::loadAllCache() {

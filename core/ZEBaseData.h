@@ -54,20 +54,26 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   // documents folder / user id / category name / ; empty when nobody is signed in
   // or the parts do not pass the name checks.
   virtual std::string getCacheDir() const;
-  virtual ContainerKind getDataObjectClassForID(std::int64_t /*dataID*/) const { return ContainerKind::Array; }
+  virtual ContainerKind getDataObjectClassForID(std::int64_t /*dataID*/) const {
+    return ContainerKind::Array;
+  }
   virtual std::shared_ptr<ZEDataStatus> newDataStatusForID(std::int64_t /*dataID*/) const {
     return std::make_shared<ZEDataStatus>();
   }
   virtual std::int32_t getPageSize() const { return 20; }
   virtual bool canGetMoreForID(std::int64_t /*dataID*/) const { return false; }
-  virtual std::optional<std::string> objectListKeyForID(std::int64_t /*dataID*/) const { return std::nullopt; }
+  virtual std::optional<std::string> objectListKeyForID(std::int64_t /*dataID*/) const {
+    return std::nullopt;
+  }
   virtual bool isUploadQueueTask(const ZETask& /*task*/) const { return true; }
-  virtual bool shouldAddToFailedUploadQueueForTask(const ZETask& /*task*/, const base::Error& /*error*/) const {
+  virtual bool shouldAddToFailedUploadQueueForTask(const ZETask& /*task*/,
+                                                   const base::Error& /*error*/) const {
     return true;
   }
   // What the outbox shows of a queued task of this category; nullptr by default
   // (the upload items build one).
-  virtual std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& /*task*/) {
+  virtual std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& /*task*/) {
     return nullptr;
   }
   virtual void removeDataAtIndex(const base::Value& /*index*/, std::int64_t /*dataID*/) {}
@@ -94,7 +100,8 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
 
   // ---- Merges (the destination changes in place) ----
   static bool refreshMergeDictionarySource(const base::Value& source, const base::Value& dest);
-  static bool getMoreMergeDictionarySource(const base::Value& source, const base::Value& dest, std::string_view key);
+  static bool getMoreMergeDictionarySource(const base::Value& source, const base::Value& dest,
+                                           std::string_view key);
   static bool getMoreMergeDictionarySourceByReverseOrder(const base::Value& source, const base::Value& dest,
                                                          std::string_view key);
   static bool refreshMergeArraySource(const base::Value& source, const base::Value& dest);

@@ -66,7 +66,8 @@ bool ZEDataRequest::sameWith(const base::Object* other) const {
 }
 
 std::string ZEDataRequest::description() const {
-  return "\nrequestUrl:" + orNull(requestUrl()) + "\nrequestParams:" + base::Value(requestParams_).description() +
+  return "\nrequestUrl:" + orNull(requestUrl()) +
+         "\nrequestParams:" + base::Value(requestParams_).description() +
          "\nimageParams:" + base::Value(imageParams_).description() +
          "\nheaderParams:" + base::Value(headerParams_).description() + "\n";
 }

@@ -8,15 +8,14 @@
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZAUtils_URL.h"
-#include "core/ZERequestBuilder.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
+#include "core/ZERequestBuilder.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/RunLoop.h"
 #include "profile/ZAUserInformationData.h"
-
 
 namespace {
 
@@ -36,7 +35,6 @@ std::function<std::string(const std::string&)>& innerPathCompleter() {
   static std::function<std::string(const std::string&)> c;
   return c;
 }
-
 
 [[maybe_unused]] const bool kSessionInstalled = (ZEEngine::installSessionProviders(), true);
 
@@ -90,7 +88,8 @@ void ZEEngine::installSessionProviders() {
     return ZEDataManager::sharedInstance().getZEDataForCategory(name);
   });
   ZEBaseData::setUserIdProvider([] { return ZAConfigs::sharedInstance().uid().value_or(""); });
-  setInnerPathCompleter([](const std::string& path) { return ZAUtils_URL::sharedInstance().convertTo20URL(path, 1); });
+  setInnerPathCompleter(
+      [](const std::string& path) { return ZAUtils_URL::sharedInstance().convertTo20URL(path, 1); });
   ZAUserInformationData::setMyUserInfoUpdater([](const ZEJson& user) {
     if (auto record = ZAConfigs::sharedInstance().myUserInfo()) record->updateInfoFromMyJsonData(&user);
   });
@@ -113,7 +112,8 @@ ZEEngine::ZEEngine() {
   made.get_future().wait();
 }
 
-std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::Thread>& slot, const char* name) {
+std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::Thread>& slot,
+                                                         const char* name) {
   std::lock_guard lock(mutex_);
   if (!slot) {
     slot = std::make_shared<base::Thread>(name);
@@ -129,7 +129,9 @@ void ZEEngine::waitForDataThread() {
   postToDataThread([&done] { done.set_value(); });
   done.get_future().wait();
 }
-void ZEEngine::postToNetworkThread(std::function<void()> work) { base::HttpClient::shared().post(std::move(work)); }
+void ZEEngine::postToNetworkThread(std::function<void()> work) {
+  base::HttpClient::shared().post(std::move(work));
+}
 void ZEEngine::waitForNetworkThread() {
   std::promise<void> done;
   postToNetworkThread([&done] { done.set_value(); });
@@ -207,7 +209,8 @@ void ZEEngine::deliverSuccess(const std::shared_ptr<ZETask>& task) {
   for (const auto& o : observersOf(task->dataCategory().text())) o->requestSuccessForTask(task);
 }
 
-void ZEEngine::deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error, bool fromApiHost) {
+void ZEEngine::deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error,
+                              bool fromApiHost) {
   if (fromApiHost && isTokenErrorCode(error.code)) {
     std::function<void()> logout;
     {
@@ -308,7 +311,8 @@ base::Error ZEEngine::errorForAnswer(const ZEJson& json, const std::string& body
     error.code = leadingInteger(text.substr(0, text.find(':')));
     error.message = "refused answer";
     if (!answered) {
-      error.userInfo = json.json().dictionaryValue() ? json.json().dictionaryValue() : base::Dictionary::make();
+      error.userInfo =
+          json.json().dictionaryValue() ? json.json().dictionaryValue() : base::Dictionary::make();
     } else if (error.code == 1) {
       error.userInfo = base::Dictionary::make(
           {{"errorString", "invalid json return, the json is:\r\n" + json.json().description()}});
@@ -324,15 +328,16 @@ base::Error ZEEngine::errorForAnswer(const ZEJson& json, const std::string& body
     error.userInfo = base::Dictionary::make({{"errorString", "parse json error, the string is:" + body}});
   } else {
     error.message = transportError ? transportError->message : "no answer";
-    error.userInfo = transportError && transportError->userInfo ? transportError->userInfo : base::Dictionary::make();
+    error.userInfo =
+        transportError && transportError->userInfo ? transportError->userInfo : base::Dictionary::make();
   }
   return error;
 }
 
 // ---- Answers ----
 
-void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const std::string& body, bool answered,
-                            std::optional<base::Error> transportError) {
+void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const std::string& body,
+                            bool answered, std::optional<base::Error> transportError) {
   if (!request || !request->task()) return;
   auto task = request->task();
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
@@ -341,7 +346,8 @@ void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const
   bool fromApiHost = isFromApiHost(*request);
   if (!answered) {
     auto error = errorForAnswer(json, body, false, transportError);
-    base::RunLoop::main().post([this, task, error, fromApiHost] { deliverFailure(task, error, fromApiHost); });
+    base::RunLoop::main().post(
+        [this, task, error, fromApiHost] { deliverFailure(task, error, fromApiHost); });
     return;
   }
   ZEBaseData::normaliseAnswer(json);
@@ -408,7 +414,8 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   return true;
 }
 
-void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex, ZEBaseData& category) {
+void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex,
+                          ZEBaseData& category) {
   auto http = ZERequestBuilder::build(request);
   if (!http) return;
   http->setUserInfo(base::Dictionary::make({{"dataRequest", base::ObjectRef(request)}}));

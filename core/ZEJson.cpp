@@ -14,11 +14,16 @@ const base::Value kNoValue;
 // convert directly (truncated and clamped) so no text is made for them.
 std::string textOf(const base::Value& v) {
   switch (v.type()) {
-    case base::Value::Type::String: return v.stringValue();
-    case base::Value::Type::Bool: return v.boolValue() ? "1" : "0";
-    case base::Value::Type::Int: return std::to_string(v.intValue());
-    case base::Value::Type::Double: return base::numberText(v.doubleValue());
-    default: return std::string();
+    case base::Value::Type::String:
+      return v.stringValue();
+    case base::Value::Type::Bool:
+      return v.boolValue() ? "1" : "0";
+    case base::Value::Type::Int:
+      return std::to_string(v.intValue());
+    case base::Value::Type::Double:
+      return base::numberText(v.doubleValue());
+    default:
+      return std::string();
   }
 }
 
@@ -42,12 +47,17 @@ double doubleOf(const base::Value& v) {
 
 bool boolOf(const base::Value& v) {
   switch (v.type()) {
-    case base::Value::Type::String: return base::toBool(v.stringValue());
-    case base::Value::Type::Bool: return v.boolValue();
-    case base::Value::Type::Int: return v.intValue() != 0;
+    case base::Value::Type::String:
+      return base::toBool(v.stringValue());
+    case base::Value::Type::Bool:
+      return v.boolValue();
+    case base::Value::Type::Int:
+      return v.intValue() != 0;
     // The decimal text of a double starts with a digit 1-9 exactly when |d| >= 1.
-    case base::Value::Type::Double: return std::fabs(v.doubleValue()) >= 1.0;
-    default: return false;
+    case base::Value::Type::Double:
+      return std::fabs(v.doubleValue()) >= 1.0;
+    default:
+      return false;
   }
 }
 

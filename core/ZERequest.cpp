@@ -8,7 +8,8 @@
 
 std::shared_ptr<ZERequest> ZERequest::getRequestWithParams(base::DictionaryRef params, std::string httpMethod,
                                                            int postDataType, ZERequestDelegate* delegate,
-                                                           std::string url, base::DictionaryRef headerFieldsInfo) {
+                                                           std::string url,
+                                                           base::DictionaryRef headerFieldsInfo) {
   auto r = std::make_shared<ZERequest>();
   r->params_ = params ? std::move(params) : base::Dictionary::make();
   r->httpMethod_ = std::move(httpMethod);

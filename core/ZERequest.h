@@ -31,7 +31,8 @@ class ZERequest : public base::Object {
 
   static std::shared_ptr<ZERequest> getRequestWithParams(base::DictionaryRef params, std::string httpMethod,
                                                          int postDataType, ZERequestDelegate* delegate,
-                                                         std::string url, base::DictionaryRef headerFieldsInfo);
+                                                         std::string url,
+                                                         base::DictionaryRef headerFieldsInfo);
   ~ZERequest() override;
 
   // key=URL-encoded value for string values, joined by "&", in dictionary order.

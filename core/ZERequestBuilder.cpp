@@ -17,7 +17,8 @@ constexpr double kGetTimeOut = 30;
 std::string textOf(const base::Value& v) { return v.isString() ? v.stringValue() : v.description(); }
 
 base::DictionaryRef userInfoFor(const std::shared_ptr<ZEDataRequest>& request) {
-  return base::Dictionary::make({{"dataRequest", base::Value(std::static_pointer_cast<base::Object>(request))}});
+  return base::Dictionary::make(
+      {{"dataRequest", base::Value(std::static_pointer_cast<base::Object>(request))}});
 }
 
 void addHeaders(base::HttpRequest& http, const ZEDataRequest& request) {
@@ -60,8 +61,8 @@ ZERequestBuilder::SignedArgs ZERequestBuilder::signaturedArgs(const ZEDataReques
   return out;
 }
 
-std::shared_ptr<base::HttpRequest> ZERequestBuilder::createGetRequest(const std::shared_ptr<ZEDataRequest>& request,
-                                                                      const SignedArgs& signedArgs) {
+std::shared_ptr<base::HttpRequest> ZERequestBuilder::createGetRequest(
+    const std::shared_ptr<ZEDataRequest>& request, const SignedArgs& signedArgs) {
   std::string url = request->requestUrl();
   const auto& args = *signedArgs.args;
   if (args.contains("third")) {
@@ -87,8 +88,8 @@ std::shared_ptr<base::HttpRequest> ZERequestBuilder::createGetRequest(const std:
   return http;
 }
 
-std::shared_ptr<base::HttpRequest> ZERequestBuilder::createPostRequest(const std::shared_ptr<ZEDataRequest>& request,
-                                                                       const SignedArgs& signedArgs) {
+std::shared_ptr<base::HttpRequest> ZERequestBuilder::createPostRequest(
+    const std::shared_ptr<ZEDataRequest>& request, const SignedArgs& signedArgs) {
   auto http = base::HttpRequest::formRequestWithURL(request->requestUrl());
   for (const auto& [k, v] : *signedArgs.args) http->setPostValue(k, textOf(v));
   for (const auto& [k, v] : *request->dataParams()) {

@@ -72,16 +72,20 @@ bool ZETask::SenderSet::contains(const base::Object* sender) const {
 }
 
 bool ZETask::setEngineHandler(TaskHandler handler) { return setHook(&Hooks::engine, std::move(handler)); }
-bool ZETask::setUploadQueueHandler(UploadQueueHandler handler) { return setHook(&Hooks::uploadQueue, std::move(handler)); }
-bool ZETask::setCategoryResolver(CategoryResolver resolver) { return setHook(&Hooks::resolver, std::move(resolver)); }
+bool ZETask::setUploadQueueHandler(UploadQueueHandler handler) {
+  return setHook(&Hooks::uploadQueue, std::move(handler));
+}
+bool ZETask::setCategoryResolver(CategoryResolver resolver) {
+  return setHook(&Hooks::resolver, std::move(resolver));
+}
 bool ZETask::setSenderFilter(SenderFilter filter) { return setHook(&Hooks::senderFilter, std::move(filter)); }
 
 ZETask::ZETask() : argDict_(std::make_shared<base::Dictionary>()), senders_(std::make_shared<SenderSet>()) {}
 
 ZETask::TaskRef ZETask::task() { return std::make_shared<ZETask>(); }
 
-ZETask::TaskRef ZETask::createWithSender(base::ObjectRef sender, CategoryName category, std::int32_t requestType,
-                                         std::int64_t dataID) {
+ZETask::TaskRef ZETask::createWithSender(base::ObjectRef sender, CategoryName category,
+                                         std::int32_t requestType, std::int64_t dataID) {
   auto t = task();
   t->dataCategory_ = std::move(category);
   t->dataRequestType_ = requestType;
@@ -151,8 +155,10 @@ ZEJson ZETask::taskDataJson() const {
 }
 
 std::string ZETask::description() const {
-  return "<" + className() + " dataCategory:" + (dataCategory_ ? dataCategory_.text() : std::string("(null)")) +
-         " dataRequestType:" + std::to_string(dataRequestType_) + ">\nargDict:" + base::Value(argDict_).description();
+  return "<" + className() +
+         " dataCategory:" + (dataCategory_ ? dataCategory_.text() : std::string("(null)")) +
+         " dataRequestType:" + std::to_string(dataRequestType_) +
+         ">\nargDict:" + base::Value(argDict_).description();
 }
 
 void ZETask::setArgDict(base::DictionaryRef args) {

@@ -44,12 +44,13 @@ class ZETask : public base::Object {
   using TaskHandler = std::function<void(const TaskRef&)>;
   // The upload queue's answer, on the main thread: no error and the item's id once
   // the task is stored, else why it was not kept.
-  using UploadQueueCompletion = std::function<void(const std::optional<base::Error>& error, const std::string& uploadID)>;
+  using UploadQueueCompletion =
+      std::function<void(const std::optional<base::Error>& error, const std::string& uploadID)>;
   // Answers false when the task was not taken (the completion is then not called).
   using UploadQueueHandler = std::function<bool(const TaskRef&, UploadQueueCompletion)>;
   using CategoryResolver = std::function<base::ObjectRef(const CategoryName&)>;
   using SenderFilter = std::function<bool(const base::ObjectRef& sender)>;
-  static bool setEngineHandler(TaskHandler handler);       // addToEngine -> engine's addTask
+  static bool setEngineHandler(TaskHandler handler);              // addToEngine -> engine's addTask
   static bool setUploadQueueHandler(UploadQueueHandler handler);  // addToUploadQueue -> queue's addTask
   // The category registry's instance for a name (nullptr when none).
   static bool setCategoryResolver(CategoryResolver resolver);
@@ -64,8 +65,8 @@ class ZETask : public base::Object {
   // A category given as text is a name from code (CategoryName::constant).
   static TaskRef createWithSender(base::ObjectRef sender, CategoryName category, std::int32_t requestType = 0,
                                   std::int64_t dataID = 0);
-  static TaskRef createWithSender(base::ObjectRef sender, std::string_view category, std::int32_t requestType = 0,
-                                  std::int64_t dataID = 0);
+  static TaskRef createWithSender(base::ObjectRef sender, std::string_view category,
+                                  std::int32_t requestType = 0, std::int64_t dataID = 0);
 
   void addToEngine();
   // False when no upload queue took the task; otherwise `done` (when given) hears

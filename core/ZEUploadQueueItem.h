@@ -30,8 +30,12 @@ class ZEUploadQueueItem : public base::Object, public ZEProgressReceiver {
 
   const std::string& uploadQueueItemID() const { return uploadQueueItemID_; }
   void setUploadQueueItemID(std::string id) { uploadQueueItemID_ = std::move(id); }
-  const ZEUploadQueueItemDetailInfoRef& uploadQueueItemDetailInfo() const { return uploadQueueItemDetailInfo_; }
-  void setUploadQueueItemDetailInfo(ZEUploadQueueItemDetailInfoRef info) { uploadQueueItemDetailInfo_ = std::move(info); }
+  const ZEUploadQueueItemDetailInfoRef& uploadQueueItemDetailInfo() const {
+    return uploadQueueItemDetailInfo_;
+  }
+  void setUploadQueueItemDetailInfo(ZEUploadQueueItemDetailInfoRef info) {
+    uploadQueueItemDetailInfo_ = std::move(info);
+  }
   bool isSilence() const { return uploadQueueItemDetailInfo_ && uploadQueueItemDetailInfo_->isSilence(); }
 
   std::int32_t status() const { return status_; }
@@ -47,7 +51,9 @@ class ZEUploadQueueItem : public base::Object, public ZEProgressReceiver {
   // The HTTP client's byte counts, as a fraction.
   void setProgress(long long done, long long total) override;
   std::shared_ptr<ProgressDelegate> progressDelegate() const { return progressDelegate_.lock(); }
-  void setProgressDelegate(const std::shared_ptr<ProgressDelegate>& delegate) { progressDelegate_ = delegate; }
+  void setProgressDelegate(const std::shared_ptr<ProgressDelegate>& delegate) {
+    progressDelegate_ = delegate;
+  }
 
   std::string description() const override;
 

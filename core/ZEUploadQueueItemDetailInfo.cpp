@@ -5,7 +5,8 @@ void ZEUploadQueueItemDetailInfo::setRichdescription(base::ArrayRef runs) {
 }
 
 void ZEUploadQueueItemDetailInfo::addRun(int style, base::Value content) {
-  richdescription_->push(base::Value(base::Dictionary::make({{kStyleKey, style}, {kContentKey, std::move(content)}})));
+  richdescription_->push(
+      base::Value(base::Dictionary::make({{kStyleKey, style}, {kContentKey, std::move(content)}})));
 }
 
 bool ZEUploadQueueItemDetailInfo::isEqual(const base::Object& other) const {

@@ -74,13 +74,16 @@ base::Error queueError(int code, std::string message) {
   return e;
 }
 
-bool isTempFileName(const std::string& name) { return name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos; }
+bool isTempFileName(const std::string& name) {
+  return name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos;
+}
 
 }  // namespace
 
 // ---- Creation ----
 
-ZEUploadQueueItemsManager::ZEUploadQueueItemsManager(Key) : delegate_(std::make_shared<ZEUploadQueueItemsManagerNotify>()) {}
+ZEUploadQueueItemsManager::ZEUploadQueueItemsManager(Key)
+    : delegate_(std::make_shared<ZEUploadQueueItemsManagerNotify>()) {}
 
 // Touches neither the main loop nor the bus: the last holder may be a call that the
 // main loop drops while the process ends. Delayed calls never hold the manager.
@@ -241,7 +244,8 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     if (generation != self->generation_ || !self->belongsToCurrentUser(ownerUid)) {
       if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
       file_remove(itemFilePath(id));
-      if (done) done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
+      if (done)
+        done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
       return;
     }
     auto item = self->addUploadItem(id, task, ZEUploadQueueItem::kWaiting, ownerUid);
@@ -259,7 +263,8 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
 }
 
 ZEUploadQueueItemRef ZEUploadQueueItemsManager::addUploadItem(const std::string& uploadID,
-                                                              const std::shared_ptr<ZETask>& task, std::int32_t status,
+                                                              const std::shared_ptr<ZETask>& task,
+                                                              std::int32_t status,
                                                               const std::string& ownerUid) {
   auto item = std::make_shared<ZEUploadQueueItem>(uploadID, getDetailInfo(task), status);
   item->setOwnerUid(ownerUid);
@@ -322,14 +327,16 @@ void ZEUploadQueueItemsManager::changeItemStatus(const ZEUploadQueueItemRef& ite
   item->setStatus(status);
   // On disk before anyone hears of it: a listener never acts on a state that a
   // crash could take back.
-  if (int i = indexOfPair(item->uploadQueueItemID()); i >= 0) uploadItemsStatus_[i + 1] = std::to_string(status);
+  if (int i = indexOfPair(item->uploadQueueItemID()); i >= 0)
+    uploadItemsStatus_[i + 1] = std::to_string(status);
   saveUploadItems();
   onUploadItemChanged(item);
 }
 
 // ---- Uploading ----
 
-void ZEUploadQueueItemsManager::upload(const ZEUploadQueueItemRef& item, const std::shared_ptr<ZETask>& task) {
+void ZEUploadQueueItemsManager::upload(const ZEUploadQueueItemRef& item,
+                                       const std::shared_ptr<ZETask>& task) {
   if (!item || !task) return;
   // Only a waiting item that is still queued starts: a read that comes back late
   // never sends an item twice.
@@ -392,7 +399,8 @@ void ZEUploadQueueItemsManager::requestSuccessForTask(const std::shared_ptr<ZETa
   base::RunLoop::main().post([self, task] { self->uploadSuccess(task); });
 }
 
-void ZEUploadQueueItemsManager::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void ZEUploadQueueItemsManager::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                     const base::Error& error) {
   if (!task || task != uploadingTask_) return;  // not the queue's own request
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
   bool keep = !category || category->shouldAddToFailedUploadQueueForTask(*task, error);
@@ -529,7 +537,8 @@ void ZEUploadQueueItemsManager::reset() {
   if (auto running = uploadingTask_) endUpload(running);
   base::RunLoop::main().cancelCalls(this, kRemoveCall);
   for (const auto& item : uploadItems_)
-    if (item->status() != ZEUploadQueueItem::kSucceeded) discardFiles(generateTask(item->uploadQueueItemID()));
+    if (item->status() != ZEUploadQueueItem::kSucceeded)
+      discardFiles(generateTask(item->uploadQueueItemID()));
   {
     std::lock_guard lock(mutex_);
     file_remove_dir(uploadItemsDir().substr(0, uploadItemsDir().size() - 1));
@@ -542,9 +551,10 @@ void ZEUploadQueueItemsManager::reset() {
 // ---- Reading ----
 
 int ZEUploadQueueItemsManager::numberOfFailedItems(bool skipSilent) const {
-  return static_cast<int>(std::count_if(uploadItems_.begin(), uploadItems_.end(), [skipSilent](const auto& item) {
-    return item->status() == ZEUploadQueueItem::kFailed && !(skipSilent && item->isSilence());
-  }));
+  return static_cast<int>(
+      std::count_if(uploadItems_.begin(), uploadItems_.end(), [skipSilent](const auto& item) {
+        return item->status() == ZEUploadQueueItem::kFailed && !(skipSilent && item->isSilence());
+      }));
 }
 
 ZEUploadQueueItemRef ZEUploadQueueItemsManager::getUploadItem(int index) const {
@@ -558,7 +568,8 @@ ZEUploadQueueItemRef ZEUploadQueueItemsManager::getUploadItemById(const std::str
   return nullptr;
 }
 
-ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getUploadItemInfo(const ZEUploadQueueItemRef& item) {
+ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getUploadItemInfo(
+    const ZEUploadQueueItemRef& item) {
   if (!item) return nullptr;
   return getDetailInfo(generateTask(item->uploadQueueItemID()));
 }
@@ -573,7 +584,8 @@ int ZEUploadQueueItemsManager::getUploadItemState(int index) const {
   return item ? displayStateForStatus(item->status()) : kStateFailed;
 }
 
-ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getDetailInfo(const std::shared_ptr<ZETask>& task) const {
+ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getDetailInfo(
+    const std::shared_ptr<ZETask>& task) const {
   if (!task) return nullptr;
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
   return category ? category->getUploadQueueItemDetailInfoForTask(*task) : nullptr;
@@ -646,7 +658,8 @@ std::vector<ZEUploadQueueItemsManager::StoredItem> ZEUploadQueueItemsManager::re
     }
   };
   // A long queue is read by a few threads at once: parsing dominates a launch.
-  std::size_t threads = ids.size() < 256 ? 1 : std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+  std::size_t threads =
+      ids.size() < 256 ? 1 : std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> workers;
   std::size_t chunk = (ids.size() + threads - 1) / std::max<std::size_t>(threads, 1);
   for (std::size_t t = 1; t < threads; ++t)
@@ -656,7 +669,8 @@ std::vector<ZEUploadQueueItemsManager::StoredItem> ZEUploadQueueItemsManager::re
   return out;
 }
 
-std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(std::unordered_set<std::string>& seen) {
+std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(
+    std::unordered_set<std::string>& seen) {
   auto index = base::PropertyList::readArray(indexFilePath());
   if (!index) return std::nullopt;
   std::vector<std::string> raw;
@@ -675,7 +689,7 @@ std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(std
         status == ZEUploadQueueItem::kFailed) {
       ids.push_back(id);
       statuses.push_back(status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
-                                                               : ZEUploadQueueItem::kWaiting);
+                                                              : ZEUploadQueueItem::kWaiting);
     } else if (!reserved_.count(id)) {
       // Succeeded (or an unknown state): the item is gone for good, and so is its file.
       file_remove(itemFilePath(id));

@@ -72,14 +72,14 @@ std::string ZEWebImageManager::getImageFullUrl(const std::string& url, double wi
   return sizedUrl(url, sizes[getNearlySizeIndex(pixels(width), sizes, kSizeCount)]);
 }
 
-std::optional<gfx::Image> ZEWebImageManager::getImageForUrl(const std::string& url, double width, int type) const {
+std::optional<gfx::Image> ZEWebImageManager::getImageForUrl(const std::string& url, double width,
+                                                            int type) const {
   return manager_->cache().imageFromMemory(getImageFullUrl(url, width, type));
 }
 
-std::optional<gfx::Image> ZEWebImageManager::getImage(const std::string& url, std::int32_t size,
-                                                      const std::int32_t* sizes, std::int32_t count,
-                                                      const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate,
-                                                      unsigned options) {
+std::optional<gfx::Image> ZEWebImageManager::getImage(
+    const std::string& url, std::int32_t size, const std::int32_t* sizes, std::int32_t count,
+    const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate, unsigned options) {
   int index = getNearlySizeIndex(size, sizes, count);
   if (index < 0) return std::nullopt;
   for (int i = index; i >= 0; --i) {
@@ -91,8 +91,8 @@ std::optional<gfx::Image> ZEWebImageManager::getImage(const std::string& url, st
 }
 
 std::optional<gfx::Image> ZEWebImageManager::downloadWithURL(
-    const std::string& url, double width, int type, const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate,
-    unsigned options) {
+    const std::string& url, double width, int type,
+    const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate, unsigned options) {
   if (type < 0 || type > 3) return std::nullopt;
   std::int32_t size = pixels(width);
   switch (type) {

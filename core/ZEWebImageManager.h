@@ -20,7 +20,7 @@
 class ZEWebImageManager {
  public:
   // Pixel widths of the server's square sizes, ascending.
-  static constexpr std::int32_t kListSizes[7] = {50, 60, 70, 94, 122, 146, 640};    // type 0
+  static constexpr std::int32_t kListSizes[7] = {50, 60, 70, 94, 122, 146, 640};     // type 0
   static constexpr std::int32_t kDetailSizes[7] = {50, 70, 80, 450, 510, 600, 640};  // type 1
   static constexpr int kSizeCount = 7;
 
@@ -49,9 +49,11 @@ class ZEWebImageManager {
   // Downloads the covering size of `size` pixels for the delegate and answers the
   // first of that size and the smaller ones that memory holds.
   std::optional<gfx::Image> getImage(const std::string& url, std::int32_t size, const std::int32_t* sizes,
-                                     std::int32_t count, const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate,
+                                     std::int32_t count,
+                                     const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate,
                                      unsigned options);
-  void downloadFileWithURL(const std::string& url, const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate);
+  void downloadFileWithURL(const std::string& url,
+                           const std::shared_ptr<ui::ImageDownloaderDelegate>& delegate);
   void cancelForDelegate(const ui::ImageDownloaderDelegate* delegate);
 
   static void storeBmpImage(const base::Bytes& data, const std::string& path);

@@ -22,8 +22,9 @@ namespace {
 
 bool endsWithNoCase(const std::string& text, const std::string& ending) {
   if (text.size() < ending.size()) return false;
-  return std::equal(ending.rbegin(), ending.rend(), text.rbegin(),
-                    [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+  return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
+    return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+  });
 }
 
 gfx::Image drawn(gfx::Size size, const std::function<void(gfx::Canvas&)>& draw) {

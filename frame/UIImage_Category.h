@@ -34,5 +34,6 @@ class UIImage_Category {
   static gfx::Image compressedImageWithMaxPX(const gfx::Image& image, int maxPX);
   static gfx::Image createRoundedRectImage(const gfx::Image& image, gfx::Size size);
   // A rounded rectangle with corners of ovalWidth x ovalHeight; a plain one when either is 0.
-  static void addRoundedRectToPath(gfx::Canvas& canvas, const gfx::Rect& rect, double ovalWidth, double ovalHeight);
+  static void addRoundedRectToPath(gfx::Canvas& canvas, const gfx::Rect& rect, double ovalWidth,
+                                   double ovalHeight);
 };

@@ -87,7 +87,9 @@ void WYImageDecodeGIFOperation::main() {
   std::weak_ptr<WYImage> weak = image;
   for (int i = 1; i < kept; ++i) {
     if (image.use_count() == 1) return end(End::Abandoned);
-    int source = count > WYImage::kMaxFrames ? static_cast<int>(static_cast<long long>(count) * i / WYImage::kMaxFrames) : i;
+    int source = count > WYImage::kMaxFrames
+                     ? static_cast<int>(static_cast<long long>(count) * i / WYImage::kMaxFrames)
+                     : i;
     if (!skipTo(source)) break;
     auto frame = decoder->next();
     ++next;

@@ -19,7 +19,8 @@ double WYImageManager::delayOfFrame(std::size_t index) const {
 }
 
 void WYImageManager::schedule(double delay) {
-  base::RunLoop::main().callLater(this, delay, [this] { changeKeyframe(); }, "changeKeyframe");
+  base::RunLoop::main().callLater(
+      this, delay, [this] { changeKeyframe(); }, "changeKeyframe");
 }
 
 void WYImageManager::cancelPending() { base::RunLoop::main().cancelCalls(this); }

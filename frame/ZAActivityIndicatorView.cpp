@@ -51,7 +51,8 @@ void ZAActivityIndicatorView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     auto colour = color();
     colour.a *= 1.0 - 0.8 * age / fins_;
     canvas.beginPath();
-    canvas.addRoundedRect({p.x - finSize_.width / 2, p.y - finSize_.height / 2, finSize_.width, finSize_.height}, corner);
+    canvas.addRoundedRect(
+        {p.x - finSize_.width / 2, p.y - finSize_.height / 2, finSize_.width, finSize_.height}, corner);
     canvas.fill(colour);
   }
 }

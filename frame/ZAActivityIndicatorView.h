@@ -17,13 +17,25 @@ class ZAActivityIndicatorView : public ui::ActivityIndicatorView {
   static std::shared_ptr<ZAActivityIndicatorView> samllBlueActivityIndicatorView();
 
   int numberOfFins() const { return fins_; }
-  void setNumberOfFins(int fins) { fins_ = fins < 1 ? 1 : fins; setNeedsDisplay(); }
+  void setNumberOfFins(int fins) {
+    fins_ = fins < 1 ? 1 : fins;
+    setNeedsDisplay();
+  }
   gfx::Size finSize() const { return finSize_; }
-  void setFinSize(gfx::Size size) { finSize_ = size; setNeedsDisplay(); }
+  void setFinSize(gfx::Size size) {
+    finSize_ = size;
+    setNeedsDisplay();
+  }
   double indicatorRadius() const { return radius_; }
-  void setIndicatorRadius(double radius) { radius_ = radius; setNeedsDisplay(); }
+  void setIndicatorRadius(double radius) {
+    radius_ = radius;
+    setNeedsDisplay();
+  }
   gfx::Size cornerRadii() const { return cornerRadii_; }
-  void setCornerRadii(gfx::Size radii) { cornerRadii_ = radii; setNeedsDisplay(); }
+  void setCornerRadii(gfx::Size radii) {
+    cornerRadii_ = radii;
+    setNeedsDisplay();
+  }
 
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 

@@ -19,7 +19,8 @@ void ZAIndicatorView::initialize() {
     addSubview(p);
     points_.push_back(p);
   }
-  for (int i = 0; i < pointCount_; ++i) points_[i]->setNextAnimatedPoint(points_[(i + 1) % pointCount_].get());
+  for (int i = 0; i < pointCount_; ++i)
+    points_[i]->setNextAnimatedPoint(points_[(i + 1) % pointCount_].get());
   layoutSubviews();
   startLoading();
 }

@@ -21,8 +21,10 @@ class ZALumapaneHelper : public ui::ProgressHUDDelegate {
   static std::shared_ptr<ui::ProgressHUD> buildFailedHUB(const std::string& text);
   static std::shared_ptr<ui::ProgressHUD> buildLikeHUD();
   static std::shared_ptr<ui::ProgressHUD> buildTextHUB(const std::string& text);
-  static std::shared_ptr<ui::ProgressHUD> buildLumapaneWithLabel(const std::string& text, const gfx::Image& icon);
-  static std::shared_ptr<ui::ProgressHUD> buildLumapaneWithLabel(const std::string& text, const ui::ViewRef& iconView);
+  static std::shared_ptr<ui::ProgressHUD> buildLumapaneWithLabel(const std::string& text,
+                                                                 const gfx::Image& icon);
+  static std::shared_ptr<ui::ProgressHUD> buildLumapaneWithLabel(const std::string& text,
+                                                                 const ui::ViewRef& iconView);
 
   void hudWasHidden(ui::ProgressHUD& hud) override;
 

@@ -132,15 +132,21 @@ void ZAPulledTips::executeThread() {
   float delay = event->delaytime;
   double y = offsetY_;
   ui::Animation::animate(
-      0.5, [&] { view->setFrame({0, y, 320, height}); },
+      0.5,
+      [&] {
+        view->setFrame({0, y, 320, height});
+      },
       [weak, delay](bool finished) {
         auto self = weak.lock();
         if (!self || !finished) return;
         if (delay != 0) {
           std::weak_ptr<ZAPulledTips> again = self;
-          base::RunLoop::main().callLater(self.get(), delay, [again] {
-            if (auto s = again.lock()) s->onClickToExitMessage();
-          }, kExitCall);
+          base::RunLoop::main().callLater(
+              self.get(), delay,
+              [again] {
+                if (auto s = again.lock()) s->onClickToExitMessage();
+              },
+              kExitCall);
         }
         if (auto p = self->globalView_.lock()) {
           p->removeGestureRecognizer(self->viewClickRecognizer_.get());
@@ -157,7 +163,10 @@ void ZAPulledTips::nextMessage() {
   std::weak_ptr<ZAPulledTips> weak = weak_from_this();
   double y = view->frame().y();
   ui::Animation::animate(
-      0.5, [&] { view->setFrame({0, y, 320, 0}); },
+      0.5,
+      [&] {
+        view->setFrame({0, y, 320, 0});
+      },
       [weak, view](bool finished) {
         auto self = weak.lock();
         if (!self || !finished) return;

@@ -36,7 +36,8 @@ class ZAPulledTips : public ui::GestureRecognizerDelegate, public std::enable_sh
   void registerViewBuilder(ViewBuilder builder, std::int32_t type);
 
   std::uint32_t postMessage(const std::string& message, std::int32_t type, float delaytime = 0);
-  std::uint32_t postMessage(const std::string& message, std::int32_t type, const void* owner, float delaytime);
+  std::uint32_t postMessage(const std::string& message, std::int32_t type, const void* owner,
+                            float delaytime);
   std::uint32_t postMessage(const std::string& message, std::int32_t type, const void* owner,
                             const base::DictionaryRef& customInfo, float delaytime = 0);
 

@@ -10,7 +10,8 @@ constexpr const char* kClose = "closeError";
 constexpr const char* kHide = "hideError";
 }  // namespace
 
-ZATitleBarAlertView::ZATitleBarAlertView(const gfx::Rect& frame) : ui::View(gfx::Rect(0, frame.y(), 320, 37)) {
+ZATitleBarAlertView::ZATitleBarAlertView(const gfx::Rect& frame)
+    : ui::View(gfx::Rect(0, frame.y(), 320, 37)) {
   setBackgroundColor(gfx::Color::clear());
   auto background = std::make_shared<ui::ImageView>(bounds());
   background->setImage(ZEBundleImage::named("home_msg_notice_bg@2x.png"));
@@ -27,7 +28,9 @@ ZATitleBarAlertView::ZATitleBarAlertView(const gfx::Rect& frame) : ui::View(gfx:
 
 ZATitleBarAlertView::~ZATitleBarAlertView() { base::RunLoop::main().cancelCalls(this); }
 
-bool ZATitleBarAlertView::inNavigationBar() const { return dynamic_cast<ZENavigationBar*>(superview()) != nullptr; }
+bool ZATitleBarAlertView::inNavigationBar() const {
+  return dynamic_cast<ZENavigationBar*>(superview()) != nullptr;
+}
 
 void ZATitleBarAlertView::layoutSubviews() {
   label_->sizeToFit();
@@ -46,7 +49,8 @@ void ZATitleBarAlertView::showInPlainView() {
   setFrame({0, -37, 320, 37});
   slideTo(0);
   base::RunLoop::main().cancelCalls(this, kHide);
-  base::RunLoop::main().callLater(this, 3.0, [this] { hideError(); }, kHide);
+  base::RunLoop::main().callLater(
+      this, 3.0, [this] { hideError(); }, kHide);
 }
 
 void ZATitleBarAlertView::setErrStr(const std::string& text) {
@@ -58,7 +62,8 @@ void ZATitleBarAlertView::setErrStr(const std::string& text) {
   if (inNavigationBar()) {
     if (frame().y() < 43) {
       slideTo(44);
-      base::RunLoop::main().callLater(this, 3.0, [this] { closeError(); }, kClose);
+      base::RunLoop::main().callLater(
+          this, 3.0, [this] { closeError(); }, kClose);
     }
   } else if (superview()) {
     showInPlainView();

@@ -16,7 +16,8 @@ ZATopStatuBarView::ZATopStatuBarView() : ui::View(gfx::Rect(0, 0, 320, kHeight))
   NormalViewMidBtn_->setTitle("发件箱", ui::kStateNormal);
   NormalViewMidBtn_->setTitleColor(gfx::Color::white(), ui::kStateNormal);
   NormalViewMidBtn_->setFont(gfx::Font::boldSystemFont(12));
-  NormalViewMidBtn_->addTarget(this, [this](ui::Control&) { toClickMid(); }, ui::kTouchUpInside);
+  NormalViewMidBtn_->addTarget(
+      this, [this](ui::Control&) { toClickMid(); }, ui::kTouchUpInside);
   NormalView_->addSubview(NormalViewMidBtn_);
 }
 

@@ -45,8 +45,8 @@ ZAUploadQueueViewCell::ZAUploadQueueViewCell() : ui::View(gfx::Rect(0, 0, kWidth
   Item_State_label_->setBackgroundColor(gfx::Color::clear());
   pic_icon_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 9.5, 35, 35));
   outletButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(264, 15, 50, 25));
-  for (const auto& v : std::initializer_list<ui::ViewRef>{title_, titileUniview_, Item_Icon_, Item_State_label_,
-                                                          pic_icon_, outletButton_}) {
+  for (const auto& v : std::initializer_list<ui::ViewRef>{title_, titileUniview_, Item_Icon_,
+                                                          Item_State_label_, pic_icon_, outletButton_}) {
     addSubview(v);
   }
 }
@@ -65,7 +65,8 @@ void ZAUploadQueueViewCell::awakeFromNib() {
   DeleteBtn_->setFont(gfx::Font::systemFont(14));
   DeleteBtn_->setOpaque(true);
   DeleteBtn_->setTitle("重试", ui::kStateNormal);
-  DeleteBtn_->addTarget(this, [this](ui::Control&) { toDelete(); }, ui::kTouchUpInside);
+  DeleteBtn_->addTarget(
+      this, [this](ui::Control&) { toDelete(); }, ui::kTouchUpInside);
   addSubview(DeleteBtn_);
 
   tilteStyleBlack_ = titleStyle(gfx::Color::hex(0x333333));
@@ -130,8 +131,8 @@ void ZAUploadQueueViewCell::loadinfo(const ZEUploadQueueItemDetailInfoRef& info,
   gfx::Rect box(0, 0, titileUniview_->frame().width(), titileUniview_->frame().height());
   gfx::Rect printFrame = box;
   constexpr int kCutAtTheEnd = 4;
-  titileUniview_->setElements(
-      text.generateElements(box, &printFrame, gfx::Font::systemFont(15), std::nullopt, 1, nullptr, kCutAtTheEnd));
+  titileUniview_->setElements(text.generateElements(box, &printFrame, gfx::Font::systemFont(15), std::nullopt,
+                                                    1, nullptr, kCutAtTheEnd));
 }
 
 void ZAUploadQueueViewCell::setEditing(bool editing, bool animated) {

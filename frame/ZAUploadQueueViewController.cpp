@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kCellIdentifier = "CellItem";
 
 std::shared_ptr<ui::View> barButtonView(const char* image, const void* target, std::function<void()> action) {
-  auto view = ZANavigationButtonHelper::createNavView(
-      ui::BundleImages::named(image), {0, 4, 0, 0}, 0, target, [action](ui::Control&) { action(); });
+  auto view = ZANavigationButtonHelper::createNavView(ui::BundleImages::named(image), {0, 4, 0, 0}, 0, target,
+                                                      [action](ui::Control&) { action(); });
   auto& button = *view->subviews().front();
   button.setCenter({button.center().x - 6, button.center().y});
   return view;
@@ -40,7 +40,8 @@ std::shared_ptr<ZAUploadQueueViewController> ZAUploadQueueViewController::presen
 }
 
 ZAUploadQueueViewController::ZAUploadQueueViewController() {
-  ZAUtils_EventBus::addEventListener(kStateChangeEvent, this, [this](const base::Notification&) { reload(); });
+  ZAUtils_EventBus::addEventListener(kStateChangeEvent, this,
+                                     [this](const base::Notification&) { reload(); });
 }
 
 ZAUploadQueueViewController::~ZAUploadQueueViewController() {
@@ -71,8 +72,10 @@ ui::ViewRef ZAUploadQueueViewController::loadView() {
 }
 
 void ZAUploadQueueViewController::viewDidLoad() {
-  setLeftBarItemView(barButtonView("globle_return_btn_top@2x.png", this, [this] { _onLeftBarClick(); }), true);
-  setRightBarItemView(barButtonView("globle_delete_btn_top@2x.png", this, [this] { _onRighttBarClick(); }), true);
+  setLeftBarItemView(barButtonView("globle_return_btn_top@2x.png", this, [this] { _onLeftBarClick(); }),
+                     true);
+  setRightBarItemView(barButtonView("globle_delete_btn_top@2x.png", this, [this] { _onRighttBarClick(); }),
+                      true);
 
   auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 80, 30));
   title->setBackgroundColor(gfx::Color::clear());
@@ -106,7 +109,8 @@ void ZAUploadQueueViewController::_onLeftBarClick() {
 void ZAUploadQueueViewController::_onRighttBarClick() {
   auto queue = ZEUploadQueueItemsManager::sharedInstance();
   if (queue->numberOfUploadItems() == 0) return;
-  clearAlert_ = std::make_shared<ui::AlertView>("", "确定清空发件箱吗？", this, "取消", std::vector<std::string>{"确定"});
+  clearAlert_ = std::make_shared<ui::AlertView>("", "确定清空发件箱吗？", this, "取消",
+                                                std::vector<std::string>{"确定"});
   clearAlert_->show();
 }
 

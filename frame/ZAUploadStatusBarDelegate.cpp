@@ -29,5 +29,6 @@ bool ZAUploadStatusBarDelegate::statusBarOverlayShouldHide(ui::StatusBarOverlay&
 }
 
 void ZAUploadStatusBarDelegate::postErrorMessage(long long count) {
-  ui::StatusBarOverlay::shared().postErrorMessage(failedText(count), ui::StatusBarOverlay::kUntilReplaced, true);
+  ui::StatusBarOverlay::shared().postErrorMessage(failedText(count), ui::StatusBarOverlay::kUntilReplaced,
+                                                  true);
 }

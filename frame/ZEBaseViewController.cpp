@@ -13,7 +13,8 @@
 
 ZEBaseViewController::ZEBaseViewController() {
   base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kDidReceiveMemoryWarning, [this](const base::Notification&) { memoryWarning(); });
+      this, ui::Application::kDidReceiveMemoryWarning,
+      [this](const base::Notification&) { memoryWarning(); });
 }
 
 ZEBaseViewController::~ZEBaseViewController() {
@@ -27,9 +28,7 @@ void ZEBaseViewController::initWithNibName(const std::optional<std::string>& nib
   autoSetDespNavigationButton_ = true;
 }
 
-ui::ViewRef ZEBaseViewController::loadView() {
-  return ui::View::make(gfx::Rect(0, 0, 320, 460));
-}
+ui::ViewRef ZEBaseViewController::loadView() { return ui::View::make(gfx::Rect(0, 0, 320, 460)); }
 
 ui::ViewRef ZEBaseViewController::view() {
   if (!view_) {
@@ -134,9 +133,13 @@ void ZEBaseViewController::setupDesktopNavigationItem() {
   gfx::Rect frame(-7, 0, 44, 44);
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
   std::weak_ptr<base::Object> weak = weak_from_this();
-  button->addTarget(nullptr, [weak](ui::Control&) {
-    if (auto self = std::static_pointer_cast<ZEBaseViewController>(weak.lock())) self->onDesktopBarClick();
-  }, ui::kTouchUpInside);
+  button->addTarget(
+      nullptr,
+      [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<ZEBaseViewController>(weak.lock()))
+          self->onDesktopBarClick();
+      },
+      ui::kTouchUpInside);
   auto container = ui::View::make(frame);
   container->addSubview(button);
   auto icon = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 44, 44));

@@ -10,7 +10,7 @@
 namespace ui {
 class View;
 class ViewController;
-}
+}  // namespace ui
 class ZENavigationController;
 
 class ZEFrameShell {

@@ -36,7 +36,8 @@ void fillRegistry(const base::ArrayRef& rows) {
     const auto& entry = row.dictionaryValue();
     const auto& uuid = entry->get("uuid");
     const auto& cls = entry->get("class");
-    if (!uuid.isString() || !cls.isString() || uuid.stringValue().empty() || cls.stringValue().empty()) continue;
+    if (!uuid.isString() || !cls.isString() || uuid.stringValue().empty() || cls.stringValue().empty())
+      continue;
     r.entries[uuid.stringValue()] = entry;  // a later row with the same id wins
   }
 }
@@ -137,8 +138,8 @@ bool ZENavigationController::pushWidget(Widget* caller, const std::string& uuid,
   return pushWidget(caller, uuid, data, animated, pushAnimation_);
 }
 
-bool ZENavigationController::pushWidgetWithType(Widget* caller, const std::string& uuid, const base::Value& data,
-                                                int animateType) {
+bool ZENavigationController::pushWidgetWithType(Widget* caller, const std::string& uuid,
+                                                const base::Value& data, int animateType) {
   return pushWidget(caller, uuid, data, true, animateType);
 }
 
@@ -221,7 +222,9 @@ void ZENavigationController::private_navigate_back() {
   if (count > 1) pop_to_index(count - 2, true);
 }
 
-void ZENavigationController::pop_to_index(long index, bool animated) { pop_to_index(index, animated, popAnimation_); }
+void ZENavigationController::pop_to_index(long index, bool animated) {
+  pop_to_index(index, animated, popAnimation_);
+}
 
 void ZENavigationController::pop_to_index(long index, bool animated, int animateType) {
   long count = static_cast<long>(stack_.size());
@@ -329,7 +332,8 @@ void ZENavigationController::transition(const WidgetRef& incoming, const WidgetR
         inDisplay->setAlpha(1);
       },
       [weak, name](bool) {
-        if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) self->animationDidStop(name);
+        if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock()))
+          self->animationDidStop(name);
       });
 
   if (navigationbar_->naviHidden() != wasHidden) {
@@ -340,7 +344,10 @@ void ZENavigationController::transition(const WidgetRef& incoming, const WidgetR
     if (!nowHidden) navigationbar_->setFrame({push ? w : -w, 0, w, bh});
     auto bar = navigationbar_;
     ui::Animation::animate(
-        0.3, [&] { bar->setFrame({nowHidden ? w : 0, 0, w, bh}); },
+        0.3,
+        [&] {
+          bar->setFrame({nowHidden ? w : 0, 0, w, bh});
+        },
         [weak](bool) {
           if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) {
             self->animationDidStop("NavigationBar");
@@ -362,7 +369,8 @@ void ZENavigationController::animationDidStop(const std::string& name) {
   if (name == "push" || name == "pop") {
     auto out = removeController_;
     auto in = addController_;
-    if (out && out->navigationItem()->displayView()) out->navigationItem()->displayView()->removeFromSuperview();
+    if (out && out->navigationItem()->displayView())
+      out->navigationItem()->displayView()->removeFromSuperview();
     bPushPopAnimation_ = false;
     if (out) {
       out->setStatus(Widget::kHidden);
@@ -412,7 +420,8 @@ void ZENavigationController::handleAnimationNo() {
     }
     if (in) {
       addTitleContent(in, true);
-      if (out && out->navigationItem()->displayView()) out->navigationItem()->displayView()->removeFromSuperview();
+      if (out && out->navigationItem()->displayView())
+        out->navigationItem()->displayView()->removeFromSuperview();
       auto view = in->view();
       view->setFrame(contentArea());
       in->setStatus(Widget::kShown);
@@ -461,7 +470,8 @@ bool ZENavigationController::dismissModalContext(const std::shared_ptr<ZENavigat
   if (!context || it == modalStack_.end()) return false;
   removeContext_ = {nullptr, context};
   modalStack_.erase(it);
-  addContext_ = modalStack_.empty() ? Context{currentWidget(), nullptr} : Context{nullptr, modalStack_.back()};
+  addContext_ =
+      modalStack_.empty() ? Context{currentWidget(), nullptr} : Context{nullptr, modalStack_.back()};
   if (animated) {
     makeDismissAnimation(dismissAnimation_);
     return true;
@@ -499,9 +509,13 @@ void ZENavigationController::makeModalAnimation(int type) {
     addSubview(context);
     std::weak_ptr<ui::View> weak = ref();
     ui::Animation::animate(
-        0.3, [&] { context->ui::View::setFrame({0, 0, w, h}); },
+        0.3,
+        [&] {
+          context->ui::View::setFrame({0, 0, w, h});
+        },
         [weak](bool) {
-          if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) self->animationDidStop("modal");
+          if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock()))
+            self->animationDidStop("modal");
         });
   }
   showShield();
@@ -527,7 +541,10 @@ void ZENavigationController::makeDismissAnimation(int type) {
     }
     std::weak_ptr<ui::View> weak = ref();
     ui::Animation::animate(
-        0.3, [&] { context->ui::View::setFrame({0, h, w, h}); },
+        0.3,
+        [&] {
+          context->ui::View::setFrame({0, h, w, h});
+        },
         [weak](bool) {
           if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) {
             self->animationDidStop("dismiss");

@@ -36,7 +36,8 @@ class ZENavigationController : public ui::View {
   bool pushWidget(Widget* caller, const std::string& uuid, bool animated);
   bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data);
   bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data, bool animated);
-  bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data, bool animated, int animateType);
+  bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data, bool animated,
+                  int animateType);
   bool pushWidgetWithType(Widget* caller, const std::string& uuid, const base::Value& data, int animateType);
   void pushViewController(const WidgetRef& widget, bool animated, int animateType);
 

@@ -29,7 +29,8 @@ std::size_t characterCount(const std::string& text) {
 
 ZENavigationItem::ZENavigationItem() {
   base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kDidReceiveMemoryWarning, [this](const base::Notification&) { memoryWarning(); });
+      this, ui::Application::kDidReceiveMemoryWarning,
+      [this](const base::Notification&) { memoryWarning(); });
 }
 
 ZENavigationItem::~ZENavigationItem() {
@@ -73,7 +74,8 @@ void ZENavigationItem::setHidesBackView(bool hides, bool animated) {
 
 void ZENavigationItem::refresh() { updateIfNeeded(false, nullptr); }
 
-std::shared_ptr<ui::Button> ZENavigationItem::textButton(const std::string& title, double width, Action action) {
+std::shared_ptr<ui::Button> ZENavigationItem::textButton(const std::string& title, double width,
+                                                         Action action) {
   auto& cache = ZEStretchableImageCache::sharedInstance();
   auto normal = cache.imageNamed("navigation_btn.png", 19, 19);
   auto pressed = cache.imageNamed("navigation_btn_pressed.png", 19, 19);
@@ -89,7 +91,9 @@ std::shared_ptr<ui::Button> ZENavigationItem::textButton(const std::string& titl
   button->setTitleShadowColor(gfx::Color::rgba(0, 0, 0, double(0x44) / 255), ui::kStateNormal);
   button->setTitleShadowColor(gfx::Color::rgba(0, 0, 0, double(0x33) / 255), ui::kStateDisabled);
   button->titleLabel().setShadowOffset({0, 1});
-  if (action) button->addTarget(nullptr, [action](ui::Control&) { action(); }, ui::kTouchDown);
+  if (action)
+    button->addTarget(
+        nullptr, [action](ui::Control&) { action(); }, ui::kTouchDown);
   return button;
 }
 
@@ -105,8 +109,8 @@ void ZENavigationItem::setLeftBarButton(const std::string& title, Action action,
 }
 
 ui::ViewRef ZENavigationItem::buildBackButton(Action action) {
-  return ZANavigationButtonHelper::createNavView(ZEBundleImage::named("globle_return_btn_top@2x.png"), {0, 3, 0, -3},
-                                                 -7, nullptr, [action](ui::Control&) {
+  return ZANavigationButtonHelper::createNavView(ZEBundleImage::named("globle_return_btn_top@2x.png"),
+                                                 {0, 3, 0, -3}, -7, nullptr, [action](ui::Control&) {
                                                    if (action) action();
                                                  });
 }
@@ -122,7 +126,8 @@ ui::ViewRef ZENavigationItem::displayViewcheckItemsWithBack(const std::string&, 
     if (stack->getControllerStackCount() > 1 || square.get() == stack) {
       std::weak_ptr<ui::View> weakStack = stack->ref();
       backBarButton_ = buildBackButton([weakStack] {
-        if (auto s = std::static_pointer_cast<ZENavigationController>(weakStack.lock())) s->private_navigate_back();
+        if (auto s = std::static_pointer_cast<ZENavigationController>(weakStack.lock()))
+          s->private_navigate_back();
       });
     }
   }

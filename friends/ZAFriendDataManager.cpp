@@ -40,7 +40,8 @@ base::Value ZAFriendDataManager::findInFriendList(std::int64_t uid) {
 base::Value ZAFriendDataManager::findInUserInfoStore(std::int64_t uid) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kUserInfoCategory);
   if (!data) return {};
-  ZEJson record = data->getZEJsonObjectForID(uid).getJsonForKey("userlist").getJsonForKey(std::to_string(uid));
+  ZEJson record =
+      data->getZEJsonObjectForID(uid).getJsonForKey("userlist").getJsonForKey(std::to_string(uid));
   return record.json();
 }
 
@@ -56,8 +57,8 @@ base::Value ZAFriendDataManager::findUserInfoWithUid(std::int64_t uid) {
   task->argDict()->set("UIDS", std::to_string(uid));
   lastTask_ = task;
   ZEEngine::sharedInstance().addTask(task);
-  ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZAFriendDataManager>(shared_from_this()),
-                                             kUserInfoCategory);
+  ZEEngine::sharedInstance().addDataObserver(
+      std::static_pointer_cast<ZAFriendDataManager>(shared_from_this()), kUserInfoCategory);
   return {};
 }
 

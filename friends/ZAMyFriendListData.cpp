@@ -5,7 +5,8 @@
 
 TAVELO_REGISTER_CLASS(ZAMyFriendListData);
 
-std::shared_ptr<ZEDataRequest> ZAMyFriendListData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAMyFriendListData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   return agentRequest(task, kInnerPath);
 }
 

@@ -9,11 +9,14 @@
 class ZAMyFriendListData : public ZAProjectData {
  public:
   static constexpr const char* kInnerPath =
-      "/zeapi/friend/friendlist_ze.php?&uid=&n=5000&lg=1&vn=40&hidepy=1&hidestate=1&usecache=1&uniq=1345087169";
+      "/zeapi/friend/"
+      "friendlist_ze.php?&uid=&n=5000&lg=1&vn=40&hidepy=1&hidestate=1&usecache=1&uniq=1345087169";
 
   bool isAutoCache() const override { return true; }
   bool isUploadQueueTask(const ZETask&) const override { return false; }
-  std::optional<std::string> objectListKeyForID(std::int64_t) const override { return std::string("friends"); }
+  std::optional<std::string> objectListKeyForID(std::int64_t) const override {
+    return std::string("friends");
+  }
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;

@@ -55,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
 
   static auto fixed = std::make_shared<gfx::FixedMetricsTextMeasurer>();
-  gfx::TextMeasurer::Scope scope((flags & 0x10) ? std::shared_ptr<gfx::TextMeasurer>(gfx::FreeTypeTextMeasurer::shared())
-                                                : std::shared_ptr<gfx::TextMeasurer>(fixed));
+  gfx::TextMeasurer::Scope scope((flags & 0x10)
+                                     ? std::shared_ptr<gfx::TextMeasurer>(gfx::FreeTypeTextMeasurer::shared())
+                                     : std::shared_ptr<gfx::TextMeasurer>(fixed));
 
   RichText rt;
   if (flags & 0x02) {

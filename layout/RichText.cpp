@@ -25,9 +25,13 @@ const Dictionary& readObject(const Value& v) {
 
 DictionaryRef instruction(int type) { return Dictionary::make({{"type", type}}); }
 
-DictionaryRef textInstruction(std::string text) { return Dictionary::make({{"type", 0}, {"text", std::move(text)}}); }
+DictionaryRef textInstruction(std::string text) {
+  return Dictionary::make({{"type", 0}, {"text", std::move(text)}});
+}
 
-DictionaryRef iconInstruction(const std::string& name) { return Dictionary::make({{"type", 2}, {"info", name}}); }
+DictionaryRef iconInstruction(const std::string& name) {
+  return Dictionary::make({{"type", 2}, {"info", name}});
+}
 
 RichStyleRef clickableStyle() {
   auto style = rich_style::make();
@@ -97,10 +101,11 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
         ZEJson user = seg.getJsonForKey("c");
         std::string name = user.getStringForKey("name");
         std::int32_t type = user.getIntForKey("type");
-        auto info = Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(user.getLongLongForKey("uid"))},
-                                      {"UNIVIEW_USER_TYPE", type},
-                                      {"UNIVIEW_USER_LOGO", user.getStringForKey("logo")},
-                                      {"UNIVIEW_USER_NAME", name}});
+        auto info =
+            Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(user.getLongLongForKey("uid"))},
+                              {"UNIVIEW_USER_TYPE", type},
+                              {"UNIVIEW_USER_LOGO", user.getStringForKey("logo")},
+                              {"UNIVIEW_USER_NAME", name}});
         appendClickable(*infos, touch(1, info, true), name);
         if (type != 0) infos->push(iconInstruction("global_icon_public_home@2x.png"));
         break;
@@ -140,8 +145,9 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
         emit();
         ZEJson group = seg.getJsonForKey("c");
         std::string name = group.getStringForKey("name");
-        auto info = Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(group.getLongLongForKey("gid"))},
-                                      {"UNIVIEW_USER_NAME", name}});
+        auto info =
+            Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(group.getLongLongForKey("gid"))},
+                              {"UNIVIEW_USER_NAME", name}});
         appendClickable(*infos, touch(31, info, true), name);
         break;
       }
@@ -185,7 +191,8 @@ base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
       break;
     }
     if (i > p) infos->push(textInstruction(std::string(text.substr(p, i - p))));
-    infos->push(Dictionary::make({{"type", kFace}, {"text", *match}, {"info", static_cast<long long>(index)}}));
+    infos->push(
+        Dictionary::make({{"type", kFace}, {"text", *match}, {"info", static_cast<long long>(index)}}));
     p = nameStart + match->size() + 1;
   }
   return infos;
@@ -252,14 +259,16 @@ std::string RichText::richString() const {
         if (ins.get("text").isString()) out += ins.get("text").stringValue();
         break;
       case kFace:
-        if (const std::string* name = ZEFace::faceStringForIndex(static_cast<std::uint64_t>(readInt64(ins.get("info")))))
+        if (const std::string* name =
+                ZEFace::faceStringForIndex(static_cast<std::uint64_t>(readInt64(ins.get("info")))))
           out += "(#" + *name + ")";
         break;
       case kGroupStart: {
         const Dictionary& t = readObject(ins.get("info"));
         if (t.contains("touch_info")) {
           ZEJson info = ZEJson::jsonWithObject(t.get("touch_info"));
-          out += info.getStringForKey("UNIVIEW_USER_UID") + "(#" + info.getStringForKey("UNIVIEW_USER_NAME") + "#)";
+          out += info.getStringForKey("UNIVIEW_USER_UID") + "(#" + info.getStringForKey("UNIVIEW_USER_NAME") +
+                 "#)";
         }
         skipping = true;
         break;
@@ -277,29 +286,30 @@ base::ArrayRef RichText::jsonDesciption() const {
     const Dictionary& ins = readObject(v);
     std::int64_t type = readInt64(ins.get("type"));
     if (type == kText)
-      out->push(Dictionary::make({{"c", ins.get("text").isString() ? ins.get("text") : Value("")}, {"t", 1}}));
+      out->push(
+          Dictionary::make({{"c", ins.get("text").isString() ? ins.get("text") : Value("")}, {"t", 1}}));
     else if (type == kFace && ins.get("text").isString())
       out->push(Dictionary::make({{"c", ins.get("text")}, {"t", 6}}));
   }
   return out;
 }
 
-base::ArrayRef RichText::generateElements(const gfx::Rect& rect, gfx::Point* cursorPoint, gfx::Rect* printFrame,
-                                          const Layout& layout, unsigned* lines) {
+base::ArrayRef RichText::generateElements(const gfx::Rect& rect, gfx::Point* cursorPoint,
+                                          gfx::Rect* printFrame, const Layout& layout, unsigned* lines) {
   gfx::Point start = rect.origin;
   auto elements = layoutFrom(rect, start, printFrame, layout, lines);
   if (cursorPoint) *cursorPoint = start;
   return elements;
 }
 
-base::ArrayRef RichText::generateElementsSmart(const gfx::Rect& rect, gfx::Point& smartPoint, gfx::Rect* printFrame,
-                                               const Layout& layout, unsigned* lines) {
+base::ArrayRef RichText::generateElementsSmart(const gfx::Rect& rect, gfx::Point& smartPoint,
+                                               gfx::Rect* printFrame, const Layout& layout, unsigned* lines) {
   return layoutFrom(rect, smartPoint, printFrame, layout, lines);
 }
 
 base::ArrayRef RichText::generateElements(const gfx::Rect& rect, gfx::Rect* printFrame, const gfx::Font& font,
-                                          std::optional<gfx::Color> textColor, unsigned maxLines, unsigned* lines,
-                                          int lineBreakMode) {
+                                          std::optional<gfx::Color> textColor, unsigned maxLines,
+                                          unsigned* lines, int lineBreakMode) {
   Layout layout;
   layout.font = font;
   layout.textColor = textColor;

@@ -94,12 +94,12 @@ class RichText {
                                   int lineBreakMode = 0);
 
   // Runs the typesetting engine over the instructions into `array`.
-  void test(double left, gfx::Point& point, double width, double printWidth, unsigned maxLine, int fadeoutType,
-            gfx::Rect* printFrame, unsigned* lines, const base::ArrayRef& array);
+  void test(double left, gfx::Point& point, double width, double printWidth, unsigned maxLine,
+            int fadeoutType, gfx::Rect* printFrame, unsigned* lines, const base::ArrayRef& array);
 
  private:
-  base::ArrayRef layoutFrom(const gfx::Rect& rect, gfx::Point& start, gfx::Rect* printFrame, const Layout& layout,
-                            unsigned* lines);
+  base::ArrayRef layoutFrom(const gfx::Rect& rect, gfx::Point& start, gfx::Rect* printFrame,
+                            const Layout& layout, unsigned* lines);
 
   std::optional<std::string> text_;
   base::Value json_;

@@ -411,7 +411,8 @@ struct Typesetting::Run {
     line_width = newWidth;
     push_size(newWidth, height);
     push_type(breakClass);
-    if (line_width > max_line_with) return bLastScan ? COMBINE_RES(ellipsis_stack_pos) : GOTO_CHECK_LINE_END();
+    if (line_width > max_line_with)
+      return bLastScan ? COMBINE_RES(ellipsis_stack_pos) : GOTO_CHECK_LINE_END();
     return kUpdateGoOn;
   }
 
@@ -483,8 +484,9 @@ struct Typesetting::Run {
     double th = textHeight();
     return updatePicture(i, th, [&] {
       double x = start_x, y = t.point_.y;
-      auto e = Dictionary::make({{"element_type", "UNImage"},
-                                 {"resource_name", "emotions_" + std::to_string(readInt(ins.get("info"))) + ".png"}});
+      auto e = Dictionary::make(
+          {{"element_type", "UNImage"},
+           {"resource_name", "emotions_" + std::to_string(readInt(ins.get("info"))) + ".png"}});
       if (ins.get("text").isString()) e->set("text", ins.get("text"));
       UniviewValue::setRect(*e, "frame", {x, y + 1, th - 2, th - 2});
       return e;
@@ -787,8 +789,9 @@ struct Typesetting::Run {
       t.point_ = {t.left_, t.point_.y + line_height + line_spacing};
       t.lines_ = 1;
     }
-    ellipsisTextSize = {measurer->width(t.top_style_->font().value_or(gfx::Font::systemFont(16)), std::string_view("...")),
-                        0};
+    ellipsisTextSize = {
+        measurer->width(t.top_style_->font().value_or(gfx::Font::systemFont(16)), std::string_view("...")),
+        0};
     ellipsisTextSize.height = t.top_style_->font() ? t.top_style_->font()->lineHeight() : 0;
     infoCount = t.infos_ ? t.infos_->count() : 0;
     texts.resize(infoCount);

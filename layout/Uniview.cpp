@@ -18,7 +18,8 @@ bool isType(const base::Dictionary& e, std::string_view type) {
 gfx::Rect contentArea(const base::Dictionary& e, const gfx::Rect& frame) {
   if (!e.contains("bounds")) return frame;
   gfx::Rect b = UniviewValue::rect(e, "bounds");
-  if (b.x() < 0 || b.y() < 0 || b.isEmpty() || b.maxX() > frame.width() || b.maxY() > frame.height()) return frame;
+  if (b.x() < 0 || b.y() < 0 || b.isEmpty() || b.maxX() > frame.width() || b.maxY() > frame.height())
+    return frame;
   return {frame.x() + b.x(), frame.y() + b.y(), b.width(), b.height()};
 }
 
@@ -90,7 +91,8 @@ void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Poin
   gfx::Rect c = contentArea(e, f);
   bool touch = UniviewValue::boolValue(e, "touch_enabled");
   auto color = UniviewValue::color(e.get("textColor"))
-                   .value_or(touch ? TextCache::sharedInstance().actionColor() : TextCache::sharedInstance().textColor());
+                   .value_or(touch ? TextCache::sharedInstance().actionColor()
+                                   : TextCache::sharedInstance().textColor());
   if (highLigthed_) color = UniviewValue::color(e.get("highlighted_color")).value_or(color);
   auto font = UniviewValue::font(e.get("font")).value_or(gfx::Font::systemFont(16));
   auto shadowColor = UniviewValue::color(e.get("shado_color"));
@@ -113,7 +115,8 @@ void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Poi
   if (f.isEmpty()) return;
   gfx::Rect c = contentArea(e, f);
   gfx::Image image;
-  if (auto name = UniviewValue::string(e, "resource_name"); !name.empty()) image = ui::BundleImages::named(name);
+  if (auto name = UniviewValue::string(e, "resource_name"); !name.empty())
+    image = ui::BundleImages::named(name);
   if (image.isNull()) {
     auto path = UniviewValue::string(e, "file_path");
     std::error_code ec;
@@ -126,7 +129,8 @@ void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Poi
   if (auto bg = UniviewValue::color(e.get("backgroundColor"))) canvas.fillRect(f, *bg);
   if (!image.isNull()) {
     if (e.contains("leftCapWidth") || e.contains("topCapHeight")) {
-      image = image.stretchable(UniviewValue::intValue(e, "leftCapWidth"), UniviewValue::intValue(e, "topCapHeight"));
+      image = image.stretchable(UniviewValue::intValue(e, "leftCapWidth"),
+                                UniviewValue::intValue(e, "topCapHeight"));
     }
     canvas.drawImage(image, c);
   }

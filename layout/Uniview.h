@@ -15,7 +15,8 @@ class Uniview;
 class UniviewDelegate {
  public:
   virtual ~UniviewDelegate() = default;
-  virtual bool touchUpUniview(Uniview& /*view*/, const base::Value& /*elementInfo*/, const base::Value& /*subGroupId*/) {
+  virtual bool touchUpUniview(Uniview& /*view*/, const base::Value& /*elementInfo*/,
+                              const base::Value& /*subGroupId*/) {
     return true;
   }
   virtual void longPressedUniview(Uniview& /*view*/, const base::Value& /*elementInfo*/,

@@ -2,7 +2,6 @@
 
 #include "core/DictionaryExtending.h"
 
-
 bool UniviewValue::FontBox::isEqual(const base::Object& o) const {
   auto* f = dynamic_cast<const FontBox*>(&o);
   return f && f->font == font;
@@ -13,9 +12,13 @@ bool UniviewValue::ColorBox::isEqual(const base::Object& o) const {
   return c && c->color == color;
 }
 
-base::Value UniviewValue::fromFont(const gfx::Font& font) { return base::Value(std::make_shared<FontBox>(font)); }
+base::Value UniviewValue::fromFont(const gfx::Font& font) {
+  return base::Value(std::make_shared<FontBox>(font));
+}
 
-base::Value UniviewValue::fromColor(const gfx::Color& color) { return base::Value(std::make_shared<ColorBox>(color)); }
+base::Value UniviewValue::fromColor(const gfx::Color& color) {
+  return base::Value(std::make_shared<ColorBox>(color));
+}
 
 std::optional<gfx::Font> UniviewValue::font(const base::Value& v) {
   if (auto f = v.objectAs<FontBox>()) return f->font;
@@ -27,17 +30,29 @@ std::optional<gfx::Color> UniviewValue::color(const base::Value& v) {
   return std::nullopt;
 }
 
-void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) { ::setRect(d, r, key); }
+void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) {
+  ::setRect(d, r, key);
+}
 
-void UniviewValue::setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p) { ::setPoint(d, p, key); }
+void UniviewValue::setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p) {
+  ::setPoint(d, p, key);
+}
 
-void UniviewValue::setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s) { ::setSize(d, s, key); }
+void UniviewValue::setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s) {
+  ::setSize(d, s, key);
+}
 
-gfx::Rect UniviewValue::rect(const base::Dictionary& d, std::string_view key) { return rectValueForKey(d, key); }
+gfx::Rect UniviewValue::rect(const base::Dictionary& d, std::string_view key) {
+  return rectValueForKey(d, key);
+}
 
-gfx::Point UniviewValue::point(const base::Dictionary& d, std::string_view key) { return pointValueForKey(d, key); }
+gfx::Point UniviewValue::point(const base::Dictionary& d, std::string_view key) {
+  return pointValueForKey(d, key);
+}
 
-gfx::Size UniviewValue::size(const base::Dictionary& d, std::string_view key) { return sizeValueForKey(d, key); }
+gfx::Size UniviewValue::size(const base::Dictionary& d, std::string_view key) {
+  return sizeValueForKey(d, key);
+}
 
 std::int64_t UniviewValue::intValue(const base::Dictionary& d, std::string_view key) {
   const base::Value& v = d.get(key);

@@ -37,7 +37,9 @@ class UniviewValue {
   static void setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r);
   static void setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p);
   static void setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s);
-  static void setInt(base::Dictionary& d, std::string_view key, std::int64_t v) { d.set(key, base::Value(static_cast<long long>(v))); }
+  static void setInt(base::Dictionary& d, std::string_view key, std::int64_t v) {
+    d.set(key, base::Value(static_cast<long long>(v)));
+  }
   static void setBool(base::Dictionary& d, std::string_view key, bool v) { d.set(key, base::Value(v)); }
 
   static gfx::Rect rect(const base::Dictionary& d, std::string_view key);

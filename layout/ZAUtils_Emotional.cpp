@@ -20,7 +20,8 @@ void ZAUtils_Emotional::purgeSharedInstance() {
   gShared.reset();
 }
 
-ZAUtils_Emotional::ZAUtils_Emotional() : ZAUtils_Emotional(LayoutResources::resourcePath("emotions_cn.plist")) {}
+ZAUtils_Emotional::ZAUtils_Emotional()
+    : ZAUtils_Emotional(LayoutResources::resourcePath("emotions_cn.plist")) {}
 
 ZAUtils_Emotional::ZAUtils_Emotional(const std::filesystem::path& plist)
     : emotional_(LayoutResources::readFaceNames(plist)) {}

@@ -29,7 +29,8 @@ std::uint32_t ZEFace::indexForFace(std::string_view face) { return sharedInstanc
 
 std::uint32_t ZEFace::indexOf(std::string_view face) const {
   // "(#" + name + ")" needs at least three characters around the name.
-  if (face.size() >= 3 && face.starts_with("(#") && face.ends_with(")")) face = face.substr(2, face.size() - 3);
+  if (face.size() >= 3 && face.starts_with("(#") && face.ends_with(")"))
+    face = face.substr(2, face.size() - 3);
   for (std::size_t i = 0; i < faces_.size(); ++i)
     if (faces_[i] == face) return static_cast<std::uint32_t>(i);
   return kNotFound;

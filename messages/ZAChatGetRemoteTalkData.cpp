@@ -28,11 +28,13 @@ bool ZAChatGetRemoteTalkData::isAcceptableChatHost(const std::string& host) {
   return schemeLength != 0 && host.size() > schemeLength && isSafeHostText(host);
 }
 
-std::string ZAChatGetRemoteTalkData::pollUrl(const std::string& host, int random, const std::string& uid, int seq) {
+std::string ZAChatGetRemoteTalkData::pollUrl(const std::string& host, int random, const std::string& uid,
+                                             int seq) {
   return host + "/k/" + std::to_string(random) + "/" + uid + "/" + std::to_string(seq);
 }
 
-std::shared_ptr<ZEDataRequest> ZAChatGetRemoteTalkData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAChatGetRemoteTalkData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAChatDataBase::getDataRequestForTask(task);
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   auto& config = ZAChatServiceConfig::sharedInstance();

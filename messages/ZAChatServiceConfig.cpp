@@ -31,4 +31,6 @@ ZEJson ZAChatServiceConfig::chatCookiesJson() const {
 
 std::string ZAChatServiceConfig::chatHost() const { return chatCookiesJson().getStringForKey("host"); }
 std::string ZAChatServiceConfig::chatCookiesKey() const { return chatCookiesJson().getStringForKey("ckey"); }
-std::string ZAChatServiceConfig::chatCookiesValue() const { return chatCookiesJson().getStringForKey("cookie"); }
+std::string ZAChatServiceConfig::chatCookiesValue() const {
+  return chatCookiesJson().getStringForKey("cookie");
+}

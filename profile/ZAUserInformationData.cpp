@@ -23,8 +23,10 @@ bool ZAUserInformationData::setMyUserInfoUpdater(MyUserInfoUpdater u) {
   return true;
 }
 
-std::shared_ptr<ZEDataRequest> ZAUserInformationData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return ZAProjectData::getDataRequestForTask(task);
+std::shared_ptr<ZEDataRequest> ZAUserInformationData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
+  if (task->dataRequestType() != 0 && task->dataRequestType() != 1)
+    return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, "/friend/getuserinfos.php?&uid=&uids=" + std::to_string(task->dataID()));
 }
 
@@ -43,6 +45,7 @@ bool ZAUserInformationData::processJson(const ZEJson& json, const std::shared_pt
     }
     if (u) u(user);
   }
-  if (task->dataRequestType() == 0) refreshMergeDictionarySource(user.json(), getZEJsonObjectForID(task->dataID()).json());
+  if (task->dataRequestType() == 0)
+    refreshMergeDictionarySource(user.json(), getZEJsonObjectForID(task->dataID()).json());
   return true;
 }

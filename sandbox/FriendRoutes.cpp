@@ -51,7 +51,8 @@ void FriendRoutes::install(SandboxServer& server) {
     std::string text = call.arg("uids");
     long long uid = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), uid);
-    if (ec != std::errc() || end != text.data() + text.size()) return SandboxServer::errorAnswer(1, "参数错误");
+    if (ec != std::errc() || end != text.data() + text.size())
+      return SandboxServer::errorAnswer(1, "参数错误");
     auto users = base::Array::make();
     if (auto u = db.userById(uid)) users->push(userRecord(*u));
     return base::Dictionary::make({{"ret", 1}, {"friends", users}});

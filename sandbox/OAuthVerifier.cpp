@@ -62,7 +62,8 @@ Verification OAuthVerifier::verify(const SignedRequest& request) const {
     out.status = Verification::Status::UnknownConsumer;
     return out;
   }
-  out.xauth = find(request, "x_auth_mode") || (find(request, "x_auth_username") && find(request, "x_auth_password"));
+  out.xauth =
+      find(request, "x_auth_mode") || (find(request, "x_auth_username") && find(request, "x_auth_password"));
 
   std::string key = *consumerSecret + "&";
   if (const std::string* token = find(request, "oauth_token"); token && !out.xauth) {

@@ -16,15 +16,18 @@ constexpr int kHashRounds = 20000;
 
 std::vector<std::uint8_t> passwordHash(const std::string& password, const std::vector<std::uint8_t>& salt) {
   std::vector<std::uint8_t> out(32);
-  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
-                    kHashRounds, EVP_sha256(), static_cast<int>(out.size()), out.data());
+  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                    static_cast<int>(salt.size()), kHashRounds, EVP_sha256(), static_cast<int>(out.size()),
+                    out.data());
   return out;
 }
 
 // One prepared statement, finalised with the object.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
+  Statement(sqlite3* db, const char* sql) {
+    ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+  }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -51,7 +54,8 @@ class Statement {
   std::int64_t integer(int col) { return sqlite3_column_int64(stmt_, col); }
   std::string text(int col) {
     auto* p = sqlite3_column_text(stmt_, col);
-    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, col)) : std::string();
+    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, col))
+             : std::string();
   }
   bool isNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::optional<std::string> optionalText(int col) {
@@ -60,7 +64,8 @@ class Statement {
   }
   std::vector<std::uint8_t> blob(int col) {
     auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, col));
-    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, col)) : std::vector<std::uint8_t>();
+    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, col))
+             : std::vector<std::uint8_t>();
   }
 
  private:
@@ -90,7 +95,9 @@ SandboxDatabase::~SandboxDatabase() {
   if (db_) sqlite3_close(db_);
 }
 
-bool SandboxDatabase::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SandboxDatabase::exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool SandboxDatabase::open(const std::string& path, std::string* error) {
   std::lock_guard lock(mutex_);
@@ -102,34 +109,42 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
     return false;
   }
   sqlite3_busy_timeout(db_, 5000);
-  bool ok = exec("PRAGMA foreign_keys = ON;") &&
-            exec("CREATE TABLE IF NOT EXISTS users ("
-                 " uid INTEGER PRIMARY KEY, account TEXT UNIQUE NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL,"
-                 " name TEXT NOT NULL DEFAULT '', logo90 TEXT NOT NULL DEFAULT '', logo120 TEXT NOT NULL DEFAULT '',"
-                 " state TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '', sex INTEGER NOT NULL DEFAULT 0,"
-                 " semi INTEGER NOT NULL DEFAULT 0);") &&
-            exec("CREATE TABLE IF NOT EXISTS friends ("
-                 " uid INTEGER NOT NULL REFERENCES users(uid), fuid INTEGER NOT NULL REFERENCES users(uid),"
-                 " PRIMARY KEY (uid, fuid));") &&
-            exec("CREATE TABLE IF NOT EXISTS tokens ("
-                 " token TEXT PRIMARY KEY, secret TEXT NOT NULL, uid INTEGER NOT NULL REFERENCES users(uid));") &&
-            exec("CREATE TABLE IF NOT EXISTS records ("
-                 " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), content TEXT NOT NULL,"
-                 " privacy INTEGER NOT NULL, status INTEGER NOT NULL, location TEXT, lat TEXT, lon TEXT,"
-                 " picurl TEXT, audio_length INTEGER, audio_format TEXT, picture BLOB, picture_type TEXT,"
-                 " audio BLOB);") &&
-            exec("CREATE TABLE IF NOT EXISTS photos ("
-                 " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), title TEXT NOT NULL,"
-                 " srcfilename TEXT NOT NULL, albumname TEXT NOT NULL, albumid INTEGER NOT NULL,"
-                 " picture BLOB NOT NULL, picture_type TEXT NOT NULL);");
-  ok = ok &&
-       exec("CREATE TABLE IF NOT EXISTS stat_batches (batch INTEGER PRIMARY KEY AUTOINCREMENT);") &&
-       exec("CREATE TABLE IF NOT EXISTS stat_entries ("
-            " batch INTEGER NOT NULL REFERENCES stat_batches(batch), position INTEGER NOT NULL,"
-            " logtype TEXT NOT NULL, ctime TEXT NOT NULL, action TEXT NOT NULL, actionvalue TEXT NOT NULL,"
-            " json TEXT NOT NULL, PRIMARY KEY (batch, position));") &&
-       exec("CREATE TABLE IF NOT EXISTS instant_lines ("
-            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);");
+  bool ok =
+      exec("PRAGMA foreign_keys = ON;") &&
+      exec(
+          "CREATE TABLE IF NOT EXISTS users ("
+          " uid INTEGER PRIMARY KEY, account TEXT UNIQUE NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL,"
+          " name TEXT NOT NULL DEFAULT '', logo90 TEXT NOT NULL DEFAULT '', logo120 TEXT NOT NULL DEFAULT '',"
+          " state TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '', sex INTEGER NOT NULL DEFAULT "
+          "0,"
+          " semi INTEGER NOT NULL DEFAULT 0);") &&
+      exec(
+          "CREATE TABLE IF NOT EXISTS friends ("
+          " uid INTEGER NOT NULL REFERENCES users(uid), fuid INTEGER NOT NULL REFERENCES users(uid),"
+          " PRIMARY KEY (uid, fuid));") &&
+      exec(
+          "CREATE TABLE IF NOT EXISTS tokens ("
+          " token TEXT PRIMARY KEY, secret TEXT NOT NULL, uid INTEGER NOT NULL REFERENCES users(uid));") &&
+      exec(
+          "CREATE TABLE IF NOT EXISTS records ("
+          " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), content TEXT NOT NULL,"
+          " privacy INTEGER NOT NULL, status INTEGER NOT NULL, location TEXT, lat TEXT, lon TEXT,"
+          " picurl TEXT, audio_length INTEGER, audio_format TEXT, picture BLOB, picture_type TEXT,"
+          " audio BLOB);") &&
+      exec(
+          "CREATE TABLE IF NOT EXISTS photos ("
+          " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES users(uid), title TEXT NOT NULL,"
+          " srcfilename TEXT NOT NULL, albumname TEXT NOT NULL, albumid INTEGER NOT NULL,"
+          " picture BLOB NOT NULL, picture_type TEXT NOT NULL);");
+  ok = ok && exec("CREATE TABLE IF NOT EXISTS stat_batches (batch INTEGER PRIMARY KEY AUTOINCREMENT);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS stat_entries ("
+           " batch INTEGER NOT NULL REFERENCES stat_batches(batch), position INTEGER NOT NULL,"
+           " logtype TEXT NOT NULL, ctime TEXT NOT NULL, action TEXT NOT NULL, actionvalue TEXT NOT NULL,"
+           " json TEXT NOT NULL, PRIMARY KEY (batch, position));") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS instant_lines ("
+           " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -137,11 +152,11 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
 std::optional<std::int64_t> SandboxDatabase::addUser(const UserRow& user, const std::string& password) {
   std::lock_guard lock(mutex_);
   auto salt = base::randomBytes(16);
-  Statement s(db_,
-              "INSERT INTO users (uid, account, salt, hash, name, logo90, logo120, state, birthday, sex, semi)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT DO NOTHING");
-  if (user.uid > 0)
-    s.bind(1, user.uid);
+  Statement s(
+      db_,
+      "INSERT INTO users (uid, account, salt, hash, name, logo90, logo120, state, birthday, sex, semi)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT DO NOTHING");
+  if (user.uid > 0) s.bind(1, user.uid);
   s.bind(2, user.account)
       .bindBlob(3, salt)
       .bindBlob(4, passwordHash(password, salt))
@@ -229,9 +244,10 @@ std::optional<std::int64_t> SandboxDatabase::addRecord(const RecordRow& r) {
 std::vector<RecordRow> SandboxDatabase::recordsOf(std::int64_t uid) {
   std::lock_guard lock(mutex_);
   std::vector<RecordRow> out;
-  Statement s(db_,
-              "SELECT id, uid, content, privacy, status, location, lat, lon, picurl, audio_length, audio_format,"
-              " picture, picture_type, audio FROM records WHERE uid = ?1 ORDER BY id");
+  Statement s(
+      db_,
+      "SELECT id, uid, content, privacy, status, location, lat, lon, picurl, audio_length, audio_format,"
+      " picture, picture_type, audio FROM records WHERE uid = ?1 ORDER BY id");
   s.bind(1, uid);
   while (s.step()) {
     RecordRow r;
@@ -337,8 +353,9 @@ std::optional<std::int64_t> SandboxDatabase::addStatBatch(const std::vector<Stat
 std::vector<StatEntryRow> SandboxDatabase::statEntries() {
   std::lock_guard lock(mutex_);
   std::vector<StatEntryRow> out;
-  Statement s(db_,
-              "SELECT batch, logtype, ctime, action, actionvalue, json FROM stat_entries ORDER BY batch, position");
+  Statement s(
+      db_,
+      "SELECT batch, logtype, ctime, action, actionvalue, json FROM stat_entries ORDER BY batch, position");
   while (s.step()) out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)});
   return out;
 }
@@ -386,7 +403,8 @@ bool SandboxDatabase::seedDemoWorld() {
     u.birthday = s.birthday;
     u.sex = s.sex;
     char logo[96];
-    std::snprintf(logo, sizeof logo, "http://img.tavelo.test/s/f/zozododo3/avatar/%lld.jpg", (long long)s.uid);
+    std::snprintf(logo, sizeof logo, "http://img.tavelo.test/s/f/zozododo3/avatar/%lld.jpg",
+                  (long long)s.uid);
     u.logo90 = logo;
     u.logo120 = logo;
     ok = addUser(u, "tavelo123").has_value() && ok;

@@ -92,7 +92,8 @@ struct SandboxServer::Impl {
   }
 };
 
-SandboxServer::SandboxServer(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
+SandboxServer::SandboxServer(Options options)
+    : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
 
 SandboxServer::~SandboxServer() { stop(); }
 
@@ -117,13 +118,14 @@ void SandboxServer::addUnsignedInnerRoute(const std::string& key, InnerHandler h
 }
 
 void SandboxServer::addPage(const std::string& path, PageHandler handler) {
-  impl_->http.Get(path, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-    std::size_t q = req.target.find('?');
-    Params query = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
-    // The client's signed GET values carry their spaces as %2520.
-    for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
-    sendJson(res, handler(query, db_));
-  });
+  impl_->http.Get(path,
+                  [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    std::size_t q = req.target.find('?');
+                    Params query = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
+                    // The client's signed GET values carry their spaces as %2520.
+                    for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
+                    sendJson(res, handler(query, db_));
+                  });
 }
 
 int SandboxServer::rejectedCount() const { return impl_->rejected.load(); }
@@ -245,7 +247,8 @@ bool SandboxServer::open(std::string* error) {
     auto token = db_.issueToken(user->uid);
     std::string body = "oauth_token=" + base::percentEncodeRfc3986(token.token) +
                        "&oauth_token_secret=" + base::percentEncodeRfc3986(token.secret) +
-                       "&user_id=" + std::to_string(user->uid) + "&is_semi_account=" + (user->semi ? "1" : "0");
+                       "&user_id=" + std::to_string(user->uid) +
+                       "&is_semi_account=" + (user->semi ? "1" : "0");
     res.set_content(body, "application/x-www-form-urlencoded; charset=utf-8");
   };
   http.Post("/oauth/access_token.json", login);
@@ -330,7 +333,8 @@ bool SandboxServer::start(const std::string& host, int port) {
 bool SandboxServer::run(const std::string& host, int port, const std::function<void(int)>& onListening) {
   if (!impl_->verifier && !open()) return false;
   auto& http = impl_->http;
-  port_ = port == 0 ? http.bind_to_any_port(host.c_str()) : (http.bind_to_port(host.c_str(), port) ? port : -1);
+  port_ =
+      port == 0 ? http.bind_to_any_port(host.c_str()) : (http.bind_to_port(host.c_str(), port) ? port : -1);
   if (port_ <= 0) return false;
   if (onListening) onListening(port_);
   return http.listen_after_bind();

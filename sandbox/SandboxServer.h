@@ -33,8 +33,8 @@ struct FilePart {
 
 // One inner API call, after the signature was checked.
 struct InnerCall {
-  std::string method;  // HTTP method of the outer request
-  std::string path;    // inner path, without its query
+  std::string method;                                       // HTTP method of the outer request
+  std::string path;                                         // inner path, without its query
   std::vector<std::pair<std::string, std::string>> query;   // the inner query, decoded
   std::vector<std::pair<std::string, std::string>> params;  // the outer parameters, decoded
   std::vector<FilePart> files;
@@ -46,8 +46,8 @@ struct InnerCall {
 
 using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase&)>;
 // A page of the service's web site (outside the API): the decoded query in, the answer out.
-using PageHandler =
-    std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query, SandboxDatabase&)>;
+using PageHandler = std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query,
+                                              SandboxDatabase&)>;
 
 class SandboxServer {
  public:

@@ -47,7 +47,7 @@ bool loadKey(const std::filesystem::path& folder, bool create, SecureBytes* key)
   auto path = folder / "credentials.key";
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd >= 0) {
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
       return false;
@@ -107,7 +107,8 @@ bool readItems(const std::filesystem::path& folder, std::vector<Item>* items) {
   bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
             EVP_DecryptInit_ex(ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
-            EVP_DecryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic), sizeof kMagic) == 1 &&
+            EVP_DecryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic),
+                              sizeof kMagic) == 1 &&
             EVP_DecryptUpdate(ctx, plain.bytes.data(), &len, cipher, cipherLen) == 1;
   total = len;
   ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<std::uint8_t*>(tag)) == 1 &&
@@ -145,11 +146,13 @@ bool writeItems(const std::filesystem::path& folder, const std::vector<Item>& it
   std::uint8_t* cipher = out.data() + tagAt + kTagSize;
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   int len = 0, total = 0;
-  bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-            EVP_EncryptInit_ex(ctx, nullptr, nullptr, key.bytes.data(), nonce.data()) == 1 &&
-            EVP_EncryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic), sizeof kMagic) == 1 &&
-            EVP_EncryptUpdate(ctx, cipher, &len, plain.bytes.data(), static_cast<int>(plain.bytes.size())) == 1;
+  bool ok =
+      ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+      EVP_EncryptInit_ex(ctx, nullptr, nullptr, key.bytes.data(), nonce.data()) == 1 &&
+      EVP_EncryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic), sizeof kMagic) ==
+          1 &&
+      EVP_EncryptUpdate(ctx, cipher, &len, plain.bytes.data(), static_cast<int>(plain.bytes.size())) == 1;
   total = len;
   ok = ok && EVP_EncryptFinal_ex(ctx, cipher + total, &len) == 1;
   total += len;
@@ -166,7 +169,8 @@ CredentialStore::CredentialStore(std::filesystem::path folder) : folder_(std::mo
 
 CredentialStore CredentialStore::standard() { return CredentialStore(Paths::dataDir()); }
 
-bool CredentialStore::setPassword(const std::string& service, const std::string& account, const std::string& secret) {
+bool CredentialStore::setPassword(const std::string& service, const std::string& account,
+                                  const std::string& secret) {
   std::lock_guard lock(storeMutex());
   std::vector<Item> items;
   if (!readItems(folder_, &items)) {
@@ -187,7 +191,8 @@ bool CredentialStore::setPassword(const std::string& service, const std::string&
   return writeItems(folder_, items);
 }
 
-std::optional<std::string> CredentialStore::password(const std::string& service, const std::string& account) const {
+std::optional<std::string> CredentialStore::password(const std::string& service,
+                                                     const std::string& account) const {
   std::lock_guard lock(storeMutex());
   std::vector<Item> items;
   if (!readItems(folder_, &items)) return std::nullopt;
@@ -202,7 +207,8 @@ bool CredentialStore::removePassword(const std::string& service, const std::stri
   if (!readItems(folder_, &items)) return false;
   std::vector<Item> kept;
   for (auto& item : items)
-    if (item.service != service || item.account != account) kept.push_back({item.service, item.account, item.secret});
+    if (item.service != service || item.account != account)
+      kept.push_back({item.service, item.account, item.secret});
   if (kept.size() == items.size()) return false;
   return writeItems(folder_, kept);
 }

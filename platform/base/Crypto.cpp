@@ -36,8 +36,8 @@ bool sha1Of(std::string_view a, std::string_view b, unsigned char* out) {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   unsigned int size = 0;
   bool ok = ctx && EVP_DigestInit_ex(ctx, sha1Algorithm(), nullptr) == 1 &&
-            EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 && EVP_DigestUpdate(ctx, b.data(), b.size()) == 1 &&
-            EVP_DigestFinal_ex(ctx, out, &size) == 1;
+            EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
+            EVP_DigestUpdate(ctx, b.data(), b.size()) == 1 && EVP_DigestFinal_ex(ctx, out, &size) == 1;
   EVP_MD_CTX_free(ctx);
   return ok;
 }

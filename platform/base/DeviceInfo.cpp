@@ -32,7 +32,8 @@ std::map<unsigned, Interface> hardwareInterfaces() {
     bool zero = true;
     for (int i = 0; i < 6; ++i) zero = zero && ll->sll_addr[i] == 0;
     if (zero) continue;
-    out[if_nametoindex(a->ifa_name)] = {a->ifa_name, std::vector<unsigned char>(ll->sll_addr, ll->sll_addr + 6)};
+    out[if_nametoindex(a->ifa_name)] = {a->ifa_name,
+                                        std::vector<unsigned char>(ll->sll_addr, ll->sll_addr + 6)};
   }
   freeifaddrs(list);
   return out;

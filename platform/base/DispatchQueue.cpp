@@ -104,28 +104,41 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
 void DispatchQueue::async(Task task) {
   if (!task) return;
   switch (kind_) {
-    case Kind::Main: RunLoop::main().post(std::move(task)); break;
-    case Kind::Global: pool().push(std::move(task)); break;
-    case Kind::Serial: thread_->post(std::move(task)); break;
+    case Kind::Main:
+      RunLoop::main().post(std::move(task));
+      break;
+    case Kind::Global:
+      pool().push(std::move(task));
+      break;
+    case Kind::Serial:
+      thread_->post(std::move(task));
+      break;
   }
 }
 
 void DispatchQueue::after(double seconds, Task task) {
   if (!task) return;
   switch (kind_) {
-    case Kind::Main: RunLoop::main().addTimer(seconds, std::move(task)); break;
+    case Kind::Main:
+      RunLoop::main().addTimer(seconds, std::move(task));
+      break;
     case Kind::Global:
       timerLoop().addTimer(seconds, [task = std::move(task)]() mutable { pool().push(std::move(task)); });
       break;
-    case Kind::Serial: thread_->runLoop()->addTimer(seconds, std::move(task)); break;
+    case Kind::Serial:
+      thread_->runLoop()->addTimer(seconds, std::move(task));
+      break;
   }
 }
 
 bool DispatchQueue::isCurrent() const {
   switch (kind_) {
-    case Kind::Main: return RunLoop::isMainThread();
-    case Kind::Global: return Pool::isWorker();
-    case Kind::Serial: return thread_->runLoop()->isCurrent();
+    case Kind::Main:
+      return RunLoop::isMainThread();
+    case Kind::Global:
+      return Pool::isWorker();
+    case Kind::Serial:
+      return thread_->runLoop()->isCurrent();
   }
   return false;
 }

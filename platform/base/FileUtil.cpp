@@ -36,7 +36,7 @@ template <class Out>
 std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > maxSize) {
     ::close(fd);
     return std::nullopt;
@@ -85,8 +85,8 @@ bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, mod
 }
 
 bool FileUtil::writeAtomically(const fs::path& path, const Bytes& bytes, mode_t mode, Sync sync) {
-  return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode,
-                         sync);
+  return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         mode, sync);
 }
 
 std::optional<std::string> FileUtil::readFile(const fs::path& path, std::uintmax_t maxSize) {

@@ -212,8 +212,8 @@ void HttpClient::threadMain() {
       if (result != CURLE_OK) {
         r->error_ = errorFor(t->tooLarge ? CURLE_WRITE_ERROR : result, curl_easy_strerror(result));
       } else if (status == 401 || status == 407) {
-        r->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kAuthentication,
-                          "Authentication needed", nullptr};
+        r->error_ =
+            Error{HttpRequest::kErrorDomain, HttpRequest::kAuthentication, "Authentication needed", nullptr};
       }
       auto req = r;
       r->loop_->post([req] { req->deliver(); });
@@ -281,7 +281,8 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
       set(CURLOPT_POST, 1L);
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
       set(CURLOPT_POSTFIELDS, t->body.data());
-      if (!contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+      if (!contentType.empty())
+        t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
     }
     if (method != "GET" && method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
     for (const auto& [name, value] : request->requestHeaders())
@@ -290,7 +291,8 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     set(CURLOPT_HTTPHEADER, t->headers);
     if (!ok || request->isCancelled()) {
       if (request->claimFinish()) {
-        request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kInternalError, "Cannot set up", nullptr};
+        request->error_ =
+            Error{HttpRequest::kErrorDomain, HttpRequest::kInternalError, "Cannot set up", nullptr};
         request->loop_->post([request] { request->deliver(); });
       }
       return;

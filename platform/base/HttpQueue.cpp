@@ -8,7 +8,9 @@
 
 namespace base {
 
-std::shared_ptr<HttpQueue> HttpQueue::create(int maxConcurrent) { return std::make_shared<HttpQueue>(maxConcurrent); }
+std::shared_ptr<HttpQueue> HttpQueue::create(int maxConcurrent) {
+  return std::make_shared<HttpQueue>(maxConcurrent);
+}
 
 HttpQueue::HttpQueue(int maxConcurrent) : loop_(RunLoop::currentRef()), max_(std::max(1, maxConcurrent)) {}
 

@@ -84,8 +84,9 @@ void HttpRequest::setPostBody(std::string body, std::string contentType) {
 }
 
 void HttpRequest::setPostValue(const std::string& key, const std::string& value) {
-  postValues_.erase(std::remove_if(postValues_.begin(), postValues_.end(), [&](auto& p) { return p.first == key; }),
-                    postValues_.end());
+  postValues_.erase(
+      std::remove_if(postValues_.begin(), postValues_.end(), [&](auto& p) { return p.first == key; }),
+      postValues_.end());
   addPostValue(key, value);
 }
 

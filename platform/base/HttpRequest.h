@@ -68,7 +68,8 @@ class HttpRequest : public Object {
   // Form values and parts (text is UTF-8).
   void setPostValue(const std::string& key, const std::string& value);
   void addPostValue(const std::string& key, const std::string& value);
-  void addData(Bytes data, const std::string& fileName, const std::string& contentType, const std::string& key);
+  void addData(Bytes data, const std::string& fileName, const std::string& contentType,
+               const std::string& key);
   void setPostFormat(PostFormat format) { postFormat_ = format; }
   PostFormat postFormat() const { return postFormat_; }
   // Whether the request is marked as one kind or another by its owner.

@@ -67,15 +67,22 @@ Value Reader::build(dom::element e, std::size_t depth) {
       dom::object o(e);
       std::vector<Dictionary::Entry> entries;
       entries.reserve(o.size());
-      for (dom::key_value_pair field : o) entries.emplace_back(std::string(field.key), build(field.value, depth));
+      for (dom::key_value_pair field : o)
+        entries.emplace_back(std::string(field.key), build(field.value, depth));
       return Value(std::make_shared<Dictionary>(std::move(entries)));
     }
-    case dom::element_type::INT64: return Value(static_cast<long long>(std::int64_t(e)));
-    case dom::element_type::UINT64: return Value(static_cast<double>(std::uint64_t(e)));
-    case dom::element_type::DOUBLE: return Value(double(e));
-    case dom::element_type::STRING: return Value(std::string(std::string_view(e)));
-    case dom::element_type::BOOL: return Value(bool(e));
-    case dom::element_type::NULL_VALUE: return Value::null();
+    case dom::element_type::INT64:
+      return Value(static_cast<long long>(std::int64_t(e)));
+    case dom::element_type::UINT64:
+      return Value(static_cast<double>(std::uint64_t(e)));
+    case dom::element_type::DOUBLE:
+      return Value(double(e));
+    case dom::element_type::STRING:
+      return Value(std::string(std::string_view(e)));
+    case dom::element_type::BOOL:
+      return Value(bool(e));
+    case dom::element_type::NULL_VALUE:
+      return Value::null();
   }
   return Value();
 }
@@ -114,9 +121,15 @@ error_code Reader::number(std::string_view token, simdjson::simdjson_result<od::
   od::number n;
   if (std::move(parsed).get(n) == simdjson::SUCCESS) {
     switch (n.get_number_type()) {
-      case od::number_type::signed_integer: out = Value(static_cast<long long>(n.get_int64())); break;
-      case od::number_type::unsigned_integer: out = Value(static_cast<double>(n.get_uint64())); break;
-      default: out = Value(n.get_double()); break;
+      case od::number_type::signed_integer:
+        out = Value(static_cast<long long>(n.get_int64()));
+        break;
+      case od::number_type::unsigned_integer:
+        out = Value(static_cast<double>(n.get_uint64()));
+        break;
+      default:
+        out = Value(n.get_double());
+        break;
     }
     return simdjson::SUCCESS;
   }
@@ -152,7 +165,8 @@ error_code Reader::value(od::value v, Value& out, std::size_t depth) {
       out = Value(std::string(s));
       return simdjson::SUCCESS;
     }
-    case od::json_type::number: return number(v.raw_json_token(), v.get_number(), out);
+    case od::json_type::number:
+      return number(v.raw_json_token(), v.get_number(), out);
     case od::json_type::boolean: {
       bool b;
       SIMDJSON_TRY(v.get_bool().get(b));
@@ -223,10 +237,12 @@ error_code Reader::document(od::document& doc, std::string_view text, Value& out
       // A root number must be the whole text.
       token = trimRight(token);
       std::size_t start = text.find_first_not_of(" \t\n\r");
-      if (start == std::string_view::npos || trimRight(text.substr(start)) != token) return simdjson::TRAILING_CONTENT;
+      if (start == std::string_view::npos || trimRight(text.substr(start)) != token)
+        return simdjson::TRAILING_CONTENT;
       return simdjson::SUCCESS;
     }
-    default: return simdjson::NUMBER_ERROR;  // only numbers bring the text here
+    default:
+      return simdjson::NUMBER_ERROR;  // only numbers bring the text here
   }
   // Anything after the root value is not JSON.
   const char* rest = nullptr;
@@ -298,16 +314,22 @@ class Writer {
 
   bool write(const Value& v, std::size_t depth) {
     switch (v.type()) {
-      case Value::Type::Null: out_ += "null"; return true;
-      case Value::Type::Bool: out_ += v.boolValue() ? "true" : "false"; return true;
+      case Value::Type::Null:
+        out_ += "null";
+        return true;
+      case Value::Type::Bool:
+        out_ += v.boolValue() ? "true" : "false";
+        return true;
       case Value::Type::Int: {
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, v.intValue());
         out_.append(buf, r.ptr);
         return true;
       }
-      case Value::Type::Double: return writeDouble(v.doubleValue());
-      case Value::Type::String: return writeString(v.stringValue());
+      case Value::Type::Double:
+        return writeDouble(v.doubleValue());
+      case Value::Type::String:
+        return writeString(v.stringValue());
       case Value::Type::Array: {
         if (depth >= Json::kMaxDepth) return fail(Json::kTooDeep, "nesting deeper than the JSON limit");
         const Array& a = *v.arrayValue();
@@ -340,9 +362,12 @@ class Writer {
         out_ += '}';
         return true;
       }
-      case Value::Type::Absent: return fail(Json::kNotWritable, "absent value has no JSON form");
-      case Value::Type::Data: return fail(Json::kNotWritable, "data has no JSON form");
-      case Value::Type::Object: return fail(Json::kNotWritable, "object has no JSON form");
+      case Value::Type::Absent:
+        return fail(Json::kNotWritable, "absent value has no JSON form");
+      case Value::Type::Data:
+        return fail(Json::kNotWritable, "data has no JSON form");
+      case Value::Type::Object:
+        return fail(Json::kNotWritable, "object has no JSON form");
     }
     return false;
   }
@@ -373,7 +398,8 @@ class Writer {
   }
 
   bool writeString(const std::string& s) {
-    if (!simdjson::validate_utf8(s.data(), s.size())) return fail(Json::kInvalidUtf8, "string is not valid UTF-8");
+    if (!simdjson::validate_utf8(s.data(), s.size()))
+      return fail(Json::kInvalidUtf8, "string is not valid UTF-8");
     static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
     std::size_t run = 0;
@@ -383,13 +409,27 @@ class Writer {
       out_.append(s, run, i - run);
       run = i + 1;
       switch (c) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
-        case '\b': out_ += "\\b"; break;
-        case '\f': out_ += "\\f"; break;
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
+        case '\b':
+          out_ += "\\b";
+          break;
+        case '\f':
+          out_ += "\\f";
+          break;
         default:
           out_ += "\\u00";
           out_ += kHex[c >> 4];

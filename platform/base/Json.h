@@ -39,7 +39,8 @@ class Json {
   // (3.0 is written 3.0, so it stays a double). Nothing (and *error filled) when
   // the value holds something JSON cannot carry: absent values, data, objects,
   // NaN or infinity, invalid UTF-8, or nesting beyond kMaxDepth.
-  static std::optional<std::string> write(const Value& value, WriteOptions options = {false}, Error* error = nullptr);
+  static std::optional<std::string> write(const Value& value, WriteOptions options = {false},
+                                          Error* error = nullptr);
 };
 
 }  // namespace base

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-
 namespace base {
 namespace {
 
@@ -51,10 +50,14 @@ void Log::setSink(Sink sink) {
 
 const char* Log::levelName(Level level) {
   switch (level) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+    case Level::Debug:
+      return "debug";
+    case Level::Info:
+      return "info";
+    case Level::Warning:
+      return "warning";
+    case Level::Error:
+      return "error";
   }
   return "?";
 }

@@ -6,10 +6,14 @@ namespace {
 bool sameSender(const Value& filter, const Value& object) {
   if (filter.type() != object.type()) return false;
   switch (filter.type()) {
-    case Value::Type::Object: return filter.objectValue() == object.objectValue();
-    case Value::Type::Array: return filter.arrayValue() == object.arrayValue();
-    case Value::Type::Dictionary: return filter.dictionaryValue() == object.dictionaryValue();
-    default: return filter == object;
+    case Value::Type::Object:
+      return filter.objectValue() == object.objectValue();
+    case Value::Type::Array:
+      return filter.arrayValue() == object.arrayValue();
+    case Value::Type::Dictionary:
+      return filter.dictionaryValue() == object.dictionaryValue();
+    default:
+      return filter == object;
   }
 }
 

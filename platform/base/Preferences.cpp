@@ -60,7 +60,8 @@ double textNumber(const std::string& s) {
 
 }  // namespace
 
-Preferences::Preferences(std::string name, bool isStandard) : name_(std::move(name)), isStandard_(isStandard) {}
+Preferences::Preferences(std::string name, bool isStandard)
+    : name_(std::move(name)), isStandard_(isStandard) {}
 
 Preferences& Preferences::standard() {
   auto& r = registry();

@@ -2,13 +2,13 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
-#include <algorithm>
 
 #include "platform/base/FileUtil.h"
 
@@ -162,7 +162,6 @@ bool hasEmbeddedNul(const Value& v, int depth) {
   return false;
 }
 
-
 // libplist parses nesting by recursion and expands shared references of a binary
 // plist into copies, so a hostile file could exhaust the stack or the memory. These
 // checks refuse such input before it reaches the parser.
@@ -176,7 +175,8 @@ bool xmlNestingWithinLimit(std::string_view xml) {
     std::size_t nameLen = rest.starts_with("array") ? 5 : rest.starts_with("dict") ? 4 : 0;
     if (nameLen == 0 || rest.size() <= nameLen) continue;
     char after = rest[nameLen];
-    if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\n') continue;
+    if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\n')
+      continue;
     if (closing) {
       --depth;
     } else if (after != '/' && ++depth > kMaxDepth) {

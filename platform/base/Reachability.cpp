@@ -37,7 +37,8 @@ Reachability::Status Reachability::systemStatus() {
   if (getifaddrs(&list) != 0) return NotReachable;
   Status best = NotReachable;
   for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+        !(a->ifa_flags & IFF_RUNNING))
       continue;
     int family = a->ifa_addr->sa_family;
     if (family == AF_INET6) {

@@ -387,7 +387,8 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSec
     return predicate();
   }
   using Real = std::chrono::steady_clock;
-  auto end = Real::now() + std::chrono::duration_cast<Real::duration>(std::chrono::duration<double>(timeoutSeconds));
+  auto end =
+      Real::now() + std::chrono::duration_cast<Real::duration>(std::chrono::duration<double>(timeoutSeconds));
   for (;;) {
     if (predicate()) return true;
     auto left = std::chrono::duration<double>(end - Real::now()).count();

@@ -1,9 +1,9 @@
 #include "platform/base/StringNumber.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <limits>
 
 namespace base {
@@ -37,7 +37,8 @@ T toInteger(std::string_view text) {
       value = value * 10 + digit;
     }
   }
-  if (negative) return value == U(std::numeric_limits<T>::max()) + 1 ? std::numeric_limits<T>::min() : -T(value);
+  if (negative)
+    return value == U(std::numeric_limits<T>::max()) + 1 ? std::numeric_limits<T>::min() : -T(value);
   return T(value);
 }
 
@@ -74,7 +75,8 @@ double toDouble(std::string_view text) {
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
     if (j < text.size() && isDigit(text[j])) {
       long exponent = 0;
-      for (; j < text.size() && isDigit(text[j]); ++j) exponent = std::min(exponent * 10 + (text[j] - '0'), 100000L);
+      for (; j < text.size() && isDigit(text[j]); ++j)
+        exponent = std::min(exponent * 10 + (text[j] - '0'), 100000L);
       magnitude += negativeExponent ? -exponent : exponent;
       i = j;
     }

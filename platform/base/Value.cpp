@@ -20,7 +20,9 @@ const ObjectRef kNoObject;
 // small objects that make up most JSON answers.
 constexpr std::size_t kIndexThreshold = 16;
 
-std::size_t mix(std::size_t seed, std::size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+std::size_t mix(std::size_t seed, std::size_t h) {
+  return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 
 void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 4, ' '); }
 
@@ -53,17 +55,27 @@ void describeString(const std::string& s, std::string& out) {
 
 void describe(const Value& v, std::string& out, int depth) {
   switch (v.type()) {
-    case Value::Type::Absent: out += "(null)"; break;
-    case Value::Type::Null: out += "<null>"; break;
-    case Value::Type::Bool: out += v.boolValue() ? "1" : "0"; break;
-    case Value::Type::Int: out += std::to_string(v.intValue()); break;
+    case Value::Type::Absent:
+      out += "(null)";
+      break;
+    case Value::Type::Null:
+      out += "<null>";
+      break;
+    case Value::Type::Bool:
+      out += v.boolValue() ? "1" : "0";
+      break;
+    case Value::Type::Int:
+      out += std::to_string(v.intValue());
+      break;
     case Value::Type::Double: {
       char buf[40];
       std::snprintf(buf, sizeof buf, "%.17g", v.doubleValue());
       out += buf;
       break;
     }
-    case Value::Type::String: describeString(v.stringValue(), out); break;
+    case Value::Type::String:
+      describeString(v.stringValue(), out);
+      break;
     case Value::Type::Data: {
       out += '<';
       static const char* hex = "0123456789abcdef";
@@ -102,7 +114,9 @@ void describe(const Value& v, std::string& out, int depth) {
       out += '}';
       break;
     }
-    case Value::Type::Object: out += v.objectValue()->description(); break;
+    case Value::Type::Object:
+      out += v.objectValue()->description();
+      break;
   }
 }
 
@@ -110,17 +124,23 @@ void describe(const Value& v, std::string& out, int depth) {
 
 bool Value::boolValue() const {
   switch (type()) {
-    case Type::Bool: return std::get<bool>(v_);
-    case Type::Int: return std::get<std::int64_t>(v_) != 0;
-    case Type::Double: return std::get<double>(v_) != 0.0;
-    default: return false;
+    case Type::Bool:
+      return std::get<bool>(v_);
+    case Type::Int:
+      return std::get<std::int64_t>(v_) != 0;
+    case Type::Double:
+      return std::get<double>(v_) != 0.0;
+    default:
+      return false;
   }
 }
 
 std::int64_t Value::intValue() const {
   switch (type()) {
-    case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
-    case Type::Int: return std::get<std::int64_t>(v_);
+    case Type::Bool:
+      return std::get<bool>(v_) ? 1 : 0;
+    case Type::Int:
+      return std::get<std::int64_t>(v_);
     case Type::Double: {
       double d = std::get<double>(v_);
       if (std::isnan(d)) return 0;
@@ -128,16 +148,21 @@ std::int64_t Value::intValue() const {
       if (d <= -9.2233720368547758e18) return INT64_MIN;
       return static_cast<std::int64_t>(d);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 double Value::doubleValue() const {
   switch (type()) {
-    case Type::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
-    case Type::Int: return static_cast<double>(std::get<std::int64_t>(v_));
-    case Type::Double: return std::get<double>(v_);
-    default: return 0.0;
+    case Type::Bool:
+      return std::get<bool>(v_) ? 1.0 : 0.0;
+    case Type::Int:
+      return static_cast<double>(std::get<std::int64_t>(v_));
+    case Type::Double:
+      return std::get<double>(v_);
+    default:
+      return 0.0;
   }
 }
 
@@ -169,7 +194,8 @@ Value Value::deepCopy(bool mutableContainers) const {
   if (isDictionary()) {
     auto copy = std::make_shared<Dictionary>(true);
     copy->reserve(dictionaryValue()->count());
-    for (const auto& [k, item] : *dictionaryValue()) copy->appendUnchecked(k, item.deepCopy(mutableContainers));
+    for (const auto& [k, item] : *dictionaryValue())
+      copy->appendUnchecked(k, item.deepCopy(mutableContainers));
     copy->setMutable(mutableContainers);
     return Value(copy);
   }
@@ -184,21 +210,29 @@ bool Value::operator==(const Value& other) const {
   if (type() != other.type()) return false;
   switch (type()) {
     case Type::Absent:
-    case Type::Null: return true;
-    case Type::String: return stringValue() == other.stringValue();
-    case Type::Data: return dataValue() == other.dataValue() || *dataValue() == *other.dataValue();
-    case Type::Array: return arrayValue() == other.arrayValue() || *arrayValue() == *other.arrayValue();
+    case Type::Null:
+      return true;
+    case Type::String:
+      return stringValue() == other.stringValue();
+    case Type::Data:
+      return dataValue() == other.dataValue() || *dataValue() == *other.dataValue();
+    case Type::Array:
+      return arrayValue() == other.arrayValue() || *arrayValue() == *other.arrayValue();
     case Type::Dictionary:
       return dictionaryValue() == other.dictionaryValue() || *dictionaryValue() == *other.dictionaryValue();
-    case Type::Object: return objectValue() == other.objectValue() || objectValue()->isEqual(*other.objectValue());
-    default: return false;
+    case Type::Object:
+      return objectValue() == other.objectValue() || objectValue()->isEqual(*other.objectValue());
+    default:
+      return false;
   }
 }
 
 std::size_t Value::hash() const {
   switch (type()) {
-    case Type::Absent: return 0;
-    case Type::Null: return 1;
+    case Type::Absent:
+      return 0;
+    case Type::Null:
+      return 1;
     case Type::Bool:
     case Type::Int:
     case Type::Double: {
@@ -206,14 +240,19 @@ std::size_t Value::hash() const {
       if (d == static_cast<double>(intValue())) return std::hash<std::int64_t>()(intValue());
       return std::hash<double>()(d);
     }
-    case Type::String: return std::hash<std::string>()(stringValue());
-    case Type::Data: return std::hash<std::string_view>()(std::string_view(
-                         reinterpret_cast<const char*>(dataValue()->data()), dataValue()->size()));
+    case Type::String:
+      return std::hash<std::string>()(stringValue());
+    case Type::Data:
+      return std::hash<std::string_view>()(
+          std::string_view(reinterpret_cast<const char*>(dataValue()->data()), dataValue()->size()));
     // Containers hash by count only, as the platform's collections do: cheap and
     // consistent with deep equality.
-    case Type::Array: return mix(2, arrayValue()->count());
-    case Type::Dictionary: return mix(3, dictionaryValue()->count());
-    case Type::Object: return objectValue()->hash();
+    case Type::Array:
+      return mix(2, arrayValue()->count());
+    case Type::Dictionary:
+      return mix(3, dictionaryValue()->count());
+    case Type::Object:
+      return objectValue()->hash();
   }
   return 0;
 }
@@ -230,7 +269,6 @@ const ArrayRef& Array::emptyPlaceholder() {
   static const ArrayRef* empty = new ArrayRef(std::make_shared<Array>(false));
   return *empty;
 }
-
 
 bool Array::contains(const Value& v) const {
   for (const auto& item : items_)
@@ -293,7 +331,8 @@ std::uint64_t load32(const unsigned char* p) {
 }
 
 std::uint64_t mulFold(std::uint64_t a, std::uint64_t b) {
-  const unsigned __int128 r = static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642fULL) * (b ^ 0xe7037ed1a0b428dbULL);
+  const unsigned __int128 r =
+      static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642fULL) * (b ^ 0xe7037ed1a0b428dbULL);
   return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
@@ -335,7 +374,8 @@ inline bool sameKey(const std::string& a, std::string_view b) {
 
 Dictionary::Dictionary(bool isMutable) : mutable_(isMutable) {}
 
-Dictionary::Dictionary(std::vector<Entry> entries, bool isMutable) : entries_(std::move(entries)), mutable_(isMutable) {
+Dictionary::Dictionary(std::vector<Entry> entries, bool isMutable)
+    : entries_(std::move(entries)), mutable_(isMutable) {
   removeDuplicates();
   if (entries_.size() > kIndexThreshold) rebuildIndex();
 }

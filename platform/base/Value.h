@@ -53,12 +53,13 @@ class Value {
   // Containers are excluded before is_base_of is asked, so compilers that check
   // these constraints while Array and Dictionary are still incomplete accept them.
   template <class T>
-    requires(!std::is_same_v<T, Object>) && (!std::is_same_v<T, Array>) && (!std::is_same_v<T, Dictionary>) &&
-            std::is_base_of_v<Object, T>
-  Value(std::shared_ptr<T> o) : Value(ObjectRef(std::move(o))) {}
+  requires(!std::is_same_v<T, Object>) &&
+      (!std::is_same_v<T, Array>)&&(!std::is_same_v<T, Dictionary>)&&std::is_base_of_v<Object, T> Value(
+          std::shared_ptr<T> o)
+      : Value(ObjectRef(std::move(o))) {}
   template <class T>
-    requires std::is_base_of_v<Array, T> && (!std::is_same_v<T, Array>)
-  Value(std::shared_ptr<T> a) : Value(ArrayRef(std::move(a))) {}
+  requires std::is_base_of_v<Array, T> &&(!std::is_same_v<T, Array>)Value(std::shared_ptr<T> a)
+      : Value(ArrayRef(std::move(a))) {}
 
   static Value null() { return Value(Null{}); }
 

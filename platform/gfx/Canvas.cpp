@@ -25,7 +25,8 @@ cairo_surface_t* surfaceFor(const Image& image) {
 
 void addStops(cairo_pattern_t* p, std::span<const Canvas::GradientStop> stops) {
   for (const auto& s : stops)
-    cairo_pattern_add_color_stop_rgba(p, std::clamp(s.offset, 0.0, 1.0), s.color.r, s.color.g, s.color.b, s.color.a);
+    cairo_pattern_add_color_stop_rgba(p, std::clamp(s.offset, 0.0, 1.0), s.color.r, s.color.g, s.color.b,
+                                      s.color.a);
 }
 
 }  // namespace
@@ -94,8 +95,10 @@ void Canvas::quadTo(Point c, Point e) {
 }
 
 void Canvas::arc(Point c, double r, double a0, double a1, bool counterClockwise) {
-  if (counterClockwise) cairo_arc_negative(cr_, c.x, c.y, r, a0, a1);
-  else cairo_arc(cr_, c.x, c.y, r, a0, a1);
+  if (counterClockwise)
+    cairo_arc_negative(cr_, c.x, c.y, r, a0, a1);
+  else
+    cairo_arc(cr_, c.x, c.y, r, a0, a1);
 }
 
 void Canvas::addRect(const Rect& r) { cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height()); }
@@ -201,8 +204,10 @@ void Canvas::drawLinearGradient(Point s, Point e, std::span<const GradientStop> 
   cairo_pattern_destroy(p);
 }
 
-void Canvas::drawRadialGradient(Point c0, double r0, Point c1, double r1, std::span<const GradientStop> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1));
+void Canvas::drawRadialGradient(Point c0, double r0, Point c1, double r1,
+                                std::span<const GradientStop> stops) {
+  cairo_pattern_t* p =
+      cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1));
   addStops(p, stops);
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
   cairo_set_source(cr_, p);
@@ -241,7 +246,8 @@ void Canvas::drawImage(const Image& original, const Rect& dest, double alpha) {
   for (const Slice& sx : xs)
     for (const Slice& sy : ys) {
       if (sx.dstLen <= 0 || sy.dstLen <= 0) continue;
-      cairo_surface_t* part = cairo_surface_create_for_rectangle(src, sx.src * s, sy.src * s, sx.srcLen * s, sy.srcLen * s);
+      cairo_surface_t* part =
+          cairo_surface_create_for_rectangle(src, sx.src * s, sy.src * s, sx.srcLen * s, sy.srcLen * s);
       cairo_save(cr_);
       cairo_new_path(cr_);
       cairo_rectangle(cr_, dest.x() + sx.dst, dest.y() + sy.dst, sx.dstLen, sy.dstLen);
@@ -309,12 +315,14 @@ double Canvas::drawText(std::string_view utf8, Point topLeft, const Font& font, 
 
 Image Canvas::makeImage() {
   cairo_surface_flush(surface_);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS || pixelWidth_ <= 0 || pixelHeight_ <= 0) return {};
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS || pixelWidth_ <= 0 || pixelHeight_ <= 0)
+    return {};
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   int stride = cairo_image_surface_get_stride(surface_);
   std::vector<std::uint32_t> px(std::size_t(pixelWidth_) * pixelHeight_);
   for (int y = 0; y < pixelHeight_; ++y)
-    std::memcpy(&px[std::size_t(y) * pixelWidth_], data + std::size_t(y) * stride, std::size_t(pixelWidth_) * 4);
+    std::memcpy(&px[std::size_t(y) * pixelWidth_], data + std::size_t(y) * stride,
+                std::size_t(pixelWidth_) * 4);
   return Image::fromPixels(pixelWidth_, pixelHeight_, std::move(px), scale_);
 }
 

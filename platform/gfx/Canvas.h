@@ -28,7 +28,8 @@ class Canvas {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Matrix() = default;
-    Matrix(double a, double b, double c, double d, double tx, double ty) : a(a), b(b), c(c), d(d), tx(tx), ty(ty) {}
+    Matrix(double a, double b, double c, double d, double tx, double ty)
+        : a(a), b(b), c(c), d(d), tx(tx), ty(ty) {}
     Matrix(const AffineTransform& t) : Matrix(t.a, t.b, t.c, t.d, t.tx, t.ty) {}  // NOLINT: converts freely
     operator AffineTransform() const { return {a, b, c, d, tx, ty}; }
     bool operator==(const Matrix&) const = default;

@@ -11,18 +11,18 @@ bool isCombiningMark(char32_t c) {
 }
 
 bool isWide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) ||   // Hangul Jamo
-         (c >= 0x2E80 && c <= 0x303E) ||   // CJK radicals, symbols and punctuation
-         (c >= 0x3041 && c <= 0x33FF) ||   // kana, bopomofo, CJK compatibility
-         (c >= 0x3400 && c <= 0x4DBF) ||   // CJK extension A
-         (c >= 0x4E00 && c <= 0x9FFF) ||   // CJK unified ideographs
-         (c >= 0xA000 && c <= 0xA4CF) ||   // Yi
-         (c >= 0xAC00 && c <= 0xD7A3) ||   // Hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||   // CJK compatibility ideographs
-         (c >= 0xFE30 && c <= 0xFE4F) ||   // CJK compatibility forms
-         (c >= 0xFF00 && c <= 0xFF60) ||   // full-width forms
-         (c >= 0xFFE0 && c <= 0xFFE6) ||   // full-width signs
-         c >= 0x10000;                     // emoji and supplementary ideographs
+  return (c >= 0x1100 && c <= 0x115F) ||  // Hangul Jamo
+         (c >= 0x2E80 && c <= 0x303E) ||  // CJK radicals, symbols and punctuation
+         (c >= 0x3041 && c <= 0x33FF) ||  // kana, bopomofo, CJK compatibility
+         (c >= 0x3400 && c <= 0x4DBF) ||  // CJK extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // CJK unified ideographs
+         (c >= 0xA000 && c <= 0xA4CF) ||  // Yi
+         (c >= 0xAC00 && c <= 0xD7A3) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // CJK compatibility ideographs
+         (c >= 0xFE30 && c <= 0xFE4F) ||  // CJK compatibility forms
+         (c >= 0xFF00 && c <= 0xFF60) ||  // full-width forms
+         (c >= 0xFFE0 && c <= 0xFFE6) ||  // full-width signs
+         c >= 0x10000;                    // emoji and supplementary ideographs
 }
 
 }  // namespace
@@ -39,13 +39,20 @@ FixedMetricsTextMeasurer::CharClass FixedMetricsTextMeasurer::classify(char32_t 
 
 int FixedMetricsTextMeasurer::percentOf(char32_t c) const {
   switch (classify(c)) {
-    case CharClass::Wide: return p_.wide;
-    case CharClass::Letter: return p_.letter;
-    case CharClass::Digit: return p_.digit;
-    case CharClass::Space: return p_.space;
-    case CharClass::Punctuation: return p_.punctuation;
-    case CharClass::Other: return p_.other;
-    case CharClass::Zero: return 0;
+    case CharClass::Wide:
+      return p_.wide;
+    case CharClass::Letter:
+      return p_.letter;
+    case CharClass::Digit:
+      return p_.digit;
+    case CharClass::Space:
+      return p_.space;
+    case CharClass::Punctuation:
+      return p_.punctuation;
+    case CharClass::Other:
+      return p_.other;
+    case CharClass::Zero:
+      return 0;
   }
   return 0;
 }

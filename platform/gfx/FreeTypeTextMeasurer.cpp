@@ -41,12 +41,15 @@ hb_buffer_t* threadBuffer() {
 // Marks, joiners and variation selectors stay in the face of the character before them.
 bool attachesToPrevious(char32_t c) {
   if (c < 0x300) return false;  // no marks or joiners below the combining diacritics
-  if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
+  if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF))
+    return true;
   switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
-    default: return false;
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -135,7 +138,9 @@ std::pair<FreeTypeTextMeasurer::Face*, FreeTypeTextMeasurer::Face*> FreeTypeText
   return it->second;
 }
 
-bool FreeTypeTextMeasurer::canLoad(const Font& font) { return facesFor(font.entry()).first->hbFont != nullptr; }
+bool FreeTypeTextMeasurer::canLoad(const Font& font) {
+  return facesFor(font.entry()).first->hbFont != nullptr;
+}
 
 FontMetrics FreeTypeTextMeasurer::metrics(const Font& font) {
   auto [primary, fallback] = facesFor(font.entry());
@@ -145,7 +150,8 @@ FontMetrics FreeTypeTextMeasurer::metrics(const Font& font) {
   return {f->em.ascender * s, f->em.descender * s, f->em.lineHeight * s};
 }
 
-void FreeTypeTextMeasurer::segment(const FontTableEntry& entry, std::string_view text, std::vector<Segment>& out) {
+void FreeTypeTextMeasurer::segment(const FontTableEntry& entry, std::string_view text,
+                                   std::vector<Segment>& out) {
   out.clear();
   auto [primary, fallback] = facesFor(entry);
   Face* faces[2] = {primary, fallback};
@@ -179,8 +185,8 @@ void FreeTypeTextMeasurer::segment(const FontTableEntry& entry, std::string_view
   out.push_back({start, text.size(), current});
 }
 
-std::shared_ptr<const FreeTypeTextMeasurer::Shaped> FreeTypeTextMeasurer::shapeSegment(Face& f,
-                                                                                     std::string_view text) {
+std::shared_ptr<const FreeTypeTextMeasurer::Shaped> FreeTypeTextMeasurer::shapeSegment(
+    Face& f, std::string_view text) {
   {
     std::lock_guard lock(mutex_);
     if (auto it = segments_.find(SegmentKeyView{&f, text}); it != segments_.end()) return it->second;
@@ -213,7 +219,8 @@ double FreeTypeTextMeasurer::width(const Font& font, std::string_view utf8) {
   const FontTableEntry* entry = &font.entry();
   {
     std::lock_guard lock(mutex_);
-    if (auto it = widths_.find(WidthKeyView{entry, utf8}); it != widths_.end()) return it->second * font.pointSize();
+    if (auto it = widths_.find(WidthKeyView{entry, utf8}); it != widths_.end())
+      return it->second * font.pointSize();
   }
   thread_local std::vector<Segment> segments;
   thread_local std::vector<const Segment*> misses;
@@ -224,11 +231,14 @@ double FreeTypeTextMeasurer::width(const Font& font, std::string_view utf8) {
     std::lock_guard lock(mutex_);
     for (const Segment& seg : segments) {
       auto it = segments_.find(SegmentKeyView{seg.face, utf8.substr(seg.start, seg.end - seg.start)});
-      if (it != segments_.end()) em += it->second->width;
-      else misses.push_back(&seg);
+      if (it != segments_.end())
+        em += it->second->width;
+      else
+        misses.push_back(&seg);
     }
   }
-  for (const Segment* seg : misses) em += shapeSegment(*seg->face, utf8.substr(seg->start, seg->end - seg->start))->width;
+  for (const Segment* seg : misses)
+    em += shapeSegment(*seg->face, utf8.substr(seg->start, seg->end - seg->start))->width;
   std::lock_guard lock(mutex_);
   if (widths_.size() >= kCacheLimit) widths_.clear();
   widths_.emplace(WidthKey{entry, std::string(utf8)}, em);

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/TextMeasurer.h"
@@ -64,7 +64,7 @@ class FreeTypeTextMeasurer : public TextMeasurer {
   struct Face;
   struct ShapedGlyph {
     std::uint32_t index;
-    std::uint32_t cluster;  // byte offset within the segment
+    std::uint32_t cluster;             // byte offset within the segment
     double advance, xOffset, yOffset;  // in em (font size 1)
   };
   struct Shaped {
@@ -94,7 +94,9 @@ class FreeTypeTextMeasurer : public TextMeasurer {
     std::size_t operator()(const KeyView<Owner>& k) const noexcept {
       return std::hash<std::string_view>()(k.text) ^ (std::hash<const void*>()(k.owner) * 31);
     }
-    std::size_t operator()(const Key<Owner>& k) const noexcept { return (*this)(KeyView<Owner>{k.owner, k.text}); }
+    std::size_t operator()(const Key<Owner>& k) const noexcept {
+      return (*this)(KeyView<Owner>{k.owner, k.text});
+    }
   };
   template <typename Owner>
   struct KeyEqual {

@@ -136,7 +136,8 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
     if (!map || desc.Width <= 0 || desc.Height <= 0) return damaged("frame without colours or pixels");
     // A frame far larger than its canvas would take long to decode for nothing shown.
-    if (std::uint64_t(desc.Width) * std::uint64_t(desc.Height) > maxPixels_) return damaged("frame too large");
+    if (std::uint64_t(desc.Width) * std::uint64_t(desc.Height) > maxPixels_)
+      return damaged("frame too large");
 
     // Undo the previous frame as it asked.
     if (pendingDisposal_ == DISPOSE_BACKGROUND) {
@@ -167,7 +168,8 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
       static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
       for (int pass = 0; pass < 4; ++pass)
         for (int row = kStart[pass]; row < desc.Height; row += kStep[pass]) {
-          if (DGifGetLine(gif_, line.data(), desc.Width) == GIF_ERROR) return damaged(gifMessage(gif_->Error));
+          if (DGifGetLine(gif_, line.data(), desc.Width) == GIF_ERROR)
+            return damaged(gifMessage(gif_->Error));
           putRow(row);
         }
     } else {
@@ -178,7 +180,8 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
     }
     pendingDisposal_ = gcb.DisposalMode;
     lastLeft_ = desc.Left, lastTop_ = desc.Top, lastWidth_ = desc.Width, lastHeight_ = desc.Height;
-    return GifFrame{Image::fromPixels(width_, height_, canvas_), hasGcb ? gcb.DelayTime / 100.0 : 0.0, hasGcb};
+    return GifFrame{Image::fromPixels(width_, height_, canvas_), hasGcb ? gcb.DelayTime / 100.0 : 0.0,
+                    hasGcb};
   }
 }
 
@@ -193,7 +196,8 @@ std::vector<GifFrame> GifDecoder::decodeAll(std::span<const std::uint8_t> data, 
     if (!frame) break;
     frames.push_back(std::move(*frame));
   }
-  if (frames.empty() && error) *error = damage.domain.empty() ? imageError(Image::kCorrupt, "GIF has no frames") : damage;
+  if (frames.empty() && error)
+    *error = damage.domain.empty() ? imageError(Image::kCorrupt, "GIF has no frames") : damage;
   return frames;
 }
 

@@ -18,7 +18,7 @@ namespace gfx {
 
 struct GifFrame {
   Image image;
-  double delay = 0;      // seconds, as stored (hundredths), with no lower limit applied
+  double delay = 0;       // seconds, as stored (hundredths), with no lower limit applied
   bool hasDelay = false;  // the frame had a graphic control block
 };
 
@@ -41,7 +41,8 @@ class GifDecoder {
 
   // Reads up to maxFrames frames; stops quietly at damage after the first frame.
   static std::vector<GifFrame> decodeAll(std::span<const std::uint8_t> data, std::size_t maxFrames,
-                                         base::Error* error = nullptr, const ImageDecodeOptions& options = {});
+                                         base::Error* error = nullptr,
+                                         const ImageDecodeOptions& options = {});
 
  private:
   explicit GifDecoder(std::span<const std::uint8_t> data) : data_(data.begin(), data.end()) {}

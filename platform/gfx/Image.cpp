@@ -22,15 +22,19 @@ Image Image::create(int w, int h, double scale) {
 
 Image Image::fromPixels(int w, int h, std::vector<std::uint32_t> px, double scale) {
   if (w <= 0 || h <= 0 || px.size() != std::size_t(w) * std::size_t(h)) return {};
-  return Image(w, h, std::make_shared<const std::vector<std::uint32_t>>(std::move(px)), scale > 0 ? scale : 1);
+  return Image(w, h, std::make_shared<const std::vector<std::uint32_t>>(std::move(px)),
+               scale > 0 ? scale : 1);
 }
 
 std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Error* error,
                                    const ImageDecodeOptions& options) {
   switch (ImageCodec::sniff(data)) {
-    case ImageCodec::Format::Png: return ImageCodec::decodePng(data, error, options);
-    case ImageCodec::Format::Jpeg: return ImageCodec::decodeJpeg(data, error, options);
-    case ImageCodec::Format::Bmp: return ImageCodec::decodeBmp(data, error, options);
+    case ImageCodec::Format::Png:
+      return ImageCodec::decodePng(data, error, options);
+    case ImageCodec::Format::Jpeg:
+      return ImageCodec::decodeJpeg(data, error, options);
+    case ImageCodec::Format::Bmp:
+      return ImageCodec::decodeBmp(data, error, options);
     case ImageCodec::Format::Gif: {
       auto decoder = GifDecoder::open(data, error, options);
       if (!decoder) return std::nullopt;
@@ -41,7 +45,8 @@ std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Err
       }
       return frame->image;
     }
-    case ImageCodec::Format::Unknown: break;
+    case ImageCodec::Format::Unknown:
+      break;
   }
   if (error) *error = imageError(kUnknownFormat, "not a PNG, JPEG, GIF or BMP picture");
   return std::nullopt;
@@ -79,8 +84,10 @@ Size Image::size() const {
     case ImageOrientation::Left:
     case ImageOrientation::Right:
     case ImageOrientation::LeftMirrored:
-    case ImageOrientation::RightMirrored: return {h, w};
-    default: return {w, h};
+    case ImageOrientation::RightMirrored:
+      return {h, w};
+    default:
+      return {w, h};
   }
 }
 
@@ -123,8 +130,8 @@ Image Image::scaled(int w, int h, Interpolation interpolation) const {
     return {};
   std::vector<std::uint32_t> out(std::size_t(w) * h, 0);
   cairo_surface_t* src = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels())), CAIRO_FORMAT_ARGB32, width_, height_,
-      stride());
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels())), CAIRO_FORMAT_ARGB32, width_,
+      height_, stride());
   cairo_surface_t* dst = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
                                                              CAIRO_FORMAT_ARGB32, w, h, w * 4);
   cairo_t* cr = cairo_create(dst);
@@ -147,7 +154,8 @@ Image Image::scaled(int w, int h, Interpolation interpolation) const {
 Image Image::cropped(int x, int y, int w, int h) const {
   if (isNull() || w <= 0 || h <= 0) return {};
   long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
-  long long x1 = std::min<long long>((long long)x + w, width_), y1 = std::min<long long>((long long)y + h, height_);
+  long long x1 = std::min<long long>((long long)x + w, width_),
+            y1 = std::min<long long>((long long)y + h, height_);
   if (x1 <= x0 || y1 <= y0) return {};
   int cw = int(x1 - x0), ch = int(y1 - y0);
   std::vector<std::uint32_t> out(std::size_t(cw) * ch);
@@ -177,13 +185,26 @@ Image Image::orientedUp() const {
   int ow = swap ? h : w, oh = swap ? w : h;
   std::vector<std::uint32_t> out;
   switch (orientation_) {
-    case ImageOrientation::Up: break;
-    case ImageOrientation::Down: out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - x, h - 1 - y); }); break;
-    case ImageOrientation::Left: out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - y, x); }); break;
-    case ImageOrientation::Right: out = remap(ow, oh, [&](int x, int y) { return at(y, h - 1 - x); }); break;
-    case ImageOrientation::UpMirrored: out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - x, y); }); break;
-    case ImageOrientation::DownMirrored: out = remap(ow, oh, [&](int x, int y) { return at(x, h - 1 - y); }); break;
-    case ImageOrientation::LeftMirrored: out = remap(ow, oh, [&](int x, int y) { return at(y, x); }); break;
+    case ImageOrientation::Up:
+      break;
+    case ImageOrientation::Down:
+      out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - x, h - 1 - y); });
+      break;
+    case ImageOrientation::Left:
+      out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - y, x); });
+      break;
+    case ImageOrientation::Right:
+      out = remap(ow, oh, [&](int x, int y) { return at(y, h - 1 - x); });
+      break;
+    case ImageOrientation::UpMirrored:
+      out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - x, y); });
+      break;
+    case ImageOrientation::DownMirrored:
+      out = remap(ow, oh, [&](int x, int y) { return at(x, h - 1 - y); });
+      break;
+    case ImageOrientation::LeftMirrored:
+      out = remap(ow, oh, [&](int x, int y) { return at(y, x); });
+      break;
     case ImageOrientation::RightMirrored:
       out = remap(ow, oh, [&](int x, int y) { return at(w - 1 - y, h - 1 - x); });
       break;
@@ -192,8 +213,8 @@ Image Image::orientedUp() const {
 }
 
 Image Image::rotated(int quarterTurns) const {
-  static constexpr ImageOrientation kTurn[] = {ImageOrientation::Up, ImageOrientation::Right, ImageOrientation::Down,
-                                               ImageOrientation::Left};
+  static constexpr ImageOrientation kTurn[] = {ImageOrientation::Up, ImageOrientation::Right,
+                                               ImageOrientation::Down, ImageOrientation::Left};
   if (isNull()) return {};
   Image upright = orientedUp();
   return upright.withOrientation(kTurn[((quarterTurns % 4) + 4) % 4]).orientedUp();

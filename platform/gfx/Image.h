@@ -43,7 +43,8 @@ class Image {
   // or the size is beyond the default pixel limit).
   static Image create(int pixelWidth, int pixelHeight, double scale = 1);
   // An image of the given premultiplied ARGB32 pixels, row after row (size must match).
-  static Image fromPixels(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels, double scale = 1);
+  static Image fromPixels(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels,
+                          double scale = 1);
 
   // PNG, JPEG (EXIF orientation read, not applied), GIF (first frame) or BMP.
   static std::optional<Image> decode(std::span<const std::uint8_t> data, base::Error* error = nullptr,

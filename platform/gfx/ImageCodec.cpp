@@ -98,7 +98,8 @@ std::optional<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data, 
     return tjGetErrorCode(tj.h) != TJERR_WARNING || message.find("Premature end") != std::string::npos;
   };
   if (tjDecompressHeader3(tj.h, data.data(), data.size(), &w, &h, &subsampling, &colorspace) != 0 && fatal())
-    return fail(error, Image::kCorrupt, std::string("unreadable JPEG: ") + tjGetErrorStr2(tj.h)), std::nullopt;
+    return fail(error, Image::kCorrupt, std::string("unreadable JPEG: ") + tjGetErrorStr2(tj.h)),
+           std::nullopt;
   if (w <= 0 || h <= 0 || !withinLimit(w, h, options, error)) {
     if (w <= 0 || h <= 0) fail(error, Image::kCorrupt, "JPEG has no pixels");
     return std::nullopt;
@@ -140,14 +141,22 @@ ImageOrientation ImageCodec::jpegOrientation(std::span<const std::uint8_t> d) {
         if (entry + 12 > tiffLen) break;
         if (rd(entry, 2) == 0x0112) {
           switch (rd(entry + 8, 2)) {
-            case 2: return ImageOrientation::UpMirrored;
-            case 3: return ImageOrientation::Down;
-            case 4: return ImageOrientation::DownMirrored;
-            case 5: return ImageOrientation::LeftMirrored;
-            case 6: return ImageOrientation::Right;
-            case 7: return ImageOrientation::RightMirrored;
-            case 8: return ImageOrientation::Left;
-            default: return ImageOrientation::Up;
+            case 2:
+              return ImageOrientation::UpMirrored;
+            case 3:
+              return ImageOrientation::Down;
+            case 4:
+              return ImageOrientation::DownMirrored;
+            case 5:
+              return ImageOrientation::LeftMirrored;
+            case 6:
+              return ImageOrientation::Right;
+            case 7:
+              return ImageOrientation::RightMirrored;
+            case 8:
+              return ImageOrientation::Left;
+            default:
+              return ImageOrientation::Up;
           }
         }
       }
@@ -169,7 +178,8 @@ std::optional<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d, base
   std::uint32_t compression = readLE(d, 30, 4);
   if (infoSize < 40 || 14 + std::uint64_t{infoSize} > d.size())
     return fail(error, Image::kUnknownFormat, "unsupported BMP header"), std::nullopt;
-  if (w <= 0 || hRaw == 0 || hRaw == INT32_MIN) return fail(error, Image::kCorrupt, "BMP has no pixels"), std::nullopt;
+  if (w <= 0 || hRaw == 0 || hRaw == INT32_MIN)
+    return fail(error, Image::kCorrupt, "BMP has no pixels"), std::nullopt;
   bool topDown = hRaw < 0;
   std::uint32_t h = topDown ? static_cast<std::uint32_t>(-hRaw) : static_cast<std::uint32_t>(hRaw);
   if (!withinLimit(static_cast<std::uint32_t>(w), h, options, error)) return std::nullopt;
@@ -242,7 +252,8 @@ std::optional<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d, base
       std::size_t row = pixelStart + rowBytes * (topDown ? y : h - 1 - y);
       for (std::int32_t x = 0; x < w; ++x) {
         std::uint32_t v = readLE(d, row + 4 * std::size_t(x), 4);
-        px[std::size_t{y} * w + x] = premultiply(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]), 255);
+        px[std::size_t{y} * w + x] =
+            premultiply(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]), 255);
       }
     }
   }
@@ -265,10 +276,12 @@ base::Bytes ImageCodec::encodePng(const Image& image, base::Error* error) {
   png.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr))
-    return fail(error, Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message), base::Bytes{};
+    return fail(error, Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message),
+           base::Bytes{};
   base::Bytes out(size);
   if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr))
-    return fail(error, Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message), base::Bytes{};
+    return fail(error, Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message),
+           base::Bytes{};
   out.resize(size);
   return out;
 }
@@ -285,8 +298,10 @@ base::Bytes ImageCodec::encodeJpeg(const Image& image, int quality, base::Error*
                        image.stride(), image.pixelHeight(), kNativeXrgb, &buffer, &size, TJSAMP_420, quality,
                        TJFLAG_ACCURATEDCT);
   base::Bytes out;
-  if (rc == 0) out.assign(buffer, buffer + size);
-  else fail(error, Image::kEncodeFailed, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.h));
+  if (rc == 0)
+    out.assign(buffer, buffer + size);
+  else
+    fail(error, Image::kEncodeFailed, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.h));
   if (buffer) tjFree(buffer);
   return out;
 }

@@ -12,7 +12,9 @@ namespace gfx {
 class ImageObject : public base::Object {
  public:
   explicit ImageObject(Image image) : image_(std::move(image)) {}
-  static std::shared_ptr<ImageObject> make(Image image) { return std::make_shared<ImageObject>(std::move(image)); }
+  static std::shared_ptr<ImageObject> make(Image image) {
+    return std::make_shared<ImageObject>(std::move(image));
+  }
   const Image& image() const { return image_; }
 
  private:

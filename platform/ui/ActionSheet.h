@@ -36,7 +36,6 @@ class ActionSheet : public ButtonPanel {
   void dismissWithClickedButtonIndex(int index, bool animated) override;
 
  private:
-
   std::string title_;
   ActionSheetDelegate* delegate_;
   int cancelIndex_ = -1;

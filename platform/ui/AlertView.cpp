@@ -10,7 +10,10 @@ namespace ui {
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
                      std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : ButtonPanel(Screen::main().bounds()), title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
+    : ButtonPanel(Screen::main().bounds()),
+      title_(std::move(title)),
+      message_(std::move(message)),
+      delegate_(delegate) {
   setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.4));
   if (!cancelButtonTitle.empty()) cancelIndex_ = addButtonWithTitle(std::move(cancelButtonTitle));
   for (auto& t : otherButtonTitles) addButtonWithTitle(std::move(t));

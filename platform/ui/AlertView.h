@@ -24,15 +24,17 @@ class AlertViewDelegate {
 
 class AlertView : public ButtonPanel {
  public:
-  AlertView(std::string title, std::string message, AlertViewDelegate* delegate, std::string cancelButtonTitle,
-            std::vector<std::string> otherButtonTitles = {});
+  AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
+            std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles = {});
 
   const std::string& title() const { return title_; }
   const std::string& message() const { return message_; }
   int addButtonWithTitle(std::string title);
   int cancelButtonIndex() const { return cancelIndex_; }
   // -1 when there is none.
-  int firstOtherButtonIndex() const { return cancelIndex_ == 0 ? (numberOfButtons() > 1 ? 1 : -1) : (numberOfButtons() > 0 ? 0 : -1); }
+  int firstOtherButtonIndex() const {
+    return cancelIndex_ == 0 ? (numberOfButtons() > 1 ? 1 : -1) : (numberOfButtons() > 0 ? 0 : -1);
+  }
   void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
 
   // Covers the key window, dimming it, with the alert box in the middle.

@@ -6,7 +6,8 @@ int ButtonPanel::addPanelButton(std::string title) {
   auto button = std::make_shared<Button>(ButtonType::RoundedRect);
   button->setTitle(std::move(title));
   int index = numberOfButtons();
-  button->addTarget(this, [this, index](Control&) { dismissWithClickedButtonIndex(index, true); }, kTouchUpInside);
+  button->addTarget(
+      this, [this, index](Control&) { dismissWithClickedButtonIndex(index, true); }, kTouchUpInside);
   buttons_.push_back(button);
   addSubview(button);
   return index;

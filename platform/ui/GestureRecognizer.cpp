@@ -50,7 +50,9 @@ class GestureArena {
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
   if (!recognizer) return;
   if (auto* old = recognizer->view(); old && old != this) old->removeGestureRecognizer(recognizer.get());
-  if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end()) return;
+  if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) !=
+      gestureRecognizers_.end())
+    return;
   gestureRecognizers_.push_back(recognizer);
   recognizer->attachTo(this);
 }
@@ -73,7 +75,8 @@ void GestureRecognizer::removeTarget(const void* target) {
 
 void GestureRecognizer::setEnabled(bool enabled) {
   enabled_ = enabled;
-  if (!enabled && (state_ == GestureState::Began || state_ == GestureState::Changed)) setState(GestureState::Cancelled);
+  if (!enabled && (state_ == GestureState::Began || state_ == GestureState::Changed))
+    setState(GestureState::Cancelled);
 }
 
 gfx::Point GestureRecognizer::locationInView(const View* view) const {
@@ -112,7 +115,8 @@ void GestureRecognizer::fire() {
 }
 
 void GestureRecognizer::setState(GestureState state) {
-  bool recognising = (state == GestureState::Began || state == GestureState::Ended) && state_ == GestureState::Possible;
+  bool recognising =
+      (state == GestureState::Began || state == GestureState::Ended) && state_ == GestureState::Possible;
   if (recognising) {
     auto d = delegate();
     if (d && !d->gestureRecognizerShouldBegin(*this)) state = GestureState::Failed;
@@ -165,7 +169,8 @@ void GestureRecognizer::requiredFailed() {
   setState(pendingState_);
 }
 
-GestureRecognizer::Routing GestureRecognizer::route(const TouchRef& touch, TouchPhase phase, const Event& event) {
+GestureRecognizer::Routing GestureRecognizer::route(const TouchRef& touch, TouchPhase phase,
+                                                    const Event& event) {
   auto& arena = GestureArena::shared();
   if (phase == TouchPhase::Began) {
     auto& entry = arena.entries[touch.get()];
@@ -238,7 +243,8 @@ GestureRecognizer::Routing GestureRecognizer::route(const TouchRef& touch, Touch
       }
       arena.finishing.clear();
       for (auto& r : done) {
-        if (r->state_ == GestureState::Possible && !r->pendingEnd_ && !r->keepsWaiting()) r->failAfterSequence(done);
+        if (r->state_ == GestureState::Possible && !r->pendingEnd_ && !r->keepsWaiting())
+          r->failAfterSequence(done);
       }
       for (auto& r : done) {
         if (r->keepsWaiting() || r->pendingEnd_) {

@@ -50,7 +50,9 @@ class GestureRecognizer : public base::Object {
   void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
   // This recogniser recognises only after `other` has failed.
-  void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { requiredToFail_ = other; }
+  void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) {
+    requiredToFail_ = other;
+  }
 
   // Centroid of the tracked touches (the last one when none is down any more).
   gfx::Point locationInView(const View* view) const;

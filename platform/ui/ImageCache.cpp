@@ -44,7 +44,9 @@ fs::path ImageCache::diskFolder() const {
   return folder_.empty() ? base::Paths::dataDir() / "Caches" / "ImageCache" : folder_;
 }
 
-fs::path ImageCache::cachePathForKey(const std::string& key) const { return diskFolder() / base::md5Hex(key); }
+fs::path ImageCache::cachePathForKey(const std::string& key) const {
+  return diskFolder() / base::md5Hex(key);
+}
 
 bool ImageCache::diskHasKey(const std::string& key) const {
   std::error_code ec;

@@ -34,7 +34,8 @@ namespace {
 
 // Disk reads, writes and decoding stay off the main thread, in order.
 base::DispatchQueue& ioQueue() {
-  static auto* queue = new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::serial("image cache io"));
+  static auto* queue =
+      new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::serial("image cache io"));
   return **queue;
 }
 
@@ -42,7 +43,9 @@ base::Error downloadError(ImageDownloader::ErrorCode code, std::string message) 
   return base::Error{ImageDownloader::kErrorDomain, code, std::move(message), {}};
 }
 
-bool isNetworkURL(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+bool isNetworkURL(const std::string& url) {
+  return url.starts_with("http://") || url.starts_with("https://");
+}
 
 // A picture decoded (or not) from bytes, off the main thread.
 struct Decoded {
@@ -66,8 +69,9 @@ ImageDownloader::ImageDownloader(ImageCache& cache) : cache_(cache), alive_(std:
 
 ImageDownloader::~ImageDownloader() { cancelAll(); }
 
-void ImageDownloader::download(const std::string& url, const std::shared_ptr<ImageDownloaderDelegate>& delegate,
-                               unsigned options, ImageDownloadKind kind, base::DictionaryRef userInfo) {
+void ImageDownloader::download(const std::string& url,
+                               const std::shared_ptr<ImageDownloaderDelegate>& delegate, unsigned options,
+                               ImageDownloadKind kind, base::DictionaryRef userInfo) {
   auto load = std::make_shared<Load>();
   load->delegate = delegate;
   load->owner = delegate.get();
@@ -181,7 +185,8 @@ void ImageDownloader::start(const std::shared_ptr<Fetch>& fetch) {
     for (const auto& load : loads) {
       if (!load->live) continue;
       if (auto delegate = load->delegate.lock())
-        delegate->imageDownloaderDidReceiveData(*this, fetch->url, static_cast<std::size_t>(chunk), load->userInfo);
+        delegate->imageDownloaderDidReceiveData(*this, fetch->url, static_cast<std::size_t>(chunk),
+                                                load->userInfo);
     }
   });
   request->setCompletionBlock([this, alive, weakFetch](const std::shared_ptr<base::HttpRequest>& r) {
@@ -202,12 +207,14 @@ void ImageDownloader::start(const std::shared_ptr<Fetch>& fetch) {
   request->startAsynchronous();
 }
 
-void ImageDownloader::received(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<base::HttpRequest>& request) {
+void ImageDownloader::received(const std::shared_ptr<Fetch>& fetch,
+                               const std::shared_ptr<base::HttpRequest>& request) {
   int status = request->responseStatusCode();
   if (status < 200 || status >= 300)
     return fail(fetch, downloadError(kBadStatus, "HTTP status " + std::to_string(status)), true);
   const std::string& body = request->responseData();
-  if (body.size() > kMaxBodyBytes) return fail(fetch, downloadError(kTooLarge, "download larger than the limit"), true);
+  if (body.size() > kMaxBodyBytes)
+    return fail(fetch, downloadError(kTooLarge, "download larger than the limit"), true);
   auto data = std::make_shared<const base::Bytes>(body.begin(), body.end());
   fetch->request.reset();
 
@@ -252,7 +259,8 @@ void ImageDownloader::endFetch(const std::shared_ptr<Fetch>& fetch) {
 }
 
 void ImageDownloader::finish(const std::shared_ptr<Fetch>& fetch, const ImageDownloadResult& result) {
-  if (fetch->kind == ImageDownloadKind::Image && !result.image.isNull()) cache_.storeImage(fetch->url, result.image);
+  if (fetch->kind == ImageDownloadKind::Image && !result.image.isNull())
+    cache_.storeImage(fetch->url, result.image);
   failed_.erase(fetch->url);
   endFetch(fetch);
   for (const auto& load : fetch->loads) {
@@ -272,7 +280,8 @@ void ImageDownloader::fail(const std::shared_ptr<Fetch>& fetch, const base::Erro
   for (const auto& load : fetch->loads) {
     if (!load->live) continue;
     load->live = false;
-    if (auto delegate = load->delegate.lock()) delegate->imageDownloaderDidFail(*this, fetch->url, error, load->userInfo);
+    if (auto delegate = load->delegate.lock())
+      delegate->imageDownloaderDidFail(*this, fetch->url, error, load->userInfo);
   }
 }
 
@@ -293,7 +302,8 @@ void ImageDownloader::failLater(std::shared_ptr<Load> load, base::Error error) {
     if (alive.expired() || !load->live) return;
     load->live = false;
     std::erase(loads_, load);
-    if (auto delegate = load->delegate.lock()) delegate->imageDownloaderDidFail(*this, load->url, error, load->userInfo);
+    if (auto delegate = load->delegate.lock())
+      delegate->imageDownloaderDidFail(*this, load->url, error, load->userInfo);
   });
 }
 

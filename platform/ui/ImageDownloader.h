@@ -53,12 +53,15 @@ struct ImageDownloadResult {
 class ImageDownloaderDelegate {
  public:
   virtual ~ImageDownloaderDelegate() = default;
-  virtual void imageDownloaderDidFinish(ImageDownloader& /*downloader*/, const ImageDownloadResult& /*result*/) {}
+  virtual void imageDownloaderDidFinish(ImageDownloader& /*downloader*/,
+                                        const ImageDownloadResult& /*result*/) {}
   // A chunk of `bytes` arrived from the network (never for cache answers).
   virtual void imageDownloaderDidReceiveData(ImageDownloader& /*downloader*/, const std::string& /*url*/,
-                                             std::size_t /*bytes*/, const base::DictionaryRef& /*userInfo*/) {}
+                                             std::size_t /*bytes*/, const base::DictionaryRef& /*userInfo*/) {
+  }
   virtual void imageDownloaderDidFail(ImageDownloader& /*downloader*/, const std::string& /*url*/,
-                                      const base::Error& /*error*/, const base::DictionaryRef& /*userInfo*/) {}
+                                      const base::Error& /*error*/, const base::DictionaryRef& /*userInfo*/) {
+  }
 };
 
 class ImageDownloader {

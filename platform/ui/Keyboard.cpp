@@ -13,9 +13,9 @@ base::Value rectValue(const gfx::Rect& r) {
 }
 
 void post(const char* will, const char* did, const gfx::Rect& begin, const gfx::Rect& end) {
-  auto info = base::Dictionary::make(
-      {{Keyboard::kFrameBeginKey, rectValue(begin)}, {Keyboard::kFrameEndKey, rectValue(end)},
-       {Keyboard::kDurationKey, Keyboard::kDuration}});
+  auto info = base::Dictionary::make({{Keyboard::kFrameBeginKey, rectValue(begin)},
+                                      {Keyboard::kFrameEndKey, rectValue(end)},
+                                      {Keyboard::kDurationKey, Keyboard::kDuration}});
   auto& center = base::NotificationCenter::defaultCenter();
   center.post(will, {}, info);
   center.post(did, {}, info);
@@ -28,14 +28,16 @@ void Keyboard::show() {
   if (visible) return;
   visible = true;
   auto s = Screen::main().bounds();
-  post(kWillShow, kDidShow, {0, s.height(), s.width(), kHeight}, {0, s.height() - kHeight, s.width(), kHeight});
+  post(kWillShow, kDidShow, {0, s.height(), s.width(), kHeight},
+       {0, s.height() - kHeight, s.width(), kHeight});
 }
 
 void Keyboard::hide() {
   if (!visible) return;
   visible = false;
   auto s = Screen::main().bounds();
-  post(kWillHide, kDidHide, {0, s.height() - kHeight, s.width(), kHeight}, {0, s.height(), s.width(), kHeight});
+  post(kWillHide, kDidHide, {0, s.height() - kHeight, s.width(), kHeight},
+       {0, s.height(), s.width(), kHeight});
 }
 
 gfx::Rect Keyboard::frameFromUserInfo(const base::DictionaryRef& info, const char* key) {

@@ -76,7 +76,8 @@ void NavigationController::setNavigationBarHidden(bool hidden) {
 }
 
 void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
-                                const std::shared_ptr<ViewController>& outgoing, bool animated, bool forward) {
+                                const std::shared_ptr<ViewController>& outgoing, bool animated,
+                                bool forward) {
   auto root = view();
   auto area = contentFrame();
   double w = area.width();
@@ -111,7 +112,8 @@ void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
       [finish](bool) { finish(); });
 }
 
-void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
+                                              bool animated) {
   if (!controller || controller->parent_) return;
   auto outgoing = topViewController();
   stack_.push_back(controller);

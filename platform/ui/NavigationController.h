@@ -19,10 +19,15 @@ class NavigationController : public ViewController {
   void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
   std::shared_ptr<ViewController> popViewController(bool animated);
   const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
-  std::shared_ptr<ViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
+  std::shared_ptr<ViewController> topViewController() const {
+    return stack_.empty() ? nullptr : stack_.back();
+  }
 
   View& navigationBar();
-  Label& titleLabel() { navigationBar(); return *titleLabel_; }
+  Label& titleLabel() {
+    navigationBar();
+    return *titleLabel_;
+  }
   bool isNavigationBarHidden() const { return barHidden_; }
   void setNavigationBarHidden(bool hidden);
   // Puts the top controller's bar item views into the bar (its title when it has no title view).

@@ -19,7 +19,7 @@ class PanGestureRecognizer : public GestureRecognizer {
   void touchesEnded(const TouchSet& touches, const Event& event) override;
 
  private:
-  gfx::Point start_;     // window coordinates
+  gfx::Point start_;  // window coordinates
   gfx::Point current_;
   gfx::Point velocity_;  // window points per second
   double lastTime_ = 0;

@@ -55,7 +55,8 @@ void ProgressHUD::layoutSubviews() {
 }
 
 void ProgressHUD::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-  Renderer::drawRoundedBox(canvas, boxRect(), 10, gfx::Color::rgba(0, 0, 0, opacity_), gfx::Color::clear(), 0);
+  Renderer::drawRoundedBox(canvas, boxRect(), 10, gfx::Color::rgba(0, 0, 0, opacity_), gfx::Color::clear(),
+                           0);
 }
 
 void ProgressHUD::show(bool animated) {
@@ -79,7 +80,8 @@ void ProgressHUD::hide(bool animated, double afterDelay) {
       self->done();
       return;
     }
-    Animation::animate(0.3, [&] { self->setAlpha(0); }, [self](bool) { self->done(); });
+    Animation::animate(
+        0.3, [&] { self->setAlpha(0); }, [self](bool) { self->done(); });
   };
   if (afterDelay > 0) {
     base::RunLoop::main().callLater(this, afterDelay, run);

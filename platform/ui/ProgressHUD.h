@@ -28,13 +28,25 @@ class ProgressHUD : public View {
   explicit ProgressHUD(const View& forView);
 
   Mode mode() const { return mode_; }
-  void setMode(Mode mode) { mode_ = mode; setNeedsLayout(); }
+  void setMode(Mode mode) {
+    mode_ = mode;
+    setNeedsLayout();
+  }
   double opacity() const { return opacity_; }
-  void setOpacity(double opacity) { opacity_ = opacity; setNeedsDisplay(); }
+  void setOpacity(double opacity) {
+    opacity_ = opacity;
+    setNeedsDisplay();
+  }
   gfx::Size minSize() const { return minSize_; }
-  void setMinSize(gfx::Size size) { minSize_ = size; setNeedsLayout(); }
+  void setMinSize(gfx::Size size) {
+    minSize_ = size;
+    setNeedsLayout();
+  }
   const std::string& labelText() const { return labelText_; }
-  void setLabelText(std::string text) { labelText_ = std::move(text); setNeedsLayout(); }
+  void setLabelText(std::string text) {
+    labelText_ = std::move(text);
+    setNeedsLayout();
+  }
   const ViewRef& customView() const { return customView_; }
   void setCustomView(ViewRef view);
   bool removeFromSuperViewOnHide() const { return removeOnHide_; }

@@ -8,8 +8,8 @@
 namespace ui {
 
 namespace {
-constexpr double kDecay = 0.998;         // per millisecond
-constexpr double kStopVelocity = 5;      // points per second
+constexpr double kDecay = 0.998;     // per millisecond
+constexpr double kStopVelocity = 5;  // points per second
 constexpr double kSnapDuration = 0.3;
 const double kLogDecay = std::log(kDecay) * 1000;  // per second
 }  // namespace

@@ -58,7 +58,9 @@ void StatusBarOverlay::ensureWindow() {
   window_->addGestureRecognizer(tap_);
 }
 
-void StatusBarOverlay::postMessage(const std::string& message) { postMessage(message, kUntilReplaced, false); }
+void StatusBarOverlay::postMessage(const std::string& message) {
+  postMessage(message, kUntilReplaced, false);
+}
 
 void StatusBarOverlay::postMessage(const std::string& message, double duration, bool animated) {
   enqueue({false, message, StatusBarMessageType::Activity, duration, animated});
@@ -129,7 +131,9 @@ void StatusBarOverlay::show(const Entry& entry) {
   }
   double duration = std::isnan(entry.duration) ? 0 : std::max(entry.duration, 0.0);
   timeUp_ = duration >= kLongestTimedMessage;
-  if (!timeUp_) loop.callLater(this, duration, [this] { onTimeUp(); }, kTimeUpCall);
+  if (!timeUp_)
+    loop.callLater(
+        this, duration, [this] { onTimeUp(); }, kTimeUpCall);
   if (wasShowing) {
     if (auto d = delegate()) d->statusBarOverlayDidSwitchMessage(*this, previous, message_);
   }

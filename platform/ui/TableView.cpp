@@ -63,7 +63,8 @@ void TableView::computeGeometry() {
       y += h;
     }
     double fh = tableDelegate_ ? tableDelegate_->heightForFooter(*this, s) : -1;
-    if (fh < 0) fh = dataSource_->titleForFooter(*this, s).has_value() ? (grouped ? 30 : 22) : (grouped ? 10 : 0);
+    if (fh < 0)
+      fh = dataSource_->titleForFooter(*this, s).has_value() ? (grouped ? 30 : 22) : (grouped ? 10 : 0);
     sec.footerY = y;
     sec.footerHeight = fh;
     y += fh;
@@ -110,7 +111,8 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point point) con
     auto it = std::upper_bound(sec.rowY.begin(), sec.rowY.end(), point.y);
     if (it == sec.rowY.begin()) continue;
     int r = static_cast<int>(it - sec.rowY.begin()) - 1;
-    if (point.y < sec.rowY[r] + sec.rowHeight[r] && point.x >= 0 && point.x < bounds().width()) return IndexPath{s, r};
+    if (point.y < sec.rowY[r] + sec.rowHeight[r] && point.x >= 0 && point.x < bounds().width())
+      return IndexPath{s, r};
   }
   return std::nullopt;
 }
@@ -277,8 +279,10 @@ void TableView::remapVisible(const std::vector<IndexPath>& inserted, const std::
   int sectionCount = std::max(0, dataSource_->numberOfSections(*this));
   if (sectionCount != numberOfSections()) return reloadData();
   for (int s = 0; s < sectionCount; ++s) {
-    int plus = static_cast<int>(std::count_if(inserted.begin(), inserted.end(), [&](auto& p) { return p.section == s; }));
-    int minus = static_cast<int>(std::count_if(deleted.begin(), deleted.end(), [&](auto& p) { return p.section == s; }));
+    int plus = static_cast<int>(
+        std::count_if(inserted.begin(), inserted.end(), [&](auto& p) { return p.section == s; }));
+    int minus = static_cast<int>(
+        std::count_if(deleted.begin(), deleted.end(), [&](auto& p) { return p.section == s; }));
     if (dataSource_->numberOfRows(*this, s) != numberOfRows(s) + plus - minus) return reloadData();
   }
   auto sortedDeleted = deleted;
@@ -315,15 +319,16 @@ void TableView::remapVisible(const std::vector<IndexPath>& inserted, const std::
       continue;
     }
     std::weak_ptr<View> weakTable = ref();
-    Animation::animate(0.3, [&] { cell->setAlpha(0); },
-                       [weakTable, cell](bool) {
-                         auto table = std::static_pointer_cast<TableView>(weakTable.lock());
-                         if (table) {
-                           table->enqueue(cell);
-                         } else {
-                           cell->removeFromSuperview();
-                         }
-                       });
+    Animation::animate(
+        0.3, [&] { cell->setAlpha(0); },
+        [weakTable, cell](bool) {
+          auto table = std::static_pointer_cast<TableView>(weakTable.lock());
+          if (table) {
+            table->enqueue(cell);
+          } else {
+            cell->removeFromSuperview();
+          }
+        });
   }
   auto place = [&] {
     for (auto& [path, cell] : visible_) cell->setFrame(rectForRow(path));
@@ -399,8 +404,10 @@ void TableView::scrollToRow(IndexPath p, TableViewScrollPosition position, bool 
       y = r.y() + r.height() - h;
       break;
     case TableViewScrollPosition::None:
-      if (r.y() < y) y = r.y();
-      else if (r.y() + r.height() > y + h) y = r.y() + r.height() - h;
+      if (r.y() < y)
+        y = r.y();
+      else if (r.y() + r.height() > y + h)
+        y = r.y() + r.height() - h;
       break;
   }
   y = std::clamp(y, minContentOffset().y, maxContentOffset().y);

@@ -32,7 +32,9 @@ class TableViewDataSource {
   virtual std::optional<std::string> titleForHeader(TableView&, int /*section*/) { return std::nullopt; }
   virtual std::optional<std::string> titleForFooter(TableView&, int /*section*/) { return std::nullopt; }
   virtual std::vector<std::string> sectionIndexTitles(TableView&) { return {}; }
-  virtual int sectionForSectionIndexTitle(TableView&, const std::string& /*title*/, int index) { return index; }
+  virtual int sectionForSectionIndexTitle(TableView&, const std::string& /*title*/, int index) {
+    return index;
+  }
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -73,8 +75,10 @@ class TableView : public ScrollView {
 
   // --- Data ---
   void reloadData();
-  void reloadRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation = TableViewRowAnimation::None);
-  void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::None);
+  void reloadRows(const std::vector<IndexPath>& rows,
+                  TableViewRowAnimation animation = TableViewRowAnimation::None);
+  void reloadSections(const std::vector<int>& sections,
+                      TableViewRowAnimation animation = TableViewRowAnimation::None);
   // The data source has already changed. Animated moves take 0.3 s on the clock;
   // counts that do not add up reload the whole table instead.
   void insertRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);

@@ -68,8 +68,9 @@ void TableViewCell::prepareForReuse() {
 
 void TableViewCell::layoutSubviews() {
   double w = bounds().width(), h = bounds().height();
-  double accessoryWidth = accessoryView_ ? accessoryView_->frame().width() + 10
-                          : accessory_ != TableViewCellAccessory::None ? 30 : 0;
+  double accessoryWidth = accessoryView_                               ? accessoryView_->frame().width() + 10
+                          : accessory_ != TableViewCellAccessory::None ? 30
+                                                                       : 0;
   contentView_->setFrame({0, 0, w - accessoryWidth, h});
   if (accessoryView_) {
     auto f = accessoryView_->frame();
@@ -96,8 +97,9 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None) {
-    canvas.fillRect(bounds(), selectionStyle_ == TableViewCellSelectionStyle::Blue ? gfx::Color::hex(0x0A5FD9)
-                                                                                   : gfx::Color::hex(0xBBBBBB));
+    canvas.fillRect(bounds(), selectionStyle_ == TableViewCellSelectionStyle::Blue
+                                  ? gfx::Color::hex(0x0A5FD9)
+                                  : gfx::Color::hex(0xBBBBBB));
   }
 }
 

@@ -19,7 +19,8 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray };
 
 class TableViewCell : public View {
  public:
-  explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
+  explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
+                         std::string reuseIdentifier = {});
 
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
   TableViewCellStyle style() const { return style_; }
@@ -28,7 +29,10 @@ class TableViewCell : public View {
   Label& detailTextLabel();
   ImageView& imageView();
   TableViewCellAccessory accessoryType() const { return accessory_; }
-  void setAccessoryType(TableViewCellAccessory type) { accessory_ = type; setNeedsLayout(); }
+  void setAccessoryType(TableViewCellAccessory type) {
+    accessory_ = type;
+    setNeedsLayout();
+  }
   const ViewRef& accessoryView() const { return accessoryView_; }
   void setAccessoryView(ViewRef view);
   TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }

@@ -25,7 +25,8 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
     setState(GestureState::Ended);
     return;
   }
-  auto weak = std::weak_ptr<GestureRecognizer>(std::static_pointer_cast<GestureRecognizer>(shared_from_this()));
+  auto weak =
+      std::weak_ptr<GestureRecognizer>(std::static_pointer_cast<GestureRecognizer>(shared_from_this()));
   waitTimer_ = base::Timer::after(0.35, [weak] {
     auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
     if (self && self->state() == GestureState::Possible) self->setState(GestureState::Failed);

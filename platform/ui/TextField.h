@@ -35,7 +35,9 @@ class TextFieldDelegate {
   virtual ~TextFieldDelegate() = default;
   virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
   virtual void textFieldDidBeginEditing(TextField&) {}
-  virtual bool shouldChangeCharacters(TextField&, TextRange, const std::string& /*replacement*/) { return true; }
+  virtual bool shouldChangeCharacters(TextField&, TextRange, const std::string& /*replacement*/) {
+    return true;
+  }
   virtual bool textFieldShouldReturn(TextField&) { return true; }
   virtual void textFieldDidEndEditing(TextField&) {}
 };
@@ -49,13 +51,22 @@ class TextField : public Control {
   void setText(std::string text);
   std::size_t length() const;  // UTF-16 units
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string text) { placeholder_ = std::move(text); setNeedsDisplay(); }
+  void setPlaceholder(std::string text) {
+    placeholder_ = std::move(text);
+    setNeedsDisplay();
+  }
   const gfx::Font& font() const { return font_; }
-  void setFont(const gfx::Font& font) { font_ = font; setNeedsDisplay(); }
+  void setFont(const gfx::Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+  }
   ReturnKeyType returnKeyType() const { return returnKey_; }
   void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
   bool isSecureTextEntry() const { return secure_; }
-  void setSecureTextEntry(bool on) { secure_ = on; setNeedsDisplay(); }
+  void setSecureTextEntry(bool on) {
+    secure_ = on;
+    setNeedsDisplay();
+  }
   // Not owned.
   void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 

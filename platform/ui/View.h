@@ -110,7 +110,9 @@ class View : public base::Object {
   // --- Gesture recognisers (see GestureRecognizer.h) ---
   void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   void removeGestureRecognizer(const GestureRecognizer* recognizer);
-  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+    return gestureRecognizers_;
+  }
 
   // --- Autoresizing ---
   unsigned autoresizingMask() const { return autoresizingMask_; }

@@ -15,17 +15,20 @@ ViewController::~ViewController() {
 
 void ViewController::setLeftBarItemView(ViewRef view, bool animated) {
   leftBarItemView_ = std::move(view);
-  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this) nav->updateBarItems(animated);
+  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this)
+    nav->updateBarItems(animated);
 }
 
 void ViewController::setRightBarItemView(ViewRef view, bool animated) {
   rightBarItemView_ = std::move(view);
-  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this) nav->updateBarItems(animated);
+  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this)
+    nav->updateBarItems(animated);
 }
 
 void ViewController::setTitleView(ViewRef view) {
   titleView_ = std::move(view);
-  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this) nav->updateBarItems(false);
+  if (auto* nav = navigationController(); nav && nav->topViewController().get() == this)
+    nav->updateBarItems(false);
 }
 
 ViewRef ViewController::loadView() { return View::make(Screen::main().bounds()); }
@@ -91,7 +94,8 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
   transitioning_ = true;
   shown->setFrame({full.x(), full.y() + full.height(), full.width(), full.height()});
   root->addSubview(shown);
-  Animation::animate(0.3, [&] { shown->setFrame(full); }, [finish](bool) { finish(); });
+  Animation::animate(
+      0.3, [&] { shown->setFrame(full); }, [finish](bool) { finish(); });
   return true;
 }
 
@@ -105,8 +109,8 @@ void ViewController::dismissViewController(bool animated, Completion completion)
   auto shown = controller->view();
   controller->viewWillDisappear(animated);
   viewWillAppear(animated);
-  auto finish = [self = std::static_pointer_cast<ViewController>(shared_from_this()), controller, shown, animated,
-                 completion] {
+  auto finish = [self = std::static_pointer_cast<ViewController>(shared_from_this()), controller, shown,
+                 animated, completion] {
     shown->removeFromSuperview();
     self->transitioning_ = false;
     self->presented_.reset();
@@ -121,8 +125,12 @@ void ViewController::dismissViewController(bool animated, Completion completion)
   }
   transitioning_ = true;
   auto f = shown->frame();
-  Animation::animate(0.3, [&] { shown->setFrame({f.x(), f.y() + f.height(), f.width(), f.height()}); },
-                     [finish](bool) { finish(); });
+  Animation::animate(
+      0.3,
+      [&] {
+        shown->setFrame({f.x(), f.y() + f.height(), f.width(), f.height()});
+      },
+      [finish](bool) { finish(); });
 }
 
 }  // namespace ui

@@ -44,7 +44,9 @@ class ViewController : public base::Object {
   virtual void viewWillDisappear(bool /*animated*/) {}
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual void didReceiveMemoryWarning() {}
-  virtual Application::StatusBarStyle preferredStatusBarStyle() const { return Application::StatusBarStyle::Default; }
+  virtual Application::StatusBarStyle preferredStatusBarStyle() const {
+    return Application::StatusBarStyle::Default;
+  }
   virtual bool prefersStatusBarHidden() const { return false; }
 
   // --- Containment ---

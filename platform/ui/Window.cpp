@@ -1,12 +1,11 @@
 #include "platform/ui/Window.h"
 
-#include "platform/ui/GestureRecognizer.h"
-
 #include <algorithm>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
 
 namespace ui {
 

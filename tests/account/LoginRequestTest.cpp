@@ -64,7 +64,8 @@ TEST_F(LoginRequestTest, HalfMadeAccountsAndCaptchaRetriesAreMarked) {
   EXPECT_EQ(semi.code, -100);
   EXPECT_TRUE(ZAConfigs::sharedInstance().myUserInfo()->isSemiAccount());
 
-  auto retry = login([](LoginRequest& r) { r.doCaptchaLogin("demo@tavelo.test", "tavelo123", "r-1", "abcd"); });
+  auto retry =
+      login([](LoginRequest& r) { r.doCaptchaLogin("demo@tavelo.test", "tavelo123", "r-1", "abcd"); });
   EXPECT_EQ(retry.code, 1);
   EXPECT_EQ(retry.ope, LoginRequest::kCaptchaRetry);
   // The captcha is spent with the answer: the next login is a plain one.

@@ -1,7 +1,6 @@
-#include "account/MyUserInfo.h"
-
 #include <gtest/gtest.h>
 
+#include "account/MyUserInfo.h"
 #include "core/ZEJson.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
@@ -21,11 +20,12 @@ TEST_F(MyUserInfoTest, AllEighteenFieldsRoundTripThroughTheArchive) {
   EXPECT_FALSE(MyUserInfo::loadFromDisk());
   auto info = std::make_shared<MyUserInfo>();
   int n = 0;
-  for (auto setter : {&MyUserInfo::setUid, &MyUserInfo::setName, &MyUserInfo::setLoginAccount,
-                      &MyUserInfo::setLogoUrl, &MyUserInfo::setLogoWidth120Url, &MyUserInfo::setState,
-                      &MyUserInfo::setCoverUrl, &MyUserInfo::setBirthdaynew, &MyUserInfo::setGradeExp,
-                      &MyUserInfo::setGradeExpAward, &MyUserInfo::setGradeExpToUpgrade, &MyUserInfo::setGradeLevel,
-                      &MyUserInfo::setGradeTitle, &MyUserInfo::setGradeLoginDays, &MyUserInfo::setGradeImageUrl})
+  for (auto setter :
+       {&MyUserInfo::setUid, &MyUserInfo::setName, &MyUserInfo::setLoginAccount, &MyUserInfo::setLogoUrl,
+        &MyUserInfo::setLogoWidth120Url, &MyUserInfo::setState, &MyUserInfo::setCoverUrl,
+        &MyUserInfo::setBirthdaynew, &MyUserInfo::setGradeExp, &MyUserInfo::setGradeExpAward,
+        &MyUserInfo::setGradeExpToUpgrade, &MyUserInfo::setGradeLevel, &MyUserInfo::setGradeTitle,
+        &MyUserInfo::setGradeLoginDays, &MyUserInfo::setGradeImageUrl})
     (info.get()->*setter)("值" + std::to_string(++n));
   info->setIsSemiAccount(true);
   info->setIsDefaultUser(true);

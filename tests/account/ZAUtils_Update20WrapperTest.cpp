@@ -1,11 +1,10 @@
-#include "account/ZAUtils_Update20Wrapper.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 
 #include "account/AccountFileReader.h"
+#include "account/ZAUtils_Update20Wrapper.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/Paths.h"
 #include "support/TempDir.h"
@@ -120,7 +119,8 @@ TEST_F(Update20Test, DamagedFilesAreRejected) {
 
 TEST(AccountFileReader, MeasuresNestedAndSizedValues) {
   std::string nested = block({{6, "k", text("v")}});
-  std::string b = block({{5, "n", nested}, {8, "s", le(3, 1) + "abc"}, {9, "l", le(2, 4) + "xy"}, {255, "z", ""}});
+  std::string b =
+      block({{5, "n", nested}, {8, "s", le(3, 1) + "abc"}, {9, "l", le(2, 4) + "xy"}, {255, "z", ""}});
   auto* bytes = reinterpret_cast<const std::uint8_t*>(b.data());
   EXPECT_EQ(kvblock_measure(bytes, b.size(), 0), b.size());
   EXPECT_EQ(kvblock_measure(bytes, b.size() - 1, 0), 0u);  // last key's end cut off

@@ -44,8 +44,8 @@ TEST(FriendsCommand, PrintsTheListThenTheCacheWhenTheHostIsGone) {
 
   auto live = tavelo(home, host, {"friends"});
   ASSERT_EQ(live.exitCode, 0) << live.err;
-  for (const char* line : {"10002\t张伟\t0\n", "10003\t王芳\t0\n", "10004\t李娜\t0\n", "10005\t刘洋\t0\n",
-                           "10006\t陈静\t0\n"})
+  for (const char* line :
+       {"10002\t张伟\t0\n", "10003\t王芳\t0\n", "10004\t李娜\t0\n", "10005\t刘洋\t0\n", "10006\t陈静\t0\n"})
     EXPECT_NE(live.out.find(line), std::string::npos) << line << " missing from:\n" << live.out;
   EXPECT_EQ(live.err, "");
 

@@ -1,10 +1,9 @@
-#include "core/DictionaryExtending.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <limits>
 
+#include "core/DictionaryExtending.h"
 #include "platform/base/Json.h"
 
 using base::Array;
@@ -106,7 +105,8 @@ TEST(DictionaryExtending, GeometryThatCannotBeReadIsZero) {
                              {"list", Array::make({Value(1), Value(2)})}});
   for (const char* key : {"text", "partial", "stringy", "list", "missing"})
     EXPECT_EQ(rectValueForKey(*d, key), gfx::Rect()) << key;
-  for (const char* key : {"text", "stringy", "list", "missing"}) EXPECT_EQ(pointValueForKey(*d, key), gfx::Point()) << key;
+  for (const char* key : {"text", "stringy", "list", "missing"})
+    EXPECT_EQ(pointValueForKey(*d, key), gfx::Point()) << key;
   EXPECT_EQ(pointValueForKey(*d, "partial"), (gfx::Point{1, 2}));  // a point needs only X and Y
   EXPECT_EQ(sizeValueForKey(*d, "partial"), gfx::Size());
 }

@@ -54,15 +54,18 @@ class EngineSandboxTest : public ::testing::Test {
   }
   void TearDown() override {
     ZEEngine::sharedInstance().cancelAllNetWork();
-    EXPECT_TRUE(base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }))
-        << ZEEngine::sharedInstance().getAllRequest().size() << " requests left";
+    EXPECT_TRUE(base::RunLoop::main().runUntil([] {
+      return ZEEngine::sharedInstance().getAllRequest().empty();
+    })) << ZEEngine::sharedInstance().getAllRequest().size()
+        << " requests left";
     base::RunLoop::main().runUntilIdle();
     ZEDataManager::sharedInstance().clearAllMemory();
   }
 
   void signIn() {
     auto token = server_->database().issueToken(kDemoUid);
-    ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemoUid));
+    ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret,
+                                                          std::to_string(kDemoUid));
   }
   bool waitFor(const std::function<bool()>& predicate, double seconds = 10) {
     return base::RunLoop::main().runUntil(predicate, seconds);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataObserver.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "support/TempDir.h"
 
 namespace engine_test {
 

@@ -1,10 +1,9 @@
-#include "core/FileFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "core/FileFunctions.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
 #include "support/TempDir.h"
@@ -40,9 +39,9 @@ TEST_F(FileFunctions, DocumentsFolderIsInsideTheDataFolderAndExists) {
 TEST_F(FileFunctions, OpenModesBehaveAsTheirStandardModes) {
   struct Case {
     int mode;
-    bool opensMissing;         // may it open a file that does not exist
-    const char* afterWriteX;   // contents of a file holding "abc" after writing "X" (nullptr: cannot write)
-    const char* readFromStart; // what reading an "abc" file gives (nullptr: cannot read)
+    bool opensMissing;          // may it open a file that does not exist
+    const char* afterWriteX;    // contents of a file holding "abc" after writing "X" (nullptr: cannot write)
+    const char* readFromStart;  // what reading an "abc" file gives (nullptr: cannot read)
   };
   const Case cases[] = {
       {0, true, "X", ""},         {1, false, nullptr, "abc"}, {2, true, "X", nullptr},
@@ -62,8 +61,10 @@ TEST_F(FileFunctions, OpenModesBehaveAsTheirStandardModes) {
     ASSERT_TRUE(file_is_valid(h));
     char buf[8] = {};
     std::size_t got = file_read(h, buf, sizeof buf);
-    if (c.readFromStart) EXPECT_EQ(std::string(buf, got), c.readFromStart);
-    else EXPECT_EQ(got, 0u);
+    if (c.readFromStart)
+      EXPECT_EQ(std::string(buf, got), c.readFromStart);
+    else
+      EXPECT_EQ(got, 0u);
     file_seek(h, 0, SEEK_SET);
     std::size_t wrote = file_write(h, "X", 1);
     EXPECT_EQ(file_close(h), 1);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "core/ZANavigationButtonHelper.h"
-#include "core/ZAStretchableImageCache.h"
-#include "core/ZAUtils_CacheImage.h"
 #include "core/UIImageCacheView.h"
 #include "core/UIImage_CropSubImage.h"
 #include "core/UIView_ZEUIView.h"
+#include "core/ZANavigationButtonHelper.h"
+#include "core/ZAStretchableImageCache.h"
+#include "core/ZAUtils_CacheImage.h"
 #include "core/ZEStretchableImageCache.h"
-#include "platform/gfx/Canvas.h"
 #include "platform/base/Paths.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "support/TempDir.h"
@@ -93,8 +93,8 @@ TEST(NavigationButtons, ViewHoldsTheButtonAtItsOffsetAndSendsTheAction) {
   gfx::Image icon = gfx::Image::create(20, 20);
   int taps = 0;
   std::shared_ptr<ui::Button> button;
-  auto view = ZANavigationButtonHelper::createNavView(icon, {1, 2, 3, 4}, -7, &taps,
-                                                       [&](ui::Control&) { ++taps; }, &button);
+  auto view = ZANavigationButtonHelper::createNavView(
+      icon, {1, 2, 3, 4}, -7, &taps, [&](ui::Control&) { ++taps; }, &button);
   ASSERT_TRUE(button);
   EXPECT_EQ(view->frame().size, (gfx::Size{44, 44}));
   EXPECT_EQ(button->frame(), (gfx::Rect{-7, 0, 44, 44}));
@@ -120,9 +120,8 @@ TEST(ViewSnapshots, ViewImagesAndCacheBitmapsAreAtTheScreenScale) {
   EXPECT_DOUBLE_EQ(snapshot.scale(), 2);
   EXPECT_EQ(snapshot.colorAt(4, 4), gfx::Color::rgba(1, 0, 0));
 
-  auto drawn = UIView_ZEUIView::getCacheImage(*view, [](ui::View& v, gfx::Canvas& c) {
-    c.fillRect(v.bounds(), gfx::Color::rgba(0, 0, 1));
-  });
+  auto drawn = UIView_ZEUIView::getCacheImage(
+      *view, [](ui::View& v, gfx::Canvas& c) { c.fillRect(v.bounds(), gfx::Color::rgba(0, 0, 1)); });
   EXPECT_EQ(drawn.pixelHeight(), 12);
   EXPECT_DOUBLE_EQ(drawn.scale(), 2);
   EXPECT_EQ(drawn.colorAt(1, 1), gfx::Color::rgba(0, 0, 1));

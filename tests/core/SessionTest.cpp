@@ -34,7 +34,8 @@ class SessionTest : public ::testing::Test {
     base::Paths::setDataDirOverride(home_.path());
     ZAConfigs::resetSharedInstance();
     sandbox::SandboxServer::Options options;
-    for (const auto& row : ZAConfigs::hostTable()) options.consumers.push_back({row.consumerKey, row.consumerSecret});
+    for (const auto& row : ZAConfigs::hostTable())
+      options.consumers.push_back({row.consumerKey, row.consumerSecret});
     server_ = std::make_unique<sandbox::SandboxServer>(options);
     server_->addInnerRoute("/test/whoami.php", [](const sandbox::InnerCall& call, sandbox::SandboxDatabase&) {
       return Value(base::Dictionary::make({{"ret", 1},
@@ -100,7 +101,8 @@ class SessionTest : public ::testing::Test {
     auto d = ZEDataRequest::dataRequest();
     d->setRequestApi("/mobile/agent3.json");
     d->setHttpMethod(method);
-    d->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL("/test/whoami.php?&uid=&n=1"));
+    d->requestParams()->set("rurl",
+                            ZAUtils_URL::sharedInstance().convertTo20URL("/test/whoami.php?&uid=&n=1"));
     // A GET value cannot hold both a space and the text "%20": both travel as %2520.
     d->requestParams()->set("text", method == 0 ? "a b&c 你好" : "a b&c 你好 %20");
     return d;
@@ -131,7 +133,8 @@ TEST_F(SessionTest, SignedGetAndMultipartPostVerifyForTheSignedInUser) {
   postDescription->imageParams()->set("notAnImage", "text");
   auto post = ZERequestBuilder::build(postDescription);
   EXPECT_TRUE(post->useCookiePersistence());
-  EXPECT_NE(post->buildBody().second.find("multipart/form-data; charset=utf-8; boundary="), std::string::npos);
+  EXPECT_NE(post->buildBody().second.find("multipart/form-data; charset=utf-8; boundary="),
+            std::string::npos);
   answer = send(post);
   ASSERT_TRUE(answer.isDictionary()) << post->responseString();
   EXPECT_EQ(answer.dictionaryValue()->get("uid").intValue(), 10001);
@@ -209,7 +212,8 @@ TEST_F(SessionTest, FailedLoginClearsTheTokenButKeepsTheUserId) {
 }
 
 TEST_F(SessionTest, TokenPairsWithAmpersandsRoundTripAndTheOldFormStillReads) {
-  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(std::string("a&b=%"), std::string("c&d"), std::string("5"));
+  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(std::string("a&b=%"), std::string("c&d"),
+                                                        std::string("5"));
   restart();
   EXPECT_EQ(ZAConfigs::sharedInstance().accessToken(), "a&b=%");
   EXPECT_EQ(ZAConfigs::sharedInstance().tokenSecret(), "c&d");
@@ -263,7 +267,8 @@ TEST_F(SessionTest, StoredApiHostIsCheckedAndConsumerPairCanBeOverridden) {
 
 TEST_F(SessionTest, OldClientAccountIsMigratedOnceAtCreation) {
   restart();
-  std::filesystem::copy_file(testing_support::fixturePath("account0.bin"), ZAUtils_Update20Wrapper::accountFilePath());
+  std::filesystem::copy_file(testing_support::fixturePath("account0.bin"),
+                             ZAUtils_Update20Wrapper::accountFilePath());
   auto& configs = ZAConfigs::sharedInstance();
   EXPECT_EQ(configs.uid(), "123456789012");
   EXPECT_EQ(configs.accessToken(), "tok&en=1");
@@ -289,8 +294,9 @@ TEST(ZAUtilsURL, InnerPathsGetTheUserIdAndVersionFields) {
   EXPECT_EQ(url.convertTo20URL("/a?&uid=&b=1&uid=&verify=abc", 7),
             "/a?&uid=123&b=1&uid=123abc&api_version=" + v + "&version=iphone-" + v +
                 "&rt=json&byte_order=0&deviceOS=iOS" + base::DeviceInfo::systemVersion());
-  EXPECT_EQ(ZAUtils_URL::imageUrlWithSize(std::string("http://i/i3/client/app/zozododo3/bbs/x.jpg"), "s80x80"),
-            "http://i/i3/client/app/zozododo3/bbs/s80x80/x.jpg");
+  EXPECT_EQ(
+      ZAUtils_URL::imageUrlWithSize(std::string("http://i/i3/client/app/zozododo3/bbs/x.jpg"), "s80x80"),
+      "http://i/i3/client/app/zozododo3/bbs/s80x80/x.jpg");
   EXPECT_EQ(ZAUtils_URL::imageUrlWithSize(std::string("http://i/s/f/zozododo3/x.jpg"), "s160x160"),
             "http://i/t/s160x160/f/zozododo3/x.jpg");
   EXPECT_EQ(ZAUtils_URL::imageUrlWithSize(std::string("http://i/x.jpg"), "s80x80"), "http://i/x.jpg");

@@ -72,8 +72,9 @@ TEST(SmallScreenRender, NavigationBarButtonChineseLabelAndStretchedImage) {
 
   int backTaps = 0;
   std::shared_ptr<ui::Button> back;
-  auto navView = ZANavigationButtonHelper::createNavView(images.originImageNamed("nav_back@2x.png"), {10, 10, 10, 10},
-                                                          -7, &backTaps, [&](ui::Control&) { ++backTaps; }, &back);
+  auto navView = ZANavigationButtonHelper::createNavView(
+      images.originImageNamed("nav_back@2x.png"), {10, 10, 10, 10}, -7, &backTaps,
+      [&](ui::Control&) { ++backTaps; }, &back);
   navView->setFrame({5, 0, 44, 44});
   bar->addSubview(navView);
 

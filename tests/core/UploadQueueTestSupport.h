@@ -68,7 +68,8 @@ class ZETestUploadData : public ZAUploadDataBase {
   bool shouldAddToFailedUploadQueueForTask(const ZETask& task, const base::Error&) const override {
     return task.argDict()->get("text").stringValue().rfind("drop", 0) != 0;
   }
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override {
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override {
     auto info = std::make_shared<ZEUploadQueueItemDetailInfo>();
     info->setDescription(task.argDict()->get("text").stringValue());
     info->setUploadtime(std::strtod(task.argDict()->get("UPLOAD_TIME").stringValue().c_str(), nullptr));
@@ -139,11 +140,13 @@ inline void addUploadRoute(sandbox::SandboxServer& server) {
 class EventLog {
  public:
   EventLog() {
-    for (const char* e : {ZEUploadQueueItemsManager::kNewStateChangeEvent, "NOTIFY_UPLOADQUEUE_STATECHANGE"}) {
+    for (const char* e :
+         {ZEUploadQueueItemsManager::kNewStateChangeEvent, "NOTIFY_UPLOADQUEUE_STATECHANGE"}) {
       std::string name = e;
       ZAUtils_EventBus::addEventListener(name, this, [this, name](const base::Notification& n) {
         auto item = n.object.objectAs<ZEUploadQueueItem>();
-        lines.push_back(name + " " + (item ? item->uploadQueueItemID() + " " + std::to_string(item->status()) : "-"));
+        lines.push_back(name + " " +
+                        (item ? item->uploadQueueItemID() + " " + std::to_string(item->status()) : "-"));
       });
     }
   }
@@ -173,9 +176,12 @@ inline void writeIndex(const std::vector<std::string>& entries) {
 // An item file as the queue writes it.
 inline void writeItem(const std::string& id, const std::string& text, const std::string& owner = "10001",
                       bool withOwner = true) {
-  auto args = base::Dictionary::make({{"text", text}, {"uploadID", id}, {"UPLOAD_TIME", "1700000000.000000"}});
-  auto d = base::Dictionary::make(
-      {{"dataCategory", kCategory}, {"dataRequestType", "1"}, {"dataID", "0"}, {"argDict", base::Value(args)}});
+  auto args =
+      base::Dictionary::make({{"text", text}, {"uploadID", id}, {"UPLOAD_TIME", "1700000000.000000"}});
+  auto d = base::Dictionary::make({{"dataCategory", kCategory},
+                                   {"dataRequestType", "1"},
+                                   {"dataID", "0"},
+                                   {"argDict", base::Value(args)}});
   if (withOwner) d->set("ownerUID", owner);
   std::filesystem::create_directories(ZEUploadQueueItemsManager::uploadItemsDir());
   ASSERT_TRUE(base::PropertyList::writeFile(ZEUploadQueueItemsManager::itemFilePath(id), base::Value(d)));
@@ -232,11 +238,12 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
   std::string add(const std::shared_ptr<ZETask>& task, std::optional<base::Error>* errorOut = nullptr) {
     bool done = false;
     std::string id;
-    EXPECT_TRUE(task->addToUploadQueue([&](const std::optional<base::Error>& error, const std::string& uploadID) {
-      done = true;
-      id = uploadID;
-      if (errorOut) *errorOut = error;
-    }));
+    EXPECT_TRUE(
+        task->addToUploadQueue([&](const std::optional<base::Error>& error, const std::string& uploadID) {
+          done = true;
+          id = uploadID;
+          if (errorOut) *errorOut = error;
+        }));
     EXPECT_TRUE(waitFor([&] { return done; }));
     return id;
   }

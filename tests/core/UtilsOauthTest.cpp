@@ -1,10 +1,9 @@
 // Signing rules, checked against the sandbox's own verifier (an independent
 // implementation) and one signature computed outside this code base.
 
-#include "core/UtilsOauth.h"
-
 #include <gtest/gtest.h>
 
+#include "core/UtilsOauth.h"
 #include "sandbox/OAuthVerifier.h"
 
 namespace {

@@ -27,7 +27,8 @@ TEST(ZAChatDataBaseTest, LongPollRequestIsABackgroundGetToTheChatHostWithTheCook
   EXPECT_EQ(config.chatCookiesJson().getIntForKey("imseq"), 42);
 
   ZAChatGetRemoteTalkData poll;
-  auto request = poll.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatGetRemoteTalkData", 0, 0));
+  auto request =
+      poll.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatGetRemoteTalkData", 0, 0));
   ASSERT_TRUE(request);
   const std::string url = request->requestUrl();
   const std::string prefix = "http://chat.tavelo.test:8080/k/";
@@ -52,10 +53,12 @@ TEST(ZAChatDataBaseTest, LongPollRequestIsABackgroundGetToTheChatHostWithTheCook
 TEST(ZAChatDataBaseTest, LongPollRefusesAHostThatIsNoWebAddress) {
   engine_test::DataFolder folder("10001");
   ZAChatGetRemoteTalkData poll;
-  for (const char* host : {"", "file:///etc/passwd", "chat.tavelo.test", "http://", "http://a b", "javascript:x"}) {
+  for (const char* host :
+       {"", "file:///etc/passwd", "chat.tavelo.test", "http://", "http://a b", "javascript:x"}) {
     ZAChatServiceConfig::sharedInstance().setChatCookiesJson(
         ZEJson::jsonWithObject(base::Dictionary::make({{"host", host}})));
-    EXPECT_EQ(poll.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatGetRemoteTalkData", 0, 0)), nullptr)
+    EXPECT_EQ(poll.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatGetRemoteTalkData", 0, 0)),
+              nullptr)
         << host;
   }
 }

@@ -1,8 +1,7 @@
-#include "core/ZAUtils_Common.h"
-
 #include <gtest/gtest.h>
 
 #include "core/UIDeviceHardware.h"
+#include "core/ZAUtils_Common.h"
 #include "core/ZEAuthorize.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
@@ -17,9 +16,8 @@ TEST(ZAUtilsCommon, CompareOldVersion) {
     int expected;
   };
   const Case cases[] = {
-      {"1.2.10", "1.2.9", 1},   {"1.2", "1.2.0", 0},       {"3.8.8\n", "3.8.9", -1},
-      {"3.8.8", "3.8.8", 0},    {std::nullopt, "1.0", 0},  {"2.x", "2.1", -1},
-      {"10.0", "9.99", 1},      {" 1.0 ", "1.0", 0},
+      {"1.2.10", "1.2.9", 1},   {"1.2", "1.2.0", 0}, {"3.8.8\n", "3.8.9", -1}, {"3.8.8", "3.8.8", 0},
+      {std::nullopt, "1.0", 0}, {"2.x", "2.1", -1},  {"10.0", "9.99", 1},      {" 1.0 ", "1.0", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ZAUtils_Common::compareOldVersion(c.oldV, c.newV), c.expected) << c.oldV.value_or("nil");
@@ -92,8 +90,8 @@ TEST(ZEAuthorize, HelpersAndSignatureKeys) {
   ZEAuthorize a;
   auto noSecret = a.getSignatureWithAccessToken("t", "ck", "HMAC-SHA1", "cs", std::nullopt, "1", "n", "1.0",
                                                 "/p", "/r?x=1", "c", "GET");
-  auto emptySecret = a.getSignatureWithAccessToken("t", "ck", "HMAC-SHA1", "cs", std::string(), "1", "n", "1.0",
-                                                   "/p", "/r?x=1", "c", "GET");
+  auto emptySecret = a.getSignatureWithAccessToken("t", "ck", "HMAC-SHA1", "cs", std::string(), "1", "n",
+                                                   "1.0", "/p", "/r?x=1", "c", "GET");
   EXPECT_NE(noSecret, emptySecret);  // "cs" against "cs&"
   EXPECT_EQ(noSecret.size(), 28u);
 }

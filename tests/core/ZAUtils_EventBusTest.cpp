@@ -1,11 +1,10 @@
-#include "core/ZAUtils_EventBus.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "core/ZAUtils_EventBus.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 
@@ -103,10 +102,9 @@ TEST_F(EventBusTest, PlainNotificationsAndBusEventsShareOneNameSpace) {
   // posting thread; a plain observer hears a bus event.
   std::atomic<bool> heardOnPoster{false};
   std::thread::id poster;
-  ZAUtils_EventBus::addEventListener("NetworkReachabilityChangedNotification", this,
-                                     [&](const Notification&) {
-                                       heardOnPoster = std::this_thread::get_id() == poster;
-                                     });
+  ZAUtils_EventBus::addEventListener(
+      "NetworkReachabilityChangedNotification", this,
+      [&](const Notification&) { heardOnPoster = std::this_thread::get_id() == poster; });
   std::thread t([&] {
     poster = std::this_thread::get_id();
     NotificationCenter::defaultCenter().post("NetworkReachabilityChangedNotification");

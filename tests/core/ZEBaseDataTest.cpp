@@ -5,8 +5,8 @@
 
 #include "EngineTestSupport.h"
 #include "core/ZAProjectData.h"
-#include "core/ZEDataManager.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEDataManager.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
@@ -52,10 +52,17 @@ TEST(ZEBaseDataTest, RetRulesDecideBeforeTheCategorySeesTheAnswer) {
     const char* answer;
     bool accepted;
   } cases[] = {
-      {R"({"t":"refresh"})", true},        {R"({"result":"1"})", true},  {R"({"result":1})", false},
-      {R"({"ret":"1"})", true},            {R"({"ret":true})", true},    {R"({"ret":1})", true},
-      {R"({"ret":2})", false},             {R"({"ret":0,"t":"x"})", false}, {R"({})", false},
-      {R"({"ret":null,"result":"1"})", true}, {R"([1,2])", false},
+      {R"({"t":"refresh"})", true},
+      {R"({"result":"1"})", true},
+      {R"({"result":1})", false},
+      {R"({"ret":"1"})", true},
+      {R"({"ret":true})", true},
+      {R"({"ret":1})", true},
+      {R"({"ret":2})", false},
+      {R"({"ret":0,"t":"x"})", false},
+      {R"({})", false},
+      {R"({"ret":null,"result":"1"})", true},
+      {R"([1,2])", false},
   };
   TestCachedListData data;
   for (const auto& c : cases) {
@@ -78,11 +85,13 @@ TEST(ZEBaseDataTest, MergesChangeTheDestinationInPlace) {
   base::Value list = dict(R"({"list":[1,2]})");
   EXPECT_TRUE(ZEBaseData::getMoreMergeDictionarySource(dict(R"({"list":[3,4]})"), list, "list"));
   EXPECT_EQ(list, dict(R"({"list":[1,2,3,4]})"));
-  EXPECT_TRUE(ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(dict(R"({"list":[-1,0]})"), list, "list"));
+  EXPECT_TRUE(
+      ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(dict(R"({"list":[-1,0]})"), list, "list"));
   EXPECT_EQ(list, dict(R"({"list":[-1,0,1,2,3,4]})"));
   EXPECT_TRUE(ZEBaseData::getMoreMergeDictionarySourceByReverseOrder(dict(R"({"list":[]})"), list, "list"));
   EXPECT_FALSE(ZEBaseData::getMoreMergeDictionarySource(dict(R"({"other":[9]})"), list, "list"));
-  EXPECT_FALSE(ZEBaseData::getMoreMergeDictionarySource(dict(R"({"list":[9]})"), dict(R"({"list":{}})"), "list"));
+  EXPECT_FALSE(
+      ZEBaseData::getMoreMergeDictionarySource(dict(R"({"list":[9]})"), dict(R"({"list":{}})"), "list"));
 
   base::Value array = dict("[1]");
   EXPECT_TRUE(ZEBaseData::getMoreMergeArraySource(dict("[2]"), array));
@@ -109,10 +118,12 @@ TEST(ZEBaseDataTest, CacheNamesComeFromCheckedPartsOnly) {
   EXPECT_EQ(ZEBaseData::idFromCacheFileName("7.dat"), 7);
   EXPECT_EQ(ZEBaseData::idFromCacheFileName("007.dat"), 7);
   EXPECT_EQ(ZEBaseData::idFromCacheFileName("-3.dat"), -3);
-  for (const char* bad : {"7.tmp", "7.dat.bak", ".dat", "x7.dat", "7 .dat", "99999999999999999999.dat", "7.DAT"})
+  for (const char* bad :
+       {"7.tmp", "7.dat.bak", ".dat", "x7.dat", "7 .dat", "99999999999999999999.dat", "7.DAT"})
     EXPECT_FALSE(ZEBaseData::idFromCacheFileName(bad)) << bad;
   EXPECT_TRUE(ZEBaseData::isSafeUserId("1001"));
-  for (const char* bad : {"", "../1001", "10/01", "1001 ", "abc"}) EXPECT_FALSE(ZEBaseData::isSafeUserId(bad)) << bad;
+  for (const char* bad : {"", "../1001", "10/01", "1001 ", "abc"})
+    EXPECT_FALSE(ZEBaseData::isSafeUserId(bad)) << bad;
   EXPECT_TRUE(ZEBaseData::isSafeCategoryName("TestCachedListData"));
   EXPECT_FALSE(ZEBaseData::isSafeCategoryName("NoSuchCategory"));
   EXPECT_FALSE(ZEBaseData::isSafeCategoryName("../TestCachedListData"));
@@ -128,8 +139,10 @@ TEST(ZEBaseDataTest, RefreshAnswersAreCachedPerUserAndReadBackAtCreation) {
   data->initializeCategory(CategoryName::constant("TestCachedListData"));
   base::RunLoop::main().runUntil([&] { return data->isInitialized(); });
 
-  ASSERT_TRUE(data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[1,2]})")));
-  ASSERT_TRUE(data->processHTTPRequest(requestFor(1, 6, "TestCachedListData"), parse(R"({"ret":1,"list":[3]})")));
+  ASSERT_TRUE(
+      data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[1,2]})")));
+  ASSERT_TRUE(
+      data->processHTTPRequest(requestFor(1, 6, "TestCachedListData"), parse(R"({"ret":1,"list":[3]})")));
   EXPECT_EQ(data->getDataStatusForID(5)->onlineStatus(), 1);
   EXPECT_TRUE(data->getDataStatusForID(5)->lastRefreshDate());
   EXPECT_FALSE(data->getDataStatusForID(6)->lastRefreshDate());
@@ -138,7 +151,8 @@ TEST(ZEBaseDataTest, RefreshAnswersAreCachedPerUserAndReadBackAtCreation) {
   auto file5 = cacheFile(folder, "1001", "TestCachedListData", "5.dat");
   ASSERT_TRUE(std::filesystem::exists(file5));
   EXPECT_FALSE(std::filesystem::exists(cacheFile(folder, "1001", "TestCachedListData", "6.dat")));
-  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)), base::Json::parse(R"({"ret":1,"list":[1,2]})"));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)),
+            base::Json::parse(R"({"ret":1,"list":[1,2]})"));
 
   // Next to it: a name that is no id, an id with leading zeros, a damaged file, and
   // an array where the category keeps dictionaries.
@@ -153,7 +167,8 @@ TEST(ZEBaseDataTest, RefreshAnswersAreCachedPerUserAndReadBackAtCreation) {
   auto again = std::make_shared<TestCachedListData>();
   again->setBeforeTime(5, 5);
   again->initializeCategory(CategoryName::constant("TestCachedListData"));
-  EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return again->isInitialized() && observer->count("success") == 2; }));
+  EXPECT_TRUE(base::RunLoop::main().runUntil(
+      [&] { return again->isInitialized() && observer->count("success") == 2; }));
   EXPECT_EQ(again->getZEJsonObjectForID(5).json(), base::Json::parse(R"({"ret":1,"list":[1,2]})"));
   EXPECT_EQ(again->objectListCountForID(12), 1);
   EXPECT_FALSE(again->dataDict()->contains("13"));
@@ -181,11 +196,13 @@ TEST(ZEBaseDataTest, NobodySignedInUpdatesTheStoreButWritesNothing) {
   auto data = std::make_shared<TestCachedListData>();
   data->initializeCategory(CategoryName::constant("TestCachedListData"));
   EXPECT_TRUE(data->isInitialized());
-  ASSERT_TRUE(data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[1]})")));
+  ASSERT_TRUE(
+      data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[1]})")));
   engine_test::flushDataThread();
   EXPECT_EQ(data->objectListCountForID(5), 1);
   EXPECT_EQ(data->getDataStatusForID(5)->onlineStatus(), 1);
-  EXPECT_TRUE(std::filesystem::is_empty(folder.dir().path()) || !std::filesystem::exists(base::Paths::documentsDir()) ||
+  EXPECT_TRUE(std::filesystem::is_empty(folder.dir().path()) ||
+              !std::filesystem::exists(base::Paths::documentsDir()) ||
               std::filesystem::is_empty(base::Paths::documentsDir()));
 }
 
@@ -197,7 +214,8 @@ TEST(ZEBaseDataTest, TheCacheWriteKeepsTheUserOfTheAnswer) {
   // The write is queued for user 1001; user 2002 signs in before the data thread runs it.
   std::promise<void> gate;
   ZEEngine::sharedInstance().postToDataThread([f = gate.get_future().share()] { f.wait(); });
-  ASSERT_TRUE(data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[1]})")));
+  ASSERT_TRUE(
+      data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[1]})")));
   engine_test::signedInUser() = "2002";
   gate.set_value();
   engine_test::flushDataThread();

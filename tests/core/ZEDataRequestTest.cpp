@@ -1,7 +1,6 @@
-#include "core/ZEDataRequest.h"
-
 #include <gtest/gtest.h>
 
+#include "core/ZEDataRequest.h"
 #include "core/ZEDataStatus.h"
 #include "core/ZERequestComparing.h"
 #include "platform/base/ClassRegistry.h"
@@ -55,7 +54,8 @@ TEST(ZEDataRequest, DefaultsAndQueueTypes) {
   EXPECT_FALSE(r->isBackGround());
   EXPECT_EQ(r->task(), nullptr);
   EXPECT_EQ(r->requestUrl(), "");
-  for (auto& d : {r->requestParams(), r->dataParams(), r->imageParams(), r->headerParams(), r->thirdRequestParams()}) {
+  for (auto& d :
+       {r->requestParams(), r->dataParams(), r->imageParams(), r->headerParams(), r->thirdRequestParams()}) {
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->empty());
     EXPECT_TRUE(d->isMutable());
@@ -84,9 +84,9 @@ TEST(ZEDataRequest, UrlIsHostPlusApiPathWhenAPathIsSet) {
   EXPECT_EQ(r->requestUrl(), "http://127.0.0.1:8080/mobile/agent3.json");
   r->headerParams()->set("Cookie", "a=b");
   EXPECT_EQ(r->description(), "\nrequestUrl:http://127.0.0.1:8080/mobile/agent3.json\nrequestParams:" +
-                                  Value(r->requestParams()).description() + "\nimageParams:" +
-                                  Value(r->imageParams()).description() + "\nheaderParams:" +
-                                  Value(r->headerParams()).description() + "\n");
+                                  Value(r->requestParams()).description() +
+                                  "\nimageParams:" + Value(r->imageParams()).description() +
+                                  "\nheaderParams:" + Value(r->headerParams()).description() + "\n");
   ZEDataRequest::setApiHostProvider(nullptr);
   EXPECT_EQ(ZEDataRequest::dataRequest()->description().substr(0, 19), "\nrequestUrl:(null)\n");
 }

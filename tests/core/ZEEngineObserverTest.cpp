@@ -72,8 +72,10 @@ TEST(ZEEngineErrorTest, ErrorCodesComeFromTheTextBeforeTheColon) {
     EXPECT_TRUE(error.userInfo->contains(c.infoKey)) << c.answer;
     EXPECT_EQ(error.message.find("error"), std::string::npos) << "the answer stays out of the message";
   }
-  for (long long code : {40051LL, 40101LL, 40102LL, 40103LL, 40109LL, 40110LL}) EXPECT_TRUE(ZEEngine::isTokenErrorCode(code));
-  for (long long code : {0LL, 1LL, 40100LL, 40104LL, 40108LL, 40111LL}) EXPECT_FALSE(ZEEngine::isTokenErrorCode(code));
+  for (long long code : {40051LL, 40101LL, 40102LL, 40103LL, 40109LL, 40110LL})
+    EXPECT_TRUE(ZEEngine::isTokenErrorCode(code));
+  for (long long code : {0LL, 1LL, 40100LL, 40104LL, 40108LL, 40111LL})
+    EXPECT_FALSE(ZEEngine::isTokenErrorCode(code));
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(EngineSandboxTest, DuplicateTasksShareOneRequest) {
   auto first = std::make_shared<base::Object>();
   auto second = std::make_shared<base::Object>();
   auto a = task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"n", 1}}, first);
-  auto b = task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"n", "1"}}, second);  // numbers become text before comparing
+  auto b = task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"n", "1"}},
+                second);  // numbers become text before comparing
   ASSERT_TRUE(engine.addTask(a));
   ASSERT_TRUE(engine.addTask(b));
   EXPECT_EQ(engine.requestsOfQueue(0).size(), 1u);
@@ -169,7 +170,8 @@ TEST_F(EngineSandboxTest, ThreeQueuesRunAtMostFourRequestsEach) {
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(observer, "TestEngineData");
   for (int queue = 0; queue < 3; ++queue)
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(engine.addTask(
+    for (int i = 0; i < 6; ++i)
+      ASSERT_TRUE(engine.addTask(
           task("TestEngineData", 1, i, {{"path", "/test/slow.php?"}, {"queue", queue}, {"i", i}})));
   for (int queue = 0; queue < 3; ++queue) {
     EXPECT_EQ(engine.requestsOfQueue(queue).size(), 6u);
@@ -228,10 +230,12 @@ TEST_F(EngineSandboxTest, TokenErrorsFromTheApiHostSignTheUserOutBeforeObservers
   options.consumers = {{"other", "other"}};
   sandbox::SandboxServer other(options);
   ASSERT_TRUE(other.start());
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 0, 1, {{"url", other.baseUrl() + "/mobile/agent3.json"}})));
+  ASSERT_TRUE(
+      engine.addTask(task("TestEngineData", 0, 1, {{"url", other.baseUrl() + "/mobile/agent3.json"}})));
   ASSERT_TRUE(waitFor([&] { return observer->count("failed") == 1; }));
-  EXPECT_EQ(observer->events().back().error.code, 40101) << observer->events().back().error.domain << " "
-                                                        << observer->events().back().error.message << observer->events().back().error.userInfo->get("errorString").stringValue();
+  EXPECT_EQ(observer->events().back().error.code, 40101)
+      << observer->events().back().error.domain << " " << observer->events().back().error.message
+      << observer->events().back().error.userInfo->get("errorString").stringValue();
   EXPECT_TRUE(failuresSeenAtLogout.empty());
   other.stop();
 
@@ -242,7 +246,8 @@ TEST_F(EngineSandboxTest, TokenErrorsFromTheApiHostSignTheUserOutBeforeObservers
   const base::Error error = observer->events().back().error;
   EXPECT_EQ(error.domain, ZEEngine::kTaveloErrorDomain);
   EXPECT_EQ(error.code, 40102);
-  EXPECT_EQ(ZEJson::jsonWithObject(error.userInfo->get("errorJson")).getStringForKey("error"), "40102:令牌无效");
+  EXPECT_EQ(ZEJson::jsonWithObject(error.userInfo->get("errorJson")).getStringForKey("error"),
+            "40102:令牌无效");
   ASSERT_EQ(failuresSeenAtLogout.size(), 1u);
   EXPECT_EQ(failuresSeenAtLogout[0], 1u);  // before the observers heard of this failure
   ZEEngine::setLogoutHandler({});
@@ -257,8 +262,10 @@ TEST_F(EngineSandboxTest, CancellingTheQueuesFailsEveryRequestAndSendersCanWithd
   auto two = std::make_shared<base::Object>();
   auto shared = task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"k", "shared"}}, one);
   ASSERT_TRUE(engine.addTask(shared));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"k", "shared"}}, two)));
-  ASSERT_TRUE(engine.addTask(task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"k", "alone"}}, one)));
+  ASSERT_TRUE(
+      engine.addTask(task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"k", "shared"}}, two)));
+  ASSERT_TRUE(
+      engine.addTask(task("TestEngineData", 1, 1, {{"path", "/test/slow.php?"}, {"k", "alone"}}, one)));
   engine.cancelAllTaskBySender(one.get());
   // The shared request keeps its other sender; the one only `one` wanted is gone, silently.
   EXPECT_TRUE(waitFor([&] { return engine.requestsOfQueue(0).size() == 1; }));

@@ -1,10 +1,10 @@
-#include "core/ZEJson.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <unordered_set>
+
+#include "core/ZEJson.h"
 
 using base::Array;
 using base::Dictionary;
@@ -60,7 +60,8 @@ TEST(ZEJson, TypedReadersFollowTheTextOfTheValue) {
       {"exp", "1e3", 1, 1, true},
       {"half", "0.5", 0, 0, false},
       {"yes", "YES", 0, 0, true},
-      {"huge", "1e+300", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int64_t>::max(), true},
+      {"huge", "1e+300", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int64_t>::max(),
+       true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(j.getStringForKey(c.key), c.text) << c.key;
@@ -152,9 +153,9 @@ TEST(ZEJson, BadTextGivesNoContentAndTheReason) {
 TEST(ZEJson, ArrayWriters) {
   ZEJson list = parse("[0,1,2]");
   EXPECT_TRUE(list.insertDataAtIndex(Value("mid"), 1));
-  EXPECT_TRUE(list.insertDataAtIndex(Value("end"), 4));     // index == count
+  EXPECT_TRUE(list.insertDataAtIndex(Value("end"), 4));  // index == count
   EXPECT_TRUE(list.insertDataAtIndex(Value("beyond"), 99));
-  EXPECT_TRUE(list.insertDataAtIndex(Value("neg"), -1));    // taken without sign: appends
+  EXPECT_TRUE(list.insertDataAtIndex(Value("neg"), -1));  // taken without sign: appends
   EXPECT_EQ(list.toJsonString(), R"([0,"mid",1,2,"end","beyond","neg"])");
   EXPECT_FALSE(list.insertDataAtIndex(Value(), 0));
 

@@ -1,11 +1,10 @@
 // How request descriptions become HTTP requests (no network needed to look at them).
 
-#include "core/ZERequestBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include "core/ZAConfigs.h"
 #include "core/ZEDataRequest.h"
+#include "core/ZERequestBuilder.h"
 #include "core/ZETask.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Paths.h"
@@ -76,8 +75,9 @@ TEST_F(ZERequestBuilderTest, PostsAreAlwaysMultipart) {
   d->imageParams()->set("photo", base::Value(gfx::ImageObject::make(gfx::Image::create(2, 2))));
   d->imageParams()->set("caption", "not an image");
   std::tie(body, type) = ZERequestBuilder::build(d)->buildBody();
-  EXPECT_NE(body.find("name=\"voice\"; filename=\"file\"\r\nContent-Type: application/octet-stream\r\n\r\nAMR"),
-            std::string::npos);
+  EXPECT_NE(
+      body.find("name=\"voice\"; filename=\"file\"\r\nContent-Type: application/octet-stream\r\n\r\nAMR"),
+      std::string::npos);
   EXPECT_NE(body.find("name=\"photo\"; filename=\"photo\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8"),
             std::string::npos);
   EXPECT_EQ(body.find("caption"), std::string::npos);

@@ -1,7 +1,6 @@
-#include "core/ZETask.h"
-
 #include <gtest/gtest.h>
 
+#include "core/ZETask.h"
 #include "core/ZETaskArgCoding.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Paths.h"
@@ -28,8 +27,10 @@ class TaskTestUploadData : public base::Object, public ZETaskArgCoding {
     if (failSerialize) return nullptr;
     auto out = std::make_shared<Dictionary>();
     for (const auto& [key, value] : *task.argDict()) {
-      if (value.isString()) out->set(key, value);
-      else if (value.isNumber()) out->set(key, std::to_string(value.intValue()));
+      if (value.isString())
+        out->set(key, value);
+      else if (value.isNumber())
+        out->set(key, std::to_string(value.intValue()));
     }
     return out;
   }
@@ -66,7 +67,8 @@ TEST(ZETask, CreationKeepsSendersByIdentity) {
   EXPECT_EQ(t->dataID(), 42);
 
   // The device rule (view controllers before OS 5.0) plugs in as a filter.
-  ZETask::setSenderFilter([](const base::ObjectRef& s) { return dynamic_cast<ScreenSender*>(s.get()) != nullptr; });
+  ZETask::setSenderFilter(
+      [](const base::ObjectRef& s) { return dynamic_cast<ScreenSender*>(s.get()) != nullptr; });
   EXPECT_TRUE(ZETask::createWithSender(std::make_shared<ScreenSender>(), "X")->senders()->empty());
   EXPECT_EQ(ZETask::createWithSender(std::make_shared<Sender>(), "X")->senders()->count(), 1u);
   ZETask::setSenderFilter(nullptr);
@@ -186,7 +188,8 @@ TEST(ZETask, HandsItselfToInstalledHandlers) {
 
   EXPECT_EQ(t->taskData(), nullptr);  // no registry installed
   auto instance = std::make_shared<Sender>();
-  ZETask::setCategoryResolver([&](const CategoryName& n) { return n.text() == "ZARecordDelete" ? instance : nullptr; });
+  ZETask::setCategoryResolver(
+      [&](const CategoryName& n) { return n.text() == "ZARecordDelete" ? instance : nullptr; });
   EXPECT_EQ(t->taskData(), instance);
   ZETask::setCategoryResolver(nullptr);
 

@@ -1,5 +1,3 @@
-#include "core/ZEUploadQueueItemsManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "UploadQueueTestSupport.h"
+#include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/ClassRegistry.h"
 
 namespace {
@@ -47,8 +46,9 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   // Listeners hear of a change only once the index on disk holds it.
   Strings indexWhenHeard;
   int token = 0;
-  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, &token,
-                                     [&](const base::Notification&) { indexWhenHeard.push_back(readIndex().at(1)); });
+  ZAUtils_EventBus::addEventListener(
+      ZEUploadQueueItemsManager::kNewStateChangeEvent, &token,
+      [&](const base::Notification&) { indexWhenHeard.push_back(readIndex().at(1)); });
   auto task = uploadTask("hello 你好");
   std::string id = add(task);
   ASSERT_EQ(id, "0001");
@@ -80,7 +80,8 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   EXPECT_EQ(uploadLog().calls()[0].uid, engine_test::kDemoUid);
 
   // Immediate events for each change; the delegate's events come 0.5 s later.
-  EXPECT_EQ(events.lines, (Strings{"NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 3", "NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 2"}));
+  EXPECT_EQ(events.lines, (Strings{"NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 3",
+                                   "NOTIFY_UPLOADQUEUE_NEW_STATECHANGE 0001 2"}));
   ZAUtils_EventBus::removeEventListenerWithTarget(&token);
   EXPECT_EQ(indexWhenHeard, (Strings{"3", "2"}));
   advance(0.5);
@@ -114,7 +115,8 @@ TEST_F(UploadQueueTest, OneUploadAtATimeInQueueOrder) {
   EXPECT_EQ(readIndex(), (Strings{"0001", "3", "0002", "1", "0003", "1"}));
   EXPECT_EQ(q->getUploadItemState(0), ZEUploadQueueItemsManager::kStateUploading);
   EXPECT_EQ(q->getUploadItemState(1), ZEUploadQueueItemsManager::kStateWaiting);
-  ASSERT_TRUE(waitFor([&] { return q->getUploadItemById("0003")->status() == ZEUploadQueueItem::kSucceeded; }));
+  ASSERT_TRUE(
+      waitFor([&] { return q->getUploadItemById("0003")->status() == ZEUploadQueueItem::kSucceeded; }));
   Strings order;
   for (const auto& r : uploadLog().calls()) order.push_back(r.text);
   EXPECT_EQ(order, (Strings{"slow 1", "second", "third"}));
@@ -200,7 +202,8 @@ TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone
   ASSERT_TRUE(waitFor([&] {
     Strings texts;
     for (const auto& r : uploadLog().calls()) texts.push_back(r.text);
-    return std::count(texts.begin(), texts.end(), "outside") && std::count(texts.begin(), texts.end(), "fail outside");
+    return std::count(texts.begin(), texts.end(), "outside") &&
+           std::count(texts.begin(), texts.end(), "fail outside");
   }));
   base::RunLoop::main().runUntil([] { return false; }, 0.1);
   // The own upload still runs and the next item still waits.
@@ -215,7 +218,8 @@ TEST_F(UploadQueueTest, TheEngineMakesTheQueueAnObserverOfUploadCategoriesOnly) 
   auto isObserver = [](const char* category) {
     auto q = ZEUploadQueueItemsManager::existingInstance();
     auto list = ZEEngine::sharedInstance().observersOf(category);
-    return q && std::find(list.begin(), list.end(), std::static_pointer_cast<ZEDataObserver>(q)) != list.end();
+    return q &&
+           std::find(list.begin(), list.end(), std::static_pointer_cast<ZEDataObserver>(q)) != list.end();
   };
   // No queue yet: nothing to add.
   ASSERT_TRUE(ZEEngine::sharedInstance().addTask(uploadTask("plain")));
@@ -237,7 +241,8 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   writeItem("0004", "waiting");
   writeItem("0006", "duplicate pair");
   // 0005 has a pair but no file; the last entry has no status.
-  writeIndex({"0001", "0", "0002", "2", "0003", "3", "0005", "1", "0004", "1", "0006", "0", "0006", "1", "0009"});
+  writeIndex(
+      {"0001", "0", "0002", "2", "0003", "3", "0005", "1", "0004", "1", "0006", "0", "0006", "1", "0009"});
   // Leftovers of an earlier run: a reserved number never written, an unfinished
   // write, and a complete item whose add ended before the index took it.
   std::ofstream(ZEUploadQueueItemsManager::itemFilePath("0007")).close();
@@ -253,7 +258,8 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   EventLog events;
   auto q = queue();
   Strings loaded;
-  for (const auto& item : q->uploadItems()) loaded.push_back(item->uploadQueueItemID() + ":" + std::to_string(item->status()));
+  for (const auto& item : q->uploadItems())
+    loaded.push_back(item->uploadQueueItemID() + ":" + std::to_string(item->status()));
   // Complete pairs in order, then the orphan; the first waiting item started at once.
   EXPECT_EQ(loaded, (Strings{"0001:0", "0003:3", "0004:1", "0006:0", "0012:0", "0010:1"}));
   EXPECT_FALSE(q->getUploadItemById("0002"));
@@ -269,7 +275,8 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   EXPECT_EQ(q->getUploadItemById("0004")->status(), ZEUploadQueueItem::kWaiting);
   EXPECT_EQ(filesIn(ZEUploadQueueItemsManager::uploadItemsDir()),
             (Strings{"0001.dat", "0003.dat", "0004.dat", "0006.dat", "0010.dat", "0012.dat", "uploaditems"}));
-  EXPECT_EQ(readIndex(), (Strings{"0001", "0", "0003", "3", "0004", "1", "0006", "0", "0012", "0", "0010", "1"}));
+  EXPECT_EQ(readIndex(),
+            (Strings{"0001", "0", "0003", "3", "0004", "1", "0006", "0", "0012", "0", "0010", "1"}));
   EXPECT_EQ(q->getUploadItemById("0001")->uploadQueueItemDetailInfo()->description(), "failed one");
 
   // The rest follow one after the other.
@@ -313,7 +320,8 @@ TEST_F(UploadQueueTest, TheOldStatusFileIsConvertedAndThenDeleted) {
   writeIndex({"0009", "1"});  // not read when the old file is there
   auto old = base::Dictionary::make({{"waitingUploadItems", base::Value(base::Array::make({"0003", "0005"}))},
                                      {"failedUploadItems", base::Value(base::Array::make({"0004"}))}});
-  ASSERT_TRUE(base::PropertyList::writeFile(ZEUploadQueueItemsManager::oldStatusFilePath(), base::Value(old)));
+  ASSERT_TRUE(
+      base::PropertyList::writeFile(ZEUploadQueueItemsManager::oldStatusFilePath(), base::Value(old)));
   auto q = queue();
   EXPECT_FALSE(fs::exists(ZEUploadQueueItemsManager::oldStatusFilePath()));
   ASSERT_EQ(q->numberOfUploadItems(), 2);

@@ -1,18 +1,17 @@
-#include "core/ZEWebImageManager.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <mutex>
 #include <thread>
 
+#include "core/ZEWebImageManager.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Screen.h"
-#include "support/TempDir.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -76,7 +75,8 @@ TEST(ZEWebImageManagerSizes, NearestIndexIsTheFirstCoveringSizeOrTheLast) {
     std::int32_t width;
     int index;
   } cases[] = {{0, 0}, {-5, 0}, {50, 0}, {51, 1}, {94, 3}, {95, 4}, {640, 6}, {800, 6}};
-  for (const auto& c : cases) EXPECT_EQ(ZEWebImageManager::getNearlySizeIndex(c.width, list, 7), c.index) << c.width;
+  for (const auto& c : cases)
+    EXPECT_EQ(ZEWebImageManager::getNearlySizeIndex(c.width, list, 7), c.index) << c.width;
   EXPECT_EQ(ZEWebImageManager::getNearlySizeIndex(10, list, 0), -1);
 }
 
@@ -172,7 +172,8 @@ TEST_F(ZEWebImageManagerTest, UnsizedTypesAndRawFiles) {
 TEST_F(ZEWebImageManagerTest, RemovingFullSizeDeletesEveryDetailSizeAndTheUrl) {
   const std::string u = "http://img.example.com/p/x.jpg";
   std::vector<std::string> keys = {u};
-  for (int s : ZEWebImageManager::kDetailSizes) keys.push_back(u + "_a" + std::to_string(s) + "x" + std::to_string(s));
+  for (int s : ZEWebImageManager::kDetailSizes)
+    keys.push_back(u + "_a" + std::to_string(s) + "x" + std::to_string(s));
   for (const auto& k : keys) ASSERT_TRUE(cache_.storeData(k, {1, 2, 3}));
   const std::string keep = u + "_a94x94";  // a list size, not a detail size
   cache_.storeData(keep, {1});

@@ -40,9 +40,7 @@ class DeviceAndImageUtilities : public ::testing::Test {
     base::Paths::setResourcesDirOverride({});
     base::Paths::setDataDirOverride({});
   }
-  void resource(const std::string& name, int side) {
-    ASSERT_TRUE(solid(side, side).writePng(res_ / name));
-  }
+  void resource(const std::string& name, int side) { ASSERT_TRUE(solid(side, side).writePng(res_ / name)); }
   void onScreen(gfx::Size size) {
     ui::Screen::main().setSize(size);
     ZAUtils_Platform::purgeSharedInstance();
@@ -91,7 +89,8 @@ TEST_F(DeviceAndImageUtilities, ImageByNamePrefersHighResolutionThenTallFiles) {
   EXPECT_EQ(UIImage_Category::bestImageForImageRes("icon"), "icon@2x.png");
   EXPECT_EQ(UIImage_Category::bestImageForImageRes("icon@2X.png"), "icon@2x.png");
   EXPECT_EQ(UIImage_Category::imageNamed("icon").pixelWidth(), 4);
-  EXPECT_DOUBLE_EQ(ui::BundleImages::named("icon").scale(), 2) << "the application's lookup serves every caller";
+  EXPECT_DOUBLE_EQ(ui::BundleImages::named("icon").scale(), 2)
+      << "the application's lookup serves every caller";
   ui::Screen::main().setScale(1);
   EXPECT_EQ(UIImage_Category::bestImageForImageRes("icon"), "icon.png");
 
@@ -155,8 +154,8 @@ TEST_F(DeviceAndImageUtilities, DrawingHelpersKeepTheirGeometry) {
 
 TEST_F(DeviceAndImageUtilities, ClassesByNameAndFrameSetters) {
   EXPECT_TRUE(ZAUtils_Class::createClassInstance(base::Value("RegisteredForUtilsTest")));
-  for (const base::Value& name : {base::Value(), base::Value::null(), base::Value(""), base::Value("NoSuchClass"),
-                                  base::Value(3)})
+  for (const base::Value& name :
+       {base::Value(), base::Value::null(), base::Value(""), base::Value("NoSuchClass"), base::Value(3)})
     EXPECT_FALSE(ZAUtils_Class::createClassInstance(name));
 
   ui::View view(gfx::Rect{1, 2, 3, 4});

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "FrameTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include "platform/base/ClassRegistry.h"
 
@@ -22,7 +22,8 @@ void FrameTest::SetUp() {
   base::Clock::install(clock_);
   ZEFrameShell::install(shell_);
   journal().clear();
-  auto row = [](const char* uuid, const char* cls, base::Value data = {}, bool root = false, bool menu = false) {
+  auto row = [](const char* uuid, const char* cls, base::Value data = {}, bool root = false,
+                bool menu = false) {
     auto d = base::Dictionary::make({{"uuid", uuid}, {"class", cls}});
     if (!data.isAbsent()) d->set("data", data);
     if (root) d->set("is_root", true);

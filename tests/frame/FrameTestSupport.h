@@ -3,6 +3,8 @@
 // Shared pieces of the screen-frame tests: a manual clock, recording screens
 // registered by name, and a shell that records what the frame asks of it.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "core/ZAProjectData.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEBaseData.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -36,8 +36,11 @@ constexpr const char* kCategory = "ZEOutboxTestData";
 // engine is never given a request for them, so a retried item fails again at once.
 class OutboxTestData : public ZAProjectData, public ZETaskArgCoding {
  public:
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>&) override { return nullptr; }
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override {
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>&) override {
+    return nullptr;
+  }
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override {
     auto info = std::make_shared<ZEUploadQueueItemDetailInfo>();
     std::string text = task.argDict()->get("text").stringValue();
     info->setDescription(text);
@@ -107,25 +110,28 @@ class OutboxTest : public ::testing::Test {
   }
 
   // Item files and an index as the queue writes them, then the queue loaded from them.
-  std::shared_ptr<ZEUploadQueueItemsManager> loadQueue(const std::vector<std::pair<std::string, std::string>>& items,
-                                                       bool withIcon = false) {
+  std::shared_ptr<ZEUploadQueueItemsManager> loadQueue(
+      const std::vector<std::pair<std::string, std::string>>& items, bool withIcon = false) {
     std::filesystem::create_directories(ZEUploadQueueItemsManager::uploadItemsDir());
     auto index = base::Array::make();
     int n = 0;
     for (const auto& [text, status] : items) {
       std::string id = ZEUploadQueueItemsManager::formatUploadId(++n);
-      auto args = base::Dictionary::make({{"text", text}, {"uploadID", id}, {"UPLOAD_TIME", "1700000000.000000"}});
+      auto args =
+          base::Dictionary::make({{"text", text}, {"uploadID", id}, {"UPLOAD_TIME", "1700000000.000000"}});
       if (withIcon) args->set("icon", "1");
       auto file = base::Dictionary::make({{"dataCategory", kCategory},
                                           {"dataRequestType", "1"},
                                           {"dataID", "0"},
                                           {"argDict", base::Value(args)},
                                           {"ownerUID", ZEBaseData::currentUserId()}});
-      EXPECT_TRUE(base::PropertyList::writeFile(ZEUploadQueueItemsManager::itemFilePath(id), base::Value(file)));
+      EXPECT_TRUE(
+          base::PropertyList::writeFile(ZEUploadQueueItemsManager::itemFilePath(id), base::Value(file)));
       index->push(id);
       index->push(status);
     }
-    EXPECT_TRUE(base::PropertyList::writeFile(ZEUploadQueueItemsManager::indexFilePath(), base::Value(index)));
+    EXPECT_TRUE(
+        base::PropertyList::writeFile(ZEUploadQueueItemsManager::indexFilePath(), base::Value(index)));
     auto queue = ZEUploadQueueItemsManager::sharedInstance();
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(queue->numberOfUploadItems(), static_cast<int>(items.size()));
@@ -139,8 +145,8 @@ class OutboxTest : public ::testing::Test {
     EXPECT_EQ(bar->NormalView()->superview(), bar.get());
     bar->NormalViewMidBtn()->sendActionsForControlEvents(ui::kTouchUpInside);
     advance(0.5);
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-        shell_->container->presentedViewController());
+    auto navigation =
+        std::dynamic_pointer_cast<ui::NavigationController>(shell_->container->presentedViewController());
     if (!navigation) return nullptr;
     return std::dynamic_pointer_cast<ZAUploadQueueViewController>(navigation->topViewController());
   }
@@ -171,8 +177,9 @@ TEST_F(OutboxTest, RowShowsIconTextAndButtonTitleOfEachDisplayState) {
     const char* button;
   };
   // Succeeded keeps whatever title the button had before.
-  const Case cases[] = {{0, "上传失败,点击重试", "重试"}, {1, "正在上传...", "取消"}, {2, "上传成功", "取消"},
-                        {3, "正在上传...", "取消"},       {2, "上传成功", "取消"},       {0, "上传失败,点击重试", "重试"},
+  const Case cases[] = {{0, "上传失败,点击重试", "重试"}, {1, "正在上传...", "取消"},
+                        {2, "上传成功", "取消"},          {3, "正在上传...", "取消"},
+                        {2, "上传成功", "取消"},          {0, "上传失败,点击重试", "重试"},
                         {2, "上传成功", "重试"},          {9, "上传失败,点击重试", "重试"}};
   auto cell = ZAUploadQueueViewCell::instance();
   EXPECT_EQ(cell->DeleteBtn().title(ui::kStateNormal), "重试");
@@ -229,12 +236,11 @@ TEST_F(OutboxTest, StyledTitleLeavesOutStyleTwoRunsAndUsesTheBlueStyleForHighlig
 TEST_F(OutboxTest, TopStripOpensTheOutboxWhoseRowsRetryFailedItemsAndCancelTheOthers) {
   auto queue = loadQueue({{"第一条", "0"}, {"第二条", "0"}, {"第三条", "0"}});
   std::vector<std::string> changes;
-  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, this,
-                                     [&](const base::Notification& n) {
-                                       auto item = n.object.objectAs<ZEUploadQueueItem>();
-                                       changes.push_back(item->uploadQueueItemID() + ":" +
-                                                         std::to_string(item->status()));
-                                     });
+  ZAUtils_EventBus::addEventListener(
+      ZEUploadQueueItemsManager::kNewStateChangeEvent, this, [&](const base::Notification& n) {
+        auto item = n.object.objectAs<ZEUploadQueueItem>();
+        changes.push_back(item->uploadQueueItemID() + ":" + std::to_string(item->status()));
+      });
   auto outbox = openOutbox();
   ASSERT_NE(outbox, nullptr);
   auto& table = *outbox->uploadQueueTableView();
@@ -353,7 +359,9 @@ TEST_F(OutboxTest, AccountMenuListsItsRowsAndEveryRowOpensTheOutbox) {
 }
 
 TEST_F(OutboxTest, OutboxWithAFewItemsRendersToPng) {
-  loadQueue({{"今天天气不错，出去走走", "0"}, {"周末的照片", "0"}, {"一段很长很长的文字，超出一行的部分会被截断在末尾", "0"}},
+  loadQueue({{"今天天气不错，出去走走", "0"},
+             {"周末的照片", "0"},
+             {"一段很长很长的文字，超出一行的部分会被截断在末尾", "0"}},
             true);
   auto outbox = openOutbox();
   ASSERT_NE(outbox, nullptr);

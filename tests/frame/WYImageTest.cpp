@@ -1,10 +1,9 @@
-#include "frame/WYImage.h"
-
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <future>
 
+#include "frame/WYImage.h"
 #include "frame/WYImageDecodeGIFOperation.h"
 #include "frame/WYImageManager.h"
 #include "platform/base/Clock.h"
@@ -18,11 +17,14 @@ namespace {
 base::Bytes writeGif(int width, int height, int frames, const std::vector<int>& delays = {}) {
   base::Bytes out;
   int err = 0;
-  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
-    auto* bytes = static_cast<base::Bytes*>(g->UserData);
-    bytes->insert(bytes->end(), data, data + n);
-    return n;
-  }, &err);
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* data, int n) {
+        auto* bytes = static_cast<base::Bytes*>(g->UserData);
+        bytes->insert(bytes->end(), data, data + n);
+        return n;
+      },
+      &err);
   EGifSetGifVersion(gif, true);
   GifColorType colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = {GifByteType(i), GifByteType(255 - i), 0};
@@ -95,8 +97,12 @@ TEST(WYImageTest, StillPicturesAndDamagedDataAreNotAnimated) {
     const char* name;
     base::Bytes data;
     bool still;
-  } cases[] = {{"png", png, true},          {"jpeg", jpeg, true},          {"one-frame gif", writeGif(4, 4, 1), true},
-               {"truncated gif", truncated, false}, {"garbage", {1, 2, 3, 4}, false}, {"empty", {}, false}};
+  } cases[] = {{"png", png, true},
+               {"jpeg", jpeg, true},
+               {"one-frame gif", writeGif(4, 4, 1), true},
+               {"truncated gif", truncated, false},
+               {"garbage", {1, 2, 3, 4}, false},
+               {"empty", {}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     base::Error error;

@@ -1,11 +1,10 @@
-#include "frame/ZAPulledTips.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "FrameTestSupport.h"
+#include "frame/ZAPulledTips.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -49,11 +48,11 @@ TEST_F(ZAPulledTipsTest, BannersQueueAndShowOneAtATimeOnTheClock) {
   auto banner = tips_->currentTipView();
   EXPECT_EQ(banner->frame(), gfx::Rect(0, 44, 320, 35));
   EXPECT_NEAR(banner->presentationFrame().height(), 0, 1e-6);  // starts dropping
-  advance(0.5);                                         // down
+  advance(0.5);                                                // down
   advance(0.9);
-  EXPECT_EQ(shownText(), "one");                        // stays its 1.0 s
+  EXPECT_EQ(shownText(), "one");  // stays its 1.0 s
   advance(0.1);
-  EXPECT_EQ(tips_->currentTipView(), banner);           // shrinking for 0.5 s
+  EXPECT_EQ(tips_->currentTipView(), banner);  // shrinking for 0.5 s
   advance(0.5);
   EXPECT_EQ(banner->superview(), nullptr);
   EXPECT_EQ(shownText(), "two");
@@ -76,19 +75,21 @@ TEST_F(ZAPulledTipsTest, RepeatsUnknownTypesAndCancelledPostsAreDropped) {
   advance(0.5);
   EXPECT_EQ(tips_->currentTipView(), nullptr);
   EXPECT_EQ(tips_->lastEvent(), nullptr);  // the queue ran empty
-  tips_->postMessage("same", 1);          // so the old text shows again
+  tips_->postMessage("same", 1);           // so the old text shows again
   advance(0);
   EXPECT_EQ(shownText(), "same");
 }
 
 TEST_F(ZAPulledTipsTest, TouchPauseAndCustomBuilder) {
-  tips_->registerViewBuilder([](const ZAPulledTipsEvent& e) {
-    auto v = ui::View::make(gfx::Rect(0, 0, 320, 60));
-    auto label = std::make_shared<ui::Label>();
-    label->setText(e.customInfo->get("who").stringValue());
-    v->addSubview(label);
-    return v;
-  }, 5);
+  tips_->registerViewBuilder(
+      [](const ZAPulledTipsEvent& e) {
+        auto v = ui::View::make(gfx::Rect(0, 0, 320, 60));
+        auto label = std::make_shared<ui::Label>();
+        label->setText(e.customInfo->get("who").stringValue());
+        v->addSubview(label);
+        return v;
+      },
+      5);
   tips_->setOffsetY(0);
   tips_->postMessage("notice", 5, nullptr, base::Dictionary::make({{"who", "小明"}}), 0);
   advance(0.5);

@@ -1,8 +1,7 @@
-#include "frame/ZENavigationController.h"
-
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.h"
+#include "frame/ZENavigationController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -67,9 +66,9 @@ TEST_F(ZENavigationControllerTest, RefusedPushesChangeNothing) {
   auto stack = stackAB();
   auto a = stack->getControllerWithIndex(0);
   auto b = top(*stack);
-  EXPECT_FALSE(stack->pushWidget(a.get(), "C"));       // not the top screen
-  EXPECT_FALSE(stack->pushWidget(b.get(), "Nope"));    // not in the registry
-  EXPECT_FALSE(stack->pushWidget(b.get(), "Ghost"));   // class resolves to nothing
+  EXPECT_FALSE(stack->pushWidget(a.get(), "C"));        // not the top screen
+  EXPECT_FALSE(stack->pushWidget(b.get(), "Nope"));     // not in the registry
+  EXPECT_FALSE(stack->pushWidget(b.get(), "Ghost"));    // class resolves to nothing
   EXPECT_FALSE(stack->pushWidget(b.get(), "NoClass"));  // row without a class was skipped
   EXPECT_EQ(stack->getControllerStackCount(), 2);
   EXPECT_TRUE(journal().empty());
@@ -290,8 +289,8 @@ TEST_F(ZENavigationControllerTest, MemoryWarningUnloadsOnlyCoveredViews) {
   EXPECT_FALSE(a->isViewLoaded());
   EXPECT_TRUE(b->isViewLoaded());
   stack->popWidget(b.get(), false);
-  EXPECT_EQ(take(), (Calls{"B:willDisAppear", "B:didDisAppear", "A:viewDidLoad", "A:willAppear", "A:didAppear",
-                           "B:didPop"}));
+  EXPECT_EQ(take(), (Calls{"B:willDisAppear", "B:didDisAppear", "A:viewDidLoad", "A:willAppear",
+                           "A:didAppear", "B:didPop"}));
 }
 
 TEST_F(ZENavigationControllerTest, RootScreenGetsTheMenuButtonAndMenuCallsDoNothingWithoutTheMenu) {

@@ -1,10 +1,9 @@
-#include "frame/ZENavigationItem.h"
-
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.h"
 #include "frame/UIButton_Stretchable.h"
 #include "frame/ZA3NavigationController.h"
+#include "frame/ZENavigationItem.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 
 namespace frame_test {
@@ -51,7 +50,8 @@ TEST_F(ZENavigationItemTest, ButtonWidthsAndBackButtonRules) {
     const char* title;
     double right, left;
   };
-  for (const auto& c : {Case{"发表评论", 74, 54}, Case{"发送中", 63, 64}, Case{"完成", 44, 54}, Case{"Done!", 44, 54}}) {
+  for (const auto& c :
+       {Case{"发表评论", 74, 54}, Case{"发送中", 63, 64}, Case{"完成", 44, 54}, Case{"Done!", 44, 54}}) {
     ZENavigationItem item;
     item.setRightBarButton(c.title, nullptr, false);
     item.setLeftBarButton(c.title, nullptr, false);

@@ -24,7 +24,8 @@ TEST(ZAMyFriendListDataTest, RequestAsksTheAgentForTheWholeList) {
   EXPECT_EQ(request->queueType(), ZEDataRequest::kQueueGeneral);
   const std::string rurl = request->requestParams()->get("rurl").stringValue();
   EXPECT_EQ(rurl.rfind("/zeapi/friend/friendlist_ze.php?", 0), 0u) << rurl;
-  EXPECT_NE(rurl.find("n=5000&lg=1&vn=40&hidepy=1&hidestate=1&usecache=1&uniq=1345087169"), std::string::npos);
+  EXPECT_NE(rurl.find("n=5000&lg=1&vn=40&hidepy=1&hidestate=1&usecache=1&uniq=1345087169"),
+            std::string::npos);
   EXPECT_EQ(rurl.find("777"), std::string::npos);  // the task's id never goes into the path
 }
 
@@ -35,12 +36,13 @@ TEST(ZAMyFriendListDataTest, EachAnswerReplacesTheListWholeAndIsAnnounced) {
                                      [&](const base::Notification&) { ++refreshes; });
   auto data = std::make_shared<ZAMyFriendListData>();
   ASSERT_TRUE(data->processHTTPRequest(
-      answered(0, 10001), ZEJson::jsonWithJsonString(
-                              R"({"ret":1,"friends":[{"fuid":10002,"fname":"张伟"},{"fuid":"10003","fname":"王芳"}],)"
-                              R"("starfriends":[{"fuid":20001,"fname":"桔瓦官方"}]})")));
+      answered(0, 10001),
+      ZEJson::jsonWithJsonString(
+          R"({"ret":1,"friends":[{"fuid":10002,"fname":"张伟"},{"fuid":"10003","fname":"王芳"}],)"
+          R"("starfriends":[{"fuid":20001,"fname":"桔瓦官方"}]})")));
   EXPECT_EQ(data->objectListCountForID(10001), 2);
-  ASSERT_TRUE(data->processHTTPRequest(answered(0, 10001),
-                                       ZEJson::jsonWithJsonString(R"({"ret":1,"friends":[{"fuid":10003}]})")));
+  ASSERT_TRUE(data->processHTTPRequest(
+      answered(0, 10001), ZEJson::jsonWithJsonString(R"({"ret":1,"friends":[{"fuid":10003}]})")));
   ZEJson store = data->getZEJsonObjectForID(10001);
   EXPECT_EQ(store.getJsonForKey("friends").count(), 1u);
   EXPECT_FALSE(store.haveJsonValueForKey("starfriends"));
@@ -65,8 +67,9 @@ TEST(ZAFriendDataManagerTest, FriendsAndFollowedPagesAreFoundInTheSignedInUsersL
   auto& manager = *ZAFriendDataManager::sharedInstance();
   EXPECT_TRUE(manager.isMyFriend(10001));  // the user counts even with an empty list
   ASSERT_TRUE(list->processHTTPRequest(
-      answered(0, 10001), ZEJson::jsonWithJsonString(R"({"ret":1,"friends":[{"fuid":"10002","fname":"张伟"}],)"
-                                                     R"("starfriends":[{"fuid":20001,"fname":"桔瓦官方"}]})")));
+      answered(0, 10001),
+      ZEJson::jsonWithJsonString(R"({"ret":1,"friends":[{"fuid":"10002","fname":"张伟"}],)"
+                                 R"("starfriends":[{"fuid":20001,"fname":"桔瓦官方"}]})")));
   EXPECT_TRUE(manager.isMyFriend(10002));
   EXPECT_TRUE(manager.isMyFriend(20001));
   EXPECT_FALSE(manager.isMyFriend(30003));

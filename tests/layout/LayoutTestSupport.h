@@ -21,8 +21,8 @@ namespace layout_test {
 class LayoutTest : public ::testing::Test {
  protected:
   LayoutTest() : scope_(std::make_shared<gfx::FixedMetricsTextMeasurer>()) {
-    ZEFace::setSharedInstance(
-        std::make_unique<ZEFace>(std::vector<std::string>{"f0", "f1", "f2", "f3", "f4", "smile", "ab", "abc"}));
+    ZEFace::setSharedInstance(std::make_unique<ZEFace>(
+        std::vector<std::string>{"f0", "f1", "f2", "f3", "f4", "smile", "ab", "abc"}));
     Typesetting::setImageSizeProvider([](const std::string& name) -> std::optional<gfx::Size> {
       if (name == "big.png" || name == "global_icon_external_links@2x.png") return gfx::Size{24, 24};
       if (name == "small.png") return gfx::Size{6, 6};
@@ -63,7 +63,8 @@ inline std::vector<Placed> placed(const base::ArrayRef& elements) {
     const base::Dictionary& e = *v.dictionaryValue();
     std::string type = UniviewValue::string(e, "element_type");
     if (type == "UNGroup") continue;
-    Placed p{type, UniviewValue::string(e, type == "UNImage" ? "resource_name" : "text"), UniviewValue::rect(e, "frame")};
+    Placed p{type, UniviewValue::string(e, type == "UNImage" ? "resource_name" : "text"),
+             UniviewValue::rect(e, "frame")};
     if (e.get("group").isNumber()) p.group = e.get("group").intValue();
     p.touch = UniviewValue::boolValue(e, "touch_enabled");
     out.push_back(p);

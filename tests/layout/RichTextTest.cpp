@@ -62,23 +62,30 @@ TEST_F(RichTextTest, SegmentsBecomeInstructions) {
   } cases[] = {
       {"text", Array::make({seg(1, "hi")}), {"T:hi"}},
       {"known face by code and by name", Array::make({seg(6, "(#smile)"), seg(6, "f1")}), {"F:5", "F:1"}},
-      {"unknown face stays text in its place", Array::make({seg(6, "(#xyz)"), seg(1, "abc")}), {"T:(#xyz)", "T:abc"}},
+      {"unknown face stays text in its place",
+       Array::make({seg(6, "(#xyz)"), seg(1, "abc")}),
+       {"T:(#xyz)", "T:abc"}},
       {"unknown faces in a row form one text", Array::make({seg(6, "(#a)"), seg(6, "(#b)")}), {"T:(#a)(#b)"}},
       {"empty face adds nothing", Array::make({seg(1, "x"), seg(6, ""), seg(1, "y")}), {"T:x", "T:y"}},
       {"user with a type gets the badge after its group",
        Array::make({seg(2, Dictionary::make({{"uid", 5}, {"name", "Ann"}, {"type", 2}}))}),
        {"G+:1", "S+", "T:Ann", "S-", "G-", "I:global_icon_public_home@2x.png"}},
-      {"user of type 0 has no badge", Array::make({seg(2, Dictionary::make({{"name", "Ann"}, {"type", 0}}))}),
+      {"user of type 0 has no badge",
+       Array::make({seg(2, Dictionary::make({{"name", "Ann"}, {"type", 0}}))}),
        {"G+:1", "S+", "T:Ann", "S-", "G-"}},
-      {"link without title", Array::make({seg(3, Dictionary::make({{"link", "http://x"}}))}),
+      {"link without title",
+       Array::make({seg(3, Dictionary::make({{"link", "http://x"}}))}),
        {"I:global_icon_external_links@2x.png", "G+:2", "S+", "T:附链接", "S-", "G-"}},
-      {"video without title", Array::make({seg(4, Dictionary::make())}),
+      {"video without title",
+       Array::make({seg(4, Dictionary::make())}),
        {"I:global_icon_video@2x.png", "G+:3", "S+", "T:看视频", "S-", "G-"}},
       {"topic", Array::make({seg(8, "#t#")}), {"G+:4", "S+", "T:#t#", "S-", "G-"}},
-      {"group", Array::make({seg(9, Dictionary::make({{"gid", "12"}, {"name", "G"}}))}),
+      {"group",
+       Array::make({seg(9, Dictionary::make({{"gid", "12"}, {"name", "G"}}))}),
        {"G+:31", "S+", "T:G", "S-", "G-"}},
       {"kinds as strings, text as number, unknown kinds skipped",
-       Array::make({seg("1", 42), seg(5, "x"), seg(Value(), "y"), Value("junk")}), {"T:42"}},
+       Array::make({seg("1", 42), seg(5, "x"), seg(Value(), "y"), Value("junk")}),
+       {"T:42"}},
       {"object kinds with a non-object c", Array::make({seg(2, "oops")}), {"G+:1", "S+", "T:", "S-", "G-"}},
   };
   for (const Case& c : cases) {
@@ -102,11 +109,12 @@ TEST_F(RichTextTest, SegmentTouchInfos) {
   EXPECT_EQ(u.get("UNIVIEW_USER_NAME").stringValue(), "Ann");
   EXPECT_EQ(user->get("uniview_text").stringValue(), "yes");
 
-  auto linkTouch = touchAt(7);  // after the badge icon and the link icon
+  auto linkTouch = touchAt(7);                                      // after the badge icon and the link icon
   EXPECT_EQ(linkTouch->get("touch_info").dictionaryValue(), link);  // exactly as received
   EXPECT_FALSE(linkTouch->contains("uniview_text"));
 
-  EXPECT_EQ(touchAt(12)->get("touch_info").dictionaryValue()->get("UINVIEW_TOPIC_TITLE").stringValue(), "#t#");
+  EXPECT_EQ(touchAt(12)->get("touch_info").dictionaryValue()->get("UINVIEW_TOPIC_TITLE").stringValue(),
+            "#t#");
   EXPECT_EQ(touchAt(17)->get("touch_info").dictionaryValue()->get("UNIVIEW_USER_UID").intValue(), 7);
 
   // Every group gets its own clickable style.
@@ -135,7 +143,8 @@ TEST_F(RichTextTest, PlainStringsWithFaceCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(describe(RichText::generateInfos(c.text, true)), c.withFaces);
-    EXPECT_EQ(describe(RichText::generateInfos(c.text, false)), *c.text ? Strings{std::string("T:") + c.text} : Strings{});
+    EXPECT_EQ(describe(RichText::generateInfos(c.text, false)),
+              *c.text ? Strings{std::string("T:") + c.text} : Strings{});
   }
 }
 
@@ -153,13 +162,14 @@ TEST_F(RichTextTest, BuildersAppendInstructions) {
   RichText rt;
   rt.appendText("a", false);
   rt.insertIcon("first.png");
-  rt.appendUserInfo(Dictionary::make({{"UNIVIEW_USER_UID", 9}, {"UNIVIEW_USER_NAME", "Bo"}, {"UNIVIEW_USER_TYPE", 1}}));
+  rt.appendUserInfo(
+      Dictionary::make({{"UNIVIEW_USER_UID", 9}, {"UNIVIEW_USER_NAME", "Bo"}, {"UNIVIEW_USER_TYPE", 1}}));
   rt.appendTeamInfo(Dictionary::make({{"UNIVIEW_USER_UID", 3}, {"UNIVIEW_USER_NAME", "Team"}}));
   rt.appendNewParagraph(6);
   rt.inStyle(rich_style::make(), [&] { rt.appendText("b", false); });
-  EXPECT_EQ(describe(rt.infos()),
-            (Strings{"I:first.png", "T:a", "G+:1", "S+", "T:Bo", "S-", "G-", "I:global_icon_public_home@2x.png", "G+:31",
-                     "S+", "T:Team", "S-", "G-", "P:6", "S+", "T:b", "S-"}));
+  EXPECT_EQ(describe(rt.infos()), (Strings{"I:first.png", "T:a", "G+:1", "S+", "T:Bo", "S-", "G-",
+                                           "I:global_icon_public_home@2x.png", "G+:31", "S+", "T:Team", "S-",
+                                           "G-", "P:6", "S+", "T:b", "S-"}));
 }
 
 TEST_F(RichTextTest, RichStringAndJsonDescription) {
@@ -208,7 +218,7 @@ TEST_F(RichTextTest, MergingRenumbersGroups) {
   EXPECT_EQ(merged.get("element_info").arrayValue()->count(), 3u);
   EXPECT_EQ(merged.get("group_info").arrayValue()->count(), 3u);
   EXPECT_EQ(t1->get("group").intValue(), 0);
-  EXPECT_EQ(t0->get("group").intValue(), 2);     // innermost group, shifted by one
+  EXPECT_EQ(t0->get("group").intValue(), 2);  // innermost group, shifted by one
   EXPECT_EQ(outer->get("group").intValue(), 1);
   EXPECT_EQ(merged.get("element_info").arrayValue()->at(0).arrayValue()->at(0).dictionaryValue(), t1);
 }
@@ -238,7 +248,8 @@ TEST_F(RichTextTest, SubGroupElement) {
   UniviewArray::addUniViewSubGrop(*list, *Dictionary::make({{"element_info", 4}}), {1, 2});
   EXPECT_TRUE(list->empty());
   auto elements = Array::make({text("a")});
-  UniviewArray::addUniViewSubGrop(*list, *Dictionary::make({{"elements", elements}, {"element_info", 4}}), {1, 2});
+  UniviewArray::addUniViewSubGrop(*list, *Dictionary::make({{"elements", elements}, {"element_info", 4}}),
+                                  {1, 2});
   ASSERT_EQ(list->count(), 1u);
   const Dictionary& sub = *list->at(0).dictionaryValue();
   EXPECT_EQ(sub.get("element_type").stringValue(), "UNSub");

@@ -37,7 +37,8 @@ class TypesettingTest : public LayoutTest {
     gfx::Rect frame;
     unsigned lines = 0;
   };
-  static Result run(const char* text, double width, double budget, unsigned maxLine, int fadeout, bool withArray = true) {
+  static Result run(const char* text, double width, double budget, unsigned maxLine, int fadeout,
+                    bool withArray = true) {
     auto base = rich_style::make();
     base->setFont(font());
     Typesetting engine;
@@ -71,20 +72,42 @@ struct BreakCase {
 TEST_F(TypesettingTest, BreaksLinesByTheBreakClasses) {
   const BreakCase cases[] = {
       {"word kept whole", "hello world", 43.5, 0, {{"hello ", 0, 0, 27.5}, {"world", 0, 12, 25}}},
-      {"space that overflows starts the next line", "abcdefg hi", 35, 0, {{"abcdefg", 0, 0, 35}, {" hi", 0, 12, 12.5}}},
-      {"word longer than a line", "abcdefghij", 22, 0, {{"abcd", 0, 0, 20}, {"efgh", 0, 12, 20}, {"ij", 0, 24, 10}}},
+      {"space that overflows starts the next line",
+       "abcdefg hi",
+       35,
+       0,
+       {{"abcdefg", 0, 0, 35}, {" hi", 0, 12, 12.5}}},
+      {"word longer than a line",
+       "abcdefghij",
+       22,
+       0,
+       {{"abcd", 0, 0, 20}, {"efgh", 0, 12, 20}, {"ij", 0, 24, 10}}},
       {"letters then digits", "abc123", 27, 0, {{"abc", 0, 0, 15}, {"123", 0, 12, 15}}},
-      {"chinese breaks before the overflowing character", "中文排版测试", 35, 0,
+      {"chinese breaks before the overflowing character",
+       "中文排版测试",
+       35,
+       0,
        {{"中文排", 0, 0, 30}, {"版测试", 0, 12, 30}}},
-      {"comma moves with the character before it", "xx 中文,", 34, 0, {{"xx 中", 0, 0, 22.5}, {"文,", 0, 12, 12.5}}},
-      {"comma moves with the word before it", "abc def,", 34, 0, {{"abc ", 0, 0, 17.5}, {"def,", 0, 12, 17.5}}},
+      {"comma moves with the character before it",
+       "xx 中文,",
+       34,
+       0,
+       {{"xx 中", 0, 0, 22.5}, {"文,", 0, 12, 12.5}}},
+      {"comma moves with the word before it",
+       "abc def,",
+       34,
+       0,
+       {{"abc ", 0, 0, 17.5}, {"def,", 0, 12, 17.5}}},
       {"four marks move only the last", "中文!!!!", 29, 0, {{"中文!!!", 0, 0, 27.5}, {"!", 0, 12, 2.5}}},
       {"two letters keep their line, the comma moves", "ab,", 12, 0, {{"ab", 0, 0, 10}, {",", 0, 12, 2.5}}},
       {"hard break", "中文\n排版", 100, 0, {{"中文", 0, 0, 20}, {"排版", 0, 12, 20}}},
       {"one line ends with ...", "中文排版测试", 35, 1, {{"中文", 0, 0, 20}, {"...", 20, 0, 7.5}}},
       {"one line that fits shows whole", "中文排", 30, 1, {{"中文排", 0, 0, 30}}},
       {"line feed on the last line cuts without ...", "中文\n排版", 100, 1, {{"中文", 0, 0, 20}}},
-      {"two lines, the second cut", "中文排版测试好", 30, 2,
+      {"two lines, the second cut",
+       "中文排版测试好",
+       30,
+       2,
        {{"中文排", 0, 0, 30}, {"版测", 0, 12, 20}, {"...", 20, 12, 7.5}}},
   };
   for (const BreakCase& c : cases) {
@@ -167,8 +190,9 @@ TEST_F(TypesettingTest, LargerStyleMakesItsLineTaller) {
   rt.inStyle(big, [&] { rt.appendText("CD", false); });
   rt.appendText("中文排版测试", false);
   auto elements = rt.generateElements({0, 0, 60, 0}, nullptr, nullptr, layout());
-  EXPECT_EQ(lines(elements), (std::vector<Line>{{"ab", 0, 0, 10}, {"CD", 10, 0, 20}, {"中文排", 30, 0, 30},
-                                                {"版测试", 0, 24, 30}}));
+  EXPECT_EQ(
+      lines(elements),
+      (std::vector<Line>{{"ab", 0, 0, 10}, {"CD", 10, 0, 20}, {"中文排", 30, 0, 30}, {"版测试", 0, 24, 30}}));
 }
 
 TEST_F(TypesettingTest, FacesAndIconsSitInline) {
@@ -222,7 +246,8 @@ TEST_F(TypesettingTest, TouchGroupsCollectTheirElements) {
   EXPECT_EQ(infos->at(0).dictionaryValue()->get("touch_type").intValue(), 1);
   EXPECT_EQ(infos->at(1).dictionaryValue()->get("touch_type").intValue(), 4);
   // Names take the clickable colour; plain text keeps the base style's (none here).
-  EXPECT_EQ(UniviewValue::color(elements->at(1).dictionaryValue()->get("textColor")), RichText::kClickableColor);
+  EXPECT_EQ(UniviewValue::color(elements->at(1).dictionaryValue()->get("textColor")),
+            RichText::kClickableColor);
   EXPECT_FALSE(elements->at(0).dictionaryValue()->contains("textColor"));
 }
 
@@ -246,7 +271,10 @@ TEST_F(TypesettingTest, NameCutByEllipsisKeepsItsGroup) {
 }
 
 TEST_F(TypesettingTest, SurrogatePairIsOneElement) {
-  RichText rt("a\xF0\x9F\x98\x80" "b", false);
+  RichText rt(
+      "a\xF0\x9F\x98\x80"
+      "b",
+      false);
   auto elements = rt.generateElements({0, 0, 12, 0}, nullptr, nullptr, layout());
   EXPECT_EQ(texts(elements), (std::vector<std::string>{"a", "\xF0\x9F\x98\x80", "b"}));
 
@@ -318,15 +346,15 @@ TEST_F(TypesettingTest, RunOffTheMainThreadGivesTheSameResult) {
 TEST_F(TypesettingTest, BadInstructionsAreSkipped) {
   RichText rt;
   rt.addDictionary(Value("not an instruction"));
-  rt.addDictionary(Dictionary::make({{"type", 0}, {"text", 5}}));    // text that is not a string
-  rt.addDictionary(Dictionary::make({{"type", 77}}));                 // unknown type
-  rt.addDictionary(Dictionary::make({{"type", 9}}));                  // group end without start
-  rt.addDictionary(Dictionary::make({{"type", 11}}));                 // pop of the base style
-  rt.beginStyle(nullptr);                                             // push of no style
-  rt.addDictionary(Dictionary::make({{"type", 4}, {"info", 1e300}})); // absurd gap
-  rt.addDictionary(Dictionary::make({{"type", 1}, {"info", "x"}}));   // face without a number
-  rt.addDictionary(Dictionary::make({{"text", "ok"}}));               // missing type reads as text
-  rt.addDictionary(Dictionary::make({{"type", 8}}));                  // group left open, no touch info
+  rt.addDictionary(Dictionary::make({{"type", 0}, {"text", 5}}));      // text that is not a string
+  rt.addDictionary(Dictionary::make({{"type", 77}}));                  // unknown type
+  rt.addDictionary(Dictionary::make({{"type", 9}}));                   // group end without start
+  rt.addDictionary(Dictionary::make({{"type", 11}}));                  // pop of the base style
+  rt.beginStyle(nullptr);                                              // push of no style
+  rt.addDictionary(Dictionary::make({{"type", 4}, {"info", 1e300}}));  // absurd gap
+  rt.addDictionary(Dictionary::make({{"type", 1}, {"info", "x"}}));    // face without a number
+  rt.addDictionary(Dictionary::make({{"text", "ok"}}));                // missing type reads as text
+  rt.addDictionary(Dictionary::make({{"type", 8}}));                   // group left open, no touch info
   rt.appendText("end", false);
   unsigned count = 0;
   auto elements = rt.generateElements({0, 0, 100, 0}, nullptr, nullptr, layout(), &count);
@@ -347,11 +375,21 @@ TEST_F(TypesettingTest, LineEndRule) {
     std::vector<int> classes;
     std::size_t keep;
   } cases[] = {
-      {{P}, 0},  {{O}, 1},          {{L, L}, 1},          {{O, O, O}, 2},          {{L, L, L, L}, 3},
-      {{O, L, L}, 2}, {{O, O, L, L}, 2}, {{L, L, P}, 2},     {{O, O, O, P}, 2},       {{O, P, P, P, P}, 4},
-      {{L, O, L, L, P}, 2}, {{D, D, P, P}, 3},
+      {{P}, 0},
+      {{O}, 1},
+      {{L, L}, 1},
+      {{O, O, O}, 2},
+      {{L, L, L, L}, 3},
+      {{O, L, L}, 2},
+      {{O, O, L, L}, 2},
+      {{L, L, P}, 2},
+      {{O, O, O, P}, 2},
+      {{O, P, P, P, P}, 4},
+      {{L, O, L, L, P}, 2},
+      {{D, D, P, P}, 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(T::lineEndCount(c.classes), c.keep) << ::testing::PrintToString(c.classes);
+  for (const Case& c : cases)
+    EXPECT_EQ(T::lineEndCount(c.classes), c.keep) << ::testing::PrintToString(c.classes);
 }
 
 // The real measurer over the installed fonts: mixed Chinese, Latin and a face.

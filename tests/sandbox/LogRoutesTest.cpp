@@ -4,10 +4,10 @@
 #include <httplib.h>
 
 #include "platform/base/UrlCoding.h"
+#include "sandbox/EmptySandboxTest.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/SandboxServer.h"
-#include "sandbox/EmptySandboxTest.h"
 
 namespace {
 

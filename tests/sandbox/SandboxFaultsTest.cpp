@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/SandboxServer.h"
 #include "sandbox/EmptySandboxTest.h"
+#include "sandbox/SandboxServer.h"
 
 namespace {
 

@@ -84,7 +84,8 @@ TEST(UploadCrashChild, Run) {
   configs.setApiHostStr(env("CRASH_API_HOST"));
   configs.setConsumerKey(engine_test::kConsumerKey);
   configs.setConsumerSecret(engine_test::kConsumerSecret);
-  configs.setupOAuthSuccesWithToken(env("CRASH_TOKEN"), env("CRASH_SECRET"), std::to_string(engine_test::kDemoUid));
+  configs.setupOAuthSuccesWithToken(env("CRASH_TOKEN"), env("CRASH_SECRET"),
+                                    std::to_string(engine_test::kDemoUid));
   ZEUploadQueueItemsManager::installHandlers();
   ZETestUploadData::sessionTag() = env("CRASH_ROUND");
 
@@ -107,10 +108,11 @@ TEST(UploadCrashChild, Run) {
   int pending = 0;
   for (const auto& text : posts) {
     ++pending;
-    upload_test::uploadTask(text)->addToUploadQueue([&, text](const std::optional<base::Error>& error, const std::string&) {
-      --pending;
-      say(error ? "refused " + text : "queued " + text);
-    });
+    upload_test::uploadTask(text)->addToUploadQueue(
+        [&, text](const std::optional<base::Error>& error, const std::string&) {
+          --pending;
+          say(error ? "refused " + text : "queued " + text);
+        });
   }
   if (!env("CRASH_FINAL").empty()) queue->retryAll();
   bool idle = base::RunLoop::main().runUntil(
@@ -133,16 +135,17 @@ class CrashServer {
     sandbox::SandboxServer::Options options;
     options.consumers = {{engine_test::kConsumerKey, engine_test::kConsumerSecret}};
     server_ = std::make_unique<sandbox::SandboxServer>(options);
-    server_->addInnerRoute(upload_test::kRoute, [this](const sandbox::InnerCall& call, sandbox::SandboxDatabase&) {
-      {
-        std::lock_guard lock(mutex_);
-        receipts_.push_back({call.arg("text"), std::atoi(call.arg("session").c_str())});
-      }
-      // A short, varying wait widens the moments at which a kill can land.
-      thread_local std::minstd_rand rng(std::random_device{}());
-      std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 15));
-      return base::Value(base::Dictionary::make({{"ret", 1}}));
-    });
+    server_->addInnerRoute(
+        upload_test::kRoute, [this](const sandbox::InnerCall& call, sandbox::SandboxDatabase&) {
+          {
+            std::lock_guard lock(mutex_);
+            receipts_.push_back({call.arg("text"), std::atoi(call.arg("session").c_str())});
+          }
+          // A short, varying wait widens the moments at which a kill can land.
+          thread_local std::minstd_rand rng(std::random_device{}());
+          std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 15));
+          return base::Value(base::Dictionary::make({{"ret", 1}}));
+        });
   }
   bool start() { return server_->start(); }
   void stop() { server_->stop(); }
@@ -211,9 +214,12 @@ ChildRun runChild(const std::map<std::string, std::string>& vars, const KillPlan
       run.killed = planned;
       if (!planned) run.lines.push_back("timeout");
     }
-    int waitMs = run.killed ? 1000
-                            : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   deadline - Clock::now()).count()) + 1;
+    int waitMs =
+        run.killed
+            ? 1000
+            : static_cast<int>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()) +
+                  1;
     pollfd p{out[0], POLLIN, 0};
     if (::poll(&p, 1, std::max(waitMs, 0)) <= 0) continue;
     char chunk[4096];
@@ -224,8 +230,8 @@ ChildRun runChild(const std::map<std::string, std::string>& vars, const KillPlan
       std::string line = buffer.substr(0, nl);
       buffer.erase(0, nl + 1);
       // Only the child's own report lines; the test framework's output is not.
-      bool report = line.rfind("queued ", 0) == 0 || line.rfind("done ", 0) == 0 || line.rfind("refused ", 0) == 0 ||
-                    line == "ready" || line == "idle" || line == "stuck";
+      bool report = line.rfind("queued ", 0) == 0 || line.rfind("done ", 0) == 0 ||
+                    line.rfind("refused ", 0) == 0 || line == "ready" || line == "idle" || line == "stuck";
       if (!report) continue;
       run.lines.push_back(line);
       if (run.killed) continue;
@@ -323,12 +329,14 @@ TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
   // Nothing is left behind: no item, no reserved number, no unfinished write.
   std::vector<std::string> left;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(home.path() / "Documents/(null)/ZEUploadQueueItemsManager/uploadItems", ec))
+  for (const auto& e :
+       fs::directory_iterator(home.path() / "Documents/(null)/ZEUploadQueueItemsManager/uploadItems", ec))
     left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"uploaditems"});
   std::cout << "kills " << kills << ", offered " << offered.size() << ", accepted " << accepted.size()
             << ", received " << received.size() << ", recorded as sent before a kill "
-            << std::count_if(doneInRound.begin(), doneInRound.end(), [&](const auto& d) { return d.second < finalRound; })
+            << std::count_if(doneInRound.begin(), doneInRound.end(),
+                             [&](const auto& d) { return d.second < finalRound; })
             << ", sent again after a kill " << resent << "\n";
 }
 

@@ -1,11 +1,10 @@
-#include "platform/base/CredentialStore.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/CredentialStore.h"
 #include "support/TempDir.h"
 
 using base::CredentialStore;

@@ -1,5 +1,3 @@
-#include "platform/base/DispatchQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Thread.h"

@@ -1,5 +1,3 @@
-#include "platform/base/FileUtil.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,6 +5,7 @@
 #include <csignal>
 #include <string>
 
+#include "platform/base/FileUtil.h"
 #include "support/TempDir.h"
 
 using base::FileUtil;
@@ -29,7 +28,7 @@ TEST(FileUtil, AtomicWriteReplacesWholeFileAndLeavesNothingElse) {
   ASSERT_TRUE(FileUtil::writeAtomically(f, std::string("new")));
   EXPECT_EQ(FileUtil::readFile(f), "new");
   EXPECT_EQ(entriesIn(tmp.path()), 1u);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(f.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
@@ -91,7 +90,7 @@ TEST(FileUtil, FolderHelpers) {
   EXPECT_TRUE(FileUtil::isDirectory(deep));
   ASSERT_TRUE(FileUtil::writeAtomically(deep / "0001.dat", std::string("x")));
   EXPECT_FALSE(FileUtil::makeDirs(deep / "0001.dat"));  // a file stands in the way
-  EXPECT_FALSE(FileUtil::remove(tmp / "(null)"));      // not empty
+  EXPECT_FALSE(FileUtil::remove(tmp / "(null)"));       // not empty
   EXPECT_TRUE(FileUtil::remove(deep / "0001.dat"));
   EXPECT_FALSE(FileUtil::exists(deep / "0001.dat"));
   EXPECT_TRUE(FileUtil::removeAll(tmp / "(null)"));

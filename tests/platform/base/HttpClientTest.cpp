@@ -1,7 +1,6 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,7 +33,8 @@ class HttpClientTest : public ::testing::Test {
     server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       std::string out = req.get_header_value("Content-Type").substr(0, 19) + "|";
       for (const auto& [k, v] : req.params) out += k + "=" + v + ";";
-      for (const auto& [k, f] : req.files) out += k + "[" + f.filename + "," + f.content_type + "]=" + f.content + ";";
+      for (const auto& [k, f] : req.files)
+        out += k + "[" + f.filename + "," + f.content_type + "]=" + f.content + ";";
       out += "|" + req.get_header_value("X-Client");
       res.set_content(out, "text/plain");
     });
@@ -103,7 +103,8 @@ TEST_F(HttpClientTest, FormPostsUrlEncodedAndMultipart) {
   });
   ASSERT_TRUE(run(multi));
   EXPECT_EQ(multi->responseString(),
-            "multipart/form-data|pic[photo.jpg,image/jpeg]=JPG;raw[file,application/octet-stream]=\x01\x02;text[,]=你好;|");
+            "multipart/form-data|pic[photo.jpg,image/jpeg]=JPG;raw[file,application/"
+            "octet-stream]=\x01\x02;text[,]=你好;|");
   RunLoop::current().runUntilIdle();
   EXPECT_GT(total, 0);
   EXPECT_EQ(lastSent, total);
@@ -184,7 +185,8 @@ TEST_F(HttpClientTest, CancelReportsOrStaysSilent) {
   for (auto& [r, name] : {std::pair{running, "running"}, {waiting, "waiting"}, {silent, "silent"}}) {
     std::string n = name;
     r->setCompletionBlock([&events, n](auto&) { events.push_back(n + " done"); });
-    r->setFailedBlock([&events, n](auto& req) { events.push_back(n + " failed " + std::to_string(req->error()->code)); });
+    r->setFailedBlock(
+        [&events, n](auto& req) { events.push_back(n + " failed " + std::to_string(req->error()->code)); });
     queue->addOperation(r);
   }
   ASSERT_TRUE(RunLoop::current().runUntil([&] { return inSlow_ == 1; }, 5));

@@ -1,5 +1,3 @@
-#include "platform/base/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/base/Json.h"
 
 using base::Array;
 using base::Dictionary;
@@ -90,17 +90,43 @@ TEST(JsonRead, NumbersKeepIntegersAndWidenWhatDoesNotFit) {
 
 TEST(JsonRead, RefusesNumbersBeyondTheDoubleRange) {
   const std::vector<std::string> texts = {"[1e400]", "-1e400", "{\"a\":[1,2,1.5e999]}",
-                                          "[123456789012345678901234, 1e400]", "[" + std::string(400, '9') + "]"};
+                                          "[123456789012345678901234, 1e400]",
+                                          "[" + std::string(400, '9') + "]"};
   for (const std::string& text : texts) EXPECT_EQ(parseError(text), Json::kNumberOutOfRange) << text;
 }
 
 TEST(JsonRead, RefusesTextThatIsNotJson) {
   const char* cases[] = {
-      "", "   ", "{", "[1,]", "{\"a\" 1}", "[1 2]", "{\"a\":1}}", "[1] x", "{} {}", "nul", "tru", "01",
-      "[01]", "-", "1.", ".5", "\"abc", "{'a':1}", "{a:1}", "[1,2]]", "\"\\uD800\"", "\"a\x01b\"", "NaN",
-      "[Infinity]", "\"\\x\"", "{\"a\":1,}",
+      "",
+      "   ",
+      "{",
+      "[1,]",
+      "{\"a\" 1}",
+      "[1 2]",
+      "{\"a\":1}}",
+      "[1] x",
+      "{} {}",
+      "nul",
+      "tru",
+      "01",
+      "[01]",
+      "-",
+      "1.",
+      ".5",
+      "\"abc",
+      "{'a':1}",
+      "{a:1}",
+      "[1,2]]",
+      "\"\\uD800\"",
+      "\"a\x01b\"",
+      "NaN",
+      "[Infinity]",
+      "\"\\x\"",
+      "{\"a\":1,}",
       // Bad text after an integer that is too wide, which sends the text down the slower reader.
-      "[123456789012345678901234, {\"a\" 1}]", "[123456789012345678901234] x", "123456789012345678901234 5",
+      "[123456789012345678901234, {\"a\" 1}]",
+      "[123456789012345678901234] x",
+      "123456789012345678901234 5",
       "[123456789012345678901234,01]",
   };
   for (const char* text : cases) EXPECT_EQ(parseError(text), Json::kNotJson) << text;
@@ -108,7 +134,8 @@ TEST(JsonRead, RefusesTextThatIsNotJson) {
 }
 
 TEST(JsonRead, RefusesInvalidUtf8) {
-  for (const char* text : {"\"\xff\"", "[\"\xc3\x28\"]", "{\"\xc0\xaf\":1}", "[\"\xed\xa0\x80\"]", "[\"ok\"]\xfe"})
+  for (const char* text :
+       {"\"\xff\"", "[\"\xc3\x28\"]", "{\"\xc0\xaf\":1}", "[\"\xed\xa0\x80\"]", "[\"ok\"]\xfe"})
     EXPECT_EQ(parseError(text), Json::kInvalidUtf8) << text;
 }
 
@@ -139,7 +166,8 @@ TEST(JsonRead, DuplicateKeysKeepTheLastValueAtTheFirstPosition) {
 
 TEST(JsonRead, LargeDocumentsParseAndLeaveTheReaderUsable) {
   std::string text = "[";
-  for (int i = 0; text.size() < 5 * 1024 * 1024; ++i) text += (i ? "," : "") + std::string(R"({"k":"桔瓦网桔瓦网","n":12345})");
+  for (int i = 0; text.size() < 5 * 1024 * 1024; ++i)
+    text += (i ? "," : "") + std::string(R"({"k":"桔瓦网桔瓦网","n":12345})");
   text += "]";
   Value big = parseOk(text);
   EXPECT_GT(big.arrayValue()->count(), 100000u);
@@ -185,9 +213,9 @@ TEST(JsonWrite, EmbeddedNulAndControlCharactersSurviveARoundTrip) {
 }
 
 TEST(JsonWrite, NumbersReadBackAsTheSameKindAndValue) {
-  std::vector<Value> values = {Value(0),      Value(-1),         Value(INT64_MAX), Value(INT64_MIN),
-                               Value(3.0),    Value(-0.0),       Value(0.1),       Value(1e300),
-                               Value(-2.5e-300), Value(5e-324),  Value(1.0 / 3), Value(123456789.125)};
+  std::vector<Value> values = {Value(0),         Value(-1),     Value(INT64_MAX), Value(INT64_MIN),
+                               Value(3.0),       Value(-0.0),   Value(0.1),       Value(1e300),
+                               Value(-2.5e-300), Value(5e-324), Value(1.0 / 3),   Value(123456789.125)};
   for (const Value& v : values) {
     Value back = Json::parse(write(v));
     EXPECT_EQ(back.type(), v.type()) << write(v);

@@ -1,9 +1,9 @@
-#include "platform/base/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/base/Log.h"
 
 namespace base {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/base/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include "platform/base/NotificationCenter.h"
 
 namespace base {
 namespace {
@@ -28,7 +28,8 @@ TEST(NotificationCenterTest, SenderFilterMatchesTheSameSharedObjectOnly) {
   auto mine = Dictionary::make({{"id", 1}});
   auto equalButOther = Dictionary::make({{"id", 1}});
   int filtered = 0, any = 0;
-  center.addObserver(this, "TextChanged", [&](const Notification&) { ++filtered; }, mine);
+  center.addObserver(
+      this, "TextChanged", [&](const Notification&) { ++filtered; }, mine);
   center.addObserver(&any, "TextChanged", [&](const Notification&) { ++any; });
   center.post("TextChanged", mine);
   center.post("TextChanged", equalButOther);

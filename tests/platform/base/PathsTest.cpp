@@ -1,5 +1,3 @@
-#include "platform/base/Paths.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Paths.h"
 #include "support/TempDir.h"
 
 using base::Paths;
@@ -66,7 +65,7 @@ TEST_F(PathsDataDir, DocumentsFolderIsCreatedInsidePrivateDataFolder) {
   fs::path docs = Paths::documentsDir();
   EXPECT_EQ(docs, tmp / "a" / "data" / "Documents");
   EXPECT_TRUE(fs::is_directory(docs));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((tmp / "a" / "data").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

@@ -1,5 +1,3 @@
-#include "platform/base/Preferences.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "support/TempDir.h"
 
@@ -90,16 +89,11 @@ TEST_F(PreferencesTest, TypedReadersConvertLikeThePlatform) {
     std::string asString;
   };
   const Case cases[] = {
-      {Value(), false, 0, 0, ""},
-      {Value(true), true, 1, 1, "1"},
-      {Value(7), true, 7, 7, "7"},
-      {Value(2.5), true, 2, 2.5, Value(2.5).description()},
-      {Value("12"), true, 12, 12, "12"},
-      {Value("3.75"), true, 3, 3.75, "3.75"},
-      {Value("YES"), true, 1, 1, "YES"},
-      {Value("0"), false, 0, 0, "0"},
-      {Value("abc"), false, 0, 0, "abc"},
-      {Value(base::Bytes{1}), false, 0, 0, ""},
+      {Value(), false, 0, 0, ""},         {Value(true), true, 1, 1, "1"},
+      {Value(7), true, 7, 7, "7"},        {Value(2.5), true, 2, 2.5, Value(2.5).description()},
+      {Value("12"), true, 12, 12, "12"},  {Value("3.75"), true, 3, 3.75, "3.75"},
+      {Value("YES"), true, 1, 1, "YES"},  {Value("0"), false, 0, 0, "0"},
+      {Value("abc"), false, 0, 0, "abc"}, {Value(base::Bytes{1}), false, 0, 0, ""},
   };
   for (const auto& c : cases) {
     p.set("k", c.stored);
@@ -136,7 +130,8 @@ TEST_F(PreferencesTest, StoresImmutableCopiesAndRefusesNonPlistValues) {
 }
 
 TEST_F(PreferencesTest, DamagedFileReadsAsEmptyAndIsReplacedOnSave) {
-  ASSERT_TRUE(base::FileUtil::writeAtomically(home_ / "Preferences.plist", std::string("not a plist at all")));
+  ASSERT_TRUE(
+      base::FileUtil::writeAtomically(home_ / "Preferences.plist", std::string("not a plist at all")));
   ASSERT_TRUE(base::FileUtil::makeDirs(home_.path() / "Preferences"));
   ASSERT_TRUE(base::PropertyList::writeFile(home_.path() / "Preferences" / "Arrayed.plist",
                                             Value(base::Array::make({1, 2}))));

@@ -1,13 +1,12 @@
-#include "platform/base/PropertyList.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/base/FileUtil.h"
+#include "platform/base/PropertyList.h"
 #include "support/TempDir.h"
 
 using base::Array;
@@ -52,8 +51,12 @@ std::string chainedBinaryPlist(std::uint32_t objects, int refs, bool cycle = fal
 void expectSample(const base::DictionaryRef& d) {
   ASSERT_TRUE(d);
   EXPECT_TRUE(d->isMutable());
-  std::vector<std::string> keys = {"dataCategory", "dataRequestType", "dataID", "argDict", "count", "big",
-                                   "ratio",        "flag",            "off",    "when",    "blob",  "list"};
+  std::vector<std::string> keys = {"dataCategory", "dataRequestType",
+                                   "dataID",       "argDict",
+                                   "count",        "big",
+                                   "ratio",        "flag",
+                                   "off",          "when",
+                                   "blob",         "list"};
   EXPECT_EQ(d->keys(), keys);  // file order kept
   EXPECT_EQ(d->get("dataRequestType"), Value("-1"));
   EXPECT_EQ(d->get("argDict").dictionaryValue()->get("content"), Value("今天天气不错 & <ok>"));
@@ -140,8 +143,9 @@ TEST(PropertyList, BadInputGivesNothing) {
   for (std::size_t i = corruptTrailer.size() - 26; i < corruptTrailer.size(); ++i) corruptTrailer[i] = '\xff';
   for (const std::string& bytes :
        {std::string(), std::string("bplist00"), std::string("{\"json\": true}"), std::string("<plist><dict>"),
-        std::string("<plist><array><string>x</array></plist>"), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08", 9),
-        "<plist version=\"1.0\">" + deep + "</plist>", truncatedBinary, corruptTrailer}) {
+        std::string("<plist><array><string>x</array></plist>"),
+        std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08", 9), "<plist version=\"1.0\">" + deep + "</plist>",
+        truncatedBinary, corruptTrailer}) {
     Value v = PropertyList::parse(bytes);
     EXPECT_FALSE(v.isDictionary()) << bytes.substr(0, 40);
   }

@@ -1,5 +1,3 @@
-#include "platform/base/RunLoop.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
 
 namespace base {
 namespace {
@@ -82,7 +81,8 @@ TEST_F(RunLoopTest, RunUntilTimesOutInRealTimeWithoutMovingTheManualClock) {
 
 TEST_F(RunLoopTest, RepeatingTimerFiresPerTickSkipsMissedTicksAndKeepsPhase) {
   int fired = 0;
-  Timer timer = loop_.addTimer(30.0, [&] { ++fired; }, true);
+  Timer timer = loop_.addTimer(
+      30.0, [&] { ++fired; }, true);
   for (int i = 0; i < 3; ++i) {
     clock_->advance(30);
     loop_.runUntilIdle();
@@ -106,12 +106,16 @@ TEST_F(RunLoopTest, RepeatingTimerFiresPerTickSkipsMissedTicksAndKeepsPhase) {
 TEST_F(RunLoopTest, TimerCancelledInsideItsCallbackOrByAnEarlierOneNeverFiresAgain) {
   int a = 0, b = 0;
   Timer ta, tb;
-  ta = loop_.addTimer(1.0, [&] {
-    ++a;
-    ta.cancel();
-    tb.cancel();  // due in the same turn, but not yet run
-  }, true);
-  tb = loop_.addTimer(1.0, [&] { ++b; }, true);
+  ta = loop_.addTimer(
+      1.0,
+      [&] {
+        ++a;
+        ta.cancel();
+        tb.cancel();  // due in the same turn, but not yet run
+      },
+      true);
+  tb = loop_.addTimer(
+      1.0, [&] { ++b; }, true);
   clock_->advance(5);
   loop_.runUntilIdle();
   EXPECT_EQ(a, 1);
@@ -122,7 +126,8 @@ TEST_F(RunLoopTest, TimerCancelledInsideItsCallbackOrByAnEarlierOneNeverFiresAga
 TEST_F(RunLoopTest, CancelReleasesTheCallbackEvenWhenItHoldsItsOwnHandle) {
   auto token = std::make_shared<int>(0);
   Timer timer;
-  timer = loop_.addTimer(1.0, [token, &timer] { timer.cancel(); }, true);
+  timer = loop_.addTimer(
+      1.0, [token, &timer] { timer.cancel(); }, true);
   EXPECT_EQ(token.use_count(), 2);
   timer.cancel();
   EXPECT_EQ(token.use_count(), 1);
@@ -146,8 +151,10 @@ TEST_F(RunLoopTest, TimersFireInDeadlineOrderThenScheduleOrder) {
 TEST_F(RunLoopTest, DelayedCallsCancelByOwnerAndByName) {
   int other = 0;
   std::vector<std::string> ran;
-  loop_.callLater(this, 1.0, [&] { ran.push_back("x"); }, "x");
-  loop_.callLater(this, 1.0, [&] { ran.push_back("y"); }, "y");
+  loop_.callLater(
+      this, 1.0, [&] { ran.push_back("x"); }, "x");
+  loop_.callLater(
+      this, 1.0, [&] { ran.push_back("y"); }, "y");
   loop_.callLater(&other, 1.0, [&] { ran.push_back("other"); });
   loop_.cancelCalls(this, "x");
   EXPECT_TRUE(loop_.hasPendingCalls(this));
@@ -156,7 +163,8 @@ TEST_F(RunLoopTest, DelayedCallsCancelByOwnerAndByName) {
   EXPECT_EQ(ran, (std::vector<std::string>{"y", "other"}));
 
   ran.clear();
-  loop_.callLater(this, 1.0, [&] { ran.push_back("x"); }, "x");
+  loop_.callLater(
+      this, 1.0, [&] { ran.push_back("x"); }, "x");
   loop_.callLater(this, 2.0, [&] { ran.push_back("y"); });
   loop_.cancelCalls(this);
   EXPECT_FALSE(loop_.hasPendingCalls(this));
@@ -169,7 +177,8 @@ TEST_F(RunLoopTest, ABurstOfCancelThenCallNextTurnCollapsesIntoOneCall) {
   int calls = 0;
   for (int i = 0; i < 5; ++i) {
     loop_.cancelCalls(this, "reload");
-    loop_.callLater(this, 0, [&] { ++calls; }, "reload");
+    loop_.callLater(
+        this, 0, [&] { ++calls; }, "reload");
   }
   EXPECT_EQ(calls, 0) << "a next-turn call never runs inside the caller";
   loop_.runUntilIdle();

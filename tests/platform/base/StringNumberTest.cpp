@@ -1,10 +1,10 @@
-#include "platform/base/StringNumber.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cstdint>
 #include <limits>
+
+#include "platform/base/StringNumber.h"
 
 using namespace base;
 
@@ -41,11 +41,24 @@ TEST(StringNumber, DoublesReadFractionAndExponentAndClampOverflow) {
     const char* text;
     double value;
   } cases[] = {
-      {"2.5e3x", 2500},      {"  -1.5E-2", -0.015}, {".5", 0.5},      {"5.", 5},
-      {"1e", 1},             {"1e+", 1},            {"7e-1", 0.7},    {"", 0},
-      {"abc", 0},            {".", 0},              {"inf", 0},       {"nan", 0},
-      {"0x10", 0},           {"1e400", DBL_MAX},    {"-1e400", -DBL_MAX}, {"1e-400", 0},
-      {"0.0001e400", DBL_MAX}, {"100000e-400", 0},
+      {"2.5e3x", 2500},
+      {"  -1.5E-2", -0.015},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1e", 1},
+      {"1e+", 1},
+      {"7e-1", 0.7},
+      {"", 0},
+      {"abc", 0},
+      {".", 0},
+      {"inf", 0},
+      {"nan", 0},
+      {"0x10", 0},
+      {"1e400", DBL_MAX},
+      {"-1e400", -DBL_MAX},
+      {"1e-400", 0},
+      {"0.0001e400", DBL_MAX},
+      {"100000e-400", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(toDouble(c.text), c.value) << c.text;
   EXPECT_EQ(toFloat("1e300"), FLT_MAX);

@@ -1,8 +1,8 @@
-#include "platform/base/Value.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "platform/base/Value.h"
 
 using base::Array;
 using base::Dictionary;

@@ -48,7 +48,7 @@ TEST_F(FreeTypeTextMeasurerTest, ClustersCoverTheTextAndAddUpToTheWidth) {
     sum += c.advance;
   }
   EXPECT_EQ(next, text.size());
-  EXPECT_EQ(cs[0].length, 3u);  // the accent stays with its letter
+  EXPECT_EQ(cs[0].length, 3u);      // the accent stays with its letter
   EXPECT_EQ(cs.back().advance, 0);  // line feed takes no room
   EXPECT_NEAR(sum, m_.width(f, text), 1e-9);
   EXPECT_EQ(m_.fittingLength(f, text, cs[0].advance + cs[1].advance), 6u);

@@ -18,11 +18,14 @@ struct GifFrameSpec {
 base::Bytes writeGif(const std::vector<GifFrameSpec>& frames) {
   base::Bytes out;
   int err = 0;
-  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
-    auto* bytes = static_cast<base::Bytes*>(g->UserData);
-    bytes->insert(bytes->end(), data, data + n);
-    return n;
-  }, &err);
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* data, int n) {
+        auto* bytes = static_cast<base::Bytes*>(g->UserData);
+        bytes->insert(bytes->end(), data, data + n);
+        return n;
+      },
+      &err);
   EGifSetGifVersion(gif, true);
   GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colours);

@@ -46,7 +46,9 @@ TEST(ImageTest, PngAndBmpRoundTripKeepEveryPixel) {
 TEST(ImageTest, BmpHeaderIsTheStatedOne) {
   base::Bytes b = Image::fromPixels(2, 2, {kRed, kRed, kRed, kRed}).encodeBmp();
   ASSERT_EQ(b.size(), 70u);
-  auto le32 = [&](int at) { return std::int32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+  auto le32 = [&](int at) {
+    return std::int32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+  };
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(le32(2), 70);
   EXPECT_EQ(le32(10), 54);
@@ -92,10 +94,10 @@ TEST(ImageTest, JpegEncodesAtAQualityAndDecodes) {
 // Inserts an EXIF block with the given orientation value right after the JPEG's start marker.
 base::Bytes withExifOrientation(base::Bytes jpeg, std::uint8_t value) {
   const std::uint8_t app1[] = {0xff, 0xe1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,  //
-                               'M', 'M', 0, 42, 0, 0, 0, 8,                // TIFF header, IFD at 8
-                               0, 1,                                        // one entry
-                               0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, value, 0, 0,  // orientation, SHORT
-                               0, 0, 0, 0};
+                               'M',  'M',  0, 42, 0,   0,   0,   8,          // TIFF header, IFD at 8
+                               0,    1,                                      // one entry
+                               0x01, 0x12, 0, 3,  0,   0,   0,   1,   0, value, 0, 0,  // orientation, SHORT
+                               0,    0,    0, 0};
   jpeg.insert(jpeg.begin() + 2, std::begin(app1), std::end(app1));
   return jpeg;
 }
@@ -135,7 +137,7 @@ TEST(ImageTest, OrientationsAndRotationsMovePixelsWhereExpected) {
   };
   const Case cases[] = {
       {ImageOrientation::Down, 3, 2, sample().pixel(2, 1), kWhite},
-      {ImageOrientation::Right, 2, 3, kWhite, kRed},          // turned clockwise
+      {ImageOrientation::Right, 2, 3, kWhite, kRed},                // turned clockwise
       {ImageOrientation::Left, 2, 3, kBlue, sample().pixel(2, 1)},  // turned counter-clockwise
       {ImageOrientation::UpMirrored, 3, 2, kBlue, kRed},
       {ImageOrientation::DownMirrored, 3, 2, kWhite, sample().pixel(2, 1)},
@@ -185,8 +187,8 @@ TEST(ImageTest, CropScaleGreyAndCaps) {
 }
 
 TEST(ImageTest, FileNamesGiveTheScale) {
-  const std::pair<const char*, double> cases[] = {
-      {"bg.png", 1}, {"bg@2x.png", 2}, {"bg@2X.png", 2}, {"icon@2x", 2}, {"a@3x.jpg", 3}, {"x@2x.y.png", 1}};
+  const std::pair<const char*, double> cases[] = {{"bg.png", 1},  {"bg@2x.png", 2}, {"bg@2X.png", 2},
+                                                  {"icon@2x", 2}, {"a@3x.jpg", 3},  {"x@2x.y.png", 1}};
   for (auto [name, scale] : cases) EXPECT_EQ(Image::scaleForFileName(name), scale) << name;
 
   testing_support::TempDir dir;

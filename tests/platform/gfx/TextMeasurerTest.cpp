@@ -33,10 +33,10 @@ TEST(FixedMetricsTextMeasurerTest, AdvancesFollowCharacterClasses) {
       {"你好，world!", 10 + 10 + 10 + 25 + 2.5},  // full-width comma is wide
       {"a b", 12.5},
       {"x\ny", 10},
-      {"😀", 10},          // beyond U+FFFF: one wide character
-      {"e\u0301", 5},     // combining acute adds nothing
-      {"\xff", 5},        // a stray byte measures as U+FFFD ("other")
-      {"\xe4\xb8", 10},   // a truncated sequence: two stray bytes
+      {"😀", 10},         // beyond U+FFFF: one wide character
+      {"e\u0301", 5},    // combining acute adds nothing
+      {"\xff", 5},       // a stray byte measures as U+FFFD ("other")
+      {"\xe4\xb8", 10},  // a truncated sequence: two stray bytes
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(m.width(f, c.text), c.width) << c.text;
   EXPECT_DOUBLE_EQ(m.width(Font::boldSystemFont(15), "ab中"), 30);

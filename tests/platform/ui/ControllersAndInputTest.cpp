@@ -59,7 +59,8 @@ TEST_F(ControllersTest, ModalPresentationAndDismissalWithAndWithoutAnimation) {
   auto modal = std::make_shared<Recorder>("modal");
   EXPECT_TRUE(base->presentViewController(modal, true));
   EXPECT_FALSE(base->presentViewController(std::make_shared<Recorder>("x"), false));  // already presenting
-  EXPECT_EQ(calls, (std::vector<std::string>{"base:load", "modal:load", "base:willDisappear", "modal:willAppear"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"base:load", "modal:load", "base:willDisappear", "modal:willAppear"}));
   EXPECT_EQ(modal->view()->presentationFrame().y(), 480);
   advance(0.3);
   EXPECT_EQ(calls.back(), "modal:didAppear");
@@ -131,7 +132,8 @@ TEST_F(ControllersTest, AlertAndActionSheetButtonIndexes) {
     void clickedButtonAtIndex(AlertView&, int i) override { clicked.push_back(i); }
     void clickedButtonAtIndex(ActionSheet&, int i) override { clicked.push_back(100 + i); }
   } d;
-  auto alert = std::make_shared<AlertView>("提示", "确定删除？", &d, "取消", std::vector<std::string>{"删除", "举报"});
+  auto alert =
+      std::make_shared<AlertView>("提示", "确定删除？", &d, "取消", std::vector<std::string>{"删除", "举报"});
   EXPECT_EQ(alert->cancelButtonIndex(), 0);
   EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
   EXPECT_EQ(alert->addButtonWithTitle("更多"), 3);
@@ -147,7 +149,8 @@ TEST_F(ControllersTest, AlertAndActionSheetButtonIndexes) {
   EXPECT_FALSE(alert->isVisible());
   EXPECT_EQ(alert->superview(), nullptr);
 
-  auto sheet = std::make_shared<ActionSheet>("", &d, "取消", "删除", std::vector<std::string>{"拍照", "相册"});
+  auto sheet =
+      std::make_shared<ActionSheet>("", &d, "取消", "删除", std::vector<std::string>{"拍照", "相册"});
   EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
   EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);
   EXPECT_EQ(sheet->cancelButtonIndex(), 3);
@@ -160,10 +163,12 @@ TEST_F(ControllersTest, TextFieldCountsUtf16AndDrivesTheKeyboard) {
   std::vector<std::string> notes;
   gfx::Rect shownFrame;
   auto& center = base::NotificationCenter::defaultCenter();
-  for (const char* name : {Keyboard::kWillShow, Keyboard::kDidShow, Keyboard::kWillHide, Keyboard::kDidHide}) {
+  for (const char* name :
+       {Keyboard::kWillShow, Keyboard::kDidShow, Keyboard::kWillHide, Keyboard::kDidHide}) {
     center.addObserver(&notes, name, [&](const base::Notification& n) {
       notes.push_back(n.name);
-      if (n.name == Keyboard::kWillShow) shownFrame = Keyboard::frameFromUserInfo(n.userInfo, Keyboard::kFrameEndKey);
+      if (n.name == Keyboard::kWillShow)
+        shownFrame = Keyboard::frameFromUserInfo(n.userInfo, Keyboard::kFrameEndKey);
     });
   }
   struct Limit : TextFieldDelegate {
@@ -188,7 +193,8 @@ TEST_F(ControllersTest, TextFieldCountsUtf16AndDrivesTheKeyboard) {
   field.deleteBackward();
   EXPECT_EQ(field.text(), "x");
   int exits = 0;
-  field.addTarget(&exits, [&](Control&) { ++exits; }, kEditingDidEndOnExit);
+  field.addTarget(
+      &exits, [&](Control&) { ++exits; }, kEditingDidEndOnExit);
   field.pressReturn();
   field.pressReturn();
   EXPECT_EQ(exits, 1);

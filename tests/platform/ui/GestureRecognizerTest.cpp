@@ -1,9 +1,8 @@
-#include "platform/ui/GestureRecognizer.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"

@@ -1,9 +1,8 @@
-#include "platform/ui/ImageCache.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/ImageCache.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/ui/ImageDownloader.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -12,8 +10,9 @@
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageCache.h"
-#include "support/TempDir.h"
+#include "platform/ui/ImageDownloader.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,7 +30,9 @@ struct Recorder : ui::ImageDownloaderDelegate {
   std::vector<ImageDownloadResult> finished;
   std::vector<std::pair<std::string, base::Error>> failed;
   std::size_t bytes = 0;
-  void imageDownloaderDidFinish(ImageDownloader&, const ImageDownloadResult& r) override { finished.push_back(r); }
+  void imageDownloaderDidFinish(ImageDownloader&, const ImageDownloadResult& r) override {
+    finished.push_back(r);
+  }
   void imageDownloaderDidReceiveData(ImageDownloader&, const std::string&, std::size_t n,
                                      const base::DictionaryRef&) override {
     bytes += n;
@@ -248,7 +249,8 @@ TEST_F(ImageDownloaderTest, CancelEndsOnlyThatDelegatesLoadsSilently) {
 
 TEST_F(ImageDownloaderTest, LowPriorityLoadsWaitForOrdinaryOnes) {
   auto r = std::make_shared<Recorder>();
-  for (int i = 0; i < ImageDownloader::kMaxRunning; ++i) downloader_.download(url("/slow/s" + std::to_string(i) + ".png"), r);
+  for (int i = 0; i < ImageDownloader::kMaxRunning; ++i)
+    downloader_.download(url("/slow/s" + std::to_string(i) + ".png"), r);
   downloader_.download(url("/slow/low.png"), r, ui::kImageDownloadLowPriority);
   downloader_.download(url("/slow/normal.png"), r);
   ASSERT_TRUE(runUntil([&] { return hits().size() == 4u; }));

@@ -19,7 +19,8 @@ class RecordingDelegate : public StatusBarOverlayDelegate {
     overlay.postErrorMessage(refuseWith, StatusBarOverlay::kUntilReplaced, true);
     return false;
   }
-  void statusBarOverlayDidSwitchMessage(StatusBarOverlay&, const std::string& from, const std::string& to) override {
+  void statusBarOverlayDidSwitchMessage(StatusBarOverlay&, const std::string& from,
+                                        const std::string& to) override {
     log.push_back("switch " + from + " -> " + to);
   }
   void statusBarOverlayDidHide(StatusBarOverlay&) override { log.push_back("hidden"); }

@@ -1,9 +1,8 @@
-#include "platform/ui/TableView.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -27,7 +26,8 @@ class Source : public TableViewDataSource, public TableViewDelegate {
       ++made;
       cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
     }
-    if (!(p.section == 0 && p.row == 3)) cell->textLabel().setText(std::to_string(p.section) + "." + std::to_string(p.row));
+    if (!(p.section == 0 && p.row == 3))
+      cell->textLabel().setText(std::to_string(p.section) + "." + std::to_string(p.row));
     return cell;
   }
   std::optional<std::string> titleForHeader(TableView&, int s) override { return "H" + std::to_string(s); }

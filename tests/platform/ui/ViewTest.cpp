@@ -278,8 +278,9 @@ TEST(View, HitTestingThroughTransformsAndSkippedViews) {
   pass(
       "no interaction", [&] { cover->setUserInteractionEnabled(false); },
       [&] { cover->setUserInteractionEnabled(true); });
-  pass("squeezed to nothing", [&] { cover->setTransform(gfx::AffineTransform::makeScale(0, 0)); },
-       [&] { cover->setTransform({}); });
+  pass(
+      "squeezed to nothing", [&] { cover->setTransform(gfx::AffineTransform::makeScale(0, 0)); },
+      [&] { cover->setTransform({}); });
   cover->removeFromSuperview();
   t.a->setUserInteractionEnabled(false);
   EXPECT_EQ(t.root->hitTest({12, 22}), t.root.get());
