@@ -15,6 +15,7 @@
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/ShellRoutes.h"
 
 namespace sandbox {
 
@@ -312,6 +313,7 @@ bool SandboxServer::open(std::string* error) {
   FriendRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  ShellRoutes::install(*this);
   return true;
 }
 
