@@ -10,7 +10,8 @@ UniviewButton::UniviewButton(const gfx::Rect& frame) : ui::Button(ui::ButtonType
 // A pooled button lost its touch-up-inside actions; it registers its own again.
 void UniviewButton::registerClick() {
   removeTarget(this, ui::kTouchUpInside);
-  addTarget(this, [this](ui::Control&) { clicked(); }, ui::kTouchUpInside);
+  addTarget(
+      this, [this](ui::Control&) { clicked(); }, ui::kTouchUpInside);
 }
 
 void UniviewButton::clicked() {

@@ -50,7 +50,8 @@ ui::ViewRef Uniview::getCachedUIView(std::type_index type, const std::function<u
   PoolState& s = state();
   ui::ViewRef view;
   if (s.pool) {
-    auto it = std::find_if(s.pool->begin(), s.pool->end(), [&](const ui::ViewRef& v) { return exactly(v, type); });
+    auto it =
+        std::find_if(s.pool->begin(), s.pool->end(), [&](const ui::ViewRef& v) { return exactly(v, type); });
     if (it != s.pool->end()) {
       view = *it;
       s.pool->erase(it);
@@ -75,7 +76,8 @@ void Uniview::revokeUIView(const ui::ViewRef& view) {
     base::RunLoop::main().cancelCalls(view.get(), "delayRevoke");
     std::int64_t tag = tagged->univiewTag();
     s.tagTable.erase(tag);
-    for (auto& [context, table] : s.contexts) std::erase_if(table, [&](const auto& kv) { return kv.second == tag; });
+    for (auto& [context, table] : s.contexts)
+      std::erase_if(table, [&](const auto& kv) { return kv.second == tag; });
   }
   auto* cacheable = dynamic_cast<UniviewCacheable*>(view.get());
   bool pooled = !cacheable || cacheable->canCache();

@@ -14,7 +14,8 @@
 
 class ZECell : public ui::TableViewCell {
  public:
-  explicit ZECell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = {});
+  explicit ZECell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  std::string reuseIdentifier = {});
 
   // A cell of the class registered under the name (ZECell or a subclass), or null.
   static std::shared_ptr<ZECell> cellNamed(std::string_view className, std::string reuseIdentifier);

@@ -41,8 +41,8 @@ class ZEModel2UI : public base::Object, public LogicUIFactory {
   // layout shows nothing).
   static std::shared_ptr<ZEModel2UI> layoutNamed(std::string_view className);
 
-  base::DictionaryRef modelListData(const base::ArrayRef& list, const base::Value& item, ui::IndexPath indexPath,
-                                    int width, bool onlyComputeHeight) override;
+  base::DictionaryRef modelListData(const base::ArrayRef& list, const base::Value& item,
+                                    ui::IndexPath indexPath, int width, bool onlyComputeHeight) override;
   // Nothing: a layout that gives no dictionary makes a zero-size, empty row.
   base::DictionaryRef itemData(const base::Value& item, ui::IndexPath indexPath, int width,
                                bool onlyComputeHeight) override;
@@ -51,7 +51,8 @@ class ZEModel2UI : public base::Object, public LogicUIFactory {
   // A dictionary with "size" and, when given, "elements", "univiewInfo" and "r"
   // ({"i": the picture URLs}).
   static base::DictionaryRef cellInfo(gfx::Size size, base::ArrayRef elements = nullptr,
-                                      base::Value univiewInfo = {}, const std::vector<std::string>& imageUrls = {});
+                                      base::Value univiewInfo = {},
+                                      const std::vector<std::string>& imageUrls = {});
   // "size" of a cell-info dictionary; zero for none.
   static gfx::Size sizeOf(const base::DictionaryRef& cellInfo);
   // The key under which a list keeps a row's height in the item:

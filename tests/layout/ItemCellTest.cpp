@@ -28,7 +28,8 @@ class LineModel2UI : public ZEModel2UI {
  public:
   base::DictionaryRef itemData(const base::Value& item, ui::IndexPath, int width, bool onlyHeight) override {
     if (onlyHeight) return cellInfo({static_cast<double>(width), 30});
-    auto text = base::Dictionary::make({{"element_type", "UNText"}, {"text", item.dictionaryValue()->get("text")}});
+    auto text =
+        base::Dictionary::make({{"element_type", "UNText"}, {"text", item.dictionaryValue()->get("text")}});
     UniviewValue::setRect(*text, "frame", {10, 5, 200, 20});
     return cellInfo({static_cast<double>(width), 30}, base::Array::make({text}), item, {"http://p/1.jpg"});
   }
@@ -67,7 +68,8 @@ TEST(ItemCellTest, ALayoutByNameGivesTheCellItsSizeElementsTapInfoAndPictures) {
   EXPECT_EQ(cell->uniview().frame(), gfx::Rect(0, 0, 320, 30));
   EXPECT_EQ(cell->uniview().elements(), info->get("elements").arrayValue());
   EXPECT_EQ(cell->uniview().univiewInfo(), base::Value(item));
-  EXPECT_EQ(cell->downloadUrls(), base::Value(base::Dictionary::make({{"i", base::Array::make({"http://p/1.jpg"})}})));
+  EXPECT_EQ(cell->downloadUrls(),
+            base::Value(base::Dictionary::make({{"i", base::Array::make({"http://p/1.jpg"})}})));
   EXPECT_EQ(cell->uniview().superview(), &cell->contentView());
 }
 

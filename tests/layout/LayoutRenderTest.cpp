@@ -29,20 +29,21 @@ std::filesystem::path outputDir() {
 base::DictionaryRef commentRow(const char* segments) {
   auto elements = base::Array::make();
   gfx::Rect frame;
-  RichText name(base::Json::parse(
-                    R"j([{"t":2,"c":{"uid":1001,"name":"王小明","type":1}},{"t":1,"c":" · 3分钟前"}])j")
-                    );
+  RichText name(
+      base::Json::parse(R"j([{"t":2,"c":{"uid":1001,"name":"王小明","type":1}},{"t":1,"c":" · 3分钟前"}])j"));
   unsigned lines = 0;
   base::ArrayRef head = name.generateElements({12, 10, 296, 0}, &frame, gfx::Font::boldSystemFont(15),
                                               gfx::Color::hex(0x999999), 1, &lines);
   RichText body(base::Json::parse(segments));
   gfx::Rect bodyFrame;
-  base::ArrayRef text = body.generateElements({12, frame.maxY() + 6, 296, 0}, &bodyFrame,
-                                              gfx::Font::systemFont(15), gfx::Color::hex(0x333333), 0, &lines);
+  base::ArrayRef text =
+      body.generateElements({12, frame.maxY() + 6, 296, 0}, &bodyFrame, gfx::Font::systemFont(15),
+                            gfx::Color::hex(0x333333), 0, &lines);
   auto all = base::Array::make();
   for (const auto& e : *head) all->push(e);
   UniviewArray::combineRichTextElementGroupInfo(*all, text);
-  auto line = base::Dictionary::make({{"element_type", "UNImage"}, {"backgroundColor", UniviewValue::fromColor(gfx::Color::hex(0xE5E5E5))}});
+  auto line = base::Dictionary::make(
+      {{"element_type", "UNImage"}, {"backgroundColor", UniviewValue::fromColor(gfx::Color::hex(0xE5E5E5))}});
   double height = bodyFrame.maxY() + 12;
   UniviewValue::setRect(*line, "frame", {0, height - 1, 320, 1});
   UniviewArray::addUnviewElement(*all, line);
@@ -55,9 +56,10 @@ TEST(LayoutRenderTest, CellsWithRichTextFacesAndAPressedName) {
   window->setBackgroundColor(gfx::Color::white());
   double y = 0;
   std::vector<std::shared_ptr<ZECell>> cells;
-  for (const char* segments :
-       {R"j([{"t":1,"c":"今天去了西湖，风景真好！"},{"t":6,"c":"(#微笑)"},{"t":1,"c":"下次一起去吧，"},{"t":8,"c":"#周末去哪儿#"},{"t":1,"c":" 顺便看看这个："},{"t":3,"c":{"title":"西湖攻略","link":"http://example.com/xihu"}}])j",
-        R"j([{"t":1,"c":"哈哈哈，笑死我了"},{"t":6,"c":"(#大笑)"},{"t":6,"c":"(#大笑)"},{"t":1,"c":"！Tavelo is great, 2013年最好用的应用。"}])j"}) {
+  for (
+      const char* segments :
+      {R"j([{"t":1,"c":"今天去了西湖，风景真好！"},{"t":6,"c":"(#微笑)"},{"t":1,"c":"下次一起去吧，"},{"t":8,"c":"#周末去哪儿#"},{"t":1,"c":" 顺便看看这个："},{"t":3,"c":{"title":"西湖攻略","link":"http://example.com/xihu"}}])j",
+       R"j([{"t":1,"c":"哈哈哈，笑死我了"},{"t":6,"c":"(#大笑)"},{"t":6,"c":"(#大笑)"},{"t":1,"c":"！Tavelo is great, 2013年最好用的应用。"}])j"}) {
     auto cell = std::make_shared<ZECell>();
     auto info = commentRow(segments);
     cell->setFrame({0, y, 320, ZEModel2UI::sizeOf(info).height});

@@ -8,8 +8,8 @@
 #include "layout/UniviewButton.h"
 #include "layout/UniviewValue.h"
 #include "platform/base/ManualClock.h"
-#include "platform/gfx/Canvas.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
@@ -71,7 +71,9 @@ struct Call {
 
 class Recorder : public UniviewDelegate {
  public:
-  void touchUpUniview(Uniview&, const Value& info, const Value& sub) override { calls.push_back({"tap", info, sub}); }
+  void touchUpUniview(Uniview&, const Value& info, const Value& sub) override {
+    calls.push_back({"tap", info, sub});
+  }
   void longPressedUniview(Uniview&, const Value& info, const Value& sub) override {
     calls.push_back({"long", info, sub});
   }
@@ -161,8 +163,8 @@ TEST_F(UniviewTest, DrawsInZOrderKeepingListOrderAndNothingPassesTheGroupTable) 
     return e;
   };
   auto after = named("late", 0);
-  view->setElements(list({named("a", 0), named("b", 2), named("c", 0), named("d", 1),
-                          groupTable({}, {}), after}));
+  view->setElements(
+      list({named("a", 0), named("b", 2), named("c", 0), named("d", 1), groupTable({}, {}), after}));
   gfx::Canvas canvas({100, 100});
   view->draw(canvas, view->bounds());
   // "late" follows the group table in the list, so it stays ahead of the table.
@@ -170,9 +172,9 @@ TEST_F(UniviewTest, DrawsInZOrderKeepingListOrderAndNothingPassesTheGroupTable) 
 }
 
 TEST_F(UniviewTest, TheHighestZIndexWinsATouchAndTheEarlierOfEqualOnes) {
-  view_->setElements(list({tappable({0, 0, 50, 20}, touchInfo(1, "first")),
-                           tappable({0, 0, 50, 20}, touchInfo(1, "second")),
-                           tappable({40, 0, 50, 20}, touchInfo(1, "raised"), 1)}));
+  view_->setElements(
+      list({tappable({0, 0, 50, 20}, touchInfo(1, "first")), tappable({0, 0, 50, 20}, touchInfo(1, "second")),
+            tappable({40, 0, 50, 20}, touchInfo(1, "raised"), 1)}));
   window_->tap({10, 10});
   window_->tap({45, 10});
   ASSERT_EQ(calls().size(), 2u);
@@ -300,7 +302,8 @@ TEST_F(UniviewTest, ThePoolKeepsAHundredViewsMostRecentFirstByExactClass) {
 
   auto button = std::make_shared<ui::Button>();
   int taps = 0;
-  button->addTarget(&taps, [&](ui::Control&) { ++taps; }, ui::kTouchUpInside | ui::kTouchDown);
+  button->addTarget(
+      &taps, [&](ui::Control&) { ++taps; }, ui::kTouchUpInside | ui::kTouchDown);
   Uniview::revokeUIView(button);
   auto again = Uniview::getCachedUIView<ui::Button>();
   EXPECT_EQ(again, button);
