@@ -36,7 +36,8 @@ bool currentIsTopicPage(ZENavigationController* navigationController) {
 
 }  // namespace
 
-void Model2UICommonAction::handleCommonMessages(const Value& touch, ZENavigationController* navigationController,
+void Model2UICommonAction::handleCommonMessages(const Value& touch,
+                                                ZENavigationController* navigationController,
                                                 Widget* currentViewController) {
   if (!touch.isDictionary()) return;
   const Dictionary& t = *touch.dictionaryValue();
@@ -56,9 +57,10 @@ void Model2UICommonAction::handleCommonMessages(const Value& touch, ZENavigation
     case 3:
       // Over the whole application, whichever screen is on top.
       if (auto video = base::ClassRegistry::createAs<ZAWebVideoPresenting>("ZAWebVideoViewController"))
-        video->presentFromController(ZEFrameShell::shared().containerControllr(),
-                                     Dictionary::make({{"kWebVideo_Param_Str_Link", info.getObjectForKey("link")},
-                                                       {"kWebVideo_Param_Int_Type", info.getObjectForKey("type")}}));
+        video->presentFromController(
+            ZEFrameShell::shared().containerControllr(),
+            Dictionary::make({{"kWebVideo_Param_Str_Link", info.getObjectForKey("link")},
+                              {"kWebVideo_Param_Int_Type", info.getObjectForKey("type")}}));
       break;
     case 4:
       if (!currentIsTopicPage(navigationController)) push("ZATopicFinalViewController", data);

@@ -67,7 +67,8 @@ class Model2UICommonActionTest : public FrameTest {
     for (const char* id : {"Root", "ZAProfileViewController", "ZAWebViewController", "ZADetailViewController",
                            "ZASendGiftViewController", "ZATeamDetailViewController"})
       rows->push(Dictionary::make({{"uuid", id}, {"class", "TestRecordingScreen"}}));
-    rows->push(Dictionary::make({{"uuid", "ZATopicFinalViewController"}, {"class", "ZATopicFinalViewController"}}));
+    rows->push(
+        Dictionary::make({{"uuid", "ZATopicFinalViewController"}, {"class", "ZATopicFinalViewController"}}));
     ZENavigationController::setRegistryRows(rows);
     shown().clear();
   }
@@ -126,7 +127,8 @@ TEST_F(Model2UICommonActionTest, SharedCodesOpenTheirScreensWithTheirData) {
       {Dictionary::make({{"touch_type", "1"}, {"touch_info", user}}), user, "ZAProfileViewController"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(opened(c.touch), std::string(c.screen) + " " + c.expectedData.description()) << c.touch.description();
+    EXPECT_EQ(opened(c.touch), std::string(c.screen) + " " + c.expectedData.description())
+        << c.touch.description();
   EXPECT_EQ(logged(), (std::vector<std::string>{"102:sysmsg", "102:news"}));
 }
 
