@@ -1,12 +1,11 @@
 #include "platform/ui/Label.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/gfx/Canvas.h"

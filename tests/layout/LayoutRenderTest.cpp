@@ -8,6 +8,7 @@
 #include "layout/RichText.h"
 #include "layout/UniviewArray.h"
 #include "layout/UniviewValue.h"
+#include "layout/ZAFaceInputView.h"
 #include "layout/ZECell.h"
 #include "layout/ZEModel2UI.h"
 #include "platform/base/Json.h"
@@ -74,6 +75,18 @@ TEST(LayoutRenderTest, CellsWithRichTextFacesAndAPressedName) {
   EXPECT_TRUE(cells[0]->uniview().isPressed(firstName));
   EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "cells.png"));
   window->cancelTouch(finger);
+  ui::Application::shared().reset();
+}
+
+TEST(LayoutRenderTest, FaceKeyboard) {
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  window->setBackgroundColor(gfx::Color::hex(0xEDEDED));
+  auto keyboard = std::make_shared<ZAFaceInputView>(gfx::Rect(0, 264, 320, 216),
+                                                    std::weak_ptr<ZAFaceInputViewDelegate>(), 1);
+  window->addSubview(keyboard);
+  EXPECT_EQ(keyboard->pageControl().numberOfPages(), 2);
+  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "face_keyboard.png"));
   ui::Application::shared().reset();
 }
 
