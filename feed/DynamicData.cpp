@@ -53,7 +53,8 @@ bool DynamicData::canGetMoreForID(std::int64_t dataID) const {
   return ZEJson::jsonWithObject(stored).getLongLongForKey("hasmore") != 0;
 }
 
-std::string DynamicData::innerPath(std::int32_t n, std::int64_t before, std::int32_t start, std::string_view sign) {
+std::string DynamicData::innerPath(std::int32_t n, std::int64_t before, std::int32_t start,
+                                   std::string_view sign) {
   std::string path =
       "/capi/rest.php?method=feed.getFeedNews&flag=all&format=1&face=1&video=2&uid=&n=" + std::to_string(n) +
       "&before=" + std::to_string(before) + "&start=" + std::to_string(start) + "&sign=";
@@ -71,7 +72,8 @@ std::shared_ptr<ZEDataRequest> DynamicData::getDataRequestForTask(const std::sha
     start = objectListCountForID(task->dataID());
     sign = Utils::urlEncodeString(getZEJsonObjectForID(task->dataID()).getObjectForKey("sign"));
   }
-  return agentRequest(task, innerPath(args.getIntForKey(kArgNum), args.getLongLongForKey(kArgBefore), start, sign));
+  return agentRequest(task,
+                      innerPath(args.getIntForKey(kArgNum), args.getLongLongForKey(kArgBefore), start, sign));
 }
 
 bool DynamicData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
@@ -173,7 +175,8 @@ void DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
     }
   }
   for (std::int64_t id : patched)
-    ZEEngine::sharedInstance().notifyRequestDataModifyForTask(ZETask::createWithSender(nullptr, kCategory, 0, id));
+    ZEEngine::sharedInstance().notifyRequestDataModifyForTask(
+        ZETask::createWithSender(nullptr, kCategory, 0, id));
 }
 
 void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
@@ -197,26 +200,26 @@ void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (category == kCommentCategory) {
     std::string display = displayTextOfContent(args.getStringForKey("content"));
     base::Value appid = args.getObjectForKey("appId");
-    patchHeldLists(summaryMatches(ZAUtils_Dynamic::kObjectId, args.getLongLongForKey("threadId")),
-                   [&](ZEJson item) {
-                     increment(item, "cnum");
-                     if (!item.haveJsonValueForKey("comments"))
-                       item.insertDataForKey(base::Array::make(), "comments");
-                     auto user = ZAConfigs::sharedInstance().myUserInfo();
-                     double now = ZAUtils_Time::getCurrentTime();
-                     auto comment = base::Dictionary::make(
-                         {{"abscont", display},
-                          {"ctime", static_cast<long long>(now)},
-                          {"stime", ZAUtils_Time::convert2ChatTime(now)},
-                          {"flogo", user ? text(user->logoWidth120Url()) : std::string()},
-                          {"fname", user ? text(user->name()) : std::string()},
-                          {"fuid", user ? text(user->uid()) : std::string()}});
-                     if (appid) comment->set("appid", appid);
-                     item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
-                   });
+    patchHeldLists(
+        summaryMatches(ZAUtils_Dynamic::kObjectId, args.getLongLongForKey("threadId")), [&](ZEJson item) {
+          increment(item, "cnum");
+          if (!item.haveJsonValueForKey("comments")) item.insertDataForKey(base::Array::make(), "comments");
+          auto user = ZAConfigs::sharedInstance().myUserInfo();
+          double now = ZAUtils_Time::getCurrentTime();
+          auto comment =
+              base::Dictionary::make({{"abscont", display},
+                                      {"ctime", static_cast<long long>(now)},
+                                      {"stime", ZAUtils_Time::convert2ChatTime(now)},
+                                      {"flogo", user ? text(user->logoWidth120Url()) : std::string()},
+                                      {"fname", user ? text(user->name()) : std::string()},
+                                      {"fuid", user ? text(user->uid()) : std::string()}});
+          if (appid) comment->set("appid", appid);
+          item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
+        });
   } else if (category == kForwardCategory) {
-    patchHeldLists(summaryMatches(ZAUtils_Dynamic::kSourceObjectId, args.getLongLongForKey(kArgForwardObjectId)),
-                   [](ZEJson item) { increment(item, "tnum"); });
+    patchHeldLists(
+        summaryMatches(ZAUtils_Dynamic::kSourceObjectId, args.getLongLongForKey(kArgForwardObjectId)),
+        [](ZEJson item) { increment(item, "tnum"); });
   } else if (category == kTeamCommentCategory) {
     std::int64_t topic = args.getLongLongForKey("objid");
     base::ArrayRef content = ZEStringExtend::richTextContent(args.getStringForKey("content"));

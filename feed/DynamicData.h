@@ -26,7 +26,8 @@ class DynamicData : public ZAProjectData, public ZEDataObserver {
   static constexpr const char* kCategory = "DynamicData";
   static constexpr const char* kListKey = "news";
   // The inner call of a page: n, before and start as decimal numbers, sign as given.
-  static std::string innerPath(std::int32_t n, std::int64_t before, std::int32_t start, std::string_view sign);
+  static std::string innerPath(std::int32_t n, std::int64_t before, std::int32_t start,
+                               std::string_view sign);
 
   // The categories whose successes patch the held lists.
   static constexpr const char* kCommentCategory = "ZAUploadCommentPost";

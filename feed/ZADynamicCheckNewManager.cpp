@@ -37,7 +37,8 @@ void ZADynamicCheckNewManager::loopCheckNewDynamic() {
   loop.cancelCalls(this);
   std::weak_ptr<base::Object> weak = weak_from_this();
   loop.callLater(this, kInterval, [weak] {
-    if (auto self = std::static_pointer_cast<ZADynamicCheckNewManager>(weak.lock())) self->loopCheckNewDynamic();
+    if (auto self = std::static_pointer_cast<ZADynamicCheckNewManager>(weak.lock()))
+      self->loopCheckNewDynamic();
   });
 }
 
@@ -48,7 +49,8 @@ void ZADynamicCheckNewManager::checkNewDynamic() {
   ZEJson feed;
   if (auto data = ZEDataManager::sharedInstance().getZEDataForCategory(DynamicData::kCategory))
     feed = data->getZEJsonObjectForID(uid);
-  task->argDict()->set("lastTime", feed.getJsonForKey(DynamicData::kListKey).getJsonForIndex(0).getStringForKey("ctime"));
+  task->argDict()->set("lastTime",
+                       feed.getJsonForKey(DynamicData::kListKey).getJsonForIndex(0).getStringForKey("ctime"));
   task->argDict()->set("sign", feed.getStringForKey("sign"));
   auto& engine = ZEEngine::sharedInstance();
   engine.addTask(task);

@@ -38,10 +38,14 @@ Kind kindOf(const ZEJson& item) {
   switch (ntype) {
     case 0: {
       std::string name = item.getStringForKey("ntypename");
-      if (name == "addfriend") k.category = "添加好友";
-      else if (name == "recommandfriend") k.category = "推荐好友";
-      else if (name == "birthdaynotice") k.category = "生日提醒";
-      else if (name == "updatelogo") k.category = "头像";
+      if (name == "addfriend")
+        k.category = "添加好友";
+      else if (name == "recommandfriend")
+        k.category = "推荐好友";
+      else if (name == "birthdaynotice")
+        k.category = "生日提醒";
+      else if (name == "updatelogo")
+        k.category = "头像";
       k.sourceAppid = 0;
       break;
     }

@@ -27,7 +27,9 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 }
 
 base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
-base::Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
+base::Value badArgument(const std::string& what) {
+  return SandboxServer::errorAnswer(1, "参数错误: " + what);
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ void FeedRoutes::install(SandboxServer& server) {
     if (!start) return badArgument("start");
     // A next page must echo the token of the one before, unchanged.
     std::string sign = call.arg("sign");
-    if ((*before > 0 || *start > 0) && sign != FeedWorld::kSign) return SandboxServer::errorAnswer(1, "sign 无效");
+    if ((*before > 0 || *start > 0) && sign != FeedWorld::kSign)
+      return SandboxServer::errorAnswer(1, "sign 无效");
     auto rows = db.feedPage(call.uid, *before, *start, *n + 1);
     bool more = static_cast<long long>(rows.size()) > *n;
     if (more) rows.pop_back();

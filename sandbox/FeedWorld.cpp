@@ -21,14 +21,18 @@ struct Person {
   std::int64_t uid;
   const char* name;
 };
-const Person kFriends[] = {{10002, "张伟"}, {10003, "王芳"}, {10004, "李娜"}, {10005, "刘洋"}, {10006, "陈静"}};
+const Person kFriends[] = {
+    {10002, "张伟"}, {10003, "王芳"}, {10004, "李娜"}, {10005, "刘洋"}, {10006, "陈静"}};
 const Person kStrangers[] = {{10011, "赵磊"}, {10012, "孙丽"}, {10013, "周杰"},
                              {10014, "吴敏"}, {10015, "郑强"}, {10016, "钱芳"}};
 
 std::string host(const std::string& path) { return std::string(FeedWorld::kHost) + path; }
-std::string avatar(std::int64_t uid) { return host("/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + ".png"); }
+std::string avatar(std::int64_t uid) {
+  return host("/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + ".png");
+}
 std::string picture(const std::string& name, int w, int h) {
-  return host("/pic/s/f/zozododo3/photo/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+  return host("/pic/s/f/zozododo3/photo/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) +
+              ".png");
 }
 
 // Segments of server rich text.
@@ -68,14 +72,15 @@ Value comment(const Person& p, const std::string& abscont, const std::string& st
 
 // The common head of every item; counters now as numbers, now as text, as the server sends them.
 base::DictionaryRef head(int index, const Person& author, int ntype, const std::string& ntypename) {
-  auto item = Dictionary::make({{"ntype", ntype},
-                                {"ntypename", ntypename},
-                                {"fuid", static_cast<long long>(author.uid)},
-                                {"fname", author.name},
-                                {"flogo", avatar(author.uid)},
-                                {"fstar", 0},
-                                {"privacy", 0},
-                                {"source", index % 3 == 0 ? "iPhone客户端" : (index % 3 == 1 ? "网页" : "")}});
+  auto item =
+      Dictionary::make({{"ntype", ntype},
+                        {"ntypename", ntypename},
+                        {"fuid", static_cast<long long>(author.uid)},
+                        {"fname", author.name},
+                        {"flogo", avatar(author.uid)},
+                        {"fstar", 0},
+                        {"privacy", 0},
+                        {"source", index % 3 == 0 ? "iPhone客户端" : (index % 3 == 1 ? "网页" : "")}});
   return item;
 }
 
@@ -94,9 +99,11 @@ void counters(const base::DictionaryRef& item, int index, int cnum, int tnum, in
 
 void comments(const base::DictionaryRef& item, int index, int cnum) {
   auto list = Array::make();
-  static const char* words[] = {"太美了(#鼓掌)", "@10003(#王芳#) 一起去吧", "羡慕(#可爱)", "哈哈哈", "周末约起来"};
+  static const char* words[] = {"太美了(#鼓掌)", "@10003(#王芳#) 一起去吧", "羡慕(#可爱)", "哈哈哈",
+                                "周末约起来"};
   for (int i = 0; i < std::min(cnum, 2); ++i)
-    list->push(comment(kFriends[(index + i + 1) % 5], words[(index + i) % 5], std::to_string(i + 2) + "分钟前"));
+    list->push(
+        comment(kFriends[(index + i + 1) % 5], words[(index + i) % 5], std::to_string(i + 2) + "分钟前"));
   item->set("comments", list);
 }
 
@@ -108,8 +115,9 @@ constexpr int kSecondPhotos = 10;
 base::DictionaryRef record(int index, const Person& a) {
   auto item = head(index, a, 1018, "record");
   item->set("rid", std::to_string(500000 + index));
-  static const char* lines[] = {"今天天气真好，出去走走", "新学了一道菜，味道还不错", "加班到现在，终于下班了",
-                                "周末去爬山，累并快乐着", "刚看完一部好电影，推荐给大家"};
+  static const char* lines[] = {"今天天气真好，出去走走", "新学了一道菜，味道还不错",
+                                "加班到现在，终于下班了", "周末去爬山，累并快乐着",
+                                "刚看完一部好电影，推荐给大家"};
   auto intro = Array::make({text(lines[index % 5]), face(index % 2 ? "微笑" : "开心")});
   if (index % 3 == 0) {
     intro->push(text(" 和 "));
@@ -124,18 +132,20 @@ base::DictionaryRef record(int index, const Person& a) {
   item->set("images", images);
   auto video = Array::make();
   if (index % 4 == 2 || index % 9 == 3)
-    video->push(Dictionary::make({{"thumb", host("/pic/s/f/zozododo3/video/v" + std::to_string(index) + "_320x240.png")},
-                                  {"url", "http://video.tavelo.test/v/" + std::to_string(index)},
-                                  {"title", "我的小视频"},
-                                  {"type", 1}}));
+    video->push(Dictionary::make(
+        {{"thumb", host("/pic/s/f/zozododo3/video/v" + std::to_string(index) + "_320x240.png")},
+         {"url", "http://video.tavelo.test/v/" + std::to_string(index)},
+         {"title", "我的小视频"},
+         {"type", 1}}));
   item->set("video", video);
   if (index % 5 == 0) item->set("location", "杭州市西湖区");
   if (index % 6 == 3) {
     const Person& src = kFriends[(index + 3) % 5];
-    item->set("sub_info",
-              Dictionary::make({{"rid", std::to_string(400000 + index)},
-                                {"intro", segments({user(src), text("：春天来了，花都开了"), face("玫瑰")})},
-                                {"images", Array::make({pictureObject("s" + std::to_string(index), 600, 600)})}}));
+    item->set(
+        "sub_info",
+        Dictionary::make({{"rid", std::to_string(400000 + index)},
+                          {"intro", segments({user(src), text("：春天来了，花都开了"), face("玫瑰")})},
+                          {"images", Array::make({pictureObject("s" + std::to_string(index), 600, 600)})}}));
   }
   int cnum = index % 5;
   counters(item, index, cnum, index % 3, index % 11);
@@ -146,9 +156,11 @@ base::DictionaryRef record(int index, const Person& a) {
 base::DictionaryRef voice(int index, const Person& a) {
   auto item = head(index, a, 1018, "audio");
   item->set("rid", std::to_string(510000 + index));
-  auto clip = Dictionary::make({{"link", host("/voice/" + std::to_string(index) + ".amr")}, {"aulen", 5 + index % 40}});
+  auto clip = Dictionary::make(
+      {{"link", host("/voice/" + std::to_string(index) + ".amr")}, {"aulen", 5 + index % 40}});
   if (index % 2) {
-    item->set("intro", segments({text("给大家唱首歌"), face("得意"), Dictionary::make({{"t", 5}, {"c", clip}})}));
+    item->set("intro",
+              segments({text("给大家唱首歌"), face("得意"), Dictionary::make({{"t", 5}, {"c", clip}})}));
   } else {
     item->set("intro", segments({text("早上好，听听今天的天气预报")}));
     item->set("audio", clip);
@@ -200,7 +212,8 @@ base::DictionaryRef diary(int index, const Person& a) {
   auto item = head(index, a, 2, "");
   item->set("id", std::to_string(620000 + index));
   item->set("title", index % 2 ? "写给三十岁的自己" : "一次难忘的旅行");
-  item->set("intro", "时间过得真快(#思考)，回头看看这些年走过的路，有欢笑也有泪水。感谢一路陪伴的朋友们(#爱心)");
+  item->set("intro",
+            "时间过得真快(#思考)，回头看看这些年走过的路，有欢笑也有泪水。感谢一路陪伴的朋友们(#爱心)");
   counters(item, index, 2, 0, 4);
   comments(item, index, 2);
   return item;
@@ -238,10 +251,10 @@ base::DictionaryRef gift(int index, const Person& a) {
   auto gifts = Array::make();
   for (int i = 0; i < (index % 2 ? 4 : 1); ++i) {
     std::string g = "/pic/s/f/zozododo3/gift/g" + std::to_string(index) + "_" + std::to_string(i);
-    gifts->push(Dictionary::make(
-        {{"gicon", Dictionary::make({{"icon140", i == 1 ? "" : host(g + "_70x70.png")},
-                                     {"icon300", host(g + "_150x150.png")},
-                                     {"gif", ""}})}}));
+    gifts->push(
+        Dictionary::make({{"gicon", Dictionary::make({{"icon140", i == 1 ? "" : host(g + "_70x70.png")},
+                                                      {"icon300", host(g + "_150x150.png")},
+                                                      {"gif", ""}})}}));
   }
   item->set("sub_giftlist", gifts);
   return item;
@@ -262,12 +275,12 @@ base::DictionaryRef groupTopic(int index, const Person& a) {
   auto list = Array::make();
   for (int i = 0; i < std::min(cnum, 2); ++i) {
     const Person& c = kFriends[(index + i) % 5];
-    list->push(Dictionary::make({{"user", Dictionary::make({{"uid", std::to_string(c.uid)},
-                                                            {"name", c.name},
-                                                            {"logo", avatar(c.uid)},
-                                                            {"star", 0}})},
-                                 {"content", segments({text("西溪湿地不错"), face("强")})},
-                                 {"stime", "10分钟前"}}));
+    list->push(Dictionary::make(
+        {{"user",
+          Dictionary::make(
+              {{"uid", std::to_string(c.uid)}, {"name", c.name}, {"logo", avatar(c.uid)}, {"star", 0}})},
+         {"content", segments({text("西溪湿地不错"), face("强")})},
+         {"stime", "10分钟前"}}));
   }
   item->set("comments", list);
   return item;
@@ -277,19 +290,22 @@ base::DictionaryRef joinedGroups(int index, const Person& a) {
   auto item = head(index, a, 88, "addgroup");
   auto groups = Array::make();
   int n = index % 2 ? 7 : 2;
-  static const char* names[] = {"摄影爱好者", "杭州吃货团", "跑步俱乐部", "读书会", "旅行者", "电影迷", "音乐人"};
+  static const char* names[] = {"摄影爱好者", "杭州吃货团", "跑步俱乐部", "读书会",
+                                "旅行者",     "电影迷",     "音乐人"};
   for (int i = 0; i < n; ++i)
-    groups->push(Dictionary::make({{"gid", 8000 + i},
-                                   {"name", names[i]},
-                                   {"logo", host("/pic/s/f/zozododo3/group/" + std::to_string(i) + ".png")},
-                                   {"icon", host("/pic/s/f/zozododo3/group/" + std::to_string(i) + ".png")}}));
+    groups->push(
+        Dictionary::make({{"gid", 8000 + i},
+                          {"name", names[i]},
+                          {"logo", host("/pic/s/f/zozododo3/group/" + std::to_string(i) + ".png")},
+                          {"icon", host("/pic/s/f/zozododo3/group/" + std::to_string(i) + ".png")}}));
   item->set("glist", groups);
   item->set("intro", segments({text("加入了" + std::to_string(n) + "个小组")}));
   return item;
 }
 
 Value person(const Person& p, bool page) {
-  auto d = Dictionary::make({{"uid", static_cast<long long>(p.uid)}, {"real_name", p.name}, {"logo", avatar(p.uid)}});
+  auto d = Dictionary::make(
+      {{"uid", static_cast<long long>(p.uid)}, {"real_name", p.name}, {"logo", avatar(p.uid)}});
   if (page) {
     d->set("type", 1);
     d->set("state", "每天分享好看的照片(#微笑)");
@@ -330,8 +346,10 @@ base::DictionaryRef birthday(int index, const Person& a) {
   auto list = Array::make();
   for (int i = 0; i < (index % 2 ? 5 : 1); ++i) {
     const Person& p = kFriends[(index + i) % 5];
-    list->push(Dictionary::make(
-        {{"fuid", static_cast<long long>(p.uid)}, {"fname", p.name}, {"flogo", avatar(p.uid)}, {"ntype", 0}}));
+    list->push(Dictionary::make({{"fuid", static_cast<long long>(p.uid)},
+                                 {"fname", p.name},
+                                 {"flogo", avatar(p.uid)},
+                                 {"ntype", 0}}));
   }
   item->set("birthlist", list);
   return item;
@@ -370,9 +388,9 @@ std::string timeLabel(int index) {
 bool FeedWorld::seed(SandboxDatabase& db) {
   if (db.feedCount(kDemo) > 0) return true;
   // Four rounds of every kind: 68 items over four pages.
-  const Maker kinds[kKindCount] = {record,   photos,   diary,        record,   checkIn,      gift,
-                                   groupTopic, voice,  addFriend,    record,   photos,       forwardedPhotos,
-                                   recommend, birthday, joinedGroups, reshares, avatarChange};
+  const Maker kinds[kKindCount] = {record,     photos,   diary,        record,   checkIn,     gift,
+                                   groupTopic, voice,    addFriend,    record,   photos,      forwardedPhotos,
+                                   recommend,  birthday, joinedGroups, reshares, avatarChange};
   std::vector<FeedItemRow> rows;
   int index = 0;
   for (int round = 0; round < 4; ++round)

@@ -88,8 +88,8 @@ class Canvas {
     be32(out, static_cast<std::uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     out += body;
-    be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                               static_cast<uInt>(body.size()))));
+    be32(out, static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
   }
 
   int w_, h_;
@@ -176,7 +176,8 @@ void sizeOf(const std::string& name, int& w, int& h) {
 
 std::optional<std::string> Pictures::png(const std::string& path) {
   static const std::string prefix = "/pic/";
-  if (path.compare(0, prefix.size(), prefix) != 0 || path.size() < 4 || path.substr(path.size() - 4) != ".png")
+  if (path.compare(0, prefix.size(), prefix) != 0 || path.size() < 4 ||
+      path.substr(path.size() - 4) != ".png")
     return std::nullopt;
   std::size_t slash = path.rfind('/');
   std::string name = path.substr(slash + 1, path.size() - slash - 5);
@@ -192,13 +193,20 @@ std::optional<std::string> Pictures::png(const std::string& path) {
   }
   sizeOf(name, w, h);
   Canvas c(w, h);
-  if (folder == "avatar") drawAvatar(c, seed);
-  else if (folder == "photo") drawPhoto(c, seed);
-  else if (folder == "group") drawIcon(c, seed, false);
-  else if (folder == "gift") drawIcon(c, seed, true);
-  else if (folder == "video") drawVideo(c, seed);
-  else if (folder == "map") drawMap(c, seed);
-  else return std::nullopt;
+  if (folder == "avatar")
+    drawAvatar(c, seed);
+  else if (folder == "photo")
+    drawPhoto(c, seed);
+  else if (folder == "group")
+    drawIcon(c, seed, false);
+  else if (folder == "gift")
+    drawIcon(c, seed, true);
+  else if (folder == "video")
+    drawVideo(c, seed);
+  else if (folder == "map")
+    drawMap(c, seed);
+  else
+    return std::nullopt;
   return c.encode();
 }
 

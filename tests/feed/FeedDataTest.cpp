@@ -26,7 +26,8 @@ using engine_test::kDemoUid;
 using engine_test::RecordingObserver;
 
 std::shared_ptr<DynamicData> feedData() {
-  return std::dynamic_pointer_cast<DynamicData>(ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData"));
+  return std::dynamic_pointer_cast<DynamicData>(
+      ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData"));
 }
 
 std::shared_ptr<ZETask> pageTask(int type, std::int64_t before, std::int64_t id = kDemoUid) {
@@ -80,9 +81,11 @@ TEST_F(FeedDataTest, PagesGoBackThroughTheWholeFeedWithCursorStartAndSign) {
 
   // A next page names the items held, the cursor and the token, which holds "&", "+" and "/".
   std::string next = rurl(pageTask(1, data->beforeTimeForID(kDemoUid)));
-  EXPECT_NE(next.find("/capi/rest.php?method=feed.getFeedNews&flag=all&format=1&face=1&video=2&uid=10001&n=20&before=" +
-                      std::to_string(data->beforeTimeForID(kDemoUid)) + "&start=20&sign=v1%2Bab%2Fcd%26t%3D1700000000&"),
-            std::string::npos)
+  EXPECT_NE(
+      next.find(
+          "/capi/rest.php?method=feed.getFeedNews&flag=all&format=1&face=1&video=2&uid=10001&n=20&before=" +
+          std::to_string(data->beforeTimeForID(kDemoUid)) + "&start=20&sign=v1%2Bab%2Fcd%26t%3D1700000000&"),
+      std::string::npos)
       << next;
   EXPECT_NE(rurl(pageTask(0, 0)).find("&n=20&before=0&start=0&sign=&"), std::string::npos);
 
@@ -132,13 +135,39 @@ TEST_F(FeedDataTest, MergeRulesByRequestKind) {
   };
   const Case cases[] = {
       {"refresh, empty page", 0, R"({"ret":1,"news":[],"hasmore":1,"sign":"s1"})", true, {}, 1, "s1", 0},
-      {"refresh", 0, R"({"ret":1,"news":[{"rid":"c","ctime":9}],"hasmore":"1","extra":2})", true, {"c"}, 1, "-", 9},
+      {"refresh",
+       0,
+       R"({"ret":1,"news":[{"rid":"c","ctime":9}],"hasmore":"1","extra":2})",
+       true,
+       {"c"},
+       1,
+       "-",
+       9},
       {"next, empty page", 1, R"({"ret":1,"news":[],"hasmore":1,"sign":"s2"})", true, {"a", "b"}, 0, "s2", 0},
-      {"next", 1, R"({"ret":1,"news":[{"rid":"c","ctime":"8"},{"rid":"d","ctime":"7"}],"hasmore":1})", true,
-       {"a", "b", "c", "d"}, 1, "-", 7},
-      {"next with refresh", 1, R"({"ret":1,"news":[{"rid":"c","ctime":5}],"hasmore":0,"sign":"s3","refresh":1})",
-       true, {"c"}, 0, "s3", 5},
-      {"next, news not a list", 1, R"({"ret":1,"news":{"rid":"c"},"hasmore":1})", true, {"a", "b"}, 0, "-", 0},
+      {"next",
+       1,
+       R"({"ret":1,"news":[{"rid":"c","ctime":"8"},{"rid":"d","ctime":"7"}],"hasmore":1})",
+       true,
+       {"a", "b", "c", "d"},
+       1,
+       "-",
+       7},
+      {"next with refresh",
+       1,
+       R"({"ret":1,"news":[{"rid":"c","ctime":5}],"hasmore":0,"sign":"s3","refresh":1})",
+       true,
+       {"c"},
+       0,
+       "s3",
+       5},
+      {"next, news not a list",
+       1,
+       R"({"ret":1,"news":{"rid":"c"},"hasmore":1})",
+       true,
+       {"a", "b"},
+       0,
+       "-",
+       0},
       {"other kind", 2, R"({"ret":1,"news":[{"rid":"c","ctime":1}]})", false, {"a", "b"}, 0, "-", 1},
   };
   auto data = std::make_shared<DynamicData>();
@@ -186,7 +215,8 @@ class FeedPatchTest : public FeedDataTest {
     return feedData()->objectListDataForID(list).getJsonForIndex(index);
   }
   // Tells the feed data that a task of the category succeeded and waits for the announcements.
-  void succeed(const char* category, std::initializer_list<base::Dictionary::Entry> args, std::size_t notices) {
+  void succeed(const char* category, std::initializer_list<base::Dictionary::Entry> args,
+               std::size_t notices) {
     auto task = ZETask::createWithSender(nullptr, category, 0, 0);
     for (const auto& [k, v] : args) task->argDict()->set(k, v);
     std::size_t before = observer_->count("modify");
@@ -202,7 +232,8 @@ TEST_F(FeedPatchTest, CommentPatchesTheItemInEveryListAndAnnouncesEachList) {
   auto user = ZAConfigs::sharedInstance().myUserInfo();
   user->setName(std::string("桔瓦小演"));
   user->setLogoWidth120Url(std::string("http://x/120.png"));
-  succeed("ZAUploadCommentPost", {{"threadId", "42"}, {"content", "hi @10002(#张伟#) there"}, {"appId", 1018}}, 2);
+  succeed("ZAUploadCommentPost",
+          {{"threadId", "42"}, {"content", "hi @10002(#张伟#) there"}, {"appId", 1018}}, 2);
   for (std::int64_t list : {1, 2}) {
     ZEJson record = item(list, 1);
     EXPECT_EQ(record.getLongLongForKey("cnum"), 4);
@@ -248,7 +279,8 @@ TEST_F(FeedPatchTest, EachActionPatchesItsOwnMatch) {
   ZEJson comment = topic.getJsonForKey("comments").getJsonForIndex(0);
   EXPECT_EQ(comment.getStringForKey("source_comment_id"), "0");
   EXPECT_EQ(comment.getJsonForKey("user").getStringForKey("uid"), "10001");
-  EXPECT_EQ(comment.getJsonForKey("content").getJsonForIndex(2).getJsonForKey("c").getStringForKey("name"), "王芳");
+  EXPECT_EQ(comment.getJsonForKey("content").getJsonForIndex(2).getJsonForKey("c").getStringForKey("name"),
+            "王芳");
   EXPECT_EQ(item(1, 4).getLongLongForKey("cnum"), 0);
 
   // A like: counted and marked, unless the sender already did.
@@ -278,8 +310,8 @@ class NewFeedCheckTest : public FeedDataTest {
     FeedDataTest::SetUp();
     clock_ = std::make_shared<base::ManualClock>(1700000000.0);
     base::Clock::install(clock_);
-    base::NotificationCenter::defaultCenter().addObserver(
-        this, ZADynamicCheckNewManager::kNotification, [this](const base::Notification&) { ++notices_; });
+    base::NotificationCenter::defaultCenter().addObserver(this, ZADynamicCheckNewManager::kNotification,
+                                                          [this](const base::Notification&) { ++notices_; });
   }
   void TearDown() override {
     ZADynamicCheckNewManager::sharedInstance().stopCheckNewDynamicLoopService();

@@ -38,7 +38,8 @@ TEST(FeedSummary, EveryKindNamesItsObjectOwnerAndSource) {
       {R"({"ntype":0,"ntypename":"other","fname":"A"})", "-", "", "-", "A", "", 0},
       {R"({"ntype":1,"id":"77","fname":"A"})", "'77'", "照片", "'77'", "A", "照片", 1},
       {R"({"ntype":2,"id":78,"fname":"A"})", "78", "日记", "78", "A", "日记", 2},
-      {R"({"ntype":88,"topic_id":"9","fuid":4,"fname":"A","fstar":1})", "'9'", "发言", "'9'", "A", "发言", 88},
+      {R"({"ntype":88,"topic_id":"9","fuid":4,"fname":"A","fstar":1})", "'9'", "发言", "'9'", "A", "发言",
+       88},
       {R"({"ntype":1002,"fname":"A"})", "-", "礼物", "-", "A", "礼物", 1002},
       {R"({"ntype":1018,"rid":"42","fname":"A"})", "'42'", "记录", "'42'", "A", "记录", 1018},
       // A forwarded record: the source is the inner record and the user of its first segment.
@@ -49,7 +50,8 @@ TEST(FeedSummary, EveryKindNamesItsObjectOwnerAndSource) {
        "43", "-", "记录", 1018},
       {R"({"ntype":1088,"fname":"A"})", "-", "转帖", "-", "A", "转帖", 1088},
       {R"({"ntype":1192,"id":3,"fname":"A"})", "3", "签到", "3", "A", "签到", 1192},
-      {R"({"ntype":1210,"diray":{"did":12},"fname":"A"})", "'12'", "九宫格日记", "'12'", "A", "九宫格日记", 1210},
+      {R"({"ntype":1210,"diray":{"did":12},"fname":"A"})", "'12'", "九宫格日记", "'12'", "A", "九宫格日记",
+       1210},
       {R"({"ntype":1242,"ntypename":"1","id":5,"imglist":[{"pid":"8"}],"sub_title":[{"t":2,"c":{"uid":9,"name":"C"}}]})",
        "5", "转发", "'8'", "C", "照片", 1},
       {R"({"ntype":1242,"ntypename":6,"id":5,"imglist":[{"albumid":11}],"sub_title":[{"t":1,"c":"x"}]})", "5",
@@ -82,7 +84,8 @@ TEST(FeedSummary, AuthorKeysAreCopiedAsSentOrLeftOut) {
 
   // A group item's owner has no account kind, and none at all without "fuid".
   auto group = ZAUtils_Dynamic::parseFeedTypeMetaData(item(R"({"ntype":88,"fuid":4,"fstar":1})"));
-  EXPECT_FALSE(group->get(ZAUtils_Dynamic::kObjectUserInfo).dictionaryValue()->contains(ZAUtils_Dynamic::kUserType));
+  EXPECT_FALSE(
+      group->get(ZAUtils_Dynamic::kObjectUserInfo).dictionaryValue()->contains(ZAUtils_Dynamic::kUserType));
   auto anonymous = ZAUtils_Dynamic::parseFeedTypeMetaData(item(R"({"ntype":88,"fname":"A"})"));
   EXPECT_TRUE(anonymous->get(ZAUtils_Dynamic::kObjectUserInfo).dictionaryValue()->empty());
 
@@ -97,12 +100,17 @@ TEST(FeedSummary, ItemIdentityByKind) {
     std::int64_t id;
   };
   const Case cases[] = {
-      {R"({"ntype":0,"id":"5"})", 5},          {R"({"ntype":2,"id":6})", 6},
-      {R"({"ntype":1002,"id":7})", 7},         {R"({"ntype":1192,"id":8})", 8},
-      {R"({"ntype":1,"imglist":[{"pid":"9"}]})", 9}, {R"({"ntype":1,"imglist":{}})", 0},
-      {R"({"ntype":1018,"rid":"10"})", 10},    {R"({"ntype":88,"topic_id":11})", -1},
+      {R"({"ntype":0,"id":"5"})", 5},
+      {R"({"ntype":2,"id":6})", 6},
+      {R"({"ntype":1002,"id":7})", 7},
+      {R"({"ntype":1192,"id":8})", 8},
+      {R"({"ntype":1,"imglist":[{"pid":"9"}]})", 9},
+      {R"({"ntype":1,"imglist":{}})", 0},
+      {R"({"ntype":1018,"rid":"10"})", 10},
+      {R"({"ntype":88,"topic_id":11})", -1},
       {R"({"id":12})", 12},  // ntype 0 when missing
-      {R"({"ntype":"abc","id":12})", 12},      {R"({"ntype":1242,"id":13})", -1},
+      {R"({"ntype":"abc","id":12})", 12},
+      {R"({"ntype":1242,"id":13})", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
