@@ -7,12 +7,13 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "feed/ZADynamicCheckNewManager.h"
 #include "frame/ZAPulledTips.h"
-#include "frame/ZENavigationController.h"
 #include "frame/ZAUploadStatusBarDelegate.h"
+#include "frame/ZENavigationController.h"
 #include "layout/ZAUtils_Emotional.h"
-#include "platform/base/Clock.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
 #include "platform/base/DateFormatter.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/Preferences.h"
@@ -82,7 +83,7 @@ void ZAAppDelegate::onInitAfter(const base::ObjectRef&) {
   ZENamedService::call("ZANoticeManager", "startNoticeAlertPerRequest");
   ZENamedService::call("ZANoticeManager", "startNoticeLoopService");
   ZENamedService::call("ZANoticeManager", "checkTeamNewMessage");
-  ZENamedService::call("ZADynamicCheckNewManager", "startCheckNewDynamicLoopService");
+  ZADynamicCheckNewManager::sharedInstance().startCheckNewDynamicLoopService();
   ZENamedService::call("ZAFriendNumberManager", "startCheckFriendNumberState");
   ZENamedService::call("ZACheckBirthFriendManager", "startCheckBirthFriend");
 
@@ -153,7 +154,8 @@ void ZAAppDelegate::sendGift() {
   auto record = prefs.getDictionary(kBirthdayGiftsSentKey);
   auto sent = base::Array::make();
   if (record && record->get("day").isString() && record->get("day").stringValue() == day)
-    if (const auto& kept = record->get("sent").arrayValue()) sent = base::Value(kept).deepCopy(true).arrayValue();
+    if (const auto& kept = record->get("sent").arrayValue())
+      sent = base::Value(kept).deepCopy(true).arrayValue();
 
   auto sender = ZENamedService::named("ZASendGiftManager");
   if (!sender) return;
@@ -171,6 +173,7 @@ void ZAAppDelegate::sendGift() {
     changed = true;
   }
   if (!changed) return;
-  prefs.set(kBirthdayGiftsSentKey, base::Value(base::Dictionary::make({{"day", day}, {"sent", base::Value(sent)}})));
+  prefs.set(kBirthdayGiftsSentKey,
+            base::Value(base::Dictionary::make({{"day", day}, {"sent", base::Value(sent)}})));
   prefs.synchronize();
 }

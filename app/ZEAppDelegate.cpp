@@ -91,7 +91,9 @@ base::DictionaryRef ZEAppDelegate::kitSettings() {
   return base::Dictionary::make();
 }
 
-double ZEAppDelegate::contentTop() const { return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ? 20 : 0; }
+double ZEAppDelegate::contentTop() const {
+  return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ? 20 : 0;
+}
 
 gfx::Rect ZEAppDelegate::contentFrame() const {
   gfx::Rect bounds = window_->bounds();
@@ -169,13 +171,15 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
     loginNavigation_ = std::make_shared<ui::NavigationController>();
     loginNavigation_->navigationBar().layer().contents = ui::BundleImages::named("globle_red_bg@2x.png");
     loginNavigation_->titleLabel().setText("桔瓦网");
+    loginNavigation_->view()->setBackgroundColor(gfx::Color::hex(0xF2EFEA));
   }
   loginWelcome_ = base::ClassRegistry::createAs<ui::ViewController>("LoginWelcomeViewController");
   if (loginWelcome_) loginNavigation_->pushViewController(loginWelcome_, false);
   auto& configs = ZAConfigs::sharedInstance();
   if (!configs.logined()) {
     if (auto me = configs.myUserInfo(); me && me->isSemiAccount())
-      if (auto* welcome = dynamic_cast<ZELoginWelcome*>(loginWelcome_.get())) welcome->presentComplementViewController();
+      if (auto* welcome = dynamic_cast<ZELoginWelcome*>(loginWelcome_.get()))
+        welcome->presentComplementViewController();
     gfx::Rect bounds = window_->bounds();
     auto cover = loginNavigation_->view();
     cover->setFrame({0, contentTop(), bounds.size.width, bounds.size.height});
@@ -202,8 +206,9 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
                                                   {"y", bounds.origin.y},
                                                   {"width", bounds.size.width},
                                                   {"height", bounds.size.height}}));
-  ZENamedService::call("ZAInternalGuideView", "show",
-                       base::Value(base::Dictionary::make({{"index", 8}, {"touchRect", rect}, {"imageFrame", rect}})));
+  ZENamedService::call(
+      "ZAInternalGuideView", "show",
+      base::Value(base::Dictionary::make({{"index", 8}, {"touchRect", rect}, {"imageFrame", rect}})));
   // 23.
   if (configs.logined()) saveInformation();
   return true;
@@ -223,8 +228,8 @@ std::string ZEAppDelegate::installPingUrl() {
   std::string key = setting(kitSettings(), "UsageReportInstallKey");
   if (host.empty() || key.empty()) return {};
   while (!host.empty() && host.back() == '/') host.pop_back();
-  return host + "/ping/" + base::percentEncodeRfc3986(key) + "/?udid=" +
-         base::percentEncodeRfc3986(ZAConfigs::sharedInstance().deviceId().value_or(""));
+  return host + "/ping/" + base::percentEncodeRfc3986(key) +
+         "/?udid=" + base::percentEncodeRfc3986(ZAConfigs::sharedInstance().deviceId().value_or(""));
 }
 
 void ZEAppDelegate::setupKits() {
@@ -271,7 +276,8 @@ void ZEAppDelegate::setupMainView() {
   squareNavigation_ = std::make_shared<ZENavigationController>(frame);
   squareContainerController_->view()->addSubview(squareNavigation_);
   auto coverSwipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->handleCoverNaviSwipeGesture();
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
+      shell->handleCoverNaviSwipeGesture();
   });
   coverSwipe->setDirection(ui::SwipeGestureRecognizer::kRight);
   coverSwipe->setDelegate(delegate);
@@ -313,7 +319,8 @@ void ZEAppDelegate::pushMainWidget(const std::string& uuid, const base::Value& d
   if (!data.isAbsent() && !data.isNull()) push->set("data", data);
   std::weak_ptr<base::Object> weak = weak_from_this();
   base::RunLoop::main().callLater(this, 0.01, [weak, push] {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->realPushViewController(push);
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
+      shell->realPushViewController(push);
   });
 }
 
@@ -327,7 +334,8 @@ void ZEAppDelegate::realPushViewController(const base::DictionaryRef& push) {
 }
 
 void ZEAppDelegate::pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated) {
-  if (auto current = mainNavigation_->currentWidget()) squareNavigation_->popToRootWidget(current.get(), false);
+  if (auto current = mainNavigation_->currentWidget())
+    squareNavigation_->popToRootWidget(current.get(), false);
   squareNavigation_->pushWidget(nullptr, uuid, data, animated);
   sidePanel_->showCoverPanelAnimated(true);
 }
@@ -386,7 +394,9 @@ void ZEAppDelegate::setCoverPanelHidden(bool hidden, bool animated) {
   if (sidePanel_) sidePanel_->setCoverPanelHiddenAnimated(hidden, animated);
 }
 int ZEAppDelegate::sidePanelState() const { return sidePanel_ ? sidePanel_->state() : 0; }
-std::shared_ptr<ui::View> ZEAppDelegate::sidePanelView() const { return sidePanel_ ? sidePanel_->view() : nullptr; }
+std::shared_ptr<ui::View> ZEAppDelegate::sidePanelView() const {
+  return sidePanel_ ? sidePanel_->view() : nullptr;
+}
 
 // ---- Gestures ----
 

@@ -85,7 +85,9 @@ class ZEAppDelegate : public base::Object,
   void pushMainWidget(const std::string& uuid) { pushMainWidget(uuid, base::Value()); }
   void pushMainWidget(const std::string& uuid, const base::Value& data) override;
   void pushCoverWidget(const std::string& uuid) { pushCoverWidget(uuid, base::Value(), true); }
-  void pushCoverWidget(const std::string& uuid, const base::Value& data) { pushCoverWidget(uuid, data, true); }
+  void pushCoverWidget(const std::string& uuid, const base::Value& data) {
+    pushCoverWidget(uuid, data, true);
+  }
   void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated);
   void showLeftNaviationController() override;
   void resetContainerFrame();
@@ -98,7 +100,9 @@ class ZEAppDelegate : public base::Object,
   void setAllowCoverSwipe(bool on) override;
   void setCoverPanelHidden(bool hidden, bool animated) override;
   int sidePanelState() const override;
-  std::shared_ptr<ZENavigationController> mainNavigationController() const override { return mainNavigation_; }
+  std::shared_ptr<ZENavigationController> mainNavigationController() const override {
+    return mainNavigation_;
+  }
   std::shared_ptr<ZENavigationController> squareNavigationController() const override {
     return squareNavigation_;
   }

@@ -157,7 +157,8 @@ void ZEAppDelegate::routePush(const std::vector<std::string>& f) {
   auto& log = ZALogService::sharedInstance();
   auto field = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
   auto mainScreen = [&](const std::string& uuid, const base::Value& data = {}) {
-    if (auto current = mainNavigation_->currentWidget()) mainNavigation_->popToRootWidget(current.get(), false);
+    if (auto current = mainNavigation_->currentWidget())
+      mainNavigation_->popToRootWidget(current.get(), false);
     pushMainWidget(uuid, data);
   };
   auto dropDetail = [](const char* why) {
@@ -204,8 +205,8 @@ void ZEAppDelegate::routePush(const std::vector<std::string>& f) {
       if (f.size() < 5) return;
       if (!isId(field(1)) || !isId(field(2)) || !isId(field(3)) || !isName(field(4)))
         return dropDetail("bad fields");
-      auto data =
-          dict({{"gid", field(1)}, {"topicid", field(2)}, {"fuid", field(3)}, {"title", field(4) + "的发言"}});
+      auto data = dict(
+          {{"gid", field(1)}, {"topicid", field(2)}, {"fuid", field(3)}, {"title", field(4) + "的发言"}});
       afterMainSwap([this, data] { gotoTeamRepasteViewController(data); });
       return;
     }
@@ -355,7 +356,8 @@ void ZEAppDelegate::requestLogout() {
     onLogout();
     return;
   }
-  if (!logoutRunning_ && (configs.accessToken() || configs.uid())) ZAUtils_EventBus::dispatchEvent("notify_user_logout");
+  if (!logoutRunning_ && (configs.accessToken() || configs.uid()))
+    ZAUtils_EventBus::dispatchEvent("notify_user_logout");
 }
 
 void ZEAppDelegate::animationToLogin() {

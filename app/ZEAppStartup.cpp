@@ -3,6 +3,8 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "feed/ZADynamicCheckNewManager.h"
+#include "frame/ZEDashboardViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -26,6 +28,9 @@ std::shared_ptr<ZEAppDelegate> ZEAppStartup::launch(const ZEAppDelegate::LaunchO
   // Configuration and the signed-in state exist before anything else.
   ZAConfigs::sharedInstance();
   joinLayers();
+  // The menu marks its feed row from the feed's own check.
+  ZEDashboardViewController::setNewFeedQuery(
+      [] { return ZADynamicCheckNewManager::sharedInstance().hasNewDynamic(); });
   auto shell = ZEAppDelegate::sharedInstance();
   std::weak_ptr<ZEAppDelegate> weak = shell;
   // A session the server rejects signs the user out through the shell.
@@ -57,5 +62,6 @@ std::shared_ptr<ZEAppDelegate> ZEAppStartup::launch(const ZEAppDelegate::LaunchO
 void ZEAppStartup::shutDown() {
   base::NotificationCenter::defaultCenter().removeObserver(&kShellToken);
   ZEEngine::setLogoutHandler({});
+  ZEDashboardViewController::setNewFeedQuery({});
   ZEAppDelegate::purgeSharedInstance();
 }

@@ -25,11 +25,13 @@ std::shared_ptr<ZENamedService> ZENamedService::named(const std::string& classNa
   return instances().try_emplace(className, made).first->second;
 }
 
-void ZENamedService::call(const std::string& className, std::string_view operation, const base::Value& argument) {
+void ZENamedService::call(const std::string& className, std::string_view operation,
+                          const base::Value& argument) {
   if (auto service = named(className)) service->perform(operation, argument);
 }
 
-base::Value ZENamedService::ask(const std::string& className, std::string_view query, const base::Value& argument) {
+base::Value ZENamedService::ask(const std::string& className, std::string_view query,
+                                const base::Value& argument) {
   auto service = named(className);
   return service ? service->answer(query, argument) : base::Value();
 }

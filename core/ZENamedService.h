@@ -27,8 +27,10 @@ class ZENamedService : public base::Object {
   // use and kept for the process; null while no such class is registered.
   static std::shared_ptr<ZENamedService> named(const std::string& className);
   // perform() / answer() of the named service; nothing without one.
-  static void call(const std::string& className, std::string_view operation, const base::Value& argument = {});
-  static base::Value ask(const std::string& className, std::string_view query, const base::Value& argument = {});
+  static void call(const std::string& className, std::string_view operation,
+                   const base::Value& argument = {});
+  static base::Value ask(const std::string& className, std::string_view query,
+                         const base::Value& argument = {});
   // Forgets every instance, so that the next use looks each name up again (tests).
   static void purgeAll();
 };

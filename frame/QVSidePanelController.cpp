@@ -23,7 +23,8 @@ constexpr int kBackgroundAnchorTag = 89;
 
 bool isTopLevel(ui::ViewController* controller) {
   if (!controller) return false;
-  if (auto* nav = dynamic_cast<ui::NavigationController*>(controller)) return nav->viewControllers().size() == 1;
+  if (auto* nav = dynamic_cast<ui::NavigationController*>(controller))
+    return nav->viewControllers().size() == 1;
   return true;
 }
 
@@ -362,7 +363,8 @@ void QVSidePanelController::placeBackgroundAnimation(ui::View& container, double
 }
 
 void QVSidePanelController::unloadPanels() {
-  if (canUnloadLeftPanel_ && leftPanel_ && leftPanel_->isViewLoaded()) leftPanel_->view()->removeFromSuperview();
+  if (canUnloadLeftPanel_ && leftPanel_ && leftPanel_->isViewLoaded())
+    leftPanel_->view()->removeFromSuperview();
   if (canUnloadRightPanel_ && rightPanel_ && rightPanel_->isViewLoaded())
     rightPanel_->view()->removeFromSuperview();
 }
@@ -465,7 +467,10 @@ void QVSidePanelController::setCoverPanelHiddenAnimated(bool, bool) {
   gfx::Size size = root->bounds().size;
   std::weak_ptr<base::Object> weak = weak_from_this();
   ui::Animation::animate(
-      0.2, [&] { coverPanelContainer_->setFrame({size.width, 0, size.width, size.height}); },
+      0.2,
+      [&] {
+        coverPanelContainer_->setFrame({size.width, 0, size.width, size.height});
+      },
       [this, weak](bool) {
         if (weak.expired()) return;
         coverPanelContainer_->setHidden(true);
@@ -606,7 +611,9 @@ void QVSidePanelController::placeButtonForLeftPanel() {
   if (!target->leftBarItemView()) target->setLeftBarItemView(leftButtonForCenterPanel());
 }
 
-gfx::Image QVSidePanelController::defaultImage() { return ui::BundleImages::named("global_list_btn_top@2x.png"); }
+gfx::Image QVSidePanelController::defaultImage() {
+  return ui::BundleImages::named("global_list_btn_top@2x.png");
+}
 
 ui::ViewRef QVSidePanelController::leftButtonForCenterPanel() {
   auto button = ui::Button::withType(ui::ButtonType::Custom);
@@ -741,8 +748,8 @@ double QVSidePanelController::correctMovement(double m) const {
 }
 
 bool QVSidePanelController::validateThreshold(double d) const {
-  double threshold =
-      std::floor(const_cast<QVSidePanelController*>(this)->view()->bounds().size.width * minimumMovePercentage_);
+  double threshold = std::floor(const_cast<QVSidePanelController*>(this)->view()->bounds().size.width *
+                                minimumMovePercentage_);
   switch (state_) {
     case kStateCenter:
     case kStateCover:

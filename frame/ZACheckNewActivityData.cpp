@@ -5,17 +5,19 @@
 #include "platform/base/ClassRegistry.h"
 
 namespace {
-[[maybe_unused]] const bool registered = base::ClassRegistry::add(
-    "ZACheckNewActivityData", std::type_index(typeid(ZACheckNewActivityData)),
-    [] { return base::ObjectRef(ZACheckNewActivityData::sharedInstance()); });
+[[maybe_unused]] const bool registered =
+    base::ClassRegistry::add("ZACheckNewActivityData", std::type_index(typeid(ZACheckNewActivityData)),
+                             [] { return base::ObjectRef(ZACheckNewActivityData::sharedInstance()); });
 }  // namespace
 
 std::shared_ptr<ZACheckNewActivityData> ZACheckNewActivityData::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZACheckNewActivityData>(std::make_shared<ZACheckNewActivityData>());
+  static auto* instance =
+      new std::shared_ptr<ZACheckNewActivityData>(std::make_shared<ZACheckNewActivityData>());
   return *instance;
 }
 
-std::shared_ptr<ZEDataRequest> ZACheckNewActivityData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZACheckNewActivityData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, "/capi/rest.php?&method=account.hasNewActivity");
 }

@@ -89,7 +89,8 @@ void ZADashboardViewCell::reloadData(const base::DictionaryRef& row) {
   labelOfTitle_->setText(text("Title"));
   std::string icon = text("Image"), pressed = text("Imagepress");
   butonOfTitle_->setImage(icon.empty() ? gfx::Image() : ui::BundleImages::named(icon), ui::kStateNormal);
-  butonOfTitle_->setImage(pressed.empty() ? gfx::Image() : ui::BundleImages::named(pressed), ui::kStateSelected);
+  butonOfTitle_->setImage(pressed.empty() ? gfx::Image() : ui::BundleImages::named(pressed),
+                          ui::kStateSelected);
 }
 
 void ZADashboardViewCell::setNotice(const std::string& text, bool labelOrRedNotice) {
@@ -103,7 +104,8 @@ void ZADashboardViewCell::setNotice(const std::string& text, bool labelOrRedNoti
   double w = gfx::TextMeasurer::current()->width(labelOfRedBgNotice_->font(), text);
   double width = w > 10 ? w + 14 : 19;
   gfx::Rect bubble = imageViewOfNoticeBackGround_->frame();
-  imageViewOfNoticeBackGround_->setFrame({kNoticeRightEdge - width, bubble.origin.y, width, bubble.size.height});
+  imageViewOfNoticeBackGround_->setFrame(
+      {kNoticeRightEdge - width, bubble.origin.y, width, bubble.size.height});
   labelOfRedBgNotice_->setText(text);
   labelOfRedBgNotice_->setFrame(imageViewOfNoticeBackGround_->frame());
   gfx::Point center = imageViewOfNoticeBackGround_->center();

@@ -6,7 +6,9 @@ namespace {
 constexpr gfx::Color kRedText = gfx::Color::hex(0xC00000);
 
 gfx::Image lightBubble() { return ui::BundleImages::named("news_icon_bg.png").stretchable(8, 0); }
-gfx::Image redBubble() { return ui::BundleImages::named("message_prompted_icon_bg@2x.png").stretchable(9, 9); }
+gfx::Image redBubble() {
+  return ui::BundleImages::named("message_prompted_icon_bg@2x.png").stretchable(9, 9);
+}
 }  // namespace
 
 ZAMsgTabNewTagView::ZAMsgTabNewTagView(const gfx::Rect& frame) : ui::View(frame) {

@@ -34,12 +34,17 @@ constexpr double kFooterHeight = 44;
 // Row 0 passes "showGuide" YES the first time it is chosen in the process.
 bool gFeedChosen = false;
 
+std::function<bool()>& newFeedQuery() {
+  static auto* query = new std::function<bool()>();
+  return *query;
+}
+
 struct Row {
   const char* uuid;
 };
 constexpr Row kRows[ZEDashboardViewController::kRowCount] = {
-    {"DynamicViewController"},        {"ZAReadRepasteViewController"},   {"ZAGiftViewController"},
-    {"ZATeamHomePageViewController"}, {"ZEFortuneController"},           {"ZAMessageCenterViewController"},
+    {"DynamicViewController"},        {"ZAReadRepasteViewController"}, {"ZAGiftViewController"},
+    {"ZATeamHomePageViewController"}, {"ZEFortuneController"},         {"ZAMessageCenterViewController"},
     {"ZAFriendListViewController"},   {"ZAAppListViewController"},
 };
 
@@ -69,27 +74,32 @@ ZEJson storedForMe(const char* category) {
 // ---- Class operations ----
 
 void ZEDashboardViewController::setNotice(const std::string& notice, int cellType, bool labelOrRedBglabel) {
-  ZAUtils_EventBus::dispatchEvent(kEventSetNotice, base::Value(base::Dictionary::make({{"notice", notice},
-                                                                                        {"cellType", cellType},
-                                                                                        {"labelOrRedBglabel",
-                                                                                         labelOrRedBglabel},
-                                                                                        {"hidden", false}})));
+  ZAUtils_EventBus::dispatchEvent(
+      kEventSetNotice, base::Value(base::Dictionary::make({{"notice", notice},
+                                                           {"cellType", cellType},
+                                                           {"labelOrRedBglabel", labelOrRedBglabel},
+                                                           {"hidden", false}})));
 }
 
 void ZEDashboardViewController::clearNotice(int cellType) {
-  ZAUtils_EventBus::dispatchEvent(kEventSetNotice, base::Value(base::Dictionary::make({{"notice", ""},
-                                                                                        {"cellType", cellType},
-                                                                                        {"labelOrRedBglabel", false},
-                                                                                        {"hidden", true}})));
+  ZAUtils_EventBus::dispatchEvent(
+      kEventSetNotice,
+      base::Value(base::Dictionary::make(
+          {{"notice", ""}, {"cellType", cellType}, {"labelOrRedBglabel", false}, {"hidden", true}})));
 }
 
 void ZEDashboardViewController::setBirthNotice(const base::ArrayRef& list, int cellType) {
   ZAUtils_EventBus::dispatchEvent(
       kEventSetBirthNotice,
-      base::Value(base::Dictionary::make({{"data", list ? base::Value(list) : base::Value()}, {"cellType", cellType}})));
+      base::Value(base::Dictionary::make(
+          {{"data", list ? base::Value(list) : base::Value()}, {"cellType", cellType}})));
 }
 
 void ZEDashboardViewController::resetShowGuideFlag() { gFeedChosen = false; }
+
+void ZEDashboardViewController::setNewFeedQuery(std::function<bool()> query) {
+  newFeedQuery() = std::move(query);
+}
 
 double ZEDashboardViewController::rowHeight() {
   switch (ZAUtils_Platform::sharedInstance().screenType()) {
@@ -124,7 +134,8 @@ ZEDashboardViewController::ZEDashboardViewController() {
     };
   };
   auto& center = base::NotificationCenter::defaultCenter();
-  center.addObserver(this, "NOTICE_MANAGER_NOTIFICATION", onMain(&ZEDashboardViewController::noticeManagerUpdateMsgNum));
+  center.addObserver(this, "NOTICE_MANAGER_NOTIFICATION",
+                     onMain(&ZEDashboardViewController::noticeManagerUpdateMsgNum));
   center.addObserver(this, "DYNAMIC_MANAGER_CHECK_NEW_NOTIFICATION",
                      onMain(&ZEDashboardViewController::dynamicCheckNewManagerUpdateState));
   center.addObserver(this, "CHECK_FRIEND_ONLINE_NUMBER", onMain(&ZEDashboardViewController::onRefreshFriend));
@@ -156,7 +167,8 @@ void ZEDashboardViewController::viewDidLoad() {
   const double width = root->bounds().size.width, height = root->bounds().size.height;
   const bool os7 = ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7();
 
-  if (auto path = Utils::getFilePath("DashboardList.plist")) sectionArray_ = base::PropertyList::readArray(*path);
+  if (auto path = Utils::getFilePath("DashboardList.plist"))
+    sectionArray_ = base::PropertyList::readArray(*path);
   if (!sectionArray_) sectionArray_ = base::Array::make();
 
   // Views of the menu's layout (its interface file is built here).
@@ -175,7 +187,8 @@ void ZEDashboardViewController::viewDidLoad() {
   root->addSubview(selectedBackground_);
   topSelectedBgImgView_ = selectedBackground_;
   topButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 1, width, kHeaderHeight));
-  topButton_->addTarget(this, [this](ui::Control&) { toDescProfile(); }, ui::kTouchUpInside);
+  topButton_->addTarget(
+      this, [this](ui::Control&) { toDescProfile(); }, ui::kTouchUpInside);
   root->addSubview(topButton_);
   labelOfName_ = std::make_shared<ui::Label>(gfx::Rect(92, 16, 120, 20));
   labelOfName_->setFont(gfx::Font::boldSystemFont(15));
@@ -206,13 +219,16 @@ void ZEDashboardViewController::viewDidLoad() {
   root->addSubview(dashboardTableView_);
 
   settingButton_ = textButton("设置", {12, height - kFooterHeight + 4, 60, 36});
-  settingButton_->addTarget(this, [this](ui::Control&) { toSetting(); }, ui::kTouchUpInside);
+  settingButton_->addTarget(
+      this, [this](ui::Control&) { toSetting(); }, ui::kTouchUpInside);
   root->addSubview(settingButton_);
   taskButton_ = textButton("任务", {84, height - kFooterHeight + 4, 60, 36});
-  taskButton_->addTarget(this, [this](ui::Control&) { taskButtonPressed(); }, ui::kTouchUpInside);
+  taskButton_->addTarget(
+      this, [this](ui::Control&) { taskButtonPressed(); }, ui::kTouchUpInside);
   root->addSubview(taskButton_);
   activityButton_ = textButton("活动", {156, height - kFooterHeight + 4, 60, 36});
-  activityButton_->addTarget(this, [this](ui::Control&) { activityButtonPressed(); }, ui::kTouchUpInside);
+  activityButton_->addTarget(
+      this, [this](ui::Control&) { activityButtonPressed(); }, ui::kTouchUpInside);
   root->addSubview(activityButton_);
   newTaskImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(136, height - kFooterHeight + 10, 8, 8));
   newTaskImageView_->setHidden(true);
@@ -233,7 +249,8 @@ void ZEDashboardViewController::viewDidLoad() {
     root->addSubview(avatar_);
   }
   imageViewOfBackground_->setBackgroundColor(gfx::Color::hex(0xC4C0BC));
-  gradeButton_->addTarget(this, [this](ui::Control&) { gradeButtonDidPress(); }, ui::kTouchUpInside);
+  gradeButton_->addTarget(
+      this, [this](ui::Control&) { gradeButtonDidPress(); }, ui::kTouchUpInside);
   if (me) {
     gradeImageUrl_ = text(me->gradeImageUrl());
     if (!gradeImageUrl_.empty()) ui::ImageDownloader::shared().download(gradeImageUrl_, selfDelegate());
@@ -290,7 +307,8 @@ void ZEDashboardViewController::layoutHeader() {
     name.size.width = 228 - (button + 12 + grade.size.width);
     labelOfName_->setFrame(name);
   }
-  gradeLabel_->setFrame({name.origin.x + name.size.width + 6, name.origin.y + 2, grade.size.width + 2, grade.size.height});
+  gradeLabel_->setFrame(
+      {name.origin.x + name.size.width + 6, name.origin.y + 2, grade.size.width + 2, grade.size.height});
 }
 
 void ZEDashboardViewController::viewWillAppear(bool) {
@@ -414,7 +432,8 @@ void ZEDashboardViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
 // ---- Rows ----
 
 int ZEDashboardViewController::numberOfRows(ui::TableView& table, int section) {
-  if (&table != dashboardTableView_.get() || !sectionArray_ || section >= static_cast<int>(sectionArray_->count()))
+  if (&table != dashboardTableView_.get() || !sectionArray_ ||
+      section >= static_cast<int>(sectionArray_->count()))
     return 0;
   const auto& dict = sectionArray_->at(section).dictionaryValue();
   return dict ? static_cast<int>(std::max<std::int64_t>(0, dict->get("Count").intValue())) : 0;
@@ -433,10 +452,11 @@ ui::TableViewCellRef ZEDashboardViewController::cellForRow(ui::TableView& table,
     rowView->setTag(kRowViewTag);
     cell->contentView().addSubview(rowView);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    rowView->butonOfTitle().addTarget(this, [this](ui::Control& b) { onClickCellTitlebutton(b); },
-                                      ui::kTouchUpInside);
+    rowView->butonOfTitle().addTarget(
+        this, [this](ui::Control& b) { onClickCellTitlebutton(b); }, ui::kTouchUpInside);
   } else {
-    rowView = std::dynamic_pointer_cast<ZADashboardViewCell>(cell->contentView().viewWithTag(kRowViewTag)->ref());
+    rowView =
+        std::dynamic_pointer_cast<ZADashboardViewCell>(cell->contentView().viewWithTag(kRowViewTag)->ref());
   }
   cell->setTag(indexPath.row);
   rowView->setCellType(indexPath.row);
@@ -444,7 +464,8 @@ ui::TableViewCellRef ZEDashboardViewController::cellForRow(ui::TableView& table,
   rowView->imageViewsidebar().setHidden(last);
   rowView->longSideBar().setHidden(!last);
   const auto& section = sectionArray_->at(indexPath.section).dictionaryValue();
-  rowView->reloadData(section ? section->get("Item" + std::to_string(indexPath.row)).dictionaryValue() : nullptr);
+  rowView->reloadData(section ? section->get("Item" + std::to_string(indexPath.row)).dictionaryValue()
+                              : nullptr);
   cell->setBackgroundColor(gfx::Color::clear());
   rowView->setSelected(indexPath == currentSelectIndexpath_);
   return cell;
@@ -560,7 +581,8 @@ void ZEDashboardViewController::noticeManagerUpdateMsgNum() {
 }
 
 void ZEDashboardViewController::dynamicCheckNewManagerUpdateState() {
-  if (ZENamedService::ask("ZADynamicCheckNewManager", "hasNewDynamic").boolValue())
+  const auto& query = newFeedQuery();
+  if (query && query())
     setNotice("新", 0, false);
   else
     clearNotice(0);
@@ -604,8 +626,9 @@ void ZEDashboardViewController::toDescProfile() {
 
 void ZEDashboardViewController::gradeButtonDidPress() {
   ZALogService::sharedInstance().recordLevelIn(std::string("slidelevel"));
-  pushMain("ZAProfileCardController", base::Value(base::Dictionary::make(
-                                          {{"UNIVIEW_USER_UID", ZAConfigs::sharedInstance().uid().value_or("")}})));
+  pushMain("ZAProfileCardController",
+           base::Value(base::Dictionary::make(
+               {{"UNIVIEW_USER_UID", ZAConfigs::sharedInstance().uid().value_or("")}})));
 }
 
 void ZEDashboardViewController::taskButtonPressed() {

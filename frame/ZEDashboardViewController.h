@@ -8,6 +8,7 @@
 // Index paths name the current entry: section 0 rows 0 to 7 are the table rows,
 // row 0 of section 1 the profile, row 0 of section 2 the settings.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ class ZEDashboardViewController : public ui::ViewController,
 
   // --- Pictures ---
   void imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) override;
+
+  // Whether the new-feed check found new items; the feed's check is above the
+  // screen frame, so start-up installs this. Without it the answer is no.
+  static void setNewFeedQuery(std::function<bool()> query);
 
   // The "showGuide" flag of row 0 (tests).
   static void resetShowGuideFlag();

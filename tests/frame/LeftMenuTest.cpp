@@ -124,7 +124,9 @@ TEST_F(LeftMenuTest, RendersItsRowsWithBadgesAndTheUser) {
 
   TestNoticeManager::total = 7;
   base::NotificationCenter::defaultCenter().post("NOTICE_MANAGER_NOTIFICATION");
-  ZEDashboardViewController::setNotice("新", 0, false);
+  ZEDashboardViewController::setNewFeedQuery([] { return true; });
+  base::NotificationCenter::defaultCenter().post("DYNAMIC_MANAGER_CHECK_NEW_NOTIFICATION");
+  ZEDashboardViewController::setNewFeedQuery({});
   storeAnswer("ZAMyFriendListData", R"({"friends":[{"online":1},{"online":0},{"online":2},{"online":"1"}]})");
   base::NotificationCenter::defaultCenter().post("CHECK_FRIEND_ONLINE_NUMBER");
   base::RunLoop::current().runUntilIdle();
@@ -190,22 +192,24 @@ TEST_F(LeftMenuTest, ABirthdayListShowsAtMostTwoAvatarsAndAnEmptyOneChangesNothi
 
 TEST_F(LeftMenuTest, RowsOpenTheirScreensByIdAndLog) {
   auto& table = *menu_->dashboardTableView();
-  const char* ids[] = {"DynamicViewController",        "ZAReadRepasteViewController",
-                       "ZAGiftViewController",         "ZATeamHomePageViewController",
-                       "ZEFortuneController",          "ZAMessageCenterViewController",
-                       "ZAFriendListViewController",   "ZAAppListViewController"};
+  const char* ids[] = {"DynamicViewController",      "ZAReadRepasteViewController",
+                       "ZAGiftViewController",       "ZATeamHomePageViewController",
+                       "ZEFortuneController",        "ZAMessageCenterViewController",
+                       "ZAFriendListViewController", "ZAAppListViewController"};
   for (int r = 0; r < 8; ++r) menu_->didSelectRow(table, ui::IndexPath::forRow(r, 0));
   menu_->didSelectRow(table, ui::IndexPath::forRow(0, 0));
   menu_->didSelectRow(table, ui::IndexPath::forRow(3, 1));  // not the table's section: nothing
   ASSERT_EQ(menuShell_->pushes.size(), 9u);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(menuShell_->pushes[r].first, ids[r]);
-  auto showGuide = [&](std::size_t i) { return menuShell_->pushes[i].second.dictionaryValue()->get("showGuide"); };
+  auto showGuide = [&](std::size_t i) {
+    return menuShell_->pushes[i].second.dictionaryValue()->get("showGuide");
+  };
   EXPECT_TRUE(showGuide(0).boolValue());
   EXPECT_FALSE(showGuide(8).boolValue());
   EXPECT_TRUE(menuShell_->pushes[1].second.isAbsent());
-  EXPECT_EQ(logged(), (std::vector<std::string>{"100:news", "126:repaste", "100:repaste", "100:menugift", "130:side",
-                                                "126:destiny", "100:msgcenter", "100:friend", "100:recommend",
-                                                "100:news"}));
+  EXPECT_EQ(logged(), (std::vector<std::string>{"100:news", "126:repaste", "100:repaste", "100:menugift",
+                                                "130:side", "126:destiny", "100:msgcenter", "100:friend",
+                                                "100:recommend", "100:news"}));
 
   // The profile entry marks the header only; the settings entry marks nothing.
   menu_->myHeaderIconClicked();
@@ -273,13 +277,15 @@ TEST(MsgTabNewTag, CountsTakeTheirWidthAndEdge) {
 }
 
 TEST(LeftMenuRequests, NewActivityAnswersReplaceEachOtherAndTheGuideKeepsNothing) {
-  auto check = std::dynamic_pointer_cast<ZACheckNewActivityData>(base::ClassRegistry::create("ZACheckNewActivityData"));
+  auto check = std::dynamic_pointer_cast<ZACheckNewActivityData>(
+      base::ClassRegistry::create("ZACheckNewActivityData"));
   ASSERT_TRUE(check);
   EXPECT_EQ(check, ZACheckNewActivityData::sharedInstance());  // one instance, also by name
   auto task = ZETask::createWithSender(nullptr, "ZACheckNewActivityData", 0, 5);
   auto request = check->getDataRequestForTask(task);
   EXPECT_EQ(request->requestApi(), "/mobile/agent3.json");
-  EXPECT_EQ(request->requestParams()->get("rurl").stringValue().rfind("/capi/rest.php?&method=account.hasNewActivity", 0),
+  EXPECT_EQ(request->requestParams()->get("rurl").stringValue().rfind(
+                "/capi/rest.php?&method=account.hasNewActivity", 0),
             0u);
   EXPECT_EQ(request->task(), task);
   EXPECT_TRUE(check->isAutoCache());

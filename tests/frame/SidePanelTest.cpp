@@ -101,8 +101,10 @@ TEST_F(SidePanelTest, ADragMovesThePanelOnlyPastTheThresholdAndThroughTheGate) {
   };
   // 48 points is 15 % of a 320-point view.
   const Case cases[] = {
-      {47, 0, QVSidePanelController::kStateCenter}, {48, 0, QVSidePanelController::kStateLeft},
-      {-60, 0, QVSidePanelController::kStateRight}, {40, 45, QVSidePanelController::kStateCenter},
+      {47, 0, QVSidePanelController::kStateCenter},
+      {48, 0, QVSidePanelController::kStateLeft},
+      {-60, 0, QVSidePanelController::kStateRight},
+      {40, 45, QVSidePanelController::kStateCenter},
   };
   for (const auto& c : cases) {
     drag(c.dx, c.dy);
