@@ -159,7 +159,8 @@ base::DictionaryRef ZAFeedModel2UI::joinTeamData(const ZEJson& item, ui::IndexPa
   if (!onlyHeight) generateItemHead(*list, item, "");
   RichText intro;
   intro.inStyle(style(fonts().font15(), ZATextCache::color333333()), [&] {
-    for (const auto& i : *RichText::generateInfos(item.getObjectForKey("intro"))) intro.addDictionary(i);
+    base::ArrayRef infos = RichText::generateInfos(item.getObjectForKey("intro"));
+    for (const auto& i : *infos) intro.addDictionary(i);
   });
   gfx::Rect used = layoutRichText(intro, {60, 41, 243, kUnbounded}, fonts().font15(),
                                   ZATextCache::color333333(), 0, kClip, onlyHeight ? nullptr : list.get());

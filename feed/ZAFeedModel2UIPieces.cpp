@@ -260,7 +260,8 @@ base::ArrayRef commentElements(int y, const std::vector<ShownComment>& shown, in
       });
     } else {
       text.inStyle(style(fonts().fontFeedComment(), ZATextCache::color666666()), [&] {
-        for (const auto& i : *RichText::generateInfos(c.segments)) text.addDictionary(i);
+        base::ArrayRef infos = RichText::generateInfos(c.segments);
+        for (const auto& i : *infos) text.addDictionary(i);
       });
     }
     layoutRichText(text, {92, Y + 5.0, 213, 14}, fonts().fontFeedComment(), ZATextCache::color666666(), 1,

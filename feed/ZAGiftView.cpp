@@ -15,6 +15,7 @@ ZAGiftView::~ZAGiftView() { ZEWebImageManager::sharedInstance().cancelForDelegat
 void ZAGiftView::setGiftFileUrl(const std::string& url) {
   auto& manager = ZEWebImageManager::sharedInstance();
   manager.cancelForDelegate(this);
+  url_ = url;
   std::optional<gfx::Image> cached =
       url.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(url);
   // Secure addresses are fetched as well as plain ones.

@@ -16,6 +16,7 @@ class ZAGiftView : public ui::ImageView, public ui::ImageDownloaderDelegate {
   ~ZAGiftView() override;
 
   void setGiftFileUrl(const std::string& url);
+  const std::string& giftFileUrl() const { return url_; }
   void setGiftFileUrlDefaultImageRes(const std::string& url, const std::string& defaultImageResource);
   // Nothing shows the default image.
   void setImage(gfx::Image image);
@@ -27,4 +28,5 @@ class ZAGiftView : public ui::ImageView, public ui::ImageDownloaderDelegate {
 
  private:
   gfx::Image defaultImage_;
+  std::string url_;
 };

@@ -5,8 +5,10 @@
 // punctuation, 1.2 s high), a data folder with the demo user signed in, and
 // readers that find laid-out elements and views by what they show.
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,16 @@ class FeedLayoutTest : public ::testing::Test {
   gfx::TextMeasurer::Scope scope_;
 };
 
+// The class of a view without its namespace.
+inline std::string className(const ui::View& view) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(view).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(view).name();
+  std::free(name);
+  std::size_t colon = out.rfind("::");
+  return colon == std::string::npos ? out : out.substr(colon + 2);
+}
+
 // What a layout placed, flattened.
 struct Placed {
   std::string kind;  // "UNText", "UNImage", "fill", or a view's class
@@ -68,9 +80,7 @@ inline std::vector<Placed> placed(const base::Value& elements) {
     p.kind = type;
     if (type == "UNView") {
       p.view = e.get("view").objectAs<ui::View>();
-      p.kind = p.view ? typeid(*p.view).name() : "";
-      std::size_t at = p.kind.find_first_not_of("0123456789");
-      p.kind = p.kind.substr(at == std::string::npos ? 0 : at);
+      p.kind = p.view ? className(*p.view) : "";
       if (p.view) p.frame = p.view->frame();
       if (auto clickable = std::dynamic_pointer_cast<UniviewParamClickable>(p.view))
         p.touch = clickable->param();
