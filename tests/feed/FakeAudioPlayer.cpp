@@ -11,6 +11,7 @@ FakeAudioPlayerView::FakeAudioPlayerView() {
   layer().cornerRadius = 8;
   label = std::make_shared<ui::Label>(gfx::Rect(12, 8, 120, 20));
   label->setTextColor(gfx::Color::white());
+  label->setBackgroundColor(gfx::Color::clear());
   addSubview(label);
 }
 
