@@ -12,6 +12,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/RecordRoutes.h"
@@ -125,6 +126,18 @@ void SandboxServer::addPage(const std::string& path, PageHandler handler) {
                     // The client's signed GET values carry their spaces as %2520.
                     for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
                     sendJson(res, handler(query, db_));
+                  });
+}
+
+void SandboxServer::addFiles(const std::string& pattern, FileHandler handler) {
+  impl_->http.Get(pattern,
+                  [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    auto answer = handler(req.path);
+                    if (!answer) {
+                      res.status = 404;
+                      return;
+                    }
+                    res.set_content(std::move(answer->body), answer->contentType);
                   });
 }
 
@@ -310,6 +323,7 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
   return true;

@@ -150,7 +150,7 @@ void PullRefreshHeaderView::scrollViewDidScroll(ScrollView& scrollView, double t
 }
 
 void PullRefreshHeaderView::scrollViewDidEndDragging(ScrollView& scrollView, double top,
-                                                      gfx::EdgeInsets resting) {
+                                                     gfx::EdgeInsets resting) {
   if (scrollView.contentOffset().y > -top - kThreshold || delegateIsLoading()) return;
   if (delegate_) delegate_->pullRefreshHeaderDidTriggerRefresh(*this);
   setState(kLoading);
@@ -162,8 +162,8 @@ void PullRefreshHeaderView::scrollViewDidEndDragging(ScrollView& scrollView, dou
 }
 
 void PullRefreshHeaderView::scrollViewDataSourceDidFinishedLoading(ScrollView& scrollView,
-                                                                    gfx::EdgeInsets resting, double duration,
-                                                                    bool restOffset) {
+                                                                   gfx::EdgeInsets resting, double duration,
+                                                                   bool restOffset) {
   // The normal state first, so that scrolls during the close leave the insets alone.
   setState(kNormal);
   Animation::animate(duration, [&] {
