@@ -12,7 +12,6 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/ImageObject.h"
-#include "platform/ui/BundleImages.h"
 #include "platform/ui/Label.h"
 
 namespace {
@@ -103,12 +102,8 @@ gfx::Image elementImage(const base::Dictionary& e) {
   if (auto boxed = e.get("image").objectAs<gfx::ImageObject>(); boxed && !boxed->image().isNull())
     return boxed->image();
   if (auto name = UniviewValue::string(e, "resource_name"); !name.empty()) {
-    gfx::Image image = ui::BundleImages::named(name);
+    gfx::Image image = LayoutResources::image(name);
     if (!image.isNull()) return image;
-    // Face pictures live in their own folder of the resources.
-    if (auto path = LayoutResources::imagePath(name); !path.empty()) {
-      if (auto loaded = gfx::Image::fromFile(path)) return *loaded;
-    }
   }
   auto path = UniviewValue::string(e, "file_path");
   std::error_code ec;
