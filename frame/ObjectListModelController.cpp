@@ -10,6 +10,7 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "frame/Model2UICommonAction.h"
+#include "frame/ObjectListPaging.h"
 #include "frame/ObjectListRegistry.h"
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZELoadingAnimationView.h"
@@ -128,7 +129,8 @@ void ObjectListModelController::setInfos(const base::DictionaryRef& entry, const
   model2UI_ = cStringForKey(e, "model2UI").value_or("");
   cellClass_ = cStringForKey(e, "class_cell").value_or("");
   hideRefresh_ = boolValueForKey(e, "hide_refresh_view");
-  if (!noLoading_ && !loadingView_) loadingView_ = std::make_shared<ZELoadingAnimationView>(gfx::Rect(0, 0, 120, 40));
+  if (!noLoading_ && !loadingView_)
+    loadingView_ = std::make_shared<ZELoadingAnimationView>(gfx::Rect(0, 0, 120, 40));
   if (!noEmptyView_ && !emptyTip_) {
     emptyTip_ = std::make_shared<ui::Label>(gfx::Rect(0, 0, 10, 20));
     emptyTip_->setBackgroundColor(gfx::Color::clear());
@@ -191,7 +193,9 @@ int ObjectListModelController::itemCount() const {
   return category_ ? category_->objectListCountForID(dataId_) : 0;
 }
 
-bool ObjectListModelController::canGetMore() const { return category_ && category_->canGetMoreForID(dataId_); }
+bool ObjectListModelController::canGetMore() const {
+  return category_ && category_->canGetMoreForID(dataId_);
+}
 
 bool ObjectListModelController::adShown() const { return gdtData_.json() && itemCount() > kAdRow; }
 
@@ -213,7 +217,9 @@ ui::IndexPath ObjectListModelController::itemIndexPath(int row) const {
   return {0, item < 0 ? row : item};
 }
 
-std::shared_ptr<ZEModel2UI> ObjectListModelController::layout() const { return ZEModel2UI::layoutNamed(model2UI_); }
+std::shared_ptr<ZEModel2UI> ObjectListModelController::layout() const {
+  return ZEModel2UI::layoutNamed(model2UI_);
+}
 
 // ---- Loading ----
 
@@ -227,13 +233,7 @@ void ObjectListModelController::loadData(int requestType) {
     loadingView_->startLoading(true);
     table->addSubview(loadingView_);
   }
-  auto task = ZETask::createWithSender(self(), categoryName_, requestType, dataId_);
-  auto& args = *task->argDict();
-  bool more = requestType == 1;
-  args.set(ZEBaseData::kBaseData_Int32_Start, more ? itemCount() : 0);
-  args.set(ZEBaseData::kBaseData_Int32_Num, category_ ? category_->getPageSize() : 20);
-  args.set(ZEBaseData::kBaseData_Int64_Before,
-           static_cast<long long>(more && category_ ? category_->beforeTimeForID(dataId_) : 0));
+  auto task = ObjectListPaging::pagingTask(self(), categoryName_, category_.get(), requestType, dataId_);
   if (delegate_) delegate_->willLoadHttpDataWidthTask(task);
   if (ZEEngine::sharedInstance().addTask(task)) {
     getMoreCell_->startLoading(true);
@@ -348,7 +348,8 @@ void ObjectListModelController::requestSuccessForTask(const std::shared_ptr<ZETa
   if (mine && task->dataCategory().text() == kTopicCategory) topicAnswered(task, true);
 }
 
-void ObjectListModelController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+void ObjectListModelController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                     const base::Error&) {
   bool mine = task->senders()->contains(this);
   task->senders()->remove(this);
   if (mine && task->dataCategory().text() == categoryName_) pending_.reset();
@@ -378,8 +379,7 @@ void ObjectListModelController::requestDataModifyForTask(const std::shared_ptr<Z
 // A refresh of the category by someone else replaces every request of it still in
 // flight, ours among them, without an answer; the list must not wait for one.
 void ObjectListModelController::taskAddedToEngine(const std::shared_ptr<ZETask>& task) {
-  if (!pending_ || task == pending_ || task->dataRequestType() != 0) return;
-  if (task->dataCategory().text() != categoryName_ || task->senders()->contains(this)) return;
+  if (!pending_ || !ObjectListPaging::drops(*task, *pending_, this, categoryName_)) return;
   auto dropped = std::move(pending_);
   pending_.reset();
   leaveLoad(dropped);
@@ -400,10 +400,10 @@ double ObjectListModelController::heightForRow(ui::TableView& table, ui::IndexPa
   ZEJson item = itemForRow(row);
   if (item.haveIntValueForKey(heightKey_)) return item.getIntForKey(heightKey_);
   auto model = layout();
-  auto info = model ? model->modelListData(category_->objectListDataForID(dataId_).json().arrayValue(),
-                                           item.json(), itemIndexPath(row),
-                                           static_cast<int>(table.frame().width()), true)
-                    : nullptr;
+  auto info =
+      model ? model->modelListData(category_->objectListDataForID(dataId_).json().arrayValue(), item.json(),
+                                   itemIndexPath(row), static_cast<int>(table.frame().width()), true)
+            : nullptr;
   int height = static_cast<int>(ZEModel2UI::sizeOf(info).height);
   item.setIntValue(height, heightKey_);
   return height;
@@ -430,10 +430,10 @@ ui::TableViewCellRef ObjectListModelController::cellForRow(ui::TableView& table,
   }
   ZEJson item = itemForRow(row);
   auto model = layout();
-  auto info = model ? model->modelListData(category_->objectListDataForID(dataId_).json().arrayValue(),
-                                           item.json(), itemIndexPath(row),
-                                           static_cast<int>(table.frame().width()), false)
-                    : nullptr;
+  auto info =
+      model ? model->modelListData(category_->objectListDataForID(dataId_).json().arrayValue(), item.json(),
+                                   itemIndexPath(row), static_cast<int>(table.frame().width()), false)
+            : nullptr;
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   cell->uniview().setDelegate(std::static_pointer_cast<UniviewDelegate>(self()));
   cell->setCellInfo(info);
@@ -511,8 +511,9 @@ void ObjectListModelController::topicTapped(const base::Value& touch) {
   auto current = context_ ? context_->currentWidget() : nullptr;
   if (current && current->className() == "ZATopicFinalViewController") return;
   const base::Value& touchInfo = touch.dictionaryValue()->get("touch_info");
-  std::string title =
-      touchInfo.isDictionary() ? cStringForKey(*touchInfo.dictionaryValue(), "UINVIEW_TOPIC_TITLE").value_or("") : "";
+  std::string title = touchInfo.isDictionary()
+                          ? cStringForKey(*touchInfo.dictionaryValue(), "UINVIEW_TOPIC_TITLE").value_or("")
+                          : "";
   std::string name = withoutEnds(title);
   if (name.empty()) return;
   auto uid = ZAConfigs::sharedInstance().uid();
@@ -582,8 +583,7 @@ void ObjectListModelController::getMoreTest(bool onlyWhenShown) {
   auto table = table_.lock();
   if (!table) return;
   if (onlyWhenShown && getMoreCell_->superview() != table.get()) return;
-  double y = getMoreCell_->frame().y(), h = getMoreCell_->frame().height();
-  if (table->contentOffset().y + table->bounds().height() - y <= 0.8 * h) return;
+  if (!ObjectListPaging::getMoreRowShows(*table, *getMoreCell_)) return;
   std::weak_ptr<ObjectListModelController> weak = self();
   base::RunLoop::current().callLater(this, 0, [weak] {
     if (auto me = weak.lock()) me->getMoreData();
@@ -663,15 +663,16 @@ void ObjectListModelController::picturePass() {
         marked = true;
         continue;
       }
-      ui::ImageDownloader::shared().download(u, delegate, ui::kImageDownloadRetryFailed,
-                                             ui::ImageDownloadKind::Image,
-                                             base::Dictionary::make({{kCellIndexPath, indexPathValue(path)}}));
+      ui::ImageDownloader::shared().download(
+          u, delegate, ui::kImageDownloadRetryFailed, ui::ImageDownloadKind::Image,
+          base::Dictionary::make({{kCellIndexPath, indexPathValue(path)}}));
     }
   }
   if (!cached.empty()) table->reloadRows(cached, ui::TableViewRowAnimation::None);
 }
 
-void ObjectListModelController::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {
+void ObjectListModelController::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                         const ui::ImageDownloadResult& result) {
   auto table = table_.lock();
   if (!table || !result.userInfo) return;
   auto path = indexPathFrom(result.userInfo->get(kCellIndexPath));

@@ -109,8 +109,8 @@ class ObjectListModelController : public base::Object,
   static std::shared_ptr<ObjectListModelController> create();
 
   // --- Binding ---
-  void setTableView(const std::shared_ptr<ui::TableView>& table, const std::string& category, std::int64_t dataId,
-                    const std::string& uuid);
+  void setTableView(const std::shared_ptr<ui::TableView>& table, const std::string& category,
+                    std::int64_t dataId, const std::string& uuid);
   void setInfos(const base::DictionaryRef& entry, const std::string& uuid);
   void connctUIAndData(const std::shared_ptr<ui::TableView>& table, const std::string& category,
                        std::int64_t dataId);
@@ -182,8 +182,10 @@ class ObjectListModelController : public base::Object,
 
   // --- Item views ---
   void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
-  void doubleTapUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
-  void longPressedUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
+  void doubleTapUniview(Uniview& view, const base::Value& elementInfo,
+                        const base::Value& subGroupId) override;
+  void longPressedUniview(Uniview& view, const base::Value& elementInfo,
+                          const base::Value& subGroupId) override;
 
   // --- Header ---
   void pullRefreshHeaderDidTriggerRefresh(ui::PullRefreshHeaderView& header) override;
@@ -191,7 +193,8 @@ class ObjectListModelController : public base::Object,
   std::optional<double> pullRefreshHeaderLastUpdated(ui::PullRefreshHeaderView& header) override;
 
   // --- Pictures ---
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
  private:
   std::shared_ptr<ObjectListModelController> self();

@@ -32,7 +32,8 @@ base::DictionaryRef ObjectListRegistry::shared() {
   return slot;
 }
 
-base::DictionaryRef ObjectListRegistry::entry(const base::DictionaryRef& registry, const std::string& listId) {
+base::DictionaryRef ObjectListRegistry::entry(const base::DictionaryRef& registry,
+                                              const std::string& listId) {
   const base::Value& v = registry ? registry->get(listId) : base::Value();
   return v.isDictionary() ? v.dictionaryValue() : base::Dictionary::make();
 }
@@ -62,7 +63,8 @@ std::optional<gfx::Point> ObjectListRegistry::pointFromString(std::string_view t
   return gfx::Point{*x, *y};
 }
 
-std::optional<gfx::Point> ObjectListRegistry::pointForKey(const base::Dictionary& entry, std::string_view key) {
+std::optional<gfx::Point> ObjectListRegistry::pointForKey(const base::Dictionary& entry,
+                                                          std::string_view key) {
   const base::Value& v = entry.get(key);
   return v.isString() ? pointFromString(v.stringValue()) : std::nullopt;
 }

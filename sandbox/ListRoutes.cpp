@@ -61,7 +61,8 @@ std::uint32_t argb(double r, double g, double b) {
 gfx::Image landscape(const std::string& name, int w, int h) {
   std::uint32_t seed = fnv(name);
   double hue = (seed % 360) / 360.0 * 6.283185307179586;
-  double skyR = 150 + 80 * std::cos(hue), skyG = 170 + 60 * std::cos(hue + 2.1), skyB = 200 + 50 * std::cos(hue + 4.2);
+  double skyR = 150 + 80 * std::cos(hue), skyG = 170 + 60 * std::cos(hue + 2.1),
+         skyB = 200 + 50 * std::cos(hue + 4.2);
   double sunX = w * (0.2 + (seed >> 9) % 60 / 100.0), sunY = h * 0.3, sunR = std::min(w, h) * 0.12;
   std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
@@ -116,11 +117,13 @@ void ListRoutes::install(SandboxServer& server) {
   });
   server.addInnerRoute(kTopicInfoMethod, [](const InnerCall& call, SandboxDatabase&) -> base::Value {
     std::string topic = call.arg("topic");
-    if (topic.size() >= 2 && topic.front() == '#' && topic.back() == '#') topic = topic.substr(1, topic.size() - 2);
+    if (topic.size() >= 2 && topic.front() == '#' && topic.back() == '#')
+      topic = topic.substr(1, topic.size() - 2);
     if (topic.empty()) return SandboxServer::errorAnswer(1, "参数错误: topic");
     bool debate = topic == kDebateTopic;
     return base::Dictionary::make(
-        {{"ret", 1}, {"data", base::Dictionary::make({{"id", debate ? "301" : ""}, {"type", debate ? "3" : "1"}})}});
+        {{"ret", 1},
+         {"data", base::Dictionary::make({{"id", debate ? "301" : ""}, {"type", debate ? "3" : "1"}})}});
   });
   server.addFiles(R"(/pic/[^/]+)", [](const std::string& path) -> std::optional<FileAnswer> {
     std::string type;

@@ -49,10 +49,11 @@ class TopicLookupTest : public engine_test::EngineSandboxTest {
   }
   void tapTopic(const char* title) {
     Uniview view;
-    list_->touchUpUniview(view,
-                          Dictionary::make({{"touch_type", 4},
-                                            {"touch_info", Dictionary::make({{"UINVIEW_TOPIC_TITLE", title}})}}),
-                          {});
+    list_->touchUpUniview(
+        view,
+        Dictionary::make(
+            {{"touch_type", 4}, {"touch_info", Dictionary::make({{"UINVIEW_TOPIC_TITLE", title}})}}),
+        {});
   }
   // What the stack shows once the lookup has been answered and the push has run.
   std::string opened() {

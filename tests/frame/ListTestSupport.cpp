@@ -110,11 +110,13 @@ void ListTest::SetUpTestSuite() {
     int num = std::stoi(args[ZEBaseData::kBaseData_Int32_Num]);
     auto list = base::Array::make();
     for (int k = start + 1; k <= std::min(total, start + num); ++k) {
-      auto item = base::Dictionary::make(
-          {{"id", k}, {"time", 100000 - k}, {"text", "第" + std::to_string(k) + "条"}, {"h", 40 + 10 * (k % 3)}});
+      auto item = base::Dictionary::make({{"id", k},
+                                          {"time", 100000 - k},
+                                          {"text", "第" + std::to_string(k) + "条"},
+                                          {"h", 40 + 10 * (k % 3)}});
       if (w.pictures)
-        item->set("pic", "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/item-" + std::to_string(k) +
-                             ".png");
+        item->set("pic", "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/item-" +
+                             std::to_string(k) + ".png");
       list->push(item);
     }
     return base::Value(base::Dictionary::make({{"ret", 1}, {"list", list}, {"total", total}}));
@@ -170,7 +172,8 @@ bool ListTest::waitFor(const std::function<bool()>& predicate, double seconds) {
 
 bool ListTest::settle(double seconds) {
   auto quiet = [] {
-    return ZEEngine::sharedInstance().getAllRequest().empty() && ui::ImageDownloader::shared().loadCount() == 0;
+    return ZEEngine::sharedInstance().getAllRequest().empty() &&
+           ui::ImageDownloader::shared().loadCount() == 0;
   };
   // Answers start picture passes, which start downloads: quiet only when it stays so.
   for (int round = 0; round < 20; ++round) {

@@ -164,9 +164,10 @@ TEST_F(ObjectListModelControllerTest, AListWithoutHeaderLoadsDirectlyAndShowsIts
 
   // Lists that want no empty view of their own show none.
   for (const char* key : {"no_empty_view", "customEmpty"}) {
-    setEntry("quiet_list", Dictionary::make({{"hide_refresh_view", true},
-                                             {"empty_data", "这里还没有内容"},
-                                             {key, key == std::string("customEmpty") ? "emptyViewOf:" : "1"}}));
+    setEntry("quiet_list",
+             Dictionary::make({{"hide_refresh_view", true},
+                               {"empty_data", "这里还没有内容"},
+                               {key, key == std::string("customEmpty") ? "emptyViewOf:" : "1"}}));
     auto quiet = bind(9, "quiet_list");
     quiet->displayToOffset(List::kNeverShown);
     ASSERT_TRUE(settle());
