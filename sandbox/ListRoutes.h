@@ -4,14 +4,9 @@
 // - "Demo.getList" (inner arguments "id", "start", "num"): the pages of the demo
 //   lists. List 1 holds 90 items (five pages of 20), list 3 holds 7, every other
 //   list is empty. Each item has "id", "time", "uid", "name", "text" and, on three
-//   items of four, "pic" (a picture of this server).
+//   items of four, "pic" (a photo of this server's pictures).
 // - "Topic.getPKInfoByTopicName" (inner argument "topic", the title between #
 //   marks): the debate behind a topic; only "红蓝大战" has one.
-// - GET "/pic/NAME.png" or "/pic/NAME.jpg", also with a size "_aWxH" before the
-//   extension: a picture drawn for that name (240 x 240 without a size).
-
-#include <optional>
-#include <string>
 
 namespace sandbox {
 
@@ -28,8 +23,6 @@ class ListRoutes {
   static constexpr int kShortListItems = 7;
 
   static void install(SandboxServer& server);
-  // The picture of a path under /pic/, encoded; nothing for a path that names none.
-  static std::optional<std::string> picture(const std::string& path, std::string* contentType = nullptr);
 };
 
 }  // namespace sandbox

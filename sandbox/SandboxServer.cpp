@@ -11,10 +11,12 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
+#include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
 
 namespace sandbox {
@@ -129,15 +131,16 @@ void SandboxServer::addPage(const std::string& path, PageHandler handler) {
                   });
 }
 
-void SandboxServer::addFiles(const std::string& pattern, FileHandler handler) {
-  impl_->http.Get(pattern,
+void SandboxServer::addBinaryPage(const std::string& pathPattern, BinaryHandler handler) {
+  impl_->http.Get(pathPattern,
                   [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
                     auto answer = handler(req.path);
                     if (!answer) {
                       res.status = 404;
+                      res.set_content("not found", "text/plain");
                       return;
                     }
-                    res.set_content(std::move(answer->body), answer->contentType);
+                    res.set_content(answer->body, answer->contentType);
                   });
 }
 
@@ -326,6 +329,8 @@ bool SandboxServer::open(std::string* error) {
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  FeedRoutes::install(*this);
+  Pictures::install(*this);
   return true;
 }
 

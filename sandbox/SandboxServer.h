@@ -46,16 +46,17 @@ struct InnerCall {
 };
 
 using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase&)>;
-// A file of the site (pictures): the matched path in, the content type and bytes out,
-// or nothing for a 404.
-struct FileAnswer {
-  std::string contentType;
-  std::string body;
-};
-using FileHandler = std::function<std::optional<FileAnswer>(const std::string& path)>;
 // A page of the service's web site (outside the API): the decoded query in, the answer out.
 using PageHandler = std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query,
                                               SandboxDatabase&)>;
+
+// Bytes for a GET of the web site (pictures): content type and body.
+struct BinaryAnswer {
+  std::string contentType;
+  std::string body;
+};
+// The request path in, nothing for a 404.
+using BinaryHandler = std::function<std::optional<BinaryAnswer>(const std::string& path)>;
 
 class SandboxServer {
  public:
@@ -99,8 +100,8 @@ class SandboxServer {
   void addUnsignedInnerRoute(const std::string& key, InnerHandler handler);
   // A GET page of the web site on the same port; add pages before start().
   void addPage(const std::string& path, PageHandler handler);
-  // GET files whose path matches the pattern (a regular expression); add them before start().
-  void addFiles(const std::string& pattern, FileHandler handler);
+  // A GET answering bytes; the path is a regular expression. Add before start().
+  void addBinaryPage(const std::string& pathPattern, BinaryHandler handler);
   SandboxDatabase& database() { return db_; }
 
   // Requests the sandbox refused for their signature, for tests.

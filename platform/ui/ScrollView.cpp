@@ -24,7 +24,11 @@ ScrollView::~ScrollView() {
   if (dragging_) base::RunLoop::current().setMode(base::RunLoop::Mode::Default);
 }
 
-void ScrollView::setContentSize(gfx::Size size) { contentSize_ = size; }
+void ScrollView::setContentSize(gfx::Size size) {
+  bool changed = size != contentSize_;
+  contentSize_ = size;
+  if (changed) contentSizeDidChange();
+}
 
 gfx::Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 

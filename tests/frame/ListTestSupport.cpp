@@ -115,7 +115,7 @@ void ListTest::SetUpTestSuite() {
                                           {"text", "第" + std::to_string(k) + "条"},
                                           {"h", 40 + 10 * (k % 3)}});
       if (w.pictures)
-        item->set("pic", "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/item-" +
+        item->set("pic", "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/photo/item-" +
                              std::to_string(k) + ".png");
       list->push(item);
     }
@@ -185,7 +185,7 @@ bool ListTest::settle(double seconds) {
 }
 
 std::string ListTest::picUrl(int k) const {
-  return "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/item-" + std::to_string(k) + ".png";
+  return "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/photo/item-" + std::to_string(k) + ".png";
 }
 
 }  // namespace list_test
