@@ -71,9 +71,11 @@ void ObjectGroupListModelController::setInfos(const base::DictionaryRef& entry, 
   dataDeleted_ = cStringForKey(e, "data_deleted");
   emptyText_ = cStringForKey(e, "empty_data");
   emptyImageName_ = cStringForKey(e, "empty_data_img");
-  centerX_ = hasValueForKey(e, "center_x") ? intValueForKey(e, "center_x") : ObjectListModelController::kNeverShown;
-  hintColor_ = hasValueForKey(e, "hint_color") ? static_cast<std::uint32_t>(longLongValueForKey(e, "hint_color"))
-                                               : 0xFF999999u;
+  centerX_ =
+      hasValueForKey(e, "center_x") ? intValueForKey(e, "center_x") : ObjectListModelController::kNeverShown;
+  hintColor_ = hasValueForKey(e, "hint_color")
+                   ? static_cast<std::uint32_t>(longLongValueForKey(e, "hint_color"))
+                   : 0xFF999999u;
   model2UI_ = cStringForKey(e, "model2UI").value_or("");
   cellClass_ = cStringForKey(e, "class_cell").value_or("");
   hideRefresh_ = boolValueForKey(e, "hide_refresh_view");
@@ -94,7 +96,8 @@ void ObjectGroupListModelController::connctUIAndData(const std::shared_ptr<ui::T
   table->setTableDelegate(this);
   if (!header_ && !hideRefresh_) {
     auto size = table->bounds().size;
-    header_ = std::make_shared<ui::PullRefreshHeaderView>(gfx::Rect(0, -size.height, size.width, size.height));
+    header_ =
+        std::make_shared<ui::PullRefreshHeaderView>(gfx::Rect(0, -size.height, size.width, size.height));
     header_->setDelegate(this);
   }
   if (header_ && !hideRefresh_) table->addSubview(header_);
@@ -121,14 +124,17 @@ void ObjectGroupListModelController::removeDataObserver() {
 void ObjectGroupListModelController::rebuildGroups() {
   auto layout = ZEModel2UI::layoutNamed(model2UI_);
   ZEJson list = category_ ? category_->objectListDataForID(dataId_) : ZEJson();
-  groupData_ = layout && list.json().isArray() ? layout->groupedDataOfListData(list.json().arrayValue()) : nullptr;
+  groupData_ =
+      layout && list.json().isArray() ? layout->groupedDataOfListData(list.json().arrayValue()) : nullptr;
 }
 
 int ObjectGroupListModelController::groupCount() const {
   return groupData_ ? static_cast<int>(groupData_->count()) : 0;
 }
 
-bool ObjectGroupListModelController::canGetMore() const { return category_ && category_->canGetMoreForID(dataId_); }
+bool ObjectGroupListModelController::canGetMore() const {
+  return category_ && category_->canGetMoreForID(dataId_);
+}
 
 // ---- Loading ----
 
@@ -194,7 +200,8 @@ void ObjectGroupListModelController::requestSuccessForTask(const std::shared_ptr
   leaveLoad();
 }
 
-void ObjectGroupListModelController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+void ObjectGroupListModelController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                          const base::Error&) {
   if (task->senders()->contains(this) && task->dataCategory().text() == categoryName_) pending_.reset();
   task->senders()->remove(this);
   leaveLoad();
@@ -227,7 +234,8 @@ ZEJson ObjectGroupListModelController::heightHolder(int row) const {
   return item.json().isDictionary() && item.json().dictionaryValue()->isMutable() ? item : ZEJson();
 }
 
-base::DictionaryRef ObjectGroupListModelController::rowInfo(ui::TableView& table, int row, bool onlyHeight) const {
+base::DictionaryRef ObjectGroupListModelController::rowInfo(ui::TableView& table, int row,
+                                                            bool onlyHeight) const {
   auto layout = ZEModel2UI::layoutNamed(model2UI_);
   if (!layout || !groupData_) return nullptr;
   return layout->modelListData(groupData_, groupData_->at(static_cast<std::size_t>(row)), {0, row},
@@ -244,7 +252,8 @@ double ObjectGroupListModelController::heightForRow(ui::TableView& table, ui::In
   return height;
 }
 
-ui::TableViewCellRef ObjectGroupListModelController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+ui::TableViewCellRef ObjectGroupListModelController::cellForRow(ui::TableView& table,
+                                                                ui::IndexPath indexPath) {
   int row = indexPath.row;
   if (row == groupCount()) {
     bool more = canGetMore();
@@ -343,8 +352,11 @@ void ObjectGroupListModelController::pullRefreshHeaderDidTriggerRefresh(ui::Pull
   loadData(0);
 }
 
-bool ObjectGroupListModelController::pullRefreshHeaderIsLoading(ui::PullRefreshHeaderView&) { return refreshing_; }
+bool ObjectGroupListModelController::pullRefreshHeaderIsLoading(ui::PullRefreshHeaderView&) {
+  return refreshing_;
+}
 
-std::optional<double> ObjectGroupListModelController::pullRefreshHeaderLastUpdated(ui::PullRefreshHeaderView&) {
+std::optional<double> ObjectGroupListModelController::pullRefreshHeaderLastUpdated(
+    ui::PullRefreshHeaderView&) {
   return base::Clock::wallSeconds();
 }

@@ -39,8 +39,8 @@ class ObjectGroupListModelController : public base::Object,
   static std::shared_ptr<ObjectGroupListModelController> create();
 
   // --- Binding ---
-  void setTableView(const std::shared_ptr<ui::TableView>& table, const std::string& category, std::int64_t dataId,
-                    const std::string& uuid);
+  void setTableView(const std::shared_ptr<ui::TableView>& table, const std::string& category,
+                    std::int64_t dataId, const std::string& uuid);
   void setInfos(const base::DictionaryRef& entry, const std::string& uuid);
   void connctUIAndData(const std::shared_ptr<ui::TableView>& table, const std::string& category,
                        std::int64_t dataId);
@@ -90,7 +90,8 @@ class ObjectGroupListModelController : public base::Object,
 
   // --- Item views ---
   void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
-  void doubleTapUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
+  void doubleTapUniview(Uniview& view, const base::Value& elementInfo,
+                        const base::Value& subGroupId) override;
 
   // --- Header ---
   void pullRefreshHeaderDidTriggerRefresh(ui::PullRefreshHeaderView& header) override;

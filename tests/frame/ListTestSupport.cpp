@@ -185,7 +185,8 @@ bool ListTest::settle(double seconds) {
 }
 
 std::string ListTest::picUrl(int k) const {
-  return "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/photo/item-" + std::to_string(k) + ".png";
+  return "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/photo/item-" + std::to_string(k) +
+         ".png";
 }
 
 }  // namespace list_test

@@ -123,7 +123,8 @@ TEST_F(ObjectGroupListModelControllerTest, ItemsGoFourARowAndThePullRefreshesThr
   EXPECT_EQ(grid.refreshHeader()->state(), ui::PullRefreshHeaderView::kNormal);
 }
 
-TEST_F(ObjectGroupListModelControllerTest, AStaleRowHeightIsRepairedOnceAndRowsWithoutAnItemAreMeasuredEachTime) {
+TEST_F(ObjectGroupListModelControllerTest,
+       AStaleRowHeightIsRepairedOnceAndRowsWithoutAnItemAreMeasuredEachTime) {
   world().totals[2] = 9;
   auto& grid = show(2);
   ASSERT_EQ(table_->numberOfRows(0), 3);
