@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "layout/RichText.h"
+#include "layout/UICommentActionView.h"
 #include "layout/UniviewArray.h"
 #include "layout/UniviewValue.h"
 #include "layout/ZAFaceInputView.h"
@@ -158,7 +159,9 @@ std::shared_ptr<ZAUICommentInputView> listBar() {
 TEST(LayoutRenderTest, InputBarOverTheKeyboardAndOverTheFaces) {
   auto clock = std::make_shared<base::ManualClock>();
   base::Clock::install(clock);
+  // Work posted for the next turn runs before the clock moves, so what it animates ends too.
   auto settle = [&] {
+    base::RunLoop::current().runUntilIdle();
     clock->advance(1.0);
     base::RunLoop::current().runUntilIdle();
   };
@@ -187,6 +190,36 @@ TEST(LayoutRenderTest, InputBarOverTheKeyboardAndOverTheFaces) {
   bar->removeFromSuperview();
   bar.reset();
   base::RunLoop::current().runUntilIdle();
+  ui::Application::shared().reset();
+  base::Clock::uninstall();
+}
+
+TEST(LayoutRenderTest, FloatingBarOverTheKeyboard) {
+  auto clock = std::make_shared<base::ManualClock>();
+  base::Clock::install(clock);
+  // Work posted for the next turn runs before the clock moves, so what it animates ends too.
+  auto settle = [&] {
+    base::RunLoop::current().runUntilIdle();
+    clock->advance(1.0);
+    base::RunLoop::current().runUntilIdle();
+  };
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  window->setBackgroundColor(gfx::Color::white());
+  addRows(*window);
+  auto bar = UICommentActionView::initWithSecretComment("悄悄话，只有对方能看到", true);
+  bar->show();
+  settle();
+  auto keys = std::make_shared<KeyboardStandIn>(
+      gfx::Rect(0, 480 - ui::Keyboard::kHeight, 320, ui::Keyboard::kHeight));
+  window->addSubview(keys);
+  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "floating_bar_keyboard.png"));
+  bar->text_input().insertText("周末一起去西湖吧，记得带上相机(#微笑)");
+  settle();
+  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "floating_bar_text.png"));
+  bar->cancel();
+  settle();
+  bar.reset();
   ui::Application::shared().reset();
   base::Clock::uninstall();
 }
