@@ -40,7 +40,9 @@ class ShellSandboxTest : public shell_test::ShellTest {
     configs.setupOAuthSuccesWithToken(token.token, token.secret, std::string("10001"));
     configs.setIsLoginedForAnimation(true);
   }
-  bool waitFor(const std::function<bool()>& predicate) { return base::RunLoop::main().runUntil(predicate, 20); }
+  bool waitFor(const std::function<bool()>& predicate) {
+    return base::RunLoop::main().runUntil(predicate, 20);
+  }
 
   std::unique_ptr<sandbox::SandboxServer> server_;
 };
@@ -63,9 +65,8 @@ TEST_F(ShellSandboxTest, ARejectedSessionCurlsDownToTheLoginScreensAndIsCleared)
   auto& configs = ZAConfigs::sharedInstance();
   configs.setTokenSecret(std::string("not-the-secret"));  // every signed call now answers 40101
   ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, 10001)->addToEngine();
-  ASSERT_TRUE(waitFor([] {
-    return std::count(journal().begin(), journal().end(), "ZAChatServiceManager.reset") == 1;
-  }));
+  ASSERT_TRUE(waitFor(
+      [] { return std::count(journal().begin(), journal().end(), "ZAChatServiceManager.reset") == 1; }));
   EXPECT_EQ(shell->loginNavigation()->view()->superview(), shell->window().get());
   advance(0.9);
   EXPECT_FALSE(configs.accessToken());
@@ -104,10 +105,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
 
   // Signed in now: a second walk starts at the home screen.
   testing_support::TempDir again;
-  result = testing_support::runCommand(TAVELO_CLI,
-                                       {"--home", home.str(), "--api-host", server.baseUrl(), "shots", "--out",
-                                        again.str()},
-                                       {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
+  result = testing_support::runCommand(
+      TAVELO_CLI, {"--home", home.str(), "--api-host", server.baseUrl(), "shots", "--out", again.str()},
+      {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out.rfind((again.path() / "01-home.png").string(), 0), 0u) << result.out;
 }

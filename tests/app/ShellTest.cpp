@@ -53,14 +53,20 @@ TEST_F(ShellTest, ASignedOutLaunchCoversTheWindowAndStillRunsTheHooksOnce) {
   EXPECT_EQ(reports[0].kind, base::UsageReport::Kind::Start);
   EXPECT_EQ(reports[0].attributes->get("channel").stringValue(), "App Store");
   EXPECT_EQ(reports[1].kind, base::UsageReport::Kind::UpdateOnlineConfig);
-  const std::vector<std::string> order = {
-      "ZARemindManager.checkMustBeUpdate", "ZARemindManager.startCheckRemindTask",
-      "ZELocation.refresh",                "ZANoticeManager.startNoticeAlertPerRequest",
-      "ZANoticeManager.startNoticeLoopService", "ZANoticeManager.checkTeamNewMessage",
-      "ZAFriendNumberManager.startCheckFriendNumberState", "ZACheckBirthFriendManager.startCheckBirthFriend",
-      "ZAUserConfigManager.made",          "ZALocalPushManager.cleanLocalPush",
-      "kit.weibo.made",                    "kit.qq.made",
-      "kit.wechat.made",                   "ZAInternalGuideView.show"};
+  const std::vector<std::string> order = {"ZARemindManager.checkMustBeUpdate",
+                                          "ZARemindManager.startCheckRemindTask",
+                                          "ZELocation.refresh",
+                                          "ZANoticeManager.startNoticeAlertPerRequest",
+                                          "ZANoticeManager.startNoticeLoopService",
+                                          "ZANoticeManager.checkTeamNewMessage",
+                                          "ZAFriendNumberManager.startCheckFriendNumberState",
+                                          "ZACheckBirthFriendManager.startCheckBirthFriend",
+                                          "ZAUserConfigManager.made",
+                                          "ZALocalPushManager.cleanLocalPush",
+                                          "kit.weibo.made",
+                                          "kit.qq.made",
+                                          "kit.wechat.made",
+                                          "ZAInternalGuideView.show"};
   EXPECT_EQ(inOrder(order), order);
   EXPECT_FALSE(has(journal(), "ZAChatServiceManager.start"));  // nobody signed in
 
@@ -78,10 +84,10 @@ TEST_F(ShellTest, ASignedOutLaunchCoversTheWindowAndStillRunsTheHooksOnce) {
 
 TEST_F(ShellTest, ASignedInLaunchOpensTheFeedStartsChatAndHandsTheKitsTheirTokens) {
   storeSession();
-  ASSERT_TRUE(ZAKitAuthorization::write(ZAKitAuthorization::kQQAuthData,
-                                        base::Dictionary::make({{"AccessTokenKey", "qq-token"},
-                                                                {"ExpirationDateKey", "2030-01-01"},
-                                                                {"OpenId", "open-7"}})));
+  ASSERT_TRUE(ZAKitAuthorization::write(
+      ZAKitAuthorization::kQQAuthData,
+      base::Dictionary::make(
+          {{"AccessTokenKey", "qq-token"}, {"ExpirationDateKey", "2030-01-01"}, {"OpenId", "open-7"}})));
   auto shell = launch();
   advance(0.5);
   EXPECT_EQ(uuids(*shell->mainNavigationController()), (std::vector<std::string>{"DynamicViewController"}));
@@ -170,7 +176,8 @@ TEST_F(ShellTest, OnlyAWebAddressFromAPushIsOpened) {
   storeSession();
   auto shell = launch();
   advance(0.5);
-  for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "tavelo://x", "", "https://up.tavelo.test/3.9"})
+  for (const char* url :
+       {"javascript:alert(1)", "file:///etc/passwd", "tavelo://x", "", "https://up.tavelo.test/3.9"})
     shell->handleRemoteUserInfo(
         base::Dictionary::make({{"aps", base::Value(base::Dictionary::make({{"updateurl", url}}))}}));
   EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"https://up.tavelo.test/3.9"});
@@ -226,14 +233,15 @@ TEST_F(ShellTest, BackgroundForegroundActiveAndTerminationRunTheirLists) {
   auto& app = ui::Application::shared();
   app.enterBackground();
   EXPECT_EQ(calls(), (std::vector<std::string>{"ZAChatServiceManager.stop", "ZABgAnimationView.stopAnimation",
-                                                 "ZALocalPushManager.startWork"}));
+                                               "ZALocalPushManager.startWork"}));
   EXPECT_EQ(logged(3).back(), "endtime");
   journal().clear();
   app.enterForeground();
   app.becomeActive();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"ZALocalPushManager.cleanLocalPush", "ZABgAnimationView.updateAnimation",
-                                                 "ZAChatServiceManager.start", "ZARemindManager.checkMustBeUpdate",
-                                                 "kit.weibo.active"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"ZALocalPushManager.cleanLocalPush",
+                                      "ZABgAnimationView.updateAnimation", "ZAChatServiceManager.start",
+                                      "ZARemindManager.checkMustBeUpdate", "kit.weibo.active"}));
   EXPECT_EQ(logged(3).back(), "starttime");
   journal().clear();
   ZAConfigs::sharedInstance().myUserInfo()->setName(std::string("李雷"));
@@ -314,9 +322,9 @@ TEST_F(ShellTest, TheCreateMenuFollowsTheCentreAndTakesTouchesOnlyAtRest) {
     float alpha;
     bool enabled;
   };
-  const Case cases[] = {{0, false, 0, true},         {271, false, 1, true},     {135.5, false, 0.5f, false},
-                        {-100, false, 0, false},     {300, false, 1, false},    {-135.5, true, 0.5f, false},
-                        {0, true, 1, true},          {100, true, 1, false}};
+  const Case cases[] = {{0, false, 0, true},     {271, false, 1, true},  {135.5, false, 0.5f, false},
+                        {-100, false, 0, false}, {300, false, 1, false}, {-135.5, true, 0.5f, false},
+                        {0, true, 1, true},      {100, true, 1, false}};
   for (const auto& c : cases) {
     shell->pushMainWidget(c.wantsMenu ? "ZAMenuScreen" : "DynamicViewController");
     advance(0.5);
@@ -356,7 +364,8 @@ TEST_F(ShellTest, SwipesPopOnlyWhatIsAboveTheRootAndAShakeIsHeard) {
 TEST_F(ShellTest, AMemoryWarningReachesTheEngineThroughStartUp) {
   launch();
   base::Paths::setResourcesDirOverride(home_.path());
-  ASSERT_TRUE(gfx::Image::fromPixels(8, 8, std::vector<std::uint32_t>(64, 0xFF000000), 2).writePng(home_.path() / "x.png"));
+  ASSERT_TRUE(gfx::Image::fromPixels(8, 8, std::vector<std::uint32_t>(64, 0xFF000000), 2)
+                  .writePng(home_.path() / "x.png"));
   auto& cache = ZEStretchableImageCache::sharedInstance();
   ASSERT_FALSE(cache.imageNamed("x.png", 2, 2).isNull());
   ASSERT_GT(cache.count(), 0u);
@@ -373,7 +382,8 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
     bool upgrade;
   };
   // Versions with more or fewer parts compare part by part, missing parts as 0.
-  const Case cases[] = {{"", false}, {"1.0", false}, {"0.9", true}, {"1.0.1", true}, {"1.0.0", false}, {"2", true}};
+  const Case cases[] = {{"", false},     {"1.0", false},   {"0.9", true},
+                        {"1.0.1", true}, {"1.0.0", false}, {"2", true}};
   for (const auto& c : cases) {
     if (!c.stored.empty()) base::Preferences::standard().set(ZAAppDelegate::kVersionKey, c.stored);
     launch();

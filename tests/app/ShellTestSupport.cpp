@@ -17,14 +17,14 @@ std::vector<std::string>& journal() {
 namespace {
 
 // A service of a subsystem that is not built: it writes "Name.operation".
-#define TEST_SERVICE(Cls, Name)                                                       \
-  class Cls : public ZENamedService {                                                 \
-   public:                                                                            \
-    Cls() { journal().push_back(Name ".made"); }                                      \
-    void perform(std::string_view op, const base::Value&) override {                  \
-      journal().push_back(std::string(Name ".") + std::string(op));                   \
-    }                                                                                 \
-  };                                                                                  \
+#define TEST_SERVICE(Cls, Name)                                      \
+  class Cls : public ZENamedService {                                \
+   public:                                                           \
+    Cls() { journal().push_back(Name ".made"); }                     \
+    void perform(std::string_view op, const base::Value&) override { \
+      journal().push_back(std::string(Name ".") + std::string(op));  \
+    }                                                                \
+  };                                                                 \
   TAVELO_REGISTER_CLASS_NAMED(Cls, Name)
 
 TEST_SERVICE(TestChatService, "ZAChatServiceManager");
@@ -127,7 +127,8 @@ std::shared_ptr<ZEAppDelegate> ShellTest::launch(const ZEAppDelegate::LaunchOpti
 
 std::vector<std::string> ShellTest::uuids(const ZENavigationController& stack) {
   std::vector<std::string> out;
-  for (int i = 0; i < stack.getControllerStackCount(); ++i) out.push_back(stack.getControllerWithIndex(i)->uuid());
+  for (int i = 0; i < stack.getControllerStackCount(); ++i)
+    out.push_back(stack.getControllerWithIndex(i)->uuid());
   return out;
 }
 
