@@ -42,7 +42,8 @@ const base::DictionaryRef& ObjectCustomListModelController::registry() {
   return *registry;
 }
 
-void ObjectCustomListModelController::registerCustomEmpty(const std::string& name, CustomEmptyBuilder builder) {
+void ObjectCustomListModelController::registerCustomEmpty(const std::string& name,
+                                                          CustomEmptyBuilder builder) {
   customEmptyBuilders()[name] = std::move(builder);
 }
 
@@ -97,7 +98,8 @@ void ObjectCustomListModelController::setInfos(const base::DictionaryRef& entry,
   cellClass_ = cStringForKey(e, "class_cell").value_or("");
   hideRefresh_ = boolValueForKey(e, "hide_refresh_view");
   hideFooter_ = boolValueForKey(e, "hide_footer_view");
-  if (!noLoading_ && !loadingView_) loadingView_ = std::make_shared<ZELoadingAnimationView>(gfx::Rect(0, 0, 120, 40));
+  if (!noLoading_ && !loadingView_)
+    loadingView_ = std::make_shared<ZELoadingAnimationView>(gfx::Rect(0, 0, 120, 40));
   if (!noEmptyView_ && !emptyTip_) {
     emptyTip_ = std::make_shared<ui::Label>(gfx::Rect(0, 0, 10, 20));
     emptyTip_->setBackgroundColor(gfx::Color::clear());
@@ -134,7 +136,8 @@ void ObjectCustomListModelController::connctUIAndData(const std::shared_ptr<ZECu
   table->setDelegate(this);
   if (!header_ && !hideRefresh_) {
     auto size = table->bounds().size;
-    header_ = std::make_shared<ui::PullRefreshHeaderView>(gfx::Rect(0, -size.height, size.width, size.height));
+    header_ =
+        std::make_shared<ui::PullRefreshHeaderView>(gfx::Rect(0, -size.height, size.width, size.height));
     header_->setDelegate(this);
   }
   if (header_ && !hideRefresh_) table->addSubview(header_);
@@ -162,7 +165,9 @@ int ObjectCustomListModelController::itemCount() const {
   return category_ ? category_->objectListCountForID(dataId_) : 0;
 }
 
-bool ObjectCustomListModelController::canGetMore() const { return category_ && category_->canGetMoreForID(dataId_); }
+bool ObjectCustomListModelController::canGetMore() const {
+  return category_ && category_->canGetMoreForID(dataId_);
+}
 
 // ---- Loading ----
 
@@ -343,7 +348,7 @@ double ObjectCustomListModelController::heightForRowAtIndexPath(ZECustomTableVie
 }
 
 CustomTableViewCellRef ObjectCustomListModelController::cellForRowAtIndexPath(ZECustomTableView& table,
-                                                                             ui::IndexPath p) {
+                                                                              ui::IndexPath p) {
   if (p.row >= itemCount()) {
     if (canGetMore()) {
       getMoreCell_->startLoading(true);
@@ -352,7 +357,8 @@ CustomTableViewCellRef ObjectCustomListModelController::cellForRowAtIndexPath(ZE
     return footerCell_;
   }
   auto cell = std::dynamic_pointer_cast<ZECustomCell>(table.dequeueReusableCellWithIdentifier(uuid_));
-  if (!cell) cell = std::dynamic_pointer_cast<ZECustomCell>(CustomTableViewCell::cellNamed(cellClass_, uuid_));
+  if (!cell)
+    cell = std::dynamic_pointer_cast<ZECustomCell>(CustomTableViewCell::cellNamed(cellClass_, uuid_));
   if (!cell) cell = std::make_shared<ZECustomCell>(uuid_);
   if (supportHighLighted_) cell->setSupportHighLighted(true);
   Uniview::setContext(ObjectListPaging::univiewContext(modelContext_));
@@ -376,7 +382,7 @@ CustomTableViewCellRef ObjectCustomListModelController::cellForRowAtIndexPath(ZE
 // ---- Rows from the table ----
 
 void ObjectCustomListModelController::didSelectRowAtIndexPath(ZECustomTableView& table,
-                                                             std::optional<ui::IndexPath> p) {
+                                                              std::optional<ui::IndexPath> p) {
   if (!p || p->row >= itemCount()) return;
   auto cell = std::dynamic_pointer_cast<ZECustomCell>(table.cellForRowAtIndexPath(*p));
   base::Value info = cell ? cell->uniview().univiewInfo() : base::Value();
@@ -394,7 +400,7 @@ void ObjectCustomListModelController::selectionStatus(ZECustomTableView& table, 
 }
 
 void ObjectCustomListModelController::deleteRowAtIndexPath(ZECustomTableView& table,
-                                                          std::optional<ui::IndexPath> p) {
+                                                           std::optional<ui::IndexPath> p) {
   if (category_ && p) category_->removeDataAtIndex(indexPathValue(*p), dataId_);
   if (delegate_) delegate_->deleteCell(p ? table.cellForRowAtIndexPath(*p) : nullptr);
 }
@@ -477,9 +483,12 @@ void ObjectCustomListModelController::pullRefreshHeaderDidTriggerRefresh(ui::Pul
   loadData(0);
 }
 
-bool ObjectCustomListModelController::pullRefreshHeaderIsLoading(ui::PullRefreshHeaderView&) { return refreshing_; }
+bool ObjectCustomListModelController::pullRefreshHeaderIsLoading(ui::PullRefreshHeaderView&) {
+  return refreshing_;
+}
 
-std::optional<double> ObjectCustomListModelController::pullRefreshHeaderLastUpdated(ui::PullRefreshHeaderView&) {
+std::optional<double> ObjectCustomListModelController::pullRefreshHeaderLastUpdated(
+    ui::PullRefreshHeaderView&) {
   return base::Clock::wallSeconds();
 }
 
@@ -519,22 +528,24 @@ void ObjectCustomListModelController::picturePass() {
         marked = true;
         continue;
       }
-      ui::ImageDownloader::shared().download(u, delegate, ui::kImageDownloadRetryFailed,
-                                             ui::ImageDownloadKind::Image,
-                                             base::Dictionary::make({{kCellIndexPath, indexPathValue(*path)}}));
+      ui::ImageDownloader::shared().download(
+          u, delegate, ui::kImageDownloadRetryFailed, ui::ImageDownloadKind::Image,
+          base::Dictionary::make({{kCellIndexPath, indexPathValue(*path)}}));
     }
   }
   if (!cached.empty()) table->reloadRowsAtIndexPaths(cached);
 }
 
 void ObjectCustomListModelController::imageDownloaderDidFinish(ui::ImageDownloader&,
-                                                              const ui::ImageDownloadResult& result) {
+                                                               const ui::ImageDownloadResult& result) {
   auto table = table_.lock();
   if (!table || !result.userInfo) return;
   const base::Value& v = result.userInfo->get(kCellIndexPath);
   if (!v.isArray() || v.arrayValue()->count() != 2) return;
-  ui::IndexPath p{static_cast<int>(v.arrayValue()->at(0).intValue()), static_cast<int>(v.arrayValue()->at(1).intValue())};
-  if (p.section >= table->numberOfSectionsInColumn() || p.row >= table->numberOfRowsInColumn(0, p.section)) return;
+  ui::IndexPath p{static_cast<int>(v.arrayValue()->at(0).intValue()),
+                  static_cast<int>(v.arrayValue()->at(1).intValue())};
+  if (p.section >= table->numberOfSectionsInColumn() || p.row >= table->numberOfRowsInColumn(0, p.section))
+    return;
   table->reloadRowsAtIndexPaths({p});
   heightChanged_.push_back(p);
 }

@@ -112,7 +112,8 @@ class ObjectCustomListModelController : public base::Object,
   double heightForRowAtIndexPath(ZECustomTableView& table, ui::IndexPath indexPath) override;
   CustomTableViewCellRef cellForRowAtIndexPath(ZECustomTableView& table, ui::IndexPath indexPath) override;
   void didSelectRowAtIndexPath(ZECustomTableView& table, std::optional<ui::IndexPath> indexPath) override;
-  void selectionStatus(ZECustomTableView& table, bool selected, std::optional<ui::IndexPath> indexPath) override;
+  void selectionStatus(ZECustomTableView& table, bool selected,
+                       std::optional<ui::IndexPath> indexPath) override;
   void deleteRowAtIndexPath(ZECustomTableView& table, std::optional<ui::IndexPath> indexPath) override;
   void rowDidDeleted(ZECustomTableView& table, std::optional<ui::IndexPath> indexPath) override;
 
@@ -124,7 +125,8 @@ class ObjectCustomListModelController : public base::Object,
 
   // --- Item views ---
   void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
-  void doubleTapUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
+  void doubleTapUniview(Uniview& view, const base::Value& elementInfo,
+                        const base::Value& subGroupId) override;
 
   // --- Header ---
   void pullRefreshHeaderDidTriggerRefresh(ui::PullRefreshHeaderView& header) override;
@@ -132,7 +134,8 @@ class ObjectCustomListModelController : public base::Object,
   std::optional<double> pullRefreshHeaderLastUpdated(ui::PullRefreshHeaderView& header) override;
 
   // --- Pictures ---
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
  private:
   std::shared_ptr<ObjectCustomListModelController> self();

@@ -24,7 +24,9 @@ constexpr const char* kReloadData = "reloadData";
 // Switches view animations off (or on) for a scope and puts them back as they were.
 class AnimationsScope {
  public:
-  explicit AnimationsScope(bool enabled) : was_(ui::Animation::areEnabled()) { ui::Animation::setEnabled(enabled); }
+  explicit AnimationsScope(bool enabled) : was_(ui::Animation::areEnabled()) {
+    ui::Animation::setEnabled(enabled);
+  }
   ~AnimationsScope() { ui::Animation::setEnabled(was_); }
   AnimationsScope(const AnimationsScope&) = delete;
   AnimationsScope& operator=(const AnimationsScope&) = delete;
@@ -40,7 +42,8 @@ class AnimationsScope {
 CustomTableViewCell::CustomTableViewCell(std::string reuseIdentifier)
     : reuseIdentifier_(std::move(reuseIdentifier)) {}
 
-CustomTableViewCellRef CustomTableViewCell::cellNamed(const std::string& className, std::string reuseIdentifier) {
+CustomTableViewCellRef CustomTableViewCell::cellNamed(const std::string& className,
+                                                      std::string reuseIdentifier) {
   auto cell = base::ClassRegistry::createAs<CustomTableViewCell>(className);
   if (cell) cell->setReuseIdentifier(std::move(reuseIdentifier));
   return cell;
@@ -174,7 +177,9 @@ void ZECustomTableView::reloadDataNow() {
   updateTableView();
 }
 
-int ZECustomTableView::headerHeight() const { return header_ ? static_cast<int>(header_->frame().height()) : 0; }
+int ZECustomTableView::headerHeight() const {
+  return header_ ? static_cast<int>(header_->frame().height()) : 0;
+}
 
 int ZECustomTableView::contentHeight() const {
   int sum = 0;
@@ -248,12 +253,14 @@ void ZECustomTableView::updateTableView() {
         if (placed == visibleCells_.end()) {
           if (auto cell = cellForRowAtIndexPath(p)) {
             cell->setHidden(false);
-            cell->setFrame({static_cast<double>(x), static_cast<double>(y + H), width, static_cast<double>(h)});
+            cell->setFrame(
+                {static_cast<double>(x), static_cast<double>(y + H), width, static_cast<double>(h)});
             insertSubview(cell, 0);
             visibleCells_.push_back({p, cell});
           }
         } else {
-          placed->cell->setFrame({static_cast<double>(x), static_cast<double>(y + H), width, static_cast<double>(h)});
+          placed->cell->setFrame(
+              {static_cast<double>(x), static_cast<double>(y + H), width, static_cast<double>(h)});
         }
       }
       y += h;
@@ -302,13 +309,15 @@ CustomTableViewCellRef ZECustomTableView::dequeueReusableCellWithIdentifier(cons
 void ZECustomTableView::addIntoReuse(const CustomTableViewCellRef& cell) {
   cell->cancelAnimations();
   if (cell->reuseIdentifier().empty()) return;
-  if (std::find(resuleable_.begin(), resuleable_.end(), cell) == resuleable_.end()) resuleable_.push_back(cell);
+  if (std::find(resuleable_.begin(), resuleable_.end(), cell) == resuleable_.end())
+    resuleable_.push_back(cell);
 }
 
 void ZECustomTableView::checkExist() {
   resuleable_.clear();
   // A handed-out cell that only its record holds is gone for good.
-  std::erase_if(existCells_, [](const CustomTableCellAndMultiIndexPath& r) { return r.cell.use_count() == 1; });
+  std::erase_if(existCells_,
+                [](const CustomTableCellAndMultiIndexPath& r) { return r.cell.use_count() == 1; });
 }
 
 std::optional<ui::IndexPath> ZECustomTableView::indexPathForCell(const CustomTableViewCell& cell) const {
@@ -352,7 +361,8 @@ gfx::Rect ZECustomTableView::rectForRowAtIndexPath(ui::IndexPath p) const {
 
 void ZECustomTableView::setHeightForIndexPath(ui::IndexPath p, int height) {
   int old = heightForIndexPath(p);
-  if (old == height || p.section < 0 || p.section >= sections_ || p.row < 0 || p.row >= rows_[p.section]) return;
+  if (old == height || p.section < 0 || p.section >= sections_ || p.row < 0 || p.row >= rows_[p.section])
+    return;
   rowsHeight_[p.section][p.row] = height;
   int growth = height - old;
   ui::Animation::animate(kHeightAnimationSeconds, [&] {

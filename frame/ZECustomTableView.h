@@ -33,7 +33,8 @@ class CustomTableViewCell : public ui::View {
   // For cells made by class name, which start without one.
   void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
   // A row of the class registered under the name, or null.
-  static std::shared_ptr<CustomTableViewCell> cellNamed(const std::string& className, std::string reuseIdentifier);
+  static std::shared_ptr<CustomTableViewCell> cellNamed(const std::string& className,
+                                                        std::string reuseIdentifier);
 
  private:
   std::string reuseIdentifier_;
@@ -45,7 +46,9 @@ using CustomTableViewCellRef = std::shared_ptr<CustomTableViewCell>;
 struct CustomTableCellAndMultiIndexPath {
   ui::IndexPath indexPath;
   CustomTableViewCellRef cell;
-  bool operator==(const CustomTableCellAndMultiIndexPath& other) const { return indexPath == other.indexPath; }
+  bool operator==(const CustomTableCellAndMultiIndexPath& other) const {
+    return indexPath == other.indexPath;
+  }
   bool operator==(const ui::IndexPath& path) const { return indexPath == path; }
 };
 

@@ -17,7 +17,9 @@ using CustomList = ObjectCustomListModelController;
 
 struct Host : ObjectCustomListModelControllerDelegate {
   std::vector<std::string> events;
-  void deleteCell(const CustomTableViewCellRef& cell) override { events.push_back(cell ? "deleteCell" : "none"); }
+  void deleteCell(const CustomTableViewCellRef& cell) override {
+    events.push_back(cell ? "deleteCell" : "none");
+  }
   void rowDidDelete() override { events.push_back("rowDidDelete"); }
   void setSelectionStatus(bool on, const CustomTableViewCellRef&) override {
     events.push_back(on ? "pressed" : "released");

@@ -15,7 +15,9 @@ struct Rows : CustomTableViewDataSource {
   int made = 0, asked = 0;
   std::vector<std::string> events;
   int numberOfSectionsInTableView(ZECustomTableView&) override { return static_cast<int>(heights.size()); }
-  int numberOfRowsInSection(ZECustomTableView&, int s) override { return static_cast<int>(heights[s].size()); }
+  int numberOfRowsInSection(ZECustomTableView&, int s) override {
+    return static_cast<int>(heights[s].size());
+  }
   double heightForRowAtIndexPath(ZECustomTableView&, ui::IndexPath p) override {
     return heights[p.section][p.row] + 0.7;  // heights are whole points
   }
