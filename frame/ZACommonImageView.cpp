@@ -34,7 +34,8 @@ void ZACommonImageView::initilize() {
   mainImageView_->setBackgroundColor(TaveloColor::colorWithARGB(0xFFF2F2F2));
   addSubview(mainImageView_);
   imageCoverFrame_ = std::make_shared<ui::ImageView>(whole);
-  imageCoverFrame_->setImage(ZAStretchableImageCache::sharedInstance().imageNamed("global_frame_effect@2x", 2, 2));
+  imageCoverFrame_->setImage(
+      ZAStretchableImageCache::sharedInstance().imageNamed("global_frame_effect@2x", 2, 2));
   imageCoverFrame_->setAutoresizingMask(kFlexibleSize);
   imageCoverFrame_->setUserInteractionEnabled(false);
   addSubview(imageCoverFrame_);
@@ -99,7 +100,8 @@ void ZACommonImageView::setImage(const WYImage::Picture& picture) {
   followWindow();
 }
 
-void ZACommonImageView::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {
+void ZACommonImageView::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                 const ui::ImageDownloadResult& result) {
   setAlpha(0);
   ui::AnimationOptions options;
   options.allowUserInteraction = true;
@@ -130,7 +132,8 @@ void ZACommonImageView::setContentMode(ui::ContentMode mode) {
 void ZACommonImageView::setTouchDelegate(TouchHandler handler) {
   handler_ = std::move(handler);
   removeTarget(this, ui::kTouchUpInside);
-  addTarget(this, [this](ui::Control&) { cliced(); }, ui::kTouchUpInside);
+  addTarget(
+      this, [this](ui::Control&) { cliced(); }, ui::kTouchUpInside);
 }
 
 void ZACommonImageView::cliced() {

@@ -60,9 +60,10 @@ class ZACommonImageView : public ui::Control,
   void didMoveToSuperview() override;
   void changeImages(const gfx::Image& frame) override { mainImageView_->setImage(frame); }
 
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
-  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url, const base::Error& error,
-                              const base::DictionaryRef& userInfo) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url,
+                              const base::Error& error, const base::DictionaryRef& userInfo) override;
 
   // Web addresses load; any other text never does.
   static bool isWebAddress(const std::string& url);

@@ -12,7 +12,9 @@ ZACommonSampleImageView::ZACommonSampleImageView() { initialize(); }
 
 ZACommonSampleImageView::ZACommonSampleImageView(const gfx::Rect& frame) : ui::View(frame) { initialize(); }
 
-ZACommonSampleImageView::~ZACommonSampleImageView() { ZEWebImageManager::sharedInstance().cancelForDelegate(this); }
+ZACommonSampleImageView::~ZACommonSampleImageView() {
+  ZEWebImageManager::sharedInstance().cancelForDelegate(this);
+}
 
 void ZACommonSampleImageView::initialize() {
   frameView_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 49, 49));
@@ -37,6 +39,7 @@ void ZACommonSampleImageView::setImageUrl(const std::string& url, const gfx::Ima
   setImage(cached.value_or(gfx::Image()));
 }
 
-void ZACommonSampleImageView::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {
+void ZACommonSampleImageView::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                       const ui::ImageDownloadResult& result) {
   setImage(result.image);
 }

@@ -20,7 +20,8 @@ class ZACommonSampleImageView : public ui::View, public ui::ImageDownloaderDeleg
   void setImage(const gfx::Image& image) { imageView_->setImage(image); }
   ui::ImageView& imageView() { return *imageView_; }
 
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
  private:
   void initialize();

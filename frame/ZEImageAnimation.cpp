@@ -16,7 +16,8 @@ int ZEImageAnimation::resolvedType(int type) {
   return type == kRandom ? static_cast<int>(base::randomUInt32() % 4) + 1 : type;
 }
 
-void ZEImageAnimation::imageShowAnimation(ui::View* view, const std::shared_ptr<ui::View>& oldView, int type) {
+void ZEImageAnimation::imageShowAnimation(ui::View* view, const std::shared_ptr<ui::View>& oldView,
+                                          int type) {
   if (!view) return;
   switch (resolvedType(type)) {
     case kScale:
@@ -58,8 +59,8 @@ void ZEImageAnimation::imageShowScaleAnimation(ui::View& view) {
 
 void ZEImageAnimation::imageShowFlipAnimation(ui::View& view, int type) {
   ui::Animation::transition(
-      view, 0.7, type == kFlipLeft ? ui::AnimationTransition::FlipFromLeft : ui::AnimationTransition::FlipFromRight,
-      {});
+      view, 0.7,
+      type == kFlipLeft ? ui::AnimationTransition::FlipFromLeft : ui::AnimationTransition::FlipFromRight, {});
 }
 
 void ZEImageAnimation::imageShowFadeAnimation(ui::View& view, const std::shared_ptr<ui::View>& oldView) {
@@ -69,5 +70,6 @@ void ZEImageAnimation::imageShowFadeAnimation(ui::View& view, const std::shared_
   oldView->setContentMode(view.contentMode());
   view.addSubview(oldView);
   ui::Animation::animate(
-      0.7, 0, interactive(), [&] { oldView->setAlpha(0); }, [oldView](bool) { oldView->removeFromSuperview(); });
+      0.7, 0, interactive(), [&] { oldView->setAlpha(0); },
+      [oldView](bool) { oldView->removeFromSuperview(); });
 }

@@ -29,9 +29,10 @@ class ZEImageView : public ui::ImageView, public ui::ImageDownloaderDelegate {
   void setCompleteBlock(Block block) { completeBlock_ = std::move(block); }
   void setFailedBlock(Block block) { failedBlock_ = std::move(block); }
 
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
-  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url, const base::Error& error,
-                              const base::DictionaryRef& userInfo) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url,
+                              const base::Error& error, const base::DictionaryRef& userInfo) override;
 
  private:
   void completed() {

@@ -11,7 +11,8 @@ void ZEUIButton::setImageWithURL(const URL& url, const gfx::Image& placeholder) 
   load(url, placeholder, 0);
 }
 
-void ZEUIButton::setImageWithURL(const URL& url, const gfx::Image& placeholder, const gfx::Image& failedImage) {
+void ZEUIButton::setImageWithURL(const URL& url, const gfx::Image& placeholder,
+                                 const gfx::Image& failedImage) {
   setFailedImage(failedImage);
   setImageWithURL(url, placeholder);
 }

@@ -16,7 +16,8 @@ class ZEUIButton : public ui::Button, public ZEWebImageTarget {
   void setImageWithURL(const URL& url, const gfx::Image& placeholder = {});
   void setImageWithURL(const URL& url, const gfx::Image& placeholder, const gfx::Image& failedImage);
   void setBackgroundImageWithURL(const URL& url, const gfx::Image& placeholder = {});
-  void setBackgroundImageWithURL(const URL& url, const gfx::Image& placeholder, const gfx::Image& failedImage);
+  void setBackgroundImageWithURL(const URL& url, const gfx::Image& placeholder,
+                                 const gfx::Image& failedImage);
   // Into the normal-state picture, or its background picture after a background load.
   void changeToNetworkImage(const gfx::Image& image) { setTargetImage(image); }
   bool loadsBackgroundImage() const { return setBackgroundImage_; }

@@ -16,7 +16,8 @@ void ZEUIImageView::setImageWithURL(const URL& url, const gfx::Image& placeholde
   load(url, placeholder, options);
 }
 
-void ZEUIImageView::setImageWithURL(const URL& url, const gfx::Image& placeholder, const gfx::Image& failedImage) {
+void ZEUIImageView::setImageWithURL(const URL& url, const gfx::Image& placeholder,
+                                    const gfx::Image& failedImage) {
   setFailedImage(failedImage);
   setImageWithURL(url, placeholder, 0);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 bool looksLikeGif(const base::DataRef& data) {
-  return data && data->size() >= 4 && (*data)[0] == 'G' && (*data)[1] == 'I' && (*data)[2] == 'F' && (*data)[3] == '8';
+  return data && data->size() >= 4 && (*data)[0] == 'G' && (*data)[1] == 'I' && (*data)[2] == 'F' &&
+         (*data)[3] == '8';
 }
 }  // namespace
 
@@ -55,8 +56,8 @@ void ZEWebImageTarget::load(const URL& url, const gfx::Image& placeholder, unsig
   ui::ImageDownloader::shared().download(address, delegateRef(), options);
 }
 
-void ZEWebImageTarget::imageDownloaderDidReceiveData(ui::ImageDownloader&, const std::string&, std::size_t bytes,
-                                                     const base::DictionaryRef&) {
+void ZEWebImageTarget::imageDownloaderDidReceiveData(ui::ImageDownloader&, const std::string&,
+                                                     std::size_t bytes, const base::DictionaryRef&) {
   showAnimation_ = true;
   dataReceived(bytes);
 }

@@ -43,11 +43,12 @@ class ZEWebImageTarget : public ui::ImageDownloaderDelegate, public WYImageManag
 
   void changeImages(const gfx::Image& frame) override { setTargetImage(frame); }
 
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
-  void imageDownloaderDidReceiveData(ui::ImageDownloader& downloader, const std::string& url, std::size_t bytes,
-                                     const base::DictionaryRef& userInfo) override;
-  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url, const base::Error& error,
-                              const base::DictionaryRef& userInfo) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidReceiveData(ui::ImageDownloader& downloader, const std::string& url,
+                                     std::size_t bytes, const base::DictionaryRef& userInfo) override;
+  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url,
+                              const base::Error& error, const base::DictionaryRef& userInfo) override;
 
  protected:
   // The view that derives from this, for animations and for its lifetime.

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "ListTestSupport.h"
-#include "support/LocalHttpServer.h"
 #include "frame/WYImage.h"
 #include "frame/ZACommonImageView.h"
 #include "frame/ZEImageAnimation.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Window.h"
+#include "support/LocalHttpServer.h"
 
 namespace list_test {
 namespace {
@@ -30,7 +30,9 @@ class UrlImageViewsTest : public ListTest {
   std::string pic(const std::string& name) const {
     return "http://127.0.0.1:" + std::to_string(server_->port()) + "/pic/photo/" + name + ".png";
   }
-  std::size_t loads(const ui::ImageDownloaderDelegate* view) { return ui::ImageDownloader::shared().loadCount(view); }
+  std::size_t loads(const ui::ImageDownloaderDelegate* view) {
+    return ui::ImageDownloader::shared().loadCount(view);
+  }
 };
 
 TEST_F(UrlImageViewsTest, TheSameUrlLoadsAgainOnlyUntilItIsRecordedAndFailuresNeedARecordedUrl) {
