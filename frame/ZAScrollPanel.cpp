@@ -37,7 +37,8 @@ int ZAScrollPanel::maxRowPerPage() {
 }
 
 int ZAScrollPanel::itemCount() const {
-  int n = dataSource_ ? std::max(0, dataSource_->numberOfItemInScrollPanel(*const_cast<ZAScrollPanel*>(this))) : 0;
+  int n = dataSource_ ? std::max(0, dataSource_->numberOfItemInScrollPanel(*const_cast<ZAScrollPanel*>(this)))
+                      : 0;
   return n + (lastOprationView_ ? 1 : 0);
 }
 
@@ -87,7 +88,7 @@ void ZAScrollPanel::reloadDataAnimated(bool animated) {
     int page = i / (perRow * rows), k = i % (perRow * rows);
     int row = k / perRow, column = k % perRow;
     ui::ViewRef view = lastOprationView_ && i == count - 1 ? lastOprationView_
-                                                         : dataSource_->scrollPanelViewOfIndex(*this, i);
+                                                           : dataSource_->scrollPanelViewOfIndex(*this, i);
     if (!view) continue;
     view->setFrame({pad.width + page * pageWidth + column * (item.width + mar.width),
                     pad.height + row * (item.height + mar.height), item.width, item.height});
@@ -134,7 +135,8 @@ void ZAScrollPanel::setLastOprationView(ui::ViewRef view) {
 
 void ZAScrollPanel::setBackgroundImage(gfx::Image image) { backgroundView_->setImage(std::move(image)); }
 
-void ZAScrollPanel::removeItemAtIndex(int index, bool animated, std::function<void(bool finished)> completion) {
+void ZAScrollPanel::removeItemAtIndex(int index, bool animated,
+                                      std::function<void(bool finished)> completion) {
   int count = itemCount();
   ui::View* removed = itemViewAtIndex(index);
   auto move = [this, index, count] {

@@ -9,7 +9,8 @@ ZEHeaderIconView::ZEHeaderIconView(const gfx::Rect& frame) : ui::View(frame) {
   headerIcon_->setFrame(whole);
   headerIcon_->setAdjustsImageWhenHighlighted(false);
   headerIcon_->setImageAnimationType(ZEImageAnimation::kFlipLeft);
-  headerIcon_->addTarget(this, [this](ui::Control&) { headerIconClicked(); }, ui::kTouchUpInside);
+  headerIcon_->addTarget(
+      this, [this](ui::Control&) { headerIconClicked(); }, ui::kTouchUpInside);
   addSubview(headerIcon_);
   overlapView_ = std::make_shared<ui::ImageView>(whole);
   overlapView_->setUserInteractionEnabled(false);

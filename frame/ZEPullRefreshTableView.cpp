@@ -6,7 +6,8 @@ void ZEPullRefreshTableViewDelegateAgent::scrollViewDidScroll(ui::ScrollView& sc
   tableView_->handleDidScroll(scrollView);
 }
 
-void ZEPullRefreshTableViewDelegateAgent::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) {
+void ZEPullRefreshTableViewDelegateAgent::scrollViewDidEndDragging(ui::ScrollView& scrollView,
+                                                                   bool decelerate) {
   tableView_->handleDidEndDragging(scrollView, decelerate);
 }
 
@@ -44,7 +45,8 @@ void ZEPullRefreshTableView::startRefresh(bool show) {
     setContentInset({});
     setContentOffset({0, 0}, false);
   }
-  if (show || state != ui::PullRefreshHeaderView::kPulling) header_->setState(ui::PullRefreshHeaderView::kLoading);
+  if (show || state != ui::PullRefreshHeaderView::kPulling)
+    header_->setState(ui::PullRefreshHeaderView::kLoading);
 }
 
 void ZEPullRefreshTableView::refreshFinished() {

@@ -55,8 +55,12 @@ class ZEPullRefreshTableViewDelegateAgent : public ui::TableViewDelegate {
   double heightForRow(ui::TableView& t, ui::IndexPath p) override {
     return delegate_ ? delegate_->heightForRow(t, p) : -1;
   }
-  double heightForHeader(ui::TableView& t, int s) override { return delegate_ ? delegate_->heightForHeader(t, s) : -1; }
-  double heightForFooter(ui::TableView& t, int s) override { return delegate_ ? delegate_->heightForFooter(t, s) : -1; }
+  double heightForHeader(ui::TableView& t, int s) override {
+    return delegate_ ? delegate_->heightForHeader(t, s) : -1;
+  }
+  double heightForFooter(ui::TableView& t, int s) override {
+    return delegate_ ? delegate_->heightForFooter(t, s) : -1;
+  }
   ui::ViewRef viewForHeader(ui::TableView& t, int s) override {
     return delegate_ ? delegate_->viewForHeader(t, s) : nullptr;
   }
@@ -85,7 +89,8 @@ class ZEPullRefreshTableView : public ui::TableView, public ui::PullRefreshHeade
  public:
   static constexpr double kFinishSeconds = 0.3;
 
-  explicit ZEPullRefreshTableView(const gfx::Rect& frame, ui::TableViewStyle style = ui::TableViewStyle::Plain);
+  explicit ZEPullRefreshTableView(const gfx::Rect& frame,
+                                  ui::TableViewStyle style = ui::TableViewStyle::Plain);
   ~ZEPullRefreshTableView() override;
 
   // The owner becomes the agent's delegate and the agent the table's.

@@ -34,10 +34,8 @@ TEST_F(ZAScrollPanelTest, ItemsFillRowsAndPagesAndThePanelTakesTheirHeight) {
     double contentWidth;
   } cases[] = {
       {0, false, -0.0, false, 0},  // 2 × padding - margin with zero padding and margin
-      {8, false, 164, false, 252},
-      {9, false, 182, true, 504},
-      {7, true, 164, false, 252},
-      {8, true, 182, true, 504},
+      {8, false, 164, false, 252}, {9, false, 182, true, 504},
+      {7, true, 164, false, 252},  {8, true, 182, true, 504},
   };
   for (const auto& c : cases) {
     items_.count = c.items;

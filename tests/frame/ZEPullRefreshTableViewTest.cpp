@@ -26,7 +26,9 @@ struct Owner : ZEPullRefreshTableViewDelegate, ui::TableViewDataSource {
     if (calls.empty() || calls.back() != "scroll") calls.push_back("scroll");
   }
   void scrollViewDidEndDragging(ui::ScrollView&, bool) override { calls.push_back("endDrag"); }
-  void didSelectRow(ui::TableView&, ui::IndexPath p) override { calls.push_back("select " + std::to_string(p.row)); }
+  void didSelectRow(ui::TableView&, ui::IndexPath p) override {
+    calls.push_back("select " + std::to_string(p.row));
+  }
 };
 
 class ZEPullRefreshTableViewTest : public FrameTest {
