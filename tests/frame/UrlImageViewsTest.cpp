@@ -115,22 +115,17 @@ TEST_F(UrlImageViewsTest, TheProgressBarCountsEveryByteOfTheLoad) {
   double total = view->imageDownloadedSize();
   EXPECT_EQ(static_cast<std::size_t>(total), png.size());
 
-  ui::ImageCache::shared().removeImage(big);
-  struct Counting : ZEUIImageView {
-    using ZEUIImageView::ZEUIImageView;
-    int chunks = 0;
-    void dataReceived(std::size_t bytes) override {
-      ++chunks;
-      ZEUIImageView::dataReceived(bytes);
-    }
-  };
-  auto measured = std::make_shared<Counting>(gfx::Rect(0, 0, 300, 300));
-  measured->enableImageProgress(total);
-  measured->setImageWithURL(big);
+  // However the bytes come in pieces, the bar shows their sum over the expected size.
+  auto measured = std::make_shared<ZEUIImageView>(gfx::Rect(0, 0, 300, 300));
+  measured->enableImageProgress(3000);
+  measured->setImageWithURL(pic("slow"));
+  for (int piece = 1; piece <= 3; ++piece) {
+    measured->imageDownloaderDidReceiveData(ui::ImageDownloader::shared(), pic("slow"), 1000, nullptr);
+    EXPECT_FALSE(measured->imageProgressView().isHidden());
+    EXPECT_DOUBLE_EQ(measured->imageProgressView().progress(), piece / 3.0);
+  }
+  EXPECT_EQ(measured->imageProgressView().frame(), gfx::Rect(0, 150, 300, 10));
   ASSERT_TRUE(settle());
-  ASSERT_GT(measured->chunks, 1);
-  EXPECT_DOUBLE_EQ(measured->imageDownloadedSize(), total);
-  EXPECT_DOUBLE_EQ(measured->imageProgressView().progress(), 1.0);
   EXPECT_TRUE(measured->imageProgressView().isHidden());
 }
 
