@@ -223,8 +223,9 @@ void ZAHeaderIconView::setURL(const std::string& url) {
       return;
     }
     pictureView_->setImage(saveDefalutImage());
-    manager.downloadWithURL(url, frame().size.width, 2,
-                            std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+    // Only a view owned by a shared pointer can hear the answer.
+    if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+      manager.downloadWithURL(url, frame().size.width, 2, self);
     return;
   }
   if (cached) {
