@@ -47,8 +47,8 @@ base::DictionaryRef DemoListModel2UI::itemData(const base::Value& item, ui::Inde
   text.commitStyle();
   text.appendText(d.get("text").isString() ? d.get("text").stringValue() : "", true);
   gfx::Rect printed;
-  auto elements = text.generateElements({kMargin, kMargin, textWidth, 1000}, &printed, gfx::Font::systemFont(15),
-                                        gfx::Color::hex(0x333333), 0, nullptr);
+  auto elements = text.generateElements({kMargin, kMargin, textWidth, 1000}, &printed,
+                                        gfx::Font::systemFont(15), gfx::Color::hex(0x333333), 0, nullptr);
   double height = std::max(printed.y() + printed.height(), hasPicture ? kMargin + kPicture : 0.0) + kMargin;
   gfx::Size size{static_cast<double>(width), std::ceil(height)};
   if (onlyComputeHeight) return cellInfo(size);

@@ -119,12 +119,12 @@ int listCommand(const ListCommandOptions& options) {
   if (options.listId == DemoListModel2UI::kListId) {
     category = DemoListData::kCategory;
     id = options.dataId.value_or(1);
-    ObjectListRegistry::shared()->set(
-        DemoListModel2UI::kListId, base::Dictionary::make({{"name", "示例列表"},
-                                                           {"empty_data", "这里还没有内容"},
-                                                           {"emptyCenter", "{160, 110}"},
-                                                           {"model2UI", "DemoListModel2UI"},
-                                                           {"class_cell", "ZECell"}}));
+    ObjectListRegistry::shared()->set(DemoListModel2UI::kListId,
+                                      base::Dictionary::make({{"name", "示例列表"},
+                                                              {"empty_data", "这里还没有内容"},
+                                                              {"emptyCenter", "{160, 110}"},
+                                                              {"model2UI", "DemoListModel2UI"},
+                                                              {"class_cell", "ZECell"}}));
   } else if (options.listId == "dynamic_list") {
     category = "DynamicData";
   } else {

@@ -42,7 +42,9 @@ class ListCommand : public ::testing::Test {
     args.insert(args.begin(), {"--home", home_.str(), "--api-host", server_->baseUrl()});
     return runCommand(TAVELO_CLI, args, kConsumer);
   }
-  static int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+  static int lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
 
   testing_support::TempDir home_;
   std::unique_ptr<sandbox::SandboxServer> server_;
