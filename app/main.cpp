@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "account/LoginRequest.h"
+#include "app/ListCommand.h"
 #include "app/ShotsWalk.h"
 #include "app/ZEAppStartup.h"
-#include "app/ListCommand.h"
 #include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
