@@ -7,6 +7,7 @@
 // must carry a valid OAuth 1.0 signature; an invalid one gets the token-error
 // answer. Tests start it in-process on a free loopback port.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,15 @@ using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase
 // A page of the service's web site (outside the API): the decoded query in, the answer out.
 using PageHandler = std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query,
                                               SandboxDatabase&)>;
+
+// A page of the web site for web views, answered as it stands.
+struct WebAnswer {
+  int status = 200;
+  std::string contentType = "text/html; charset=utf-8";
+  std::string body;
+  std::string location;  // for redirects
+};
+using WebPageHandler = std::function<WebAnswer()>;
 
 class SandboxServer {
  public:
@@ -91,6 +101,10 @@ class SandboxServer {
   void addUnsignedInnerRoute(const std::string& key, InnerHandler handler);
   // A GET page of the web site on the same port; add pages before start().
   void addPage(const std::string& path, PageHandler handler);
+  // A GET web page (HTML, redirects); add pages before start().
+  void addWebPage(const std::string& path, WebPageHandler handler);
+  // For pages that hang: waits up to `limit` unless the server stops meanwhile.
+  void holdUnlessStopping(std::chrono::milliseconds limit);
   SandboxDatabase& database() { return db_; }
 
   // Requests the sandbox refused for their signature, for tests.
