@@ -33,7 +33,8 @@ WebAnswer redirectTo(const std::string& location) {
 
 void WebPageRoutes::install(SandboxServer& server) {
   server.addWebPage(kPage, [] {
-    return WebAnswer{200, "text/html; charset=utf-8",
+    return WebAnswer{200,
+                     "text/html; charset=utf-8",
                      page("桔瓦网页", std::string("<h1>桔瓦网页</h1><p>沙盒里的一张小网页。</p>"
                                                   "<a class=\"big\" id=\"profile\" href=\"") +
                                           kProfileLink +
@@ -44,14 +45,18 @@ void WebPageRoutes::install(SandboxServer& server) {
                                           "<div style=\"height:2000px\"></div><p id=\"end\">完</p>"),
                      {}};
   });
-  server.addWebPage(kSecondPage, [] { return WebAnswer{200, "text/html; charset=utf-8", page("第二页", "<p>第二页</p>"), {}}; });
+  server.addWebPage(kSecondPage, [] {
+    return WebAnswer{200, "text/html; charset=utf-8", page("第二页", "<p>第二页</p>"), {}};
+  });
   server.addWebPage(kRedirect, [] { return redirectTo(kSecondPage); });
   server.addWebPage(kRedirectToScheme, [] { return redirectTo(kRedirectedLink); });
   server.addWebPage(kRedirectToFile, [] { return redirectTo("file:///etc/passwd"); });
   server.addWebPage(kScriptNavigates, [] {
-    return WebAnswer{200, "text/html; charset=utf-8",
-                     page("跳转", std::string("<script>window.location.href = \"") + kScriptedLink + "\";</script>"),
-                     {}};
+    return WebAnswer{
+        200,
+        "text/html; charset=utf-8",
+        page("跳转", std::string("<script>window.location.href = \"") + kScriptedLink + "\";</script>"),
+        {}};
   });
   server.addWebPage(kSlowPage, [&server] {
     server.holdUnlessStopping(kSlowPageHold);

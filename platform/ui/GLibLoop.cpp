@@ -33,7 +33,8 @@ GLibLoop& GLibLoop::main() {
 }
 
 GLibLoop::GLibLoop() : context_(g_main_context_default()), loop_(base::RunLoop::main()) {
-  if (!g_main_context_acquire(context_)) base::Log::error("GLibLoop: GLib's main context belongs to another thread");
+  if (!g_main_context_acquire(context_))
+    base::Log::error("GLibLoop: GLib's main context belongs to another thread");
   timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
   if (timerFd_ < 0) {
     base::Log::error("GLibLoop: timerfd_create failed");
@@ -87,9 +88,8 @@ void GLibLoop::iterate() {
 void GLibLoop::watch(const std::vector<GPollFD>& fds, int timeoutMs) {
   // Drop watches GLib no longer asks for, add the new ones.
   std::erase_if(watched_, [&](const Watched& w) {
-    bool wanted = std::any_of(fds.begin(), fds.end(), [&](const GPollFD& f) {
-      return f.fd == w.fd && f.events == w.events;
-    });
+    bool wanted = std::any_of(fds.begin(), fds.end(),
+                              [&](const GPollFD& f) { return f.fd == w.fd && f.events == w.events; });
     if (!wanted) loop_.unwatchFd(w.id);
     return !wanted;
   });

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,20 +58,26 @@ WebKitWebContext* sharedContext() {
 }
 
 WebKitSettings* newSettings() {
-  return webkit_settings_new_with_settings("allow-file-access-from-file-urls", FALSE,
-                                           "allow-universal-access-from-file-urls", FALSE,
-                                           "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically",
-                                           FALSE, "enable-write-console-messages-to-stdout", FALSE, nullptr);
+  return webkit_settings_new_with_settings(
+      "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
+      "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+      "enable-write-console-messages-to-stdout", FALSE, nullptr);
 }
 
 WebNavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return WebNavigationType::LinkClicked;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return WebNavigationType::FormSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return WebNavigationType::BackForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD: return WebNavigationType::Reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return WebNavigationType::FormResubmitted;
-    default: return WebNavigationType::Other;
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return WebNavigationType::LinkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return WebNavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return WebNavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return WebNavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return WebNavigationType::FormResubmitted;
+    default:
+      return WebNavigationType::Other;
   }
 }
 
@@ -101,8 +107,9 @@ base::Error errorFrom(const GError* e) {
     if (e->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) code = WebView::kUnsupportedURL;
     if (e->code == WEBKIT_NETWORK_ERROR_TRANSPORT) code = WebView::kCannotConnect;
   } else if (e->domain == WEBKIT_POLICY_ERROR) {
-    code = e->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE ? WebView::kFrameLoadInterrupted
-                                                                                  : WebView::kUnsupportedURL;
+    code = e->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE
+               ? WebView::kFrameLoadInterrupted
+               : WebView::kUnsupportedURL;
   } else if (e->domain == G_IO_ERROR) {
     if (e->code == G_IO_ERROR_CANCELLED) code = WebView::kCancelled;
     if (e->code == G_IO_ERROR_TIMED_OUT) code = WebView::kTimedOut;
@@ -190,7 +197,9 @@ struct WebView::Engine {
           wpe_view_backend_exportable_fdo_dispatch_release_buffer(e->exportable, resource->buffer_resource);
           e->frameDone();
         },
-        +[](void* data, wpe_fdo_shm_exported_buffer* buffer) { static_cast<Engine*>(data)->takeFrame(buffer); },
+        +[](void* data, wpe_fdo_shm_exported_buffer* buffer) {
+          static_cast<Engine*>(data)->takeFrame(buffer);
+        },
         nullptr,
         nullptr,
     };
@@ -296,8 +305,8 @@ struct WebView::Engine {
 
   // --- Engine signals ---
 
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 Engine* e) {
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, Engine* e) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // the engine's default
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
@@ -312,10 +321,10 @@ struct WebView::Engine {
     return TRUE;
   }
 
-  void decide(WebKitPolicyDecision* decision, const WebRequest& request, WebNavigationType kind, bool redirect,
-              bool newWindow) {
-    bool own = std::exchange(ownLoadApproved, false) && kind == WebNavigationType::Other && !redirect &&
-               !newWindow;
+  void decide(WebKitPolicyDecision* decision, const WebRequest& request, WebNavigationType kind,
+              bool redirect, bool newWindow) {
+    bool own =
+        std::exchange(ownLoadApproved, false) && kind == WebNavigationType::Other && !redirect && !newWindow;
     if (!own && owner.delegate_ && !owner.delegate_->shouldStartLoad(owner, request, kind)) {
       webkit_policy_decision_ignore(decision);
       return;
@@ -392,7 +401,8 @@ void WebView::loadRequest(const WebRequest& request) {
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
   std::string scheme = lowerScheme(baseURL);
   std::string base = scheme == "http" || scheme == "https" ? baseURL : "about:blank";
-  if (delegate_ && !delegate_->shouldStartLoad(*this, WebRequest{base, kDefaultTimeout}, WebNavigationType::Other))
+  if (delegate_ &&
+      !delegate_->shouldStartLoad(*this, WebRequest{base, kDefaultTimeout}, WebNavigationType::Other))
     return;
   engine_->ownLoadApproved = true;
   webkit_web_view_load_html(engine_->web, html.c_str(), base.c_str());
@@ -463,7 +473,8 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::shared_ptr<Answer>> a(static_cast<std::shared_ptr<Answer>*>(data));
         GError* error = nullptr;
-        WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        WebKitJavascriptResult* js =
+            webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (js) {
           JSCValue* value = webkit_javascript_result_get_js_value(js);
           if (jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)) {
@@ -495,8 +506,10 @@ void WebView::setContentOffset(gfx::Point offset) {
 }
 
 gfx::Size WebView::contentSize() {
-  const char* w = "Math.max(document.documentElement.scrollWidth, document.body ? document.body.scrollWidth : 0)";
-  const char* h = "Math.max(document.documentElement.scrollHeight, document.body ? document.body.scrollHeight : 0)";
+  const char* w =
+      "Math.max(document.documentElement.scrollWidth, document.body ? document.body.scrollWidth : 0)";
+  const char* h =
+      "Math.max(document.documentElement.scrollHeight, document.body ? document.body.scrollHeight : 0)";
   return {std::atof(stringByEvaluatingJavaScriptFromString(w).c_str()),
           std::atof(stringByEvaluatingJavaScriptFromString(h).c_str())};
 }

@@ -1,11 +1,10 @@
 // The web view against the sandbox's pages on loopback, with the real engine.
 
-#include "platform/ui/WebView.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +16,14 @@
 
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/WebPageRoutes.h"
+#include "support/TempDir.h"
 
 using sandbox::WebPageRoutes;
 using namespace ui;
@@ -66,6 +68,18 @@ struct Recorder : WebViewDelegate {
     errors.clear();
   }
 };
+
+// Pixels dark enough to be text.
+int darkPixels(const gfx::Image& image) {
+  int dark = 0;
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      std::uint32_t p = image.pixel(x, y);
+      if (((p >> 16) & 0xff) < 80 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80 && (p >> 24) > 200) ++dark;
+    }
+  }
+  return dark;
+}
 
 std::string fail(long long code) { return "fail " + std::to_string(code); }
 
@@ -176,7 +190,7 @@ TEST_F(WebViewTest, CustomSchemeLinkReachesTheDelegateWithItsUrl) {
     bool allowed;
     std::vector<std::string> events;
   } cases[] = {
-      {false, {}},  // the screen handled the link: nothing else happens
+      {false, {}},                               // the screen handled the link: nothing else happens
       {true, {fail(WebView::kUnsupportedURL)}},  // let through: it fails, never loads
   };
   for (const auto& c : cases) {
@@ -218,17 +232,23 @@ TEST_F(WebViewTest, ScriptsAnswerTextEvenFromInsideTheDelegate) {
     const char* script;
     const char* answer;
   } cases[] = {
-      {"1 + 2", "3"},           {"document.title", "桔瓦网页"}, {"getRelscore()", "1234"},
-      {"1.5 * 2 > 2", "true"},  {"undefined", ""},              {"({a: 1})", ""},
+      {"1 + 2", "3"},
+      {"document.title", "桔瓦网页"},
+      {"getRelscore()", "1234"},
+      {"1.5 * 2 > 2", "true"},
+      {"undefined", ""},
+      {"({a: 1})", ""},
       {"throw new Error('x')", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString(c.script), c.answer) << c.script;
+  for (const auto& c : cases)
+    EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString(c.script), c.answer) << c.script;
 
   // The score bridge: a link the screen answers by running a script in the page.
   std::string score;
   recorder_.allow = [](const WebRequest& r) { return !r.url.starts_with("objc:"); };
   recorder_.onAsk = [&](WebView& view, const WebRequest& r) {
-    if (r.url.starts_with("objc:getRelscore")) score = view.stringByEvaluatingJavaScriptFromString("getRelscore();");
+    if (r.url.starts_with("objc:getRelscore"))
+      score = view.stringByEvaluatingJavaScriptFromString("getRelscore();");
   };
   web_->stringByEvaluatingJavaScriptFromString("location.href = 'objc:getRelscore'");
   ASSERT_TRUE(waitFor([&] { return !score.empty(); }));
@@ -260,6 +280,100 @@ TEST_F(WebViewTest, StopEndsTheLoadAsCancelled) {
   EXPECT_EQ(recorder_.events, (std::vector<std::string>{"start", fail(WebView::kCancelled)}));
   base::RunLoop::main().runUntil([] { return false; }, 0.2);
   EXPECT_EQ(recorder_.events.size(), 2u);  // the engine's own cancellation is not reported twice
-  web_->stopLoading();                      // nothing to stop
+  web_->stopLoading();                     // nothing to stop
   EXPECT_EQ(recorder_.events.size(), 2u);
+}
+
+TEST_F(WebViewTest, PageRendersInAScreenAtScaleTwoAndATapOnItsLinkReachesTheDelegate) {
+  // A screen: a title bar with the web view below it.
+  auto bar = View::make<Label>(gfx::Rect(0, 0, 320, 44));
+  bar->setBackgroundColor(gfx::Color::hex(0x2a7ad8));
+  bar->setTextColor(gfx::Color::white());
+  bar->setFont(gfx::Font::boldSystemFont(18));
+  bar->setTextAlignment(TextAlignment::Center);
+  window_->addSubview(bar);
+  web_->setFrame({0, 44, 320, 436});
+  load(url(WebPageRoutes::kPage));
+  bar->setText(web_->title());
+  // The engine's first picture may still be the empty page; wait for the text.
+  ASSERT_TRUE(waitFor([&] { return darkPixels(Renderer::renderToImage(*window_, 2)) > 500; }));
+  const char* build = std::getenv("TAVELO_BUILD_DIR");
+  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "web";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(Renderer::renderToPNG(*window_, dir / "page.png", 2));
+
+  // Where the page drew its link, in points of the view.
+  double x = std::stod(web_->stringByEvaluatingJavaScriptFromString(
+      "var r = document.getElementById('profile').getBoundingClientRect(); r.left + r.width / 2"));
+  double y = std::stod(web_->stringByEvaluatingJavaScriptFromString(
+      "var r = document.getElementById('profile').getBoundingClientRect(); r.top + r.height / 2"));
+  recorder_.clear();
+  recorder_.allow = [](const WebRequest& r) { return !r.url.starts_with("extern:"); };
+  window_->tap(web_->convertPointTo({x, y}, nullptr));
+  ASSERT_TRUE(waitFor([&] { return recorder_.wasAsked(WebPageRoutes::kProfileLink); }));
+  EXPECT_EQ(recorder_.asked.back().kind, WebNavigationType::LinkClicked);
+}
+
+TEST_F(WebViewTest, CertificatesAreVerified) {
+  httplib::SSLServer tls(testing_support::fixturePath("web/selfsigned-cert.pem").c_str(),
+                         testing_support::fixturePath("web/selfsigned-key.pem").c_str());
+  ASSERT_TRUE(tls.is_valid());
+  tls.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>不该出现</title>", "text/html");
+  });
+  int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { tls.listen_after_bind(); });
+  load("https://127.0.0.1:" + std::to_string(port) + "/");
+  tls.stop();
+  serving.join();
+  EXPECT_EQ(recorder_.events.back(), fail(WebView::kServerCertificateUntrusted));
+  EXPECT_NE(web_->title(), "不该出现");
+}
+
+// The engine's processes that serve this test's pages.
+std::vector<pid_t> webProcesses() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state;
+    long ppid = 0;
+    if (!(stat >> pid >> comm >> state >> ppid)) continue;
+    if (ppid == ::getpid() && comm == "(WPEWebProcess)") found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
+TEST_F(WebViewTest, CrashedWebProcessFailsTheLoadAndTheNextLoadWorks) {
+  web_->loadRequest({url(WebPageRoutes::kSlowPage)});
+  ASSERT_TRUE(waitFor([&] { return web_->isLoading(); }));
+  auto processes = webProcesses();
+  ASSERT_FALSE(processes.empty());
+  for (pid_t pid : processes) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(waitFor([&] { return recorder_.ended(); }));
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"start", fail(WebView::kWebProcessTerminated)}));
+
+  load(url(WebPageRoutes::kSecondPage));
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"start", "finish"}));
+  EXPECT_EQ(web_->title(), "第二页");
+}
+
+TEST_F(WebViewTest, ThePageScrollsAndTakesKeys) {
+  load(url(WebPageRoutes::kPage));
+  EXPECT_GT(web_->contentSize().height, 2000);
+  web_->setContentOffset({0, 500});
+  EXPECT_EQ(web_->contentOffset().y, 500);
+  // A finger dragged up scrolls further down.
+  auto touch = window_->beginTouch({160, 400});
+  for (int y = 380; y >= 100; y -= 20) window_->moveTouch(touch, {160, double(y)});
+  window_->endTouch(touch);
+  EXPECT_TRUE(waitFor([&] { return web_->contentOffset().y > 600; }, 3));
+
+  web_->setContentOffset({0, 0});
+  web_->stringByEvaluatingJavaScriptFromString("document.getElementById('field').focus()");
+  web_->insertText("ab桔瓦");
+  web_->keyEvent(XKB_KEY_BackSpace, true);
+  web_->keyEvent(XKB_KEY_BackSpace, false);
+  EXPECT_TRUE(waitFor([&] {
+    return web_->stringByEvaluatingJavaScriptFromString("document.getElementById('field').value") == "ab桔";
+  }));
 }
