@@ -164,6 +164,7 @@ struct WebView::Engine {
   std::map<const Touch*, wpe_input_touch_event_raw> touches;
   int nextTouchId = 0;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::uint64_t generation = 0;
 
   explicit Engine(WebView& view) : owner(view) {}
 
@@ -177,12 +178,27 @@ struct WebView::Engine {
     if (picture) cairo_surface_destroy(picture);
   }
 
-  // Runs `task` on the run loop while the view lives.
-  void post(std::function<void(Engine&)> task) {
+  // Runs `task` on the run loop while the view lives and was not stopped since;
+  // otherwise `dropped` runs, if given.
+  void post(std::function<void(Engine&)> task, std::function<void()> dropped = {}) {
     std::weak_ptr<bool> token = alive;
-    base::RunLoop::main().post([this, token, task = std::move(task)] {
-      if (auto live = token.lock(); live && *live) task(*this);
-    });
+    base::RunLoop::main().post(
+        [this, token, at = generation, task = std::move(task), dropped = std::move(dropped)] {
+          auto live = token.lock();
+          if (live && *live && at == generation) {
+            task(*this);
+          } else if (dropped) {
+            dropped();
+          }
+        });
+  }
+
+  // Drops what the engine said before now: its news of the stopped load.
+  void stop() {
+    ++generation;
+    ownLoadApproved = false;
+    pendingError.reset();
+    webkit_web_view_stop_loading(web);
   }
 
   void create() {
@@ -315,9 +331,10 @@ struct WebView::Engine {
     WebNavigationType kind = navigationType(webkit_navigation_action_get_navigation_type(action));
     bool redirect = webkit_navigation_action_is_redirect(action);
     bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-    e->post([held = GRef<WebKitPolicyDecision>(decision), request, kind, redirect, newWindow](Engine& e) {
-      e.decide(held.get(), request, kind, redirect, newWindow);
-    });
+    GRef<WebKitPolicyDecision> held(decision);
+    e->post([held, request, kind, redirect,
+             newWindow](Engine& e) { e.decide(held.get(), request, kind, redirect, newWindow); },
+            [held] { webkit_policy_decision_ignore(held.get()); });
     return TRUE;
   }
 
@@ -409,7 +426,8 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::stopLoading() {
-  webkit_web_view_stop_loading(engine_->web);
+  base::RunLoop::main().cancelCalls(this, "timeout");
+  engine_->stop();
   failLoad(makeError(kCancelled, "stopped"));
 }
 
@@ -434,7 +452,7 @@ void WebView::armTimeout(double seconds) {
   loop.callLater(
       this, seconds,
       [this] {
-        webkit_web_view_stop_loading(engine_->web);
+        engine_->stop();
         failLoad(makeError(kTimedOut, "the page did not load in time"), true);
       },
       "timeout");
