@@ -64,6 +64,19 @@ WebKitSettings* newSettings() {
       "enable-write-console-messages-to-stdout", FALSE, nullptr);
 }
 
+// The engine's overlay scroll bars repaint the page many times a second even when
+// nothing moves, which keeps an idle client busy; like the phone's indicators,
+// they are not shown.
+WebKitUserContentManager* newContentManager() {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new("::-webkit-scrollbar { display: none; }",
+                                                            WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(manager, sheet);
+  webkit_user_style_sheet_unref(sheet);
+  return manager;
+}
+
 WebNavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
     case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
@@ -231,8 +244,10 @@ struct WebView::Engine {
         },
         exportable);
     WebKitSettings* settings = newSettings();
+    WebKitUserContentManager* content = newContentManager();
     web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context,
-                                       "settings", settings, nullptr));
+                                       "settings", settings, "user-content-manager", content, nullptr));
+    g_object_unref(content);
     g_object_unref(settings);
     wpe_view_backend_dispatch_set_device_scale_factor(backend, static_cast<float>(Screen::main().scale()));
 
