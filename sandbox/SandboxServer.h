@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,13 @@ struct WebAnswer {
   std::string location;  // for redirects
 };
 using WebPageHandler = std::function<WebAnswer()>;
+// Bytes for a GET of the web site (pictures): content type and body.
+struct BinaryAnswer {
+  std::string contentType;
+  std::string body;
+};
+// The request path in, nothing for a 404.
+using BinaryHandler = std::function<std::optional<BinaryAnswer>(const std::string& path)>;
 
 class SandboxServer {
  public:
@@ -105,6 +113,8 @@ class SandboxServer {
   void addWebPage(const std::string& path, WebPageHandler handler);
   // For pages that hang: waits up to `limit` unless the server stops meanwhile.
   void holdUnlessStopping(std::chrono::milliseconds limit);
+  // A GET answering bytes; the path is a regular expression. Add before start().
+  void addBinaryPage(const std::string& pathPattern, BinaryHandler handler);
   SandboxDatabase& database() { return db_; }
 
   // Requests the sandbox refused for their signature, for tests.
