@@ -14,6 +14,7 @@
 #include "platform/base/UrlCoding.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
@@ -331,6 +332,7 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
   WebPageRoutes::install(*this);
