@@ -5,6 +5,7 @@
 ZAFeedVideoImageView::ZAFeedVideoImageView() : ZAFeedVideoImageView(gfx::Rect()) {}
 
 ZAFeedVideoImageView::ZAFeedVideoImageView(const gfx::Rect& frame) : ZAFeedImageView(frame) {
+  // Always darkened, whether pressed or not.
   touchMask().setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.36));
   touchMask().setHidden(false);
   touchMask().setUserInteractionEnabled(false);
