@@ -70,7 +70,7 @@ class ZACommonImageView : public ui::Control,
   static bool isWebAddress(const std::string& url);
 
  protected:
-  ui::View& touchMask() { return *touchMask_; }
+  ui::View& touchMaskView() { return *touchMask_; }
   std::shared_ptr<ui::ImageDownloaderDelegate> delegateRef();
 
  private:
