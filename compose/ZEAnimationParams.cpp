@@ -81,10 +81,8 @@ void ZEAnimationParamsCenter::decode(const base::Dictionary& in) {
   centerY = readFloat(in, "ZEAnimationParamsKeyCenterY");
 }
 
-std::shared_ptr<ZEAnimationParamsSize> ZEAnimationParamsSize::ZEAnimationParamsSizeWithTime(float time,
-                                                                                           gfx::Size size,
-                                                                                           float acceleration,
-                                                                                           float acceleration2) {
+std::shared_ptr<ZEAnimationParamsSize> ZEAnimationParamsSize::ZEAnimationParamsSizeWithTime(
+    float time, gfx::Size size, float acceleration, float acceleration2) {
   auto p = std::make_shared<ZEAnimationParamsSize>();
   p->time = time;
   p->acceleration = acceleration;
@@ -104,9 +102,8 @@ void ZEAnimationParamsSize::decode(const base::Dictionary& in) {
   height = readFloat(in, "ZEAnimationParamsKeySizeHeight");
 }
 
-std::shared_ptr<ZEAnimationParamsAngle> ZEAnimationParamsAngle::ZEAnimationParamsAngleWithTime(float time,
-                                                                                              float angle,
-                                                                                              float acceleration) {
+std::shared_ptr<ZEAnimationParamsAngle> ZEAnimationParamsAngle::ZEAnimationParamsAngleWithTime(
+    float time, float angle, float acceleration) {
   auto p = std::make_shared<ZEAnimationParamsAngle>();
   p->time = time;
   p->acceleration = acceleration;
@@ -122,9 +119,8 @@ void ZEAnimationParamsAngle::decode(const base::Dictionary& in) {
   angle = readFloat(in, "ZEAnimationParamsKeyAngle");
 }
 
-std::shared_ptr<ZEAnimationParamsAlpha> ZEAnimationParamsAlpha::ZEAnimationParamsAlphaWithTime(float time,
-                                                                                              float alpha,
-                                                                                              float acceleration) {
+std::shared_ptr<ZEAnimationParamsAlpha> ZEAnimationParamsAlpha::ZEAnimationParamsAlphaWithTime(
+    float time, float alpha, float acceleration) {
   auto p = std::make_shared<ZEAnimationParamsAlpha>();
   p->time = time;
   p->acceleration = acceleration;
@@ -217,7 +213,8 @@ std::shared_ptr<GuidLine> GuidLine::GuidLineWithBeginX(int beginX, int endX, int
     const double under = r2 - x * x;
     // A radius below the begin X has no point here; such a line keeps the centre's height.
     const double root = under > 0 ? std::trunc(std::sqrt(under)) : 0;
-    line->ys[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(base + beginY - static_cast<std::int64_t>(root));
+    line->ys[static_cast<std::size_t>(i)] =
+        static_cast<std::int32_t>(base + beginY - static_cast<std::int64_t>(root));
   }
   return line;
 }

@@ -46,7 +46,8 @@ using ZEAnimationParamsRef = std::shared_ptr<ZEAnimationParams>;
 
 class ZEAnimationParamsCenter : public ZEAnimationParams {
  public:
-  static std::shared_ptr<ZEAnimationParamsCenter> ZEAnimationParamsCenterWithTime(float time, gfx::Point center,
+  static std::shared_ptr<ZEAnimationParamsCenter> ZEAnimationParamsCenterWithTime(float time,
+                                                                                  gfx::Point center,
                                                                                   float acceleration = 0,
                                                                                   float acceleration2 = 0);
   std::string className() const override { return "ZEAnimationParamsCenter"; }
@@ -75,7 +76,7 @@ class ZEAnimationParamsSize : public ZEAnimationParams {
 class ZEAnimationParamsAngle : public ZEAnimationParams {
  public:
   static std::shared_ptr<ZEAnimationParamsAngle> ZEAnimationParamsAngleWithTime(float time, float angle,
-                                                                               float acceleration = 0);
+                                                                                float acceleration = 0);
   std::string className() const override { return "ZEAnimationParamsAngle"; }
   std::vector<double> components() const override { return {angle}; }
   float angle = 0;
@@ -88,7 +89,7 @@ class ZEAnimationParamsAngle : public ZEAnimationParams {
 class ZEAnimationParamsAlpha : public ZEAnimationParams {
  public:
   static std::shared_ptr<ZEAnimationParamsAlpha> ZEAnimationParamsAlphaWithTime(float time, float alpha,
-                                                                               float acceleration = 0);
+                                                                                float acceleration = 0);
   std::string className() const override { return "ZEAnimationParamsAlpha"; }
   std::vector<double> components() const override { return {alpha}; }
   float alpha = 0;
@@ -100,9 +101,9 @@ class ZEAnimationParamsAlpha : public ZEAnimationParams {
 
 class ZEAnimationParamsGuidLine : public ZEAnimationParams {
  public:
-  static std::shared_ptr<ZEAnimationParamsGuidLine> ZEAnimationParamsGuidLineWithTime(float time, int guid, int x,
-                                                                                     int offsetx = 0,
-                                                                                     int offsety = 0);
+  static std::shared_ptr<ZEAnimationParamsGuidLine> ZEAnimationParamsGuidLineWithTime(float time, int guid,
+                                                                                      int x, int offsetx = 0,
+                                                                                      int offsety = 0);
   std::string className() const override { return "ZEAnimationParamsGuidLine"; }
   std::vector<double> components() const override { return {static_cast<double>(x)}; }
   std::int32_t guidid = 0;

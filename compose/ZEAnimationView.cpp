@@ -36,7 +36,8 @@ void ZEAnimationView::stopAnimation() {
   if (auto* d = delegate()) {
     double length = 0;
     for (const auto& g : animationParamsArray_)
-      if (g && !g->paramsArray.empty()) length = std::max(length, static_cast<double>(g->paramsArray.back()->time));
+      if (g && !g->paramsArray.empty())
+        length = std::max(length, static_cast<double>(g->paramsArray.back()->time));
     double fraction = 1;
     if (length > 0) fraction = std::min(1.0, (base::Clock::nowSeconds() - animationStartTime_) / length);
     d->animationStoped(animationName_, static_cast<float>(fraction));
@@ -56,12 +57,23 @@ void ZEAnimationView::tick() {
       ui::View* sub = viewWithTag(static_cast<int>(g->subviewID));
       bool done = true;
       switch (g->paramsType) {
-        case ZEAnimationParams::kSize: done = updateSubViewsSize(g->paramsArray, sub, t); break;
-        case ZEAnimationParams::kAngle: done = updateSubViewsAngle(g->paramsArray, sub, t); break;
-        case ZEAnimationParams::kCenter: done = updateSubViewsCenter(g->paramsArray, sub, t); break;
-        case ZEAnimationParams::kGuidLine: done = updateSubViewsGuid(g->paramsArray, sub, t); break;
-        case ZEAnimationParams::kAlpha: done = updateSubViewsAlpha(g->paramsArray, sub, t); break;
-        default: break;
+        case ZEAnimationParams::kSize:
+          done = updateSubViewsSize(g->paramsArray, sub, t);
+          break;
+        case ZEAnimationParams::kAngle:
+          done = updateSubViewsAngle(g->paramsArray, sub, t);
+          break;
+        case ZEAnimationParams::kCenter:
+          done = updateSubViewsCenter(g->paramsArray, sub, t);
+          break;
+        case ZEAnimationParams::kGuidLine:
+          done = updateSubViewsGuid(g->paramsArray, sub, t);
+          break;
+        case ZEAnimationParams::kAlpha:
+          done = updateSubViewsAlpha(g->paramsArray, sub, t);
+          break;
+        default:
+          break;
       }
       finished = finished && done;
     }
@@ -78,7 +90,7 @@ void ZEAnimationView::tick() {
 // --- One group ---
 
 ZEAnimationView::Where ZEAnimationView::locate(const std::vector<ZEAnimationParamsRef>& list, double t,
-                                              std::size_t& k) const {
+                                               std::size_t& k) const {
   if (list.empty()) return Where::Empty;
   for (k = 0; k < list.size(); ++k)
     if (list[k]->time >= t) return k == 0 ? Where::Before : Where::Inside;
@@ -117,14 +129,17 @@ bool ZEAnimationView::updateSubViewsCenter(const std::vector<ZEAnimationParamsRe
                                            double t) {
   std::size_t k = 0;
   switch (locate(list, t, k)) {
-    case Where::Empty: return true;
-    case Where::Before: return false;
+    case Where::Empty:
+      return true;
+    case Where::Before:
+      return false;
     case Where::After: {
       auto v = list[k]->components();
       if (sub) sub->setCenter({v[0], v[1]});
       return true;
     }
-    case Where::Inside: break;
+    case Where::Inside:
+      break;
   }
   auto v = interpolate(*list[k - 1], *list[k], t);
   if (sub) sub->setCenter({static_cast<float>(v[0]), static_cast<float>(v[1])});
@@ -188,13 +203,15 @@ bool ZEAnimationView::updateSubViewsAlpha(const std::vector<ZEAnimationParamsRef
 void ZEAnimationView::placeOnGuide(const ZEAnimationParamsGuidLine& key, double position, bool exact,
                                    ui::View* sub) {
   if (!sub) return;
-  const std::int64_t h = exact ? 2 * static_cast<std::int64_t>(key.x) : static_cast<std::int64_t>(std::trunc(2 * position));
+  const std::int64_t h =
+      exact ? 2 * static_cast<std::int64_t>(key.x) : static_cast<std::int64_t>(std::trunc(2 * position));
   std::int64_t clamped = h;
   std::int32_t y = 0;
   if (key.guidid >= 0 && static_cast<std::size_t>(key.guidid) < guidLines_.size() && guidLines_[key.guidid]) {
     const GuidLine& line = *guidLines_[key.guidid];
     if (line.length() > 0)
-      clamped = std::clamp<std::int64_t>(h, line.startX, static_cast<std::int64_t>(line.startX) + line.length() - 1);
+      clamped = std::clamp<std::int64_t>(h, line.startX,
+                                         static_cast<std::int64_t>(line.startX) + line.length() - 1);
     y = line.heightAt(clamped);
   }
   sub->setCenter({static_cast<double>(static_cast<float>(key.offsetx + clamped / 2)),
@@ -202,7 +219,8 @@ void ZEAnimationView::placeOnGuide(const ZEAnimationParamsGuidLine& key, double 
   sub->setAlpha(1);
 }
 
-bool ZEAnimationView::updateSubViewsGuid(const std::vector<ZEAnimationParamsRef>& list, ui::View* sub, double t) {
+bool ZEAnimationView::updateSubViewsGuid(const std::vector<ZEAnimationParamsRef>& list, ui::View* sub,
+                                         double t) {
   std::size_t k = 0;
   Where where = locate(list, t, k);
   if (where == Where::Empty) return true;

@@ -83,8 +83,9 @@ TEST_F(AnimationViewTest, InterpolatesLinearlyAndWithAcceleration) {
 
 TEST_F(AnimationViewTest, LeavesTheSubviewAloneUntilTheFirstKeyframeThenHoldsTheLast) {
   sub_->setAlpha(0.3);
-  start({Group::animationParamsGroupWithViewID(7, ZEAnimationParams::kAlpha, {alpha(0.5f, 0), alpha(0.75f, 1)}),
-         Group::animationParamsGroupWithViewID(8, ZEAnimationParams::kAlpha, {alpha(0, 0), alpha(1, 1)})});
+  start(
+      {Group::animationParamsGroupWithViewID(7, ZEAnimationParams::kAlpha, {alpha(0.5f, 0), alpha(0.75f, 1)}),
+       Group::animationParamsGroupWithViewID(8, ZEAnimationParams::kAlpha, {alpha(0, 0), alpha(1, 1)})});
   tickAt(0.2);
   EXPECT_DOUBLE_EQ(sub_->alpha(), 0.3);
   tickAt(0.5);  // exactly at the first keyframe: still untouched
@@ -177,8 +178,8 @@ TEST(AnimationArchive, RoundTripsEveryKind) {
       105, ZEAnimationParams::kGuidLine,
       {ZEAnimationParamsGuidLine::ZEAnimationParamsGuidLineWithTime(0.45f, 1, 62, 2, 20),
        ZEAnimationParamsCenter::ZEAnimationParamsCenterWithTime(0.5f, {3.5, 4}, 1, -2),
-       ZEAnimationParamsSize::ZEAnimationParamsSizeWithTime(0.25f, {44, 40}),
-       angle(0, 3.25f, -10), alpha(1, 0.5f)});
+       ZEAnimationParamsSize::ZEAnimationParamsSizeWithTime(0.25f, {44, 40}), angle(0, 3.25f, -10),
+       alpha(1, 0.5f)});
   auto back = Group::unarchive(group->archive());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->subviewID, 105);
