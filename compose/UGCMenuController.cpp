@@ -20,7 +20,9 @@ using Group = ZEAnimationParamsGroup;
 ZEAnimationParamsRef angle(float t, float a, float acc = 0) {
   return ZEAnimationParamsAngle::ZEAnimationParamsAngleWithTime(t, a, acc);
 }
-ZEAnimationParamsRef alpha(float t, float a) { return ZEAnimationParamsAlpha::ZEAnimationParamsAlphaWithTime(t, a); }
+ZEAnimationParamsRef alpha(float t, float a) {
+  return ZEAnimationParamsAlpha::ZEAnimationParamsAlphaWithTime(t, a);
+}
 
 bool newerOS() { return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7(); }
 
@@ -42,12 +44,15 @@ constexpr Item kItems[] = {{ZEMenuAnimationView::kVoice, ZEMenuAnimationView::kV
 std::vector<ZEAnimationParamsGroupRef> groups(const Params& quill, const Params& fade, const Params& label,
                                               const Params& spin, const Params (&paths)[4]) {
   std::vector<ZEAnimationParamsGroupRef> out;
-  out.push_back(Group::animationParamsGroupWithViewID(ZEMenuAnimationView::kQuill, ZEAnimationParams::kAngle, quill));
-  out.push_back(Group::animationParamsGroupWithViewID(ZEMenuAnimationView::kBackground, ZEAnimationParams::kAlpha, fade));
+  out.push_back(
+      Group::animationParamsGroupWithViewID(ZEMenuAnimationView::kQuill, ZEAnimationParams::kAngle, quill));
+  out.push_back(Group::animationParamsGroupWithViewID(ZEMenuAnimationView::kBackground,
+                                                      ZEAnimationParams::kAlpha, fade));
   for (int i = 0; i < 4; ++i) {
     out.push_back(Group::animationParamsGroupWithViewID(kItems[i].icon, ZEAnimationParams::kAlpha, fade));
     out.push_back(Group::animationParamsGroupWithViewID(kItems[i].icon, ZEAnimationParams::kAngle, spin));
-    out.push_back(Group::animationParamsGroupWithViewID(kItems[i].icon, ZEAnimationParams::kGuidLine, paths[i]));
+    out.push_back(
+        Group::animationParamsGroupWithViewID(kItems[i].icon, ZEAnimationParams::kGuidLine, paths[i]));
     out.push_back(Group::animationParamsGroupWithViewID(kItems[i].label, ZEAnimationParams::kAlpha, label));
   }
   return out;
@@ -84,8 +89,8 @@ void UGCMenuController::buildOpenData() {
   openAnimationData_ = groups({angle(0, 0, -10), angle(0.2f, kPi), angle(0.4f, 2 * kPi)},
                               {alpha(0, 0), alpha(0.2f, 0), alpha(0.5f, 1)}, labelIn(),
                               {angle(0, 0), angle(0.5f, 2 * kPi)}, paths);
-  voiceOpenAnimationParams_ =
-      Group::animationParamsGroupWithViewID(ZEMenuAnimationView::kVoiceTopicMark, ZEAnimationParams::kAlpha, labelIn());
+  voiceOpenAnimationParams_ = Group::animationParamsGroupWithViewID(ZEMenuAnimationView::kVoiceTopicMark,
+                                                                    ZEAnimationParams::kAlpha, labelIn());
 }
 
 void UGCMenuController::buildCloseData() {
@@ -140,8 +145,8 @@ void UGCMenuController::setHide(bool hide, bool animated) {
     view->setAlpha(hide ? 0 : 1);
     return;
   }
-  ui::Animation::animate(0.3, [view, hide] { view->setAlpha(hide ? 0 : 1); },
-                         [view, hide](bool) { view->setHidden(hide); });
+  ui::Animation::animate(
+      0.3, [view, hide] { view->setAlpha(hide ? 0 : 1); }, [view, hide](bool) { view->setHidden(hide); });
 }
 
 void UGCMenuController::setMenuAlpha(float alpha) {

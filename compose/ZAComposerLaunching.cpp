@@ -2,7 +2,8 @@
 
 #include "platform/base/ClassRegistry.h"
 
-bool ZAComposerLaunching::launch(const std::string& className, const std::shared_ptr<ui::ViewController>& controller,
+bool ZAComposerLaunching::launch(const std::string& className,
+                                 const std::shared_ptr<ui::ViewController>& controller,
                                  const base::Value& arguments) {
   if (!controller) return false;
   auto launcher = base::ClassRegistry::createAs<ZAComposerLaunching>(className);

@@ -62,8 +62,8 @@ std::shared_ptr<ui::ImageView> ZEMenuAnimationView::icon(const std::string& name
   return view;
 }
 
-std::shared_ptr<ui::ImageView> ZEMenuAnimationView::ugcLabelWithImageRes(const std::string& name, gfx::Point origin,
-                                                                         int tag) {
+std::shared_ptr<ui::ImageView> ZEMenuAnimationView::ugcLabelWithImageRes(const std::string& name,
+                                                                         gfx::Point origin, int tag) {
   auto view = std::make_shared<ui::ImageView>(image(name));
   gfx::Size size = view->image().isNull() ? gfx::Size{} : view->image().size();
   view->setFrame({origin, size});
@@ -77,11 +77,16 @@ std::shared_ptr<ui::ImageView> ZEMenuAnimationView::ugcLabelWithImageRes(const s
 
 ui::ImageView* ZEMenuAnimationView::icon(int tag) const {
   switch (tag) {
-    case kVoice: return ugcAudioRecord_.get();
-    case kPhoto: return ugcPhoto_.get();
-    case kCheckIn: return ugcLBSCheckin_.get();
-    case kRecord: return ugcWriteRecord_.get();
-    default: return nullptr;
+    case kVoice:
+      return ugcAudioRecord_.get();
+    case kPhoto:
+      return ugcPhoto_.get();
+    case kCheckIn:
+      return ugcLBSCheckin_.get();
+    case kRecord:
+      return ugcWriteRecord_.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -89,7 +94,9 @@ double ZEMenuAnimationView::superHeight() const {
   return superview() ? superview()->bounds().size.height : frame().size.height;
 }
 
-std::vector<GuidLineRef> ZEMenuAnimationView::guideLines() const { return {GuidLine::GuidLineWithBeginX(760, 287, 169, 760)}; }
+std::vector<GuidLineRef> ZEMenuAnimationView::guideLines() const {
+  return {GuidLine::GuidLineWithBeginX(760, 287, 169, 760)};
+}
 
 // --- Opening and closing ---
 
@@ -115,8 +122,9 @@ void ZEMenuAnimationView::startAnimation() {
     if (auto q = quill.lock()) q->setAlpha(1);
   });
   setBackImage();
-  ZEAnimationView::startAnimation(openAnimationParams_ ? *openAnimationParams_ : std::vector<ZEAnimationParamsGroupRef>{},
-                                  kOpenAnimation, guideLines());
+  ZEAnimationView::startAnimation(
+      openAnimationParams_ ? *openAnimationParams_ : std::vector<ZEAnimationParamsGroupRef>{}, kOpenAnimation,
+      guideLines());
 }
 
 void ZEMenuAnimationView::startCloseAnimation() {
@@ -131,8 +139,8 @@ void ZEMenuAnimationView::startCloseAnimation() {
   });
   flag_isAnmation_ = true;
   ZEAnimationView::startAnimation(
-      closeAnimationParams_ ? *closeAnimationParams_ : std::vector<ZEAnimationParamsGroupRef>{}, kCloseAnimation,
-      guidLines());
+      closeAnimationParams_ ? *closeAnimationParams_ : std::vector<ZEAnimationParamsGroupRef>{},
+      kCloseAnimation, guidLines());
 }
 
 void ZEMenuAnimationView::startCloseAnimation(ui::View* item) {
@@ -167,14 +175,21 @@ void ZEMenuAnimationView::goIntoMenuItem(ui::View* item) {
 void ZEMenuAnimationView::openMenu(int tag) {
   auto container = ZEFrameShell::shared().containerControllr();
   switch (tag) {
-    case kPhoto: ZAComposerLaunching::launch("ZAAlbumController", container); break;
-    case kCheckIn: ZAComposerLaunching::launch("ZACheckInController", container); break;
-    case kRecord: ZAComposerLaunching::launch("ZAWriteRecordController", container); break;
+    case kPhoto:
+      ZAComposerLaunching::launch("ZAAlbumController", container);
+      break;
+    case kCheckIn:
+      ZAComposerLaunching::launch("ZACheckInController", container);
+      break;
+    case kRecord:
+      ZAComposerLaunching::launch("ZAWriteRecordController", container);
+      break;
     case kVoice:
       ZAComposerLaunching::launch("ZAAudioViewController", container,
                                   base::Dictionary::make({{"topicTitle", ""}, {"checkTopic", true}}));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -228,7 +243,9 @@ void ZEMenuAnimationView::animationDidStop(const std::string& name, bool, const 
 
 // --- Touches ---
 
-double ZEMenuAnimationView::distanceFrom(gfx::Point a, gfx::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double ZEMenuAnimationView::distanceFrom(gfx::Point a, gfx::Point b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 double ZEMenuAnimationView::scaleBalanceOfDistance(double distance) {
   return static_cast<float>(1.6 - kScaleFactor * distance * distance);
