@@ -25,7 +25,8 @@ std::optional<PhotoLibrary::Authorization>& authorizationOverride() {
 }
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 bool isPictureFile(const std::filesystem::path& p) {
@@ -41,8 +42,8 @@ bool isVideoFile(const std::filesystem::path& p) {
 std::vector<PhotoAssetRef> assetsIn(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::directory_iterator(folder, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const auto& p = it->path();
     if (p.filename().string().starts_with(".")) continue;
     std::error_code typeError;
@@ -152,7 +153,8 @@ std::optional<std::vector<PhotoAssetGroupRef>> PhotoLibrary::groups(base::Error*
     case Authorization::NotDetermined:
       if (error) *error = base::Error{kErrorDomain, kAccessRestricted, "photo access restricted", nullptr};
       return std::nullopt;
-    case Authorization::Authorized: break;
+    case Authorization::Authorized:
+      break;
   }
   std::vector<PhotoAssetGroupRef> out;
   if (!base::FileUtil::isDirectory(root_)) return out;
@@ -160,8 +162,8 @@ std::optional<std::vector<PhotoAssetGroupRef>> PhotoLibrary::groups(base::Error*
                                                   assetsIn(root_)));
   std::vector<std::filesystem::path> folders;
   std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(root_, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::directory_iterator(root_, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::error_code typeError;
     if (it->path().filename().string().starts_with(".") || !it->is_directory(typeError)) continue;
     folders.push_back(it->path());
@@ -180,7 +182,8 @@ PhotoAssetRef PhotoLibrary::saveImage(const gfx::Image& image, base::Error* erro
   }
   base::Bytes jpeg = image.orientedUp().encodeJpeg(90, error);
   if (jpeg.empty() || !base::FileUtil::makeDirs(root_)) {
-    if (error && error->domain.empty()) *error = base::Error{kErrorDomain, kWriteFailed, "cannot write picture", nullptr};
+    if (error && error->domain.empty())
+      *error = base::Error{kErrorDomain, kWriteFailed, "cannot write picture", nullptr};
     return nullptr;
   }
   static std::atomic<int> counter{0};

@@ -2,7 +2,6 @@
 // videos, orientation, thumbnails, saving, and the access states.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
