@@ -100,7 +100,8 @@ void AlbumListPickerController::onRightBarClick() {
   auto d = delegate();
   if (selectedIndexArray_.empty() || !d) return;
   auto assets = base::Array::make();
-  for (const auto& a : selectedIndexArray_) assets->push(base::Value(std::static_pointer_cast<base::Object>(a)));
+  for (const auto& a : selectedIndexArray_)
+    assets->push(base::Value(std::static_pointer_cast<base::Object>(a)));
   d->albumPickerDidFinishPicking(*this, base::Dictionary::make({{kAssetsKey, assets}}));
 }
 
@@ -110,11 +111,12 @@ void AlbumListPickerController::viewDidLoad() {
   auto root = view();
   compose_views::tileBackground(*root);
   setTitleView(compose_views::titleLabel("选择相册"));
-  setLeftBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("globle_return_btn_top@2x.png"), {},
-                                                             -5, this, [this](ui::Control&) { onLeftBarClick(); }));
-  setRightBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("global_btn_determine@2x.png"), {},
-                                                              0, this, [this](ui::Control&) { onRightBarClick(); },
-                                                              &rightButton_));
+  setLeftBarItemView(
+      ZANavigationButtonHelper::createNavView(compose_views::image("globle_return_btn_top@2x.png"), {}, -5,
+                                              this, [this](ui::Control&) { onLeftBarClick(); }));
+  setRightBarItemView(ZANavigationButtonHelper::createNavView(
+      compose_views::image("global_btn_determine@2x.png"), {}, 0, this,
+      [this](ui::Control&) { onRightBarClick(); }, &rightButton_));
   rightButton_->setEnabled(false);
   rightButton_->setHidden(bSingleImage_);
   listTableView_ = std::make_shared<ui::TableView>(root->bounds());

@@ -24,7 +24,8 @@ class ZEAlbumPhotoPickerDelegate {
  public:
   virtual ~ZEAlbumPhotoPickerDelegate() = default;
   // `info`: {"ALAssets": array of services::PhotoAsset objects}, never empty.
-  virtual void albumPickerDidFinishPicking(AlbumListPickerController& picker, const base::DictionaryRef& info) = 0;
+  virtual void albumPickerDidFinishPicking(AlbumListPickerController& picker,
+                                           const base::DictionaryRef& info) = 0;
   virtual void albumPickerDidCancel(AlbumListPickerController& picker) = 0;
 };
 

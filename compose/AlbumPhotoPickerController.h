@@ -24,7 +24,9 @@ class AlbumPhotoPickerController : public ui::ViewController,
 
   void setAlbumList(AlbumListPickerController* list) { albumList_ = list; }
   void setListArray(std::vector<services::PhotoAssetRef>* list) { listArray_ = list; }
-  void setSelectedIndexArray(std::vector<services::PhotoAssetRef>* selected) { selectedIndexArray_ = selected; }
+  void setSelectedIndexArray(std::vector<services::PhotoAssetRef>* selected) {
+    selectedIndexArray_ = selected;
+  }
   int maxSelected() const { return maxSelected_; }
   void setMaxSelected(int max) { maxSelected_ = max; }
   const std::vector<services::PhotoAssetRef>& listArray() const { return *listArray_; }

@@ -27,5 +27,9 @@ void ZEImageCheckView::setCheck(bool check) {
 void ZEImageCheckView::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
   if (touches.size() == 1 && touches.front()->tapCount() == 1) addSubview(overlay_);
 }
-void ZEImageCheckView::touchesEnded(const ui::TouchSet&, const ui::Event&) { overlay_->removeFromSuperview(); }
-void ZEImageCheckView::touchesCancelled(const ui::TouchSet&, const ui::Event&) { overlay_->removeFromSuperview(); }
+void ZEImageCheckView::touchesEnded(const ui::TouchSet&, const ui::Event&) {
+  overlay_->removeFromSuperview();
+}
+void ZEImageCheckView::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
+  overlay_->removeFromSuperview();
+}

@@ -64,7 +64,8 @@ class AlbumPickerTest : public compose_test::ComposeTest {
     picker_->listTableView().selectRow(ui::IndexPath{0, row}, false, ui::TableViewScrollPosition::None);
     picker_->didSelectRow(picker_->listTableView(), {0, row});
     advance(0.5);
-    auto g = std::dynamic_pointer_cast<AlbumPhotoPickerController>(picker_->navigationController()->topViewController());
+    auto g = std::dynamic_pointer_cast<AlbumPhotoPickerController>(
+        picker_->navigationController()->topViewController());
     if (g) g->listTableView().layoutIfNeeded();
     return g;
   }

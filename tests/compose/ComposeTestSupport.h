@@ -7,11 +7,13 @@
 
 #include <memory>
 
+#include "core/ZETask.h"
 #include "frame/ZEFrameShell.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/TempDir.h"
 
 namespace compose_test {
 
@@ -29,7 +31,13 @@ class ComposeTest : public ::testing::Test {
   void TearDown() override;
   // Moves the clock in 20 ms steps, running the loop after each.
   void advance(double seconds);
+  // Sets the signed-in user (no token: nothing is sent anywhere).
+  void signIn(const std::string& uid);
+  // Tasks handed to the upload queue are kept in `queued_` instead.
+  void captureUploads();
 
+  testing_support::TempDir home_;
+  std::vector<std::shared_ptr<ZETask>> queued_;
   std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
   std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
   std::shared_ptr<ui::Window> window_;
