@@ -33,7 +33,8 @@ base::DictionaryRef ZAUserConfigManager::current() {
       values_->set(key, true);
       added = true;
     }
-  if (added && base::FileUtil::makeDirs(path->parent_path())) base::PropertyList::writeFile(*path, base::Value(values_));
+  if (added && base::FileUtil::makeDirs(path->parent_path()))
+    base::PropertyList::writeFile(*path, base::Value(values_));
   return values_;
 }
 
@@ -47,5 +48,6 @@ bool ZAUserConfigManager::saveConfigValue(const base::Value& value, const std::s
   if (!values) return false;
   values->set(key, value);
   auto path = *pathFor(uid_);
-  return base::FileUtil::makeDirs(path.parent_path()) && base::PropertyList::writeFile(path, base::Value(values));
+  return base::FileUtil::makeDirs(path.parent_path()) &&
+         base::PropertyList::writeFile(path, base::Value(values));
 }

@@ -48,8 +48,8 @@ class ZECameraPresenting : public base::Object {
     bool animated = true;
   };
   virtual std::shared_ptr<ui::ViewController> presentFromController(
-      const std::shared_ptr<ui::ViewController>& controller, std::weak_ptr<ZECameraPhotoPickerDelegate> delegate,
-      const Options& options) = 0;
+      const std::shared_ptr<ui::ViewController>& controller,
+      std::weak_ptr<ZECameraPhotoPickerDelegate> delegate, const Options& options) = 0;
 };
 
 class ProcessPhotoDelegate {
@@ -62,10 +62,9 @@ class ProcessPhotoDelegate {
 
 class ZAProcessPhotoPresenting : public base::Object {
  public:
-  virtual std::shared_ptr<ui::ViewController> processPhoto(const gfx::Image& image,
-                                                           const std::shared_ptr<ui::ViewController>& controller,
-                                                           bool animated, std::weak_ptr<ProcessPhotoDelegate> delegate,
-                                                           gfx::Size videoFrameSize) = 0;
+  virtual std::shared_ptr<ui::ViewController> processPhoto(
+      const gfx::Image& image, const std::shared_ptr<ui::ViewController>& controller, bool animated,
+      std::weak_ptr<ProcessPhotoDelegate> delegate, gfx::Size videoFrameSize) = 0;
 };
 
 class ZAFriendSelectDelegate {
@@ -79,22 +78,24 @@ class ZAFriendSelectDelegate {
 class ZAFriendSelectPresenting : public base::Object {
  public:
   virtual std::shared_ptr<ui::ViewController> presentFromController(
-      const std::shared_ptr<ui::ViewController>& controller, std::weak_ptr<ZAFriendSelectDelegate> delegate) = 0;
+      const std::shared_ptr<ui::ViewController>& controller,
+      std::weak_ptr<ZAFriendSelectDelegate> delegate) = 0;
 };
 
 class ZALBSDetailControllerDelegate {
  public:
   virtual ~ZALBSDetailControllerDelegate() = default;
   // The delegate closes the picker.
-  virtual void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) = 0;
+  virtual void lbsDetailControllerDidSelected(ui::ViewController& picker,
+                                              const base::DictionaryRef& place) = 0;
 };
 
 class ZALBSDetailPresenting : public base::Object {
  public:
   // Pushed on the controller's navigation controller when it has one, else presented.
   virtual std::shared_ptr<ui::ViewController> presentFromController(
-      const std::shared_ptr<ui::ViewController>& controller, std::weak_ptr<ZALBSDetailControllerDelegate> delegate,
-      bool includeStreet) = 0;
+      const std::shared_ptr<ui::ViewController>& controller,
+      std::weak_ptr<ZALBSDetailControllerDelegate> delegate, bool includeStreet) = 0;
 };
 
 class ZEMapViewShowing : public ui::View {
@@ -102,4 +103,3 @@ class ZEMapViewShowing : public ui::View {
   // One pin per place, the region centred on the first.
   virtual void setAnnotations(const base::ArrayRef& places) = 0;
 };
-

@@ -9,7 +9,8 @@ namespace composer_text {
 
 namespace {
 void removeAll(std::string& s, std::string_view what) {
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) s.erase(at, what.size());
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at))
+    s.erase(at, what.size());
 }
 void replaceAll(std::string& s, std::string_view what, std::string_view with) {
   for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
@@ -38,7 +39,8 @@ std::string diaryWireText(std::string_view editorText) {
   return s;
 }
 
-bool fitsLimit(std::size_t currentLength, ui::TextRange range, std::string_view replacement, std::size_t limit) {
+bool fitsLimit(std::size_t currentLength, ui::TextRange range, std::string_view replacement,
+               std::size_t limit) {
   const std::size_t added = base::utf16Length(replacement);
   if (added < range.length) return true;
   return currentLength + added <= limit;

@@ -27,7 +27,8 @@ std::string diaryWireText(std::string_view editorText);
 // Whether a typed change fits the limit: a change that inserts at least as much
 // as it replaces is refused when the current length plus the new text's length
 // passes `limit` (the replaced range is not subtracted); deleting always fits.
-bool fitsLimit(std::size_t currentLength, ui::TextRange range, std::string_view replacement, std::size_t limit);
+bool fitsLimit(std::size_t currentLength, ui::TextRange range, std::string_view replacement,
+               std::size_t limit);
 
 // Removes the token whose closing mark the deletion at `range` hits (the mark
 // pair `startFlag` / `endFlag`), putting the caret where the token began; true

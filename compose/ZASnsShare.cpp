@@ -107,7 +107,9 @@ bool ZASnsShare::setting(const char* key) {
   return ZAUserConfigManager::sharedInstance().getConfigValueForKey(key).boolValue();
 }
 
-void ZASnsShare::store(const char* key, bool on) { ZAUserConfigManager::sharedInstance().saveConfigValue(on, key); }
+void ZASnsShare::store(const char* key, bool on) {
+  ZAUserConfigManager::sharedInstance().saveConfigValue(on, key);
+}
 
 bool ZASnsShare::canShareWeibo() {
   auto kit = weibo();
@@ -223,6 +225,8 @@ void ZASnsShare::sharePicToQQ(const std::string& description, const gfx::Image& 
   std::string text = "我在桔瓦网分享了照片";
   if (!description.empty()) text += ":" + description;
   detachQQ();
-  kit->uploadPic(base::Dictionary::make(
-      {{"picture", image(picture)}, {"title", dateDescription() + ".jpg"}, {"photodesc", text}, {"mobile", "1"}}));
+  kit->uploadPic(base::Dictionary::make({{"picture", image(picture)},
+                                         {"title", dateDescription() + ".jpg"},
+                                         {"photodesc", text},
+                                         {"mobile", "1"}}));
 }

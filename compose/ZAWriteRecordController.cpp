@@ -33,7 +33,8 @@ using compose_views::image;
 using compose_views::stretchable;
 
 struct RecordLauncher : ZAComposerLaunching {
-  void presentFromController(const std::shared_ptr<ui::ViewController>& controller, const base::Value&) override {
+  void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
+                             const base::Value&) override {
     ZAWriteRecordController::presentFromController(controller);
   }
 };
@@ -99,7 +100,8 @@ std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromCon
 }
 
 std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromControllerTitle(
-    const std::shared_ptr<ui::ViewController>& controller, const std::string& title, const std::string& content) {
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& title,
+    const std::string& content) {
   auto composer = open(controller, kRecord);
   composer->titleLabel_->setText(title);
   composer->inputAreaView_->setText(content);
@@ -108,7 +110,8 @@ std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromCon
 }
 
 std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromControllerContent(
-    const std::shared_ptr<ui::ViewController>& controller, const std::string& content, const std::string& picUrl) {
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& content,
+    const std::string& picUrl) {
   auto composer = open(controller, kRecord);
   composer->inputAreaView_->setText(content);
   composer->picUrlString_ = picUrl;
@@ -160,7 +163,8 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   root->addSubview(RecordPicBg_);
   RecordPic_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
   RecordPic_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
-  RecordPic_->addTarget(this, [this](ui::Control&) { _onClickModifyRecordPic(); }, ui::kTouchUpInside);
+  RecordPic_->addTarget(
+      this, [this](ui::Control&) { _onClickModifyRecordPic(); }, ui::kTouchUpInside);
   RecordPicBg_->addSubview(RecordPic_);
 
   inputBgImageBottom_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_bottom@2x.png", 6, 10));
@@ -170,7 +174,8 @@ ui::ViewRef ZAWriteRecordController::loadView() {
     auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 136, 44, 40));
     b->setImage(image(name), ui::kStateNormal);
     b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
-    b->addTarget(this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
+    b->addTarget(
+        this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
     root->addSubview(b);
     return b;
   };
@@ -189,8 +194,10 @@ ui::ViewRef ZAWriteRecordController::loadView() {
 
   btnLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 186, 304, 33));
   btnLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
-  btnLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5), ui::kStateHighlighted);
-  btnLocation_->addTarget(this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
+  btnLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
+                                   ui::kStateHighlighted);
+  btnLocation_->addTarget(
+      this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
   root->addSubview(btnLocation_);
   imageViewOfLocationIcon_ = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
   imageViewOfLocationIcon_->setFrame({10, 8, 14, 17});
@@ -201,7 +208,8 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
   labelOfLocation_->setText("位于...");
   btnLocation_->addSubview(labelOfLocation_);
-  imageViewOfLocationBackground_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  imageViewOfLocationBackground_ =
+      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
   imageViewOfLocationBackground_->setFrame({5, 38, 294, 110});
   imageViewOfLocationBackground_->setHidden(true);
   btnLocation_->addSubview(imageViewOfLocationBackground_);
@@ -216,10 +224,12 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   snsShareButton_->setTitleEdgeInsets({0, 12, 0, 0});
   root->addSubview(snsShareButton_);
   sinaButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(206, 233, 44, 32));
-  sinaButton_->addTarget(this, [this](ui::Control&) { sinaButtonPressed(); }, ui::kTouchUpInside);
+  sinaButton_->addTarget(
+      this, [this](ui::Control&) { sinaButtonPressed(); }, ui::kTouchUpInside);
   root->addSubview(sinaButton_);
   qqButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(258, 233, 44, 32));
-  qqButton_->addTarget(this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
+  qqButton_->addTarget(
+      this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
   root->addSubview(qqButton_);
   return root;
 }
@@ -227,7 +237,8 @@ ui::ViewRef ZAWriteRecordController::loadView() {
 std::string ZAWriteRecordController::defaultPrompt() const {
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory("ZERecordDefaultStringData");
   if (category) {
-    std::string prompt = category->getZEJsonObjectForID(0).getJsonForKey("data").getStringForKey("defaultString");
+    std::string prompt =
+        category->getZEJsonObjectForID(0).getJsonForKey("data").getStringForKey("defaultString");
     if (!prompt.empty()) return prompt;
   }
   return kDefaultPrompt;
@@ -235,13 +246,15 @@ std::string ZAWriteRecordController::defaultPrompt() const {
 
 void ZAWriteRecordController::viewDidLoad() {
   inputAreaView_->setPlaceholder(defaultPrompt());
-  sendButton_ = ZANavigationButtonHelper::createNavButton(image("global_btn_determine@2x.png"), {0, 3, 0, -3});
-  sendButton_->addTarget(this, [this](ui::Control&) { _onSubmitRecord(); }, ui::kTouchUpInside);
+  sendButton_ =
+      ZANavigationButtonHelper::createNavButton(image("global_btn_determine@2x.png"), {0, 3, 0, -3});
+  sendButton_->addTarget(
+      this, [this](ui::Control&) { _onSubmitRecord(); }, ui::kTouchUpInside);
   sendButton_->setEnabled(false);
   setRightBarItemView(sendButton_);
-  setLeftBarItemView(ZANavigationButtonHelper::createNavView(image("global_btn_cancel@2x.png"), {0, 3, 0, -3}, -5,
-                                                             this, [this](ui::Control&) { _onLeftBarClick(); },
-                                                             &cancelButton_));
+  setLeftBarItemView(ZANavigationButtonHelper::createNavView(
+      image("global_btn_cancel@2x.png"), {0, 3, 0, -3}, -5, this, [this](ui::Control&) { _onLeftBarClick(); },
+      &cancelButton_));
   titleLabel_ = compose_views::titleLabel("写记录");
   setTitleView(titleLabel_);
   viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
@@ -328,8 +341,9 @@ void ZAWriteRecordController::toEmotional() {
 void ZAWriteRecordController::switchEmotional(bool show) {
   if (show == emotionalViewIsShow_) return;
   if (!zafaceinput_) {
-    zafaceinput_ = std::make_shared<ZAFaceInputView>(gfx::Rect(0, panelTop(), 320, ZAFaceInputView::kHeight),
-                                                     std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
+    zafaceinput_ =
+        std::make_shared<ZAFaceInputView>(gfx::Rect(0, panelTop(), 320, ZAFaceInputView::kHeight),
+                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
     view()->addSubview(zafaceinput_);
   }
   emotionalViewIsShow_ = show;
@@ -342,8 +356,9 @@ void ZAWriteRecordController::faceInputViewFaceSelect(ZAFaceInputView&, const st
   insertToken(composer_text::faceToken(faceName));
   textViewDidChange(*inputAreaView_);
   inputAreaView_->textChanged();
-  base::NotificationCenter::defaultCenter().post(ui::TextView::kTextDidChangeNotification,
-                                                 base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
+  base::NotificationCenter::defaultCenter().post(
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
 }
 
 void ZAWriteRecordController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
@@ -386,8 +401,9 @@ void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, con
   }
   textViewDidChange(*inputAreaView_);
   inputAreaView_->textChanged();
-  base::NotificationCenter::defaultCenter().post(ui::TextView::kTextDidChangeNotification,
-                                                 base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
+  base::NotificationCenter::defaultCenter().post(
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
 }
 
 // --- Picture ---
@@ -402,8 +418,8 @@ void ZAWriteRecordController::openCamera(bool animated) {
   }
   ZECameraPresenting::Options options;
   options.animated = animated;
-  photopicker_ = camera->presentFromController(self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()),
-                                              options);
+  photopicker_ = camera->presentFromController(
+      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
 }
 
 void ZAWriteRecordController::openAlbumPicker() {
@@ -418,7 +434,8 @@ void ZAWriteRecordController::onselectAlbum(ui::ViewController& camera) {
   openAlbumPicker();
 }
 
-void ZAWriteRecordController::cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) {
+void ZAWriteRecordController::cameraDidFinishPicking(ui::ViewController& camera,
+                                                     const base::DictionaryRef& info) {
   camera.dismissViewController(false);
   gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
   auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoViewController");
@@ -426,8 +443,9 @@ void ZAWriteRecordController::cameraDidFinishPicking(ui::ViewController& camera,
     useProcessPhoto(info);
     return;
   }
-  photopicker_ = filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
-                                      picture.isNull() ? gfx::Size{} : picture.size());
+  photopicker_ =
+      filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
+                           picture.isNull() ? gfx::Size{} : picture.size());
 }
 
 void ZAWriteRecordController::cameraDidCancel(ui::ViewController&) { photopicker_.reset(); }
@@ -496,7 +514,8 @@ void ZAWriteRecordController::toLocation() {
   if (locationInfo_->empty()) {
     auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
     if (picker)
-      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), true);
+      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
+                                    true);
     return;
   }
   auto* window = ui::Application::shared().keyWindow();
@@ -509,7 +528,8 @@ void ZAWriteRecordController::toLocation() {
 
 void ZAWriteRecordController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                              const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController(); navigation && navigation->viewControllers().size() > 1)
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
     navigation->popViewController(true);
   else
     picker.dismissViewController(true);
@@ -608,12 +628,14 @@ void ZAWriteRecordController::createPickerView() {
   pickerView_->addSubview(label);
   privacyButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(249, 6, 64, 33));
   privacyButton_->setBackgroundImage(stretchable("Record_btn_yes@2x.png", 16, 16), ui::kStateNormal);
-  privacyButton_->setBackgroundImage(stretchable("Record_btn_yes_pressed@2x.png", 16, 16), ui::kStateHighlighted);
+  privacyButton_->setBackgroundImage(stretchable("Record_btn_yes_pressed@2x.png", 16, 16),
+                                     ui::kStateHighlighted);
   privacyButton_->setTitle("确定");
   privacyButton_->setFont(gfx::Font::boldSystemFont(15));
   privacyButton_->setTitleColor(gfx::Color::white());
   privacyButton_->setTitleShadowColor(gfx::Color::rgba(0, 0, 0, 0.5));
-  privacyButton_->addTarget(this, [this](ui::Control&) { toPrivacyConfrim(); }, ui::kTouchUpInside);
+  privacyButton_->addTarget(
+      this, [this](ui::Control&) { toPrivacyConfrim(); }, ui::kTouchUpInside);
   pickerView_->addSubview(privacyButton_);
   privacyPicker_ = std::make_shared<ui::TableView>(gfx::Rect(0, 41, 320, 216));
   privacyPicker_->setBackgroundColor(gfx::Color::hex(0xF4F1EE));
@@ -665,7 +687,8 @@ void ZAWriteRecordController::updateShareButtons() {
   if (!sinaButton_) return;
   sinaButton_->setImage(image(sns_->canShareWeibo() ? ZASnsShare::kWeiboOn : ZASnsShare::kWeiboOff),
                         ui::kStateNormal);
-  qqButton_->setImage(image(sns_->canShareQQ() ? ZASnsShare::kQzoneOn : ZASnsShare::kQzoneOff), ui::kStateNormal);
+  qqButton_->setImage(image(sns_->canShareQQ() ? ZASnsShare::kQzoneOn : ZASnsShare::kQzoneOff),
+                      ui::kStateNormal);
 }
 
 void ZAWriteRecordController::sinaButtonPressed() { sns_->pressWeibo(); }
@@ -702,7 +725,8 @@ void ZAWriteRecordController::loadfromcache() {
     if (sendButton_) sendButton_->setEnabled(true);
   }
   const auto& privacy = draft->get(ZAUploadDataRecord::kPrivacy);
-  if (privacy.isNumber() && privacy.intValue() >= 0 && privacy.intValue() < static_cast<int>(privacyArr_.size()))
+  if (privacy.isNumber() && privacy.intValue() >= 0 &&
+      privacy.intValue() < static_cast<int>(privacyArr_.size()))
     privacytype_ = static_cast<int>(privacy.intValue());
   if (const auto& data = draft->get(ZAUploadDataRecord::kPicContent).dataValue()) {
     if (auto picture = gfx::Image::decode(*data)) writePicture(*picture);

@@ -56,9 +56,11 @@ class ZAWriteRecordController : public ZA3ViewController,
   static std::shared_ptr<ZAWriteRecordController> presentFromControllerTopic(
       const std::shared_ptr<ui::ViewController>& controller, const std::string& topic);
   static std::shared_ptr<ZAWriteRecordController> presentFromControllerTitle(
-      const std::shared_ptr<ui::ViewController>& controller, const std::string& title, const std::string& content);
+      const std::shared_ptr<ui::ViewController>& controller, const std::string& title,
+      const std::string& content);
   static std::shared_ptr<ZAWriteRecordController> presentFromControllerContent(
-      const std::shared_ptr<ui::ViewController>& controller, const std::string& content, const std::string& picUrl);
+      const std::shared_ptr<ui::ViewController>& controller, const std::string& content,
+      const std::string& picUrl);
 
   // The signed-in user's draft file (none while nobody is signed in). The group
   // post composer keeps its draft in the same file.
@@ -133,7 +135,8 @@ class ZAWriteRecordController : public ZA3ViewController,
   void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
   void cameraDidCancel(ui::ViewController& camera) override;
   void onselectAlbum(ui::ViewController& camera) override;
-  void albumPickerDidFinishPicking(AlbumListPickerController& picker, const base::DictionaryRef& info) override;
+  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
+                                   const base::DictionaryRef& info) override;
   void albumPickerDidCancel(AlbumListPickerController& picker) override;
   void useProcessPhoto(const base::DictionaryRef& result) override;
   void cancelProcessPhoto() override;
@@ -187,7 +190,8 @@ class ZAWriteRecordController : public ZA3ViewController,
       imageViewOfLocationBackground_, imageViewOfLine1_, imageViewOfLine2_;
   std::shared_ptr<ui::View> RecordPicBg_, viewOfExitkeyBroad_, mapView_;
   std::shared_ptr<ui::Button> RecordPic_, btnLocation_, buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_,
-      buttonOfPrivacyControl_, snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_, privacyButton_;
+      buttonOfPrivacyControl_, snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_,
+      privacyButton_;
   std::shared_ptr<ui::Label> labelOfLocation_, titleLabel_;
   std::shared_ptr<ZAFaceInputView> zafaceinput_;
   std::shared_ptr<ui::View> pickerView_;

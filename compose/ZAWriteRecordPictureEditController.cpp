@@ -30,8 +30,10 @@ ui::ViewRef ZAWriteRecordPictureEditController::loadView() {
   };
   btn_delete_ = button("删除", "Record_redbtn_top@2x.png", 14);
   btn_cancel_ = button("取消", "Record_btn_top@2x.png", 166);
-  btn_delete_->addTarget(this, [this](ui::Control& c) { toDelete(&c); }, ui::kTouchUpInside);
-  btn_cancel_->addTarget(this, [this](ui::Control& c) { toCancel(&c); }, ui::kTouchUpInside);
+  btn_delete_->addTarget(
+      this, [this](ui::Control& c) { toDelete(&c); }, ui::kTouchUpInside);
+  btn_cancel_->addTarget(
+      this, [this](ui::Control& c) { toCancel(&c); }, ui::kTouchUpInside);
   // A tap anywhere but on the buttons cancels.
   auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() != ui::GestureState::Ended) return;

@@ -40,7 +40,8 @@ class WeiboSharingKit {
   virtual SharingKitAuthorization authorization() const = 0;
   // A request to the Weibo API ("statuses/update.json"); no answer is awaited.
   // Image parameters travel as gfx::ImageObject values.
-  virtual void sendRequest(const std::string& method, const std::string& path, const base::DictionaryRef& params) = 0;
+  virtual void sendRequest(const std::string& method, const std::string& path,
+                           const base::DictionaryRef& params) = 0;
   virtual void setListener(std::weak_ptr<SharingKitListener> listener) = 0;
 };
 

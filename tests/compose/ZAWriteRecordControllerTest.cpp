@@ -23,8 +23,10 @@ struct FakeWeibo : services::WeiboSharingKit {
   services::SharingKitAuthorization authorization() const override {
     return {"weibo-token", "2030-01-01 00:00:00", "55", "weibo-refresh"};
   }
-  void sendRequest(const std::string& method, const std::string& path, const base::DictionaryRef& p) override {
-    posts.push_back(method + " " + path + " " + p->get("status").stringValue() + (p->contains("pic") ? " +pic" : ""));
+  void sendRequest(const std::string& method, const std::string& path,
+                   const base::DictionaryRef& p) override {
+    posts.push_back(method + " " + path + " " + p->get("status").stringValue() +
+                    (p->contains("pic") ? " +pic" : ""));
   }
   void setListener(std::weak_ptr<services::SharingKitListener> l) override { listener = std::move(l); }
   void finishLogin() {
@@ -43,7 +45,9 @@ struct FakeQQ : services::QQSharingKit {
     asked = permissions;
     browser = inBrowser;
   }
-  services::SharingKitAuthorization authorization() const override { return {"qq-token", "2030", "open-1", ""}; }
+  services::SharingKitAuthorization authorization() const override {
+    return {"qq-token", "2030", "open-1", ""};
+  }
   void addShare(const base::DictionaryRef& p) override { shares.push_back(p->get("summary").stringValue()); }
   void uploadPic(const base::DictionaryRef&) override {}
   void setListener(std::weak_ptr<services::SharingKitListener> l) override { listener = std::move(l); }
@@ -82,8 +86,8 @@ class RecordComposerTest : public compose_test::ComposeTest {
   base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
 
   std::shared_ptr<Ctl> composer_;
-  std::shared_ptr<ZAFaceInputView> panel_ =
-      std::make_shared<ZAFaceInputView>(gfx::Rect(0, 0, 320, 216), std::weak_ptr<ZAFaceInputViewDelegate>(), 1);
+  std::shared_ptr<ZAFaceInputView> panel_ = std::make_shared<ZAFaceInputView>(
+      gfx::Rect(0, 0, 320, 216), std::weak_ptr<ZAFaceInputViewDelegate>(), 1);
 };
 
 TEST_F(RecordComposerTest, FourHundredRuleAndWholeTokenDeletion) {
@@ -100,7 +104,7 @@ TEST_F(RecordComposerTest, FourHundredRuleAndWholeTokenDeletion) {
   view.setSelectedRange({10, 3});
   EXPECT_FALSE(type("12345"));  // 398 + 5 > 400: the replaced range does not count
   view.setSelectedRange({10, 3});
-  EXPECT_TRUE(type(""));  // deleting always fits
+  EXPECT_TRUE(type(""));                // deleting always fits
   EXPECT_FALSE(view.insertText("\n"));  // no line breaks: the keyboard goes
   // Faces are put in by the composer and pass the limit.
   view.setText(std::string(399, 'a'));
@@ -114,10 +118,11 @@ TEST_F(RecordComposerTest, FourHundredRuleAndWholeTokenDeletion) {
     std::string after;
   };
   const std::string face = "x[#(#微笑)#]", mention = "x[@@123(#Ann#)@]";
-  for (const Case& c : {Case{face, base::utf16Length(face), "x"}, Case{face, base::utf16Length(face) - 1, "x"},
-                        Case{face, 6, "x[#(#笑)#]"}, Case{mention, base::utf16Length(mention), "x"},
-                        Case{mention, base::utf16Length(mention) - 1, "x"},
-                        Case{mention, base::utf16Length(mention) - 2, "x[@@123(#Ann#@]"}}) {
+  for (const Case& c :
+       {Case{face, base::utf16Length(face), "x"}, Case{face, base::utf16Length(face) - 1, "x"},
+        Case{face, 6, "x[#(#笑)#]"}, Case{mention, base::utf16Length(mention), "x"},
+        Case{mention, base::utf16Length(mention) - 1, "x"},
+        Case{mention, base::utf16Length(mention) - 2, "x[@@123(#Ann#@]"}}) {
     view.setText(c.before);
     view.setSelectedRange({c.caret, 0});
     backspace();
@@ -136,8 +141,8 @@ TEST_F(RecordComposerTest, SendsTheWireTextAndTheUploadArguments) {
   type("hi ");
   composer_->faceInputViewFaceSelect(*panel_, "微笑");
   type(" ");
-  composer_->zaFriendSelectDidSelected(*shell_->container,
-                                       base::Array::make({base::Dictionary::make({{"fuid", 123}, {"fname", "Ann"}})}));
+  composer_->zaFriendSelectDidSelected(
+      *shell_->container, base::Array::make({base::Dictionary::make({{"fuid", 123}, {"fname", "Ann"}})}));
   type("!");
   EXPECT_EQ(text(), "hi [#(#微笑)#] [@@123(#Ann#)@]!");
   EXPECT_TRUE(composer_->sendButton().isEnabled());
@@ -155,8 +160,9 @@ TEST_F(RecordComposerTest, SendsTheWireTextAndTheUploadArguments) {
   std::vector<std::string> keys;
   for (const auto& [k, v] : *args) keys.push_back(k);
   using R = ZAUploadDataRecord;
-  EXPECT_EQ(keys, (std::vector<std::string>{R::kTxtContent, R::kTimestamp, R::kPrivacy, R::kPicUrl, R::kHasPic,
-                                            R::kPicContent, R::kLocation, R::kLat, R::kLon, R::kStatus}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{R::kTxtContent, R::kTimestamp, R::kPrivacy, R::kPicUrl, R::kHasPic,
+                                      R::kPicContent, R::kLocation, R::kLat, R::kLon, R::kStatus}));
   EXPECT_EQ(args->get(R::kTxtContent).stringValue(), "hi (#微笑) @123(#Ann#) !");
   EXPECT_EQ(args->get(R::kPrivacy).intValue(), 1);
   EXPECT_TRUE(args->get(R::kHasPic).boolValue());
@@ -208,7 +214,8 @@ TEST_F(RecordComposerTest, DraftKeepsTextPictureAndPrivacyPerUser) {
   EXPECT_TRUE(composer_->sendButton().isEnabled());
   shell_->container->dismissViewController(false);
 
-  composer_ = Ctl::presentFromControllerTopic(shell_->container, "#话题#");  // the topic wins, the picture stays
+  composer_ =
+      Ctl::presentFromControllerTopic(shell_->container, "#话题#");  // the topic wins, the picture stays
   EXPECT_EQ(text(), "#话题#");
   EXPECT_TRUE(composer_->hasPicture());
   shell_->container->dismissViewController(false);
@@ -244,9 +251,10 @@ TEST_F(RecordComposerTest, SignatureModeAndCancelling) {
   open(Ctl::kSignature);
   EXPECT_EQ(composer_->titleLabel().text(), "修改个人签名");
   EXPECT_EQ(composer_->inputAreaView().placeholder(), Ctl::kSignaturePrompt);
-  for (ui::View* v : {static_cast<ui::View*>(&composer_->buttonOfPhoto()), static_cast<ui::View*>(&composer_->buttonOfAt()),
-                      static_cast<ui::View*>(&composer_->buttonOfPrivacyControl()),
-                      static_cast<ui::View*>(&composer_->btnLocation())})
+  for (ui::View* v :
+       {static_cast<ui::View*>(&composer_->buttonOfPhoto()), static_cast<ui::View*>(&composer_->buttonOfAt()),
+        static_cast<ui::View*>(&composer_->buttonOfPrivacyControl()),
+        static_cast<ui::View*>(&composer_->btnLocation())})
     EXPECT_TRUE(v->isHidden());
   EXPECT_FALSE(composer_->sinaButton().isHidden());
   type("x");
@@ -286,7 +294,8 @@ TEST_F(RecordComposerTest, ShareSwitchesThroughTheKits) {
   EXPECT_FALSE(stored->contains("AccessTokenKey"));
   EXPECT_FALSE(stored->contains("refresh_token"));
   EXPECT_EQ(stored->get("UserIDKey").stringValue(), "55");
-  EXPECT_EQ(base::CredentialStore::standard().password(ZASnsShare::kWeiboAuthData, "AccessTokenKey"), "weibo-token");
+  EXPECT_EQ(base::CredentialStore::standard().password(ZASnsShare::kWeiboAuthData, "AccessTokenKey"),
+            "weibo-token");
   EXPECT_EQ(ZASnsShare::readAuthorization(ZASnsShare::kWeiboAuthData)->get("refresh_token").stringValue(),
             "weibo-refresh");
   composer_->sinaButtonPressed();  // on → off, and back on without a sign-in
@@ -296,17 +305,20 @@ TEST_F(RecordComposerTest, ShareSwitchesThroughTheKits) {
   EXPECT_EQ(weibo->logins, 1);
 
   composer_->qqButtonPressed();
-  EXPECT_EQ(qq->asked, (std::vector<std::string>{"add_share", "get_simple_userinfo", "add_topic", "upload_pic"}));
+  EXPECT_EQ(qq->asked,
+            (std::vector<std::string>{"add_share", "get_simple_userinfo", "add_topic", "upload_pic"}));
   EXPECT_FALSE(qq->browser);
   qq->valid = true;
   if (auto l = qq->listener.lock()) l->kitDidLogIn();
   EXPECT_TRUE(composer_->sns().canShareQQ());
-  EXPECT_EQ(base::CredentialStore::standard().password(ZASnsShare::kQQAuthData, "AccessTokenKey"), "qq-token");
+  EXPECT_EQ(base::CredentialStore::standard().password(ZASnsShare::kQQAuthData, "AccessTokenKey"),
+            "qq-token");
 
   type("分享");
   composer_->writePicture(gfx::Image::create(4, 4));
   composer_->_onSubmitRecord();
-  EXPECT_EQ(weibo->posts, std::vector<std::string>{"POST statuses/upload.json 我在@桔瓦网 发布了一条记录:分享 +pic"});
+  EXPECT_EQ(weibo->posts,
+            std::vector<std::string>{"POST statuses/upload.json 我在@桔瓦网 发布了一条记录:分享 +pic"});
   EXPECT_EQ(qq->shares, std::vector<std::string>{"分享"});
   EXPECT_EQ(queued_.size(), 1u);
 }
