@@ -1,5 +1,6 @@
 #include "app/ZEAppStartup.h"
 
+#include "app/ZAHeaderIconAvatar.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
@@ -18,6 +19,8 @@ const int kShellToken = 0;
 void ZEAppStartup::joinLayers() {
   ZEEngine::installSessionProviders();
   ZEUploadQueueItemsManager::installHandlers();
+  // The screen frame's avatar is the feed's.
+  ZEAvatarView::setMaker([] { return std::make_shared<ZAHeaderIconAvatar>(); });
   auto& center = base::NotificationCenter::defaultCenter();
   center.removeObserver(&kLayersToken);
   center.addObserver(&kLayersToken, ui::Application::kDidReceiveMemoryWarning,

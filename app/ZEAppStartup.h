@@ -12,8 +12,8 @@ class ZEAppStartup {
   // Joins what every run of the client needs, the command-line verbs included:
   // the task layer to the engine and the category registry, the caches' user id
   // and the inner-path completion to the configuration, the upload queue to the
-  // tasks and the engine, and the platform's memory warning to the engine.
-  // Safe to call again.
+  // tasks and the engine, the feed's avatar to the screen frame, and the platform's memory warning to the
+  // engine. Safe to call again.
   static void joinLayers();
 
   // The whole client: the configuration first, the layers joined, the engine's

@@ -1,9 +1,9 @@
 #pragma once
 
 // The avatar view used across all screens, as the screen frame sees it. The feed
-// builds it as the class registered under "ZAHeaderIconView" (deriving from this
-// one); the frame makes it by that name only, so until that class exists there is
-// no avatar view and make() answers null.
+// builds the avatar; start-up installs the maker that wraps it, and without one
+// the class registered under "ZAHeaderIconView" is made by name. With neither
+// there is no avatar view and make() answers null.
 
 #include <functional>
 #include <memory>
@@ -27,4 +27,6 @@ class ZEAvatarView : public ui::View {
   virtual void setTouchDelegate(std::function<void(ZEAvatarView&)> /*action*/) {}
 
   static std::shared_ptr<ZEAvatarView> make();
+  // Start-up's maker (nullptr: back to the name).
+  static void setMaker(std::function<std::shared_ptr<ZEAvatarView>()> maker);
 };

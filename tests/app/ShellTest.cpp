@@ -4,6 +4,7 @@
 
 #include "ShellTestSupport.h"
 #include "app/ZAAppDelegate.h"
+#include "app/ZAHeaderIconAvatar.h"
 #include "app/ZAMotionWindow.h"
 #include "core/ZAKitAuthorization.h"
 #include "core/ZAUtils_EventBus.h"
@@ -95,6 +96,13 @@ TEST_F(ShellTest, ASignedInLaunchOpensTheFeedStartsChatAndHandsTheKitsTheirToken
   EXPECT_TRUE(has(journal(), "ZAChatServiceManager.start"));
   EXPECT_TRUE(has(journal(), "kit.qq.authorised qq-token open-7"));
   EXPECT_FALSE(has(journal(), "kit.weibo.authorised"));
+  // The menu's header shows the feed's avatar, tappable.
+  const auto& header = shell->leftPanelController()->view()->subviews();
+  auto avatar = std::find_if(header.begin(), header.end(),
+                             [](const auto& v) { return dynamic_cast<ZAHeaderIconAvatar*>(v.get()); });
+  ASSERT_NE(avatar, header.end());
+  EXPECT_TRUE((*avatar)->isUserInteractionEnabled());
+  EXPECT_GT((*avatar)->frame().size.width, 0);
   // The token is not kept in the clear.
   auto plain = base::Preferences::standard().getDictionary("QQAuthData");
   ASSERT_TRUE(plain);
