@@ -69,7 +69,8 @@ bool AudioPlayer::decode() {
   bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
                               static_cast<Uint8>(channels), spec.freq) >= 0;
   if (ok) {
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(work.data(), buffer, length);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);

@@ -126,7 +126,8 @@ OSStatus AudioQueue::make(Direction direction, const AudioStreamDescription& for
     std::lock_guard lock(gFactoryMutex);
     factory = gFactory;
   }
-  std::shared_ptr<AudioQueue> queue = factory ? factory(direction) : std::make_shared<SdlAudioQueue>(direction);
+  std::shared_ptr<AudioQueue> queue =
+      factory ? factory(direction) : std::make_shared<SdlAudioQueue>(direction);
   if (!queue) return kAudioNoHardware;
   queue->setUp(format, std::move(callback), std::move(loop));
   *out = std::move(queue);
@@ -160,7 +161,8 @@ OSStatus AudioQueue::enqueueBuffer(AudioQueueBuffer* buffer) {
   {
     std::lock_guard lock(mutex_);
     if (disposed_) return kAudioQueueDisposed;
-    bool ours = std::any_of(buffers_.begin(), buffers_.end(), [&](const auto& b) { return b.get() == buffer; });
+    bool ours =
+        std::any_of(buffers_.begin(), buffers_.end(), [&](const auto& b) { return b.get() == buffer; });
     if (!ours || std::find(queued_.begin(), queued_.end(), buffer) != queued_.end())
       return kAudioQueueInvalidBuffer;
     if (direction_ == Direction::Output && buffer->byteSize > buffer->capacity) return kAudioInvalidParameter;
@@ -247,7 +249,8 @@ bool AudioQueue::drained() const {
 
 bool AudioQueue::waitDrained(double seconds) const {
   std::unique_lock lock(mutex_);
-  return drainedChanged_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return queued_.empty(); });
+  return drainedChanged_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [&] { return queued_.empty(); });
 }
 
 void AudioQueue::handBackLocked(AudioQueueBuffer* buffer) {
@@ -287,7 +290,7 @@ void AudioQueue::deliverCaptured(const std::uint8_t* data, std::size_t bytes) {
   fillFromBacklogLocked();
 }
 
-void AudioQueue::renderOutput(std::uint8_t* data, std::size_t bytes) {
+std::size_t AudioQueue::renderOutput(std::uint8_t* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
   float gain = volume_.load();
   std::size_t done = 0;
@@ -310,6 +313,7 @@ void AudioQueue::renderOutput(std::uint8_t* data, std::size_t bytes) {
       samples[i] = static_cast<std::int16_t>(static_cast<float>(samples[i]) * gain);
   }
   if (draining_ && queued_.empty()) drainedChanged_.notify_all();
+  return done;
 }
 
 }  // namespace media

@@ -95,9 +95,9 @@ class AudioQueue : public std::enable_shared_from_this<AudioQueue> {
   virtual void bufferEnqueued() {}
 
   // Io of the device, from its own thread: sound captured, or room to fill with
-  // sound to play (silence where nothing waits).
+  // sound to play (silence where nothing waits; answers the bytes of sound).
   void deliverCaptured(const std::uint8_t* data, std::size_t bytes);
-  void renderOutput(std::uint8_t* data, std::size_t bytes);
+  std::size_t renderOutput(std::uint8_t* data, std::size_t bytes);
   // An output queue stopped without `immediate` has played everything.
   bool drained() const;
   bool waitDrained(double seconds) const;

@@ -43,14 +43,17 @@ float decibels(double amplitude) {
 }  // namespace
 
 std::shared_ptr<AudioRecorder> AudioRecorder::create(const std::string& path,
-                                                     const AudioRecorderSettings& settings, base::Error* error) {
+                                                     const AudioRecorderSettings& settings,
+                                                     base::Error* error) {
   bool pcm = settings.formatID == AudioStreamDescription::kFormatLinearPCM && settings.bitDepth == 16 &&
              !settings.bigEndian && !settings.isFloat && settings.channels >= 1 && settings.channels <= 2 &&
              settings.sampleRate >= 1000 && settings.sampleRate <= 192000;
   if (!pcm || path.empty()) {
     if (error)
-      *error = base::Error{kErrorDomain, pcm ? kAudioInvalidParameter : kAudioUnsupportedFormat,
-                           pcm ? "no file to record into" : "this recorder writes 16-bit linear PCM only", {}};
+      *error = base::Error{kErrorDomain,
+                           pcm ? kAudioInvalidParameter : kAudioUnsupportedFormat,
+                           pcm ? "no file to record into" : "this recorder writes 16-bit linear PCM only",
+                           {}};
     return nullptr;
   }
   std::shared_ptr<AudioRecorder> recorder(new AudioRecorder);
@@ -150,7 +153,8 @@ bool AudioRecorder::finishFile() {
   if (!file_) return false;
   std::uint8_t header[44];
   wavHeader(header, AudioStreamDescription::pcm16(settings_.sampleRate, settings_.channels), dataBytes_);
-  bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+  bool ok =
+      std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   return ok;

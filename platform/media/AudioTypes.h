@@ -52,9 +52,7 @@ struct AudioStreamDescription {
   static AudioStreamDescription pcm16(double rate, std::uint32_t channels = 1);
   // The queues play and capture 16-bit linear PCM only.
   bool isPcm16() const;
-  std::uint32_t bytesPerSecond() const {
-    return static_cast<std::uint32_t>(sampleRate) * bytesPerFrame;
-  }
+  std::uint32_t bytesPerSecond() const { return static_cast<std::uint32_t>(sampleRate) * bytesPerFrame; }
 };
 
 }  // namespace media

@@ -19,8 +19,6 @@ void ProximitySensor::sensorChanged(bool close) {
   if (close_.exchange(close) != close) post();
 }
 
-void ProximitySensor::post() {
-  base::NotificationCenter::defaultCenter().post(kStateDidChangeNotification);
-}
+void ProximitySensor::post() { base::NotificationCenter::defaultCenter().post(kStateDidChangeNotification); }
 
 }  // namespace media

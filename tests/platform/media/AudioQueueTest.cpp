@@ -122,7 +122,8 @@ TEST(AudioQueueTest, OutputQueuePlaysBuffersAndDrainsWhatWaitsAfterAGentleStop) 
   queue->stop(false);
   queue->dispose(false);
   queue.reset();
-  ASSERT_TRUE(loop.runUntil([&] { return withoutSilence(readPcm(dir / "out.raw")) == withoutSilence(sound); }, 20));
+  ASSERT_TRUE(
+      loop.runUntil([&] { return withoutSilence(readPcm(dir / "out.raw")) == withoutSilence(sound); }, 20));
   EXPECT_EQ(handedBack, before);
 }
 
@@ -164,7 +165,8 @@ TEST(AudioPlayerTest, PlaysWaveSoundsAndRefusesOthers) {
   EXPECT_EQ(end->finished, 1);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_DOUBLE_EQ(player->currentTime(), 1.2);
-  ASSERT_TRUE(loop.runUntil([&] { return withoutSilence(readPcm(dir / "out.raw")) == withoutSilence(sound); }, 20));
+  ASSERT_TRUE(
+      loop.runUntil([&] { return withoutSilence(readPcm(dir / "out.raw")) == withoutSilence(sound); }, 20));
 }
 
 struct RecorderEnd : media::AudioRecorderDelegate {
@@ -205,7 +207,8 @@ TEST(AudioRecorderTest, RecordsLinearPcmIntoAWaveFileAndRefusesCompressedFormats
   auto sound = chirp();
   EXPECT_EQ(findRun(samples, sound), 0);
   // The header's sizes follow the sound written.
-  EXPECT_EQ(static_cast<std::uint16_t>(file[20]) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(file[21])) << 16),
+  EXPECT_EQ(static_cast<std::uint16_t>(file[20]) |
+                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(file[21])) << 16),
             samples.size() * 2);
 }
 

@@ -56,8 +56,9 @@ TEST(ProximitySensorTest, ChangesArePostedOnlyWhileMonitoring) {
   auto& sensor = media::ProximitySensor::shared();
   int posts = 0;
   int owner = 0;
-  base::NotificationCenter::defaultCenter().addObserver(
-      &owner, media::ProximitySensor::kStateDidChangeNotification, [&](const base::Notification&) { ++posts; });
+  base::NotificationCenter::defaultCenter().addObserver(&owner,
+                                                        media::ProximitySensor::kStateDidChangeNotification,
+                                                        [&](const base::Notification&) { ++posts; });
   sensor.sensorChanged(true);
   EXPECT_EQ(posts, 0);
   EXPECT_FALSE(sensor.state());

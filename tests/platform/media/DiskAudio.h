@@ -49,7 +49,8 @@ inline std::vector<std::int16_t> withoutSilence(const std::vector<std::int16_t>&
 inline long findRun(const std::vector<std::int16_t>& hay, const std::vector<std::int16_t>& needle) {
   if (needle.empty() || hay.size() < needle.size()) return -1;
   for (std::size_t i = 0; i + needle.size() <= hay.size(); ++i)
-    if (std::equal(needle.begin(), needle.end(), hay.begin() + static_cast<long>(i))) return static_cast<long>(i);
+    if (std::equal(needle.begin(), needle.end(), hay.begin() + static_cast<long>(i)))
+      return static_cast<long>(i);
   return -1;
 }
 
