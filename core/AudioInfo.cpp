@@ -39,7 +39,8 @@ std::FILE* openPastMagic(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
   char magic[kAmrMagicBytes];
-  if (std::fread(magic, 1, sizeof magic, file) != sizeof magic || std::memcmp(magic, kAmrMagic, sizeof magic)) {
+  if (std::fread(magic, 1, sizeof magic, file) != sizeof magic ||
+      std::memcmp(magic, kAmrMagic, sizeof magic)) {
     std::fclose(file);
     return nullptr;
   }
@@ -85,7 +86,8 @@ int amrReadFrame(std::FILE* file, std::uint8_t* frame) {
   frame[0] = static_cast<std::uint8_t>(header);
   int size = amrPayloadBytes(header >> 3);
   if (size == 0) return 0;
-  if (std::fread(frame + 1, 1, static_cast<std::size_t>(size), file) != static_cast<std::size_t>(size)) return -1;
+  if (std::fread(frame + 1, 1, static_cast<std::size_t>(size), file) != static_cast<std::size_t>(size))
+    return -1;
   return size;
 }
 
@@ -138,7 +140,8 @@ void audioInfoResetRecorder(AudioInfo* info) {
     ring.iTotal = kAmrRingFrames;
     info->m_Done = 0;
     if (!ring.buf) {
-      ring.buf.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(kAmrRingFrames) * kAmrFrameSamples]);
+      ring.buf.reset(new (std::nothrow)
+                         std::int16_t[static_cast<std::size_t>(kAmrRingFrames) * kAmrFrameSamples]);
       if (!ring.buf) {
         base::Log::error("********** malloc buffer for compress error. ************");
         ring.iCur = 0;
@@ -153,7 +156,8 @@ void audioInfoResetRecorder(AudioInfo* info) {
   info->thread = std::thread(amrEncodeThread, info);
 }
 
-std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path, const std::shared_ptr<base::RunLoop>& loop) {
+std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path,
+                              const std::shared_ptr<base::RunLoop>& loop) {
   if (!info) return -1;
   info->loop = loop;
   audioInfoResetRecorder(info);
@@ -179,7 +183,8 @@ std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path, const st
     status = info->mQueue->allocateBuffer(kAmrRecordBufferBytes, &buffer);
     if (status == media::kNoErr) status = info->mQueue->enqueueBuffer(buffer);
     if (status != media::kNoErr) {
-      logf(base::Log::Level::Error, "ERROR: AudioQueueAllocateBuffer failed: %ld\n", static_cast<long>(status));
+      logf(base::Log::Level::Error, "ERROR: AudioQueueAllocateBuffer failed: %ld\n",
+           static_cast<long>(status));
       return status;
     }
   }
@@ -217,7 +222,8 @@ void amrRecordInputCallback(AudioInfo* info, media::AudioQueue& queue, media::Au
     for (std::size_t f = 0; f + kAmrFrameSamples <= samples; f += kAmrFrameSamples) {
       // A quarter of the samples is enough for a level meter.
       for (int j = 0; j < kAmrFrameSamples; j += 4)
-        peak = std::max<std::uint32_t>(peak, static_cast<std::uint32_t>(std::abs(static_cast<int>(pcm[f + j]))));
+        peak =
+            std::max<std::uint32_t>(peak, static_cast<std::uint32_t>(std::abs(static_cast<int>(pcm[f + j]))));
       amrRingPush(info, pcm + f);
     }
   }
@@ -259,7 +265,8 @@ void amrEncodeThread(AudioInfo* info) {
       std::uint8_t frame[kAmrRecordFrameBytes];
       int size = info->pEncode ? info->pEncode->encode(info->mode, pcm, frame) : -1;
       if (size <= 0 || !info->fdout ||
-          std::fwrite(frame, 1, static_cast<std::size_t>(size), info->fdout) != static_cast<std::size_t>(size)) {
+          std::fwrite(frame, 1, static_cast<std::size_t>(size), info->fdout) !=
+              static_cast<std::size_t>(size)) {
         int error = errno ? errno : EIO;
         logf(base::Log::Level::Error, "****************** write error(ret=%d err=%d).\n", 0, error);
         // The file cannot hold the recording: end the capture and report it.
@@ -362,7 +369,8 @@ std::int32_t amrPlayOpen(AudioInfo* info, const std::string& path, const std::st
   for (auto& buffer : info->mInBuffers) {
     status = info->mQueue->allocateBuffer(kAmrPlayBufferBytes, &buffer);
     if (status != media::kNoErr) {
-      logf(base::Log::Level::Error, "ERROR: AudioQueueAllocateBuffer failed: %ld\n", static_cast<long>(status));
+      logf(base::Log::Level::Error, "ERROR: AudioQueueAllocateBuffer failed: %ld\n",
+           static_cast<long>(status));
       return status;
     }
     amrPlayOutputCallback(info, *info->mQueue, buffer);

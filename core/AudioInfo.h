@@ -99,7 +99,8 @@ std::int32_t amrTimeMsOfStream(std::FILE* file);
 int amrReadFrame(std::FILE* file, std::uint8_t* frame);
 
 void audioInfoResetRecorder(AudioInfo* info);
-std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path, const std::shared_ptr<base::RunLoop>& loop);
+std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path,
+                              const std::shared_ptr<base::RunLoop>& loop);
 std::int32_t amrRecordStart(AudioInfo* info, const std::string& path, std::int32_t mode);
 void amrRecordInputCallback(AudioInfo* info, media::AudioQueue& queue, media::AudioQueueBuffer* buffer);
 std::int32_t amrRingPush(AudioInfo* info, const std::int16_t* frame);

@@ -130,8 +130,8 @@ void AudioManager::startRecordingAtPath(const std::string& path, std::int32_t en
       recordTickStart();
     } else {
       if (recorder && recorder->error()) error = *recorder->error();
-      base::Log::warning("Error: " + error.message + " [" + media::statusText(static_cast<media::OSStatus>(error.code)) +
-                         "])");
+      base::Log::warning("Error: " + error.message + " [" +
+                         media::statusText(static_cast<media::OSStatus>(error.code)) + "])");
     }
     audioRecorder_ = std::move(recorder);
   }

@@ -91,7 +91,8 @@ void AudioPlay::audioPlayMonitorBackground() {
     // The files ran out; the position catches up with the sound still queued.
     info.m_Done = 0;
     while (info.play_time_msec_cur < info.play_time_msec) {
-      info.play_time_msec_cur = std::min<std::uint32_t>(info.play_time_msec_cur + kAmrFrameMs, info.play_time_msec);
+      info.play_time_msec_cur =
+          std::min<std::uint32_t>(info.play_time_msec_cur + kAmrFrameMs, info.play_time_msec);
       postToMain(&AudioPlay::audioPlaySetTime);
       amrRunLoopFor(loop, 0.01);
     }

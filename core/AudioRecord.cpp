@@ -105,7 +105,8 @@ bool AudioRecord::audioRecordStart(const std::string& path) {
 }
 
 bool AudioRecord::startFailed(media::OSStatus status) {
-  if (auto d = delegate()) d->recorderErrorOccur(status == media::kAudioNoHardware ? kNoMicrophoneMessage : kErrorMessage);
+  if (auto d = delegate())
+    d->recorderErrorOccur(status == media::kAudioNoHardware ? kNoMicrophoneMessage : kErrorMessage);
   std::remove(recordPath_.c_str());
   audioRecordStop();
   return false;

@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "AudioTestSupport.h"
-#include "platform/media/DiskAudio.h"
 #include "core/AmrManager.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/DiskAudio.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST(AmrFileTest, MeasuringLeavesTheFilesPermissionsAlone) {
   std::ofstream(path, std::ios::binary) << "#!AMR\n" << frames(7, 5);
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(getAmrTimeMsLength(path.string()), 100);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -160,7 +160,7 @@ TEST_F(RecordTest, AFailedWriteEndsTheRecordingWithAnError) {
   audio_.hear(sine(10.0));
   auto path = (dir_ / "full.amr").string();
   // The file system takes no more than a few hundred bytes.
-  struct rlimit old{};
+  struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
@@ -284,7 +284,10 @@ TEST(VoiceDeviceTest, RecordsTheMicrophoneAndPlaysTheClipBackOnTheSoundDevice) {
   heard->events.clear();
   ASSERT_TRUE(loop.runUntil([&] { return heard->count("played") > 0; }, 20));
   ASSERT_TRUE(loop.runUntil(
-      [&] { return media_test::withoutSilence(media_test::readPcm(dir / "out.raw")) == media_test::withoutSilence(decoded); },
+      [&] {
+        return media_test::withoutSilence(media_test::readPcm(dir / "out.raw")) ==
+               media_test::withoutSilence(decoded);
+      },
       20));
 }
 

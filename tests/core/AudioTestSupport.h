@@ -29,7 +29,7 @@ struct FakeSound {
   std::mutex mutex;
   std::vector<std::int16_t> input;  // what the microphone hears, once
   std::size_t inputPos = 0;
-  std::vector<std::int16_t> played;  // what the speaker played
+  std::vector<std::int16_t> played;   // what the speaker played
   std::atomic<int> startFailures{0};  // starts that fail before one works
   std::atomic<media::OSStatus> failure{media::kAudioNoHardware};
   std::atomic<int> queuesMade{0};
@@ -144,7 +144,8 @@ inline std::vector<std::int16_t> decodeAmr(const std::filesystem::path& path) {
 
 // How alike two sounds are (1: the same shape), at the best shift of `b` within
 // `maxLag` samples: the codec delays what it decodes.
-inline double likeness(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b, int maxLag = 80) {
+inline double likeness(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b,
+                       int maxLag = 80) {
   double best = 0;
   for (int lag = 0; lag <= maxLag; ++lag) {
     double ab = 0, aa = 0, bb = 0;
@@ -170,7 +171,9 @@ class Heard : public AudioRecordDelegate, public AudioPlayDelegate {
   std::vector<std::uint32_t> times;
   std::vector<std::pair<float, float>> positions;
   std::vector<std::int32_t> levels;
-  int count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+  int count(const std::string& e) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), e));
+  }
 
   void recorderTimechanged(std::uint32_t t, std::int32_t level) override {
     times.push_back(t);
