@@ -57,7 +57,8 @@ void ZEAudioPlayerView::build() {
 
   playBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(13, 6, 20, 20));
   playBtn_->setImage(UIImage_Category::imageNamed("globle_player_btn_play@2x.png"));
-  playBtn_->addTarget(this, [this](ui::Control&) { playOrStop(); }, ui::kTouchUpInside);
+  playBtn_->addTarget(
+      this, [this](ui::Control&) { playOrStop(); }, ui::kTouchUpInside);
   addSubview(playBtn_);
 
   loadingView_ = ZAActivityIndicatorView::samllBlueActivityIndicatorView();
@@ -90,8 +91,8 @@ void ZEAudioPlayerView::layoutSubviews() {
   layoutTrough(bounds().width() - 80);
 }
 
-std::shared_ptr<ZEAudioPlayerView> ZEAudioPlayerView::getPlayerViewByUrl(const std::string& url, std::int64_t rid,
-                                                                         std::int32_t tag) {
+std::shared_ptr<ZEAudioPlayerView> ZEAudioPlayerView::getPlayerViewByUrl(const std::string& url,
+                                                                         std::int64_t rid, std::int32_t tag) {
   auto& playing = current();
   if (playing && playing->url_ == url && playing->rid_ == rid && playing->playerTag_ == tag) return playing;
   auto view = std::make_shared<ZEAudioPlayerView>();
@@ -106,7 +107,8 @@ void ZEAudioPlayerView::resetCurrentPlayerView() { current().reset(); }
 
 void ZEAudioPlayerView::setUrl(const std::string& url) {
   if (!touchWired_) {
-    addTarget(this, [this](ui::Control&) { playOrStop(); }, ui::kTouchUpInside);
+    addTarget(
+        this, [this](ui::Control&) { playOrStop(); }, ui::kTouchUpInside);
     touchWired_ = true;
   }
   filePath_.clear();
@@ -197,8 +199,9 @@ void ZEAudioPlayerView::downloadEnded(const std::shared_ptr<base::HttpRequest>& 
   urlConnection_.reset();
   const std::string& body = request->responseData();
   if (request->responseStatusCode() / 100 != 2 || body.empty() || body.size() > kMaxClipBytes) {
-    base::Log::warning("voice clip download refused: status " + std::to_string(request->responseStatusCode()) +
-                       ", " + std::to_string(body.size()) + " bytes");
+    base::Log::warning("voice clip download refused: status " +
+                       std::to_string(request->responseStatusCode()) + ", " + std::to_string(body.size()) +
+                       " bytes");
     return;
   }
   auto& cache = ui::ImageCache::shared();

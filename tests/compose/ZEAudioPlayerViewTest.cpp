@@ -2,10 +2,9 @@
 // across layouts, download then play, the download cap, and what it hears when it
 // leaves the window.
 
-#include "compose/ZEAudioPlayerView.h"
-
 #include <gtest/gtest.h>
 
+#include "compose/ZEAudioPlayerView.h"
 #include "core/AudioManager.h"
 #include "core/AudioTestSupport.h"
 #include "frame/ZAActivityIndicatorView.h"
