@@ -5,14 +5,19 @@
 namespace {
 
 std::mutex gSharedMutex;
-std::shared_ptr<AmrManager> gShared;
+// Kept until the process ends: never destroyed at exit, after the threads it joins.
+std::shared_ptr<AmrManager>& gSharedRef() {
+  static auto* shared = new std::shared_ptr<AmrManager>;
+  return *shared;
+}
 
 }  // namespace
 
 std::shared_ptr<AmrManager> AmrManager::sharedRef() {
   std::lock_guard lock(gSharedMutex);
-  if (!gShared) gShared = std::make_shared<AmrManager>();
-  return gShared;
+  auto& shared = gSharedRef();
+  if (!shared) shared = std::make_shared<AmrManager>();
+  return shared;
 }
 
 AmrManager& AmrManager::sharedInstance() { return *sharedRef(); }
@@ -21,7 +26,7 @@ void AmrManager::purgeSharedInstance() {
   std::shared_ptr<AmrManager> old;
   {
     std::lock_guard lock(gSharedMutex);
-    old = std::move(gShared);
+    old = std::move(gSharedRef());
   }
 }
 

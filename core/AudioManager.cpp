@@ -13,7 +13,11 @@
 namespace {
 
 std::mutex gSharedMutex;
-std::shared_ptr<AudioManager> gShared;
+// Kept until the process ends: never destroyed at exit, after the run loops it uses.
+std::shared_ptr<AudioManager>& gSharedRef() {
+  static auto* shared = new std::shared_ptr<AudioManager>;
+  return *shared;
+}
 
 constexpr const char* kRecordTick = "recordTick";
 
@@ -61,8 +65,9 @@ media::AudioRecorderSettings settingsFor(std::int32_t encoding) {
 
 std::shared_ptr<AudioManager> AudioManager::sharedRef() {
   std::lock_guard lock(gSharedMutex);
-  if (!gShared) gShared = std::make_shared<AudioManager>();
-  return gShared;
+  auto& shared = gSharedRef();
+  if (!shared) shared = std::make_shared<AudioManager>();
+  return shared;
 }
 
 AudioManager& AudioManager::sharedInstance() { return *sharedRef(); }
@@ -71,7 +76,7 @@ void AudioManager::purgeSharedInstance() {
   std::shared_ptr<AudioManager> old;
   {
     std::lock_guard lock(gSharedMutex);
-    old = std::move(gShared);
+    old = std::move(gSharedRef());
   }
 }
 

@@ -172,6 +172,8 @@ TEST_F(RecordTest, AFailedWriteEndsTheRecordingWithAnError) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_TRUE(ended);
+  // Capture may run ahead of the encoder, which then reports its progress first.
+  std::erase(heard_->events, "progress");
   EXPECT_EQ(heard_->events, (std::vector<std::string>{"error 录音错误", "finished"}));
   EXPECT_GT(recorder_->audioInfo().writeError.load(), 0);
 }
