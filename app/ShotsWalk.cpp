@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/LoginRequest.h"
+#include "app/ListCommand.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
@@ -34,6 +35,23 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
       {"home-menu-closed", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          w.restAtCentre();
+         return ShotStep::kShoot;
+       }},
+      // The home feed's list on a screen of its own, with its pictures.
+      {"feed-list", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         auto uid = ZAConfigs::sharedInstance().uid();
+         if (!stack || !uid) return ShotStep::kStop;
+         w.restAtCentre();
+         stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)),
+                                   false, 0);
+         return ShotStep::kShoot;
+       }},
+      {"", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         stack->popWidget(stack->currentWidget().get(), false);
          return ShotStep::kShoot;
        }},
       // The menu's destinations, each opened from its row.
