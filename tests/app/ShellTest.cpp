@@ -223,6 +223,11 @@ TEST_F(ShellTest, APushWhileRunningIsOnlyLogged) {
 
 TEST_F(ShellTest, LinksGoToTheKitOfTheirSourceApplication) {
   auto shell = launch();
+  std::vector<std::string> responses;
+  int token = 0;
+  base::NotificationCenter::defaultCenter().addObserver(
+      &token, "WeiXinOnResp",
+      [&](const base::Notification& n) { responses.push_back(n.object.stringValue()); });
   EXPECT_TRUE(shell->openURL("tencent100264951://qzapp", "com.tencent.mqq"));
   EXPECT_TRUE(shell->openURL("wb2837194650://response", "com.sina.weibo"));
   EXPECT_TRUE(shell->openURL("wx3c9d2a7b5e1f4068://pay", "com.tencent.xin"));
@@ -232,6 +237,10 @@ TEST_F(ShellTest, LinksGoToTheKitOfTheirSourceApplication) {
                 .size(),
             3u);
   EXPECT_FALSE(has(journal(), "kit.qq.url other://x"));
+  // WeChat's response reaches the share screens once, whichever way the link came.
+  EXPECT_TRUE(shell->handleOpenURL("wx3c9d2a7b5e1f4068://share"));
+  EXPECT_EQ(responses, (std::vector<std::string>{"wx3c9d2a7b5e1f4068://pay", "wx3c9d2a7b5e1f4068://share"}));
+  base::NotificationCenter::defaultCenter().removeObserver(&token);
 }
 
 TEST_F(ShellTest, BackgroundForegroundActiveAndTerminationRunTheirLists) {
