@@ -55,8 +55,8 @@ void setUp() {
   if (auto me = configs.myUserInfo()) me->setName(std::string("王小明"));
   auto rows = base::Array::make();
   for (const char* id : {"DynamicViewController", "ZAMessageCenterViewController", "ZADetailViewController",
-                         "ZATeamHomePageViewController", "ZATeamDetailViewController", "ZATeamRepasteViewController",
-                         "ZEFortuneController", "ZAAppListViewController"})
+                         "ZATeamHomePageViewController", "ZATeamDetailViewController",
+                         "ZATeamRepasteViewController", "ZEFortuneController", "ZAAppListViewController"})
     rows->push(base::Value(base::Dictionary::make({{"uuid", id}, {"class", "FuzzScreen"}})));
   ZENavigationController::setRegistryRows(rows);
   gShell = ZEAppStartup::launch();

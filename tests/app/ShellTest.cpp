@@ -447,6 +447,8 @@ TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
       ShotStep::push("detail", "ZADetailViewController",
                      base::Value(base::Dictionary::make({{"repasteId", "7"}}))),
       ShotStep::menuRow("messages", 5),
+      ShotStep::screen("made", [] { return base::ClassRegistry::createAs<Widget>("TestShellScreen"); }),
+      ShotStep::screen("not-made", [] { return std::shared_ptr<Widget>(); }),
   };
   ShotsWalk walk(options);
   ASSERT_EQ(walk.run(), 0);
@@ -454,9 +456,9 @@ TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
   std::vector<std::string> names;
   for (const auto& path : walk.written()) names.push_back(path.filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"01-menu-screen.png", "02-fortune.png", "03-detail.png",
-                                             "04-messages.png"}));
+                                             "04-messages.png", "05-made.png"}));
   // Each step starts from the centre at rest: the cover was closed before the detail,
-  // and the menu row replaced the main screen.
+  // the menu row replaced the main screen, and the made screen was popped again.
   EXPECT_EQ(uuids(*shell_->mainNavigationController()),
             (std::vector<std::string>{"ZAMessageCenterViewController"}));
   EXPECT_EQ(shell_->qvSidePanelController()->state(), QVSidePanelController::kStateCenter);
