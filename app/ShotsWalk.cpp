@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "account/LoginRequest.h"
+#include "app/ListCommand.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "frame/QVSidePanelController.h"
+#include "frame/ZENavigationController.h"
 #include "platform/base/Error.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageDownloader.h"
@@ -28,6 +30,22 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
       {"home-menu-closed", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          w.shell().qvSidePanelController()->showCenterPanelAnimated(true);
+         return true;
+       }},
+      // The home feed's list on a screen of its own, with its pictures.
+      {"feed-list", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         auto uid = ZAConfigs::sharedInstance().uid();
+         if (!stack || !uid) return false;
+         stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)),
+                                   false, 0);
+         return true;
+       }},
+      {"", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         stack->popWidget(stack->currentWidget().get(), false);
          return true;
        }},
   };

@@ -88,7 +88,8 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
       {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> expected;
-  for (const char* name : {"01-login-cover", "02-home", "03-home-menu-open", "04-home-menu-closed"})
+  for (const char* name :
+       {"01-login-cover", "02-home", "03-home-menu-open", "04-home-menu-closed", "05-feed-list"})
     expected.push_back((out.path() / (std::string(name) + ".png")).string());
   std::vector<std::string> printed;
   std::string line;
