@@ -228,7 +228,8 @@ ui::ViewRef ZAAudioViewController::loadView() {
   labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
   labelOfLocation_->setText("位于...");
   buttonOfLocation_->addSubview(labelOfLocation_);
-  imageViewOfLocationBackground_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  imageViewOfLocationBackground_ =
+      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
   imageViewOfLocationBackground_->setFrame({5, 38, 294, 110});
   imageViewOfLocationBackground_->setHidden(true);
   buttonOfLocation_->addSubview(imageViewOfLocationBackground_);
@@ -272,8 +273,8 @@ ui::ViewRef ZAAudioViewController::loadView() {
     recordView_->addSubview(view);
     ring = view;
   }
-  recordButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom,
-                                               gfx::Rect(centre.x - 40, centre.y - 40, 80, 80));
+  recordButton_ =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(centre.x - 40, centre.y - 40, 80, 80));
   recordButton_->setImage(image("voice_btn_record@2x.png"), ui::kStateNormal);
   recordButton_->setImage(image("voice_btn_record_pressed@2x.png"), ui::kStateHighlighted);
   recordButton_->addTarget(
@@ -341,9 +342,9 @@ void ZAAudioViewController::setState(int state) {
   view();
   state_ = state;
   // The text and its tools stand behind the recording panel until there is a clip.
-  for (ui::View* v : std::initializer_list<ui::View*>{inputBgImage_.get(), inputAreaView_.get(), buttonOfPhoto_.get(),
-                                                      buttonOfEmotion_.get(), buttonOfAt_.get(),
-                                                      buttonOfLocation_.get()})
+  for (ui::View* v :
+       std::initializer_list<ui::View*>{inputBgImage_.get(), inputAreaView_.get(), buttonOfPhoto_.get(),
+                                        buttonOfEmotion_.get(), buttonOfAt_.get(), buttonOfLocation_.get()})
     v->setHidden(state != kRecorded);
   exitButton_->setHidden(state == kRecorded);
   cancelButton_->setHidden(state != kRecorded);
@@ -628,8 +629,9 @@ void ZAAudioViewController::switchEmotional(bool show) {
   if (show == emotionalViewIsShow_) return;
   const double h = screenHeight();
   if (!zafaceinput_) {
-    zafaceinput_ = std::make_shared<ZAFaceInputView>(gfx::Rect(0, h - 20, 320, ZAFaceInputView::kHeight),
-                                                     std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
+    zafaceinput_ =
+        std::make_shared<ZAFaceInputView>(gfx::Rect(0, h - 20, 320, ZAFaceInputView::kHeight),
+                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
     view()->addSubview(zafaceinput_);
   }
   emotionalViewIsShow_ = show;
@@ -714,7 +716,8 @@ void ZAAudioViewController::onselectAlbum(ui::ViewController& camera) {
   openAlbumPicker();
 }
 
-void ZAAudioViewController::cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) {
+void ZAAudioViewController::cameraDidFinishPicking(ui::ViewController& camera,
+                                                   const base::DictionaryRef& info) {
   camera.dismissViewController(false);
   gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
   auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoViewController");
@@ -736,8 +739,8 @@ void ZAAudioViewController::albumPickerDidFinishPicking(AlbumListPickerControlle
   if (!assets || assets->empty()) return;
   auto asset = assets->at(0).objectAs<services::PhotoAsset>();
   if (!asset) return;
-  useProcessPhoto(base::Dictionary::make(
-      {{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}}));
+  useProcessPhoto(
+      base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}}));
 }
 
 void ZAAudioViewController::albumPickerDidCancel(AlbumListPickerController&) {
@@ -805,7 +808,8 @@ void ZAAudioViewController::toLocation() {
 
 void ZAAudioViewController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                            const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController(); navigation && navigation->viewControllers().size() > 1)
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
     navigation->popViewController(true);
   else
     picker.dismissViewController(true);

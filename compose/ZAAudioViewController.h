@@ -172,8 +172,8 @@ class ZAAudioViewController : public ZA3ViewController,
   base::Timer ringTimer_;
   std::shared_ptr<ui::ViewController> imagePickerController_;
   std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
-  std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_, exitKeybroad_,
-      mapView_, bottomBackground_;
+  std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
+      exitKeybroad_, mapView_, bottomBackground_;
   std::shared_ptr<ui::View> rings_[3];
   std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_, recordPicBg_,
       imageViewOfLocationBackground_;

@@ -2,11 +2,10 @@
 // errors, the 90 s stop, cancel and leave, the meter and rings, the hot topic and
 // the upload arguments of a post; screens rendered to PNG.
 
-#include "compose/ZAAudioViewController.h"
-
 #include <gtest/gtest.h>
 
 #include "ComposeTestSupport.h"
+#include "compose/ZAAudioViewController.h"
 #include "compose/ZEAudioPlayerView.h"
 #include "core/AmrManager.h"
 #include "core/AudioManager.h"
@@ -94,7 +93,8 @@ TEST_F(VoiceComposerTest, ARecordingOfMoreThanTwoSecondsIsKeptForReplay) {
   EXPECT_GT(voice_test::fileSize(composer_->filepath()), 6u);
   // The clip waits among the record upload's files, not in the picture cache.
   auto folder = ZEDataManager::sharedInstance().getZEDataForCategory("ZAUploadDataRecord")->getCacheDir();
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(composer_->filepath()).parent_path(), folder));
+  EXPECT_TRUE(
+      std::filesystem::equivalent(std::filesystem::path(composer_->filepath()).parent_path(), folder));
   EXPECT_EQ(composer_->inputAreaView().text(), Ctl::kDefaultTitle);
   EXPECT_FALSE(composer_->playerView().isHidden());
   EXPECT_EQ(composer_->playerView().times(), 3u);
@@ -166,8 +166,13 @@ TEST_F(VoiceComposerTest, TheMeterLiftsQuietSoundsAndTheRingsSpreadOut) {
     std::int32_t level;
     int flicker;
     double height;
-  } cases[] = {{0, 1, 69},   {-160, 1, 0},        {-40, 1, 120 * 69.0 / 160}, {-41, 0, (119 + 0) * 69.0 / 160},
-               {-100, 0, 96 * 69.0 / 160}, {-100, 1, 97 * 69.0 / 160}, {-159, 1, 73 * 69.0 / 160}};
+  } cases[] = {{0, 1, 69},
+               {-160, 1, 0},
+               {-40, 1, 120 * 69.0 / 160},
+               {-41, 0, (119 + 0) * 69.0 / 160},
+               {-100, 0, 96 * 69.0 / 160},
+               {-100, 1, 97 * 69.0 / 160},
+               {-159, 1, 73 * 69.0 / 160}};
   for (auto c : cases) EXPECT_NEAR(Ctl::volumeHeightForLevel(c.level, c.flicker), c.height, 1e-9) << c.level;
   open();
   composer_->setPower(-100, 0);
@@ -194,8 +199,9 @@ TEST_F(VoiceComposerTest, PostsTheClipWithTheRewrittenTextPictureAndPlace) {
   text.setSelectedRange({2, 0});
   ZAFaceInputView panel({0, 0, 320, 216}, {}, 1);
   composer_->faceInputViewFaceSelect(panel, "微笑");
-  composer_->zaFriendSelectDidSelected(*composer_, base::Array::make({base::Value(
-                                                       base::Dictionary::make({{"fuid", "42"}, {"fname", "Ann"}}))}));
+  composer_->zaFriendSelectDidSelected(
+      *composer_,
+      base::Array::make({base::Value(base::Dictionary::make({{"fuid", "42"}, {"fname", "Ann"}}))}));
   composer_->useImage(gfx::Image::create(40, 30));
   auto place = base::Dictionary::make({{"name", "西湖"}, {"x", "120.1"}, {"y", "30.2"}});
   composer_->lbsDetailControllerDidSelected(*composer_, place);
@@ -256,7 +262,8 @@ TEST_F(VoiceComposerTest, TheHotTopicFillsAnEmptyTextAndARemovedPlaceSendsNoPlac
   EXPECT_EQ(args->get(ZAUploadDataRecord::kTxtContent).stringValue(), "#春天的声音#");
   EXPECT_FALSE(args->contains(ZAUploadDataRecord::kLocation));
   EXPECT_FALSE(args->contains(ZAUploadDataRecord::kLat));
-  EXPECT_FALSE(args->contains(ZAUploadDataRecord::kHasPic) && args->get(ZAUploadDataRecord::kHasPic).boolValue());
+  EXPECT_FALSE(args->contains(ZAUploadDataRecord::kHasPic) &&
+               args->get(ZAUploadDataRecord::kHasPic).boolValue());
 }
 
 TEST(VoiceTopicTest, OnlyAnOpenWindowSetsTheTopic) {
@@ -271,9 +278,11 @@ TEST(VoiceTopicTest, OnlyAnOpenWindowSetsTheTopic) {
   for (auto c : cases) {
     ZAVoiceTopic topic;
     topic.parse(ZEJson::jsonWithObject(base::Value(base::Dictionary::make(
-        {{"voice_topic", base::Value(base::Dictionary::make(
-                             {{"id", "9"}, {"title", "t"}, {"content", "c"}, {"begintime", c.begin},
-                              {"endtime", c.end}}))}}))));
+        {{"voice_topic", base::Value(base::Dictionary::make({{"id", "9"},
+                                                             {"title", "t"},
+                                                             {"content", "c"},
+                                                             {"begintime", c.begin},
+                                                             {"endtime", c.end}}))}}))));
     EXPECT_EQ(topic.hasTopic(), c.has) << c.begin << " " << c.end;
     EXPECT_EQ(topic.topicId(), c.has ? 9 : 0);
   }
