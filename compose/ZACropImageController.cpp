@@ -25,7 +25,8 @@ ui::ViewRef ZACropImageController::loadView() {
     auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom,
                                           gfx::Rect(x, 15, 70, bg.isNull() ? 34 : bg.size().height));
     b->setBackgroundImage(bg, ui::kStateNormal);
-    b->setBackgroundImage(compose_views::stretchable("btn_takephoto_action_pressed.png", 20, 0), ui::kStateHighlighted);
+    b->setBackgroundImage(compose_views::stretchable("btn_takephoto_action_pressed.png", 20, 0),
+                          ui::kStateHighlighted);
     b->setFont(gfx::Font::boldSystemFont(14));
     b->setTitle(title);
     for (unsigned state : {ui::kStateNormal, ui::kStateHighlighted, ui::kStateSelected}) {
@@ -37,8 +38,10 @@ ui::ViewRef ZACropImageController::loadView() {
   };
   cancelButton_ = button("取消", 32);
   useButton_ = button("使用", 216);
-  cancelButton_->addTarget(this, [this](ui::Control&) { onCancelClick(); }, ui::kTouchUpInside);
-  useButton_->addTarget(this, [this](ui::Control&) { onUseClicked(); }, ui::kTouchUpInside);
+  cancelButton_->addTarget(
+      this, [this](ui::Control&) { onCancelClick(); }, ui::kTouchUpInside);
+  useButton_->addTarget(
+      this, [this](ui::Control&) { onUseClicked(); }, ui::kTouchUpInside);
   return root;
 }
 
@@ -62,7 +65,8 @@ void ZACropImageController::setCropType(int type, const gfx::Image& source) {
       mask = std::make_shared<ZERectCropPatView>(gfx::Rect(0, 0, width, height));
       rect = {0, 0, 320, 460};
       break;
-    default: return;  // no mask, no photo
+    default:
+      return;  // no mask, no photo
   }
   mask->setCropRect(rect);
   mask->setFixOutSize({0, 0});

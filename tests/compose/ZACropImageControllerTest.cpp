@@ -96,7 +96,8 @@ TEST_F(CropTest, PinchScalesAtHalfRateAndCropsExactPixels) {
   crop_->useButton().sendActionsForControlEvents(ui::kTouchUpInside);
   gfx::Rect r = rectValueForKey(*delegate_->result, ZACropImageController::kCroppedRect);
   EXPECT_EQ(r, gfx::Rect(110, 230, 320, 460));
-  auto out = delegate_->result->get(ZACropImageController::kCroppedImage).objectAs<gfx::ImageObject>()->image();
+  auto out =
+      delegate_->result->get(ZACropImageController::kCroppedImage).objectAs<gfx::ImageObject>()->image();
   ASSERT_EQ(out.pixelWidth(), 320);
   ASSERT_EQ(out.pixelHeight(), 460);
   for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 459}, {319, 459}, {157, 201}})
@@ -109,8 +110,8 @@ TEST_F(CropTest, PinchedSmallerGrowsBackAndZeroDistanceIsSkipped) {
   auto b = window_->beginTouch({100, 230});  // both fingers on one point
   window_->moveTouch(a, {50, 230});
   EXPECT_EQ(frame(), gfx::Rect(0, 0, 320, 460));  // no scale from a zero distance
-  window_->moveTouch(b, {150, 230});  // 50 → 100 apart... then pinch in
-  window_->moveTouch(b, {75, 230});   // 100 → 25: a quarter, half the rate: 0.5
+  window_->moveTouch(b, {150, 230});              // 50 → 100 apart... then pinch in
+  window_->moveTouch(b, {75, 230});               // 100 → 25: a quarter, half the rate: 0.5
   EXPECT_LT(frame().size.width, 320);
   window_->endTouch(a);
   advance(0.5);
