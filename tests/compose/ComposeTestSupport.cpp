@@ -31,6 +31,7 @@ void ComposeTest::TearDown() {
   ZEUploadQueueItemsManager::installHandlers();
   base::RunLoop::current().runUntilIdle();
   ZAConfigs::resetSharedInstance();
+  services::PhotoLibrary::setRootOverride(std::nullopt);
   window_.reset();
   base::Clock::uninstall();
 }
