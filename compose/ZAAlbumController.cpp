@@ -37,7 +37,8 @@ using compose_views::image;
 using compose_views::stretchable;
 
 struct AlbumLauncher : ZAComposerLaunching {
-  void presentFromController(const std::shared_ptr<ui::ViewController>& controller, const base::Value&) override {
+  void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
+                             const base::Value&) override {
     ZAAlbumController::presentFromController(controller);
   }
 };
@@ -63,8 +64,10 @@ TAVELO_REGISTER_CLASS_NAMED(AlbumLauncher, "ZAAlbumController");
 ZAAlbumController::ZAAlbumController()
     : sns_(std::make_unique<ZASnsShare>(ZASnsShare::kPhoto, [this] { updateShareButtons(); })) {
   auto& center = base::NotificationCenter::defaultCenter();
-  center.addObserver(this, ui::Keyboard::kWillShow, [this](const base::Notification& n) { _onKeyboardWillShow(n); });
-  center.addObserver(this, ui::Keyboard::kWillHide, [this](const base::Notification& n) { _onKeyboardWillHide(n); });
+  center.addObserver(this, ui::Keyboard::kWillShow,
+                     [this](const base::Notification& n) { _onKeyboardWillShow(n); });
+  center.addObserver(this, ui::Keyboard::kWillHide,
+                     [this](const base::Notification& n) { _onKeyboardWillHide(n); });
 }
 
 ZAAlbumController::~ZAAlbumController() {
@@ -101,10 +104,12 @@ void ZAAlbumController::viewDidLoad() {
   const double height = ui::Screen::main().bounds().size.height - 64;
   root->setFrame({0, 0, 320, height});
   compose_views::tileBackground(*root);
-  setRightBarItemView(ZANavigationButtonHelper::createNavView(image("global_btn_determine@2x.png"), {}, 0, this,
-                                                              [this](ui::Control&) { _onRightNavigationButtonClick(); }));
-  setLeftBarItemView(ZANavigationButtonHelper::createNavView(image("global_btn_cancel@2x.png"), {}, -6, this,
-                                                             [this](ui::Control&) { _onLeftNavigationButtonClick(); }));
+  setRightBarItemView(
+      ZANavigationButtonHelper::createNavView(image("global_btn_determine@2x.png"), {}, 0, this,
+                                              [this](ui::Control&) { _onRightNavigationButtonClick(); }));
+  setLeftBarItemView(
+      ZANavigationButtonHelper::createNavView(image("global_btn_cancel@2x.png"), {}, -6, this,
+                                              [this](ui::Control&) { _onLeftNavigationButtonClick(); }));
   setTitleView(compose_views::titleLabel("选择相册"));
 
   scorllViewOfMain_ = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, 320, height));
@@ -113,7 +118,8 @@ void ZAAlbumController::viewDidLoad() {
   viewOfMainScrollContent_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, height));
   scorllViewOfMain_->addSubview(viewOfMainScrollContent_);
 
-  imageViewPictureListBg_ = std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  imageViewPictureListBg_ =
+      std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
   imageViewPictureListBg_->setFrame({8, 8, 304, 83});
   imageViewPictureListBg_->setUserInteractionEnabled(true);
   viewOfMainScrollContent_->addSubview(imageViewPictureListBg_);
@@ -129,7 +135,8 @@ void ZAAlbumController::viewDidLoad() {
 
   viewOfBottomContent_ = std::make_shared<ui::View>(gfx::Rect(0, 101, 320, 340));
   viewOfMainScrollContent_->addSubview(viewOfBottomContent_);
-  imageViewPictureDescBg_ = std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  imageViewPictureDescBg_ =
+      std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
   imageViewPictureDescBg_->setFrame({8, 0, 304, 80});
   viewOfBottomContent_->addSubview(imageViewPictureDescBg_);
   photoInfoTextView_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 4, 296, 72));
@@ -152,21 +159,25 @@ void ZAAlbumController::viewDidLoad() {
     return b;
   };
   btnSelectAlbum_ = rowButton(90);
-  btnSelectAlbum_->addTarget(this, [this](ui::Control&) { toSwitchAlbum(); }, ui::kTouchUpInside);
+  btnSelectAlbum_->addTarget(
+      this, [this](ui::Control&) { toSwitchAlbum(); }, ui::kTouchUpInside);
   snsShareButton_ = rowButton(133);
   snsShareButton_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateDisabled);
   snsShareButton_->setTitle("同步到");
   snsShareButton_->setTitleColor(gfx::Color::hex(0x666666), ui::kStateDisabled);
   snsShareButton_->setEnabled(false);
   sinaButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(206, 133, 44, 33));
-  sinaButton_->addTarget(this, [this](ui::Control&) { sinaButtonPressed(); }, ui::kTouchUpInside);
+  sinaButton_->addTarget(
+      this, [this](ui::Control&) { sinaButtonPressed(); }, ui::kTouchUpInside);
   viewOfBottomContent_->addSubview(sinaButton_);
   qqButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(258, 133, 44, 33));
-  qqButton_->addTarget(this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
+  qqButton_->addTarget(
+      this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
   viewOfBottomContent_->addSubview(qqButton_);
   btnLocation_ = rowButton(181);
   btnLocation_->setTitle("位于...");
-  btnLocation_->addTarget(this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
+  btnLocation_->addTarget(
+      this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
   imageViewOfMapBackground_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
   imageViewOfMapBackground_->setFrame({13, 214, 294, 116});
   imageViewOfMapBackground_->setHidden(true);
@@ -193,8 +204,10 @@ void ZAAlbumController::viewWillDisappear(bool) { sns_->detachQQ(); }
 
 void ZAAlbumController::updateShareButtons() {
   if (!sinaButton_) return;
-  sinaButton_->setImage(image(sns_->canShareWeibo() ? ZASnsShare::kWeiboOn : ZASnsShare::kWeiboOff), ui::kStateNormal);
-  qqButton_->setImage(image(sns_->canShareQQ() ? ZASnsShare::kQzoneOn : ZASnsShare::kQzoneOff), ui::kStateNormal);
+  sinaButton_->setImage(image(sns_->canShareWeibo() ? ZASnsShare::kWeiboOn : ZASnsShare::kWeiboOff),
+                        ui::kStateNormal);
+  qqButton_->setImage(image(sns_->canShareQQ() ? ZASnsShare::kQzoneOn : ZASnsShare::kQzoneOff),
+                      ui::kStateNormal);
 }
 
 // --- Sources ---
@@ -210,8 +223,8 @@ void ZAAlbumController::switchTakePhoto(bool take) {
   ZECameraPresenting::Options options;
   options.animated = false;
   source_ = Source::Camera;
-  photopicker_ =
-      camera->presentFromController(self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
+  photopicker_ = camera->presentFromController(
+      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
 }
 
 void ZAAlbumController::showAlbumList() {
@@ -273,7 +286,8 @@ void ZAAlbumController::useProcessPhoto(const base::DictionaryRef& result) {
   asyncLoadPicturesCompleted_ = true;
 }
 
-void ZAAlbumController::albumPickerDidFinishPicking(AlbumListPickerController&, const base::DictionaryRef& info) {
+void ZAAlbumController::albumPickerDidFinishPicking(AlbumListPickerController&,
+                                                    const base::DictionaryRef& info) {
   dismissViewController(true);
   asyncLoadPicturesCompleted_ = false;
   const std::uint64_t generation = ++loadGeneration_;
@@ -368,10 +382,12 @@ void ZAAlbumController::_loadSelectedPicture() {
     auto frame = std::make_shared<ui::ImageView>(stretchable("news_bg_gift@2x.png", 5, 5));
     frame->setFrame({p * w + c * 73 + 5, r * 73.0, 65, 65});
     content->addSubview(frame);
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(p * w + c * 73 + 10, r * 73.0 + 5, 55, 55));
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom,
+                                               gfx::Rect(p * w + c * 73 + 10, r * 73.0 + 5, 55, 55));
     button->setBackgroundImage(selectedPictrueArr_[i], ui::kStateNormal);
     button->setTag(i);
-    button->addTarget(this, [this, i](ui::Control&) { _toShowPictureDetail(i); }, ui::kTouchUpInside);
+    button->addTarget(
+        this, [this, i](ui::Control&) { _toShowPictureDetail(i); }, ui::kTouchUpInside);
     content->addSubview(button);
   }
   updateContentSize();
@@ -397,7 +413,8 @@ void ZAAlbumController::_toShowPictureDetail(int index) {
 gfx::Image ZAAlbumController::pictureAtIndex(int index) const {
   if (index < 0) return {};
   if (!selectedBigOfPictrueArr_.empty())
-    return index < static_cast<int>(selectedBigOfPictrueArr_.size()) ? selectedBigOfPictrueArr_[index] : gfx::Image();
+    return index < static_cast<int>(selectedBigOfPictrueArr_.size()) ? selectedBigOfPictrueArr_[index]
+                                                                     : gfx::Image();
   return index < static_cast<int>(selectedPictrueArr_.size()) ? selectedPictrueArr_[index] : gfx::Image();
 }
 
@@ -410,7 +427,8 @@ void ZAAlbumController::pictureDetailLeftButtonClick() {}
 void ZAAlbumController::pictureDetailRightButtonClick(int index) {
   if (index < 0 || index >= static_cast<int>(selectedPictrueArr_.size())) return;
   selectedPictrueArr_.erase(selectedPictrueArr_.begin() + index);
-  if (index < static_cast<int>(selectedAssetIds_.size())) selectedAssetIds_.erase(selectedAssetIds_.begin() + index);
+  if (index < static_cast<int>(selectedAssetIds_.size()))
+    selectedAssetIds_.erase(selectedAssetIds_.begin() + index);
   if (index < static_cast<int>(selectedBigOfPictrueArr_.size()))
     selectedBigOfPictrueArr_.erase(selectedBigOfPictrueArr_.begin() + index);
   _loadSelectedPicture();
@@ -441,7 +459,8 @@ void ZAAlbumController::_onRightNavigationButtonClick() {
 
 // --- Description ---
 
-bool ZAAlbumController::shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) {
+bool ZAAlbumController::shouldChangeText(ui::TextView& view, ui::TextRange range,
+                                         const std::string& replacement) {
   if (replacement == "\n") {
     view.resignFirstResponder();
     return false;
@@ -458,7 +477,10 @@ void ZAAlbumController::_onKeyboardWillShow(const base::Notification& note) {
   const double y = selectedPictrueArr_.size() > 3 ? 100 : 0;
   std::weak_ptr<ZAAlbumController> weak = self();
   ui::Animation::animate(
-      duration, [scroll, y] { scroll->setContentOffset({0, y}); },
+      duration,
+      [scroll, y] {
+        scroll->setContentOffset({0, y});
+      },
       [weak](bool) {
         if (auto s = weak.lock()) s->view()->addGestureRecognizer(s->viewClickRecognizer_);
       });
@@ -539,7 +561,8 @@ void ZAAlbumController::toLocation() {
   if (locationInfo_->empty()) {
     auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
     if (picker)
-      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), true);
+      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
+                                    true);
     return;
   }
   auto* window = ui::Application::shared().keyWindow();
@@ -561,8 +584,10 @@ void ZAAlbumController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) 
   }
 }
 
-void ZAAlbumController::lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController(); navigation && navigation->viewControllers().size() > 1)
+void ZAAlbumController::lbsDetailControllerDidSelected(ui::ViewController& picker,
+                                                       const base::DictionaryRef& place) {
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
     navigation->popViewController(true);
   else
     picker.dismissViewController(true);
@@ -624,8 +649,8 @@ void ZAAlbumController::_submitPictures() {
     std::snprintf(stamp, sizeof stamp, "%f", ZAUtils_Time::getCurrentTime());
     args.set(ZAUploadDataAlbum::kTimestamp, std::string(stamp));
     if (album) args.set(ZAUploadDataAlbum::kAlbumId, selectedAblumInfo_.getStringForKey("albumid"));
-    args.set(ZAUploadDataAlbum::kAlbumName,
-             album ? selectedAblumInfo_.getStringForKey("title") : std::string(actId_ ? "照片活动" : "手机相册"));
+    args.set(ZAUploadDataAlbum::kAlbumName, album ? selectedAblumInfo_.getStringForKey("title")
+                                                  : std::string(actId_ ? "照片活动" : "手机相册"));
     args.set(ZAUploadDataAlbum::kSrcFileName, "snapper");
     args.set(ZAUploadDataAlbum::kContent, base::Value(gfx::ImageObject::make(photo)));
     if (!album && actId_) log.addLog(112, std::string("send"), *actId_);

@@ -48,8 +48,8 @@ class ZAAlbumController : public ui::ViewController,
   ZAAlbumController();
   ~ZAAlbumController() override;
 
-  static std::shared_ptr<ZAAlbumController> presentFromController(const std::shared_ptr<ui::ViewController>& controller,
-                                                                  std::optional<std::string> actId = std::nullopt);
+  static std::shared_ptr<ZAAlbumController> presentFromController(
+      const std::shared_ptr<ui::ViewController>& controller, std::optional<std::string> actId = std::nullopt);
   // The signed-in user's file of the album chosen last (none while nobody is signed in).
   static std::optional<std::filesystem::path> selectionPath();
 
@@ -101,7 +101,8 @@ class ZAAlbumController : public ui::ViewController,
   void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
   void cameraDidCancel(ui::ViewController& camera) override;
   void onselectAlbum(ui::ViewController& camera) override;
-  void albumPickerDidFinishPicking(AlbumListPickerController& picker, const base::DictionaryRef& info) override;
+  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
+                                   const base::DictionaryRef& info) override;
   void albumPickerDidCancel(AlbumListPickerController& picker) override;
   void useProcessPhoto(const base::DictionaryRef& result) override;
   void cancelProcessPhoto() override;

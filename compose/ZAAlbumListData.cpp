@@ -14,8 +14,8 @@ std::shared_ptr<ZEDataRequest> ZAAlbumListData::getDataRequestForTask(const std:
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   request->setHttpMethod(ZEDataRequest::kHttpGet);
   request->setRequestApi("/mobile/agent3.json");
-  request->requestParams()->set("rurl",
-                                ZAUtils_URL::sharedInstance().convertTo20URL("/photo/albumlist.php?&uid=&n=9999", 0));
+  request->requestParams()->set(
+      "rurl", ZAUtils_URL::sharedInstance().convertTo20URL("/photo/albumlist.php?&uid=&n=9999", 0));
   return request;
 }
 
@@ -36,7 +36,8 @@ std::shared_ptr<ZEDataRequest> ZACreateAlbum::getDataRequestForTask(const std::s
   request->setHttpMethod(ZEDataRequest::kHttpPost);
   request->setRequestApi("/mobile/agent3.json");
   const auto& args = *task->argDict();
-  std::string path = "/capi/rest.php?&method=photo.createAlbum&title=" + Utils::urlEncodeString(args.get("title"));
+  std::string path =
+      "/capi/rest.php?&method=photo.createAlbum&title=" + Utils::urlEncodeString(args.get("title"));
   const auto& description = args.get("description");
   if (description.isString() && !description.stringValue().empty())
     path += "&desc=" + Utils::urlEncodeString(description);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "compose/ComposeViews.h"
+#include "compose/ZAAlbumListData.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZEDataManager.h"
@@ -15,8 +16,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
-
-#include "compose/ZAAlbumListData.h"
 
 namespace {
 constexpr int kRowViewTag = 1001;
@@ -40,7 +39,8 @@ ZAAblumRemoteListCellView::ZAAblumRemoteListCellView() : ui::View(gfx::Rect(0, 0
   labelOfTitle_->setFont(gfx::Font::systemFont(15));
   labelOfTitle_->setTextColor(gfx::Color::hex(0x333333));
   addSubview(labelOfTitle_);
-  imageViewOfSelectedBackground_ = std::make_shared<ui::ImageView>(compose_views::image("icon_select_bg@2x.png"));
+  imageViewOfSelectedBackground_ =
+      std::make_shared<ui::ImageView>(compose_views::image("icon_select_bg@2x.png"));
   imageViewOfSelectedBackground_->setFrame({280, 18, 22, 22});
   addSubview(imageViewOfSelectedBackground_);
   imageViewOfSelected_ = std::make_shared<ui::ImageView>(compose_views::image("icon_ugc_photo_selected.png"));
@@ -71,7 +71,8 @@ void ZAAblumRemoteListCellView::setImageUrl(const std::string& url) {
     imageViewOfTitle_->setImage(*image);
 }
 
-void ZAAblumRemoteListCellView::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& r) {
+void ZAAblumRemoteListCellView::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                         const ui::ImageDownloadResult& r) {
   if (!r.image.isNull()) imageViewOfTitle_->setImage(r.image);
 }
 
@@ -85,13 +86,15 @@ ZACreateAlbumController::~ZACreateAlbumController() {
 void ZACreateAlbumController::viewDidLoad() {
   auto root = view();
   compose_views::tileBackground(*root);
-  setRightBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("global_btn_determine@2x.png"),
-                                                              {0, 3, 0, 0}, -6, this, [this](ui::Control&) { onOK(); }));
-  setLeftBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("globle_return_btn_top@2x.png"),
-                                                             {0, 3, 0, 0}, -6, this,
-                                                             [this](ui::Control&) { onCancel(); }));
+  setRightBarItemView(
+      ZANavigationButtonHelper::createNavView(compose_views::image("global_btn_determine@2x.png"),
+                                              {0, 3, 0, 0}, -6, this, [this](ui::Control&) { onOK(); }));
+  setLeftBarItemView(
+      ZANavigationButtonHelper::createNavView(compose_views::image("globle_return_btn_top@2x.png"),
+                                              {0, 3, 0, 0}, -6, this, [this](ui::Control&) { onCancel(); }));
   setTitleView(compose_views::titleLabel("新建相册"));
-  auto background = std::make_shared<ui::ImageView>(compose_views::stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  auto background =
+      std::make_shared<ui::ImageView>(compose_views::stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
   background->setFrame({8, 8, 304, 150});
   root->addSubview(background);
   albumTitle_ = std::make_shared<ui::TextField>(gfx::Rect(16, 14, 288, 30));
@@ -133,17 +136,20 @@ void ZACreateAlbumController::onOK() {
 }
 
 void ZACreateAlbumController::finish() {
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
   if (hud_) hud_->hide(true);
   hud_.reset();
 }
 
 void ZACreateAlbumController::requestSuccessForTask(const std::shared_ptr<ZETask>&) {
   finish();
-  auto category = std::dynamic_pointer_cast<ZACreateAlbum>(ZEDataManager::sharedInstance().getZEDataForCategory("ZACreateAlbum"));
+  auto category = std::dynamic_pointer_cast<ZACreateAlbum>(
+      ZEDataManager::sharedInstance().getZEDataForCategory("ZACreateAlbum"));
   if (!category || !category->success()) return;
   ZALogService::sharedInstance().addLog(108, std::string("createalbum"));
-  if (auto d = delegate_.lock()) d->onCreateAlbum(category->albumId(), albumTitle_->text(), albumDescription_->text());
+  if (auto d = delegate_.lock())
+    d->onCreateAlbum(category->albumId(), albumTitle_->text(), albumDescription_->text());
 }
 
 void ZACreateAlbumController::requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) {
@@ -168,7 +174,9 @@ void ZACreateAlbumController::clickedButtonAtIndex(ui::ActionSheet& sheet, int i
 ZAAlbumRemoteListController::ZAAlbumRemoteListController() = default;
 ZAAlbumRemoteListController::~ZAAlbumRemoteListController() = default;
 
-void ZAAlbumRemoteListController::setDefaultSelectedAlbum(const ZEJson& album) { defaultSelectedAlbum_ = copyOf(album); }
+void ZAAlbumRemoteListController::setDefaultSelectedAlbum(const ZEJson& album) {
+  defaultSelectedAlbum_ = copyOf(album);
+}
 
 ZEJson ZAAlbumRemoteListController::albums() const {
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory("ZAAlbumListData");
@@ -178,13 +186,13 @@ ZEJson ZAAlbumRemoteListController::albums() const {
 void ZAAlbumRemoteListController::viewDidLoad() {
   auto root = view();
   compose_views::tileBackground(*root);
-  setRightBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("global_btn_add@2x.png"), {}, -6,
-                                                              this, [this](ui::Control&) { openCreateAlbum(); }));
-  setLeftBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("globle_return_btn_top@2x.png"), {},
-                                                             -6, this, [this](ui::Control&) {
-                                                               if (auto* n = navigationController())
-                                                                 n->popViewController(true);
-                                                             }));
+  setRightBarItemView(ZANavigationButtonHelper::createNavView(compose_views::image("global_btn_add@2x.png"),
+                                                              {}, -6, this,
+                                                              [this](ui::Control&) { openCreateAlbum(); }));
+  setLeftBarItemView(ZANavigationButtonHelper::createNavView(
+      compose_views::image("globle_return_btn_top@2x.png"), {}, -6, this, [this](ui::Control&) {
+        if (auto* n = navigationController()) n->popViewController(true);
+      }));
   setTitleView(compose_views::titleLabel("选择相册"));
   ablumListTableView_ = std::make_shared<ui::TableView>(root->bounds());
   ablumListTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
@@ -230,7 +238,8 @@ ui::TableViewCellRef ZAAlbumRemoteListController::cellForRow(ui::TableView&, ui:
 }
 
 void ZAAlbumRemoteListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-  if (auto d = delegate_.lock()) d->albumRemoteListDidSelected(copyOf(albums().getJsonForIndex(indexPath.row)), false);
+  if (auto d = delegate_.lock())
+    d->albumRemoteListDidSelected(copyOf(albums().getJsonForIndex(indexPath.row)), false);
   if (auto* navigation = navigationController()) navigation->popViewController(true);
 }
 

@@ -28,7 +28,8 @@ class ZAAlbumRemoteListDelegate {
 class ZACreateAlbumDelegate {
  public:
   virtual ~ZACreateAlbumDelegate() = default;
-  virtual void onCreateAlbum(std::int32_t albumId, const std::string& title, const std::string& description) = 0;
+  virtual void onCreateAlbum(std::int32_t albumId, const std::string& title,
+                             const std::string& description) = 0;
 };
 
 // One album row: the cover in a frame, the title and the selection mark.
@@ -52,7 +53,9 @@ class ZAAblumRemoteListCellView : public ui::View, public ui::ImageDownloaderDel
   std::string title_, url_;
 };
 
-class ZACreateAlbumController : public ui::ViewController, public ZEDataObserver, public ui::ActionSheetDelegate {
+class ZACreateAlbumController : public ui::ViewController,
+                                public ZEDataObserver,
+                                public ui::ActionSheetDelegate {
  public:
   ~ZACreateAlbumController() override;
   void setDelegate(std::weak_ptr<ZACreateAlbumDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -16,7 +16,9 @@ namespace {
 std::string text(const ZETask& task, const char* key) {
   return ZAUploadDataBase::textForm(task.argDict()->get(key)).value_or("");
 }
-std::string encoded(const ZETask& task, const char* key) { return Utils::urlEncodeString(task.argDict()->get(key)); }
+std::string encoded(const ZETask& task, const char* key) {
+  return Utils::urlEncodeString(task.argDict()->get(key));
+}
 // Numbers (ids, coordinates) go by their text form, encoded like the rest.
 std::string encodedText(const ZETask& task, const char* key) {
   return Utils::urlEncodeString(std::string_view(text(task, key)));
@@ -35,14 +37,16 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataAlbum::getDataRequestForTask(const st
   // Every value is encoded, the album id, activity id and coordinates included:
   // none of them can add a field to the inner query.
   std::string path = "/photo/post_pc.php?&uid=&title=" + encoded(*task, kName) +
-                     "&srcfilename=" + encoded(*task, kSrcFileName) + "&albumname=" + encoded(*task, kAlbumName) +
-                     "&albumid=" + encodedText(*task, kAlbumId) + "&from=iphone";
+                     "&srcfilename=" + encoded(*task, kSrcFileName) +
+                     "&albumname=" + encoded(*task, kAlbumName) + "&albumid=" + encodedText(*task, kAlbumId) +
+                     "&from=iphone";
   if (task->argDict()->contains(kActId)) path += "&act=" + encodedText(*task, kActId);
   if (task->argDict()->contains(kLocation))
     path += "&location=" + encoded(*task, kLocation) + "&lat=" + encodedText(*task, kLat) +
             "&lon=" + encodedText(*task, kLon);
   request->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL(path));
-  if (picture) request->imageParams()->set("picstream", base::Value(gfx::ImageObject::make(picture->orientedUp())));
+  if (picture)
+    request->imageParams()->set("picstream", base::Value(gfx::ImageObject::make(picture->orientedUp())));
   return request;
 }
 

@@ -25,7 +25,8 @@ class ZAUploadDataAlbum : public ZAUploadDataBase {
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   // Deletes the photo's file once the server has it.
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override;
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
   // The base's dictionary after the photo is written to its file; nothing when it
   // cannot be written.
   base::DictionaryRef serialize(const ZETask& task) override;

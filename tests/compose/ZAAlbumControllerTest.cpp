@@ -72,7 +72,8 @@ class PhotoComposerTest : public compose_test::ComposeTest {
   std::vector<int> queuedWidths() {
     std::vector<int> out;
     for (const auto& t : queued_)
-      out.push_back(t->argDict()->get(ZAUploadDataAlbum::kContent).objectAs<gfx::ImageObject>()->image().pixelWidth());
+      out.push_back(
+          t->argDict()->get(ZAUploadDataAlbum::kContent).objectAs<gfx::ImageObject>()->image().pixelWidth());
     return out;
   }
 
@@ -97,7 +98,8 @@ TEST_F(PhotoComposerTest, LastPickedFirstEverywhereAndOnlyItIsShared) {
   composer_->_onRightNavigationButtonClick();
   EXPECT_EQ(queuedWidths(), (std::vector<int>{12, 11, 10}));
   // An empty description uploads the default name but shares without a suffix.
-  EXPECT_EQ(queued_[0]->argDict()->get(ZAUploadDataAlbum::kName).stringValue(), ZAAlbumController::kDefaultName);
+  EXPECT_EQ(queued_[0]->argDict()->get(ZAUploadDataAlbum::kName).stringValue(),
+            ZAAlbumController::kDefaultName);
   EXPECT_EQ(weibo->posts, std::vector<std::string>{"statuses/upload.json 我在@桔瓦网分享了照片"});
   EXPECT_EQ(weibo->pictures, std::vector<int>{12});
   advance(0.5);
@@ -128,7 +130,7 @@ TEST_F(PhotoComposerTest, GridRowsAndPages) {
 
 TEST_F(PhotoComposerTest, DeletionBeforeTheFullPhotosArriveAndEarlySend) {
   open();
-  pick(3);  // C, B, A in the grid
+  pick(3);                                      // C, B, A in the grid
   composer_->pictureDetailRightButtonClick(0);  // C removed while the full photos load
   EXPECT_EQ(composer_->selectedPictrueArr().size(), 2u);
   composer_->_onRightNavigationButtonClick();  // Send before they are there: closes at once
@@ -149,8 +151,8 @@ TEST_F(PhotoComposerTest, ActivityAndPlainArguments) {
   EXPECT_EQ(composer_->navigationController()->viewControllers().size(), 1u);
   EXPECT_EQ(composer_->btnSelectAlbum().title(ui::kStateNormal), "选择相册<<照片活动>>");
   composer_->photoInfoTextView().setText("湖边");
-  composer_->lbsDetailControllerDidSelected(*shell_->container,
-                                            base::Dictionary::make({{"name", "西湖"}, {"x", 120.1}, {"y", 30.2}}));
+  composer_->lbsDetailControllerDidSelected(
+      *shell_->container, base::Dictionary::make({{"name", "西湖"}, {"x", 120.1}, {"y", 30.2}}));
   composer_->_onRightNavigationButtonClick();
   ASSERT_EQ(queued_.size(), 1u);
   auto args = queued_[0]->argDict();
@@ -165,7 +167,8 @@ TEST_F(PhotoComposerTest, ActivityAndPlainArguments) {
   auto item = std::make_shared<ZAUploadDataAlbum>();
   auto request = item->getDataRequestForTask(queued_[0]);
   std::string rurl = request->requestParams()->get("rurl").stringValue();
-  auto act = rurl.find("&act=act_uploadphoto_7"), location = rurl.find("&location=%E8%A5%BF%E6%B9%96&lat=30.2");
+  auto act = rurl.find("&act=act_uploadphoto_7"),
+       location = rurl.find("&location=%E8%A5%BF%E6%B9%96&lat=30.2");
   EXPECT_NE(act, std::string::npos) << rurl;
   EXPECT_NE(location, std::string::npos) << rurl;
   EXPECT_LT(act, location);
@@ -224,13 +227,14 @@ TEST_F(PhotoComposerTest, AlbumChooserMarksByIdAndPutsANewAlbumFirst) {
       ZEJson::jsonWithObject(base::Dictionary::make({{"albumid", 2}, {"title", "同名"}})), false);
   composer_->toSwitchAlbum();
   advance(0.5);
-  auto chooser =
-      std::dynamic_pointer_cast<ZAAlbumRemoteListController>(composer_->navigationController()->topViewController());
+  auto chooser = std::dynamic_pointer_cast<ZAAlbumRemoteListController>(
+      composer_->navigationController()->topViewController());
   ASSERT_TRUE(chooser);
   chooser->ablumListTableView().layoutIfNeeded();
   auto mark = [&](int row) {
     auto cell = chooser->ablumListTableView().cellForRow({0, row});
-    auto* view = cell ? dynamic_cast<ZAAblumRemoteListCellView*>(cell->contentView().viewWithTag(1001)) : nullptr;
+    auto* view =
+        cell ? dynamic_cast<ZAAblumRemoteListCellView*>(cell->contentView().viewWithTag(1001)) : nullptr;
     return view && !view->imageViewOfSelected().isHidden();
   };
   EXPECT_FALSE(mark(0));
