@@ -28,7 +28,8 @@ namespace {
 using compose_views::image;
 
 struct DiaryLauncher : ZAComposerLaunching {
-  void presentFromController(const std::shared_ptr<ui::ViewController>& controller, const base::Value&) override {
+  void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
+                             const base::Value&) override {
     ZADairyWriteController::presentFromController(controller);
   }
 };
@@ -72,7 +73,8 @@ ui::ViewRef ZADairyWriteController::loadView() {
   textfieldOfTitle_ = std::make_shared<ui::TextField>(gfx::Rect(16, 14, 288, 30));
   textfieldOfTitle_->setPlaceholder("标题");
   textfieldOfTitle_->setDelegate(this);
-  textfieldOfTitle_->addTarget(this, [this](ui::Control&) { updateSubmit(); }, ui::kEditingChanged);
+  textfieldOfTitle_->addTarget(
+      this, [this](ui::Control&) { updateSubmit(); }, ui::kEditingChanged);
   root->addSubview(textfieldOfTitle_);
   auto line = std::make_shared<ui::View>(gfx::Rect(12, 48, 296, 1));
   line->setBackgroundColor(gfx::Color::hex(0xEDE8E3));
@@ -83,7 +85,8 @@ ui::ViewRef ZADairyWriteController::loadView() {
   textviewOfContent_->setPlaceholder("记录每天桔瓦生活");
   textviewOfContent_->setTextDelegate(this);
   root->addSubview(textviewOfContent_);
-  for (ui::View* v : {static_cast<ui::View*>(textfieldOfTitle_.get()), static_cast<ui::View*>(textviewOfContent_.get())}) {
+  for (ui::View* v :
+       {static_cast<ui::View*>(textfieldOfTitle_.get()), static_cast<ui::View*>(textviewOfContent_.get())}) {
     v->layer().shadowColor = gfx::Color::white();
     v->layer().shadowOffset = {0, 1};
     v->layer().shadowOpacity = 1;
@@ -91,7 +94,8 @@ ui::ViewRef ZADairyWriteController::loadView() {
   }
   buttonOfEmotion_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 206, 44, 33));
   buttonOfEmotion_->setImage(image("Record_btn_emotion@2x.png"), ui::kStateNormal);
-  buttonOfEmotion_->addTarget(this, [this](ui::Control&) { toEmotion(); }, ui::kTouchUpInside);
+  buttonOfEmotion_->addTarget(
+      this, [this](ui::Control&) { toEmotion(); }, ui::kTouchUpInside);
   root->addSubview(buttonOfEmotion_);
   buttonOfLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(60, 206, 252, 33));
   buttonOfLocation_->setBackgroundImage(compose_views::stretchable("Record_btn_location@2x.png", 5, 5),
@@ -101,7 +105,8 @@ ui::ViewRef ZADairyWriteController::loadView() {
   buttonOfLocation_->setTitleColor(gfx::Color::hex(0x666666));
   buttonOfLocation_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
   buttonOfLocation_->setTitleEdgeInsets({0, 12, 0, 0});
-  buttonOfLocation_->addTarget(this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
+  buttonOfLocation_->addTarget(
+      this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
   root->addSubview(buttonOfLocation_);
   return root;
 }
@@ -111,13 +116,15 @@ void ZADairyWriteController::viewDidLoad() {
       gfx::Rect(0, screenHeight() - 64, 320, ZAFaceInputView::kHeight),
       std::dynamic_pointer_cast<ZAFaceInputViewDelegate>(shared_from_this()), 1);
   view()->addSubview(zafaceinput_);
-  submitButton_ = ZANavigationButtonHelper::createNavButton(image("global_btn_determine@2x.png"), {0, 3, 0, -3});
-  submitButton_->addTarget(this, [this](ui::Control&) { _onRightNavigationButtonClick(); }, ui::kTouchUpInside);
+  submitButton_ =
+      ZANavigationButtonHelper::createNavButton(image("global_btn_determine@2x.png"), {0, 3, 0, -3});
+  submitButton_->addTarget(
+      this, [this](ui::Control&) { _onRightNavigationButtonClick(); }, ui::kTouchUpInside);
   submitButton_->setEnabled(false);
   setRightBarItemView(submitButton_);
-  setLeftBarItemView(ZANavigationButtonHelper::createNavView(image("global_btn_cancel@2x.png"), {0, 3, 0, -3}, -5,
-                                                             this,
-                                                             [this](ui::Control&) { _onLeftNavigationButtonClick(); }));
+  setLeftBarItemView(
+      ZANavigationButtonHelper::createNavView(image("global_btn_cancel@2x.png"), {0, 3, 0, -3}, -5, this,
+                                              [this](ui::Control&) { _onLeftNavigationButtonClick(); }));
   setTitleView(compose_views::titleLabel("写日记"));
   viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() != ui::GestureState::Ended) return;
@@ -196,7 +203,8 @@ void ZADairyWriteController::faceInputViewFaceSelect(ZAFaceInputView&, const std
   updateSubmit();
   textviewOfContent_->textChanged();
   base::NotificationCenter::defaultCenter().post(
-      ui::TextView::kTextDidChangeNotification, base::Value(std::static_pointer_cast<base::Object>(textviewOfContent_)));
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(textviewOfContent_)));
 }
 
 void ZADairyWriteController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
@@ -210,8 +218,9 @@ void ZADairyWriteController::toLocation() {
   if (locationInfo_->empty()) {
     auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
     if (picker)
-      picker->presentFromController(std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-                                    std::dynamic_pointer_cast<ZALBSDetailControllerDelegate>(shared_from_this()), true);
+      picker->presentFromController(
+          std::static_pointer_cast<ui::ViewController>(shared_from_this()),
+          std::dynamic_pointer_cast<ZALBSDetailControllerDelegate>(shared_from_this()), true);
     return;
   }
   auto* window = ui::Application::shared().keyWindow();
@@ -224,7 +233,8 @@ void ZADairyWriteController::toLocation() {
 
 void ZADairyWriteController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                             const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController(); navigation && navigation->viewControllers().size() > 1)
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
     navigation->popViewController(true);
   else
     picker.dismissViewController(true);
@@ -265,8 +275,9 @@ std::optional<std::filesystem::path> ZADairyWriteController::draftPath() {
 void ZADairyWriteController::savetocache() {
   auto path = draftPath();
   if (!path || !base::FileUtil::makeDirs(path->parent_path())) return;
-  base::PropertyList::writeFile(*path, base::Value(base::Dictionary::make(
-                                           {{"title", textfieldOfTitle_->text()}, {"content", textviewOfContent_->text()}})));
+  base::PropertyList::writeFile(
+      *path, base::Value(base::Dictionary::make(
+                 {{"title", textfieldOfTitle_->text()}, {"content", textviewOfContent_->text()}})));
 }
 
 void ZADairyWriteController::loadfromcache() {

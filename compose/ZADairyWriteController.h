@@ -53,7 +53,8 @@ class ZADairyWriteController : public ui::ViewController,
   void clearCache();
   bool checkSaveToCache() const;
 
-  bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
+  bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                              const std::string& replacement) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
   void textFieldDidBeginEditing(ui::TextField&) override { beginEditing(); }
   void textFieldDidEndEditing(ui::TextField&) override { updateSubmit(); }
@@ -62,7 +63,9 @@ class ZADairyWriteController : public ui::ViewController,
   void textViewDidBeginEditing(ui::TextView&) override { beginEditing(); }
   void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
   void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override { switchEmotion(false); }
+  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override {
+    switchEmotion(false);
+  }
   void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
 

@@ -20,11 +20,12 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataDiary::getDataRequestForTask(const st
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   request->setHttpMethod(ZEDataRequest::kHttpGet);
-  std::string path =
-      "/diary/post_multipart.php?&uid=&verify=&title=" + encoded(*task, kTitle) + "&content=" + encoded(*task, kContent);
+  std::string path = "/diary/post_multipart.php?&uid=&verify=&title=" + encoded(*task, kTitle) +
+                     "&content=" + encoded(*task, kContent);
   // The coordinates are encoded like the name: a place's fields cannot add to the query.
   if (task->argDict()->contains(kLocation))
-    path += "&location=" + encoded(*task, kLocation) + "&lat=" + encoded(*task, kLat) + "&lon=" + encoded(*task, kLon);
+    path += "&location=" + encoded(*task, kLocation) + "&lat=" + encoded(*task, kLat) +
+            "&lon=" + encoded(*task, kLon);
   request->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL(path));
   return request;
 }

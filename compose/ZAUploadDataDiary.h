@@ -14,5 +14,6 @@ class ZAUploadDataDiary : public ZAUploadDataBase {
   static constexpr const char* kLon = "kDiaryWriteDataKeyLon";
 
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override;
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
 };

@@ -37,7 +37,8 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std:
 
 // A new feed item for the author and the author's friends (only the author for
 // what only the author may see), newest first in each feed.
-bool addToFeeds(SandboxDatabase& db, std::int64_t uid, const base::DictionaryRef& item, bool onlyAuthor = false) {
+bool addToFeeds(SandboxDatabase& db, std::int64_t uid, const base::DictionaryRef& item,
+                bool onlyAuthor = false) {
   auto author = db.userById(uid);
   if (!author) return false;
   item->set("fuid", static_cast<long long>(uid));
@@ -65,10 +66,11 @@ bool addToFeeds(SandboxDatabase& db, std::int64_t uid, const base::DictionaryRef
 }
 
 Value albumJson(const AlbumRow& a) {
-  return Dictionary::make({{"albumid", static_cast<long long>(a.id)},
-                           {"title", a.title},
-                           {"description", a.description},
-                           {"coverpic130", host("/pic/s/f/zozododo3/photo/album" + std::to_string(a.id) + "_130x130.png")}});
+  return Dictionary::make(
+      {{"albumid", static_cast<long long>(a.id)},
+       {"title", a.title},
+       {"description", a.description},
+       {"coverpic130", host("/pic/s/f/zozododo3/photo/album" + std::to_string(a.id) + "_130x130.png")}});
 }
 
 std::string contentTypeOf(const std::vector<std::uint8_t>& bytes) {
@@ -92,12 +94,13 @@ bool ComposeRoutes::photoPosted(SandboxDatabase& db, const PhotoRow& photo, std:
        {"ntypename", ""},
        {"id", std::to_string(id)},
        {"intro", "上传了1张照片到《" + photo.albumname + "》"},
-       {"imglist", Array::make({Dictionary::make({{"pid", std::to_string(id)},
-                                                  {"albumid", std::to_string(photo.albumid)},
-                                                  {"uid", std::to_string(photo.uid)},
-                                                  {"thumbnail", url},
-                                                  {"large", url},
-                                                  {"title", Array::make({Dictionary::make({{"t", 1}, {"c", photo.title}})})}})})}});
+       {"imglist", Array::make({Dictionary::make(
+                       {{"pid", std::to_string(id)},
+                        {"albumid", std::to_string(photo.albumid)},
+                        {"uid", std::to_string(photo.uid)},
+                        {"thumbnail", url},
+                        {"large", url},
+                        {"title", Array::make({Dictionary::make({{"t", 1}, {"c", photo.title}})})}})})}});
   return addToFeeds(db, photo.uid, item);
 }
 
@@ -130,33 +133,36 @@ void ComposeRoutes::install(SandboxServer& server) {
     d.lon = innerArg(call, "lon");
     auto id = db.addDiary(d);
     if (!id) return SandboxServer::errorAnswer(1, "保存失败");
-    auto item = Dictionary::make(
-        {{"ntype", 2}, {"ntypename", ""}, {"id", std::to_string(*id)}, {"title", d.title}, {"intro", d.content}});
+    auto item = Dictionary::make({{"ntype", 2},
+                                  {"ntypename", ""},
+                                  {"id", std::to_string(*id)},
+                                  {"title", d.title},
+                                  {"intro", d.content}});
     addToFeeds(db, d.uid, item);
     return Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });
 
   // The pictures of posted records and photos: /upload/record/UID/ID, /upload/photo/UID/ID.
-  server.addBinaryPage(R"(/upload/(record|photo)/\d+/\d+)",
-                       [&server](const std::string& path) -> std::optional<BinaryAnswer> {
-                         auto parts = path.substr(std::string("/upload/").size());
-                         auto slash = parts.find('/'), second = parts.find('/', slash + 1);
-                         std::string kind = parts.substr(0, slash);
-                         auto uid = number(parts.substr(slash + 1, second - slash - 1));
-                         auto id = number(parts.substr(second + 1));
-                         if (!uid || !id) return std::nullopt;
-                         auto& db = server.database();
-                         if (kind == "record") {
-                           for (const auto& r : db.recordsOf(*uid))
-                             if (r.id == *id && !r.picture.empty())
-                               return BinaryAnswer{contentTypeOf(r.picture), std::string(r.picture.begin(), r.picture.end())};
-                         } else {
-                           for (const auto& p : db.photosOf(*uid))
-                             if (p.id == *id)
-                               return BinaryAnswer{contentTypeOf(p.picture), std::string(p.picture.begin(), p.picture.end())};
-                         }
-                         return std::nullopt;
-                       });
+  server.addBinaryPage(
+      R"(/upload/(record|photo)/\d+/\d+)", [&server](const std::string& path) -> std::optional<BinaryAnswer> {
+        auto parts = path.substr(std::string("/upload/").size());
+        auto slash = parts.find('/'), second = parts.find('/', slash + 1);
+        std::string kind = parts.substr(0, slash);
+        auto uid = number(parts.substr(slash + 1, second - slash - 1));
+        auto id = number(parts.substr(second + 1));
+        if (!uid || !id) return std::nullopt;
+        auto& db = server.database();
+        if (kind == "record") {
+          for (const auto& r : db.recordsOf(*uid))
+            if (r.id == *id && !r.picture.empty())
+              return BinaryAnswer{contentTypeOf(r.picture), std::string(r.picture.begin(), r.picture.end())};
+        } else {
+          for (const auto& p : db.photosOf(*uid))
+            if (p.id == *id)
+              return BinaryAnswer{contentTypeOf(p.picture), std::string(p.picture.begin(), p.picture.end())};
+        }
+        return std::nullopt;
+      });
 }
 
 }  // namespace sandbox

@@ -150,7 +150,8 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
        exec("CREATE INDEX IF NOT EXISTS feed_by_owner ON feed_items (owner, ctime DESC, id DESC);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS albums ("
-           " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL);") &&
+           " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT "
+           "NULL);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS diaries ("
            " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL,"
@@ -335,7 +336,8 @@ std::vector<AlbumRow> SandboxDatabase::albumsOf(std::int64_t uid) {
 
 std::optional<std::int64_t> SandboxDatabase::addDiary(const DiaryRow& d) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "INSERT INTO diaries (uid, title, content, location, lat, lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  Statement s(
+      db_, "INSERT INTO diaries (uid, title, content, location, lat, lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   s.bind(1, d.uid).bind(2, d.title).bind(3, d.content);
   auto optional = [&](int i, const std::optional<std::string>& v) {
     if (v) s.bind(i, *v);
@@ -350,7 +352,8 @@ std::optional<std::int64_t> SandboxDatabase::addDiary(const DiaryRow& d) {
 std::vector<DiaryRow> SandboxDatabase::diariesOf(std::int64_t uid) {
   std::lock_guard lock(mutex_);
   std::vector<DiaryRow> out;
-  Statement s(db_, "SELECT id, uid, title, content, location, lat, lon FROM diaries WHERE uid = ?1 ORDER BY id");
+  Statement s(db_,
+              "SELECT id, uid, title, content, location, lat, lon FROM diaries WHERE uid = ?1 ORDER BY id");
   s.bind(1, uid);
   while (s.step())
     out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3), s.optionalText(4), s.optionalText(5),

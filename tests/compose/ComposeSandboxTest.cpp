@@ -13,7 +13,6 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
-#include "platform/base/HttpClient.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
 #include "platform/gfx/ImageObject.h"
@@ -58,7 +57,9 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
     base::Clock::install(clock_);
     ComposeTest::TearDown();
   }
-  bool waitFor(const std::function<bool()>& predicate) { return base::RunLoop::main().runUntil(predicate, 20); }
+  bool waitFor(const std::function<bool()>& predicate) {
+    return base::RunLoop::main().runUntil(predicate, 20);
+  }
   // The newest item of the demo user's feed, with the sandbox's address filled in.
   base::DictionaryRef newestFeedItem() {
     auto page = server_->database().feedPage(kDemo, 0, 0, 1);
@@ -90,7 +91,7 @@ TEST_F(ComposeSandboxTest, ARecordWithAPictureJoinsTheFeed) {
   bool done = false;
   request->setCompletionBlock([&](const std::shared_ptr<base::HttpRequest>&) { done = true; });
   request->setFailedBlock([&](const std::shared_ptr<base::HttpRequest>&) { done = true; });
-  base::HttpClient::shared().start(request);
+  request->startAsynchronous();
   ASSERT_TRUE(waitFor([&] { return done; }));
   const std::string& body = request->responseString();
   EXPECT_TRUE(gfx::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
@@ -106,7 +107,8 @@ TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
 
   auto composer = ZAAlbumController::presentFromController(shell_->container);
   composer->albumRemoteListDidSelected(travel, false);
-  composer->useProcessPhoto(base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(gfx::Image::create(40, 30)))}}));
+  composer->useProcessPhoto(
+      base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(gfx::Image::create(40, 30)))}}));
   composer->photoInfoTextView().setText("晚霞");
   composer->_onRightNavigationButtonClick();
   ASSERT_TRUE(waitFor([&] { return !server_->database().photosOf(kDemo).empty(); }));

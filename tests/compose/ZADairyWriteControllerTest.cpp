@@ -31,14 +31,14 @@ class DiaryTest : public compose_test::ComposeTest {
     diary_->_onLeftNavigationButtonClick();
     ASSERT_TRUE(diary_->actionSheet());
     EXPECT_EQ(diary_->actionSheet()->title(), "是否保存日记");
-    diary_->actionSheet()->dismissWithClickedButtonIndex(diary_->actionSheet()->firstOtherButtonIndex() + otherIndex,
-                                                         false);
+    diary_->actionSheet()->dismissWithClickedButtonIndex(
+        diary_->actionSheet()->firstOtherButtonIndex() + otherIndex, false);
     advance(0.5);
   }
 
   std::shared_ptr<ZADairyWriteController> diary_;
-  std::shared_ptr<ZAFaceInputView> panel_ =
-      std::make_shared<ZAFaceInputView>(gfx::Rect(0, 0, 320, 216), std::weak_ptr<ZAFaceInputViewDelegate>(), 1);
+  std::shared_ptr<ZAFaceInputView> panel_ = std::make_shared<ZAFaceInputView>(
+      gfx::Rect(0, 0, 320, 216), std::weak_ptr<ZAFaceInputViewDelegate>(), 1);
 };
 
 TEST_F(DiaryTest, LimitsAndWhenItMayBeSent) {
@@ -48,7 +48,7 @@ TEST_F(DiaryTest, LimitsAndWhenItMayBeSent) {
   title.setText(std::string(49, 't'));
   title.setSelectedRange({49, 0});
   EXPECT_TRUE(title.insertText("x"));
-  EXPECT_FALSE(title.insertText("y"));  // 50 is the end
+  EXPECT_FALSE(title.insertText("y"));               // 50 is the end
   EXPECT_FALSE(diary_->submitButton().isEnabled());  // a title alone is not enough
   text.setText(std::string(9998, 'c'));
   text.setSelectedRange({9998, 0});
@@ -70,8 +70,8 @@ TEST_F(DiaryTest, PostsTheTextWithoutMarksAndTheEncodedPlace) {
   auto& text = diary_->textviewOfContent();
   text.insertText("去爬山 ");
   diary_->faceInputViewFaceSelect(*panel_, "太阳");
-  diary_->lbsDetailControllerDidSelected(*shell_->container,
-                                         base::Dictionary::make({{"name", "香山"}, {"x", "116.1&a=b"}, {"y", 39.9}}));
+  diary_->lbsDetailControllerDidSelected(
+      *shell_->container, base::Dictionary::make({{"name", "香山"}, {"x", "116.1&a=b"}, {"y", 39.9}}));
   diary_->_onRightNavigationButtonClick();
   ASSERT_EQ(queued_.size(), 1u);
   auto args = queued_[0]->argDict();
@@ -81,7 +81,8 @@ TEST_F(DiaryTest, PostsTheTextWithoutMarksAndTheEncodedPlace) {
   auto request = std::make_shared<ZAUploadDataDiary>()->getDataRequestForTask(queued_[0]);
   EXPECT_EQ(request->httpMethod(), ZEDataRequest::kHttpGet);
   std::string rurl = request->requestParams()->get("rurl").stringValue();
-  EXPECT_NE(rurl.find("/diary/post_multipart.php?&uid=10001&title=%E5%91%A8%E6%9C%AB&content="), std::string::npos)
+  EXPECT_NE(rurl.find("/diary/post_multipart.php?&uid=10001&title=%E5%91%A8%E6%9C%AB&content="),
+            std::string::npos)
       << rurl;
   EXPECT_EQ(rurl.find("&verify="), std::string::npos);
   // The coordinates are encoded: a longitude cannot add a field.
