@@ -20,6 +20,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
@@ -336,6 +337,7 @@ bool SandboxServer::open(std::string* error) {
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  ShellRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   Pictures::install(*this);
