@@ -60,6 +60,10 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
   bool waitFor(const std::function<bool()>& predicate) {
     return base::RunLoop::main().runUntil(predicate, 20);
   }
+  // Until the sandbox holds the post and has answered it (its feed items are in by then).
+  bool waitForPost(const std::function<bool()>& stored) {
+    return waitFor([&] { return stored() && ZEEngine::sharedInstance().getAllRequest().empty(); });
+  }
   // The newest item of the demo user's feed, with the sandbox's address filled in.
   base::DictionaryRef newestFeedItem() {
     auto page = server_->database().feedPage(kDemo, 0, 0, 1);
@@ -76,14 +80,16 @@ TEST_F(ComposeSandboxTest, ARecordWithAPictureJoinsTheFeed) {
   composer->inputAreaView().insertText("湖边散步");
   composer->writePicture(gfx::Image::create(48, 36));
   composer->_onSubmitRecord();
-  ASSERT_TRUE(waitFor([&] { return !server_->database().recordsOf(kDemo).empty(); }));
+  ASSERT_TRUE(waitForPost([&] { return !server_->database().recordsOf(kDemo).empty(); }));
   auto record = server_->database().recordsOf(kDemo).back();
   EXPECT_EQ(record.content, "湖边散步");
   EXPECT_FALSE(record.picture.empty());
   auto item = newestFeedItem();
   ASSERT_TRUE(item);
   EXPECT_EQ(item->get("rid").stringValue(), std::to_string(record.id));
-  std::string url = item->get("images").arrayValue()->at(0).dictionaryValue()->get("large").stringValue();
+  auto images = item->get("images").arrayValue();
+  ASSERT_TRUE(images && images->count() == 1);
+  std::string url = images->at(0).dictionaryValue()->get("large").stringValue();
   EXPECT_NE(url.find("/upload/record/10001/" + std::to_string(record.id)), std::string::npos);
   // The picture is served back.
   std::string path = url.substr(url.find("/upload/"));
@@ -111,17 +117,18 @@ TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
       base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(gfx::Image::create(40, 30)))}}));
   composer->photoInfoTextView().setText("晚霞");
   composer->_onRightNavigationButtonClick();
-  ASSERT_TRUE(waitFor([&] { return !server_->database().photosOf(kDemo).empty(); }));
+  ASSERT_TRUE(waitForPost([&] { return !server_->database().photosOf(kDemo).empty(); }));
   auto photo = server_->database().photosOf(kDemo).back();
   EXPECT_EQ(photo.title, "晚霞");
   EXPECT_EQ(photo.albumid, travel.getLongLongForKey("albumid"));
+  ASSERT_TRUE(newestFeedItem());
   EXPECT_EQ(newestFeedItem()->get("intro").stringValue(), "上传了1张照片到《旅行》");
 
   auto diary = ZADairyWriteController::presentFromController(shell_->container);
   diary->textfieldOfTitle().setText("周末");
   diary->textviewOfContent().setText("去了[#(#太阳)#]");
   diary->_onRightNavigationButtonClick();
-  ASSERT_TRUE(waitFor([&] { return !server_->database().diariesOf(kDemo).empty(); }));
+  ASSERT_TRUE(waitForPost([&] { return !server_->database().diariesOf(kDemo).empty(); }));
   EXPECT_EQ(server_->database().diariesOf(kDemo).back().content, "去了(#太阳)");
   EXPECT_EQ(newestFeedItem()->get("ntype").intValue(), 2);
 }
