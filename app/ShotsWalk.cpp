@@ -10,46 +10,131 @@
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "frame/QVSidePanelController.h"
+#include "frame/Widget.h"
+#include "frame/ZEDashboardViewController.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Renderer.h"
 
-// The fixed path. Later screens add their steps here.
+// The fixed path. Later screens add their line here (see ShotsWalk.h).
 const std::vector<ShotStep>& ShotsWalk::steps() {
   static const std::vector<ShotStep> kSteps = {
       {"login-cover", ShotStep::kSignedOut, nullptr},
-      {"", ShotStep::kSignedOut, [](ShotsWalk& w) { return w.signIn(); }},
+      {"", ShotStep::kSignedOut,
+       [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
       {"home", ShotStep::kSignedIn, nullptr},
       {"home-menu-open", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          w.shell().showLeftNaviationController();
-         return true;
+         return ShotStep::kShoot;
        }},
       {"home-menu-closed", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         w.shell().qvSidePanelController()->showCenterPanelAnimated(true);
-         return true;
+         w.restAtCentre();
+         return ShotStep::kShoot;
        }},
       // The home feed's list on a screen of its own, with its pictures.
       {"feed-list", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          auto stack = w.shell().mainNavigationController();
          auto uid = ZAConfigs::sharedInstance().uid();
-         if (!stack || !uid) return false;
+         if (!stack || !uid) return ShotStep::kStop;
+         w.restAtCentre();
          stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)),
                                    false, 0);
-         return true;
+         return ShotStep::kShoot;
        }},
       {"", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          auto stack = w.shell().mainNavigationController();
          stack->popWidget(stack->currentWidget().get(), false);
-         return true;
+         return ShotStep::kShoot;
        }},
+      // The menu's destinations, each opened from its row.
+      ShotStep::menuRow("repastes", 1),
+      ShotStep::menuRow("gifts", 2),
+      ShotStep::menuRow("groups", 3),
+      ShotStep::menuRow("fortune", 4),
+      ShotStep::menuRow("messages", 5),
+      ShotStep::menuRow("friends", 6),
+      ShotStep::menuRow("apps", 7),
+      ShotStep::main("settings", "ZASystemSettingController"),
   };
   return kSteps;
+}
+
+namespace {
+
+bool registered(const std::string& uuid) { return ZENavigationController::widgetInfo(uuid) != nullptr; }
+
+std::string topUuid(const ZENavigationController& stack) {
+  auto top = stack.currentWidget();
+  return top ? top->uuid() : std::string();
+}
+
+}  // namespace
+
+ShotStep ShotStep::main(std::string name, std::string uuid, base::Value data) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, uuid, data](ShotsWalk& w) {
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            w.shell().pushMainWidget(uuid, data);
+            w.settle();
+            if (topUuid(*w.shell().mainNavigationController()) != uuid)
+              return w.skip(step, uuid + " did not open");
+            return kShoot;
+          }};
+}
+
+ShotStep ShotStep::push(std::string name, std::string uuid, base::Value data) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, uuid, data](ShotsWalk& w) {
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            auto& stack = *w.shell().mainNavigationController();
+            auto current = stack.currentWidget();
+            stack.pushWidget(current.get(), uuid, data, false);
+            w.settle();
+            if (topUuid(stack) != uuid) return w.skip(step, uuid + " did not open");
+            return kShoot;
+          }};
+}
+
+ShotStep ShotStep::cover(std::string name, std::string uuid, base::Value data) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, uuid, data](ShotsWalk& w) {
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            w.shell().pushCoverWidget(uuid, data, false);
+            w.settle();
+            if (topUuid(*w.shell().squareNavigationController()) != uuid)
+              return w.skip(step, uuid + " did not open");
+            return kShoot;
+          }};
+}
+
+ShotStep ShotStep::menuRow(std::string name, int row) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, row](ShotsWalk& w) {
+            std::string uuid = ZEDashboardViewController::destination(row);
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            w.shell().showLeftNaviationController();
+            w.settle();
+            auto menu = w.shell().leftPanelController();
+            if (auto* table = menu->dashboardTableView())
+              menu->didSelectRow(*table, ui::IndexPath::forRow(row, 0));
+            w.settle();
+            if (w.shell().mainNavigationController()->getControllerStackCount() == 0)
+              return w.skip(step,
+                            "menu row " + std::to_string(row) + " opened no screen (not registered yet)");
+            return kShoot;
+          }};
 }
 
 ShotsWalk::ShotsWalk(Options options) : options_(std::move(options)) {}
@@ -69,15 +154,45 @@ bool viewsAnimating(const ui::View& view) {
 
 void ShotsWalk::settle(double seconds) {
   auto& loop = base::RunLoop::main();
-  loop.runUntil(
-      [&] {
-        return !viewsAnimating(*shell_->window()) && ui::ImageDownloader::shared().runningCount() == 0 &&
-               ZEEngine::sharedInstance().getAllRequest().empty();
-      },
-      seconds);
+  auto still = [&] { return !viewsAnimating(*shell_->window()); };
+  auto settled = [&] {
+    return still() && ui::ImageDownloader::shared().runningCount() == 0 &&
+           ZEEngine::sharedInstance().getAllRequest().empty();
+  };
+  if (auto clock = base::Clock::manual()) {
+    auto step = [&](double span, const std::function<bool()>& done) {
+      loop.runUntilIdle();
+      for (double t = 0; t < span && !done(); t += 0.05) {
+        clock->advance(0.05);
+        loop.runUntilIdle();
+      }
+    };
+    step(seconds, settled);
+    step(0.1, [] { return false; });
+    step(seconds, still);
+    return;
+  }
+  loop.runUntil(settled, seconds);
   // Calls a few hundredths of a second later (the main screen's swap) run too.
   loop.runUntil([] { return false; }, 0.1);
-  loop.runUntil([&] { return !viewsAnimating(*shell_->window()); }, seconds);
+  loop.runUntil(still, seconds);
+}
+
+void ShotsWalk::restAtCentre() {
+  auto panel = shell_->qvSidePanelController();
+  if (panel->state() == QVSidePanelController::kStateCover) {
+    panel->setCoverPanelHiddenAnimated(true, true);
+    settle();
+  }
+  if (panel->state() != QVSidePanelController::kStateCenter) {
+    panel->showCenterPanelAnimated(true);
+    settle();
+  }
+}
+
+ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& why) {
+  std::fprintf(stderr, "tavelo: shots: %s skipped: %s\n", step.c_str(), why.c_str());
+  return ShotStep::kSkip;
 }
 
 bool ShotsWalk::signIn() {
@@ -128,11 +243,13 @@ int ShotsWalk::run() {
   }
   shell_ = ZEAppStartup::launch();
   settle();
-  for (const auto& step : steps()) {
+  for (const auto& step : options_.steps.empty() ? steps() : options_.steps) {
     bool in = signedIn();
     if ((step.when == ShotStep::kSignedIn && !in) || (step.when == ShotStep::kSignedOut && in)) continue;
-    if (step.action && !step.action(*this)) return 1;
+    ShotStep::Outcome outcome = step.action ? step.action(*this) : ShotStep::kShoot;
+    if (outcome == ShotStep::kStop) return 1;
     settle();
+    if (outcome == ShotStep::kSkip) continue;
     if (!step.name.empty() && !shoot(step.name)) return 1;
   }
   return 0;

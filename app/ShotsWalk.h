@@ -6,7 +6,13 @@
 // signed in: the login cover is shot; with an account given, the walk then signs
 // in as the login screen does and goes on with the signed-in screens.
 //
-// The path is the list in ShotsWalk.cpp: each screen adds its steps there.
+// The path is the list in ShotsWalk.cpp. A screen joins the walk with one line
+// there, for example
+//   ShotStep::main("gifts", "ZAGiftViewController"),
+//   ShotStep::push("repaste-detail", "ZADetailViewController", detailData()),
+//   ShotStep::cover("fortune", "ZEFortuneController"),
+// A step whose screen id is not registered yet is skipped with a note on standard
+// error and takes no picture, so a line may land before its screen does.
 
 #include <filesystem>
 #include <functional>
@@ -14,16 +20,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Value.h"
+
 class ZEAppDelegate;
 class ShotsWalk;
 
 struct ShotStep {
   enum When { kAlways, kSignedIn, kSignedOut };
+  enum Outcome { kShoot, kSkip, kStop };
   // The picture's name ("home-menu-open"); an empty name takes no picture.
   std::string name;
   When when = kAlways;
-  // What to do first (nothing when empty); false stops the walk.
-  std::function<bool(ShotsWalk&)> action;
+  // What to do first (nothing when empty).
+  std::function<Outcome(ShotsWalk&)> action;
+
+  // Replaces the main screen with the screen registered as `uuid`, as the left
+  // menu does (signed in; the centre at rest first).
+  static ShotStep main(std::string name, std::string uuid, base::Value data = {});
+  // Pushes the screen `uuid` over the current main screen, as a screen opening a
+  // detail does (signed in).
+  static ShotStep push(std::string name, std::string uuid, base::Value data = {});
+  // Opens the screen `uuid` as a square page in the cover panel (signed in).
+  static ShotStep cover(std::string name, std::string uuid, base::Value data = {});
+  // Chooses a row of the left menu as the user does (signed in).
+  static ShotStep menuRow(std::string name, int row);
 };
 
 class ShotsWalk {
@@ -32,6 +52,7 @@ class ShotsWalk {
     std::filesystem::path out;
     std::string account;  // signs in when nobody is signed in (empty: no sign-in)
     std::string password;
+    std::vector<ShotStep> steps;  // empty: the fixed path of steps()
   };
 
   explicit ShotsWalk(Options options);
@@ -49,8 +70,12 @@ class ShotsWalk {
   // an account nothing happens; false when the sign-in failed.
   bool signIn();
   // Runs the main loop until the animations, downloads and requests in flight have
-  // settled (at most `seconds`).
+  // settled (at most `seconds`). Under a manual clock the clock is stepped instead.
   void settle(double seconds = 5);
+  // Closes the cover and any side panel, so that the centre rests at x = 0.
+  void restAtCentre();
+  // A note on standard error that a step was skipped, and why.
+  ShotStep::Outcome skip(const std::string& step, const std::string& why);
 
   static const std::vector<ShotStep>& steps();
 

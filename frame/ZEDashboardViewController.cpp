@@ -528,6 +528,10 @@ void ZEDashboardViewController::didSelectRow(ui::TableView&, ui::IndexPath index
   pushMain(kRows[indexPath.row].uuid);
 }
 
+std::string ZEDashboardViewController::destination(int row) {
+  return row >= 0 && row < kRowCount ? kRows[row].uuid : "";
+}
+
 void ZEDashboardViewController::pushMain(const std::string& uuid, const base::Value& data) {
   ZEFrameShell::shared().pushMainWidget(uuid, data);
 }

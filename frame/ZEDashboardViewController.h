@@ -67,6 +67,9 @@ class ZEDashboardViewController : public ui::ViewController,
   void toSetting();
   void gotoMyProfile(const base::DictionaryRef& data);
 
+  // The registry id of the screen that a row of section 0 opens ("" beyond the rows).
+  static std::string destination(int row);
+
   // Row heights: 41 on the 568-point screen, 40 on shorter ones, 43 on taller ones.
   static double rowHeight();
   // The row view of a row of section 0 while its cell exists, else null.

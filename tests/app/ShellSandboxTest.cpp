@@ -10,6 +10,7 @@
 #include "app/ZAMotionWindow.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "frame/ZENavigationController.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
 
@@ -101,8 +102,16 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
     printed.push_back(line);
     line.clear();
   }
-  EXPECT_EQ(printed, expected);
-  for (const auto& path : expected) EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+  // The shell's own pictures come first; screens that other parts register follow.
+  ASSERT_GE(printed.size(), expected.size()) << result.out;
+  EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + expected.size()), expected);
+  for (const auto& path : printed) EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+  // A step whose screen is not registered takes no picture and says so.
+  if (!ZENavigationController::widgetInfo("ZASystemSettingController")) {
+    EXPECT_NE(result.err.find("settings skipped: no screen is registered as ZASystemSettingController"),
+              std::string::npos)
+        << result.err;
+  }
 
   // Signed in now: a second walk starts at the home screen.
   testing_support::TempDir again;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ShellTestSupport.h"
+#include "app/ShotsWalk.h"
 #include "app/ZAAppDelegate.h"
 #include "app/ZAHeaderIconAvatar.h"
 #include "app/ZAMotionWindow.h"
@@ -423,6 +424,33 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
   journal().clear();
   launch();
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "ZASendGiftManager.startSendGift"), 0);
+}
+
+TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
+  storeSession();
+  testing_support::TempDir out;
+  ShotsWalk::Options options;
+  options.out = out.path();
+  options.steps = {
+      ShotStep::main("menu-screen", "ZAMenuScreen"),
+      ShotStep::main("missing", "ZANoSuchScreen"),
+      ShotStep::cover("fortune", "ZEFortuneController"),
+      ShotStep::push("detail", "ZADetailViewController",
+                     base::Value(base::Dictionary::make({{"repasteId", "7"}}))),
+      ShotStep::menuRow("messages", 5),
+  };
+  ShotsWalk walk(options);
+  ASSERT_EQ(walk.run(), 0);
+  shell_ = ZEAppDelegate::sharedInstance();
+  std::vector<std::string> names;
+  for (const auto& path : walk.written()) names.push_back(path.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"01-menu-screen.png", "02-fortune.png", "03-detail.png",
+                                             "04-messages.png"}));
+  // Each step starts from the centre at rest: the cover was closed before the detail,
+  // and the menu row replaced the main screen.
+  EXPECT_EQ(uuids(*shell_->mainNavigationController()),
+            (std::vector<std::string>{"ZAMessageCenterViewController"}));
+  EXPECT_EQ(shell_->qvSidePanelController()->state(), QVSidePanelController::kStateCenter);
 }
 
 }  // namespace
