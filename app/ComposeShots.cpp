@@ -41,9 +41,7 @@ bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
   return loop.runUntil(done, seconds);
 }
 
-std::shared_ptr<ui::ViewController> container() {
-  return ZEFrameShell::shared().containerControllr();
-}
+std::shared_ptr<ui::ViewController> container() { return ZEFrameShell::shared().containerControllr(); }
 
 // The screen on top of what the container presents (inside its navigation controller).
 std::shared_ptr<ui::ViewController> presentedTop() {
@@ -193,8 +191,8 @@ std::vector<ShotStep> composeShotSteps() {
              auto uid = ZAConfigs::sharedInstance().uid();
              if (!stack || !uid) return w.skip(name, "no feed");
              w.restAtCentre();
-             stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)),
-                                       false, 0);
+             stack->pushViewController(
+                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)), false, 0);
              return ShotStep::kShoot;
            }),
       // The photo upload composer: two photos from the picker, then its album chooser.
