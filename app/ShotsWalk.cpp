@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/LoginRequest.h"
+#include "app/ComposeShots.h"
 #include "app/ListCommand.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
@@ -23,38 +24,43 @@
 
 // The fixed path. Later screens add their line here (see ShotsWalk.h).
 const std::vector<ShotStep>& ShotsWalk::steps() {
-  static const std::vector<ShotStep> kSteps = {
-      {"login-cover", ShotStep::kSignedOut, nullptr},
-      {"", ShotStep::kSignedOut,
-       [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
-      {"home", ShotStep::kSignedIn, nullptr},
-      {"home-menu-open", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         w.shell().showLeftNaviationController();
-         return ShotStep::kShoot;
-       }},
-      {"home-menu-closed", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         w.restAtCentre();
-         return ShotStep::kShoot;
-       }},
-      // The home feed's list on a screen of its own, with its pictures.
-      ShotStep::screen("feed-list",
-                       [] {
-                         auto uid = ZAConfigs::sharedInstance().uid();
-                         return makeListScreen("新鲜事", "dynamic_list", "DynamicData",
-                                               uid ? base::toInt64(*uid) : 0);
-                       }),
-      // The menu's destinations, each opened from its row.
-      ShotStep::menuRow("repastes", 1),
-      ShotStep::menuRow("gifts", 2),
-      ShotStep::menuRow("groups", 3),
-      ShotStep::menuRow("fortune", 4),
-      ShotStep::menuRow("messages", 5),
-      ShotStep::menuRow("friends", 6),
-      ShotStep::menuRow("apps", 7),
-      ShotStep::main("settings", "ZASystemSettingController"),
-  };
+  static const std::vector<ShotStep> kSteps = [] {
+    std::vector<ShotStep> steps = {
+        {"login-cover", ShotStep::kSignedOut, nullptr},
+        {"", ShotStep::kSignedOut,
+         [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
+        {"home", ShotStep::kSignedIn, nullptr},
+        {"home-menu-open", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.shell().showLeftNaviationController();
+           return ShotStep::kShoot;
+         }},
+        {"home-menu-closed", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.restAtCentre();
+           return ShotStep::kShoot;
+         }},
+        // The home feed's list on a screen of its own, with its pictures.
+        ShotStep::screen("feed-list",
+                         [] {
+                           auto uid = ZAConfigs::sharedInstance().uid();
+                           return makeListScreen("新鲜事", "dynamic_list", "DynamicData",
+                                                 uid ? base::toInt64(*uid) : 0);
+                         }),
+        // The menu's destinations, each opened from its row.
+        ShotStep::menuRow("repastes", 1),
+        ShotStep::menuRow("gifts", 2),
+        ShotStep::menuRow("groups", 3),
+        ShotStep::menuRow("fortune", 4),
+        ShotStep::menuRow("messages", 5),
+        ShotStep::menuRow("friends", 6),
+        ShotStep::menuRow("apps", 7),
+        ShotStep::main("settings", "ZASystemSettingController"),
+    };
+    // The create menu and the composers.
+    for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
+    return steps;
+  }();
   return kSteps;
 }
 
