@@ -60,8 +60,9 @@ RunLoop::~RunLoop() {
 
 std::shared_ptr<RunLoop> RunLoop::initialLoop() {
   // The loop registers itself in its constructor, so build it before taking the lock.
-  static std::shared_ptr<RunLoop> loop = std::make_shared<RunLoop>(Key{}, g_initialThread);
-  return loop;
+  // Never destroyed: threads still running while the process exits post to it.
+  static auto* loop = new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>(Key{}, g_initialThread));
+  return *loop;
 }
 
 RunLoop& RunLoop::current() { return *currentRef(); }
