@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace base {
@@ -114,6 +115,27 @@ bool FileUtil::removeAll(const fs::path& path) {
   if (path.empty()) return false;
   auto n = fs::remove_all(path, ec);
   return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
+}
+
+std::optional<fs::path> FileUtil::setAside(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  if (path.empty() || !fs::exists(fs::symlink_status(path, ec)) || !makeDirs(folder)) return std::nullopt;
+  const std::string name = path.filename().string();
+  for (int n = 0; n < 1000; ++n) {
+    fs::path target = folder / (n == 0 ? name : name + "." + std::to_string(n));
+    // Never over another file set aside before; not across file systems (the folder
+    // is beside the file).
+    int rc = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL && !fs::exists(fs::symlink_status(target, ec)))
+      rc = ::rename(path.c_str(), target.c_str());  // a file system without the flag
+    if (rc == 0) {
+      syncFolder(folder);
+      syncFolder(path.parent_path());
+      return target;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool FileUtil::exists(const fs::path& path) {
