@@ -35,7 +35,8 @@ void syncFolder(const fs::path& dir) {
 
 template <class Out>
 std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO put where a file belongs would block the open for good.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > maxSize) {
@@ -47,9 +48,13 @@ std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
   std::size_t got = 0;
   for (;;) {
     if (got == out.size()) {
-      // The file may have grown since fstat; read on in steps until the end.
-      if (out.size() >= maxSize) break;
-      out.resize(std::min<std::uintmax_t>(maxSize, out.size() + 65536));
+      // The file may have grown since fstat; read on in steps until the end, and one
+      // byte past the limit to tell a file that grew too large from one that fits.
+      if (out.size() > maxSize) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      out.resize(std::min<std::uintmax_t>(maxSize + 1, out.size() + 65536));
     }
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
