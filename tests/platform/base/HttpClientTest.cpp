@@ -51,6 +51,14 @@ class HttpClientTest : public ::testing::Test {
     server_.Get("/cookie", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Cookie"), "text/plain");
     });
+    server_.Post("/moved", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = 307;  // a POST sent on again with its body
+      res.set_header("Location", url("/elsewhere"));
+    });
+    server_.Post("/elsewhere", [this](const httplib::Request& req, httplib::Response& res) {
+      caught_ = req.body;
+      res.set_content("caught", "text/plain");
+    });
     server_.start();
   }
   void TearDown() override {
@@ -72,6 +80,7 @@ class HttpClientTest : public ::testing::Test {
   testing_support::LocalHttpServer server_;
   std::atomic<int> inSlow_{0};
   std::atomic<bool> release_{false};
+  std::string caught_;
 };
 
 TEST_F(HttpClientTest, BodiesAreReadAsUtf8UnlessAnotherCharsetIsDeclared) {
@@ -82,6 +91,22 @@ TEST_F(HttpClientTest, BodiesAreReadAsUtf8UnlessAnotherCharsetIsDeclared) {
   auto g = HttpRequest::requestWithURL(url("/gbk"));
   ASSERT_TRUE(run(g));
   EXPECT_EQ(g->responseString(), "网");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAsked) {
+  // A sign-in answered with a redirect went on to wherever it pointed, password and all.
+  auto login = HttpRequest::formRequestWithURL(url("/moved"));
+  login->setPostValue("x_auth_password", "secret");
+  ASSERT_TRUE(run(login));
+  EXPECT_EQ(login->responseStatusCode(), 307);
+  EXPECT_EQ(caught_, "");
+
+  auto follows = HttpRequest::formRequestWithURL(url("/moved"));
+  follows->setPostValue("k", "v");
+  follows->setFollowsRedirects(true);
+  ASSERT_TRUE(run(follows));
+  EXPECT_EQ(follows->responseString(), "caught");
+  EXPECT_EQ(caught_, "k=v");
 }
 
 TEST_F(HttpClientTest, FormPostsUrlEncodedAndMultipart) {
