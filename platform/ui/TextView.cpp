@@ -68,9 +68,14 @@ void TextView::layoutSubviews() {
 }
 
 bool TextView::becomeFirstResponder() {
-  if (editing_) return true;
+  if (editing_ || askingToBegin_) return true;
   if (!editable_) return false;
-  if (textDelegate_ && !textDelegate_->textViewShouldBeginEditing(*this)) return false;
+  // The delegate may ask for the keyboard itself while it is asked; that call
+  // joins this one.
+  askingToBegin_ = true;
+  bool allowed = !textDelegate_ || textDelegate_->textViewShouldBeginEditing(*this);
+  askingToBegin_ = false;
+  if (!allowed || editing_) return allowed;
   editing_ = true;
   Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); });
   if (textDelegate_) textDelegate_->textViewDidBeginEditing(*this);

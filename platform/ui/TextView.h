@@ -93,6 +93,7 @@ class TextView : public ScrollView {
   TextViewDelegate* textDelegate_ = nullptr;
   TextRange selection_;
   bool editing_ = false;
+  bool askingToBegin_ = false;
   double laidOutWidth_ = -1;
 };
 
