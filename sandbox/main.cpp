@@ -137,7 +137,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   if (!ok) {
-    std::fprintf(stderr, "tavelo-sandbox: cannot listen on port %d\n", port);
+    std::fprintf(stderr,
+                 "tavelo-sandbox: cannot listen on port %d: it is in use (another sandbox?) or not allowed\n",
+                 port);
     return 1;
   }
   return 0;
