@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace sandbox {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket stream whose reads give up at a deadline of the whole request.
+// A socket stream whose reads give up at a deadline of the whole request. Reads
+// go through a small buffer, as the library's own stream does; what is left in it
+// when the request ends (the body of a request answered without reading it) goes
+// with the stream.
 class DeadlineStream final : public httplib::Stream {
  public:
   DeadlineStream(int sock, Clock::duration limit, Clock::duration readTimeOut, Clock::duration writeTimeOut)
@@ -30,11 +34,20 @@ class DeadlineStream final : public httplib::Stream {
   }
   bool is_writable() const override { return wait(POLLOUT, writeTimeOut_); }
   ssize_t read(char* ptr, size_t size) override {
-    if (!is_readable()) return -1;
-    for (;;) {
-      ssize_t n = ::recv(sock_, ptr, size, 0);
-      if (n >= 0 || errno != EINTR) return n;
+    if (at_ == filled_) {
+      if (!is_readable()) return -1;
+      ssize_t n;
+      do {
+        n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) return n;
+      at_ = 0;
+      filled_ = static_cast<std::size_t>(n);
     }
+    std::size_t take = std::min(size, filled_ - at_);
+    std::memcpy(ptr, buffer_ + at_, take);
+    at_ += take;
+    return static_cast<ssize_t>(take);
   }
   ssize_t write(const char* ptr, size_t size) override {
     if (!is_writable()) return -1;
@@ -79,15 +92,20 @@ class DeadlineStream final : public httplib::Stream {
   int sock_;
   Clock::duration limit_, readTimeOut_, writeTimeOut_;
   Clock::time_point deadline_;
+  char buffer_[4096];
+  std::size_t at_ = 0, filled_ = 0;
 };
 
 thread_local DeadlineStream* tCurrent = nullptr;
+thread_local bool tCloseAfterResponse = false;
 
 }  // namespace
 
 void GuardedHttpServer::restartReadClock() {
   if (tCurrent) tCurrent->restart();
 }
+
+void GuardedHttpServer::closeAfterResponse() { tCloseAfterResponse = true; }
 
 bool GuardedHttpServer::waitForRequest(socket_t sock) const {
   const auto until = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
@@ -103,17 +121,17 @@ bool GuardedHttpServer::waitForRequest(socket_t sock) const {
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
   auto seconds = [](time_t s, time_t us) { return std::chrono::seconds(s) + std::chrono::microseconds(us); };
-  DeadlineStream stream(sock, limit_, seconds(read_timeout_sec_, read_timeout_usec_),
-                        seconds(write_timeout_sec_, write_timeout_usec_));
-  tCurrent = &stream;
   bool ok = false;
   for (std::size_t left = keep_alive_max_count_; left > 0 && waitForRequest(sock); --left) {
-    stream.restart();
+    DeadlineStream stream(sock, limit_, seconds(read_timeout_sec_, read_timeout_usec_),
+                          seconds(write_timeout_sec_, write_timeout_usec_));
+    tCurrent = &stream;
+    tCloseAfterResponse = false;
     bool closed = false;
     ok = process_request(stream, left == 1, closed, nullptr);
-    if (!ok || closed) break;
+    tCurrent = nullptr;
+    if (!ok || closed || tCloseAfterResponse) break;
   }
-  tCurrent = nullptr;
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return ok;

@@ -19,6 +19,9 @@ class GuardedHttpServer : public httplib::Server {
   // Called by a handler on the worker thread before the body is read: what the
   // server does itself (a fault's delay) does not count against the client.
   static void restartReadClock();
+  // Called by a handler that answers without reading the request's body: the
+  // connection closes after the answer instead of reading that body as the next request.
+  static void closeAfterResponse();
 
  private:
   using Clock = std::chrono::steady_clock;

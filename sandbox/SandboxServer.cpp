@@ -215,6 +215,9 @@ bool SandboxServer::open(std::string* error) {
     GuardedHttpServer::restartReadClock();  // the delay is ours, not the client's
     if (!fail) return httplib::Server::HandlerResponse::Unhandled;
     impl_->failed++;
+    // The body is left unread: the connection must not carry on after it.
+    res.set_header("Connection", "close");
+    GuardedHttpServer::closeAfterResponse();
     res.status = 503;
     res.set_content("sandbox: failed on purpose", "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
