@@ -52,9 +52,9 @@ void ZAFeedImageView::setImage(const gfx::Image& image) {
 }
 
 void ZAFeedImageView::startLoading(const std::string& url) {
-  ZEWebImageManager::sharedInstance().downloadWithURL(
-      url, bounds().size.width, 2,
-      std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+  // Only a view owned by a shared pointer can hear the answer.
+  if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+    ZEWebImageManager::sharedInstance().downloadWithURL(url, bounds().size.width, 2, self);
 }
 
 void ZAFeedImageView::setImageUrl(const std::string& url, const gfx::Image& defaultImage) {

@@ -20,9 +20,9 @@ void ZAGiftView::setGiftFileUrl(const std::string& url) {
       url.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(url);
   // Secure addresses are fetched as well as plain ones.
   bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-  if (web && !cached)
-    manager.downloadWithURL(url, bounds().size.width, 2,
-                            std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+  // Only a view owned by a shared pointer can hear the answer.
+  auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock());
+  if (web && !cached && self) manager.downloadWithURL(url, bounds().size.width, 2, self);
   setImage(cached ? *cached : gfx::Image());
 }
 

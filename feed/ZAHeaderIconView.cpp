@@ -174,9 +174,15 @@ gfx::Image ZAHeaderIconView::clip(const gfx::Image& image, int clipType, gfx::Si
 }
 
 gfx::Image ZAHeaderIconView::saveDefalutImage() const {
-  if (auto cached = ui::ImageCache::shared().imageFromMemory(cacheKey("none", icon_clip_type(), sex_)))
-    return *cached;
-  return clip(FeedElements::bundleImage(kNoAvatar), icon_clip_type(), frame().size);
+  std::string key = cacheKey("none", icon_clip_type(), sex_) + "_" + std::to_string(frame().size.width);
+  auto& cache = ui::ImageCache::shared();
+  if (auto cached = cache.imageFromMemory(cacheKey("none", icon_clip_type(), sex_))) return *cached;
+  // Every avatar of a list shows it until its own picture arrives: clipped once per
+  // size and kept, so a thousand rows share one picture.
+  if (auto cached = cache.imageFromMemory(key)) return *cached;
+  gfx::Image clipped = clip(FeedElements::bundleImage(kNoAvatar), icon_clip_type(), frame().size);
+  if (!clipped.isNull()) cache.storeImage(key, clipped);
+  return clipped;
 }
 
 void ZAHeaderIconView::setImage(const gfx::Image& image) {
@@ -217,8 +223,9 @@ void ZAHeaderIconView::setURL(const std::string& url) {
       return;
     }
     pictureView_->setImage(saveDefalutImage());
-    manager.downloadWithURL(url, frame().size.width, 2,
-                            std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+    // Only a view owned by a shared pointer can hear the answer.
+    if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+      manager.downloadWithURL(url, frame().size.width, 2, self);
     return;
   }
   if (cached) {

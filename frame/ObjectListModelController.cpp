@@ -1,8 +1,6 @@
 #include "frame/ObjectListModelController.h"
 
-#include <chrono>
 #include <cmath>
-#include <set>
 
 #include "core/DictionaryExtending.h"
 #include "core/ZAConfigs.h"
@@ -38,14 +36,6 @@ constexpr const char* kCellIndexPath = "cell_indexPath";
 constexpr const char* kReloadHeights = "reloadheights";
 constexpr const char* kPicturePass = "picturePass";
 
-// The element-tree views keep their tag tables per context name; a name is
-// passed as one stable address.
-const void* contextKey(const std::optional<std::string>& name) {
-  if (!name) return nullptr;
-  static auto* names = new std::set<std::string>;
-  return names->insert(*name).first->c_str();
-}
-
 // The text without its first and last character (UTF-8).
 std::string withoutEnds(const std::string& text) {
   auto isLead = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80; };
@@ -55,10 +45,6 @@ std::string withoutEnds(const std::string& text) {
   std::size_t end = text.size() - 1;
   while (end > 0 && !isLead(end)) --end;
   return begin < end ? text.substr(begin, end - begin) : std::string();
-}
-
-std::int64_t monotonicMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(base::Clock::now().time_since_epoch()).count();
 }
 
 base::Value indexPathValue(ui::IndexPath p) { return base::Array::make({p.section, p.row}); }
@@ -421,7 +407,7 @@ ui::TableViewCellRef ObjectListModelController::cellForRow(ui::TableView& table,
   }
   if (adShown() && row == kAdRow) return adCell(table);
 
-  Uniview::setContext(contextKey(modelContext_));
+  Uniview::setContext(ObjectListPaging::univiewContext(modelContext_));
   auto cell = std::dynamic_pointer_cast<ZECell>(table.dequeueReusableCell(uuid_));
   if (!cell) {
     cell = ZECell::cellNamed(cellClass_, uuid_);
@@ -592,7 +578,7 @@ void ObjectListModelController::getMoreTest(bool onlyWhenShown) {
 
 // Two flicks the same way within 300 ms jump to that end of the list.
 void ObjectListModelController::doubleFlickCheck(ui::ScrollView& scrollView) {
-  std::int64_t now = monotonicMs();
+  std::int64_t now = ObjectListPaging::monotonicMs();
   int direction = scrollView.contentOffset().y > dragStartY_ ? 1 : 0;
   if (lastDragEndMs_ && now - *lastDragEndMs_ < kDoubleFlickMs && direction == lastDirection_) {
     std::weak_ptr<ObjectListModelController> weak = self();

@@ -1,7 +1,11 @@
 #include "frame/ObjectListPaging.h"
 
+#include <chrono>
+#include <set>
+
 #include "core/ZEBaseData.h"
 #include "core/ZETask.h"
+#include "platform/base/Clock.h"
 #include "platform/ui/ScrollView.h"
 
 std::shared_ptr<ZETask> ObjectListPaging::pagingTask(const std::shared_ptr<base::Object>& sender,
@@ -26,4 +30,14 @@ bool ObjectListPaging::drops(const ZETask& added, const ZETask& pending, const b
                              const std::string& categoryName) {
   return &added != &pending && added.dataRequestType() == 0 && added.dataCategory().text() == categoryName &&
          !added.senders()->contains(owner);
+}
+
+const void* ObjectListPaging::univiewContext(const std::optional<std::string>& name) {
+  if (!name) return nullptr;
+  static auto* names = new std::set<std::string>;
+  return names->insert(*name).first->c_str();
+}
+
+std::int64_t ObjectListPaging::monotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(base::Clock::now().time_since_epoch()).count();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace base {
@@ -32,4 +33,9 @@ class ObjectListPaging {
   // flight, without an answer for them: whether the added task drops `pending`.
   static bool drops(const ZETask& added, const ZETask& pending, const base::Object* owner,
                     const std::string& categoryName);
+  // The element-tree views keep their tag tables per context name: one stable
+  // address per name, null for none.
+  static const void* univiewContext(const std::optional<std::string>& name);
+  // Milliseconds on the monotonic clock, for the double flick.
+  static std::int64_t monotonicMs();
 };

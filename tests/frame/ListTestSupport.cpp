@@ -26,6 +26,7 @@ constexpr std::int64_t kDemoUid = 10001;
 }  // namespace
 
 sandbox::SandboxServer* ListTest::server_ = nullptr;
+std::vector<std::string> TestPagedData::removed;
 int TestRowModel2UI::heightCalls = 0;
 int TestRowModel2UI::rowCalls = 0;
 
@@ -69,6 +70,13 @@ std::shared_ptr<ZEDataRequest> TestPagedData::getDataRequestForTask(const std::s
     path += std::string("&") + key + "=" + std::to_string(args.get(key).intValue());
   request->requestParams()->set("rurl", path);
   return request;
+}
+
+void TestPagedData::removeDataAtIndex(const base::Value& index, std::int64_t dataID) {
+  // The index is an index path: [section, row].
+  std::int64_t row = index.isArray() ? index.arrayValue()->at(1).intValue() : -1;
+  removed.push_back(std::to_string(dataID) + ":" + std::to_string(row));
+  objectListDataForID(dataID).removeDataAtIndex(static_cast<std::int32_t>(row));
 }
 
 base::DictionaryRef TestRowModel2UI::itemData(const base::Value& item, ui::IndexPath, int width,
@@ -134,6 +142,7 @@ void ListTest::SetUp() {
   FrameTest::SetUp();
   world().reset();
   TestRowModel2UI::heightCalls = TestRowModel2UI::rowCalls = 0;
+  TestPagedData::removed.clear();
   base::Paths::setDataDirOverride(dir_.path());
   ui::ImageCache::shared().clearMemory();
   ZEEngine::installSessionProviders();

@@ -50,6 +50,9 @@ PageWorld& world();
 class TestPagedData : public TemplateData {
  public:
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  // Removes the item and notes "id:index" in `removed`.
+  void removeDataAtIndex(const base::Value& index, std::int64_t dataID) override;
+  static std::vector<std::string> removed;
 };
 
 // One text line and the item's picture; the height is the item's "h" (or "h_<width>"
