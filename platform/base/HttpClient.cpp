@@ -30,9 +30,17 @@ struct HandlePool {
     return easy;
   }
   // A handle keeps its cookies and share through a reset, so one that took part in
-  // the cookie store is not reused.
+  // the cookie store is not reused. Before libcurl 8.1.0 a handle also keeps a
+  // pointer to the last header of its previous answer, which a reset frees: an answer
+  // whose first header line is folded (starts with a blank) then writes into freed
+  // memory. On such a libcurl no handle is reused; connections still are, by the
+  // multi handle.
+  static bool reuseIsSafe() {
+    static const bool safe = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080100;
+    return safe;
+  }
   void give(CURL* easy, bool usedCookies) {
-    if (usedCookies || idle.size() >= kKept) {
+    if (usedCookies || idle.size() >= kKept || !reuseIsSafe()) {
       curl_easy_cleanup(easy);
       return;
     }

@@ -234,4 +234,68 @@ TEST_F(HttpClientTest, CookieSwitchDecidesWhetherTheSharedStoreIsUsed) {
   EXPECT_EQ(without->responseString(), "");
 }
 
+// Answers the connections it accepts with the given raw answers in turn, then closes each.
+class RawHttpServer {
+ public:
+  explicit RawHttpServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 8);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      for (const auto& answer : answers_) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        std::string request;
+        char buf[2048];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::recv(c, buf, sizeof buf, 0);
+          if (n <= 0) break;
+          request.append(buf, static_cast<std::size_t>(n));
+        }
+        ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+        ::shutdown(c, SHUT_WR);
+        while (::recv(c, buf, sizeof buf, 0) > 0) {
+        }
+        ::close(c);
+      }
+    });
+  }
+  ~RawHttpServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  std::vector<std::string> answers_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// libcurl before 8.1.0 kept a pointer to the last header of a handle's previous
+// answer: an answer whose first header line is folded then wrote into freed memory
+// (AddressSanitizer shows it) once the client reused the handle.
+TEST_F(HttpClientTest, AFoldedFirstHeaderLineFailsCleanlyAfterOtherAnswers) {
+  const std::string normal =
+      "HTTP/1.1 200 OK\r\nX-One: aaaaaaaaaaaa\r\nX-Two: bbbbbbbbbbbb\r\nContent-Length: 2\r\n\r\nok";
+  const std::string folded =
+      "HTTP/1.1 200C\rK\n Oontent-Type: application/json\r\nContent-Length: 2\r\n\r\nok";
+  RawHttpServer raw({normal, normal, folded, normal});
+  std::vector<bool> results;
+  for (int i = 0; i < 4; ++i) {
+    auto r = HttpRequest::requestWithURL(raw.url());
+    r->setUseCookiePersistence(false);  // such handles were the ones kept for reuse
+    results.push_back(run(r));
+  }
+  EXPECT_EQ(results, (std::vector<bool>{true, true, false, true}));
+}
+
 }  // namespace
