@@ -251,6 +251,7 @@ class RawHttpServer {
       for (const auto& answer : answers_) {
         int c = ::accept(fd_, nullptr, nullptr);
         if (c < 0) return;
+        client_ = c;
         std::string request;
         char buf[2048];
         while (request.find("\r\n\r\n") == std::string::npos) {
@@ -258,24 +259,26 @@ class RawHttpServer {
           if (n <= 0) break;
           request.append(buf, static_cast<std::size_t>(n));
         }
+        // The request has been read whole, so closing now ends the answer cleanly; a
+        // connection the client keeps for reuse is never waited on.
         ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-        ::shutdown(c, SHUT_WR);
-        while (::recv(c, buf, sizeof buf, 0) > 0) {
-        }
+        client_ = -1;
         ::close(c);
       }
     });
   }
   ~RawHttpServer() {
     ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
+    if (int c = client_; c >= 0) ::shutdown(c, SHUT_RDWR);  // a client that never sent its request
     thread_.join();
+    ::close(fd_);
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
  private:
   std::vector<std::string> answers_;
   int fd_ = -1;
+  std::atomic<int> client_ = -1;
   int port_ = 0;
   std::thread thread_;
 };
