@@ -51,8 +51,6 @@ std::shared_ptr<ZEUploadQueueItemsManager>& instanceSlot() {
   return slot;
 }
 
-[[maybe_unused]] const bool kHandlersInstalled = (ZEUploadQueueItemsManager::installHandlers(), true);
-
 std::string formatTime(double seconds) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%f", seconds);
@@ -303,11 +301,13 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     base::RunLoop::main().post([self, task, ownerUid, generation, done, error] {
       // Whatever the category kept beside the task goes too.
       if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
-      // A reset meanwhile (which also takes the folder away) is what ended it.
-      bool reset = generation != self->generation_;
-      if (done)
-        done(reset ? queueError(kErrorDiscarded, "the queue was reset while the task was stored") : error,
-             std::string());
+      // A reset in between took the folder away: the task was discarded, not refused.
+      if (generation != self->generation_) {
+        if (done)
+          done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
+        return;
+      }
+      if (done) done(error, std::string());
     });
   };
   auto n = generateUploadId();
@@ -856,8 +856,11 @@ void ZEUploadQueueItemsManager::sweepStrayFiles(std::unordered_set<std::string>&
   for (const auto& entry : it) {
     std::string name = entry.path().filename().string();
     if (isTempFileName(name)) {
-      // A write that never finished.
-      fs::remove(entry.path(), ec);
+      // A write that never finished, unless an add is writing it right now: a queue
+      // made by its first add loads while that add stores its item.
+      std::string id = name.substr(1, name.find(".dat.tmp-") - 1);
+      std::lock_guard lock(mutex_);
+      if (!reserved_.count(id)) fs::remove(entry.path(), ec);
       continue;
     }
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/base/Crypto.h"
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 
 namespace sandbox {
@@ -148,8 +149,19 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " id INTEGER PRIMARY KEY, owner INTEGER NOT NULL, ctime INTEGER NOT NULL, json TEXT NOT NULL);") &&
        exec("CREATE INDEX IF NOT EXISTS feed_by_owner ON feed_items (owner, ctime DESC, id DESC);") &&
        exec(
+           "CREATE TABLE IF NOT EXISTS albums ("
+           " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT "
+           "NULL);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS diaries ("
+           " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL,"
+           " location TEXT, lat TEXT, lon TEXT);") &&
+       exec(
            "CREATE TABLE IF NOT EXISTS instant_lines ("
-           " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);");
+           " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS install_pings ("
+           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -308,6 +320,50 @@ std::vector<PhotoRow> SandboxDatabase::photosOf(std::int64_t uid) {
   return out;
 }
 
+std::optional<std::int64_t> SandboxDatabase::addAlbum(const AlbumRow& a) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO albums (uid, title, description) VALUES (?1, ?2, ?3)");
+  s.bind(1, a.uid).bind(2, a.title).bind(3, a.description);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<AlbumRow> SandboxDatabase::albumsOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<AlbumRow> out;
+  Statement s(db_, "SELECT id, uid, title, description FROM albums WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step()) out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3)});
+  return out;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addDiary(const DiaryRow& d) {
+  std::lock_guard lock(mutex_);
+  Statement s(
+      db_, "INSERT INTO diaries (uid, title, content, location, lat, lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.bind(1, d.uid).bind(2, d.title).bind(3, d.content);
+  auto optional = [&](int i, const std::optional<std::string>& v) {
+    if (v) s.bind(i, *v);
+  };
+  optional(4, d.location);
+  optional(5, d.lat);
+  optional(6, d.lon);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<DiaryRow> SandboxDatabase::diariesOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<DiaryRow> out;
+  Statement s(db_,
+              "SELECT id, uid, title, content, location, lat, lon FROM diaries WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step())
+    out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3), s.optionalText(4), s.optionalText(5),
+                   s.optionalText(6)});
+  return out;
+}
+
 TokenRow SandboxDatabase::issueToken(std::int64_t uid) {
   std::lock_guard lock(mutex_);
   TokenRow row{base::hexEncode(base::randomBytes(16)), base::hexEncode(base::randomBytes(16)), uid};
@@ -376,6 +432,23 @@ std::vector<InstantLineRow> SandboxDatabase::instantLines() {
   std::vector<InstantLineRow> out;
   Statement s(db_, "SELECT key, uid, objid FROM instant_lines ORDER BY id");
   while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
+}
+
+bool SandboxDatabase::addInstallPing(const InstallPingRow& ping) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO install_pings (udid, devicename) VALUES (?1, ?2)");
+  s.bind(1, ping.udid);
+  if (ping.devicename) s.bind(2, *ping.devicename);
+  return s.run();
+}
+
+std::vector<InstallPingRow> SandboxDatabase::installPings() {
+  std::lock_guard lock(mutex_);
+  std::vector<InstallPingRow> out;
+  Statement s(db_, "SELECT udid, devicename IS NOT NULL, devicename FROM install_pings ORDER BY id");
+  while (s.step())
+    out.push_back({s.text(0), s.integer(1) ? std::optional<std::string>(s.text(2)) : std::nullopt});
   return out;
 }
 
@@ -464,6 +537,7 @@ bool SandboxDatabase::seedDemoWorld() {
     ok = addUser(semi, "tavelo123").has_value() && ok;
   }
   ok = FeedWorld::seed(*this) && ok;
+  ok = ComposeRoutes::seed(*this) && ok;
   return ok;
 }
 

@@ -61,6 +61,12 @@ struct InstantLineRow {
   std::string objid;
 };
 
+// One install ping of the client: its device id, and the device name when one was sent.
+struct InstallPingRow {
+  std::string udid;
+  std::optional<std::string> devicename;
+};
+
 // One photo uploaded to an album.
 struct PhotoRow {
   std::int64_t id = 0;
@@ -71,6 +77,23 @@ struct PhotoRow {
   std::int64_t albumid = 0;
   std::vector<std::uint8_t> picture;
   std::string pictureType;
+};
+
+// One album of a user's photos.
+struct AlbumRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string title;
+  std::string description;
+};
+
+// One diary entry.
+struct DiaryRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string title;
+  std::string content;
+  std::optional<std::string> location, lat, lon;
 };
 
 // One item of a user's home feed: its JSON as the feed call sends it, with "{HOST}"
@@ -121,6 +144,12 @@ class SandboxDatabase {
   std::optional<std::int64_t> addPhoto(const PhotoRow& photo);
   std::vector<PhotoRow> photosOf(std::int64_t uid);
 
+  // Albums, oldest first; an album of the user found by its title.
+  std::optional<std::int64_t> addAlbum(const AlbumRow& album);
+  std::vector<AlbumRow> albumsOf(std::int64_t uid);
+  std::optional<std::int64_t> addDiary(const DiaryRow& diary);
+  std::vector<DiaryRow> diariesOf(std::int64_t uid);
+
   // Home feed items: added at once for several owners; a page is newest first, either
   // older than `before` (when not 0) or from position `start`.
   bool addFeedItems(const std::vector<FeedItemRow>& items);
@@ -138,6 +167,8 @@ class SandboxDatabase {
   std::optional<std::int64_t> addStatBatch(const std::vector<StatEntryRow>& entries);
   std::vector<StatEntryRow> statEntries();
   bool addInstantLine(const InstantLineRow& line);
+  bool addInstallPing(const InstallPingRow& ping);
+  std::vector<InstallPingRow> installPings();
   std::vector<InstantLineRow> instantLines();
 
  private:

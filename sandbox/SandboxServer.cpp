@@ -13,6 +13,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
@@ -21,6 +22,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
@@ -371,9 +373,11 @@ bool SandboxServer::open(std::string* error) {
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  ShellRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   Pictures::install(*this);
+  ComposeRoutes::install(*this);
   return true;
 }
 
