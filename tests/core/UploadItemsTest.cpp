@@ -365,6 +365,7 @@ TEST_F(UploadItemsTest, AnEmptyRecordIsRefusedWhenItIsMade) {
 
   std::optional<base::Error> error;
   bool done = false;
+  ZEUploadQueueItemsManager::installHandlers();
   recordTask({{Record::kTxtContent, "  "}})
       ->addToUploadQueue([&](const std::optional<base::Error>& e, const std::string&) {
         error = e;
