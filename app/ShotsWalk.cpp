@@ -4,6 +4,7 @@
 
 #include "account/LoginRequest.h"
 #include "app/ListCommand.h"
+#include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
@@ -63,6 +64,16 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
       ShotStep::menuRow("friends", 6),
       ShotStep::menuRow("apps", 7),
       ShotStep::main("settings", "ZASystemSettingController"),
+      // A voice clip recorded from a sound file, posted, and shown in the feed.
+      {"voice-composer", ShotStep::kSignedIn, voice_shots::openComposer},
+      {"voice-composer-recorded", ShotStep::kSignedIn, voice_shots::recordClip},
+      {"voice-feed", ShotStep::kSignedIn, voice_shots::postAndShowFeed},
+      {"", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         if (stack->getControllerStackCount() > 1) stack->popWidget(stack->currentWidget().get(), false);
+         return ShotStep::kShoot;
+       }},
   };
   return kSteps;
 }
