@@ -53,9 +53,10 @@ ShotStep::Outcome openComposer(ShotsWalk& w) {
     return w.skip("voice-composer", "the voice composer did not open");
   w.settle();
   auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(container->presentedViewController());
-  auto composer = navigation && !navigation->viewControllers().empty()
-                      ? std::dynamic_pointer_cast<ZAAudioViewController>(navigation->viewControllers().front())
-                      : nullptr;
+  auto composer =
+      navigation && !navigation->viewControllers().empty()
+          ? std::dynamic_pointer_cast<ZAAudioViewController>(navigation->viewControllers().front())
+          : nullptr;
   if (!composer) return w.skip("voice-composer", "the voice composer did not open");
   gComposer = composer;
   return ShotStep::kShoot;
@@ -65,7 +66,8 @@ ShotStep::Outcome recordClip(ShotsWalk& w) {
   auto composer = gComposer.lock();
   if (!composer) return w.skip("voice-composer-recorded", "no voice composer");
   auto sound = soundFile();
-  if (!std::filesystem::exists(sound)) return w.skip("voice-composer-recorded", sound.string() + " is missing");
+  if (!std::filesystem::exists(sound))
+    return w.skip("voice-composer-recorded", sound.string() + " is missing");
   // Before the sound system starts: capture reads the file, playback goes nowhere.
   setenv("SDL_AUDIODRIVER", "disk", 0);
   setenv("SDL_DISKAUDIOFILEIN", sound.c_str(), 0);
@@ -100,7 +102,8 @@ ShotStep::Outcome postAndShowFeed(ShotsWalk& w) {
   auto uid = ZAConfigs::sharedInstance().uid();
   if (!stack || !uid) return w.skip("voice-feed", "nobody signed in");
   w.restAtCentre();
-  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)), false, 0);
+  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)), false,
+                            0);
   w.settle();
   return ShotStep::kShoot;
 }
