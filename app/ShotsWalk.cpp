@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/LoginRequest.h"
+#include "app/ComposeShots.h"
 #include "app/ListCommand.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
@@ -23,58 +24,55 @@
 
 // The fixed path. Later screens add their line here (see ShotsWalk.h).
 const std::vector<ShotStep>& ShotsWalk::steps() {
-  static const std::vector<ShotStep> kSteps = {
-      {"login-cover", ShotStep::kSignedOut, nullptr},
-      {"", ShotStep::kSignedOut,
-       [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
-      {"home", ShotStep::kSignedIn, nullptr},
-      {"home-menu-open", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         w.shell().showLeftNaviationController();
-         return ShotStep::kShoot;
-       }},
-      {"home-menu-closed", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         w.restAtCentre();
-         return ShotStep::kShoot;
-       }},
-      // The home feed's list on a screen of its own, with its pictures.
-      {"feed-list", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         auto uid = ZAConfigs::sharedInstance().uid();
-         if (!stack || !uid) return ShotStep::kStop;
-         w.restAtCentre();
-         stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)),
-                                   false, 0);
-         return ShotStep::kShoot;
-       }},
-      {"", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         stack->popWidget(stack->currentWidget().get(), false);
-         return ShotStep::kShoot;
-       }},
-      // The menu's destinations, each opened from its row.
-      ShotStep::menuRow("repastes", 1),
-      ShotStep::menuRow("gifts", 2),
-      ShotStep::menuRow("groups", 3),
-      ShotStep::menuRow("fortune", 4),
-      ShotStep::menuRow("messages", 5),
-      ShotStep::menuRow("friends", 6),
-      ShotStep::menuRow("apps", 7),
-      ShotStep::main("settings", "ZASystemSettingController"),
-      // A voice clip recorded from a sound file, posted, and shown in the feed.
-      {"voice-composer", ShotStep::kSignedIn, voice_shots::openComposer},
-      {"voice-composer-recorded", ShotStep::kSignedIn, voice_shots::recordClip},
-      {"voice-feed", ShotStep::kSignedIn, voice_shots::postAndShowFeed},
-      {"", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         if (stack->getControllerStackCount() > 1) stack->popWidget(stack->currentWidget().get(), false);
-         return ShotStep::kShoot;
-       }},
-  };
+  static const std::vector<ShotStep> kSteps = [] {
+    std::vector<ShotStep> steps = {
+        {"login-cover", ShotStep::kSignedOut, nullptr},
+        {"", ShotStep::kSignedOut,
+         [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
+        {"home", ShotStep::kSignedIn, nullptr},
+        {"home-menu-open", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.shell().showLeftNaviationController();
+           return ShotStep::kShoot;
+         }},
+        {"home-menu-closed", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.restAtCentre();
+           return ShotStep::kShoot;
+         }},
+        // The home feed's list on a screen of its own, with its pictures.
+        {"feed-list", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           auto stack = w.shell().mainNavigationController();
+           auto uid = ZAConfigs::sharedInstance().uid();
+           if (!stack || !uid) return ShotStep::kStop;
+           w.restAtCentre();
+           stack->pushViewController(
+               makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)), false, 0);
+           return ShotStep::kShoot;
+         }},
+        {"", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           auto stack = w.shell().mainNavigationController();
+           stack->popWidget(stack->currentWidget().get(), false);
+           return ShotStep::kShoot;
+         }},
+        // The menu's destinations, each opened from its row.
+        ShotStep::menuRow("repastes", 1),
+        ShotStep::menuRow("gifts", 2),
+        ShotStep::menuRow("groups", 3),
+        ShotStep::menuRow("fortune", 4),
+        ShotStep::menuRow("messages", 5),
+        ShotStep::menuRow("friends", 6),
+        ShotStep::menuRow("apps", 7),
+        ShotStep::main("settings", "ZASystemSettingController"),
+    };
+    // The create menu and the composers.
+    for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
+    // A voice clip recorded from a sound file, posted, and shown in the feed.
+    for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
+    return steps;
+  }();
   return kSteps;
 }
 

@@ -45,9 +45,25 @@ std::filesystem::path soundFile() {
 
 }  // namespace
 
+std::vector<ShotStep> steps() {
+  return {
+      {"voice-composer", ShotStep::kSignedIn, openComposer},
+      {"voice-composer-recorded", ShotStep::kSignedIn, recordClip},
+      {"voice-feed", ShotStep::kSignedIn, postAndShowFeed},
+      {"", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         if (stack && stack->getControllerStackCount() > 1)
+           stack->popWidget(stack->currentWidget().get(), false);
+         return ShotStep::kShoot;
+       }},
+  };
+}
+
 ShotStep::Outcome openComposer(ShotsWalk& w) {
   w.restAtCentre();
   auto container = w.shell().containerControllr();
+  if (container && container->presentedViewController()) container->dismissViewController(false);
   if (!ZAComposerLaunching::launch("ZAAudioViewController", container,
                                    base::Dictionary::make({{"topicTitle", ""}, {"checkTopic", true}})))
     return w.skip("voice-composer", "the voice composer did not open");

@@ -9,9 +9,13 @@
 // voice fixture of the source tree; SDL's driver is chosen only when the
 // environment chose none.
 
+#include <vector>
+
 #include "app/ShotsWalk.h"
 
 namespace voice_shots {
+
+std::vector<ShotStep> steps();
 
 ShotStep::Outcome openComposer(ShotsWalk& w);
 ShotStep::Outcome recordClip(ShotsWalk& w);

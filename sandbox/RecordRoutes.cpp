@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 
@@ -99,8 +100,18 @@ void RecordRoutes::install(SandboxServer& server) {
       return badArgument("uid");
     const FilePart* pic = part(call, kPhotoPart);
     if (!pic || pic->content.empty()) return badArgument(kPhotoPart);
-    auto album = number(innerArg(call, "albumid").value_or(""), 1, INT64_MAX);
-    if (!album) return badArgument("albumid");
+    // Without an album id the photo goes to the album of that name, made when missing.
+    std::string albumText = innerArg(call, "albumid").value_or("");
+    auto album = number(albumText, 1, INT64_MAX);
+    if (!album && !albumText.empty()) return badArgument("albumid");
+    if (!album) {
+      std::string name = innerArg(call, "albumname").value_or("");
+      if (name.empty()) return badArgument("albumid");
+      for (const auto& a : db.albumsOf(call.uid))
+        if (a.title == name) album = a.id;
+      if (!album) album = db.addAlbum({0, call.uid, name, ""});
+      if (!album) return SandboxServer::errorAnswer(1, "保存失败");
+    }
     PhotoRow p;
     p.uid = call.uid;
     p.title = innerArg(call, "title").value_or("");
@@ -111,6 +122,7 @@ void RecordRoutes::install(SandboxServer& server) {
     p.pictureType = pic->contentType;
     auto id = db.addPhoto(p);
     if (!id) return SandboxServer::errorAnswer(1, "保存失败");
+    ComposeRoutes::photoPosted(db, p, *id);
     return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });
 }
