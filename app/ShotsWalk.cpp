@@ -68,9 +68,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::main("settings", "ZASystemSettingController"),
     };
     // The create menu and the composers.
-    for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
+    for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
     return steps;
   }();
   return kSteps;
