@@ -72,6 +72,7 @@ void dismissAll() {
 
 // Opens the album of the picker that has photos, the named one first.
 std::shared_ptr<AlbumPhotoPickerController> openAlbum(AlbumListPickerController& picker) {
+  waitUntil([&] { return !picker.assetGroups().empty(); }, 3);
   const auto& groups = picker.assetGroups();
   int row = -1;
   for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
@@ -205,6 +206,7 @@ std::vector<ShotStep> composeShotSteps() {
              auto picker = presented<AlbumListPickerController>();
              auto grid = picker ? openAlbum(*picker) : nullptr;
              if (grid) {
+               w.settle();
                tapThumbnail(w, *grid, 0);
                tapThumbnail(w, *grid, 1);
                if (grid->rightButton()) grid->rightButton()->sendActionsForControlEvents(ui::kTouchUpInside);

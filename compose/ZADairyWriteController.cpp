@@ -115,6 +115,7 @@ void ZADairyWriteController::viewDidLoad() {
   zafaceinput_ = std::make_shared<ZAFaceInputView>(
       gfx::Rect(0, screenHeight() - 64, 320, ZAFaceInputView::kHeight),
       std::dynamic_pointer_cast<ZAFaceInputViewDelegate>(shared_from_this()), 1);
+  zafaceinput_->setAutoresizingMask(ui::kFlexibleTopMargin);  // stays below the bottom edge
   view()->addSubview(zafaceinput_);
   submitButton_ =
       ZANavigationButtonHelper::createNavButton(image("global_btn_determine@2x.png"), {0, 3, 0, -3});
@@ -183,7 +184,9 @@ void ZADairyWriteController::switchEmotion(bool show) {
   if (show == emotionalViewIsShow_ || !zafaceinput_) return;
   emotionalViewIsShow_ = show;
   auto panel = zafaceinput_;
-  const double y = show ? screenHeight() - 280 : screenHeight() - 64;
+  // Screen height - 64 on a phone (status and navigation bars): the bottom of the view.
+  const double bottom = view()->bounds().height();
+  const double y = show ? bottom - ZAFaceInputView::kHeight : bottom;
   ui::Animation::animate(0.25, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
 }
 
