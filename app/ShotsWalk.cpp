@@ -5,6 +5,7 @@
 #include "account/LoginRequest.h"
 #include "app/ComposeShots.h"
 #include "app/ListCommand.h"
+#include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
@@ -58,6 +59,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::main("settings", "ZASystemSettingController"),
     };
     // The create menu and the composers.
+    // A voice clip recorded from a sound file, posted, and shown in the feed.
+    for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
     for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
     return steps;
   }();

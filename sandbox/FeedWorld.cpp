@@ -443,6 +443,11 @@ bool FeedWorld::recordPosted(SandboxDatabase& db, const RecordRow& record, std::
                                                        {"width", 480},
                                                        {"height", 360}})}));
   }
+  if (!record.audio.empty()) {
+    item->set("ntypename", "audio");
+    item->set("audio", Dictionary::make({{"link", host("/voice/record-" + std::to_string(id) + ".amr")},
+                                         {"aulen", static_cast<long long>(record.audioLength.value_or(0))}}));
+  }
   std::vector<FeedItemRow> rows;
   for (std::int64_t owner : owners) {
     std::int64_t ctime = std::max(now, db.newestFeedTime(owner) + 1);

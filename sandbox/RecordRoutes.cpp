@@ -42,6 +42,16 @@ base::Value badArgument(const std::string& what) {
 }  // namespace
 
 void RecordRoutes::install(SandboxServer& server) {
+  // The voice clips of posted records, as their feed items link them.
+  server.addBinaryPage(R"(/voice/record-[0-9]{1,18}\.amr)",
+                       [&server](const std::string& path) -> std::optional<BinaryAnswer> {
+                         auto dash = path.rfind('-');
+                         auto id = number(path.substr(dash + 1, path.size() - dash - 1 - 4), 1, INT64_MAX);
+                         if (!id) return std::nullopt;
+                         auto audio = server.database().recordAudio(*id);
+                         if (!audio) return std::nullopt;
+                         return BinaryAnswer{"audio/amr", std::string(audio->begin(), audio->end())};
+                       });
   server.addInnerRoute(kRecordPostMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     if (call.method != "POST") return SandboxServer::errorAnswer(1, "请使用 POST");

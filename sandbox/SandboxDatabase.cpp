@@ -287,6 +287,16 @@ std::vector<RecordRow> SandboxDatabase::recordsOf(std::int64_t uid) {
   return out;
 }
 
+std::optional<std::vector<std::uint8_t>> SandboxDatabase::recordAudio(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT audio FROM records WHERE id = ?1 AND audio IS NOT NULL");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  auto audio = s.blob(0);
+  if (audio.empty()) return std::nullopt;
+  return audio;
+}
+
 std::optional<std::int64_t> SandboxDatabase::addPhoto(const PhotoRow& p) {
   std::lock_guard lock(mutex_);
   Statement s(db_,

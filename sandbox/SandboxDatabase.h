@@ -139,6 +139,8 @@ class SandboxDatabase {
   std::optional<std::int64_t> addRecord(const RecordRow& record);
   // The user's records, oldest first.
   std::vector<RecordRow> recordsOf(std::int64_t uid);
+  // The voice clip of a record; nothing when the record has none.
+  std::optional<std::vector<std::uint8_t>> recordAudio(std::int64_t id);
 
   // Stores an album photo; answers its id.
   std::optional<std::int64_t> addPhoto(const PhotoRow& photo);

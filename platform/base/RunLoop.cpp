@@ -60,7 +60,8 @@ RunLoop::~RunLoop() {
 
 std::shared_ptr<RunLoop> RunLoop::initialLoop() {
   // The loop registers itself in its constructor, so build it before taking the lock.
-  // Never destroyed: threads still running while the process exits post to it.
+  // Never destroyed: worker threads still running while the process exits (the global
+  // queue, transfer threads) post to the main loop after the statics are gone.
   static auto* loop = new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>(Key{}, g_initialThread));
   return *loop;
 }

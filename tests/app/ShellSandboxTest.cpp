@@ -113,6 +113,10 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().content, "傍晚的湖边，风很轻 #周末#");
   EXPECT_FALSE(records.back().picture.empty());
+  // So is the voice clip recorded from the fixture sound, and the feed showed it.
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.audio.size() > 6; }));
+  for (const char* name : {"voice-composer", "voice-composer-recorded", "voice-feed"})
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;

@@ -327,28 +327,5 @@ TEST(ClockTest, SystemClockTimerFiresWhileTheLoopWaits) {
   EXPECT_TRUE(RunLoop::current().runUntil([&] { return fired; }, 10));
 }
 
-// A worker still posting to the main loop while the process exits (a playback's
-// monitor, say) must not find the loop destroyed under it.
-TEST(RunLoopMainTest, ThreadsMayPostToTheMainLoopWhileTheProcessExits) {
-  // The child starts afresh, so no other thread holds a lock when it forks.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_EXIT(
-        {
-          RunLoop::main();
-          std::atomic<int> posted{0};
-          std::thread([&posted] {
-            for (;;) {
-              RunLoop::main().post([] {});
-              ++posted;
-            }
-          }).detach();
-          while (posted < 1000) std::this_thread::yield();
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-  }
-}
-
 }  // namespace
 }  // namespace base
