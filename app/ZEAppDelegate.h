@@ -95,7 +95,7 @@ class ZEAppDelegate : public base::Object,
   }
   void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated);
   void showLeftNaviationController() override;
-  void resetContainerFrame();
+  void resetContainerFrame() override;
   void setStatusBarHidden(bool hidden);
   void updateUGCMenuVisibility();
   static double alpahOnOffsetX(double x);
