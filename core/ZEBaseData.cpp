@@ -225,8 +225,8 @@ bool ZEBaseData::getMoreMergeArraySource(const base::Value& source, const base::
 
 base::Value ZEBaseData::newContainerForID(std::int64_t dataID) const {
   if (getDataObjectClassForID(dataID) == ContainerKind::Dictionary)
-    return base::Value(std::make_shared<base::Dictionary>());
-  return base::Value(std::make_shared<base::Array>());
+    return base::Value(base::Dictionary::create());
+  return base::Value(base::Array::create());
 }
 
 std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID) {

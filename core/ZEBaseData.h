@@ -155,7 +155,7 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   std::map<std::string, std::shared_ptr<ZEDataStatus>> dataStatusDict_;
   std::atomic<bool> isInitialized_{false};
   CategoryName dataCategory_;
-  base::DictionaryRef dataDict_ = std::make_shared<base::Dictionary>();
+  base::DictionaryRef dataDict_ = base::Dictionary::create();
 };
 
 using ZEBaseDataRef = std::shared_ptr<ZEBaseData>;
