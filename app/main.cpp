@@ -9,6 +9,9 @@
 //                            nothing left to send or an upload fails
 //   outbox [--retry|--clear] lists the upload queue (id, state, kind, text); --retry sends
 //                            the failed items again, --clear removes them
+//   list LIST_ID [--id N] [--pages N] [--png FILE]
+//                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
+//                            prints its items and renders the screen
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +25,8 @@
 #include <vector>
 
 #include "account/LoginRequest.h"
-#include "account/MyUserInfo.h"
+#include "app/ListCommand.h"
+#include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
@@ -53,7 +57,9 @@ int usage() {
                "  friends                  print the signed-in user's friends (fuid, name, online)\n"
                "  post TEXT [--picture FILE] [--voice FILE]\n"
                "                           post a record through the upload queue\n"
-               "  outbox [--retry|--clear] list the upload queue; send or remove its failed items\n");
+               "  outbox [--retry|--clear] list the upload queue; send or remove its failed items\n"
+               "  list LIST_ID [--id N] [--pages N] [--png FILE]\n"
+               "                           open a list on a screen, print its items, render it\n");
   return 2;
 }
 
@@ -446,6 +452,26 @@ int main(int argc, char** argv) {
     std::string action = command.size() == 2 ? command[1] : "";
     if (!action.empty() && action != "--retry" && action != "--clear") return usage();
     status = outbox(action);
+  } else if (command[0] == "list" && command.size() >= 2) {
+    ListCommandOptions options;
+    options.listId = command[1];
+    for (std::size_t i = 2; i + 1 < command.size(); i += 2) {
+      const std::string& flag = command[i];
+      const std::string& value = command[i + 1];
+      if (flag == "--png") {
+        options.png = value;
+      } else if (flag == "--id" || flag == "--pages") {
+        char* end = nullptr;
+        long long n = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end || n < 0) return usage();
+        if (flag == "--id") options.dataId = n;
+        if (flag == "--pages") options.pages = static_cast<int>(std::min(n, 100LL));
+      } else {
+        return usage();
+      }
+    }
+    if (command.size() % 2 != 0) return usage();
+    status = listCommand(options);
   } else
     return usage();
 

@@ -4,7 +4,6 @@
 #include <future>
 #include <unordered_map>
 
-#include "account/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZAUtils_URL.h"
@@ -15,7 +14,6 @@
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/RunLoop.h"
-#include "profile/ZAUserInformationData.h"
 
 namespace {
 
@@ -90,9 +88,6 @@ void ZEEngine::installSessionProviders() {
   ZEBaseData::setUserIdProvider([] { return ZAConfigs::sharedInstance().uid().value_or(""); });
   setInnerPathCompleter(
       [](const std::string& path) { return ZAUtils_URL::sharedInstance().convertTo20URL(path, 1); });
-  ZAUserInformationData::setMyUserInfoUpdater([](const ZEJson& user) {
-    if (auto record = ZAConfigs::sharedInstance().myUserInfo()) record->updateInfoFromMyJsonData(&user);
-  });
 }
 
 ZEEngine& ZEEngine::sharedInstance() {

@@ -20,6 +20,11 @@ void ZAUtils_Emotional::purgeSharedInstance() {
   gShared.reset();
 }
 
+void ZAUtils_Emotional::setSharedInstance(std::shared_ptr<ZAUtils_Emotional> instance) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gShared = std::move(instance);
+}
+
 ZAUtils_Emotional::ZAUtils_Emotional()
     : ZAUtils_Emotional(LayoutResources::resourcePath("emotions_cn.plist")) {}
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <random>
@@ -11,10 +12,14 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
+#include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
 
@@ -74,6 +79,10 @@ struct SandboxServer::Impl {
   std::atomic<int> rejected{0};
   std::unique_ptr<OAuthVerifier> verifier;
 
+  std::mutex stoppingMutex;
+  std::condition_variable stoppingChanged;
+  bool stopping = false;
+
   std::mutex faultsMutex;
   Faults faults;
   std::mt19937 faultRandom{1};
@@ -125,6 +134,19 @@ void SandboxServer::addPage(const std::string& path, PageHandler handler) {
                     // The client's signed GET values carry their spaces as %2520.
                     for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
                     sendJson(res, handler(query, db_));
+                  });
+}
+
+void SandboxServer::addBinaryPage(const std::string& pathPattern, BinaryHandler handler) {
+  impl_->http.Get(pathPattern,
+                  [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    auto answer = handler(req.path);
+                    if (!answer) {
+                      res.status = 404;
+                      res.set_content("not found", "text/plain");
+                      return;
+                    }
+                    res.set_content(answer->body, answer->contentType);
                   });
 }
 
@@ -310,8 +332,12 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  WebPageRoutes::install(*this);
+  FeedRoutes::install(*this);
+  Pictures::install(*this);
   return true;
 }
 
@@ -340,7 +366,26 @@ bool SandboxServer::run(const std::string& host, int port, const std::function<v
   return http.listen_after_bind();
 }
 
+void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) {
+  impl_->http.Get(path, [handler = std::move(handler)](const httplib::Request&, httplib::Response& res) {
+    WebAnswer answer = handler();
+    res.status = answer.status;
+    if (!answer.location.empty()) res.set_header("Location", answer.location);
+    res.set_content(answer.body, answer.contentType);
+  });
+}
+
+void SandboxServer::holdUnlessStopping(std::chrono::milliseconds limit) {
+  std::unique_lock lock(impl_->stoppingMutex);
+  impl_->stoppingChanged.wait_for(lock, limit, [this] { return impl_->stopping; });
+}
+
 void SandboxServer::stop() {
+  {
+    std::lock_guard lock(impl_->stoppingMutex);
+    impl_->stopping = true;
+  }
+  impl_->stoppingChanged.notify_all();
   impl_->http.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }

@@ -72,6 +72,8 @@ fs::path Paths::dataDir() {
   return dataDirLocked(s);
 }
 
+fs::path Paths::cachesDir() { return dataDir() / "Caches"; }
+
 fs::path Paths::documentsDir() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
