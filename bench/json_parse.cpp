@@ -134,7 +134,6 @@ double readFeed(const ZEJson& root) {
   return sum;
 }
 
-
 // The same reads straight off simdjson's DOM, as forgiving as ZEJson's: a missing
 // key or a wrong type reads as empty, numbers given as text are read from it.
 namespace dom = simdjson::dom;
@@ -163,7 +162,8 @@ std::int32_t domInt32(DomResult r) {
   dom::element e;
   if (r.get(e)) return 0;
   if (e.type() == dom::element_type::STRING) return base::toInt32(std::string_view(e));
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(domInt64(DomResult(dom::element(e))), INT32_MIN, INT32_MAX));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(domInt64(DomResult(dom::element(e))), INT32_MIN, INT32_MAX));
 }
 
 double domDouble(DomResult r) {
@@ -220,7 +220,8 @@ double readFeedDom(dom::element root) {
     if (record.get(r)) continue;
     sum += static_cast<double>(domInt64(r["id"]) + domInt64(r["uid"]) + domInt32(r["type"]));
     sum += static_cast<double>(domStringSize(r["name"]) + domStringSize(r["content"]));
-    sum += static_cast<double>(domInt64(r["time"]) + domInt32(r["like_count"]) + domInt32(r["comment_count"]));
+    sum +=
+        static_cast<double>(domInt64(r["time"]) + domInt32(r["like_count"]) + domInt32(r["comment_count"]));
     sum += domDouble(r["score"]) + domDouble(r["lat"]) + domDouble(r["lng"]);
     sum += domBool(r["is_friend"]) + domInt32(r["privacy"]) + domIsContainer(r["extra"]);
     dom::array pics;
@@ -235,14 +236,16 @@ double readFeedDom(dom::element root) {
     dom::array comments;
     if (!r["comments"].get(comments)) {
       for (dom::element comment : comments)
-        sum += static_cast<double>(domInt64(comment.at(0)) + domStringSize(comment.at(1)) + domInt64(comment.at(2)));
+        sum += static_cast<double>(domInt64(comment.at(0)) + domStringSize(comment.at(1)) +
+                                   domInt64(comment.at(2)));
     }
     dom::object location;
     if (!r["location"].get(location)) {
       sum += static_cast<double>(domStringSize(location["name"]));
       dom::array poi;
       dom::object first;
-      if (!location["poi"].get(poi) && !poi.at(0).get(first)) sum += domDouble(first["lat"]) + domDouble(first["lng"]);
+      if (!location["poi"].get(poi) && !poi.at(0).get(first))
+        sum += domDouble(first["lat"]) + domDouble(first["lng"]);
     }
   }
   return sum;
@@ -345,7 +348,8 @@ int main(int argc, char** argv) {
     const char* kind = times == &reporter.medians ? "wall" : "cpu";
     const double floor = at("BM_SimdjsonDomAndReads");
     std::printf(
-        "%s medians: simdjson DOM %.1f us | DOM + reads %.1f us | Value parse %.1f us | ZEJson reads %.1f us | "
+        "%s medians: simdjson DOM %.1f us | DOM + reads %.1f us | Value parse %.1f us | ZEJson reads %.1f us "
+        "| "
         "parse + reads %.1f us\n",
         kind, dom, floor, at("BM_ValueParse"), at("BM_ZEJsonReadOnly"), at("BM_ValueParseAndZEJsonRead"));
     std::printf("%s ratio (parse + reads) / (simdjson DOM + reads) (goal <= 1.25): %.2f\n", kind,

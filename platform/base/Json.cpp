@@ -71,7 +71,8 @@ class TapeFiller {
     else
       node = object(1, 1);
     if (tooDeep || !node) return Value();
-    return isArray ? builder_.finish(static_cast<Array*>(node)) : builder_.finish(static_cast<Dictionary*>(node));
+    return isArray ? builder_.finish(static_cast<Array*>(node))
+                   : builder_.finish(static_cast<Dictionary*>(node));
   }
 
  private:

@@ -1,8 +1,8 @@
 #include "platform/base/Value.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,9 @@ void ValueBlock::grow(std::size_t bytes) {
   end_ = static_cast<char*>(raw) + size;
 }
 
-void Container::retainBlock(ValueBlock* block) noexcept { block->refs.fetch_add(1, std::memory_order_relaxed); }
+void Container::retainBlock(ValueBlock* block) noexcept {
+  block->refs.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Container::releaseBlock(ValueBlock* block) noexcept {
   if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ValueBlock::destroy(block);
@@ -1046,7 +1048,8 @@ std::size_t Dictionary::find(std::string_view key) const noexcept {
       }
     }
   }
-  if (found != npos && found + 1 != hint) hint_.store(static_cast<std::uint32_t>(found + 1), std::memory_order_relaxed);
+  if (found != npos && found + 1 != hint)
+    hint_.store(static_cast<std::uint32_t>(found + 1), std::memory_order_relaxed);
   return found;
 }
 

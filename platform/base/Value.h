@@ -114,11 +114,15 @@ class String {
   // The searching readers of std::string_view.
   std::size_t find(std::string_view s, std::size_t pos = 0) const noexcept { return view().find(s, pos); }
   std::size_t find(char c, std::size_t pos = 0) const noexcept { return view().find(c, pos); }
-  std::size_t rfind(std::string_view s, std::size_t pos = npos) const noexcept { return view().rfind(s, pos); }
+  std::size_t rfind(std::string_view s, std::size_t pos = npos) const noexcept {
+    return view().rfind(s, pos);
+  }
   std::size_t rfind(char c, std::size_t pos = npos) const noexcept { return view().rfind(c, pos); }
   bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
   bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
-  StringView substr(std::size_t pos) const { return StringView(data() + std::min(pos, size()), size() - std::min(pos, size())); }
+  StringView substr(std::size_t pos) const {
+    return StringView(data() + std::min(pos, size()), size() - std::min(pos, size()));
+  }
   std::string_view substr(std::size_t pos, std::size_t count) const { return view().substr(pos, count); }
   static constexpr std::size_t npos = std::string_view::npos;
 
@@ -145,8 +149,8 @@ class String {
   friend class ValueBlockBuilder;
   // The low byte of head_ is the value type tag (String) with the storage flags;
   // the upper 56 bits are the byte count.
-  static constexpr std::uint64_t kShared = 0x40;    // ptr_ is a counted heap copy
-  static constexpr std::uint64_t kInBlock = 0x20;   // ptr_ points into a document block
+  static constexpr std::uint64_t kShared = 0x40;   // ptr_ is a counted heap copy
+  static constexpr std::uint64_t kInBlock = 0x20;  // ptr_ points into a document block
   static constexpr std::uint64_t kStorageMask = kShared | kInBlock;
   static constexpr std::size_t kInlineCapacity = 7;  // plus the NUL
 
@@ -169,12 +173,14 @@ class String {
 std::ostream& operator<<(std::ostream& out, const String& s);
 
 template <class T>
-concept OwnText = std::same_as<std::remove_cvref_t<T>, String> || std::derived_from<std::remove_cvref_t<T>, StringView>;
+concept OwnText =
+    std::same_as<std::remove_cvref_t<T>, String> || std::derived_from<std::remove_cvref_t<T>, StringView>;
 
 // Joining our text with any text gives a std::string, as joining strings does.
 template <class A, class B>
-requires(OwnText<A> || OwnText<B>) && std::convertible_to<const A&, std::string_view> &&
-    std::convertible_to<const B&, std::string_view> std::string operator+(const A& a, const B& b) {
+requires(OwnText<A> || OwnText<B>) && std::convertible_to<const A&, std::string_view>&& std::convertible_to<
+                                          const B&, std::string_view> std::string
+                                      operator+(const A& a, const B& b) {
   std::string_view x = a, y = b;
   std::string out;
   out.reserve(x.size() + y.size());
@@ -361,11 +367,15 @@ class Value {
   StringView stringValue() const& noexcept {
     return isString() ? StringView(textData(), textSize()) : StringView();
   }
-  std::string stringValue() const&& { return isString() ? std::string(textData(), textSize()) : std::string(); }
+  std::string stringValue() const&& {
+    return isString() ? std::string(textData(), textSize()) : std::string();
+  }
   const DataRef& dataValue() const noexcept;
   // References to the container held here; copying one counts a reference.
   const ArrayRef& arrayValue() const noexcept { return isArray() ? array_ : noArray(); }
-  const DictionaryRef& dictionaryValue() const noexcept { return isDictionary() ? dictionary_ : noDictionary(); }
+  const DictionaryRef& dictionaryValue() const noexcept {
+    return isDictionary() ? dictionary_ : noDictionary();
+  }
   const ObjectRef& objectValue() const noexcept;
   template <class T>
   std::shared_ptr<T> objectAs() const {

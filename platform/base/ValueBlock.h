@@ -152,7 +152,8 @@ class ValueBlockBuilder {
     }
     if (n == 0) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(from);
-    return std::uint64_t(p[0]) | (std::uint64_t(p[n / 2]) << (n / 2 * 8)) | (std::uint64_t(p[n - 1]) << ((n - 1) * 8));
+    return std::uint64_t(p[0]) | (std::uint64_t(p[n / 2]) << (n / 2 * 8)) |
+           (std::uint64_t(p[n - 1]) << ((n - 1) * 8));
   }
   // Up to 16 bytes in at most two overlapping moves each way, never past the end.
   static void copySmall(char* to, const char* from, std::size_t n) noexcept {

@@ -79,13 +79,15 @@ TEST(ParsedValue, PartsOutliveTheirDocumentAndCopiesOwnTheirText) {
 TEST(ParsedValue, ReadersOfTemporariesHandBackCopies) {
   std::string text = Json::parse(R"("a string well beyond the inline size")").stringValue();
   EXPECT_EQ(text, "a string well beyond the inline size");
-  std::string field = Json::parse(R"({"k":"another long string value here"})").dictionaryValue()->get("k").stringValue();
+  std::string field =
+      Json::parse(R"({"k":"another long string value here"})").dictionaryValue()->get("k").stringValue();
   EXPECT_EQ(field, "another long string value here");
 }
 
 TEST(ParsedValue, LargeObjectsLookUpEveryKeyBeforeAndAfterChanges) {
   std::string text = "{";
-  for (int i = 0; i < 200; ++i) text += (i ? ",\"" : "\"") + std::string("key") + std::to_string(i) + "\":" + std::to_string(i);
+  for (int i = 0; i < 200; ++i)
+    text += (i ? ",\"" : "\"") + std::string("key") + std::to_string(i) + "\":" + std::to_string(i);
   text += "}";
   Value root = Json::parse(text);
   DictionaryRef d = root.dictionaryValue();
@@ -105,9 +107,19 @@ TEST(ParsedValue, LargeObjectsLookUpEveryKeyBeforeAndAfterChanges) {
 TEST(ParsedValue, LookupsInAnyOrderFindTheirKeys) {
   Value root = Json::parse(R"({"a":1,"bb":2,"ccc":3,"a_longer_key":4,"e":5,"":6,"ffffffff":7})");
   const Dictionary& d = *root.dictionaryValue();
-  const std::vector<std::pair<std::string, Value>> cases = {
-      {"ffffffff", 7}, {"a", 1}, {"e", 5}, {"bb", 2}, {"", 6}, {"a_longer_key", 4}, {"ccc", 3},
-      {"a_longer_keY", Value()}, {"fffffff", Value()}, {"c", Value()}, {"ccc", 3}, {"bb", 2}, {"a", 1}};
+  const std::vector<std::pair<std::string, Value>> cases = {{"ffffffff", 7},
+                                                            {"a", 1},
+                                                            {"e", 5},
+                                                            {"bb", 2},
+                                                            {"", 6},
+                                                            {"a_longer_key", 4},
+                                                            {"ccc", 3},
+                                                            {"a_longer_keY", Value()},
+                                                            {"fffffff", Value()},
+                                                            {"c", Value()},
+                                                            {"ccc", 3},
+                                                            {"bb", 2},
+                                                            {"a", 1}};
   for (const auto& [key, expected] : cases) EXPECT_EQ(d.get(key), expected) << key;
 }
 
@@ -138,14 +150,16 @@ TEST(ParsedValue, PartsHeldOnOtherThreadsSurviveTheDocument) {
       threads.emplace_back([t, record = records[static_cast<std::size_t>(t) % 2], &lengths] {
         for (int i = 0; i < 50; ++i) {
           Value copy = record->get("tags");
-          lengths[static_cast<std::size_t>(t)] += record->get("content").stringValue().size() + copy.arrayValue()->count();
+          lengths[static_cast<std::size_t>(t)] +=
+              record->get("content").stringValue().size() + copy.arrayValue()->count();
         }
       });
     }
     records.clear();
     root = Value();
     for (auto& th : threads) th.join();
-    EXPECT_EQ(lengths[0], 50u * (std::string_view("a text long enough to live outside the value").size() + 2));
+    EXPECT_EQ(lengths[0],
+              50u * (std::string_view("a text long enough to live outside the value").size() + 2));
     EXPECT_EQ(lengths[1], 50u * std::string_view("another text long enough to live outside").size());
   }
 }
