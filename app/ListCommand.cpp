@@ -35,6 +35,7 @@ class DemoListScreen : public ZEBaseViewController, public ObjectListModelContro
     auto view = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 416));
     view->setBackgroundColor(gfx::Color::hex(0xF4F1EC));
     table_ = std::make_shared<ui::TableView>(view->bounds());
+    table_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
     table_->setBackgroundColor(gfx::Color::hex(0xF4F1EC));
     view->addSubview(table_);
     return view;
@@ -106,6 +107,16 @@ std::string summary(const ZEJson& item) {
 }  // namespace
 
 TAVELO_REGISTER_CLASS_NAMED(DemoListScreen, "DemoListScreen");
+
+std::shared_ptr<Widget> makeListScreen(const std::string& title, const std::string& listId,
+                                       const std::string& category, std::int64_t id) {
+  auto screen = std::make_shared<DemoListScreen>();
+  screen->initWithNibName(std::nullopt);
+  screen->setData(base::Dictionary::make(
+      {{"title", title}, {"category", category}, {"id", static_cast<long long>(id)}, {"list", listId}}));
+  screen->setUuid(kScreenId);
+  return screen;
+}
 
 int listCommand(const ListCommandOptions& options) {
   auto& configs = ZAConfigs::sharedInstance();

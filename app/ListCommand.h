@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,3 +17,9 @@ struct ListCommandOptions {
 };
 
 int listCommand(const ListCommandOptions& options);
+
+class Widget;
+// The list screen the command opens, for a widget stack of the caller's: the list of
+// the registry bound to the category and id when the screen appears, under a title.
+std::shared_ptr<Widget> makeListScreen(const std::string& title, const std::string& listId,
+                                       const std::string& category, std::int64_t id);

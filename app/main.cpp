@@ -9,6 +9,9 @@
 //                            nothing left to send or an upload fails
 //   outbox [--retry|--clear] lists the upload queue (id, state, kind, text); --retry sends
 //                            the failed items again, --clear removes them
+//   shots --out DIR [--account ACCOUNT --password PASSWORD]
+//                            starts the whole client headless and writes one PNG per screen
+//                            of a fixed walk (signing in with the account when nobody is)
 //   list LIST_ID [--id N] [--pages N] [--png FILE]
 //                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
 //                            prints its items and renders the screen
@@ -26,6 +29,8 @@
 
 #include "account/LoginRequest.h"
 #include "app/ListCommand.h"
+#include "app/ShotsWalk.h"
+#include "app/ZEAppStartup.h"
 #include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
@@ -58,6 +63,8 @@ int usage() {
                "  post TEXT [--picture FILE] [--voice FILE]\n"
                "                           post a record through the upload queue\n"
                "  outbox [--retry|--clear] list the upload queue; send or remove its failed items\n"
+               "  shots --out DIR [--account ACCOUNT --password PASSWORD]\n"
+               "                           write a PNG of each screen of the client's walk\n"
                "  list LIST_ID [--id N] [--pages N] [--png FILE]\n"
                "                           open a list on a screen, print its items, render it\n");
   return 2;
@@ -433,6 +440,25 @@ int main(int argc, char** argv) {
   }
 
   int status;
+  if (command[0] == "shots") {
+    ShotsWalk::Options options;
+    for (std::size_t i = 1; i < command.size(); ++i) {
+      if (command[i] == "--out" && i + 1 < command.size())
+        options.out = command[++i];
+      else if (command[i] == "--account" && i + 1 < command.size())
+        options.account = command[++i];
+      else if (command[i] == "--password" && i + 1 < command.size())
+        options.password = command[++i];
+      else
+        return usage();
+    }
+    if (options.out.empty()) return usage();
+    ShotsWalk walk(options);
+    status = walk.run();
+    base::Preferences::synchronizeAll();
+    return status;
+  }
+  ZEAppStartup::joinLayers();
   if (command[0] == "login" && command.size() == 3)
     status = login(command[1], command[2]);
   else if (command[0] == "friends" && command.size() == 1)

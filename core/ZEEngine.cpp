@@ -10,6 +10,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZERequestBuilder.h"
+#include "core/ZEStretchableImageCache.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
@@ -33,8 +34,6 @@ std::function<std::string(const std::string&)>& innerPathCompleter() {
   static std::function<std::string(const std::string&)> c;
   return c;
 }
-
-[[maybe_unused]] const bool kSessionInstalled = (ZEEngine::installSessionProviders(), true);
 
 // "40101:message" -> 40101, as the platform reads an integer from text.
 long long leadingInteger(const std::string& text) {
@@ -251,6 +250,7 @@ void ZEEngine::notifyRequestAdded(const std::shared_ptr<ZETask>& task) {
 void ZEEngine::didReceiveMemoryWarning() {
   ZEDataManager::sharedInstance().didReceiveMemoryWarning();
   unloadNoUsedData();
+  ZEStretchableImageCache::sharedInstance().unloadAllCachedImages();
   base::RunLoop::main().post([this] { removeDataObserver(nullptr); });
 }
 

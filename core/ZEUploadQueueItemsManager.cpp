@@ -49,8 +49,6 @@ std::shared_ptr<ZEUploadQueueItemsManager>& instanceSlot() {
   return slot;
 }
 
-[[maybe_unused]] const bool kHandlersInstalled = (ZEUploadQueueItemsManager::installHandlers(), true);
-
 std::string formatTime(double seconds) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%f", seconds);
@@ -223,9 +221,15 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     }
     base::Log::warning(std::string("upload queue: task not stored: ") + message);
     auto error = queueError(code, message);
-    base::RunLoop::main().post([self, task, ownerUid, done, error] {
+    base::RunLoop::main().post([self, task, ownerUid, generation, done, error] {
       // Whatever the category kept beside the task goes too.
       if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
+      // A reset in between took the folder away: the task was discarded, not refused.
+      if (generation != self->generation_) {
+        if (done)
+          done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
+        return;
+      }
       if (done) done(error, std::string());
     });
   };

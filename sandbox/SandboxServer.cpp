@@ -19,6 +19,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
@@ -335,6 +336,7 @@ bool SandboxServer::open(std::string* error) {
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  ShellRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   Pictures::install(*this);
