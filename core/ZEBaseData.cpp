@@ -12,6 +12,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 
 namespace {
@@ -272,12 +273,67 @@ std::int64_t ZEBaseData::beforeTimeForID(std::int64_t dataID) const {
 
 // ---- Cache ----
 
+namespace {
+
+// How long a marked container waits before it is written.
+constexpr double kCacheWriteDelaySeconds = 3;
+
+struct UnwrittenIds {
+  std::weak_ptr<ZEBaseData> data;
+  std::map<std::int64_t, std::string> dirs;  // id -> the folder of the user at the answer
+};
+
+// Main thread only.
+std::map<const ZEBaseData*, UnwrittenIds>& unwritten() {
+  static auto* marks = new std::map<const ZEBaseData*, UnwrittenIds>();
+  return *marks;
+}
+const int kWriteBehindOwner = 0;  // names the delayed flush among the main loop's calls
+
+void flushWhenTheApplicationLeaves() {
+  static const bool listening = [] {
+    auto flush = [](const base::Notification&) { ZEBaseData::flushCacheWrites(); };
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(&kWriteBehindOwner, "ApplicationDidEnterBackground", flush);
+    center.addObserver(&kWriteBehindOwner, "ApplicationWillTerminate", flush);
+    return true;
+  }();
+  (void)listening;
+}
+
+}  // namespace
+
 void ZEBaseData::saveCacheForID(std::int64_t dataID) {
-  // The copy and the user are taken now, on the main thread: the writer never sees
-  // a container that the main thread may be changing, and a user who signs out
-  // meanwhile never receives the next user's data.
+  // The user is taken now: a user who signs out meanwhile never receives the next
+  // user's data.
   std::string dir = getCacheDir();
   if (dir.empty()) return;
+  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  onMain([self, dataID, dir = std::move(dir)] {
+    flushWhenTheApplicationLeaves();
+    auto& marks = unwritten()[self.get()];
+    marks.data = self;
+    marks.dirs[dataID] = dir;
+    auto& loop = base::RunLoop::main();
+    if (!loop.hasPendingCalls(&kWriteBehindOwner))
+      loop.callLater(&kWriteBehindOwner, kCacheWriteDelaySeconds, [] { flushCacheWrites(); });
+  });
+}
+
+void ZEBaseData::flushCacheWrites() {
+  auto marks = std::move(unwritten());
+  unwritten().clear();
+  base::RunLoop::main().cancelCalls(&kWriteBehindOwner);
+  for (const auto& [key, ids] : marks) {
+    auto data = ids.data.lock();
+    if (!data) continue;
+    for (const auto& [id, dir] : ids.dirs) data->writeCacheNow(id, dir);
+  }
+}
+
+void ZEBaseData::writeCacheNow(std::int64_t dataID, const std::string& dir) const {
+  // The copy is taken now, on the main thread: the writer never sees a container
+  // that the main thread may be changing.
   const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
   if (!stored.isContainer()) return;
   base::Value snapshot = stored.deepCopy();
@@ -293,14 +349,16 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
 void ZEBaseData::clearCacheForID(std::int64_t dataID) {
   std::string dir = getCacheDir();
   auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
-  onMain([self, dataID] {
+  // On the main thread, so that no marked write of the id lands after the removal.
+  onMain([self, dataID, dir] {
+    if (auto it = unwritten().find(self.get()); it != unwritten().end()) it->second.dirs.erase(dataID);
     auto key = getIDFromLongLong(dataID);
     self->dataStatusDict_.erase(key);
     self->dataDict_->remove(key);
+    if (dir.empty()) return;
+    ZEEngine::sharedInstance().postToDataThread(
+        [path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
   });
-  if (dir.empty()) return;
-  ZEEngine::sharedInstance().postToDataThread(
-      [path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
 }
 
 void ZEBaseData::loadAllCache() {
@@ -353,6 +411,12 @@ void ZEBaseData::notifyLoadedIds(const std::vector<std::int64_t>& ids) {
 }
 
 void ZEBaseData::clearMemory() {
+  auto it = base::RunLoop::isMainThread() ? unwritten().find(this) : unwritten().end();
+  if (it != unwritten().end()) {
+    auto ids = std::move(it->second.dirs);
+    unwritten().erase(it);
+    for (const auto& [id, dir] : ids) writeCacheNow(id, dir);
+  }
   dataDict_->clear();
   dataStatusDict_.clear();
 }
@@ -360,11 +424,15 @@ void ZEBaseData::clearMemory() {
 void ZEBaseData::clearAllCache() {
   std::string dir = getCacheDir();
   auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
-  onMain([self] { self->clearMemory(); });
-  if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { base::FileUtil::removeAll(dir); });
+  onMain([self, dir] {
+    unwritten().erase(self.get());
+    self->clearMemory();
+    if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { base::FileUtil::removeAll(dir); });
+  });
 }
 
 void ZEBaseData::clearAllCacheSynchronize() {
+  if (base::RunLoop::isMainThread()) unwritten().erase(this);
   std::string dir = getCacheDir();
   if (!dir.empty()) base::FileUtil::removeAll(dir);
   clearMemory();

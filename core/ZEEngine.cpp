@@ -119,6 +119,7 @@ std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::T
 base::Thread& ZEEngine::engineDataThread() { return *threadOnFirstUse(engineDataThread_, "engine.data"); }
 void ZEEngine::postToDataThread(std::function<void()> work) { engineDataThread().post(std::move(work)); }
 void ZEEngine::waitForDataThread() {
+  if (base::RunLoop::isMainThread()) ZEBaseData::flushCacheWrites();
   std::promise<void> done;
   postToDataThread([&done] { done.set_value(); });
   done.get_future().wait();
