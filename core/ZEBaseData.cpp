@@ -278,15 +278,28 @@ namespace {
 // How long a marked container waits before it is written.
 constexpr double kCacheWriteDelaySeconds = 3;
 
-struct UnwrittenIds {
-  std::weak_ptr<ZEBaseData> data;
-  std::map<std::int64_t, std::string> dirs;  // id -> the folder of the user at the answer
+// The container as it was at the answer, and the folder of the user then.
+struct Unwritten {
+  std::string dir;
+  base::Value snapshot;
 };
+using UnwrittenIds = std::map<std::int64_t, Unwritten>;
 
 // Main thread only.
 std::map<const ZEBaseData*, UnwrittenIds>& unwritten() {
   static auto* marks = new std::map<const ZEBaseData*, UnwrittenIds>();
   return *marks;
+}
+
+void writeCache(std::int64_t dataID, Unwritten mark) {
+  ZEEngine::sharedInstance().postToDataThread([dataID, mark = std::move(mark)] {
+    auto text = base::Json::write(mark.snapshot);
+    if (!text) return;  // holds something the cache cannot keep
+    if (!base::FileUtil::makeDirs(mark.dir)) return;
+    // A lost cache is fetched again, so it skips the flush to disk.
+    base::FileUtil::writeAtomically(mark.dir + ZEBaseData::cacheFileName(dataID), *text, 0644,
+                                    base::FileUtil::Sync::Cached);
+  });
 }
 const int kWriteBehindOwner = 0;  // names the delayed flush among the main loop's calls
 
@@ -304,46 +317,27 @@ void flushWhenTheApplicationLeaves() {
 }  // namespace
 
 void ZEBaseData::saveCacheForID(std::int64_t dataID) {
-  // The user is taken now: a user who signs out meanwhile never receives the next
-  // user's data.
+  // The copy and the user are taken now, on the main thread: the writer never sees
+  // a container that the main thread may be changing, pages loaded later stay out
+  // of the file, and a user who signs out meanwhile never receives the next
+  // user's data. A later answer for the id replaces the unwritten copy.
   std::string dir = getCacheDir();
   if (dir.empty()) return;
-  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
-  onMain([self, dataID, dir = std::move(dir)] {
-    flushWhenTheApplicationLeaves();
-    auto& marks = unwritten()[self.get()];
-    marks.data = self;
-    marks.dirs[dataID] = dir;
-    auto& loop = base::RunLoop::main();
-    if (!loop.hasPendingCalls(&kWriteBehindOwner))
-      loop.callLater(&kWriteBehindOwner, kCacheWriteDelaySeconds, [] { flushCacheWrites(); });
-  });
+  const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
+  if (!stored.isContainer()) return;
+  flushWhenTheApplicationLeaves();
+  unwritten()[this][dataID] = Unwritten{std::move(dir), stored.deepCopy()};
+  auto& loop = base::RunLoop::main();
+  if (!loop.hasPendingCalls(&kWriteBehindOwner))
+    loop.callLater(&kWriteBehindOwner, kCacheWriteDelaySeconds, [] { flushCacheWrites(); });
 }
 
 void ZEBaseData::flushCacheWrites() {
   auto marks = std::move(unwritten());
   unwritten().clear();
   base::RunLoop::main().cancelCalls(&kWriteBehindOwner);
-  for (const auto& [key, ids] : marks) {
-    auto data = ids.data.lock();
-    if (!data) continue;
-    for (const auto& [id, dir] : ids.dirs) data->writeCacheNow(id, dir);
-  }
-}
-
-void ZEBaseData::writeCacheNow(std::int64_t dataID, const std::string& dir) const {
-  // The copy is taken now, on the main thread: the writer never sees a container
-  // that the main thread may be changing.
-  const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
-  if (!stored.isContainer()) return;
-  base::Value snapshot = stored.deepCopy();
-  ZEEngine::sharedInstance().postToDataThread([dir, dataID, snapshot = std::move(snapshot)] {
-    auto text = base::Json::write(snapshot);
-    if (!text) return;  // holds something the cache cannot keep
-    if (!base::FileUtil::makeDirs(dir)) return;
-    // A lost cache is fetched again, so it skips the flush to disk.
-    base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text, 0644, base::FileUtil::Sync::Cached);
-  });
+  for (auto& [data, ids] : marks)
+    for (auto& [id, mark] : ids) writeCache(id, std::move(mark));
 }
 
 void ZEBaseData::clearCacheForID(std::int64_t dataID) {
@@ -351,7 +345,7 @@ void ZEBaseData::clearCacheForID(std::int64_t dataID) {
   auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
   // On the main thread, so that no marked write of the id lands after the removal.
   onMain([self, dataID, dir] {
-    if (auto it = unwritten().find(self.get()); it != unwritten().end()) it->second.dirs.erase(dataID);
+    if (auto it = unwritten().find(self.get()); it != unwritten().end()) it->second.erase(dataID);
     auto key = getIDFromLongLong(dataID);
     self->dataStatusDict_.erase(key);
     self->dataDict_->remove(key);
@@ -413,9 +407,9 @@ void ZEBaseData::notifyLoadedIds(const std::vector<std::int64_t>& ids) {
 void ZEBaseData::clearMemory() {
   auto it = base::RunLoop::isMainThread() ? unwritten().find(this) : unwritten().end();
   if (it != unwritten().end()) {
-    auto ids = std::move(it->second.dirs);
+    auto ids = std::move(it->second);
     unwritten().erase(it);
-    for (const auto& [id, dir] : ids) writeCacheNow(id, dir);
+    for (auto& [id, mark] : ids) writeCache(id, std::move(mark));
   }
   dataDict_->clear();
   dataStatusDict_.clear();

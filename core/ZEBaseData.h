@@ -127,17 +127,17 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   bool isInitialized() const { return isInitialized_.load(); }
 
   // ---- Cache ----
-  // Marks the id's container for writing, into the folder of the user signed in
-  // now. The marked containers are written behind: together a few seconds later,
-  // or at once when the application goes to the background or ends, when the
-  // user signs out (clearMemory) or when flushCacheWrites is called. A list
-  // refreshed again and again is written once per round, not once per answer.
-  // Only auto-caching categories call it on answers.
+  // Main thread: keeps a copy of the id's container, taken now, for writing into
+  // the folder of the user signed in now. Copies are written behind: together a
+  // few seconds later, or at once when the application goes to the background or
+  // ends, when the user signs out (clearMemory) or when flushCacheWrites is
+  // called; a list refreshed again and again is written once per round, not once
+  // per answer. Only auto-caching categories call it on answers.
   void saveCacheForID(std::int64_t dataID);
-  // Main thread: hands every marked container to the data thread now (a copy
-  // taken now); waiting for the data thread afterwards waits for the files.
+  // Main thread: hands every kept copy to the data thread now; waiting for the
+  // data thread afterwards waits for the files.
   static void flushCacheWrites();
-  // Forgets the id's data and status, its unwritten mark and deletes its file.
+  // Forgets the id's data and status, its unwritten copy and deletes its file.
   void clearCacheForID(std::int64_t dataID);
   // Reads every "<id>.dat" of the category's folder on the data thread, then fills
   // the store on the main thread (ids answered meanwhile keep their answer) and
@@ -147,7 +147,7 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   void clearAllCache();
   void clearAllCacheSynchronize();
   // Forgets everything in memory (another user may sign in next); files stay, and
-  // marked containers are written first.
+  // unwritten copies are written first.
   void clearMemory();
 
   // The file name of an id's cache file, and the id of a file name ("007.dat" -> 7);
@@ -165,7 +165,6 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
  private:
   std::string cacheDirFor(const std::string& uid) const;
   void installLoaded(std::vector<std::pair<std::int64_t, base::Value>> loaded);
-  void writeCacheNow(std::int64_t dataID, const std::string& dir) const;
 
   std::map<std::string, std::shared_ptr<ZEDataStatus>> dataStatusDict_;
   std::atomic<bool> isInitialized_{false};
