@@ -435,7 +435,6 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
   http->setFailedBlock([this](const std::shared_ptr<base::HttpRequest>& failed) {
     handleAnswer(describedBy(failed), failed->responseString(), false, failed->error());
   });
-  networkQueueArr_[queueIndex]->addOperation(http);
   if (category.isUploadQueueTask(*task)) {
     std::function<ZEDataObserverRef()> provider;
     {
@@ -444,7 +443,10 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
     }
     if (auto queue = provider ? provider() : nullptr) addDataObserver(queue, task->dataCategory().text());
   }
+  // Told before the request starts: a quick answer is posted to the main loop behind
+  // it, so observers never hear of a task's end before they hear it was added.
   notifyRequestAdded(task);
+  networkQueueArr_[queueIndex]->addOperation(http);
 }
 
 void ZEEngine::cancelAllTaskBySender(const base::Object* sender) {

@@ -60,8 +60,10 @@ RunLoop::~RunLoop() {
 
 std::shared_ptr<RunLoop> RunLoop::initialLoop() {
   // The loop registers itself in its constructor, so build it before taking the lock.
-  static std::shared_ptr<RunLoop> loop = std::make_shared<RunLoop>(Key{}, g_initialThread);
-  return loop;
+  // Never destroyed: worker threads still running while the process exits (the global
+  // queue, transfer threads) post to the main loop after the statics are gone.
+  static auto* loop = new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>(Key{}, g_initialThread));
+  return *loop;
 }
 
 RunLoop& RunLoop::current() { return *currentRef(); }

@@ -13,8 +13,10 @@ struct CommandResult {
 };
 
 // Runs a program to its end with the given arguments and extra environment
-// variables, and returns its exit status and what it printed.
+// variables, and returns its exit status and what it printed. Its standard input is
+// `input` (up to a pipe's buffer, 64 KiB), empty when none is given.
 CommandResult runCommand(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env = {});
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         const std::string& input = {});
 
 }  // namespace testing_support
