@@ -100,6 +100,12 @@ struct SandboxServer::Impl {
   std::mutex stoppingMutex;
   std::condition_variable stoppingChanged;
   bool stopping = false;
+  bool holding = false;  // under stoppingMutex, signalled by stoppingChanged
+
+  void waitWhileHeld() {
+    std::unique_lock lock(stoppingMutex);
+    stoppingChanged.wait(lock, [this] { return !holding || stopping; });
+  }
 
   std::mutex faultsMutex;
   Faults faults;
@@ -178,6 +184,19 @@ void SandboxServer::setFaults(const Faults& faults) {
 
 int SandboxServer::failedCount() const { return impl_->failed.load(); }
 
+void SandboxServer::holdCalls() {
+  std::lock_guard lock(impl_->stoppingMutex);
+  impl_->holding = true;
+}
+
+void SandboxServer::releaseCalls() {
+  {
+    std::lock_guard lock(impl_->stoppingMutex);
+    impl_->holding = false;
+  }
+  impl_->stoppingChanged.notify_all();
+}
+
 bool SandboxServer::open(std::string* error) {
   if (!db_.open(options_.dbPath, error)) return false;
   if (options_.seed && !db_.seedDemoWorld()) {
@@ -220,6 +239,7 @@ bool SandboxServer::open(std::string* error) {
     if (req.path == "/oauth/access_token.json") return httplib::Server::HandlerResponse::Unhandled;
     auto [delayMs, fail] = impl_->nextFault();
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    impl_->waitWhileHeld();
     GuardedHttpServer::restartReadClock();  // the delay is ours, not the client's
     if (!fail) return httplib::Server::HandlerResponse::Unhandled;
     impl_->failed++;

@@ -129,6 +129,10 @@ class SandboxServer {
   void setFaults(const Faults& faults);
   // Calls failed on purpose so far.
   int failedCount() const;
+  // Holds every call (but the sign-in) before it is worked out, until releaseCalls()
+  // or stop(): a test sees its request out for as long as it needs.
+  void holdCalls();
+  void releaseCalls();
 
   // The service's error answer: {"ret": 0, "error": "CODE:message"}.
   static base::Value errorAnswer(long long code, const std::string& message);

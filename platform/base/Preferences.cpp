@@ -5,9 +5,11 @@
 #include <map>
 
 #include "platform/base/FileUtil.h"
+#include "platform/base/Lifetime.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Utf16.h"
 
 namespace base {
@@ -21,12 +23,12 @@ struct Registry {
 };
 
 // Stores are never destroyed: the exit hook and other threads may still reach them.
+// They are written back after the workers that may still change them have ended.
 Registry& registry() {
-  static Registry* r = [] {
-    auto* reg = new Registry;
-    std::atexit([] { Preferences::synchronizeAll(); });
-    return reg;
-  }();
+  static Singleton<Registry> r([] {
+    Lifetime::atExit(Lifetime::Stage::Storage, [] { Preferences::synchronizeAll(); });
+    return new Registry;
+  });
   return *r;
 }
 

@@ -111,17 +111,18 @@ TEST_F(UploadQueueTest, NumbersStartAtOneAndAFreedNumberIsTakenAgain) {
 
 TEST_F(UploadQueueTest, OneUploadAtATimeInQueueOrder) {
   auto q = queue();
-  add(uploadTask("slow 1"));
+  add(uploadTask("held 1"));
   add(uploadTask("second"));
   add(uploadTask("third"));
   EXPECT_EQ(readIndex(), (Strings{"0001", "3", "0002", "1", "0003", "1"}));
   EXPECT_EQ(q->getUploadItemState(0), ZEUploadQueueItemsManager::kStateUploading);
   EXPECT_EQ(q->getUploadItemState(1), ZEUploadQueueItemsManager::kStateWaiting);
+  upload_test::heldAnswers().release();
   ASSERT_TRUE(
       waitFor([&] { return q->getUploadItemById("0003")->status() == ZEUploadQueueItem::kSucceeded; }));
   Strings order;
   for (const auto& r : uploadLog().calls()) order.push_back(r.text);
-  EXPECT_EQ(order, (Strings{"slow 1", "second", "third"}));
+  EXPECT_EQ(order, (Strings{"held 1", "second", "third"}));
 }
 
 TEST_F(UploadQueueTest, FailuresAreKeptForRetryOrDroppedAsTheCategorySays) {
@@ -188,7 +189,7 @@ TEST_F(UploadQueueTest, ATaskThatCannotBeStoredIsReportedAndLeavesNothing) {
 // they must not end its own upload.
 TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone) {
   auto q = queue();
-  add(uploadTask("slow own"));
+  add(uploadTask("held own"));
   add(uploadTask("next"));
   ASSERT_TRUE(q->isUploading());
   // The engine made the queue an observer of the category.
@@ -212,6 +213,7 @@ TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone
   EXPECT_TRUE(q->isUploading());
   EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kUploading);
   EXPECT_EQ(q->getUploadItemById("0002")->status(), ZEUploadQueueItem::kWaiting);
+  upload_test::heldAnswers().release();
   ASSERT_TRUE(waitForStatus("0002", ZEUploadQueueItem::kSucceeded));
   EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kSucceeded);
 }
@@ -239,7 +241,7 @@ TEST_F(UploadQueueTest, TheEngineMakesTheQueueAnObserverOfUploadCategoriesOnly) 
 TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheirFiles) {
   writeItem("0001", "failed one");
   writeItem("0002", "done");
-  writeItem("0003", "was uploading");
+  writeItem("0003", "held was uploading");
   writeItem("0004", "waiting");
   writeItem("0006", "duplicate pair");
   // 0005 has a pair but no file; the last entry has no status.
@@ -283,10 +285,11 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   EXPECT_EQ(q->getUploadItemById("0001")->uploadQueueItemDetailInfo()->description(), "failed one");
 
   // The rest follow one after the other.
+  upload_test::heldAnswers().release();
   ASSERT_TRUE(waitFor([&] { return uploadLog().count() == 3 && !q->isUploading(); }));
   Strings sent;
   for (const auto& r : uploadLog().calls()) sent.push_back(r.text);
-  EXPECT_EQ(sent, (Strings{"was uploading", "waiting", "orphan"}));
+  EXPECT_EQ(sent, (Strings{"held was uploading", "waiting", "orphan"}));
 }
 
 // A long queue is read by several threads; the order stays the index's.
@@ -373,14 +376,14 @@ TEST_F(UploadQueueTest, ALateRemovalLeavesANewItemOfTheSameNumberAlone) {
 
 TEST_F(UploadQueueTest, SignOutCancelsTheRunningUploadAndEmptiesTheQueue) {
   auto q = queue();
-  add(uploadTask("slow post"));
+  add(uploadTask("held post"));
   add(uploadTask("waiting post"));
   ASSERT_TRUE(q->isUploading());
   ZAUtils_EventBus::dispatchEvent("notify_user_logout");
   EXPECT_FALSE(q->isUploading());
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(fs::exists(ZEUploadQueueItemsManager::uploadItemsDir()));
-  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"slow post", "waiting post"}));
+  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"held post", "waiting post"}));
   EXPECT_EQ(ZETestUploadData::discardedFor(), "10001");  // before the session was cleared
   EXPECT_FALSE(ZAConfigs::sharedInstance().uid());
   // The cancelled request tells nobody and nothing else is sent.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Lifetime.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Thread.h"
@@ -130,8 +131,9 @@ TEST_F(DispatchQueueTest, AfterWaitsForTheClockOnEveryKindOfQueue) {
   EXPECT_TRUE(runMainUntil([&] { return mainRan == 1 && globalRan == 1 && serialRan == 1; }));
 }
 
-// A worker of the global queue that is still running while the process exits, and
-// posts to the main queue after the main loop's holder has been destroyed.
+// A worker of the global queue that is still running when the process starts to exit
+// posts to the main queue; the exit waits for it, and the main loop still takes the
+// task after the statics made later than it are destroyed.
 struct LateWorker {
   std::mutex mutex;
   std::condition_variable changed;
@@ -141,10 +143,14 @@ struct LateWorker {
 LateWorker g_late;
 bool g_lateTaskRan = false;
 
-void releaseLateWorkerAtExit() {
-  std::unique_lock lock(g_late.mutex);
+void releaseLateWorker() {
+  std::lock_guard lock(g_late.mutex);
   g_late.exiting = true;
   g_late.changed.notify_all();
+}
+
+void runLateTaskAtExit() {
+  std::unique_lock lock(g_late.mutex);
   g_late.changed.wait_for(lock, std::chrono::seconds(10), [] { return g_late.posted; });
   lock.unlock();
   RunLoop::main().runUntilIdle();
@@ -156,7 +162,9 @@ TEST(DispatchQueueExitTest, AWorkerMayPostToTheMainQueueWhileStaticsAreDestroyed
   EXPECT_EXIT(
       {
         // Registered before the main loop is made, so it runs after the loop's holder is gone.
-        std::atexit(releaseLateWorkerAtExit);
+        std::atexit(runLateTaskAtExit);
+        // Before the workers are waited for: the worker is busy when the exit begins.
+        Lifetime::atExit(Lifetime::Stage::Application, releaseLateWorker);
         RunLoop::main().runUntilIdle();
         DispatchQueue::global().async([] {
           std::unique_lock lock(g_late.mutex);
