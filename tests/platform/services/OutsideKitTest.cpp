@@ -1,6 +1,6 @@
-#include "platform/services/OutsideKit.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/services/OutsideKit.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST(OutsideKitTest, PlainKitIsNotInstalledAndSaysSo) {
     kit->call("add_topic", base::Dictionary::make());
     EXPECT_FALSE(kit->notInstalledMessage().empty());
   }
-  EXPECT_EQ(heard->events, (std::vector<std::string>{"not installed", "add_topic not installed", "not installed",
-                                                     "add_topic not installed", "not installed",
-                                                     "add_topic not installed"}));
+  EXPECT_EQ(heard->events, (std::vector<std::string>{"not installed", "add_topic not installed",
+                                                     "not installed", "add_topic not installed",
+                                                     "not installed", "add_topic not installed"}));
   EXPECT_EQ(OutsideKit::make(OutsideKit::Service::QQ, nullptr)->notInstalledMessage(), "未安装QQ客户端");
 }
 
