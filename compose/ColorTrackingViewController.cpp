@@ -19,9 +19,9 @@
 namespace {
 
 struct CameraLauncher : ZECameraPresenting {
-  std::shared_ptr<ui::ViewController> presentFromController(const std::shared_ptr<ui::ViewController>& controller,
-                                                            std::weak_ptr<ZECameraPhotoPickerDelegate> delegate,
-                                                            const Options& options) override {
+  std::shared_ptr<ui::ViewController> presentFromController(
+      const std::shared_ptr<ui::ViewController>& controller,
+      std::weak_ptr<ZECameraPhotoPickerDelegate> delegate, const Options& options) override {
     auto camera = ColorTrackingViewController::presentFromController(controller, options.animated);
     camera->setDelegate(std::move(delegate));
     camera->setBSupportAlbum(options.albumButton);
@@ -77,7 +77,8 @@ double ColorTrackingViewController::offsetY() {
 
 // --- Building ---
 
-std::shared_ptr<ui::Button> ColorTrackingViewController::barButton(const std::string& title, double x, int tag) {
+std::shared_ptr<ui::Button> ColorTrackingViewController::barButton(const std::string& title, double x,
+                                                                   int tag) {
   gfx::Image bg = compose_views::stretchable("btn_takephoto_action.png", 20, 0);
   auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom,
                                         gfx::Rect(x, 15, 70, bg.isNull() ? 34 : bg.size().height));
@@ -110,7 +111,8 @@ ui::ViewRef ColorTrackingViewController::loadView() {
   root->addSubview(bgView_);
 
   auto cancel = barButton("取消", 32, kCancelTag);
-  cancel->addTarget(this, [this](ui::Control&) { onCancelClick(); }, ui::kTouchUpInside);
+  cancel->addTarget(
+      this, [this](ui::Control&) { onCancelClick(); }, ui::kTouchUpInside);
   bgView_->addSubview(cancel);
 
   gfx::Image shutterImage = compose_views::image("bg_takephoto_do@2x.png");
@@ -122,7 +124,8 @@ ui::ViewRef ColorTrackingViewController::loadView() {
   const double barW = 320, barH = 58;
   shutter->setCenter({barW / 2, barH / 2 - (shutterSize.height - barH) - offsetY() / 2});
   shutter->setTag(kShutterTag);
-  shutter->addTarget(this, [this](ui::Control&) { onCaptureClick(); }, ui::kTouchUpInside);
+  shutter->addTarget(
+      this, [this](ui::Control&) { onCaptureClick(); }, ui::kTouchUpInside);
   bgView_->addSubview(shutter);
 
   gfx::Image iconImage = compose_views::image("icon_takephoto_do@2x.png");
@@ -137,7 +140,8 @@ ui::ViewRef ColorTrackingViewController::loadView() {
 
   auto album = barButton("相册", 216, kAlbumTag);
   album->setHidden(!bSupportAlbum_);
-  album->addTarget(this, [this](ui::Control&) { onAlbumClick(); }, ui::kTouchUpInside);
+  album->addTarget(
+      this, [this](ui::Control&) { onAlbumClick(); }, ui::kTouchUpInside);
   bgView_->addSubview(album);
 
   noCameraLabel_ = std::make_shared<ui::Label>(gfx::Rect(30, H / 2 - 60, 260, 80));
@@ -150,7 +154,8 @@ ui::ViewRef ColorTrackingViewController::loadView() {
   noCameraLabel_->setHidden(true);
   root->addSubview(noCameraLabel_);
 
-  base::RunLoop::main().callLater(this, 0.1, [this] { setupUI(); }, "setupUI");
+  base::RunLoop::main().callLater(
+      this, 0.1, [this] { setupUI(); }, "setupUI");
   return root;
 }
 
@@ -226,7 +231,8 @@ void ColorTrackingViewController::processNewCameraFrame(const media::CaptureFram
   frameWidth_ = frame.width;
   frameHeight_ = frame.height;
   noCameraLabel_->setHidden(true);
-  if (ColorTrackingCamera::sharedInstance().getSessionPreset() != media::kCaptureSessionPreset1280x720) drawFrame();
+  if (ColorTrackingCamera::sharedInstance().getSessionPreset() != media::kCaptureSessionPreset1280x720)
+    drawFrame();
   const int orientation = ui::Device::orientation();
   if (orientation != currentOrientation_) {
     currentOrientation_ = orientation;
@@ -292,7 +298,8 @@ void ColorTrackingViewController::blinkFlash(const std::string& sequence) {
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = sequence.find(',', start);
-    seqArray_.push_back(sequence.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    seqArray_.push_back(
+        sequence.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -399,7 +406,8 @@ void ColorTrackingViewController::adjustUIWithOrientation(int o) {
     if (left)
       iconRef->setTransform(gfx::AffineTransform::makeRotation(turn));
     else
-      ui::Animation::animate(0.1, [iconRef, turn] { iconRef->setTransform(gfx::AffineTransform::makeRotation(turn)); });
+      ui::Animation::animate(
+          0.1, [iconRef, turn] { iconRef->setTransform(gfx::AffineTransform::makeRotation(turn)); });
     if (takePhotoContros_) takePhotoContros_->setDeviceOrientaion(o);
   }
   tmpOrientation_ = o;

@@ -24,8 +24,15 @@ class ColorTrackingViewController : public ui::ViewController,
                                     public ColorTrackingCameraDelegate,
                                     public ZETakePhotoDelegate {
  public:
-  enum Tag { kBarTag = 1, kCancelTag = 100, kShutterTag = 101, kAlbumTag = 102, kCancelLabelTag = 103,
-             kAlbumLabelTag = 104, kShutterIconTag = 105 };
+  enum Tag {
+    kBarTag = 1,
+    kCancelTag = 100,
+    kShutterTag = 101,
+    kAlbumTag = 102,
+    kCancelLabelTag = 103,
+    kAlbumLabelTag = 104,
+    kShutterIconTag = 105
+  };
   static constexpr const char* kShutterBlinkSequence = "1,1,0,1,0,1,1,1,1,1,1,1";
   static constexpr const char* kNoCameraText = "访问相机失败，请在设置》隐私》相机中开启“桔瓦网”的权限";
 

@@ -24,17 +24,18 @@ const float ProcessGLView::kBackCameraTexCoords[8] = {1, 1, 1, 0, 0, 1, 0, 0};
 const float ProcessGLView::kFrontCameraTexCoords[8] = {1, 0, 1, 1, 0, 0, 0, 1};
 
 const ProcessGLView::FilterInfo ProcessGLView::kFilters[13] = {
-    {"common", nullptr, "原图"},          {"white", nullptr, "美颜"},          {"gray", nullptr, "黑白"},
-    {"old", nullptr, "复古"},             {"lomo", nullptr, "艳丽"},           {"elegant", nullptr, "优雅"},
-    {"fresh", nullptr, "清新"},           {"beauty", nullptr, "唯美"},         {"dream", "cover.png", "幻彩"},
-    {"dream1", "cover1.png", "浪漫"},     {"dream2", "cover2.png", nullptr}, {"forst", "forstcover.png", nullptr},
+    {"common", nullptr, "原图"},      {"white", nullptr, "美颜"},        {"gray", nullptr, "黑白"},
+    {"old", nullptr, "复古"},         {"lomo", nullptr, "艳丽"},         {"elegant", nullptr, "优雅"},
+    {"fresh", nullptr, "清新"},       {"beauty", nullptr, "唯美"},       {"dream", "cover.png", "幻彩"},
+    {"dream1", "cover1.png", "浪漫"}, {"dream2", "cover2.png", nullptr}, {"forst", "forstcover.png", nullptr},
     {"fuzzy", nullptr, nullptr},
 };
 
 namespace {
 
 constexpr const char* kUniformNames[ProcessGLView::kUniformCount] = {
-    "videoFrame", "coverFrame", "_ispreview", "_middletype", "_middlepoint", "_range", "_type", "_depthenable"};
+    "videoFrame",   "coverFrame", "_ispreview", "_middletype",
+    "_middlepoint", "_range",     "_type",      "_depthenable"};
 
 ProcessGLView::UniformTable& uniformTable() {
   static ProcessGLView::UniformTable table = [] {
@@ -102,7 +103,9 @@ ProcessGLView::~ProcessGLView() {
     if (p) glDeleteProgram(p);
 }
 
-unsigned ProcessGLView::overlayTexture(int filter) const { return hasOverlay(filter) ? overlays_[filter - 8] : 0; }
+unsigned ProcessGLView::overlayTexture(int filter) const {
+  return hasOverlay(filter) ? overlays_[filter - 8] : 0;
+}
 
 // --- Programs ---
 
@@ -150,8 +153,8 @@ bool ProcessGLView::validateProgram(unsigned program) {
   return status != 0;
 }
 
-bool ProcessGLView::loadVertexShader(const std::string& vertex, const std::string& fragment, unsigned* program,
-                                     int index) {
+bool ProcessGLView::loadVertexShader(const std::string& vertex, const std::string& fragment,
+                                     unsigned* program, int index) {
   if (*program) return true;
   const auto dir = base::Paths::resourcesDir();
   GLuint p = glCreateProgram();
@@ -241,7 +244,8 @@ unsigned ProcessGLView::setupTextureFromImageRef(const gfx::Image& source) {
   const std::uint32_t* px = image.pixels();
   for (int r = 0; r < w; ++r)
     for (int c = 0; c < h; ++c)
-      putRgba(&rgba[(static_cast<std::size_t>(r) * h + c) * 4], px[static_cast<std::size_t>(c) * w + (w - 1 - r)]);
+      putRgba(&rgba[(static_cast<std::size_t>(r) * h + c) * 4],
+              px[static_cast<std::size_t>(c) * w + (w - 1 - r)]);
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -280,7 +284,8 @@ unsigned ProcessGLView::setupTextureFromFrame(const media::CaptureFrame& frame, 
       d[3] = s[3];
     }
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   return texture;
 }
 
@@ -349,7 +354,8 @@ void ProcessGLView::drawGL(const float* vertices, unsigned frameTexture) {
               static_cast<float>(config.depthCenter().y));
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, vertices);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, backVideo_ ? kBackCameraTexCoords : kFrontCameraTexCoords);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0,
+                        backVideo_ ? kBackCameraTexCoords : kFrontCameraTexCoords);
   glEnableVertexAttribArray(1);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 

@@ -18,7 +18,16 @@
 class ProcessGLView : public ColorTrackingGLView {
  public:
   static constexpr int kUniformCount = 8;
-  enum Uniform { kVideoFrame, kCoverFrame, kIsPreview, kMiddleType, kMiddlePoint, kRange, kType, kDepthEnable };
+  enum Uniform {
+    kVideoFrame,
+    kCoverFrame,
+    kIsPreview,
+    kMiddleType,
+    kMiddlePoint,
+    kRange,
+    kType,
+    kDepthEnable
+  };
   using UniformTable = std::array<std::array<int, kUniformCount>, 13>;
 
   // Vertex tables: x, y pairs in strip order (bottom left, bottom right, top left, top right).

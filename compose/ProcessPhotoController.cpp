@@ -24,7 +24,8 @@ namespace {
 struct ProcessPhotoLauncher : ZAProcessPhotoPresenting {
   std::shared_ptr<ui::ViewController> processPhoto(const gfx::Image& image,
                                                    const std::shared_ptr<ui::ViewController>& controller,
-                                                   bool animated, std::weak_ptr<ProcessPhotoDelegate> delegate,
+                                                   bool animated,
+                                                   std::weak_ptr<ProcessPhotoDelegate> delegate,
                                                    gfx::Size videoFrameSize) override {
     auto screen = ProcessPhotoController::processPhoto(image, controller, animated);
     screen->setDelegate(std::move(delegate));
@@ -63,7 +64,8 @@ std::shared_ptr<ProcessPhotoController> ProcessPhotoController::processPhoto(
   // The photo's pixels as stored: the camera's photos are upright already.
   if (screen->glView_) {
     screen->frameTexture_ = screen->glView_->setupTextureFromImageRef(photo);
-    screen->glView_->setFrame(glViewFrame(ui::Screen::main().bounds().size, photo.isNull() ? gfx::Size{} : photo.size()));
+    screen->glView_->setFrame(
+        glViewFrame(ui::Screen::main().bounds().size, photo.isNull() ? gfx::Size{} : photo.size()));
   }
   screen->originImage_ = photo;
   screen->showProcessMenu();
@@ -94,7 +96,8 @@ ui::ViewRef ProcessPhotoController::loadView() {
   topBgView_->setHidden(true);
   lomoButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(270, 10, 40, 33));
   lomoButton_->setHidden(true);  // the layout gives it no picture of its own
-  lomoButton_->addTarget(this, [this](ui::Control&) { onLomoClick(); }, ui::kTouchUpInside);
+  lomoButton_->addTarget(
+      this, [this](ui::Control&) { onLomoClick(); }, ui::kTouchUpInside);
   root->addSubview(topBgView_);
   root->addSubview(lomoButton_);
   root->addSubview(bottomBgView_);
@@ -104,7 +107,8 @@ ui::ViewRef ProcessPhotoController::loadView() {
 void ProcessPhotoController::setupUI() {
   auto root = view();
   const double H = ui::Screen::main().bounds().size.height;
-  bar_ = std::make_shared<ZATiledImageView>(gfx::Rect(0, std::floor(root->bounds().size.height - 58), 320, 58));
+  bar_ =
+      std::make_shared<ZATiledImageView>(gfx::Rect(0, std::floor(root->bounds().size.height - 58), 320, 58));
   bar_->setImage(compose_views::image("bar_takephoto_gray@2x.png"));
   root->addSubview(bar_);
   bar_->setFrame({0, H - 58 + kStatusBarShift, 320, 58});
@@ -130,8 +134,10 @@ void ProcessPhotoController::setupUI() {
   };
   cancelButton_ = button("取消", 32);
   useButton_ = button("使用", 216);
-  cancelButton_->addTarget(this, [this](ui::Control&) { onCancelClick(); }, ui::kTouchUpInside);
-  useButton_->addTarget(this, [this](ui::Control&) { onUseClick(); }, ui::kTouchUpInside);
+  cancelButton_->addTarget(
+      this, [this](ui::Control&) { onCancelClick(); }, ui::kTouchUpInside);
+  useButton_->addTarget(
+      this, [this](ui::Control&) { onUseClick(); }, ui::kTouchUpInside);
 }
 
 void ProcessPhotoController::showProcessMenu() {

@@ -17,9 +17,8 @@
 
 class ProcessPhotoController : public ui::ViewController, public ZETakePhotoDelegate {
  public:
-  static std::shared_ptr<ProcessPhotoController> processPhoto(const gfx::Image& photo,
-                                                              const std::shared_ptr<ui::ViewController>& presenter,
-                                                              bool animated);
+  static std::shared_ptr<ProcessPhotoController> processPhoto(
+      const gfx::Image& photo, const std::shared_ptr<ui::ViewController>& presenter, bool animated);
   // Where the filter view goes for a photo of that size on a W × H screen.
   static gfx::Rect glViewFrame(gfx::Size screen, gfx::Size photo);
 

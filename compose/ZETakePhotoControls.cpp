@@ -115,10 +115,12 @@ void FilterImageView::setHorizonal(bool horizonal) {
 
 // --- ZETakePhotoControls ---
 
-double ZETakePhotoControls::offsetY() { return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ? 20 : 0; }
+double ZETakePhotoControls::offsetY() {
+  return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ? 20 : 0;
+}
 
 std::shared_ptr<ui::Button> ZETakePhotoControls::makeButton(const gfx::Rect& frame, int tag,
-                                                           std::function<void()> action) {
+                                                            std::function<void()> action) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
   button->setBackgroundImage(compose_views::stretchable("bg_takephoto_act.png", 20, 16), ui::kStateNormal);
   button->setTag(tag);
@@ -136,7 +138,8 @@ ZETakePhotoControls::ZETakePhotoControls(const std::shared_ptr<ui::View>& superV
   const gfx::Size bg = background.isNull() ? gfx::Size{40, 33} : background.size();
 
   if (camera_.isFlashModeSupported()) {
-    flashButton_ = makeButton({10, y0 + 10, bg.width, bg.height}, kFlashButtonTag, [this] { onLightClick(); });
+    flashButton_ =
+        makeButton({10, y0 + 10, bg.width, bg.height}, kFlashButtonTag, [this] { onLightClick(); });
     flashButton_->setImage(compose_views::image(camera_.isFlashOn() ? "icon_takephoto_flashon.png"
                                                                     : "icon_takephoto_flashoff.png"),
                            ui::kStateNormal);
@@ -157,7 +160,8 @@ ZETakePhotoControls::ZETakePhotoControls(const std::shared_ptr<ui::View>& superV
   title->setTextColor(gfx::Color::black());
   title->setBackgroundColor(gfx::Color::clear());
   const gfx::Size titleSize = textSize(*title);
-  title->setFrame({(63 - titleSize.width) / 2, (bg.height - titleSize.height) / 2, titleSize.width, titleSize.height});
+  title->setFrame(
+      {(63 - titleSize.width) / 2, (bg.height - titleSize.height) / 2, titleSize.width, titleSize.height});
   title->setUserInteractionEnabled(false);
   filterButton_->addSubview(title);
   filterButton_->setAutoresizingMask(ui::kFlexibleLeftMargin | ui::kFlexibleTopMargin);
@@ -183,14 +187,15 @@ ZETakePhotoControls::ZETakePhotoControls(const std::shared_ptr<ui::View>& superV
     auto entry = FilterImageView::filterImageViewWithIcon(
         compose_views::image(kEntryIcons[i]), &entryTitle, kFirstEntryTag + i,
         [this](ui::Button& button) { filterIconClicked(button); });
-    if (!entry) entry = std::make_shared<FilterImageView>(gfx::Image::create(56, 56), entryTitle,
-                                                          kFirstEntryTag + i,
-                                                          [this](ui::Button& button) { filterIconClicked(button); });
+    if (!entry)
+      entry = std::make_shared<FilterImageView>(gfx::Image::create(56, 56), entryTitle, kFirstEntryTag + i,
+                                                [this](ui::Button& button) { filterIconClicked(button); });
     entry->setFrame({66.0 * i, 2, 66, 90});
     filterScrollView_->addSubview(entry);
   }
   const int n = kEntries;
-  filterScrollView_->setContentSize({56.0 * n + 20 + 11.0 * (n - 1), filterSelectorLayout_->bounds().size.height});
+  filterScrollView_->setContentSize(
+      {56.0 * n + 20 + 11.0 * (n - 1), filterSelectorLayout_->bounds().size.height});
 
   auto& prefs = base::Preferences::standard();
   filterScrollView_->setContentOffset({prefs.getDouble(kFilterScrollOffsetKey), 0});
@@ -211,7 +216,9 @@ void ZETakePhotoControls::anchorSubViewsTo(const std::shared_ptr<ui::View>& view
 
 // --- Selection ---
 
-void ZETakePhotoControls::filterIconClicked(ui::Button& button) { setFilterIndex(button.tag() - kFirstEntryTag); }
+void ZETakePhotoControls::filterIconClicked(ui::Button& button) {
+  setFilterIndex(button.tag() - kFirstEntryTag);
+}
 
 void ZETakePhotoControls::setFilterIndex(int index) {
   index = GLProcessConfig::validFilter(index);
@@ -221,9 +228,10 @@ void ZETakePhotoControls::setFilterIndex(int index) {
     config.setFilter(index);
     if (delegate_) delegate_->photoConfigChanged();
   }
-  auto mark = std::dynamic_pointer_cast<ui::ImageView>(
-      filterScrollView_->viewWithTag(kSelectionMarkTag) ? filterScrollView_->viewWithTag(kSelectionMarkTag)->ref()
-                                                        : nullptr);
+  auto mark =
+      std::dynamic_pointer_cast<ui::ImageView>(filterScrollView_->viewWithTag(kSelectionMarkTag)
+                                                   ? filterScrollView_->viewWithTag(kSelectionMarkTag)->ref()
+                                                   : nullptr);
   if (!mark) {
     mark = std::make_shared<ui::ImageView>();
     mark->setImage(compose_views::image("icon_takephoto_selected.png"));
@@ -269,7 +277,8 @@ void ZETakePhotoControls::setDepthFieldIndex(int type) {
   if (current >= 0 && current < static_cast<int>(depthFieldIcons_.size()))
     depthFieldButton_->setImage(depthFieldIcons_[static_cast<std::size_t>(current)], ui::kStateNormal);
   base::RunLoop::main().cancelCalls(this, "resetDisp");
-  base::RunLoop::main().callLater(this, 0.5, [this] { resetDisp(); }, "resetDisp");
+  base::RunLoop::main().callLater(
+      this, 0.5, [this] { resetDisp(); }, "resetDisp");
 }
 
 void ZETakePhotoControls::onDepthFieldClicked() {
@@ -325,7 +334,8 @@ int ZETakePhotoControls::currentDevicePosition() const { return camera_.currentD
 // --- Layout ---
 
 gfx::Rect ZETakePhotoControls::flashBtnPosition() const {
-  return deviceOrientaion_ == 3 || deviceOrientaion_ == 4 ? gfx::Rect{10, 10, 33, 40} : gfx::Rect{10, 10, 40, 33};
+  return deviceOrientaion_ == 3 || deviceOrientaion_ == 4 ? gfx::Rect{10, 10, 33, 40}
+                                                          : gfx::Rect{10, 10, 40, 33};
 }
 
 gfx::Rect ZETakePhotoControls::switchBtnPosition() const {
@@ -375,7 +385,8 @@ void ZETakePhotoControls::onFilterButtonClicked() {
 
 void ZETakePhotoControls::setFilterPannelDisplay(bool shown) {
   filterViewVisible_ = shown;
-  base::RunLoop::main().callLater(this, 0.5, [this] { moveEffectViews(); }, "panel");
+  base::RunLoop::main().callLater(
+      this, 0.5, [this] { moveEffectViews(); }, "panel");
 }
 
 void ZETakePhotoControls::setDeviceOrientaion(int orientation) {

@@ -30,8 +30,9 @@ class ZETakePhotoDelegate {
 class FilterImageView : public ui::View {
  public:
   using Target = std::function<void(ui::Button&)>;
-  static std::shared_ptr<FilterImageView> filterImageViewWithIcon(const gfx::Image& icon, const std::string* title,
-                                                                  int tag, Target target);
+  static std::shared_ptr<FilterImageView> filterImageViewWithIcon(const gfx::Image& icon,
+                                                                  const std::string* title, int tag,
+                                                                  Target target);
   FilterImageView(const gfx::Image& icon, const std::string& title, int tag, Target target);
 
   void filterIconClicked(ui::Button& button);
@@ -54,8 +55,15 @@ class ZETakePhotoControls : public std::enable_shared_from_this<ZETakePhotoContr
   static constexpr const char* kFilterIndexKey = "filter_index";
   static constexpr const char* kFilterScrollOffsetKey = "filter_scroll_view_offset";
   static constexpr int kEntries = 10;
-  enum Tag { kFilterButtonTag = 104, kDepthButtonTag = 105, kFlashButtonTag = 106, kSwitchButtonTag = 107,
-             kScrollViewTag = 108, kSelectionMarkTag = 101, kFirstEntryTag = 102 };
+  enum Tag {
+    kFilterButtonTag = 104,
+    kDepthButtonTag = 105,
+    kFlashButtonTag = 106,
+    kSwitchButtonTag = 107,
+    kScrollViewTag = 108,
+    kSelectionMarkTag = 101,
+    kFirstEntryTag = 102
+  };
 
   explicit ZETakePhotoControls(const std::shared_ptr<ui::View>& superView);
   ~ZETakePhotoControls();

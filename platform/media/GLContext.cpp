@@ -61,8 +61,18 @@ bool GLContext::open() {
     return fail("cannot initialise the display");
   }
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("no OpenGL ES");
-  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_ES2_BIT,
+                                     EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     8,
                                      EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
@@ -111,7 +121,8 @@ gfx::Image GLContext::readPixels(int x, int y, int width, int height) {
   for (int row = 0; row < height; ++row) {
     const unsigned char* src = rgba.data() + static_cast<std::size_t>(height - 1 - row) * width * 4;
     std::uint32_t* dst = pixels.data() + static_cast<std::size_t>(row) * width;
-    for (int col = 0; col < width; ++col, src += 4) dst[col] = gfx::premultiply(src[0], src[1], src[2], src[3]);
+    for (int col = 0; col < width; ++col, src += 4)
+      dst[col] = gfx::premultiply(src[0], src[1], src[2], src[3]);
   }
   return gfx::Image::fromPixels(width, height, std::move(pixels));
 }

@@ -175,8 +175,9 @@ CaptureDevice::DeviceLister& lister() {
 
 std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::videoDevices() {
   if (lister()) return lister()();
-  // Opened once: the devices and their streams live as long as the process.
-  static const std::vector<std::shared_ptr<CaptureDevice>> devices = [] {
+  // Looked up once; the devices live as long as the process (never destroyed at
+  // exit, while a stream may still hand frames over).
+  static const auto* devices = new std::vector<std::shared_ptr<CaptureDevice>>([] {
     std::vector<std::string> paths;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev", ec)) {
@@ -186,11 +187,12 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::videoDevices() {
     std::sort(paths.begin(), paths.end());
     std::vector<std::shared_ptr<CaptureDevice>> list;
     for (std::size_t i = 0; i < paths.size(); ++i)
-      list.push_back(std::make_shared<V4L2CaptureDevice>(
-          paths[i], i == 0 ? kPositionBack : i == 1 ? kPositionFront : kPositionUnspecified));
+      list.push_back(std::make_shared<V4L2CaptureDevice>(paths[i], i == 0   ? kPositionBack
+                                                                   : i == 1 ? kPositionFront
+                                                                            : kPositionUnspecified));
     return list;
-  }();
-  return devices;
+  }());
+  return *devices;
 }
 
 void CaptureDevice::setDeviceLister(DeviceLister l) { lister() = std::move(l); }

@@ -8,8 +8,15 @@ namespace ui {
 
 class Device {
  public:
-  enum Orientation { kUnknown = 0, kPortrait = 1, kUpsideDown = 2, kLandscapeLeft = 3, kLandscapeRight = 4,
-                     kFaceUp = 5, kFaceDown = 6 };
+  enum Orientation {
+    kUnknown = 0,
+    kPortrait = 1,
+    kUpsideDown = 2,
+    kLandscapeLeft = 3,
+    kLandscapeRight = 4,
+    kFaceUp = 5,
+    kFaceDown = 6
+  };
   static int orientation();
   static void setOrientation(int orientation);
 };

@@ -117,7 +117,7 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.audio.size() > 6; }));
   for (const char* name : {"voice-composer", "voice-composer-recorded", "voice-feed"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
-  for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
+  for (const char* name : {"create-menu-open", "camera", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   // A step whose screen is not registered takes no picture and says so.

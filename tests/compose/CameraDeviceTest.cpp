@@ -111,7 +111,8 @@ TEST_F(CameraTest, StopWithFlashBlinksTwelveStepsThenStops) {
   camera.setFlashMode(true);
   camera.stopWithFlashBlink();
   advance(0.62);  // twelve steps of 0.05 s
-  EXPECT_EQ(devices_[0]->torchHistory, std::vector<int>({1, 0, 1, 0, 1, 0}));  // only changes reach the device
+  EXPECT_EQ(devices_[0]->torchHistory,
+            std::vector<int>({1, 0, 1, 0, 1, 0}));  // only changes reach the device
   EXPECT_TRUE(camera.isRunning());
   advance(0.05);  // the thirteenth tick stops it
   EXPECT_FALSE(camera.isRunning());

@@ -108,7 +108,7 @@ TEST_F(CameraScreenTest, PreviewAndPhotoOfATestFrame) {
   open();
   EXPECT_NE(camera_->takePhotoContros()->switchButton(), nullptr);
   EXPECT_EQ(camera_->takePhotoContros()->flashButton(), nullptr);  // no flash on this camera
-  deliver(frameFromUprightImage(scene(640, 852)));  // an 852 × 640 frame
+  deliver(frameFromUprightImage(scene(640, 852)));                 // an 852 × 640 frame
   EXPECT_TRUE(camera_->noCameraLabel().isHidden());
   EXPECT_EQ(camera_->frameWidth(), 852);
   render(*window_, "camera-preview");

@@ -47,7 +47,8 @@ gfx::Image scene(int width, int height) {
   canvas.closePath();
   canvas.fill(gfx::Color::hex(0xB53A2D));
   canvas.fillRect({w * 0.29, h * 0.6, w * 0.08, h * 0.1}, gfx::Color::hex(0x6B4226));
-  const std::uint32_t bars[] = {0xE53935, 0xFB8C00, 0xFDD835, 0x43A047, 0x1E88E5, 0x8E24AA, 0xFFFFFF, 0x000000};
+  const std::uint32_t bars[] = {0xE53935, 0xFB8C00, 0xFDD835, 0x43A047,
+                                0x1E88E5, 0x8E24AA, 0xFFFFFF, 0x000000};
   for (int i = 0; i < 8; ++i)
     canvas.fillRect({w * i / 8, h * 0.82, w / 8 + 1, h * 0.1}, gfx::Color::hex(bars[i]));
   // A face-coloured disc for the skin filters.
@@ -91,7 +92,8 @@ void CameraTest::useCameras(int count, bool flash) {
   ColorTrackingCamera::purgeSharedInstance();
   devices_.clear();
   for (int i = 0; i < count; ++i)
-    devices_.push_back(std::make_shared<FakeCaptureDevice>("fake" + std::to_string(i), i == 0 ? 1 : 2, flash));
+    devices_.push_back(
+        std::make_shared<FakeCaptureDevice>("fake" + std::to_string(i), i == 0 ? 1 : 2, flash));
   auto devices = devices_;
   media::CaptureDevice::setDeviceLister([devices] {
     return std::vector<std::shared_ptr<media::CaptureDevice>>(devices.begin(), devices.end());

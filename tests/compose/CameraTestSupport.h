@@ -17,7 +17,8 @@ namespace camera_test {
 
 class FakeCaptureDevice : public media::CaptureDevice {
  public:
-  FakeCaptureDevice(std::string id, int position, bool flash) : id_(std::move(id)), position_(position), flash_(flash) {}
+  FakeCaptureDevice(std::string id, int position, bool flash)
+      : id_(std::move(id)), position_(position), flash_(flash) {}
 
   std::string uniqueID() const override { return id_; }
   int position() const override { return position_; }

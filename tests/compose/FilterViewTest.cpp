@@ -11,10 +11,10 @@
 
 #include "CameraTestSupport.h"
 #include "compose/ProcessGLView.h"
-#include "platform/base/Log.h"
 #include "frame/UIImage_Category.h"
-#include "platform/ui/BundleImages.h"
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
+#include "platform/ui/BundleImages.h"
 #include "platform/ui/Window.h"
 
 namespace camera_test {
@@ -134,7 +134,8 @@ TEST_F(FilterViewTest, EveryProgramLinksWithItsUniformsAndDrawsItsOwnId) {
     glGetUniformiv(program, u[ProcessGLView::kType], &type);
     EXPECT_EQ(type, id);
     EXPECT_EQ(gl_->overlayTexture(id) != 0, id >= 8 && id <= 11) << id;
-    out.writePng(outputDir() / ("filter-" + std::to_string(id) + "-" + ProcessGLView::kFilters[id].program + ".png"));
+    out.writePng(outputDir() /
+                 ("filter-" + std::to_string(id) + "-" + ProcessGLView::kFilters[id].program + ".png"));
   }
   // Programs and overlays load once each.
   const int programs = gl_->programLoads(), overlays = gl_->overlayLoads();
@@ -193,8 +194,11 @@ TEST_F(FilterViewTest, DepthCentreFromAPan) {
     int type;
     bool back;
     gfx::Point stored;
-  } cases[] = {{0, true, {50, 220}}, {1, true, {220, 50}}, {0, false, {50, 100}},
-               {1, false, {100, 50}}, {2, true, {100, 50}}};
+  } cases[] = {{0, true, {50, 220}},
+               {1, true, {220, 50}},
+               {0, false, {50, 100}},
+               {1, false, {100, 50}},
+               {2, true, {100, 50}}};
   for (const auto& c : cases) {
     config.setDepthType(c.type);
     gl_->setBackVideo(c.back);

@@ -121,7 +121,8 @@ struct RecordComposerChain : CameraTest {
     if (!ProcessGLView::sharedProcessGLView()) GTEST_SKIP() << "no OpenGL ES";
     signIn("10001");
     useCameras(1);
-    composer_ = ZAWriteRecordController::presentFromController(shell_->container, ZAWriteRecordController::kRecord);
+    composer_ =
+        ZAWriteRecordController::presentFromController(shell_->container, ZAWriteRecordController::kRecord);
     advance(0.4);
   }
   void TearDown() override {
