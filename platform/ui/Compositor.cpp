@@ -237,11 +237,14 @@ void Compositor::diff(DirtyRegion& dirty) const {
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return std::hash<const void*>()(k.view) ^ (k.border ? 1 : 0); }
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.view) ^ (k.border ? 1 : 0);
+    }
   };
   std::unordered_map<Key, std::size_t, KeyHash> before;
   before.reserve(previous_.size());
-  for (std::size_t i = 0; i < previous_.size(); ++i) before.emplace(Key{previous_[i].view, previous_[i].border}, i);
+  for (std::size_t i = 0; i < previous_.size(); ++i)
+    before.emplace(Key{previous_[i].view, previous_[i].border}, i);
   std::vector<bool> matched(previous_.size(), false);
   // A piece that now comes after one it used to lie under has changed its
   // stacking: its area is drawn again.

@@ -37,9 +37,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
   }
   double scale = options.scale > 0 ? options.scale : 2;
   gfx::Size points = Screen::main().bounds().size;
-  int w = static_cast<int>(std::ceil(points.width * scale)), h = static_cast<int>(std::ceil(points.height * scale));
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_SHOWN);
+  int w = static_cast<int>(std::ceil(points.width * scale)),
+      h = static_cast<int>(std::ceil(points.height * scale));
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        w, h, SDL_WINDOW_SHOWN);
   if (!window) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -200,8 +201,9 @@ void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
     if (x1 <= x0 || y1 <= y0) continue;
     auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0) * surface->pitch +
                 std::ptrdiff_t(x0) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, src + std::ptrdiff_t(y0) * srcStride + x0 * 4,
-                      srcStride, surface->format->format, dst, surface->pitch);
+    SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888,
+                      src + std::ptrdiff_t(y0) * srcStride + x0 * 4, srcStride, surface->format->format, dst,
+                      surface->pitch);
     sent.push_back({x0, y0, x1 - x0, y1 - y0});
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -23,14 +23,22 @@ TEST(DirtyRegion, MergesWhatOverlapsAndKeepsApartWhatDoesNot) {
   const Case cases[] = {
       {"an empty rectangle adds nothing", {{10, 10, 0, 20}, {5, 5, 10, -0.0}}, {}},
       {"a rectangle inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, {{0, 0, 100, 100}}},
-      {"one that swallows those before it", {{10, 10, 20, 20}, {50, 50, 5, 5}, {0, 0, 100, 100}}, {{0, 0, 100, 100}}},
+      {"one that swallows those before it",
+       {{10, 10, 20, 20}, {50, 50, 5, 5}, {0, 0, 100, 100}},
+       {{0, 0, 100, 100}}},
       {"the old and new place of a row moved down a little",
        {{0, 100, 320, 44}, {0, 110, 320, 44}},
        {{0, 100, 320, 54}}},
       {"side by side, touching", {{0, 0, 50, 50}, {50, 0, 50, 50}}, {{0, 0, 100, 50}}},
-      {"two corners far apart stay two", {{0, 0, 10, 10}, {300, 400, 10, 10}}, {{0, 0, 10, 10}, {300, 400, 10, 10}}},
-      {"a cross is not filled in", {{0, 40, 100, 20}, {40, 0, 20, 100}}, {{0, 40, 100, 20}, {40, 0, 20, 100}}},
-      {"a merge that then reaches a third", {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 10}}, {{0, 0, 30, 10}}},
+      {"two corners far apart stay two",
+       {{0, 0, 10, 10}, {300, 400, 10, 10}},
+       {{0, 0, 10, 10}, {300, 400, 10, 10}}},
+      {"a cross is not filled in",
+       {{0, 40, 100, 20}, {40, 0, 20, 100}},
+       {{0, 40, 100, 20}, {40, 0, 20, 100}}},
+      {"a merge that then reaches a third",
+       {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 10}},
+       {{0, 0, 30, 10}}},
   };
   for (const auto& c : cases) {
     DirtyRegion region;
@@ -44,7 +52,8 @@ TEST(DirtyRegion, ManySmallChangesAreJoinedIntoAFewRectangles) {
   for (int i = 0; i < 40; ++i) region.add({double(i % 8) * 40, double(i / 8) * 90, 4, 4});
   EXPECT_LE(region.rects().size(), DirtyRegion::kMaxRects);
   // Every small change still lies inside the region.
-  for (int i = 0; i < 40; ++i) EXPECT_TRUE(region.intersects({double(i % 8) * 40 + 1, double(i / 8) * 90 + 1, 1, 1}));
+  for (int i = 0; i < 40; ++i)
+    EXPECT_TRUE(region.intersects({double(i % 8) * 40 + 1, double(i / 8) * 90 + 1, 1, 1}));
   EXPECT_EQ(region.bounds(), gfx::Rect(0, 0, 284, 364));
 
   // Aligned to whole pixels at scale 2 and cut to the window.
@@ -101,7 +110,7 @@ TEST(Compositor, AViewThatOnlyMovesIsCompositedFromItsKeptRendering) {
   EXPECT_EQ(row->draws, 1);
   EXPECT_TRUE(s.frame().empty());  // nothing changed, nothing drawn
 
-  row->setCenter({160, 132});  // down by 10
+  row->setCenter({160, 132});                                         // down by 10
   EXPECT_EQ(s.frame(), (std::vector<gfx::Rect>{{0, 100, 320, 54}}));  // its old and new place
   EXPECT_EQ(row->draws, 1);
   EXPECT_EQ(s.compositor.lastStats().rendered, 0);

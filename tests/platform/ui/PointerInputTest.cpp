@@ -20,8 +20,8 @@ struct Recorder : View {
   void touchesCancelled(const TouchSet& t, const Event&) override { log("cancelled", t); }
   void log(const char* phase, const TouchSet& t) {
     gfx::Point p = t.front()->locationInView(nullptr);
-    phases.push_back(std::string(phase) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " x" +
-                     std::to_string(t.front()->tapCount()));
+    phases.push_back(std::string(phase) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) +
+                     " x" + std::to_string(t.front()->tapCount()));
   }
   std::vector<std::string> phases;
 };
@@ -40,8 +40,8 @@ TEST(PointerInput, TheMouseIsAFingerInPointsOfTheWindow) {
   mouse.drag({600, 900});  // dragged out of the view: it keeps the touch
   mouse.release({610, 910});
   mouse.release({610, 910});
-  EXPECT_EQ(target->phases, (std::vector<std::string>{"began 125,130 x2", "moved 150,150 x2", "moved 300,450 x2",
-                                                        "ended 305,455 x2"}));
+  EXPECT_EQ(target->phases, (std::vector<std::string>{"began 125,130 x2", "moved 150,150 x2",
+                                                      "moved 300,450 x2", "ended 305,455 x2"}));
 
   // A lost window focus cancels the touch; at scale 1 pixels are points.
   target->phases.clear();
@@ -101,8 +101,8 @@ TEST(PointerInput, TheWheelScrollsTheNearestScrollViewThatCanStillMove) {
     double innerY, outerY;
   };
   const Case steps[] = {
-      {{100, 100}, -1, true, 40, 0},   // towards the user: the inner list shows what lies below
-      {{100, 100}, -2, true, 100, 0},  // stops at its end
+      {{100, 100}, -1, true, 40, 0},    // towards the user: the inner list shows what lies below
+      {{100, 100}, -2, true, 100, 0},   // stops at its end
       {{100, 100}, -1, true, 100, 40},  // at its end: the outer one moves
       {{100, 100}, 3, true, 0, 40},     // back up: the inner one first, clamped at its top
       {{100, 600}, 5, true, 0, 0},      // below the inner list: the outer one, clamped at its top
