@@ -102,7 +102,8 @@ struct ListScreen {
     std::string answer = cachedAnswer();
     cachePictures(answer);
     auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
-    data->processJson(ZEJson::jsonWithJsonString(answer), ZETask::createWithSender(nullptr, "DynamicData", 0, kUser));
+    data->processJson(ZEJson::jsonWithJsonString(answer),
+                      ZETask::createWithSender(nullptr, "DynamicData", 0, kUser));
     window = ui::View::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
     window->setBackgroundColor(gfx::Color::white());
     auto bar = ui::View::make(gfx::Rect(0, 0, 320, 44));
@@ -176,14 +177,16 @@ sandbox::SandboxServer::Options sandboxOptions() {
     if (const auto& hosts = root->get("hosts").arrayValue())
       for (const auto& row : *hosts)
         if (const auto& d = row.dictionaryValue())
-          options.consumers.push_back({d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
+          options.consumers.push_back(
+              {d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
   return options;
 }
 
 double cpuSeconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // A virtual display when there is none; its process ends with the benchmark.
@@ -192,7 +195,8 @@ pid_t startVirtualDisplay() {
   if (::pipe(fds) != 0) return -1;
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x1000x24", "-nolisten", "tcp"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                   "0",    "800x1000x24", "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

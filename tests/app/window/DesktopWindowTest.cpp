@@ -5,6 +5,7 @@
 // shows it. Skipped only when Xvfb cannot start.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,12 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "account/LoginRequest.h"
 #include "app/ZEAppStartup.h"
-#include "core/ZAUtils_EventBus.h"
 #include "core/ZAConfigs.h"
+#include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
@@ -72,7 +71,8 @@ class Xvfb {
     if (::pipe(fds) != 0) return fail(why, "no pipe");
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x1000x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                     "0",    "800x1000x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -127,7 +127,8 @@ sandbox::SandboxServer::Options sandboxOptions() {
     if (const auto& hosts = root->get("hosts").arrayValue())
       for (const auto& row : *hosts)
         if (const auto& d = row.dictionaryValue())
-          options.consumers.push_back({d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
+          options.consumers.push_back(
+              {d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
   return options;
 }
 
@@ -216,10 +217,13 @@ struct StandInLoginForm : LoginRequestDelegate {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(10, 110, 260, 40));
     button->setTitle("登录");
     button->setBackgroundColor(gfx::Color::rgba(0.77, 0.16, 0.13));
-    button->addTarget(this, [this](ui::Control&) {
-      request.setDelegate(this);
-      request.doLogin(account->text(), password->text());
-    }, ui::kTouchUpInside);
+    button->addTarget(
+        this,
+        [this](ui::Control&) {
+          request.setDelegate(this);
+          request.doLogin(account->text(), password->text());
+        },
+        ui::kTouchUpInside);
     form->addSubview(account);
     form->addSubview(password);
     form->addSubview(button);
@@ -311,8 +315,8 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   ASSERT_TRUE(desktop) << why;
   auto shell = ZEAppStartup::launch();
   bool terminated = false;
-  base::NotificationCenter::defaultCenter().addObserver(&terminated, ui::Application::kWillTerminate,
-                                                       [&](const base::Notification&) { terminated = true; });
+  base::NotificationCenter::defaultCenter().addObserver(
+      &terminated, ui::Application::kWillTerminate, [&](const base::Notification&) { terminated = true; });
 
   std::string failure;
   std::unique_ptr<StandInLoginForm> standIn;
@@ -391,8 +395,9 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
     gfx::Image expected;
     gfx::Image shot = shoot("signed-in", expected);
     if (!in)
-      failure = "the sign-in did not go through" +
-                (standIn && standIn->answer ? " (code " + std::to_string(*standIn->answer) + ")" : std::string());
+      failure =
+          "the sign-in did not go through" +
+          (standIn && standIn->answer ? " (code " + std::to_string(*standIn->answer) + ")" : std::string());
     else if (differingShare(shot, expected) > 0.02)
       failure = "the window does not show what the key window holds (see signed-in*.png)";
     else if (differingShare(shot, cover) < 0.1)
