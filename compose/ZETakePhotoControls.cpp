@@ -203,7 +203,13 @@ ZETakePhotoControls::ZETakePhotoControls(const std::shared_ptr<ui::View>& superV
   anchorSubViewsTo(superView);
 }
 
-ZETakePhotoControls::~ZETakePhotoControls() { base::RunLoop::main().cancelCalls(this); }
+ZETakePhotoControls::~ZETakePhotoControls() {
+  base::RunLoop::main().cancelCalls(this);
+  // The buttons and entries call back into this object: they go with it.
+  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
+           flashButton_, switchButton_, depthFieldButton_, filterButton_, filterSelectorLayout_})
+    if (v) v->removeFromSuperview();
+}
 
 void ZETakePhotoControls::anchorSubViewsTo(const std::shared_ptr<ui::View>& view) {
   if (!view) return;
