@@ -154,8 +154,13 @@ ui::ViewRef ColorTrackingViewController::loadView() {
   noCameraLabel_->setHidden(true);
   root->addSubview(noCameraLabel_);
 
+  std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
   base::RunLoop::main().callLater(
-      this, 0.1, [this] { setupUI(); }, "setupUI");
+      this, 0.1,
+      [weak] {
+        if (auto self = std::static_pointer_cast<ColorTrackingViewController>(weak.lock())) self->setupUI();
+      },
+      "setupUI");
   return root;
 }
 

@@ -283,8 +283,14 @@ void ZETakePhotoControls::setDepthFieldIndex(int type) {
   if (current >= 0 && current < static_cast<int>(depthFieldIcons_.size()))
     depthFieldButton_->setImage(depthFieldIcons_[static_cast<std::size_t>(current)], ui::kStateNormal);
   base::RunLoop::main().cancelCalls(this, "resetDisp");
+  // Weak as well as owned: a call already due in the turn that frees this object still runs.
+  std::weak_ptr<ZETakePhotoControls> weak = weak_from_this();
   base::RunLoop::main().callLater(
-      this, 0.5, [this] { resetDisp(); }, "resetDisp");
+      this, 0.5,
+      [weak] {
+        if (auto self = weak.lock()) self->resetDisp();
+      },
+      "resetDisp");
 }
 
 void ZETakePhotoControls::onDepthFieldClicked() {
@@ -391,8 +397,13 @@ void ZETakePhotoControls::onFilterButtonClicked() {
 
 void ZETakePhotoControls::setFilterPannelDisplay(bool shown) {
   filterViewVisible_ = shown;
+  std::weak_ptr<ZETakePhotoControls> weak = weak_from_this();
   base::RunLoop::main().callLater(
-      this, 0.5, [this] { moveEffectViews(); }, "panel");
+      this, 0.5,
+      [weak] {
+        if (auto self = weak.lock()) self->moveEffectViews();
+      },
+      "panel");
 }
 
 void ZETakePhotoControls::setDeviceOrientaion(int orientation) {
