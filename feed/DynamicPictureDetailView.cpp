@@ -2,8 +2,8 @@
 
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEWebImageManager.h"
-#include "frame/ZELoadingAnimationView.h"
 #include "frame/ZALumapaneHelper.h"
+#include "frame/ZELoadingAnimationView.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/AlertView.h"
@@ -21,7 +21,9 @@ std::string stringAt(const base::ArrayRef& data, int row, const char* key) {
   return v.isString() ? std::string(v.stringValue()) : "";
 }
 
-bool isWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+bool isWebAddress(const std::string& url) {
+  return url.starts_with("http://") || url.starts_with("https://");
+}
 
 // The cached picture of a URL, memory then disk.
 std::optional<gfx::Image> cachedImage(const std::string& url) {
@@ -125,7 +127,8 @@ ZAPictureDetailPicture DynamicPictureDetailView::ZAPictureDetailImageFromIndex(Z
   return thumbnail;
 }
 
-void DynamicPictureDetailView::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult&) {
+void DynamicPictureDetailView::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                        const ui::ImageDownloadResult&) {
   stopLoading();
   if (viewer_) viewer_->reload();
 }
@@ -176,10 +179,10 @@ void DynamicPictureDetailView::clickedButtonAtIndex(ui::ActionSheet& sheet, int 
 
 void DynamicPictureDetailView::didFinishSaving(const base::Error* error) {
   if (error) {
-    auto alert = std::make_shared<ui::AlertView>(
-        "图片保存失败",
-        "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",
-        nullptr, "确定");
+    auto alert = std::make_shared<ui::AlertView>("图片保存失败",
+                                                 "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 "
+                                                 "界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",
+                                                 nullptr, "确定");
     alert->show();
     return;
   }

@@ -53,9 +53,10 @@ class DynamicPictureDetailView : public base::Object,
   void ZAPictureDetailDidHide(ZAPictureDetailViewing& viewer) override;
 
   // --- Downloads ---
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
-  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url, const base::Error& error,
-                              const base::DictionaryRef& userInfo) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url,
+                              const base::Error& error, const base::DictionaryRef& userInfo) override;
 
   // --- Save sheet ---
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;

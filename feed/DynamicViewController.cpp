@@ -16,6 +16,7 @@
 #include "feed/ZADynamicBannerManager.h"
 #include "feed/ZAFeedModel2UI.h"
 #include "feed/ZAFeedUgcBtn.h"
+#include "feed/ZAHeaderIconView.h"
 #include "feed/ZAUtils_Dynamic.h"
 #include "frame/Model2UICommonAction.h"
 #include "frame/ZACommonImageView.h"
@@ -31,6 +32,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
@@ -99,10 +101,12 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   std::weak_ptr<base::Object> weak = weak_from_this();
   center.removeObserver(this);
   center.addObserver(this, ui::Application::kWillEnterForeground, [weak](const base::Notification&) {
-    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->refreshDynamicBannerData();
+    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock()))
+      me->refreshDynamicBannerData();
   });
   center.addObserver(this, kScreenClickNotification, [weak](const base::Notification& n) {
-    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->handleScreenClick(n.object);
+    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock()))
+      me->handleScreenClick(n.object);
   });
   refreshDynamicBannerData();
   ZEFrameShell::shared().setMenuItemSelected(0, 0);
@@ -142,8 +146,7 @@ void DynamicViewController::viewDidLoadInitUI() {
       ui::kTouchUpInside);
   navigationItem()->setTitleView(title);
   auto square = ZANavigationButtonHelper::createNavView(
-      FeedElements::bundleImage("global_btn_square@2x.png"), {0, 3, 0, -3}, 0, this,
-      [weak](ui::Control&) {
+      FeedElements::bundleImage("global_btn_square@2x.png"), {0, 3, 0, -3}, 0, this, [weak](ui::Control&) {
         if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->squareButtonPressed();
       });
   navigationItem()->setRightBarViewItem(square);
@@ -162,8 +165,8 @@ void DynamicViewController::setupMovePrompt() {
   if (!host) return;
   double height = ui::Screen::main().bounds().height();
   promptView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, height));
-  promptImageView_ = std::make_shared<ui::ImageView>(
-      FeedElements::bundleImage("move_prompt@2x.png").stretchable(0, 207));
+  promptImageView_ =
+      std::make_shared<ui::ImageView>(FeedElements::bundleImage("move_prompt@2x.png").stretchable(0, 207));
   promptImageView_->setFrame(promptView_->bounds());
   promptView_->addSubview(promptImageView_);
   auto close = ui::Button::withType(ui::ButtonType::Custom);
@@ -255,7 +258,9 @@ ZEJson DynamicViewController::getDynamicData(std::int64_t id) {
   return data ? data->objectListDataForID(id) : ZEJson();
 }
 
-ZEJson DynamicViewController::itemAt(int index) { return getDynamicData(signedInUid()).getJsonForIndex(index); }
+ZEJson DynamicViewController::itemAt(int index) {
+  return getDynamicData(signedInUid()).getJsonForIndex(index);
+}
 
 bool DynamicViewController::push(const std::string& uuid, const base::Value& data) {
   auto* stack = context();
@@ -282,9 +287,10 @@ std::optional<bool> DynamicViewController::selectRow(const base::Value& univiewI
       openPhotoPage(item);
       break;
     case 2:
-      push("ZADetailViewController", base::Dictionary::make({{"diaryId", item.getStringForKey("id")},
-                                                             {"fuid", item.getStringForKey("fuid")},
-                                                             {"diaryTitle", item.getStringForKey("fname") + "的日记"}}));
+      push("ZADetailViewController",
+           base::Dictionary::make({{"diaryId", item.getStringForKey("id")},
+                                   {"fuid", item.getStringForKey("fuid")},
+                                   {"diaryTitle", item.getStringForKey("fname") + "的日记"}}));
       break;
     case 88:
       if (name == "addgroup") {
@@ -292,10 +298,11 @@ std::optional<bool> DynamicViewController::selectRow(const base::Value& univiewI
       } else {
         ZALogService::sharedInstance().addLog(139, "tougc");
         push("ZATeamRepasteViewController",
-             base::Dictionary::make({{"fuid", item.getStringForKey("fuid")},
-                                     {"title", item.getStringForKey("fname") + "的发言"},
-                                     {"gid", item.getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid")},
-                                     {"topicid", item.getStringForKey("topic_id")}}));
+             base::Dictionary::make(
+                 {{"fuid", item.getStringForKey("fuid")},
+                  {"title", item.getStringForKey("fname") + "的发言"},
+                  {"gid", item.getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid")},
+                  {"topicid", item.getStringForKey("topic_id")}}));
       }
       break;
     case 1018:
@@ -309,7 +316,8 @@ std::optional<bool> DynamicViewController::selectRow(const base::Value& univiewI
       push("ZARepasteListController", whole.deepCopy());
       break;
     case 1242:
-      if (item.haveIntValueForKey("ntypename") && (item.getIntForKey("ntypename") == 1 || item.getIntForKey("ntypename") == 6))
+      if (item.haveIntValueForKey("ntypename") &&
+          (item.getIntForKey("ntypename") == 1 || item.getIntForKey("ntypename") == 6))
         push("ZACommonFinalController", whole);
       break;
     default:
@@ -347,18 +355,50 @@ void DynamicViewController::openPhotoPage(const ZEJson& item) {
 
 // ---- Element taps ----
 
+namespace {
+
+// The shown view with the tag, preferring the picture whose tap info is `info`: a
+// row keeps the pictures it lent back to its pool, and several pictures of a row
+// may share a tag.
+ui::View* findTagged(ui::View& view, int tag, const base::Value& info, ui::View** first) {
+  if (view.isHidden()) return nullptr;
+  if (view.tag() == tag) {
+    if (!*first) *first = &view;
+    if (auto* picture = dynamic_cast<UniviewParamClickable*>(&view)) {
+      const base::Value& param = picture->param();
+      if (param.isDictionary() && param.dictionaryValue()->get("touch_info") == info) return &view;
+    }
+  }
+  for (const auto& sub : view.subviews())
+    if (ui::View* found = findTagged(*sub, tag, info, first)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
 ui::View* DynamicViewController::pictureViewOf(const ZEJson& info) const {
   base::Value tag = info.getObjectForKey(Feed::kImageTagKey);
   ZEJson path = info.getJsonForKey(Feed::kIndexPathKey);
   if (!tag.isNumber() || !path.haveIntValueForKey("row") || !tableView_) return nullptr;
-  auto cell = tableView_->cellForRow(ui::IndexPath::forRow(path.getIntForKey("row"), path.getIntForKey("section")));
-  return cell ? cell->viewWithTag(static_cast<int>(tag.intValue())) : nullptr;
+  auto cell =
+      tableView_->cellForRow(ui::IndexPath::forRow(path.getIntForKey("row"), path.getIntForKey("section")));
+  if (!cell) return nullptr;
+  ui::View* first = nullptr;
+  ui::View* exact = findTagged(*cell, static_cast<int>(tag.intValue()), info.json(), &first);
+  return exact ? exact : first;
 }
 
 bool DynamicViewController::openPicture(int touchType, const ZEJson& info) {
-  auto* view = dynamic_cast<ZACommonImageView*>(pictureViewOf(info));
-  if (!view) return false;
-  gfx::Image image = view->mainImageView().image();
+  ui::View* view = pictureViewOf(info);
+  gfx::Image image;
+  if (auto* picture = dynamic_cast<ZACommonImageView*>(view)) {
+    image = picture->mainImageView().image();
+  } else if (auto* avatar = dynamic_cast<ZAHeaderIconView*>(view);
+             avatar && touchType == Feed::kTouchNewAvatar) {
+    image = ui::ImageCache::shared().imageFromKey(avatar->iconURL()).value_or(gfx::Image());
+  } else {
+    return false;
+  }
   if (touchType == Feed::kTouchRecordPicture || touchType == Feed::kTouchPhotoPicture ||
       touchType == Feed::kTouchCheckInPicture) {
     ZALogService::sharedInstance().recordDynamic("lookphoto");
@@ -374,7 +414,8 @@ bool DynamicViewController::openPicture(int touchType, const ZEJson& info) {
   return true;
 }
 
-bool DynamicViewController::touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value&) {
+bool DynamicViewController::touchUpUniview(Uniview& view, const base::Value& elementInfo,
+                                           const base::Value&) {
   ZEJson touch = ZEJson::jsonWithObject(elementInfo);
   ZEJson info = touch.getJsonForKey("touch_info");
   int type = touch.getIntForKey("touch_type");
@@ -402,8 +443,9 @@ bool DynamicViewController::touchUpUniview(Uniview& view, const base::Value& ele
       ZALogService::sharedInstance().addLog(139, "togroup");
       bool hasGid = !info.getObjectForKey("gid").isAbsent();
       push("ZATeamDetailViewController",
-           base::Dictionary::make({{"gid", info.getObjectForKey(hasGid ? "gid" : ZAUtils_Dynamic::kUserUid)},
-                                   {"title", info.getObjectForKey(hasGid ? "name" : ZAUtils_Dynamic::kUserName)}}));
+           base::Dictionary::make(
+               {{"gid", info.getObjectForKey(hasGid ? "gid" : ZAUtils_Dynamic::kUserUid)},
+                {"title", info.getObjectForKey(hasGid ? "name" : ZAUtils_Dynamic::kUserName)}}));
       return true;
     }
     default:
@@ -425,8 +467,10 @@ void DynamicViewController::comment(const ZEJson& info) {
   ZEJson user = summary.getJsonForKey(ZAUtils_Dynamic::kObjectUserInfo);
   using namespace input_comment;
   auto params = base::Dictionary::make({{kAppId, item.getObjectForKey("ntype")}});
-  if (base::Value id = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId); !id.isAbsent()) params->set(kObjectId, id);
-  if (base::Value uid = user.getObjectForKey(ZAUtils_Dynamic::kUserUid); !uid.isAbsent()) params->set(kObjectUid, uid);
+  if (base::Value id = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId); !id.isAbsent())
+    params->set(kObjectId, id);
+  if (base::Value uid = user.getObjectForKey(ZAUtils_Dynamic::kUserUid); !uid.isAbsent())
+    params->set(kObjectUid, uid);
   std::string name = user.getStringForKey(ZAUtils_Dynamic::kUserName);
   std::string kind = summary.getStringForKey(ZAUtils_Dynamic::kCategoryName);
   params->set(kPlaceholder, "评论" + name + "的" + kind);
@@ -453,11 +497,13 @@ void DynamicViewController::forward(const ZEJson& info) {
   ZEJson summary = ZEJson::jsonWithObject(base::Value(ZAUtils_Dynamic::parseFeedTypeMetaData(item)));
   int n = item.getIntForKey("ntype");
   using namespace input_comment;
-  auto params = base::Dictionary::make(
-      {{kAppId, n == 1242 ? summary.getObjectForKey(ZAUtils_Dynamic::kSourceAppid) : item.getObjectForKey("ntype")}});
+  auto params =
+      base::Dictionary::make({{kAppId, n == 1242 ? summary.getObjectForKey(ZAUtils_Dynamic::kSourceAppid)
+                                                 : item.getObjectForKey("ntype")}});
   ZEJson user;
   if (n == 1018) {
-    if (base::Value id = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId); !id.isAbsent()) params->set(kObjectId, id);
+    if (base::Value id = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId); !id.isAbsent())
+      params->set(kObjectId, id);
     if (item.getObjectForKey("sub_info").isDictionary()) {
       RichText intro(item.getObjectForKey("intro"));
       params->set(kSourceWords, " ‖ @" + item.getStringForKey("fuid") + "(#" + item.getStringForKey("fname") +
@@ -473,9 +519,11 @@ void DynamicViewController::forward(const ZEJson& info) {
       params->set(kObjectId, object);
     user = summary.getJsonForKey(ZAUtils_Dynamic::kSourceUserInfo);
   }
-  if (base::Value uid = user.getObjectForKey(ZAUtils_Dynamic::kUserUid); !uid.isAbsent()) params->set(kObjectUid, uid);
+  if (base::Value uid = user.getObjectForKey(ZAUtils_Dynamic::kUserUid); !uid.isAbsent())
+    params->set(kObjectUid, uid);
   std::string name = user.getStringForKey(ZAUtils_Dynamic::kUserName);
-  params->set(kPlaceholder, "转发" + name + "的" + summary.getStringForKey(ZAUtils_Dynamic::kSourceCategoryName));
+  params->set(kPlaceholder,
+              "转发" + name + "的" + summary.getStringForKey(ZAUtils_Dynamic::kSourceCategoryName));
   params->set(kSourceUName, name);
   params->set(kSourceName, summary.getStringForKey(ZAUtils_Dynamic::kCategoryName));
   if (!inputManager_) return;
@@ -605,7 +653,8 @@ void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&
   }
 }
 
-void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                 const base::Error& error) {
   if (!task) return;
   if (task->senders()) task->senders()->remove(this);
   ZAUtils_Common::sharedInstance().promptedNetworkError();
@@ -626,7 +675,8 @@ void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& 
 }
 
 void DynamicViewController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || task->dataCategory().text() != DynamicData::kCategory || task->dataID() != signedInUid()) return;
+  if (!task || task->dataCategory().text() != DynamicData::kCategory || task->dataID() != signedInUid())
+    return;
   if (tableView_) tableView_->reloadData();
 }
 
@@ -639,9 +689,10 @@ void DynamicViewController::handleScreenClick(const base::Value& object) {
   std::string link = data.getStringForKey("action_link");
   if (type == "wap") {
     if (auto* stack = context())
-      stack->pushWidget(this, "ZAWebViewController",
-                        base::Dictionary::make({{"webTitle", ""}, {"webUrl", link}, {"zoom", true}, {"autoTitle", true}}),
-                        false);
+      stack->pushWidget(
+          this, "ZAWebViewController",
+          base::Dictionary::make({{"webTitle", ""}, {"webUrl", link}, {"zoom", true}, {"autoTitle", true}}),
+          false);
   } else if (type == "local") {
     if (link.rfind('#', 0) == 0) {
       push("ZATopicFinalViewController", base::Dictionary::make({{"UINVIEW_TOPIC_TITLE", link}}));
@@ -655,7 +706,8 @@ void DynamicViewController::handleScreenClick(const base::Value& object) {
       }
       if (parts.size() > 2)
         push("ZADetailViewController",
-             base::Dictionary::make({{"fuid", parts[0]}, {"repasteId", parts[1]}, {"repasteTitle", parts[2]}}));
+             base::Dictionary::make(
+                 {{"fuid", parts[0]}, {"repasteId", parts[1]}, {"repasteTitle", parts[2]}}));
     }
   }
   // The tap is handled once.

@@ -4,7 +4,8 @@
 
 TAVELO_REGISTER_CLASS(ZADynamicBannerData);
 
-std::shared_ptr<ZEDataRequest> ZADynamicBannerData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZADynamicBannerData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (!task || task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, kInnerPath);
 }

@@ -22,9 +22,10 @@
 
 namespace {
 
-const char* const kSupportTypes[] = {"sendRecord", "sendVoice", "profile",  "chat",      "readRepaste", "nearBy",
-                                     "addFriend",  "setCover",  "photograph", "checkIn", "sendGift",    "repasteDetail",
-                                     "topic",      "newGame",   "newPhotoAdvert", "team"};
+const char* const kSupportTypes[] = {"sendRecord",  "sendVoice", "profile",        "chat",
+                                     "readRepaste", "nearBy",    "addFriend",      "setCover",
+                                     "photograph",  "checkIn",   "sendGift",       "repasteDetail",
+                                     "topic",       "newGame",   "newPhotoAdvert", "team"};
 
 std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
@@ -169,10 +170,11 @@ void ZADynamicBannerManager::jumpLocal(const ZEJson& item) {
         flogo = me->logoUrl().value_or("");
       }
     }
-    push("ZAProfileViewController", base::Dictionary::make({{"UNIVIEW_USER_UID", fuid},
-                                                            {"UNIVIEW_USER_NAME", fname},
-                                                            {"UNIVIEW_USER_TYPE", info.getStringForKey("isStar")},
-                                                            {"UNIVIEW_USER_LOGO", flogo}}));
+    push("ZAProfileViewController",
+         base::Dictionary::make({{"UNIVIEW_USER_UID", fuid},
+                                 {"UNIVIEW_USER_NAME", fname},
+                                 {"UNIVIEW_USER_TYPE", info.getStringForKey("isStar")},
+                                 {"UNIVIEW_USER_LOGO", flogo}}));
   } else if (name == "chat") {
     shell.pushMainWidget("ZAMessageCenterViewController", base::Dictionary::make({{"TabChange", 2}}));
     shell.setMenuItemSelected(5, 0);
@@ -193,13 +195,15 @@ void ZADynamicBannerManager::jumpLocal(const ZEJson& item) {
   } else if (name == "photograph") {
     ZAComposerLaunching::launch("ZAAlbumController", container, base::Dictionary::make({{"text", t}}));
   } else if (name == "checkIn") {
-    ZAComposerLaunching::launch("ZACheckInController", container, base::Dictionary::make({{"appendText", t}}));
+    ZAComposerLaunching::launch("ZACheckInController", container,
+                                base::Dictionary::make({{"appendText", t}}));
   } else if (name == "sendGift") {
     push("ZASendGiftViewController", base::Dictionary::make({{"giftId", info.getStringForKey("giftId")}}));
   } else if (name == "repasteDetail") {
-    push("ZADetailViewController", base::Dictionary::make({{"repasteId", info.getStringForKey("id")},
-                                                           {"repasteTitle", info.getStringForKey("fname") + "的转帖"},
-                                                           {"fuid", info.getStringForKey("fuid")}}));
+    push("ZADetailViewController",
+         base::Dictionary::make({{"repasteId", info.getStringForKey("id")},
+                                 {"repasteTitle", info.getStringForKey("fname") + "的转帖"},
+                                 {"fuid", info.getStringForKey("fuid")}}));
   } else if (name == "topic") {
     if (info.haveStringValueForKey("title")) processTopicid(info.getStringForKey("title"));
   } else if (name == "newGame") {
@@ -213,7 +217,8 @@ void ZADynamicBannerManager::jumpLocal(const ZEJson& item) {
                                        {"id", id},
                                        {"title", info.getStringForKey("title")},
                                        {"actionUpload", "act_uploadphoto_" + id}});
-    push("ZAPhotoAdvertViewController", base::Dictionary::make({{"argJson", ZEJson::jsonWithObject(arg).json()}}));
+    push("ZAPhotoAdvertViewController",
+         base::Dictionary::make({{"argJson", ZEJson::jsonWithObject(arg).json()}}));
   } else if (name == "team") {
     ZALogService::sharedInstance().addLog(130, "banner");
     push("ZATeamDetailViewController",

@@ -40,7 +40,7 @@ void ZADynamicSingleBannerView::setImageUrl(const std::string& url) {
   auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock());
   if (!self) return;
   if (auto cached = ZEWebImageManager::sharedInstance().downloadWithURL(url, bounds().width(), 2, self,
-                                                                         ui::kImageDownloadRetryFailed))
+                                                                        ui::kImageDownloadRetryFailed))
     coverButton_->setBackgroundImage(*cached);
 }
 
@@ -114,7 +114,9 @@ ZADynamicBannerView::~ZADynamicBannerView() {
 
 int ZADynamicBannerView::getCurrentIndex() { return currentIndex; }
 
-bool ZADynamicBannerView::advancePending() const { return base::RunLoop::main().hasPendingCalls(this, kAdvance); }
+bool ZADynamicBannerView::advancePending() const {
+  return base::RunLoop::main().hasPendingCalls(this, kAdvance);
+}
 
 void ZADynamicBannerView::setParamArray(const std::vector<ZADynamicBannerParam>& params) {
   base::RunLoop::main().cancelCalls(this);

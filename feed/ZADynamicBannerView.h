@@ -40,7 +40,8 @@ class ZADynamicSingleBannerView : public ui::View, public ui::ImageDownloaderDel
   void setDelegate(ZADynamicSingleBannerViewDelegate* delegate) { delegate_ = delegate; }
   ui::Button& coverButton() { return *coverButton_; }
 
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
  private:
   std::shared_ptr<ui::Button> coverButton_;

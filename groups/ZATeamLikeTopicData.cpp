@@ -6,10 +6,11 @@
 
 TAVELO_REGISTER_CLASS(ZATeamLikeTopicData);
 
-std::shared_ptr<ZEDataRequest> ZATeamLikeTopicData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZATeamLikeTopicData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (!task) return ZAProjectData::getDataRequestForTask(task);
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
   auto arg = [&](const char* key) { return base::percentEncodeRfc3986(args.getStringForKey(key)); };
-  return agentRequest(task, "/capi/rest.php?method=bbs.likeTopic&fuid=" + arg("uid") + "&topicid=" +
-                                arg("topicid") + "&gid=" + arg("gid"));
+  return agentRequest(task, "/capi/rest.php?method=bbs.likeTopic&fuid=" + arg("uid") +
+                                "&topicid=" + arg("topicid") + "&gid=" + arg("gid"));
 }

@@ -103,7 +103,8 @@ void ZAPictureDetailView::reload() {
   layoutPages(count);
   // The source may go while it answers (it closes the viewer).
   for (int i = 0; i < count && source_ && i < static_cast<int>(pages_.size()); ++i) {
-    ZAPictureDetailPicture picture = source_->ZAPictureDetailImageFromIndex(*this, ui::IndexPath::forRow(i, 0));
+    ZAPictureDetailPicture picture =
+        source_->ZAPictureDetailImageFromIndex(*this, ui::IndexPath::forRow(i, 0));
     gfx::Image image = picture.image;
     if (image.isNull() && picture.gifData)
       if (auto decoded = ui::ImageCache::shared().decode(*picture.gifData)) image = *decoded;
