@@ -36,8 +36,6 @@ std::string today() {
   return text;
 }
 
-base::Value text(const std::string& s) { return base::Value(s); }
-
 }  // namespace
 
 std::shared_ptr<ZADynamicBannerManager> ZADynamicBannerManager::sharedRef() {

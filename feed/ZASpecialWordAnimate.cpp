@@ -1,9 +1,9 @@
 #include "feed/ZASpecialWordAnimate.h"
 
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <random>
-
-#include <unicode/unistr.h>
 
 #include "core/Utils.h"
 #include "feed/FeedElements.h"
@@ -85,7 +85,8 @@ void ZASpecialWordAnimate::startSnow(const std::shared_ptr<ui::View>& view) {
 
 void ZASpecialWordAnimate::scheduleTick() {
   base::RunLoop::main().callLater(
-      this, kTickInterval, [] { sharedInstance().animationSnow(); }, kSnowCall, base::RunLoop::CallModes::Common);
+      this, kTickInterval, [] { sharedInstance().animationSnow(); }, kSnowCall,
+      base::RunLoop::CallModes::Common);
 }
 
 void ZASpecialWordAnimate::animationSnow() {
