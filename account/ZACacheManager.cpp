@@ -45,17 +45,21 @@ bool isAnswerCacheFolder(const std::string& name) {
   return data && data->isAutoCache() && !std::dynamic_pointer_cast<ZAUploadDataBase>(data);
 }
 
-bool removeTree(const fs::path& path) { return base::FileUtil::removeAll(path) && !base::FileUtil::exists(path); }
+bool removeTree(const fs::path& path) {
+  return base::FileUtil::removeAll(path) && !base::FileUtil::exists(path);
+}
 
 bool clearAnswerCaches(const fs::path& documents) {
   bool ok = true;
   std::error_code ec;
   for (fs::directory_iterator user(documents, ec), end; !ec && user != end; user.increment(ec)) {
     std::string uid = user->path().filename().string();
-    if (!user->is_directory(ec) || !ZEBaseData::isSafeUserId(uid) || uid.find_first_not_of('0') == std::string::npos)
+    if (!user->is_directory(ec) || !ZEBaseData::isSafeUserId(uid) ||
+        uid.find_first_not_of('0') == std::string::npos)
       continue;
     std::error_code inner;
-    for (fs::directory_iterator entry(user->path(), inner), stop; !inner && entry != stop; entry.increment(inner))
+    for (fs::directory_iterator entry(user->path(), inner), stop; !inner && entry != stop;
+         entry.increment(inner))
       if (entry->is_directory(inner) && isAnswerCacheFolder(entry->path().filename().string()))
         ok = removeTree(entry->path()) && ok;
   }

@@ -13,7 +13,8 @@ namespace {
                              [] { return base::ObjectRef(ZALocalPushManager::shardInstance()); });
 
 constexpr const char* kWeekendText = "忙了一周了，来桔瓦放松一下心情";
-constexpr const char* kRotatingTexts[] = {"苦闷的时候，桔瓦会静静的听你倾诉", "把你遇到的桔瓦事儿给桔瓦的朋友们分享一下吧",
+constexpr const char* kRotatingTexts[] = {"苦闷的时候，桔瓦会静静的听你倾诉",
+                                          "把你遇到的桔瓦事儿给桔瓦的朋友们分享一下吧",
                                           "你似乎错过了Ta的媚眼，快来桔瓦看看是谁。。。"};
 
 // Today's date plus `days` at the given local time; nothing past the calendar's end.
@@ -41,7 +42,8 @@ std::vector<services::LocalNotification> ZALocalPushManager::reminders(const bas
   // Sundays at 11:30: this week's only from Monday to Thursday.
   const int toSunday = today.weekday == 1 ? 0 : 8 - today.weekday;
   const int firstWeek = today.weekday >= 2 && today.weekday <= 5 ? 0 : 1;
-  for (int week = firstWeek; week <= 11; ++week) add(reminder(today, 7 * week + toSunday, 11, 30, kWeekendText));
+  for (int week = firstWeek; week <= 11; ++week)
+    add(reminder(today, 7 * week + toSunday, 11, 30, kWeekendText));
   // Come-back reminders at 19:00.
   add(reminder(today, 3, 19, 0, "你已经三天没来桔瓦玩了，快来看看都发生了什么有趣的事儿吧"));
   add(reminder(today, 7, 19, 0, "桔瓦没有你，缺少了很多欢笑"));

@@ -25,7 +25,8 @@ std::shared_ptr<ZEDataRequest> ZAPushData::getDataRequestForTask(const std::shar
   if (task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
   const base::Value& token = task->argDict()->get("token");
   std::string text = token.isString() ? trimmed(token.stringValue()) : std::string();
-  return agentRequest(task, "/capi/rest.php?&method=Push.register&type=0&token=" + Utils::urlEncodeString(std::string_view(text)));
+  return agentRequest(task, "/capi/rest.php?&method=Push.register&type=0&token=" +
+                                Utils::urlEncodeString(std::string_view(text)));
 }
 
 std::string ZAPushSetConfigData::innerPath() {
@@ -36,7 +37,8 @@ std::string ZAPushSetConfigData::innerPath() {
          "&lpush=" + std::to_string(config.fortunePush() ? 1 : 0) + "&apptype=1";
 }
 
-std::shared_ptr<ZEDataRequest> ZAPushSetConfigData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAPushSetConfigData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, innerPath());
 }
@@ -48,17 +50,20 @@ bool ZAPushSetConfigData::processJson(const ZEJson& json, const std::shared_ptr<
 
 std::string ZASettingDataPushTime::innerPath() {
   auto& config = ZASettingConfig::sharedInstance();
-  return "/capi/rest.php?method=Push.setConfig&uid=&begin=" + std::to_string(config.settingPushStartTime() * 100) +
+  return "/capi/rest.php?method=Push.setConfig&uid=&begin=" +
+         std::to_string(config.settingPushStartTime() * 100) +
          "&end=" + std::to_string(config.settingPushEndTime() * 100);
 }
 
-std::shared_ptr<ZEDataRequest> ZASettingDataPushTime::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZASettingDataPushTime::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1)
     return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, innerPath());
 }
 
-std::shared_ptr<ZEDataRequest> ZAPushGetConfigData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAPushGetConfigData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, "/capi/rest.php?method=Push.getConfig&uid=");
 }

@@ -49,8 +49,8 @@ std::shared_ptr<ZEDataRequest> ZASettingDataCheckNewVersion::getDataRequestForTa
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   request->setHttpMethod(ZEDataRequest::kHttpPost);
   request->setRequestApi("/mobile/agent3.json");
-  request->requestParams()->set("rurl",
-                                ZAUtils_URL::sharedInstance().convertTo20URL("/zeapi/upgrade.php?&uid=&verify="));
+  request->requestParams()->set(
+      "rurl", ZAUtils_URL::sharedInstance().convertTo20URL("/zeapi/upgrade.php?&uid=&verify="));
   return request;
 }
 

@@ -44,7 +44,8 @@ ui::ViewRef ZASystemSettingController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, h - 20 - 44));
   settings_views::tileBackground(*root);
   // The grouped rows stand 10 points in from the left, as on the phone.
-  tableView_ = std::make_shared<ui::TableView>(gfx::Rect(10, 0, 320, h - 20 - 44 - 50), ui::TableViewStyle::Grouped);
+  tableView_ =
+      std::make_shared<ui::TableView>(gfx::Rect(10, 0, 320, h - 20 - 44 - 50), ui::TableViewStyle::Grouped);
   tableView_->setBackgroundColor(gfx::Color::clear());
   tableView_->setRowHeight(44);
   tableView_->setDataSource(this);
@@ -140,9 +141,10 @@ void ZASystemSettingController::didSelectRow(ui::TableView& table, ui::IndexPath
       toCheckNewVersion();
       break;
     case 40:
-      push("ZAProfileViewController", base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", kOfficialUid},
-                                                                           {"UNIVIEW_USER_NAME", kOfficialName},
-                                                                           {"UNIVIEW_USER_TYPE", "1"}})));
+      push("ZAProfileViewController",
+           base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", kOfficialUid},
+                                               {"UNIVIEW_USER_NAME", kOfficialName},
+                                               {"UNIVIEW_USER_TYPE", "1"}})));
       break;
     case 41:
       ui::Application::shared().openURL(kRatingPage);
@@ -173,7 +175,8 @@ void ZASystemSettingController::requestSuccessForTask(const std::shared_ptr<ZETa
   upgradeDict_ = stored ? base::Value(stored).deepCopy(true).dictionaryValue() : base::Dictionary::make();
   const base::Value& version = upgradeDict_->get("version");
   std::string offered = version.isString() ? version.stringValue() : std::string();
-  if (ZASettingDataCheckNewVersion::isNewerVersion(offered, ZAUtils_Common::sharedInstance().softwareVersion())) {
+  if (ZASettingDataCheckNewVersion::isNewerVersion(offered,
+                                                   ZAUtils_Common::sharedInstance().softwareVersion())) {
     const base::Value& tip = upgradeDict_->get("tip");
     showAlert(tip.isString() ? tip.stringValue() : std::string(), true);
   } else {
@@ -181,7 +184,8 @@ void ZASystemSettingController::requestSuccessForTask(const std::shared_ptr<ZETa
   }
 }
 
-void ZASystemSettingController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+void ZASystemSettingController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                     const base::Error&) {
   if (task->dataCategory().text() != kCategory) return;
   activityview_->stopAnimating();
   activityview_->setHidden(true);
@@ -190,8 +194,9 @@ void ZASystemSettingController::requestFailedForTask(const std::shared_ptr<ZETas
 
 void ZASystemSettingController::showAlert(const std::string& message, bool upgrade) {
   alertOffersUpgrade_ = upgrade;
-  alert_ = upgrade ? std::make_shared<ui::AlertView>("", message, this, "取消", std::vector<std::string>{"升级"})
-                   : std::make_shared<ui::AlertView>("", message, nullptr, "确定");
+  alert_ = upgrade
+               ? std::make_shared<ui::AlertView>("", message, this, "取消", std::vector<std::string>{"升级"})
+               : std::make_shared<ui::AlertView>("", message, nullptr, "确定");
   alert_->show();
 }
 
@@ -226,7 +231,8 @@ void ZASystemSettingController::toClearCache() {
 void ZASystemSettingController::closeClearingView(bool cleared) {
   if (clearingHUD_) clearingHUD_->hide(true);
   clearingHUD_.reset();
-  auto done = cleared ? ZALumapaneHelper::buildSuccessHUB("清除成功") : ZALumapaneHelper::buildFailedHUB("清除失败");
+  auto done =
+      cleared ? ZALumapaneHelper::buildSuccessHUB("清除成功") : ZALumapaneHelper::buildFailedHUB("清除失败");
   done->showInKeyWindow();
   done->hide(true, 1.0);
 }
@@ -236,8 +242,7 @@ void ZASystemSettingController::closeClearingView(bool cleared) {
 void ZASystemSettingController::toLogout() {
   actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "注销");
   actionSheet_->setTag(kLogoutSheetTag);
-  if (auto* window = ui::Application::shared().keyWindow())
-    actionSheet_->showInView(*window);
+  if (auto* window = ui::Application::shared().keyWindow()) actionSheet_->showInView(*window);
 }
 
 void ZASystemSettingController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {

@@ -26,8 +26,8 @@ std::shared_ptr<ZEDataObserver> ZASystemSettingFeedBackController::self() {
 
 ui::ViewRef ZASystemSettingFeedBackController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  imageViewOfInputBackground_ =
-      std::make_shared<ui::ImageView>(settings_views::stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  imageViewOfInputBackground_ = std::make_shared<ui::ImageView>(
+      settings_views::stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
   imageViewOfInputBackground_->setFrame({8, 8, 304, 180});
   root->addSubview(imageViewOfInputBackground_);
   textViewOfInput_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 12, 296, 170));
@@ -40,8 +40,8 @@ ui::ViewRef ZASystemSettingFeedBackController::loadView() {
 
 void ZASystemSettingFeedBackController::viewDidLoad() {
   navigationItem()->setTitle("用户反馈");
-  rightButton_ = ZANavigationButtonHelper::createNavButton(settings_views::image("global_btn_determine@2x.png"),
-                                                           {0, 3, 0, -3});
+  rightButton_ = ZANavigationButtonHelper::createNavButton(
+      settings_views::image("global_btn_determine@2x.png"), {0, 3, 0, -3});
   rightButton_->addTarget(
       this, [this](ui::Control&) { _onRightNavigationButtonClick(); }, ui::kTouchUpInside);
   rightButton_->setEnabled(false);
@@ -67,7 +67,9 @@ void ZASystemSettingFeedBackController::widgetDidAppear() { updateButton(); }
 
 void ZASystemSettingFeedBackController::widgetWillDisAppear() { autoSaveCache(); }
 
-void ZASystemSettingFeedBackController::widgetDidPop() { ZEEngine::sharedInstance().removeDataObserver(self()); }
+void ZASystemSettingFeedBackController::widgetDidPop() {
+  ZEEngine::sharedInstance().removeDataObserver(self());
+}
 
 void ZASystemSettingFeedBackController::updateButton() {
   if (rightButton_) rightButton_->setEnabled(!sending_ && !textViewOfInput_->text().empty());

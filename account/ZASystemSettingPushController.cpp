@@ -33,7 +33,8 @@ double ZASystemSettingPushController::visibleBottom() const {
 std::shared_ptr<ui::Button> ZASystemSettingPushController::rowButton(const gfx::Rect& frame,
                                                                      const std::string& title) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-  button->setBackgroundImage(settings_views::stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+  button->setBackgroundImage(settings_views::stretchable("Record_btn_location@2x.png", 5, 5),
+                             ui::kStateNormal);
   button->setBackgroundImage(settings_views::stretchable("Record_btn_location_pressed@2x.png", 5, 5),
                              ui::kStateHighlighted);
   button->setTitle(title);
@@ -53,7 +54,8 @@ ui::ViewRef ZASystemSettingPushController::loadView() {
         this, [action](ui::Control&) { action(); }, ui::kValueChanged);
     root->addSubview(sw);
   };
-  imageViewOfPushSetting_ = std::make_shared<ui::ImageView>(settings_views::stretchable("Record_btn_location@2x.png", 5, 5));
+  imageViewOfPushSetting_ =
+      std::make_shared<ui::ImageView>(settings_views::stretchable("Record_btn_location@2x.png", 5, 5));
   imageViewOfPushSetting_->setFrame({10, 12, 300, 44});
   root->addSubview(imageViewOfPushSetting_);
   auto master = std::make_shared<ui::Label>(gfx::Rect(22, 12, 180, 44));
@@ -122,11 +124,15 @@ void ZASystemSettingPushController::viewDidLoad() {
 }
 
 void ZASystemSettingPushController::setGovernedRowsEnabled(bool enabled) {
-  for (auto* control : {static_cast<ui::Control*>(switchOfGamePush_.get()), static_cast<ui::Control*>(switchOfRepastePush_.get()),
-                        static_cast<ui::Control*>(switchOfFortunePush_.get()), static_cast<ui::Control*>(buttonOfPushTime_.get()),
-                        static_cast<ui::Control*>(buttonOfRepastePush_.get()), static_cast<ui::Control*>(buttonOfFortunePush_.get())})
+  for (auto* control : {static_cast<ui::Control*>(switchOfGamePush_.get()),
+                        static_cast<ui::Control*>(switchOfRepastePush_.get()),
+                        static_cast<ui::Control*>(switchOfFortunePush_.get()),
+                        static_cast<ui::Control*>(buttonOfPushTime_.get()),
+                        static_cast<ui::Control*>(buttonOfRepastePush_.get()),
+                        static_cast<ui::Control*>(buttonOfFortunePush_.get())})
     control->setEnabled(enabled);
-  for (auto* button : {buttonOfGamePush_.get(), buttonOfPushTime_.get(), buttonOfRepastePush_.get(), buttonOfFortunePush_.get()})
+  for (auto* button : {buttonOfGamePush_.get(), buttonOfPushTime_.get(), buttonOfRepastePush_.get(),
+                       buttonOfFortunePush_.get()})
     button->setTitleColor(enabled ? kBlack : kGrey);
   // The game row's button stays enabled; its title alone tells the state.
 }
@@ -151,8 +157,10 @@ std::string ZASystemSettingPushController::titleForRow(ui::PickerView&, int row,
 
 void ZASystemSettingPushController::didSelectRow(ui::PickerView& picker, int row, int component) {
   // The two hours are never equal: the other column moves one hour away.
-  if (component == 0 && row == picker.selectedRow(1) + 1) picker.selectRow(picker.selectedRow(1) + 1, 1, true);
-  if (component == 1 && row + 1 == picker.selectedRow(0)) picker.selectRow(picker.selectedRow(0) - 1, 0, true);
+  if (component == 0 && row == picker.selectedRow(1) + 1)
+    picker.selectRow(picker.selectedRow(1) + 1, 1, true);
+  if (component == 1 && row + 1 == picker.selectedRow(0))
+    picker.selectRow(picker.selectedRow(0) - 1, 0, true);
 }
 
 void ZASystemSettingPushController::toChangePushTime() {
@@ -219,6 +227,7 @@ void ZASystemSettingPushController::widgetDidPop() {
   auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
   ZETask::createWithSender(shared_from_this(), "ZAPushSetConfigData", 0, 0)->addToEngine();
   if (changePushSetting_)
-    ZALogService::sharedInstance().recordpushSwitch(ZASettingConfig::sharedInstance().pushStatus() ? "open" : "close");
+    ZALogService::sharedInstance().recordpushSwitch(ZASettingConfig::sharedInstance().pushStatus() ? "open"
+                                                                                                   : "close");
   ZEEngine::sharedInstance().removeDataObserver(self);
 }

@@ -66,8 +66,8 @@ class ZASystemSettingPushController : public ZEBaseViewController,
   void setGovernedRowsEnabled(bool enabled);
   double visibleBottom() const;
 
-  std::shared_ptr<ui::Switch> switchOfPushSetting_, switchOfGamePush_, switchOfRepastePush_, switchOfFortunePush_,
-      switchOfShake_;
+  std::shared_ptr<ui::Switch> switchOfPushSetting_, switchOfGamePush_, switchOfRepastePush_,
+      switchOfFortunePush_, switchOfShake_;
   std::shared_ptr<ui::Button> buttonOfGamePush_, buttonOfRepastePush_, buttonOfFortunePush_, buttonOfMode_,
       buttonOfPushTime_, buttonOfChangeConfirm_;
   std::shared_ptr<ui::Label> labelOfPushTime_;

@@ -29,9 +29,8 @@ std::filesystem::path scheduleFile() { return base::Paths::dataDir() / "LocalNot
 std::filesystem::path recordFile() { return base::Paths::dataDir() / "DeliveredNotifications.plist"; }
 
 base::Value toValue(const LocalNotification& n) {
-  auto dict = base::Dictionary::make({{"fireDate", n.fireDate.secondsSince1970()},
-                                      {"alertBody", n.alertBody},
-                                      {"soundName", n.soundName}});
+  auto dict = base::Dictionary::make(
+      {{"fireDate", n.fireDate.secondsSince1970()}, {"alertBody", n.alertBody}, {"soundName", n.soundName}});
   if (n.timeZone) dict->set("timeZone", *n.timeZone);
   return base::Value(dict);
 }
@@ -118,7 +117,8 @@ int LocalNotifications::deliverDue(base::Date now) {
     std::vector<LocalNotification> later;
     for (auto& n : list) (n.effectiveFireDate() <= now ? due : later).push_back(std::move(n));
     if (due.empty()) return 0;
-    if (!writeList(scheduleFile(), later)) base::Log::warning("local notifications: the schedule was not rewritten");
+    if (!writeList(scheduleFile(), later))
+      base::Log::warning("local notifications: the schedule was not rewritten");
   }
   std::vector<LocalNotification> unseen;
   for (const auto& n : due)
@@ -139,8 +139,9 @@ bool LocalNotifications::show(const LocalNotification& notification) {
   NotifyNotification* shown = notify_notification_new("桔瓦网", notification.alertBody.c_str(), nullptr);
   if (!shown) return false;
   if (!notification.soundName.empty()) {
-    const char* sound =
-        notification.soundName == LocalNotification::kDefaultSound ? "message-new-instant" : notification.soundName.c_str();
+    const char* sound = notification.soundName == LocalNotification::kDefaultSound
+                            ? "message-new-instant"
+                            : notification.soundName.c_str();
     notify_notification_set_hint_string(shown, "sound-name", sound);
   }
   GError* error = nullptr;

@@ -9,7 +9,9 @@
 
 namespace ui {
 
-PickerView::PickerView(const gfx::Rect& frame) : View(frame) { setBackgroundColor(gfx::Color::rgba(0.16, 0.17, 0.2)); }
+PickerView::PickerView(const gfx::Rect& frame) : View(frame) {
+  setBackgroundColor(gfx::Color::rgba(0.16, 0.17, 0.2));
+}
 
 void PickerView::reloadAllComponents() {
   int count = delegate_ ? std::max(0, delegate_->numberOfComponents(*this)) : 0;
@@ -62,7 +64,8 @@ void PickerView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     for (int k = -3; k <= 3; ++k) {
       int row = selected_[c] + k;
       double y = middle + k * kRowHeight;
-      if (row < 0 || row >= rowsIn(static_cast<int>(c)) || y + kRowHeight < column.y() || y > column.maxY()) continue;
+      if (row < 0 || row >= rowsIn(static_cast<int>(c)) || y + kRowHeight < column.y() || y > column.maxY())
+        continue;
       std::string title = delegate_->titleForRow(*this, row, static_cast<int>(c));
       canvas.drawText(title, {column.x() + 24, y + (kRowHeight - 24) / 2}, font,
                       k == 0 ? gfx::Color::black() : gfx::Color::rgba(0.45, 0.45, 0.45));

@@ -40,13 +40,15 @@ TEST_F(ReminderAndCacheTest, WeekendRemindersStartOnTheRightSundayForEachWeekday
     int day;
     int firstSunday;
     std::size_t sundays;
-  } cases[] = {{13, 20, 11}, {14, 20, 12}, {15, 20, 12}, {16, 20, 12}, {17, 20, 12}, {18, 27, 11}, {19, 27, 11}};
+  } cases[] = {{13, 20, 11}, {14, 20, 12}, {15, 20, 12}, {16, 20, 12},
+               {17, 20, 12}, {18, 27, 11}, {19, 27, 11}};
   for (const auto& c : cases) {
     auto all = ZALocalPushManager::reminders(shanghai(2026, 12, c.day, 9, 0));
     ASSERT_EQ(all.size(), c.sundays + 15) << c.day;
     EXPECT_EQ(all[0].fireDate, shanghai(2026, 12, c.firstSunday, 11, 30)) << c.day;
     // Weekly, across the month's end.
-    EXPECT_EQ(all[c.sundays - 1].fireDate, shanghai(2026, 12, c.firstSunday + 7 * int(c.sundays - 1), 11, 30));
+    EXPECT_EQ(all[c.sundays - 1].fireDate,
+              shanghai(2026, 12, c.firstSunday + 7 * int(c.sundays - 1), 11, 30));
     for (std::size_t i = 0; i < c.sundays; ++i) {
       EXPECT_EQ(all[i].fireDate.components(base::TimeZone::device()).weekday, 1);
       EXPECT_EQ(all[i].alertBody, "忙了一周了，来桔瓦放松一下心情");
@@ -91,9 +93,10 @@ TEST_F(ReminderAndCacheTest, StaleMarkersGoByWholeNameAndCurrentOnesStay) {
   auto docs = base::Paths::documentsDir();
   const char* gone[] = {"3.8.7_guide.plist", "3.8.7_advert.plist", "3.8.7_internalGuide.plist",
                         "2026-12-15_banner_black.plist"};
-  const char* kept[] = {"3.8.8_guide.plist",          "3.8.8_advert.plist", "3.8.8_internalGuide.plist",
-                        "2026-12-16_banner_black.plist", "3.8.8_weibo_guide.plist", "3.8.8_qq_guide.plist",
-                        "userConfigManager.plist",      "myFeedBackinfo.data"};
+  const char* kept[] = {"3.8.8_guide.plist",         "3.8.8_advert.plist",
+                        "3.8.8_internalGuide.plist", "2026-12-16_banner_black.plist",
+                        "3.8.8_weibo_guide.plist",   "3.8.8_qq_guide.plist",
+                        "userConfigManager.plist",   "myFeedBackinfo.data"};
   for (const char* name : gone) touch(docs / name);
   for (const char* name : kept) touch(docs / name);
   EXPECT_TRUE(ZACacheManager::clearOutOfDateFile("3.8.8", shanghai(2026, 12, 16, 23, 59)));

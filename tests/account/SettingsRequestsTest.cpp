@@ -39,8 +39,9 @@ class SettingsRequestsTest : public EngineSandboxTest {
 TEST_F(SettingsRequestsTest, PushSwitchesAndWindowReachTheServer) {
   auto& config = ZASettingConfig::sharedInstance();
   send("ZAPushSetConfigData");
-  EXPECT_EQ(pushConfig(), (std::map<std::string, std::string>{
-                              {"apptype", "1"}, {"gamestatus", "1"}, {"lpush", "0"}, {"rpush", "1"}, {"status", "4095"}}));
+  EXPECT_EQ(pushConfig(),
+            (std::map<std::string, std::string>{
+                {"apptype", "1"}, {"gamestatus", "1"}, {"lpush", "0"}, {"rpush", "1"}, {"status", "4095"}}));
   config.setPushStatus(false);
   config.setGamePush(false);
   config.setRepastePush(false);
@@ -57,7 +58,8 @@ TEST_F(SettingsRequestsTest, PushSwitchesAndWindowReachTheServer) {
   EXPECT_EQ(stored["end"], "700");
 
   send("ZAPushGetConfigData");
-  auto read = ZEDataManager::sharedInstance().getZEDataForCategory("ZAPushGetConfigData")->getZEJsonObjectForID(0);
+  auto read =
+      ZEDataManager::sharedInstance().getZEDataForCategory("ZAPushGetConfigData")->getZEJsonObjectForID(0);
   EXPECT_EQ(read.getIntForKey("begin"), 2300);
 }
 
@@ -85,7 +87,8 @@ TEST_F(SettingsRequestsTest, UpgradeAnswerKeepsOnlyThisClientsEntry) {
 
   db.clearClientVersions();
   send("ZASettingDataCheckNewVersion");
-  EXPECT_EQ(data->getZEJsonObjectForID(0).getStringForKey("version"), "") << "emptied by an answer without one";
+  EXPECT_EQ(data->getZEJsonObjectForID(0).getStringForKey("version"), "")
+      << "emptied by an answer without one";
 }
 
 TEST(VersionCompare, PartsAreComparedAsNumbers) {
@@ -93,9 +96,9 @@ TEST(VersionCompare, PartsAreComparedAsNumbers) {
     const char* offered;
     const char* current;
     bool newer;
-  } cases[] = {{"3.8.9", "3.8.8", true},  {"3.10.0", "3.8.8", true}, {"3.8.8", "3.8.8", false},
-               {"3.8", "3.8.0", false},   {"3.8.0.1", "3.8", true},  {"3.7.99", "3.8", false},
-               {"", "3.8.8", false},      {"abc", "3.8.8", false},   {"3..1", "3.0", false},
+  } cases[] = {{"3.8.9", "3.8.8", true}, {"3.10.0", "3.8.8", true}, {"3.8.8", "3.8.8", false},
+               {"3.8", "3.8.0", false},  {"3.8.0.1", "3.8", true},  {"3.7.99", "3.8", false},
+               {"", "3.8.8", false},     {"abc", "3.8.8", false},   {"3..1", "3.0", false},
                {"4", "", true}};
   for (const auto& c : cases)
     EXPECT_EQ(ZASettingDataCheckNewVersion::isNewerVersion(c.offered, c.current), c.newer)

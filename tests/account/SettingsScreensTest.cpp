@@ -11,15 +11,15 @@
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
 #include "frame/ZEFrameShell.h"
-#include "layout/ZATableViewCell.h"
 #include "frame/ZENavigationController.h"
+#include "layout/ZATableViewCell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/PropertyList.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -38,7 +38,8 @@ class LogoutShell : public ZEFrameShell {
 
 // The text an overlay shows (its label sits inside its custom view).
 std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) return label->text();
+  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+    return label->text();
   for (const auto& sub : view.subviews())
     if (auto text = labelIn(*sub); !text.empty()) return text;
   return "";
@@ -110,7 +111,8 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
     std::vector<std::string> out;
     for (const auto& e : *ZALogService::sharedInstance().entries()) {
       std::string t = e.dictionaryValue()->get("logtype").description();
-      if (type.empty() || t == type) out.push_back(t + ":" + e.dictionaryValue()->get("action").stringValue());
+      if (type.empty() || t == type)
+        out.push_back(t + ":" + e.dictionaryValue()->get("action").stringValue());
     }
     return out;
   }
@@ -124,7 +126,8 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
   std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
   std::shared_ptr<LogoutShell> shell_ = std::make_shared<LogoutShell>();
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-  std::shared_ptr<ZENavigationController> stack_ = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
+  std::shared_ptr<ZENavigationController> stack_ =
+      std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
 };
 
 TEST_F(SettingsScreensTest, RowsOpenWhatTheyNameAndLogoutAsksFirst) {
@@ -150,7 +153,8 @@ TEST_F(SettingsScreensTest, RowsOpenWhatTheyNameAndLogoutAsksFirst) {
     settle();
     EXPECT_EQ(top(), c.opens) << c.title;
     if (top() == "ZAProfileViewController") {
-      EXPECT_EQ(stack_->currentWidget()->data().dictionaryValue()->get("UNIVIEW_USER_NAME").stringValue(), "桔瓦小助手");
+      EXPECT_EQ(stack_->currentWidget()->data().dictionaryValue()->get("UNIVIEW_USER_NAME").stringValue(),
+                "桔瓦小助手");
     }
     back();
     ASSERT_EQ(top(), "ZASystemSettingController");
@@ -167,7 +171,8 @@ TEST_F(SettingsScreensTest, RowsOpenWhatTheyNameAndLogoutAsksFirst) {
   screen->actionSheet()->dismissWithClickedButtonIndex(screen->actionSheet()->cancelButtonIndex(), false);
   EXPECT_EQ(shell_->logouts, 0);
   screen->toLogout();
-  screen->actionSheet()->dismissWithClickedButtonIndex(screen->actionSheet()->destructiveButtonIndex(), false);
+  screen->actionSheet()->dismissWithClickedButtonIndex(screen->actionSheet()->destructiveButtonIndex(),
+                                                       false);
   EXPECT_EQ(shell_->logouts, 1);
 }
 
@@ -225,7 +230,8 @@ TEST_F(SettingsScreensTest, ClearingReportsSuccessAndFailureAndKeepsDrafts) {
   ASSERT_TRUE(waitFor([&] { return !screen->clearingHUD(); }));
   EXPECT_FALSE(std::filesystem::exists(docs / "10001" / "ZAPushGetConfigData"));
   EXPECT_TRUE(std::filesystem::exists(docs / "10001" / "inputCache2.plist"));
-  EXPECT_TRUE(std::filesystem::exists(docs / "(null)" / "ZEUploadQueueItemsManager" / "uploadItems" / "7.dat"));
+  EXPECT_TRUE(
+      std::filesystem::exists(docs / "(null)" / "ZEUploadQueueItemsManager" / "uploadItems" / "7.dat"));
   auto log = logged();
   EXPECT_NE(std::find(log.begin(), log.end(), "120:cachedelete"), log.end());
   auto overlayText = [&] {
@@ -258,8 +264,9 @@ TEST_F(SettingsScreensTest, PushMasterSwitchSavesAndRestoresTheKinds) {
   render("push-settings-off");
   back();
   ASSERT_TRUE(waitFor([&] { return idle() && pushConfig()["status"] == "0"; }));
-  EXPECT_EQ(pushConfig(), (std::map<std::string, std::string>{
-                              {"apptype", "1"}, {"gamestatus", "0"}, {"lpush", "0"}, {"rpush", "0"}, {"status", "0"}}));
+  EXPECT_EQ(pushConfig(),
+            (std::map<std::string, std::string>{
+                {"apptype", "1"}, {"gamestatus", "0"}, {"lpush", "0"}, {"rpush", "0"}, {"status", "0"}}));
   EXPECT_EQ(logged("116"), std::vector<std::string>{"116:close"});
 
   ZALogService::resetSharedInstance();

@@ -1,11 +1,10 @@
-#include "platform/services/LocalNotifications.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/base/Paths.h"
 #include "platform/base/TimeZone.h"
+#include "platform/services/LocalNotifications.h"
 #include "support/TempDir.h"
 
 namespace {
