@@ -58,6 +58,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::menuRow("friends", 6),
         ShotStep::menuRow("apps", 7),
         ShotStep::main("settings", "ZASystemSettingController"),
+        ShotStep::push("push-settings", "ZASystemSettingPushController"),
+        ShotStep::push("binding", "ZASystemSettingSNSViewController"),
+        ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
     };
     // The home feed scrolled, a picture opened, a keyword's snowfall.
     auto feedSteps = feed_shots::steps();

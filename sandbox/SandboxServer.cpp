@@ -23,6 +23,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
@@ -400,6 +401,7 @@ bool SandboxServer::open(std::string* error) {
   FeedScreenRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
+  SettingsRoutes::install(*this);
   return true;
 }
 
