@@ -62,9 +62,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::push("binding", "ZASystemSettingSNSViewController"),
         ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
     };
-    // The home feed scrolled, a picture opened, a keyword's snowfall.
+    // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
     auto feedSteps = feed_shots::steps();
-    steps.insert(steps.begin() + 3, feedSteps.begin(), feedSteps.end());
+    steps.insert(steps.begin() + 6, feedSteps.begin(), feedSteps.end());
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));

@@ -35,7 +35,8 @@ TEST_F(FeedScreenTest, AFailedLikeIsPutBack) {
   int photo = -1;
   ZEJson list = feedList();
   for (int i = 0; i < static_cast<int>(list.count()) && photo < 0; ++i)
-    if (list.getJsonForIndex(i).getIntForKey("ntype") == 1018 && list.getJsonForIndex(i).getIntForKey("zan") == 0)
+    if (list.getJsonForIndex(i).getIntForKey("ntype") == 1018 &&
+        list.getJsonForIndex(i).getIntForKey("zan") == 0)
       photo = i;
   ASSERT_GE(photo, 0);
   ZEJson item = feedList().getJsonForIndex(photo);
@@ -53,7 +54,8 @@ TEST_F(FeedScreenTest, AFailedLikeIsPutBack) {
   ASSERT_TRUE(waitUi([&] { return item.getIntForKey("upnum") == before; }));
   EXPECT_EQ(item.getObjectForKey("zan"), zanBefore);
   // Redrawn from the item: the button is free again.
-  auto* again = dynamic_cast<ZAUgcLikeButton*>(showRow(photo).uniview().viewWithTag(ZAFeedModel2UI::kLikeButtonTag));
+  auto* again =
+      dynamic_cast<ZAUgcLikeButton*>(showRow(photo).uniview().viewWithTag(ZAFeedModel2UI::kLikeButtonTag));
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->liked());
   EXPECT_EQ(again->actionNumber(), before);

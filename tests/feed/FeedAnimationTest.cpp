@@ -84,7 +84,8 @@ TEST_F(KeywordAnimationTest, ASnowfallRunsTenTicksOfFourOrFiveFlakes) {
   std::size_t first = a.animatedSpiritArray().size();
   EXPECT_TRUE(first == 4 || first == 5) << first;
   for (const auto& flake : a.animatedSpiritArray()) {
-    EXPECT_EQ(flake->frame().y(), static_cast<int>(ui::Screen::main().bounds().height()));  // model at the end
+    EXPECT_EQ(flake->frame().y(),
+              static_cast<int>(ui::Screen::main().bounds().height()));  // model at the end
     EXPECT_TRUE(flake->frame().width() == 35 || flake->frame().width() == 24);
     EXPECT_GE(flake->frame().x(), 25);
     EXPECT_LT(flake->frame().x(), 295);

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/ZAConfigs.h"
 #include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "feed/ZADynamicBannerManager.h"
@@ -48,21 +48,24 @@ class BannerTest : public ::testing::Test, public ZADynamicBannerViewDelegate {
   }
   static ZEJson banner(const std::string& type, const std::string& link, const std::string& begin,
                        const std::string& end, int seconds = 5, base::Value info = base::Dictionary::make()) {
-    return ZEJson::jsonWithObject(base::Dictionary::make({{"id", "9"},
-                                                          {"actionType", type},
-                                                          {"actionLink", link},
-                                                          {"actionInfo", info},
-                                                          {"begintime", begin},
-                                                          {"endtime", end},
-                                                          {"displayTime", seconds},
-                                                          {"bannerImage", base::Array::make({"http://x/b.png"})}}));
+    return ZEJson::jsonWithObject(
+        base::Dictionary::make({{"id", "9"},
+                                {"actionType", type},
+                                {"actionLink", link},
+                                {"actionInfo", info},
+                                {"begintime", begin},
+                                {"endtime", end},
+                                {"displayTime", seconds},
+                                {"bannerImage", base::Array::make({"http://x/b.png"})}}));
   }
   static ZEJson list(std::initializer_list<ZEJson> items) {
     auto a = base::Array::make();
     for (const auto& i : items) a->push(i.json());
     return ZEJson::jsonWithObject(base::Value(a));
   }
-  void zaDynamicBannerViewHaveClickedIndex(ZADynamicBannerView&, int index) override { clicked.push_back(index); }
+  void zaDynamicBannerViewHaveClickedIndex(ZADynamicBannerView&, int index) override {
+    clicked.push_back(index);
+  }
 
   // 2023-11-15 06:13:20 in Shanghai.
   std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>(1700000000.0);
@@ -113,7 +116,8 @@ TEST_F(BannerTest, TheCarouselAdvancesAfterEachBannersTimeAndWrapsAround) {
   auto dot = [&] { return view->pageControl().currentPage(); };
   EXPECT_EQ(dot(), 0);
   // The leftmost dot stands for the first banner.
-  EXPECT_LT(view->pageControl().pointViewArray()[0]->frame().x(), view->pageControl().pointViewArray()[2]->frame().x());
+  EXPECT_LT(view->pageControl().pointViewArray()[0]->frame().x(),
+            view->pageControl().pointViewArray()[2]->frame().x());
 
   advance(2.9);
   EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 0);
@@ -184,8 +188,8 @@ class BannerJumpTest : public BannerTest {
     BannerTest::SetUp();
     auto rows = base::Array::make({base::Dictionary::make({{"uuid", "Home"}, {"class", "BannerTarget"}})});
     for (const char* id : {"ZAWebViewController", "ZAProfileViewController", "ZAPhotoAdvertViewController",
-                           "ZATeamDetailViewController", "ZADetailViewController", "ZATopicFinalViewController",
-                           "ZAPKActivityController"})
+                           "ZATeamDetailViewController", "ZADetailViewController",
+                           "ZATopicFinalViewController", "ZAPKActivityController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "BannerTarget"}}));
     ZENavigationController::setRegistryRows(rows);
     stack_ = std::make_shared<ZENavigationController>(gfx::Rect(0, 0, 320, 460));
@@ -228,8 +232,9 @@ TEST_F(BannerJumpTest, BannerTapsOpenTheirPlaces) {
   EXPECT_EQ(me.getStringForKey("UNIVIEW_USER_NAME"), "小明");
   EXPECT_EQ(me.getStringForKey("UNIVIEW_USER_LOGO"), "http://x/me.png");
 
-  ZEJson advert = jump(banner("local", "newPhotoAdvert", kBefore, kAfter, 5,
-                              base::Dictionary::make({{"url", "http://x/a?x=1"}, {"id", "31"}, {"title", "秋"}})));
+  ZEJson advert =
+      jump(banner("local", "newPhotoAdvert", kBefore, kAfter, 5,
+                  base::Dictionary::make({{"url", "http://x/a?x=1"}, {"id", "31"}, {"title", "秋"}})));
   EXPECT_EQ(advert.getStringForKey("_uuid"), "ZAPhotoAdvertViewController");
   EXPECT_EQ(advert.getJsonForKey("argJson").getStringForKey("actionUpload"), "act_uploadphoto_31");
 

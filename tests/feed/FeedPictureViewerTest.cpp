@@ -53,9 +53,7 @@ class RecordingViewer : public ZAPictureDetailViewing {
       return viewer;
     });
 
-base::Bytes pngBytes(int side) {
-  return gfx::Image::create(side, side, 1).encodePng();
-}
+base::Bytes pngBytes(int side) { return gfx::Image::create(side, side, 1).encodePng(); }
 
 class PictureViewerTest : public ::testing::Test {
  protected:
@@ -68,9 +66,11 @@ class PictureViewerTest : public ::testing::Test {
     ui::ImageCache::shared().clearMemory();
     ui::ImageCache::shared().clearDisk();
   }
-  std::shared_ptr<DynamicPictureDetailView> open(const std::string& large, const std::string& thumbnail = "") {
+  std::shared_ptr<DynamicPictureDetailView> open(const std::string& large,
+                                                 const std::string& thumbnail = "") {
     auto presenter = DynamicPictureDetailView::defaultDynamicPictureDetailView();
-    presenter->setData(base::Array::make({base::Dictionary::make({{"large", large}, {"thumbnail", thumbnail}})}));
+    presenter->setData(
+        base::Array::make({base::Dictionary::make({{"large", large}, {"thumbnail", thumbnail}})}));
     presenter->showFromRect({10, 10, 100, 100}, {});
     return presenter;
   }
@@ -158,7 +158,8 @@ TEST_F(PictureViewerTest, ALongPressOffersToSaveOnceAndTheAlbumGetsThePicture) {
   EXPECT_EQ(presenter->saveSheet(), sheet);  // the same sheet, not a second
   presenter->clickedButtonAtIndex(*sheet, sheet->firstOtherButtonIndex());
   std::size_t files = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(pictures.path())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pictures.path()))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
   presenter->hide();
 

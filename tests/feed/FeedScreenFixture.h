@@ -17,8 +17,8 @@
 #include "feed/ZAFeedModel2UI.h"
 #include "feed/ZAFeedUgcBtn.h"
 #include "frame/ZENavigationController.h"
-#include "layout/ZECell.h"
 #include "layout/Uniview.h"
+#include "layout/ZECell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/NotificationCenter.h"
@@ -35,13 +35,21 @@ using engine_test::kDemoUid;
 // A screen the feed opens: it keeps what it was opened with.
 class OpenedScreen : public ZEBaseViewController {};
 
-const char* const kOpened[] = {"ZABecomeFriendsFinalController", "ZARecommendFriendsFinalController",
-                               "ZARecommendBirthdayFinalController", "ZAPhotoFinalController",
-                               "ZADetailViewController", "ZATeamAddGroupViewController",
-                               "ZATeamRepasteViewController", "ZACommonFinalController",
-                               "ZARepasteListController", "ZATeamDetailViewController",
-                               "ZAWebViewController", "ZATopicFinalViewController", "ZAProfileViewController",
-                               "ZAPhotoAdvertViewController", "ZAPKActivityController"};
+const char* const kOpened[] = {"ZABecomeFriendsFinalController",
+                               "ZARecommendFriendsFinalController",
+                               "ZARecommendBirthdayFinalController",
+                               "ZAPhotoFinalController",
+                               "ZADetailViewController",
+                               "ZATeamAddGroupViewController",
+                               "ZATeamRepasteViewController",
+                               "ZACommonFinalController",
+                               "ZARepasteListController",
+                               "ZATeamDetailViewController",
+                               "ZAWebViewController",
+                               "ZATopicFinalViewController",
+                               "ZAProfileViewController",
+                               "ZAPhotoAdvertViewController",
+                               "ZAPKActivityController"};
 [[maybe_unused]] const bool kOpenedRegistered = base::ClassRegistry::add<OpenedScreen>("OpenedScreen");
 
 // The comment input as the feed drives it.
@@ -64,8 +72,8 @@ class RecordingInput : public base::Object, public InputCommentManaging {
   std::shared_ptr<ui::View> view = std::make_shared<ui::View>();
   InputCommentManagerDelegate* delegate_ = nullptr;
 };
-[[maybe_unused]] const bool kInputRegistered = base::ClassRegistry::add(
-    "DynamicInputCommentManager", typeid(RecordingInput), [] {
+[[maybe_unused]] const bool kInputRegistered =
+    base::ClassRegistry::add("DynamicInputCommentManager", typeid(RecordingInput), [] {
       RecordingInput::last = std::make_shared<RecordingInput>();
       return RecordingInput::last;
     });
@@ -87,7 +95,8 @@ class FeedScreenTest : public EngineSandboxTest {
     window_->addSubview(stack_);
     auto rows = base::Array::make({base::Dictionary::make(
         {{"uuid", "DynamicViewController"}, {"class", "DynamicViewController"}, {"is_root", true}})});
-    for (const char* id : kOpened) rows->push(base::Dictionary::make({{"uuid", id}, {"class", "OpenedScreen"}}));
+    for (const char* id : kOpened)
+      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "OpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
     ASSERT_TRUE(stack_->pushWidget(nullptr, "DynamicViewController", {}, false));
     feed_ = std::dynamic_pointer_cast<DynamicViewController>(stack_->currentWidget());
@@ -142,7 +151,8 @@ class FeedScreenTest : public EngineSandboxTest {
   ZECell& showRow(int row) {
     feed_->tableView()->scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Top, false);
     base::RunLoop::main().runUntilIdle();
-    auto cell = std::dynamic_pointer_cast<ZECell>(feed_->tableView()->cellForRow(ui::IndexPath::forRow(row, 0)));
+    auto cell =
+        std::dynamic_pointer_cast<ZECell>(feed_->tableView()->cellForRow(ui::IndexPath::forRow(row, 0)));
     EXPECT_TRUE(cell) << row;
     return *cell;
   }
@@ -150,7 +160,8 @@ class FeedScreenTest : public EngineSandboxTest {
     std::vector<std::string> out{""};
     for (const auto& e : *ZALogService::sharedInstance().entries()) {
       const auto& d = *e.dictionaryValue();
-      if (d.get("logtype").stringValue() == std::to_string(type)) out.emplace_back(d.get("action").stringValue());
+      if (d.get("logtype").stringValue() == std::to_string(type))
+        out.emplace_back(d.get("action").stringValue());
     }
     return out;
   }

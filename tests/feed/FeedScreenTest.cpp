@@ -19,7 +19,8 @@ TEST_F(FeedScreenTest, RowTapsOpenTheScreenOfTheItemsKind) {
       {R"({"ntype":0,"ntypename":"updatelogo"})", nullptr},
       {R"({"ntype":2,"id":77,"fuid":5,"fname":"李娜"})", "ZADetailViewController"},
       {R"({"ntype":88,"ntypename":"addgroup"})", "ZATeamAddGroupViewController"},
-      {R"({"ntype":88,"fuid":5,"fname":"李娜","topic_id":9,"glist":[{"gid":3}]})", "ZATeamRepasteViewController"},
+      {R"({"ntype":88,"fuid":5,"fname":"李娜","topic_id":9,"glist":[{"gid":3}]})",
+       "ZATeamRepasteViewController"},
       {R"({"ntype":1018,"rid":1})", "ZACommonFinalController"},
       {R"({"ntype":1192,"id":1})", "ZACommonFinalController"},
       {R"({"ntype":1088,"id":1})", "ZARepasteListController"},
@@ -36,7 +37,8 @@ TEST_F(FeedScreenTest, RowTapsOpenTheScreenOfTheItemsKind) {
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("diaryTitle"), "李娜的日记");
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("diaryId"), "77");
   back();
-  feed_->selectRow(json(R"({"ntype":88,"fuid":5,"fname":"李娜","topic_id":9,"glist":[{"gid":3}]})").json(), {});
+  feed_->selectRow(json(R"({"ntype":88,"fuid":5,"fname":"李娜","topic_id":9,"glist":[{"gid":3}]})").json(),
+                   {});
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("gid"), "3");
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("title"), "李娜的发言");
   back();
@@ -71,9 +73,9 @@ TEST_F(FeedScreenTest, CommentAndForwardFillTheInputFromTheItem) {
   ASSERT_GE(record, 0);
   ZEJson item = feedList().getJsonForIndex(record);
   auto tap = [&](int code, const std::string& info) {
-    return feed_->touchUpUniview(showRow(record).uniview(),
-                                 base::Dictionary::make({{"touch_type", code}, {"touch_info", json(info).json()}}),
-                                 {});
+    return feed_->touchUpUniview(
+        showRow(record).uniview(),
+        base::Dictionary::make({{"touch_type", code}, {"touch_info", json(info).json()}}), {});
   };
   EXPECT_FALSE(tap(15, R"({"index":)" + std::to_string(record) + "}"));
   EXPECT_EQ(input.action, 1);
@@ -81,7 +83,8 @@ TEST_F(FeedScreenTest, CommentAndForwardFillTheInputFromTheItem) {
   ZEJson params = ZEJson::jsonWithObject(base::Value(input.params));
   EXPECT_EQ(params.getIntForKey("kInputComment_Int_AppId"), 1018);
   EXPECT_EQ(params.getStringForKey("kInputComment_Int64_ObjectId"), item.getStringForKey("rid"));
-  EXPECT_EQ(params.getStringForKey("kInputComment_Str_Placeholder"), "评论" + item.getStringForKey("fname") + "的记录");
+  EXPECT_EQ(params.getStringForKey("kInputComment_Str_Placeholder"),
+            "评论" + item.getStringForKey("fname") + "的记录");
   EXPECT_EQ(feed_->activeIndex(), record);
 
   // A record forwarding another carries the forwarded words.
@@ -90,7 +93,8 @@ TEST_F(FeedScreenTest, CommentAndForwardFillTheInputFromTheItem) {
   params = ZEJson::jsonWithObject(base::Value(input.params));
   EXPECT_EQ(params.getStringForKey("kInputComment_Str_Placeholder").rfind("转发", 0), 0u);
   if (item.getObjectForKey("sub_info").isDictionary()) {
-    EXPECT_EQ(params.getStringForKey("kInputComment_Str_SourceWords").rfind(" ‖ @" + item.getStringForKey("fuid"), 0),
+    EXPECT_EQ(params.getStringForKey("kInputComment_Str_SourceWords")
+                  .rfind(" ‖ @" + item.getStringForKey("fuid"), 0),
               0u);
   }
 
@@ -103,12 +107,13 @@ TEST_F(FeedScreenTest, CommentAndForwardFillTheInputFromTheItem) {
   int group = rowOf(88);
   ASSERT_GE(group, 0);
   feed_->touchUpUniview(showRow(group).uniview(),
-                        base::Dictionary::make({{"touch_type", 15},
-                                                {"touch_info", base::Dictionary::make({{"index", group}})}}),
+                        base::Dictionary::make(
+                            {{"touch_type", 15}, {"touch_info", base::Dictionary::make({{"index", group}})}}),
                         {});
   params = ZEJson::jsonWithObject(base::Value(input.params));
-  EXPECT_EQ(params.getStringForKey("gid"),
-            feedList().getJsonForIndex(group).getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid"));
+  EXPECT_EQ(
+      params.getStringForKey("gid"),
+      feedList().getJsonForIndex(group).getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid"));
   EXPECT_EQ(params.getStringForKey("removeAtButton"), "1");
 }
 
@@ -123,7 +128,8 @@ TEST_F(FeedScreenTest, ElementTapsByTouchCode) {
   EXPECT_EQ(top(), "ZATeamDetailViewController");
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("title"), "摄影小组");
   back();
-  EXPECT_TRUE(tap(31, base::Dictionary::make({{"UNIVIEW_USER_UID", "4"}, {"UNIVIEW_USER_NAME", "旅行小组"}})));
+  EXPECT_TRUE(
+      tap(31, base::Dictionary::make({{"UNIVIEW_USER_UID", "4"}, {"UNIVIEW_USER_NAME", "旅行小组"}})));
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("gid"), "4");
   back();
   // A picture tap whose picture cannot be found does nothing.
@@ -135,10 +141,10 @@ TEST_F(FeedScreenTest, ElementTapsByTouchCode) {
 TEST_F(FeedScreenTest, TheTableFollowsTheKeyboardAboveTheCommentButtonAndComesBack) {
   auto& table = *feed_->tableView();
   ZECell& cell = showRow(2);
-  feed_->touchUpUniview(cell.uniview(),
-                        base::Dictionary::make({{"touch_type", 15},
-                                                {"touch_info", base::Dictionary::make({{"index", 2}})}}),
-                        {});
+  feed_->touchUpUniview(
+      cell.uniview(),
+      base::Dictionary::make({{"touch_type", 15}, {"touch_info", base::Dictionary::make({{"index", 2}})}}),
+      {});
   double start = table.contentOffset().y;
   ui::View* button = cell.viewWithTag(ZAFeedModel2UI::kCommentButtonTag);
   ASSERT_TRUE(button);
@@ -175,7 +181,8 @@ TEST_F(FeedScreenTest, TheBannerStripShowsTheSandboxBannersAndStaysClosedForTheD
 
 TEST_F(FeedScreenTest, TheLaunchAdvertisementTapIsHandledOnce) {
   base::NotificationCenter::defaultCenter().post(
-      "screenImageClick", base::Dictionary::make({{"action_type", "local"}, {"action_link", "#周末去哪儿#"}}));
+      "screenImageClick",
+      base::Dictionary::make({{"action_type", "local"}, {"action_link", "#周末去哪儿#"}}));
   EXPECT_EQ(top(), "ZATopicFinalViewController");
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("UINVIEW_TOPIC_TITLE"), "#周末去哪儿#");
   back();
