@@ -83,7 +83,7 @@ class ZEAppDelegate : public base::Object,
   // --- Login and logout ---
   void useDidLogin();
   void animationForLogined();
-  void requestLogout();
+  void requestLogout() override;
   void animationDidStop(const std::string& name, bool finished, const std::any& context) override;
 
   // --- Shell operations (ZEFrameShell) ---
@@ -93,8 +93,10 @@ class ZEAppDelegate : public base::Object,
   void pushCoverWidget(const std::string& uuid, const base::Value& data) {
     pushCoverWidget(uuid, data, true);
   }
-  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated);
+  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated) override;
   void showLeftNaviationController() override;
+  void showRightPanelAnimated(bool animated) override;
+  void setMenuItemSelected(int row, int section) override;
   void resetContainerFrame() override;
   void setStatusBarHidden(bool hidden);
   void updateUGCMenuVisibility();

@@ -117,15 +117,16 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.audio.size() > 6; }));
   for (const char* name : {"voice-composer", "voice-composer-recorded", "voice-feed"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
+  // The home feed scrolled, a picture open in the viewer, a snowfall over it.
+  for (const char* name : {"home-scrolled", "home-picture-viewer", "home-snowfall"})
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   for (const char* name : {"create-menu-open", "camera", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
-  // A step whose screen is not registered takes no picture and says so.
-  if (!ZENavigationController::widgetInfo("ZASystemSettingController")) {
-    EXPECT_NE(result.err.find("settings skipped: no screen is registered as ZASystemSettingController"),
-              std::string::npos)
-        << result.err;
-  }
+  // The settings screens, opened from their rows' registry ids.
+  for (const char* name : {"settings", "push-settings", "feedback"})
+    EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
+                                                                                    << result.err;
 
   // Signed in now: a second walk starts at the home screen.
   testing_support::TempDir again;
