@@ -85,7 +85,12 @@ void CameraTest::TearDown() {
   ColorTrackingCamera::purgeSharedInstance();
   media::CaptureDevice::setDeviceLister(nullptr);
   ui::Device::setOrientation(ui::Device::kPortrait);
-  if (auto gl = ProcessGLView::sharedProcessGLView()) gl->removeFromSuperview();
+  if (auto gl = ProcessGLView::sharedProcessGLView()) {
+    // The shared view outlives this test's clock: a fade still running on it would be
+    // timed by the next test's fresh clock and keep refusing touches there.
+    gl->cancelAnimations();
+    gl->removeFromSuperview();
+  }
 }
 
 void CameraTest::useCameras(int count, bool flash) {
