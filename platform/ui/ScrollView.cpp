@@ -49,6 +49,7 @@ void ScrollView::applyOffset(gfx::Point offset) {
   if (b.origin == offset) return;
   setBounds({offset, b.size});
   contentOffsetDidChange();
+  notifyPropertyObservers("contentOffset");
   if (delegate_) delegate_->scrollViewDidScroll(*this);
 }
 

@@ -31,6 +31,22 @@ void View::setFrame(const gfx::Rect& frame) {
   setCenter({f.midX(), f.midY()});
   // Under a transform the frame only moves the view; its size stays in bounds.
   if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
+  notifyPropertyObservers("frame");
+}
+
+void View::addPropertyObserver(const void* owner, PropertyObserver observer) {
+  propertyObservers_.emplace_back(owner, std::move(observer));
+}
+
+void View::removePropertyObserver(const void* owner) {
+  std::erase_if(propertyObservers_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void View::notifyPropertyObservers(std::string_view key) {
+  if (propertyObservers_.empty()) return;
+  auto keep = weak_from_this().lock();
+  auto observers = propertyObservers_;  // an observer may remove itself
+  for (const auto& [owner, observer] : observers) observer(*this, key);
 }
 
 void View::setBounds(const gfx::Rect& bounds) {
