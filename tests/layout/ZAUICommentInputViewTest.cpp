@@ -352,6 +352,9 @@ TEST(ZAUIPlaceHolderTextViewTest, TheHintFollowsItsOwnTextWhateverViewChanged) {
   EXPECT_FALSE(hinted->isPlaceholderShown());
   other->insertText("x");
   EXPECT_TRUE(hinted->isPlaceholderShown());
+  hinted->setText("再来");
+  hinted->setText("");  // emptied through the view itself: the hint is back at once
+  EXPECT_TRUE(hinted->isPlaceholderShown());
   silent->setText("");
   EXPECT_EQ(silent->placeholderLabel(), nullptr);  // an empty hint never shows
 }
