@@ -11,6 +11,7 @@
 #include "core/ZENamedService.h"
 #include "core/ZETask.h"
 #include "frame/QVSidePanelController.h"
+#include "frame/ZAInternalGuideView.h"
 #include "frame/ZAUtils_Class.h"
 #include "frame/ZAUtils_Platform.h"
 #include "frame/ZEBaseViewController.h"
@@ -120,8 +121,9 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   auto& prefs = base::Preferences::standard();
   prefs.set("fortune_show_alert", false);
   prefs.synchronize();
-  // 5. (6, the splash, comes with the splash screen.)
+  // 5, 6.
   sendInstallPing();
+  initLoadingView();
   // 7.
   auto& app = ui::Application::shared();
   app.setStatusBarHidden(false);
@@ -202,13 +204,7 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   setupKits();
   // 22. The coach mark of the first run of this version.
   gfx::Rect bounds = window_->bounds();
-  auto rect = base::Value(base::Dictionary::make({{"x", bounds.origin.x},
-                                                  {"y", bounds.origin.y},
-                                                  {"width", bounds.size.width},
-                                                  {"height", bounds.size.height}}));
-  ZENamedService::call(
-      "ZAInternalGuideView", "show",
-      base::Value(base::Dictionary::make({{"index", 8}, {"touchRect", rect}, {"imageFrame", rect}})));
+  ZAInternalGuideView::sharedInstance()->show(ZAInternalGuideView::kLaunchHint, bounds, bounds, 0, 0);
   // 23.
   if (configs.logined()) saveInformation();
   return true;

@@ -161,7 +161,11 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS install_pings ("
-           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);");
+           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS splash_items ("
+           " id INTEGER PRIMARY KEY, image TEXT NOT NULL, action_link TEXT NOT NULL, action_type TEXT NOT "
+           "NULL);");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -548,7 +552,31 @@ bool SandboxDatabase::seedDemoWorld() {
   }
   ok = FeedWorld::seed(*this) && ok;
   ok = ComposeRoutes::seed(*this) && ok;
+  // One splash advertisement, a topic page of the sandbox's web site.
+  if (splashItems().empty())
+    ok = setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",
+                          std::string(FeedWorld::kHost) + "/web/topic/spring", "wap"}}) &&
+         ok;
   return ok;
+}
+
+std::vector<SplashRow> SandboxDatabase::splashItems() {
+  std::lock_guard lock(mutex_);
+  std::vector<SplashRow> out;
+  Statement s(db_, "SELECT image, action_link, action_type FROM splash_items ORDER BY id");
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
+}
+
+bool SandboxDatabase::setSplashItems(const std::vector<SplashRow>& items) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = exec("DELETE FROM splash_items");
+  for (const auto& item : items) {
+    Statement s(db_, "INSERT INTO splash_items (image, action_link, action_type) VALUES (?1, ?2, ?3)");
+    ok = s.bind(1, item.image).bind(2, item.actionLink).bind(3, item.actionType).run() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
 }  // namespace sandbox

@@ -67,6 +67,14 @@ struct InstallPingRow {
   std::optional<std::string> devicename;
 };
 
+// One splash advertisement of "Loading.getLoadingList"; the image URL may hold
+// FeedWorld::kHost for the sandbox's own address.
+struct SplashRow {
+  std::string image;
+  std::string actionLink;
+  std::string actionType;
+};
+
 // One photo uploaded to an album.
 struct PhotoRow {
   std::int64_t id = 0;
@@ -172,6 +180,9 @@ class SandboxDatabase {
   bool addInstallPing(const InstallPingRow& ping);
   std::vector<InstallPingRow> installPings();
   std::vector<InstantLineRow> instantLines();
+  // The splash list, in order; replacing it with none makes the answer empty.
+  std::vector<SplashRow> splashItems();
+  bool setSplashItems(const std::vector<SplashRow>& items);
 
  private:
   bool exec(const char* sql);
