@@ -5,6 +5,7 @@
 #include "account/LoginRequest.h"
 #include "app/ComposeShots.h"
 #include "app/ListCommand.h"
+#include "app/SplashShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
@@ -20,8 +21,10 @@
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 
 // The fixed path. Later screens add their line here (see ShotsWalk.h).
 const std::vector<ShotStep>& ShotsWalk::steps() {
@@ -61,6 +64,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
+    // The splash, a coach mark, the share sheet and the background-animation settings.
+    for (auto& step : splash_shots::steps()) steps.push_back(std::move(step));
     for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
     return steps;
   }();
@@ -239,12 +244,42 @@ bool ShotsWalk::signIn() {
   return true;
 }
 
-bool ShotsWalk::shoot(const std::string& name) {
+void ShotsWalk::wait(double seconds) {
+  auto& loop = base::RunLoop::main();
+  if (auto clock = base::Clock::manual()) {
+    for (double t = 0; t < seconds; t += 0.05) {
+      clock->advance(0.05);
+      loop.runUntilIdle();
+    }
+    return;
+  }
+  loop.runUntil([] { return false; }, seconds);
+}
+
+namespace {
+// The shell's window with other windows over it, each where it stands on the screen.
+bool renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>>& above,
+                 const std::filesystem::path& path, base::Error* error) {
+  if (above.empty()) return ui::Renderer::renderToPNG(base, path, 2, error);
+  gfx::Canvas canvas(base.bounds().size, 2);
+  ui::Renderer::render(base, canvas);
+  for (const auto& window : above) {
+    if (!window || window->isHidden()) continue;
+    canvas.save();
+    canvas.translate(window->frame().x() - base.frame().x(), window->frame().y() - base.frame().y());
+    ui::Renderer::render(*window, canvas);
+    canvas.restore();
+  }
+  return canvas.writePng(path, error);
+}
+}  // namespace
+
+bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above) {
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
   base::Error error;
-  if (!ui::Renderer::renderToPNG(*shell_->window(), path, 2, &error)) {
+  if (!renderStack(*shell_->window(), above, path, &error)) {
     std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(), error.message.c_str());
     return false;
   }
@@ -270,7 +305,9 @@ int ShotsWalk::run() {
     if (outcome == ShotStep::kStop) return 1;
     settle();
     if (outcome == ShotStep::kSkip) continue;
-    if (!step.name.empty() && !shoot(step.name)) return 1;
+    if (!step.name.empty() &&
+        !shoot(step.name, step.above ? step.above(*this) : decltype(step.above(*this)){}))
+      return 1;
     if (step.after) {
       step.after(*this);
       settle();

@@ -26,6 +26,9 @@
 class ZEAppDelegate;
 class ShotsWalk;
 class Widget;
+namespace ui {
+class Window;
+}
 
 struct ShotStep {
   enum When { kAlways, kSignedIn, kSignedOut };
@@ -37,6 +40,9 @@ struct ShotStep {
   std::function<Outcome(ShotsWalk&)> action;
   // What to undo once the picture is taken (nothing when empty).
   std::function<void(ShotsWalk&)> after = nullptr;
+  // Windows of their own (a splash, a coach mark) drawn over the shell's window
+  // in the picture, bottom to top (none when empty).
+  std::function<std::vector<std::shared_ptr<ui::Window>>(ShotsWalk&)> above = nullptr;
 
   // Replaces the main screen with the screen registered as `uuid`, as the left
   // menu does (signed in; the centre at rest first).
@@ -80,6 +86,8 @@ class ShotsWalk {
   // Runs the main loop until the animations, downloads and requests in flight have
   // settled (at most `seconds`). Under a manual clock the clock is stepped instead.
   void settle(double seconds = 5);
+  // Lets `seconds` pass: the manual clock is stepped, else the loop runs that long.
+  void wait(double seconds);
   // Closes the cover and any side panel, so that the centre rests at x = 0.
   void restAtCentre();
   // A note on standard error that a step was skipped, and why.
@@ -88,7 +96,7 @@ class ShotsWalk {
   static const std::vector<ShotStep>& steps();
 
  private:
-  bool shoot(const std::string& name);
+  bool shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above = {});
 
   Options options_;
   std::shared_ptr<ZEAppDelegate> shell_;
