@@ -4,8 +4,8 @@
 #include "app/ZEAppDelegate.h"
 #include "frame/ShareActionSheet.h"
 #include "frame/ZAInternalGuideView.h"
-#include "platform/ui/ImageDownloader.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/ImageDownloader.h"
 
 namespace splash_shots {
 
@@ -36,7 +36,9 @@ std::vector<ShotStep> steps() {
     w.shell().closeLoadingView();
     w.wait(1.8);
   };
-  splash.above = [](ShotsWalk& w) { return std::vector<std::shared_ptr<ui::Window>>{w.shell().loadingWindow()}; };
+  splash.above = [](ShotsWalk& w) {
+    return std::vector<std::shared_ptr<ui::Window>>{w.shell().loadingWindow()};
+  };
   steps.push_back(std::move(splash));
 
   // The launch coach mark, as the first launch of this version shows it.

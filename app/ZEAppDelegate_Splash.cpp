@@ -63,6 +63,8 @@ void ZEAppDelegate::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
 
 void ZEAppDelegate::change2Ad() {
   if (!loadingWindow_) return;
+  // Once per showing, however it was called.
+  base::RunLoop::main().cancelCalls(this, kSplashCall);
   if (!data_) {
     closeLoadingView();
     return;
@@ -70,9 +72,11 @@ void ZEAppDelegate::change2Ad() {
   ZALogService::sharedInstance().recordSplash(std::string("splash"));
   ui::Animation::transition(*loadingWindow_, 0.5, ui::AnimationTransition::CrossDissolve, [this] {
     adView_->setImageUrl(url_, gfx::Image());
-    adView_->addTarget(this, [this](ui::Control&) { click(); }, ui::kTouchUpInside);
+    adView_->removeTarget(this, ui::kTouchUpInside);
+    adView_->addTarget(
+        this, [this](ui::Control&) { click(); }, ui::kTouchUpInside);
     // The advertised picture on top.
-    loadingWindow_->exchangeSubviews(0, 1);
+    if (loadingWindow_->subviews().back() != adView_) loadingWindow_->exchangeSubviews(0, 1);
   });
   std::weak_ptr<base::Object> weak = weak_from_this();
   base::RunLoop::main().callLater(

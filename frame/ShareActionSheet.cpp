@@ -10,7 +10,6 @@ namespace {
 
 bool isModern() { return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7(); }
 
-
 }  // namespace
 
 ShareActionSheet::ShareActionSheet(std::weak_ptr<ShareActionSheetDelegate> delegate)
@@ -28,7 +27,8 @@ std::shared_ptr<ui::Button> ShareActionSheet::makeShareButton(double x, const ch
                                              gfx::Rect(x, 30, kShareButtonSize, kShareButtonSize));
   button->setImage(UIImage_Category::imageNamed(image));
   ui::Button* raw = button.get();
-  button->addTarget(this, [this, raw](ui::Control&) { clickButton(*raw); }, ui::kTouchUpInside);
+  button->addTarget(
+      this, [this, raw](ui::Control&) { clickButton(*raw); }, ui::kTouchUpInside);
   addSubview(button);
   return button;
 }
@@ -67,7 +67,8 @@ void ShareActionSheet::showInView(ui::View& view) {
 // before, 46-point buttons inside a margin.
 void ShareActionSheet::layoutRows(bool modern) {
   double w = ui::Screen::main().bounds().width();
-  setBackgroundColor(modern ? gfx::Color::rgba(0.97, 0.97, 0.97, 0.98) : gfx::Color::rgba(0.1, 0.1, 0.12, 0.85));
+  setBackgroundColor(modern ? gfx::Color::rgba(0.97, 0.97, 0.97, 0.98)
+                            : gfx::Color::rgba(0.1, 0.1, 0.12, 0.85));
   for (int i = 0; i < numberOfButtons(); ++i) {
     ui::Button* row = buttonAtIndex(i);
     if (modern) {

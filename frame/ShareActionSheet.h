@@ -32,7 +32,9 @@ class ShareActionSheet : public ui::ActionSheet {
   ui::Button& shareWXButton() const { return *shareWXButton_; }
   ui::Button& shareWXCircleFriend() const { return *shareWXCircleFriend_; }
   ui::Button& shareQQButton() const { return *shareQQButton_; }
-  std::shared_ptr<ShareActionSheetDelegate> actionSheetDelegate() const { return actionSheetDelegate_.lock(); }
+  std::shared_ptr<ShareActionSheetDelegate> actionSheetDelegate() const {
+    return actionSheetDelegate_.lock();
+  }
   void setActionSheetDelegate(std::weak_ptr<ShareActionSheetDelegate> delegate) {
     actionSheetDelegate_ = std::move(delegate);
   }

@@ -1,8 +1,8 @@
 #include "frame/ZA2TabView.h"
 
 #include "core/TaveloColor.h"
-#include "platform/ui/Animation.h"
 #include "frame/UIImage_Category.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Touch.h"
 
 ZA2TabView::ZA2TabView(const gfx::Rect& frame) : ui::ImageView(gfx::Rect(frame.origin, {kWidth, kHeight})) {
@@ -36,7 +36,9 @@ std::shared_ptr<ui::Label> ZA2TabView::allocTabTitleLabel(const gfx::Rect& frame
   return label;
 }
 
-void ZA2TabView::setFrame(const gfx::Rect& frame) { ui::ImageView::setFrame({frame.origin, {kWidth, kHeight}}); }
+void ZA2TabView::setFrame(const gfx::Rect& frame) {
+  ui::ImageView::setFrame({frame.origin, {kWidth, kHeight}});
+}
 
 void ZA2TabView::setTab(int index, const std::string& titleText) {
   if (index != 0 && index != 1) return;

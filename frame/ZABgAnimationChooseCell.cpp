@@ -22,9 +22,10 @@ void ZABgAnimationConfigButton::setButtonInfo(const base::DictionaryRef& info) {
   if (!info) return;
   button_->setTag(static_cast<int>(info->get("id").intValue()));
   const auto& img = info->get("img");
-  button_->setBackgroundImage(UIImage_Category::imageNamed(img.isString() ? img.stringValue() : ""));
+  button_->setBackgroundImage(
+      UIImage_Category::imageNamed(img.isString() ? img.stringValue().str() : std::string()));
   const auto& name = info->get("name");
-  titleLabel_->setText(name.isString() ? name.stringValue() : "");
+  titleLabel_->setText(name.isString() ? name.stringValue().str() : std::string());
 }
 
 void ZABgAnimationConfigButton::setIsSelected(bool selected) {

@@ -17,7 +17,8 @@ constexpr const char* kChooseCellId = "ZABgAnimationChooseCell";
 }  // namespace
 
 ZABgAnimationConfigViewController::ZABgAnimationConfigViewController() {
-  if (auto path = Utils::getFilePath("bgAnimation.plist")) bgAnimationArray_ = base::PropertyList::readArray(*path);
+  if (auto path = Utils::getFilePath("bgAnimation.plist"))
+    bgAnimationArray_ = base::PropertyList::readArray(*path);
   if (!bgAnimationArray_) bgAnimationArray_ = base::Array::make();
 }
 
@@ -68,7 +69,8 @@ void ZABgAnimationConfigViewController::animationSwitchValueChanged(ui::Switch& 
   configTableView_->reloadData();
 }
 
-void ZABgAnimationConfigViewController::zaBgAnimationChooseCell(ZABgAnimationChooseCell&, int chooseAnimationId) {
+void ZABgAnimationConfigViewController::zaBgAnimationChooseCell(ZABgAnimationChooseCell&,
+                                                                int chooseAnimationId) {
   ZABgAnimationManager::sharedInstance().setBgAnimtionType(chooseAnimationId);
   configTableView_->reloadData();
 }
@@ -96,7 +98,8 @@ ui::ViewRef ZABgAnimationConfigViewController::viewForHeader(ui::TableView&, int
   return std::make_shared<ui::View>();
 }
 
-ui::TableViewCellRef ZABgAnimationConfigViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+ui::TableViewCellRef ZABgAnimationConfigViewController::cellForRow(ui::TableView& table,
+                                                                   ui::IndexPath indexPath) {
   int current = ZABgAnimationManager::sharedInstance().currentAnimationConfigType();
   if (indexPath.section == 0) {
     auto cell = std::dynamic_pointer_cast<ZASttingTableViewCell>(table.dequeueReusableCell(kSettingCellId));

@@ -31,25 +31,28 @@ gfx::Point ZAFlowerBgAnimationView::SeedPath::pointAt(double fraction) const {
   std::vector<gfx::Point> points{start};
   gfx::Point from = start;
   for (const auto& curve : curves) {
-    for (int i = 1; i <= kSteps; ++i) points.push_back(quadPoint(from, curve.control, curve.end, double(i) / kSteps));
+    for (int i = 1; i <= kSteps; ++i)
+      points.push_back(quadPoint(from, curve.control, curve.end, double(i) / kSteps));
     from = curve.end;
   }
   std::vector<double> lengths{0};
   for (std::size_t i = 1; i < points.size(); ++i)
-    lengths.push_back(lengths.back() + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+    lengths.push_back(lengths.back() +
+                      std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
   double target = std::clamp(fraction, 0.0, 1.0) * lengths.back();
   for (std::size_t i = 1; i < points.size(); ++i) {
     if (lengths[i] < target) continue;
     double span = lengths[i] - lengths[i - 1];
     double t = span > 0 ? (target - lengths[i - 1]) / span : 0;
-    return {points[i - 1].x + t * (points[i].x - points[i - 1].x), points[i - 1].y + t * (points[i].y - points[i - 1].y)};
+    return {points[i - 1].x + t * (points[i].x - points[i - 1].x),
+            points[i - 1].y + t * (points[i].y - points[i - 1].y)};
   }
   return points.back();
 }
 
 std::shared_ptr<ZAFlowerBgAnimationView> ZAFlowerBgAnimationView::sharedInstance() {
-  static auto* shared = new std::shared_ptr<ZAFlowerBgAnimationView>(std::make_shared<ZAFlowerBgAnimationView>(
-      gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
+  static auto* shared = new std::shared_ptr<ZAFlowerBgAnimationView>(
+      std::make_shared<ZAFlowerBgAnimationView>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
   return *shared;
 }
 
@@ -58,13 +61,13 @@ ZAFlowerBgAnimationView::ZAFlowerBgAnimationView(const gfx::Rect& frame)
 
 ZAFlowerBgAnimationView::~ZAFlowerBgAnimationView() { base::RunLoop::main().cancelCalls(this); }
 
-std::uint32_t ZAFlowerBgAnimationView::draw() { return random_() & 0x7fffffff; }
+std::uint32_t ZAFlowerBgAnimationView::nextRandom() { return random_() & 0x7fffffff; }
 
 std::vector<ZAFlowerBgAnimationView::ScheduledSeed> ZAFlowerBgAnimationView::seedSchedule() {
   std::vector<ScheduledSeed> schedule;
   float t = 0;
   for (int i = 0; i < kSeedCount; ++i) {
-    if (i > 0) t += 1.25f + static_cast<float>(draw() % 175) / 100.0f;
+    if (i > 0) t += 1.25f + static_cast<float>(nextRandom() % 175) / 100.0f;
     schedule.push_back({kSeeds[i].x, kSeeds[i].flower, t});
   }
   return schedule;
@@ -114,7 +117,8 @@ void ZAFlowerBgAnimationView::willMoveToSuperview(View* newSuperview) {
 void ZAFlowerBgAnimationView::_realCreateOneAnimation(const base::Value& info) {
   const auto& dict = info.dictionaryValue();
   if (!dict) return;
-  createOneFlowerAnimationWithX(dict->get("x").doubleValue(), static_cast<int>(dict->get("flower").intValue()));
+  createOneFlowerAnimationWithX(dict->get("x").doubleValue(),
+                                static_cast<int>(dict->get("flower").intValue()));
 }
 
 ZAFlowerBgAnimationView::SeedPath ZAFlowerBgAnimationView::seedPath(double x, double screenHeight,
@@ -133,17 +137,18 @@ ZAFlowerBgAnimationView::SeedPath ZAFlowerBgAnimationView::seedPath(double x, do
 }
 
 void ZAFlowerBgAnimationView::createOneFlowerAnimationWithX(double x, int flower) {
-  auto image = UIImage_Category::imageNamed(flower == 1 ? "sidebar_pugongying1@2x.png" : "sidebar_pugongying2@2x.png");
+  auto image =
+      UIImage_Category::imageNamed(flower == 1 ? "sidebar_pugongying1@2x.png" : "sidebar_pugongying2@2x.png");
   auto view = std::make_shared<ui::ImageView>(gfx::Rect(-35, -55, 35, 35));
   view->setImage(image);
   view->setOpaque(true);
   addSubview(view);
   Seed seed;
   seed.view = view;
-  seed.path = seedPath(x, ui::Screen::main().bounds().height(), draw());
+  seed.path = seedPath(x, ui::Screen::main().bounds().height(), nextRandom());
   seed.startedAt = base::Clock::nowSeconds();
-  seed.spinAngle = draw() % 2 == 0 ? 3.1415927 : 3.1414926;
-  seed.spinDuration = 7 + static_cast<double>(draw() % 100) / 10;
+  seed.spinAngle = nextRandom() % 2 == 0 ? 3.1415927 : 3.1414926;
+  seed.spinDuration = 7 + static_cast<double>(nextRandom() % 100) / 10;
   seeds_.push_back(std::move(seed));
   setNeedsLayout();
 }

@@ -37,10 +37,10 @@ class ZAFlowerBgAnimationView : public ui::View {
   // One running seed: its picture view and its two layer animations.
   struct Seed {
     std::shared_ptr<ui::ImageView> view;
-    SeedPath path;           // "position": 18 s, repeated 100000 times, paced
-    double startedAt = 0;    // clock seconds
-    double spinAngle = 0;    // "transform": rotation from 0 to this angle
-    double spinDuration = 0; // seconds, cumulative, repeated 1000000 times
+    SeedPath path;            // "position": 18 s, repeated 100000 times, paced
+    double startedAt = 0;     // clock seconds
+    double spinAngle = 0;     // "transform": rotation from 0 to this angle
+    double spinDuration = 0;  // seconds, cumulative, repeated 1000000 times
   };
 
   struct ScheduledSeed {
@@ -73,7 +73,7 @@ class ZAFlowerBgAnimationView : public ui::View {
   void willMoveToSuperview(View* newSuperview) override;
 
  private:
-  std::uint32_t draw();
+  std::uint32_t nextRandom();
 
   bool running_ = false;
   std::minstd_rand random_;

@@ -55,15 +55,12 @@ ZAInternalGuideView::ZAInternalGuideView(const gfx::Rect& frame) : ui::View(fram
 ZAInternalGuideView::~ZAInternalGuideView() { base::RunLoop::main().cancelCalls(this); }
 
 std::string ZAInternalGuideView::imageNameForIndex(int index) {
-  static const char* const kNames[] = {"internal_guide_add_friend@2x.png",
-                                       "internal_guide_profile_avatar_frame@2x.png",
-                                       "internal_guide_lucky@2x.png",
-                                       "internal_guide_square@2x.png",
-                                       "internal_guide_photo@2x.png",
-                                       "internal_guide_dynamic@2x.png",
-                                       "internal_guide_dashboard@2x.png",
-                                       "internal_guide_share@2x.png",
-                                       "internal_guide_share_iphone5@2x.png"};
+  static const char* const kNames[] = {
+      "internal_guide_add_friend@2x.png",   "internal_guide_profile_avatar_frame@2x.png",
+      "internal_guide_lucky@2x.png",        "internal_guide_square@2x.png",
+      "internal_guide_photo@2x.png",        "internal_guide_dynamic@2x.png",
+      "internal_guide_dashboard@2x.png",    "internal_guide_share@2x.png",
+      "internal_guide_share_iphone5@2x.png"};
   if (index < 0 || index >= static_cast<int>(std::size(kNames))) return {};
   return kNames[index];
 }
@@ -97,7 +94,8 @@ void ZAInternalGuideView::applyOrientation(int statusBarOrientation) {
 // ---- Flags ----
 
 std::string ZAInternalGuideView::configFilePath() {
-  return documents_dir_path() + "/" + ZAUtils_Common::sharedInstance().softwareVersion() + "_internalGuide.plist";
+  return documents_dir_path() + "/" + ZAUtils_Common::sharedInstance().softwareVersion() +
+         "_internalGuide.plist";
 }
 
 // The file is ours but may be damaged or from another build: anything but an
@@ -110,9 +108,11 @@ void ZAInternalGuideView::loadConfig() {
   bool usable = stored != nullptr;
   if (stored)
     for (std::size_t i = 0; i < stored->count(); ++i) usable = usable && stored->at(i).isBool();
-  if (stored && !usable) base::Log::warning("internal guide: flags file is not a list of flags, starting over");
+  if (stored && !usable)
+    base::Log::warning("internal guide: flags file is not a list of flags, starting over");
   if (usable)
-    for (std::size_t i = 0; i < stored->count() && i < kFlagCount; ++i) configList_.push_back(stored->at(i).boolValue());
+    for (std::size_t i = 0; i < stored->count() && i < kFlagCount; ++i)
+      configList_.push_back(stored->at(i).boolValue());
   bool changed = !usable || stored->count() != kFlagCount;
   while (configList_.size() < kFlagCount) configList_.push_back(false);
   if (changed) saveConfig();
@@ -132,7 +132,8 @@ bool ZAInternalGuideView::needShow(int index) const {
 }
 
 void ZAInternalGuideView::setItemState(int index) {
-  if (index >= 0 && index < kFlagCount && index < static_cast<int>(configList_.size())) configList_[index] = true;
+  if (index >= 0 && index < kFlagCount && index < static_cast<int>(configList_.size()))
+    configList_[index] = true;
   saveConfig();
 }
 
@@ -149,7 +150,8 @@ bool ZAInternalGuideView::show(int index, const gfx::Rect& touchRect, const gfx:
   }
   base::RunLoop::main().cancelCalls(this, kHideCall);
   imageView_->setAlpha(0);
-  imageView_->setImage(UIImage_Category::imageNamed(imageNameForIndex(index)).stretchable(imageLeftCap, imageTopCap));
+  imageView_->setImage(
+      UIImage_Category::imageNamed(imageNameForIndex(index)).stretchable(imageLeftCap, imageTopCap));
   imageView_->setFrame(imageFrame);
   imageRect_ = imageFrame;
   guideWindow_->setAlpha(0);
@@ -162,9 +164,11 @@ bool ZAInternalGuideView::show(int index, const gfx::Rect& touchRect, const gfx:
   ui::AnimationOptions options;
   options.curve = ui::AnimationCurve::EaseIn;
   // Nothing moves: the hint appears at once when this empty animation ends.
-  ui::Animation::animate(0.2, 0.5, options, [] {}, [window](bool) {
-    if (auto w = window.lock()) w->setAlpha(1);
-  });
+  ui::Animation::animate(
+      0.2, 0.5, options, [] {},
+      [window](bool) {
+        if (auto w = window.lock()) w->setAlpha(1);
+      });
   return true;
 }
 
@@ -173,18 +177,22 @@ void ZAInternalGuideView::hidden() {
   base::RunLoop::main().callLater(
       this, 0.01,
       [weak] {
-        if (auto self = std::dynamic_pointer_cast<ZAInternalGuideView>(weak.lock())) self->hiddenInternalGuideWidnow();
+        if (auto self = std::dynamic_pointer_cast<ZAInternalGuideView>(weak.lock()))
+          self->hiddenInternalGuideWidnow();
       },
       kHideCall);
 }
 
 void ZAInternalGuideView::hiddenInternalGuideWidnow() {
   std::weak_ptr<ui::Window> window = guideWindow_;
-  ui::Animation::animate(2.0, [window] {
-    if (auto w = window.lock()) w->setAlpha(0);
-  }, [window](bool) {
-    if (auto w = window.lock()) w->setHidden(true);
-  });
+  ui::Animation::animate(
+      2.0,
+      [window] {
+        if (auto w = window.lock()) w->setAlpha(0);
+      },
+      [window](bool) {
+        if (auto w = window.lock()) w->setHidden(true);
+      });
 }
 
 ui::View* ZAInternalGuideView::hitTest(gfx::Point point, const ui::Event*) {

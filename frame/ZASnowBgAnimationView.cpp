@@ -69,7 +69,10 @@ void ZASnowBgAnimationView::_startQuickAnimation() {
   options.allowUserInteraction = true;
   double bottom = bounds().height();
   ui::Animation::animate(
-      25.0, 0, options, [this, bottom] { quickLayer_->setFrame({0, bottom, 320, kQuickHeight}); },
+      25.0, 0, options,
+      [this, bottom] {
+        quickLayer_->setFrame({0, bottom, 320, kQuickHeight});
+      },
       [weak](bool) {
         auto view = weak.lock();
         if (!view) return;
@@ -93,7 +96,10 @@ void ZASnowBgAnimationView::_startSlowAnimation() {
   options.allowUserInteraction = true;
   double bottom = bounds().height();
   ui::Animation::animate(
-      28.125, 2.775, options, [this, bottom] { slowLayer_->setFrame({0, bottom, 320, kSlowHeight}); },
+      28.125, 2.775, options,
+      [this, bottom] {
+        slowLayer_->setFrame({0, bottom, 320, kSlowHeight});
+      },
       [weak](bool) {
         auto view = weak.lock();
         if (!view) return;

@@ -7,7 +7,8 @@ ZASttingTableViewCell::ZASttingTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)),
       modern_(ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) {
   gfx::Rect content = contentView().bounds();
-  textLabel_ = std::make_shared<ui::Label>(gfx::Rect(content.x() + 20, content.y() - 3, content.width(), content.height()));
+  textLabel_ = std::make_shared<ui::Label>(
+      gfx::Rect(content.x() + 20, content.y() - 3, content.width(), content.height()));
   textLabel_->setFont(gfx::Font::boldSystemFont(15));
   textLabel_->setTextColor(gfx::Color::black());
   textLabel_->setHighlightedTextColor(gfx::Color::rgba(0, 0, 0, 1));  // the dark-text colour

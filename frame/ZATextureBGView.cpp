@@ -5,6 +5,7 @@
 #include "frame/UIImage_Category.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewObservers.h"
 
 ZATextureBGView::ZATextureBGView(const gfx::Rect& frame) : ZATiledImageView(frame) {
   bgTextureImg_ = UIImage_Category::imageNamed("global_bg_tile@2x.png");
@@ -12,7 +13,7 @@ ZATextureBGView::ZATextureBGView(const gfx::Rect& frame) : ZATiledImageView(fram
 }
 
 ZATextureBGView::~ZATextureBGView() {
-  if (foregroundView_) foregroundView_->removePropertyObserver(this);
+  if (foregroundView_) ui::ViewObservers::remove(*foregroundView_, this);
 }
 
 void ZATextureBGView::setBgTextureImg(const gfx::Image& image) {
@@ -36,11 +37,11 @@ void ZATextureBGView::setForegroundView(const std::shared_ptr<ui::View>& view) {
   auto keep = ref();
   removeFromSuperview();
   if (view && view->superview()) view->superview()->insertSubviewBelow(keep, view.get());
-  if (foregroundView_) foregroundView_->removePropertyObserver(this);
+  if (foregroundView_) ui::ViewObservers::remove(*foregroundView_, this);
   foregroundView_ = view;
   if (view) {
     bool scrolls = dynamic_cast<ui::ScrollView*>(view.get()) != nullptr;
-    view->addPropertyObserver(this, [this, scrolls](ui::View&, std::string_view key) {
+    ui::ViewObservers::add(*view, this, [this, scrolls](ui::View&, std::string_view key) {
       if (key == "frame") resize();
       if (scrolls && key == "contentOffset") scrolled();
     });
@@ -60,8 +61,8 @@ void ZATextureBGView::scrolled() {
   if (!scroll) return;
   double y = scroll->contentOffset().y;
   gfx::Rect f = frame();
-  ui::View::setFrame({f.x(), foregroundView_->frame().y() - (y - kStep * std::floor(y / kStep)), f.width(),
-                      f.height()});
+  ui::View::setFrame(
+      {f.x(), foregroundView_->frame().y() - (y - kStep * std::floor(y / kStep)), f.width(), f.height()});
 }
 
 std::shared_ptr<ZATextureBGView> addBGTexture(const std::shared_ptr<ui::View>& view) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/ViewAnimations.h"
+#include "platform/ui/ViewObservers.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -13,6 +14,7 @@ View::View() = default;
 View::View(const gfx::Rect& frame) { setFrame(frame); }
 
 View::~View() {
+  ViewObservers::forget(this);
   for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
 
@@ -31,22 +33,7 @@ void View::setFrame(const gfx::Rect& frame) {
   setCenter({f.midX(), f.midY()});
   // Under a transform the frame only moves the view; its size stays in bounds.
   if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
-  notifyPropertyObservers("frame");
-}
-
-void View::addPropertyObserver(const void* owner, PropertyObserver observer) {
-  propertyObservers_.emplace_back(owner, std::move(observer));
-}
-
-void View::removePropertyObserver(const void* owner) {
-  std::erase_if(propertyObservers_, [owner](const auto& entry) { return entry.first == owner; });
-}
-
-void View::notifyPropertyObservers(std::string_view key) {
-  if (propertyObservers_.empty()) return;
-  auto keep = weak_from_this().lock();
-  auto observers = propertyObservers_;  // an observer may remove itself
-  for (const auto& [owner, observer] : observers) observer(*this, key);
+  ViewObservers::notify(*this, "frame");
 }
 
 void View::setBounds(const gfx::Rect& bounds) {

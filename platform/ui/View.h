@@ -5,10 +5,8 @@
 // Geometry follows the phone: bounds and center are the stored values, the
 // transform turns around the center, and frame is worked out from the three.
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -194,17 +192,6 @@ class View : public base::Object {
   void cancelAnimations();
   bool hasAnimations() const;
 
-  // --- Observing geometry (key-value observing on the phone) ---
-  // "frame" is reported after each setFrame, and a scroll view reports
-  // "contentOffset" after each change of its offset. Observers are keyed by owner.
-  using PropertyObserver = std::function<void(View& view, std::string_view key)>;
-  void addPropertyObserver(const void* owner, PropertyObserver observer);
-  void removePropertyObserver(const void* owner);
-
- protected:
-  void notifyPropertyObservers(std::string_view key);
-
- public:
  private:
   friend class ViewAnimations;
   void attach(const std::shared_ptr<View>& view, std::size_t index);
@@ -235,7 +222,6 @@ class View : public base::Object {
   std::vector<std::shared_ptr<View>> subviews_;
   std::unique_ptr<ViewAnimations> animations_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
-  std::vector<std::pair<const void*, PropertyObserver>> propertyObservers_;
 };
 
 using ViewRef = std::shared_ptr<View>;

@@ -30,7 +30,9 @@ class SplashTest : public shell_test::ShellTest {
     ShellTest::TearDown();
     server_->stop();
   }
-  bool waitFor(const std::function<bool()>& predicate) { return base::RunLoop::main().runUntil(predicate, 20); }
+  bool waitFor(const std::function<bool()>& predicate) {
+    return base::RunLoop::main().runUntil(predicate, 20);
+  }
   // The window's pictures, bottom to top.
   static bool adOnTop(const ZEAppDelegate& shell) {
     return shell.loadingWindow()->subviews().back() == shell.adView();
@@ -106,7 +108,8 @@ TEST_F(SplashTest, ATapOnTheAdvertisementHidesItAndHandsTheItemOn) {
   EXPECT_EQ(logged(151), (std::vector<std::string>{"splash", "splashclick"}));
   ASSERT_TRUE(clicked.isDictionary());
   EXPECT_EQ(clicked.dictionaryValue()->get("action_type").stringValue(), "wap");
-  EXPECT_EQ(clicked.dictionaryValue()->get("action_link").stringValue(), server_->baseUrl() + "/web/topic/spring");
+  EXPECT_EQ(clicked.dictionaryValue()->get("action_link").stringValue(),
+            server_->baseUrl() + "/web/topic/spring");
   // The scheduled close still runs and lets the window go.
   advance(2.4 + 1.8);
   EXPECT_FALSE(shell->loadingWindow());

@@ -175,7 +175,8 @@ TEST_F(BgAnimationTest, SettingsPageSwitchesAndChooses) {
   EXPECT_EQ(table.numberOfRows(1), 1);
   EXPECT_EQ(table.rectForRow(ui::IndexPath::forRow(0, 0)).height(), 41);
   EXPECT_EQ(table.rectForRow(ui::IndexPath::forRow(0, 1)).height(), 100);
-  auto choices = std::dynamic_pointer_cast<ZABgAnimationChooseCell>(table.cellForRow(ui::IndexPath::forRow(0, 1)));
+  auto choices =
+      std::dynamic_pointer_cast<ZABgAnimationChooseCell>(table.cellForRow(ui::IndexPath::forRow(0, 1)));
   ASSERT_TRUE(choices);
   EXPECT_TRUE(choices->leftButton().isSelected());
   EXPECT_FALSE(choices->rightButton().isSelected());

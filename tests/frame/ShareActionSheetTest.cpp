@@ -25,7 +25,8 @@ class ShareActionSheetTest : public frame_test::FrameTest {
     ui::Screen::main().reset();
     FrameTest::TearDown();
   }
-  std::shared_ptr<ShareActionSheet> show(const char* version, std::weak_ptr<ShareActionSheetDelegate> delegate) {
+  std::shared_ptr<ShareActionSheet> show(const char* version,
+                                         std::weak_ptr<ShareActionSheetDelegate> delegate) {
     ui::Screen::main().setSystemVersion(version);
     window_->makeKeyAndVisible();
     auto sheet = std::make_shared<ShareActionSheet>(std::move(delegate));
@@ -48,11 +49,13 @@ TEST_F(ShareActionSheetTest, FromSevenOnTheEmptyRowsMakeRoomBelowThePictures) {
   for (int i = 0; i < 3; ++i) {
     auto* row = sheet->buttonAtIndex(i);
     EXPECT_EQ(row->frame().y(), 100 + 44.0 * i) << i;
-    for (const auto& sub : row->subviews()) EXPECT_NE(sub->frame().height(), 0.5) << "separator left in row " << i;
+    for (const auto& sub : row->subviews())
+      EXPECT_NE(sub->frame().height(), 0.5) << "separator left in row " << i;
   }
 
   // The picture buttons report to the delegate and leave the sheet up.
-  for (auto* button : {&sheet->shareQQButton(), &sheet->shareWXButton()}) EXPECT_TRUE(window_->tapView(*button));
+  for (auto* button : {&sheet->shareQQButton(), &sheet->shareWXButton()})
+    EXPECT_TRUE(window_->tapView(*button));
   EXPECT_EQ(listener->taps, (std::vector<std::string>{"qq", "wx"}));
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_TRUE(window_->tapView(*sheet->buttonAtIndex(0)));
