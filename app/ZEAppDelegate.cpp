@@ -80,6 +80,7 @@ ZEAppDelegate::~ZEAppDelegate() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
   base::NotificationCenter::defaultCenter().removeObserver(this);
   base::RunLoop::main().cancelCalls(this);
+  base::RunLoop::main().cancelCalls(&loadingWindow_);
 }
 
 std::shared_ptr<ZEAppDelegate> ZEAppDelegate::self() {

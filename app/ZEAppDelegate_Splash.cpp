@@ -19,6 +19,8 @@
 
 namespace {
 constexpr double kStatusBarLevel = 1000;
+// The splash's calls have their own owner (the window's slot): the shell cancels
+// its own deferred calls in bursts.
 constexpr const char* kSplashCall = "splash";
 
 std::int64_t signedInUid() {
@@ -44,7 +46,7 @@ void ZEAppDelegate::showLoadingView() {
     loadingWindow_->addSubview(loadingView_);
     std::weak_ptr<base::Object> weak = weak_from_this();
     base::RunLoop::main().callLater(
-        this, 1.0,
+        &loadingWindow_, 1.0,
         [weak] {
           if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->change2Ad();
         },
@@ -64,7 +66,7 @@ void ZEAppDelegate::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
 void ZEAppDelegate::change2Ad() {
   if (!loadingWindow_) return;
   // Once per showing, however it was called.
-  base::RunLoop::main().cancelCalls(this, kSplashCall);
+  base::RunLoop::main().cancelCalls(&loadingWindow_, kSplashCall);
   if (!data_) {
     closeLoadingView();
     return;
@@ -80,7 +82,7 @@ void ZEAppDelegate::change2Ad() {
   });
   std::weak_ptr<base::Object> weak = weak_from_this();
   base::RunLoop::main().callLater(
-      this, 3.0,
+      &loadingWindow_, 3.0,
       [weak] {
         if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->closeLoadingView();
       },

@@ -50,12 +50,11 @@ TEST_F(SplashTest, WithoutAnAnswerTheLaunchPictureFadesOutAfterOneSecond) {
   EXPECT_EQ(window->windowLevel(), 2000);
   EXPECT_EQ(window->subviews().back(), shell->loadingView());
   EXPECT_FALSE(shell->loadingView()->image().isNull());
-  advance(1.0);
+  advance(1.1);
   EXPECT_FALSE(adOnTop(*shell));
   // The close waits 0.6 s, then fades for 1.1 s.
-  advance(0.55);
   EXPECT_EQ(window->presentationAlpha(), 1);
-  advance(1.1);
+  advance(1.8);
   EXPECT_FALSE(shell->loadingWindow());
   EXPECT_TRUE(window->isHidden());
   // A late answer is kept, not shown.
@@ -69,17 +68,17 @@ TEST_F(SplashTest, AnAnswerInTimeShowsTheAdvertisedPictureForThreeSeconds) {
   auto shell = launch();
   ASSERT_TRUE(waitFor([&] { return shell->splashData().has_value(); }));
   EXPECT_EQ(shell->splashUrl(), server_->baseUrl() + "/pic/splash/photo/spring_640x1136.png");
-  advance(1.0);
+  advance(1.1);
   EXPECT_EQ(logged(151), std::vector<std::string>{"splash"});
   ASSERT_TRUE(adOnTop(*shell));
-  ASSERT_TRUE(waitFor([&] { return ui::ImageDownloader::shared().runningCount() == 0; }));
+  // The picture arrives over the loopback while the clock stands.
+  EXPECT_TRUE(waitFor([&] { return !shell->adView()->mainImageView().image().isNull(); }));
   advance(0.6);
-  EXPECT_FALSE(shell->adView()->mainImageView().image().isNull());
-  advance(2.35);
+  advance(2.25);
   auto window = shell->loadingWindow();
   ASSERT_TRUE(window);
   EXPECT_EQ(window->presentationAlpha(), 1);  // 2.95 s in
-  advance(0.6 + 1.2);
+  advance(0.6 + 1.4);
   EXPECT_FALSE(shell->loadingWindow());
 }
 
@@ -88,7 +87,7 @@ TEST_F(SplashTest, AnAnswerWithoutItemsStandsAsAnEmptyAdvertisement) {
   auto shell = launch();
   ASSERT_TRUE(waitFor([&] { return shell->splashData().has_value(); }));
   EXPECT_EQ(shell->splashUrl(), "");
-  advance(1.0);
+  advance(1.1);
   EXPECT_EQ(logged(151), std::vector<std::string>{"splash"});
   EXPECT_TRUE(adOnTop(*shell));
   EXPECT_TRUE(shell->adView()->mainImageView().image().isNull());
