@@ -268,10 +268,10 @@ bool renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>
   ui::Renderer::render(base, canvas);
   for (const auto& window : above) {
     if (!window || window->isHidden()) continue;
-    canvas.save();
-    canvas.translate(window->frame().x() - base.frame().x(), window->frame().y() - base.frame().y());
-    ui::Renderer::render(*window, canvas);
-    canvas.restore();
+    // Drawn apart first: a window that clears part of itself shows what lies below.
+    gfx::Image layer = ui::Renderer::renderToImage(*window, 2);
+    canvas.drawImage(layer, {window->frame().x() - base.frame().x(), window->frame().y() - base.frame().y(),
+                             window->bounds().width(), window->bounds().height()});
   }
   return canvas.writePng(path, error);
 }
