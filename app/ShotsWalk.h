@@ -95,9 +95,12 @@ class ShotsWalk {
 
   static const std::vector<ShotStep>& steps();
 
- private:
+  // Writes the next picture now, for a step whose screen must not settle first
+  // (an animation caught half way); the step then answers kSkip. Windows of
+  // their own in `above` are drawn over the shell's.
   bool shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above = {});
 
+ private:
   Options options_;
   std::shared_ptr<ZEAppDelegate> shell_;
   std::vector<std::filesystem::path> written_;
