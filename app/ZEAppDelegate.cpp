@@ -198,6 +198,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   }
   // 18.
   ZENamedService::call("ZALocalPushManager", "cleanLocalPush");
+  // Reminders that come due while the client runs are shown (or recorded).
+  services::LocalNotifications::shared().startDelivering();
   // 19 to 21.
   setupKits();
   // 22. The coach mark of the first run of this version.
