@@ -12,10 +12,11 @@ bool storeWeibo(const services::OutsideKit::Authorization& a) {
 }
 
 bool storeQQ(const services::OutsideKit::Authorization& a) {
-  return ZAKitAuthorization::write(ZAKitAuthorization::kQQAuthData,
-                                   base::Dictionary::make({{ZAKitAuthorization::kAccessTokenKey, a.accessToken},
-                                                           {ZAKitAuthorization::kExpirationDateKey, a.expirationDate},
-                                                           {ZAKitAuthorization::kOpenId, a.userId}}));
+  return ZAKitAuthorization::write(
+      ZAKitAuthorization::kQQAuthData,
+      base::Dictionary::make({{ZAKitAuthorization::kAccessTokenKey, a.accessToken},
+                              {ZAKitAuthorization::kExpirationDateKey, a.expirationDate},
+                              {ZAKitAuthorization::kOpenId, a.userId}}));
 }
 
 void removeWeibo() { ZAKitAuthorization::remove(ZAKitAuthorization::kWeiboAuthData); }

@@ -47,8 +47,8 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v
 }  // namespace
 
 std::shared_ptr<ZASNSShareViewController> ZASNSShareViewController::presentFromController(
-    const std::shared_ptr<ui::ViewController>& controller, std::int32_t shareType, const std::string& defaultString,
-    const std::optional<gfx::Image>& image, const std::string& /*imageUrl*/,
+    const std::shared_ptr<ui::ViewController>& controller, std::int32_t shareType,
+    const std::string& defaultString, const std::optional<gfx::Image>& image, const std::string& /*imageUrl*/,
     ZASNSShareViewControllerDelegate* delegate) {
   auto composer = std::make_shared<ZASNSShareViewController>();
   composer->defaultString_ = defaultString;
@@ -111,12 +111,14 @@ ui::ViewRef ZASNSShareViewController::loadView() {
   titleLabel_ = settings_views::titleLabel("", 200);
   titleLabel_->setFrame({60, 7, 200, 30});
   bar->addSubview(titleLabel_);
-  leftButton_ = ZANavigationButtonHelper::createNavButton(settings_views::image("global_btn_cancel@2x.png"), {0, 3, 0, -3});
+  leftButton_ = ZANavigationButtonHelper::createNavButton(settings_views::image("global_btn_cancel@2x.png"),
+                                                          {0, 3, 0, -3});
   leftButton_->setFrame({2, 0, 44, 44});
   leftButton_->addTarget(
       this, [this](ui::Control&) { leftButtonClicked(); }, ui::kTouchUpInside);
   bar->addSubview(leftButton_);
-  rightButton_ = ZANavigationButtonHelper::createNavButton(settings_views::image("global_btn_determine@2x.png"), {0, 3, 0, -3});
+  rightButton_ = ZANavigationButtonHelper::createNavButton(
+      settings_views::image("global_btn_determine@2x.png"), {0, 3, 0, -3});
   rightButton_->setFrame({274, 0, 44, 44});
   rightButton_->addTarget(
       this, [this](ui::Control&) { rightButtonClicked(); }, ui::kTouchUpInside);
@@ -137,7 +139,8 @@ ui::ViewRef ZASNSShareViewController::loadView() {
 }
 
 void ZASNSShareViewController::viewDidLoad() {
-  listener_ = std::make_shared<KitListener>(std::static_pointer_cast<ZASNSShareViewController>(shared_from_this()));
+  listener_ =
+      std::make_shared<KitListener>(std::static_pointer_cast<ZASNSShareViewController>(shared_from_this()));
   inputImageView_->setImage(settings_views::stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
   inputBottomImageView_->setImage(settings_views::stretchable("Record_bg_bottom@2x.png", 6, 10));
   settings_views::tileBackground(*view());
@@ -254,8 +257,8 @@ void ZASNSShareViewController::textViewDidBeginEditing(ui::TextView&) {
   exitKeyboard_->addGestureRecognizer(exitTap_);
 }
 
-bool ZASNSShareViewController::removeToken(ui::TextView& view, ui::TextRange range, std::u16string_view startFlag,
-                                           std::u16string_view endFlag) {
+bool ZASNSShareViewController::removeToken(ui::TextView& view, ui::TextRange range,
+                                           std::u16string_view startFlag, std::u16string_view endFlag) {
   std::u16string text = base::utf8ToUtf16(view.text());
   const std::size_t p = range.location;
   if (p >= text.size()) return false;
@@ -315,7 +318,8 @@ void ZASNSShareViewController::submitSNSShare() {
       auto weibo = kit(Kit::Service::Weibo);
       if (!weibo) return failNow(Kit::Service::Weibo);
       auto params = base::Dictionary::make({{"method", "POST"}, {"status", cutText(text, kWeiboLimit)}});
-      if (image) params->set("pic", base::Value(gfx::ImageObject::make(UIImage_Category::fixOrientation(*image))));
+      if (image)
+        params->set("pic", base::Value(gfx::ImageObject::make(UIImage_Category::fixOrientation(*image))));
       weibo->call(image ? "statuses/upload.json" : "statuses/update.json", params);
       return;
     }
@@ -326,7 +330,8 @@ void ZASNSShareViewController::submitSNSShare() {
       if (!image) {
         params->set("text", text);
       } else {
-        gfx::Image thumb = UIImage_Category::fixOrientation(UIImage_Category::scaleToSize(*image, {300, 300}));
+        gfx::Image thumb =
+            UIImage_Category::fixOrientation(UIImage_Category::scaleToSize(*image, {300, 300}));
         params->set("title", text);
         params->set("thumb", base::Value(gfx::ImageObject::make(thumb)));
         params->set("url", kShortLink);
@@ -355,8 +360,11 @@ void ZASNSShareViewController::submitSNSShare() {
 void ZASNSShareViewController::shareFinished(Kit& kit, std::optional<Kit::Failure> failure) {
   if (!sending_) return;
   sending_ = false;
-  std::string failed = !failure ? "" : *failure == Kit::Failure::NotInstalled ? kit.notInstalledMessage() : "分享失败";
-  auto hud = failure ? ZALumapaneHelper::buildFailedHUB(failed) : ZALumapaneHelper::buildSuccessHUB("发言已分享");
+  std::string failed = !failure                                 ? ""
+                       : *failure == Kit::Failure::NotInstalled ? kit.notInstalledMessage()
+                                                                : "分享失败";
+  auto hud =
+      failure ? ZALumapaneHelper::buildFailedHUB(failed) : ZALumapaneHelper::buildSuccessHUB("发言已分享");
   hud->showInKeyWindow();
   hud->hide(true, 1.0);
   if (failure) {

@@ -40,8 +40,8 @@ class ZASNSShareViewController : public ui::ViewController,
   static constexpr const char* kMainSite = "http://www.tavelo.test/";
 
   static std::shared_ptr<ZASNSShareViewController> presentFromController(
-      const std::shared_ptr<ui::ViewController>& controller, std::int32_t shareType, const std::string& defaultString,
-      const std::optional<gfx::Image>& image, const std::string& imageUrl,
+      const std::shared_ptr<ui::ViewController>& controller, std::int32_t shareType,
+      const std::string& defaultString, const std::optional<gfx::Image>& image, const std::string& imageUrl,
       ZASNSShareViewControllerDelegate* delegate);
 
   // The network's name: "新浪微博", "微信朋友圈", "QQ空间", or "".
@@ -86,7 +86,8 @@ class ZASNSShareViewController : public ui::ViewController,
   void checkInputState();
   void submitSNSShare();
   void closeViewController();
-  bool removeToken(ui::TextView& view, ui::TextRange range, std::u16string_view start, std::u16string_view end);
+  bool removeToken(ui::TextView& view, ui::TextRange range, std::u16string_view start,
+                   std::u16string_view end);
   // The application's kit of the service, with the composer as its listener.
   std::shared_ptr<services::OutsideKit> kit(services::OutsideKit::Service service);
 

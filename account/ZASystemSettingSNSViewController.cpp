@@ -54,7 +54,8 @@ void ZASNSSettingTableViewCell::setIcon(const gfx::Image& icon, const std::strin
 }
 
 const std::vector<std::string>& ZASystemSettingSNSViewController::qqPermissions() {
-  static const std::vector<std::string> kPermissions = {"add_share", "get_simple_userinfo", "add_topic", "upload_pic"};
+  static const std::vector<std::string> kPermissions = {"add_share", "get_simple_userinfo", "add_topic",
+                                                        "upload_pic"};
   return kPermissions;
 }
 
@@ -67,7 +68,8 @@ std::shared_ptr<services::OutsideKit> ZASystemSettingSNSViewController::kit(Kit:
 ui::ViewRef ZASystemSettingSNSViewController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
   // The grouped rows stand 10 points in from the left, as on the phone.
-  tableView_ = std::make_shared<ui::TableView>(gfx::Rect(10, 0, 320, root->bounds().height()), ui::TableViewStyle::Grouped);
+  tableView_ = std::make_shared<ui::TableView>(gfx::Rect(10, 0, 320, root->bounds().height()),
+                                               ui::TableViewStyle::Grouped);
   tableView_->setBackgroundColor(gfx::Color::clear());
   tableView_->setRowHeight(44);
   tableView_->setDataSource(this);
@@ -83,8 +85,10 @@ void ZASystemSettingSNSViewController::viewDidLoad() {
       std::static_pointer_cast<ZASystemSettingSNSViewController>(shared_from_this()));
 }
 
-ui::TableViewCellRef ZASystemSettingSNSViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZASNSSettingTableViewCell>(table.dequeueReusableCell("ZASNSSettingTableViewCell"));
+ui::TableViewCellRef ZASystemSettingSNSViewController::cellForRow(ui::TableView& table,
+                                                                  ui::IndexPath indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZASNSSettingTableViewCell>(
+      table.dequeueReusableCell("ZASNSSettingTableViewCell"));
   if (!cell) cell = std::make_shared<ZASNSSettingTableViewCell>("ZASNSSettingTableViewCell");
   cell->setPosition(settings_views::cellType(indexPath.row, 2));
   if (indexPath.row == 0) {

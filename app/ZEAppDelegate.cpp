@@ -27,6 +27,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"

@@ -30,7 +30,9 @@ class FakeKit : public Kit {
     ++logouts;
     Kit::logOut();
   }
-  void call(const std::string& name, const base::DictionaryRef& params) override { calls.emplace_back(name, params); }
+  void call(const std::string& name, const base::DictionaryRef& params) override {
+    calls.emplace_back(name, params);
+  }
 
   void finishLogin() {
     setAuthorization({"token-" + std::to_string(int(service())), "2027-01-01 00:00:00", "uid-1"});
@@ -117,7 +119,8 @@ class KitScreensTest : public ::testing::Test {
 class SNSCellState {
  public:
   static std::string of(ZASystemSettingSNSViewController& screen, int row) {
-    auto cell = std::dynamic_pointer_cast<ZASNSSettingTableViewCell>(screen.cellForRow(screen.tableView(), {0, row}));
+    auto cell =
+        std::dynamic_pointer_cast<ZASNSSettingTableViewCell>(screen.cellForRow(screen.tableView(), {0, row}));
     return cell->titleLabel().text() + " " + cell->stateLabel().text();
   }
 };
@@ -173,8 +176,10 @@ TEST_F(KitScreensTest, SignatureFollowsTheTextExceptForQzone) {
     int type;
     const char* title;
     std::string text;
-  } cases[] = {{0, "新浪微博", std::string("abc( 分享自【桔瓦】客户端 ") + ZASNSShareViewController::kShortLink + " )"},
-               {1, "微信朋友圈", std::string("abc( 分享自【桔瓦】客户端 ") + ZASNSShareViewController::kShortLink + " )"},
+  } cases[] = {{0, "新浪微博",
+                std::string("abc( 分享自【桔瓦】客户端 ") + ZASNSShareViewController::kShortLink + " )"},
+               {1, "微信朋友圈",
+                std::string("abc( 分享自【桔瓦】客户端 ") + ZASNSShareViewController::kShortLink + " )"},
                {2, "QQ空间", "abc"}};
   kit(Kit::Service::Weibo).finishLogin();
   kit(Kit::Service::QQ).finishLogin();
