@@ -5,6 +5,7 @@
 #include "account/LoginRequest.h"
 #include "account/ZASNSShareViewController.h"
 #include "app/ComposeShots.h"
+#include "app/FeedShots.h"
 #include "app/ListCommand.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
@@ -76,6 +77,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
            w.settle();
          }},
     };
+    // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
+    auto feedSteps = feed_shots::steps();
+    steps.insert(steps.begin() + 6, feedSteps.begin(), feedSteps.end());
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
