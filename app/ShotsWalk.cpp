@@ -57,6 +57,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::menuRow("friends", 6),
         ShotStep::menuRow("apps", 7),
         ShotStep::main("settings", "ZASystemSettingController"),
+        ShotStep::push("push-settings", "ZASystemSettingPushController"),
+        ShotStep::push("binding", "ZASystemSettingSNSViewController"),
+        ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
     };
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.

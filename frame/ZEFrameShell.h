@@ -37,6 +37,8 @@ class ZEFrameShell {
   virtual void pushMainWidget(const std::string& /*uuid*/, const base::Value& /*data*/) {}
   // The centre container, over which application-wide screens (the outbox) are presented.
   virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
+  // Signs the user out as the shell does (the settings screen's logout).
+  virtual void requestLogout() {}
 
   // The installed shell, or a shell that does nothing.
   static ZEFrameShell& shared();
