@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "account/LoginRequest.h"
+#include "account/ZASNSShareViewController.h"
 #include "app/ComposeShots.h"
+#include "app/FeedShots.h"
 #include "app/ListCommand.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
@@ -60,7 +62,24 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::push("push-settings", "ZASystemSettingPushController"),
         ShotStep::push("binding", "ZASystemSettingSNSViewController"),
         ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
+        // The share composer, over the centre as the topic page opens it.
+        {"share-composer", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.restAtCentre();
+           ZASNSShareViewController::presentFromController(w.shell().containerControllr(),
+                                                           ZASNSShareViewController::kWeChatMoments,
+                                                           "周末去西湖走了走", std::nullopt, "", nullptr);
+           w.settle();
+           return ShotStep::kShoot;
+         },
+         [](ShotsWalk& w) {
+           if (auto centre = w.shell().containerControllr()) centre->dismissViewController(false);
+           w.settle();
+         }},
     };
+    // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
+    auto feedSteps = feed_shots::steps();
+    steps.insert(steps.begin() + 6, feedSteps.begin(), feedSteps.end());
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));

@@ -27,6 +27,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"
@@ -198,6 +199,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   }
   // 18.
   ZENamedService::call("ZALocalPushManager", "cleanLocalPush");
+  // Reminders that come due while the client runs are shown (or recorded).
+  services::LocalNotifications::shared().startDelivering();
   // 19 to 21.
   setupKits();
   // 22. The coach mark of the first run of this version.
@@ -349,6 +352,14 @@ void ZEAppDelegate::showLeftNaviationController() {
   sidePanel_->showLeftPanelAnimated(true);
   leftPanel_->refreshActivityList();
   leftPanel_->refreshCheckActivityList();
+}
+
+void ZEAppDelegate::showRightPanelAnimated(bool animated) {
+  if (sidePanel_) sidePanel_->showRightPanelAnimated(animated);
+}
+
+void ZEAppDelegate::setMenuItemSelected(int row, int section) {
+  if (leftPanel_) leftPanel_->setItemSelected(ui::IndexPath::forRow(row, section));
 }
 
 void ZEAppDelegate::resetContainerFrame() {

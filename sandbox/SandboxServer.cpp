@@ -15,6 +15,7 @@
 #include "platform/base/Utf16.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
+#include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/ListRoutes.h"
@@ -397,6 +398,7 @@ bool SandboxServer::open(std::string* error) {
   ShellRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
+  FeedScreenRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);
