@@ -8,11 +8,13 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
+#include "sandbox/AccountRoutes.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
@@ -96,6 +98,9 @@ struct SandboxServer::Impl {
   std::map<std::string, InnerHandler> unsignedRoutes;
   std::atomic<int> rejected{0};
   std::unique_ptr<OAuthVerifier> verifier;
+  std::mutex challengesMutex;
+  std::set<std::string> challenges;  // captcha challenges handed out
+  std::atomic<int> challengeCount{0};
 
   std::mutex stoppingMutex;
   std::condition_variable stoppingChanged;
@@ -315,6 +320,28 @@ bool SandboxServer::open(std::string* error) {
       sendJson(res, base::Dictionary::make({{"error", "4001104:帐号不存在"}}));
       return;
     }
+    if (user->account == kCaptchaAccount) {
+      const std::string* code = findParam(*p, "code");
+      const std::string* rcode = findParam(*p, "rcode");
+      bool known = false;
+      if (rcode) {
+        std::lock_guard lock(impl_->challengesMutex);
+        known = impl_->challenges.erase(*rcode) > 0;
+      }
+      if (!code || !known || *code != kCaptchaCode) {
+        std::string id = "c" + std::to_string(++impl_->challengeCount);
+        {
+          std::lock_guard lock(impl_->challengesMutex);
+          impl_->challenges.insert(id);
+        }
+        sendJson(res,
+                 base::Dictionary::make(
+                     {{"captcha", code ? 8010 : 8000},
+                      {"rcode", id},
+                      {"captcha_url", baseUrl() + "/interface/getcaptcha.php?key=" + id + "&keytype=reg"}}));
+        return;
+      }
+    }
     if (!password || !db_.checkPassword(user->uid, *password)) {
       sendJson(res, base::Dictionary::make({{"error", "4001105:帐号或密码不对"}}));
       return;
@@ -327,6 +354,22 @@ bool SandboxServer::open(std::string* error) {
     res.set_content(body, "application/x-www-form-urlencoded; charset=utf-8");
   };
   http.Post("/oauth/access_token.json", login);
+
+  // The e-mail password reset, straight on the API host: an account known by its
+  // name gets a new password by mail.
+  http.Post("/users/sendpwd", [this, collect](const httplib::Request& req, httplib::Response& res) {
+    Params params, spaced;
+    std::vector<FilePart> files;
+    bool hasSpaced = false;
+    collect(req, &params, &files, &spaced, &hasSpaced);
+    const std::string* name = findParam(params, "username");
+    const std::string* app = findParam(params, "appid");
+    if (!app || !name || !db_.userByAccount(*name)) {
+      sendJson(res, errorAnswer(4001104, "帐号不存在"));
+      return;
+    }
+    sendJson(res, base::Dictionary::make({{"ret", 1}}));
+  });
 
   // The inner call of the parameters' "rurl" and its handler among the routes.
   auto innerCall = [this](const httplib::Request& req, const Params& p, bool unsignedCall, InnerCall* call,
@@ -394,6 +437,7 @@ bool SandboxServer::open(std::string* error) {
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
   ShellRoutes::install(*this);
+  AccountRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   Pictures::install(*this);
