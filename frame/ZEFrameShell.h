@@ -38,6 +38,11 @@ class ZEFrameShell {
   // The centre container, over which application-wide screens (the outbox) are presented.
   virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
 
+  // The push device token's text (empty before the platform gave one).
+  virtual std::string pushTokenString() const { return {}; }
+  // The page curl that takes the login screens away after an account login.
+  virtual void animationForLogined() {}
+
   // The installed shell, or a shell that does nothing.
   static ZEFrameShell& shared();
   static void install(std::shared_ptr<ZEFrameShell> shell);

@@ -68,14 +68,15 @@ void AccountRoutes::install(SandboxServer& server) {
                          "&oauth_token=" + base::percentEncodeRfc3986(token.token) +
                          "&oauth_token_secret=" + base::percentEncodeRfc3986(token.secret) +
                          "&uid=" + std::to_string(*uid);
-    return html("注册成功", "<p>注册成功，正在登录…</p><script>window.location.href = \"" + signal +
-                                "\";</script>");
+    return html("注册成功",
+                "<p>注册成功，正在登录…</p><script>window.location.href = \"" + signal + "\";</script>");
   });
   server.addWebPage("/reg/client-reg.html", [] {
     return html("短信注册", "<h1>短信注册</h1><p>发送短信到桔瓦网的号码，帐号和密码会用短信发给你。</p>");
   });
   server.addWebPage("/reg/client-forget.html", [] {
-    return html("找回密码", "<h1>找回密码</h1><p>用注册的手机发送短信到桔瓦网的号码，新密码会用短信发给你。</p>");
+    return html("找回密码",
+                "<h1>找回密码</h1><p>用注册的手机发送短信到桔瓦网的号码，新密码会用短信发给你。</p>");
   });
 
   server.addInnerRoute("account.fillUserInfo", [](const InnerCall& call, SandboxDatabase& db) -> base::Value {

@@ -316,6 +316,24 @@ bool SandboxServer::open(std::string* error) {
     const std::string* account = findParam(*p, "x_auth_username");
     const std::string* password = findParam(*p, "x_auth_password");
     auto user = account ? db_.userByAccount(*account) : std::nullopt;
+    // QQ and Weibo sign-ins: the sandbox's kit tokens stand for the demo user and
+    // for the half-made account.
+    const std::string* kitToken = findParam(*p, "tencent_token");
+    if (!kitToken) kitToken = findParam(*p, "weibo_token");
+    if (!account && kitToken) {
+      if (*kitToken == kKitToken) user = db_.userById(10001);
+      if (*kitToken == kHalfMadeKitToken) user = db_.userById(10100);
+      if (!user) {
+        sendJson(res, base::Dictionary::make({{"error", "4001104:帐号不存在"}}));
+        return;
+      }
+      auto token = db_.issueToken(user->uid);
+      res.set_content("oauth_token=" + base::percentEncodeRfc3986(token.token) + "&oauth_token_secret=" +
+                          base::percentEncodeRfc3986(token.secret) + "&user_id=" + std::to_string(user->uid) +
+                          "&is_semi_account=" + (user->semi ? "1" : "0"),
+                      "application/x-www-form-urlencoded; charset=utf-8");
+      return;
+    }
     if (!user) {
       sendJson(res, base::Dictionary::make({{"error", "4001104:帐号不存在"}}));
       return;
@@ -326,10 +344,12 @@ bool SandboxServer::open(std::string* error) {
       bool known = false;
       if (rcode) {
         std::lock_guard lock(impl_->challengesMutex);
-        known = impl_->challenges.erase(*rcode) > 0;
+        known = impl_->challenges.count(*rcode) > 0;
+        // A challenge is spent by its right answer; a wrong one may be tried again.
+        if (known && code && *code == kCaptchaCode) impl_->challenges.erase(*rcode);
       }
       if (!code || !known || *code != kCaptchaCode) {
-        std::string id = "c" + std::to_string(++impl_->challengeCount);
+        std::string id = known ? *rcode : "c" + std::to_string(++impl_->challengeCount);
         {
           std::lock_guard lock(impl_->challengesMutex);
           impl_->challenges.insert(id);
