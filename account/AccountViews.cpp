@@ -60,14 +60,16 @@ std::shared_ptr<ui::Button> textBarButton(const std::string& title, std::functio
   button->setTitleColor(gfx::Color::white());
   button->setTitleShadowColor(gfx::Color::rgba(0, 0, 0, double(0x44) / 255));
   button->titleLabel().setShadowOffset({0, 1});
-  button->addTarget(button.get(), [action](ui::Control&) { action(); }, ui::kTouchUpInside);
+  button->addTarget(
+      button.get(), [action](ui::Control&) { action(); }, ui::kTouchUpInside);
   return button;
 }
 
 std::shared_ptr<ui::Button> imageBarButton(const std::string& name, std::function<void()> action) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, 44, 44));
   button->setImage(image(name));
-  button->addTarget(button.get(), [action](ui::Control&) { action(); }, ui::kTouchUpInside);
+  button->addTarget(
+      button.get(), [action](ui::Control&) { action(); }, ui::kTouchUpInside);
   return button;
 }
 

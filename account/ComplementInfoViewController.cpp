@@ -113,9 +113,11 @@ void ComplementInfoViewController::viewDidLoad() {
     return b;
   };
   btnMaleGender_ = gender(10, "Registration_Perfect information_boy@2x.png", " 男");
-  btnMaleGender_->addTarget(this, [this](ui::Control&) { maleBtnClicked(); }, ui::kTouchUpInside);
+  btnMaleGender_->addTarget(
+      this, [this](ui::Control&) { maleBtnClicked(); }, ui::kTouchUpInside);
   btnFemaleGender_ = gender(20 + (width - 30) / 2, "Registration_Perfect information_girl@2x.png", " 女");
-  btnFemaleGender_->addTarget(this, [this](ui::Control&) { femaleBtnClicked(); }, ui::kTouchUpInside);
+  btnFemaleGender_->addTarget(
+      this, [this](ui::Control&) { femaleBtnClicked(); }, ui::kTouchUpInside);
   birthdayInputField_ = field(214, "生日", "请选择出生日期");
   residentInputField_ = field(268, "居住地", "请选择居住地");
 
@@ -126,10 +128,12 @@ void ComplementInfoViewController::viewDidLoad() {
     top->setBackgroundColor(gfx::Color::hex(0xC8302B));
     p->addSubview(top);
     auto cancel = panelButton("取消", 8);
-    cancel->addTarget(this, [this, p](ui::Control&) { hidePanel(*p); }, ui::kTouchUpInside);
+    cancel->addTarget(
+        this, [this, p](ui::Control&) { hidePanel(*p); }, ui::kTouchUpInside);
     top->addSubview(cancel);
     auto ok = panelButton("确定", width - 68);
-    ok->addTarget(this, [confirm](ui::Control&) { confirm(); }, ui::kTouchUpInside);
+    ok->addTarget(
+        this, [confirm](ui::Control&) { confirm(); }, ui::kTouchUpInside);
     top->addSubview(ok);
     *label = std::make_shared<ui::Label>(gfx::Rect(0, 44, width, kPanelHeight - 44));
     (*label)->setTextAlignment(ui::TextAlignment::Center);
@@ -150,16 +154,19 @@ void ComplementInfoViewController::viewDidLoad() {
   if (places_ && !places_->empty()) {
     auto first = places_->at(0).dictionaryValue();
     auto cities = first ? first->get("cities").arrayValue() : nullptr;
-    residentPickerLabel_->setText(std::string(first->get("component").stringValue()) + " " +
-                                  (cities && !cities->empty() ? std::string(cities->at(0).stringValue()) : ""));
+    residentPickerLabel_->setText(
+        std::string(first->get("component").stringValue()) + " " +
+        (cities && !cities->empty() ? std::string(cities->at(0).stringValue()) : ""));
   }
   ZAPulledTips::sharedInstance()->setDisplayParentView(v);
   ZAPulledTips::sharedInstance()->setOffsetY(0);
 
   // A Weibo sign-in fills the gender from the Weibo profile.
-  if (auto kit = services::OutsideKit::shared(services::OutsideKit::Service::Weibo); kit && kit->isLoggedIn()) {
+  if (auto kit = services::OutsideKit::shared(services::OutsideKit::Service::Weibo);
+      kit && kit->isLoggedIn()) {
     kit->setListener(std::dynamic_pointer_cast<services::OutsideKit::Listener>(shared_from_this()));
-    kit->call("users/show.json", base::Dictionary::make({{"uid", kit->authorization()->userId}, {"method", "GET"}}));
+    kit->call("users/show.json",
+              base::Dictionary::make({{"uid", kit->authorization()->userId}, {"method", "GET"}}));
   }
 }
 
@@ -171,15 +178,17 @@ void ComplementInfoViewController::loadPlaces() {
 
 void ComplementInfoViewController::viewWillAppear(bool) {
   ZAPulledTips::sharedInstance()->setOffsetY(0);
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             kCategory);
+  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  ZEEngine::sharedInstance().removeDataObserver(self, kCategory);
+  ZEEngine::sharedInstance().addDataObserver(self, kCategory);
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false);
   shiftUnderStatusBar(*view());
 }
 
 void ComplementInfoViewController::viewWillDisappear(bool) {
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
   hideLoading();
 }
 
@@ -273,7 +282,8 @@ void ComplementInfoViewController::completeBirthdayPicker(int year, int month, i
   birthdayYear_ = static_cast<std::uint32_t>(year);
   birthdayMonth_ = static_cast<std::uint32_t>(month);
   birthdayDay_ = static_cast<std::uint32_t>(day);
-  birthdayInputField_->setText(std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day));
+  birthdayInputField_->setText(std::to_string(year) + "-" + std::to_string(month) + "-" +
+                               std::to_string(day));
   hidePanel(*changeBirthdayPanel_);
 }
 
@@ -361,6 +371,7 @@ void ComplementInfoViewController::onSubmitUserInfo() {
   args->set(ZAUpdateUserInfoData::kHometown, residentInputField_->text());
   if (userSelectedHeaderImage_)
     args->set(ZAUpdateUserInfoData::kLogo, base::Value(gfx::ImageObject::make(*userSelectedHeaderImage_)));
+  submitted_ = task;
   task->addToEngine();
   hideLoading();
   loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在提交");
@@ -373,7 +384,10 @@ void ComplementInfoViewController::hideLoading() {
   loadingView_.reset();
 }
 
-void ComplementInfoViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&) {
+void ComplementInfoViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  // The engine tells the sender and the category's observers: one answer, once.
+  if (!submitted_ || task != submitted_) return;
+  submitted_.reset();
   hideLoading();
   auto& configs = ZAConfigs::sharedInstance();
   if (auto me = configs.myUserInfo()) {
@@ -385,7 +399,10 @@ void ComplementInfoViewController::requestSuccessForTask(const std::shared_ptr<Z
   animationOut();
 }
 
-void ComplementInfoViewController::requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error& error) {
+void ComplementInfoViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                        const base::Error& error) {
+  if (!submitted_ || task != submitted_) return;
+  submitted_.reset();
   hideLoading();
   const base::Value& json = error.userInfo ? error.userInfo->get("errorJson") : base::Value();
   auto answer = json.dictionaryValue();

@@ -47,7 +47,9 @@ class ComplementInfoViewController : public ui::ViewController,
   // Validates in order; the first failing check posts its tip. False on failure.
   bool validateInputValue();
   // The cropped avatar photo the user chose; only it is uploaded.
-  void setUserSelectedHeaderImage(std::optional<gfx::Image> image) { userSelectedHeaderImage_ = std::move(image); }
+  void setUserSelectedHeaderImage(std::optional<gfx::Image> image) {
+    userSelectedHeaderImage_ = std::move(image);
+  }
 
   // --- Delegates ---
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
@@ -98,4 +100,5 @@ class ComplementInfoViewController : public ui::ViewController,
   base::DictionaryRef weiboProfile_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;
   std::string lastTip_;
+  std::shared_ptr<ZETask> submitted_;
 };

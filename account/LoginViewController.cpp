@@ -80,8 +80,8 @@ void LoginViewController::viewDidLoad() {
   tileBackground(*v);
 
   // The content under the bar; the error strip drops down from its top edge.
-  auto content = std::make_shared<ui::View>(
-      gfx::Rect(0, kBarHeight, width, v->bounds().height() - kBarHeight));
+  auto content =
+      std::make_shared<ui::View>(gfx::Rect(0, kBarHeight, width, v->bounds().height() - kBarHeight));
   content->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   content->setClipsToBounds(true);
   v->addSubview(content);
@@ -129,20 +129,24 @@ void LoginViewController::viewDidLoad() {
     return b;
   };
   registerBtn_ = bottom(10, "注册帐号");
-  registerBtn_->addTarget(this, [this](ui::Control&) { registerClicked(); }, ui::kTouchUpInside);
+  registerBtn_->addTarget(
+      this, [this](ui::Control&) { registerClicked(); }, ui::kTouchUpInside);
   forgetPasswordBtn_ = bottom(20 + (width - 30) / 2, "忘记密码");
-  forgetPasswordBtn_->addTarget(this, [this](ui::Control&) { findPasswordClicked(); }, ui::kTouchUpInside);
+  forgetPasswordBtn_->addTarget(
+      this, [this](ui::Control&) { findPasswordClicked(); }, ui::kTouchUpInside);
 
   sendUpdateBtn_ = optionButton({10, 186, 30, 30});
   sendUpdateBtn_->setSelected(true);
-  sendUpdateBtn_->addTarget(this, [this](ui::Control&) { sendUpdateButtonPressed(); }, ui::kTouchUpInside);
+  sendUpdateBtn_->addTarget(
+      this, [this](ui::Control&) { sendUpdateButtonPressed(); }, ui::kTouchUpInside);
   sendUpdateLabel_ = optionLabel({44, 186, width - 54, 30}, "告诉好友我在用桔瓦新版客户端");
   followZEBtn_ = optionButton({10, 220, 30, 30});
   followZEBtn_->setSelected(true);
-  followZEBtn_->addTarget(this, [this](ui::Control&) { followZEButtonPressed(); }, ui::kTouchUpInside);
+  followZEBtn_->addTarget(
+      this, [this](ui::Control&) { followZEButtonPressed(); }, ui::kTouchUpInside);
   followLabel_ = optionLabel({44, 220, width - 54, 30}, "关注桔瓦网官方帐号");
-  for (const auto& piece : std::initializer_list<ui::ViewRef>{sendUpdateBtn_, sendUpdateLabel_, followZEBtn_,
-                                                              followLabel_})
+  for (const auto& piece :
+       std::initializer_list<ui::ViewRef>{sendUpdateBtn_, sendUpdateLabel_, followZEBtn_, followLabel_})
     content->addSubview(piece);
 
   errorStrip_ = std::make_shared<ZATitleBarAlertView>(gfx::Rect(0, -37, 320, 37));
@@ -314,8 +318,8 @@ void LoginViewController::animationOut() { ZEFrameShell::shared().animationForLo
 bool LoginViewController::captchaViewControllerShouldValidateCode(ZACaptchaViewController&,
                                                                   const std::string& code,
                                                                   const std::string& rcode) {
-  loginOAuth_->doCaptchaLogin(trimmedBlanks(inputAccount_->text()), trimmedBlanks(inputPassword_->text()), rcode,
-                              code);
+  loginOAuth_->doCaptchaLogin(trimmedBlanks(inputAccount_->text()), trimmedBlanks(inputPassword_->text()),
+                              rcode, code);
   return true;
 }
 
@@ -373,7 +377,9 @@ void LoginViewController::backgroundClick() {
   inputPassword_->resignFirstResponder();
 }
 
-void LoginViewController::backButtonPressed() { dismissViewController(true, [] {}); }
+void LoginViewController::backButtonPressed() {
+  dismissViewController(true, [] {});
+}
 
 // --- Registration and password reset ---
 
@@ -393,8 +399,9 @@ void LoginViewController::registerClicked() {
 
 void LoginViewController::findPasswordClicked() {
   backgroundClick();
-  auto sheet = std::make_shared<ui::ActionSheet>("请选择帐号的注册方式以找回密码", this, "取消", "",
-                                                 std::vector<std::string>{"电子邮件", "手机号码", "联系我们"});
+  auto sheet =
+      std::make_shared<ui::ActionSheet>("请选择帐号的注册方式以找回密码", this, "取消", "",
+                                        std::vector<std::string>{"电子邮件", "手机号码", "联系我们"});
   sheet->setTag(2000);
   if (auto* window = ui::Application::shared().keyWindow()) sheet->showInView(*window);
 }
@@ -420,12 +427,15 @@ void LoginViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index
 }
 
 void LoginViewController::registerWebViewControllerRegisterSucc(RegisterWebViewController&,
-                                                                 const base::DictionaryRef& info) {
+                                                                const base::DictionaryRef& info) {
   if (info) {
-    inputAccount_->setText(info->get("account").isString() ? std::string(info->get("account").stringValue()) : std::string());
+    inputAccount_->setText(info->get("account").isString() ? std::string(info->get("account").stringValue())
+                                                           : std::string());
     saveLastEmail();
     auto& configs = ZAConfigs::sharedInstance();
-    auto text = [&](const char* key) { return info->get(key).isString() ? std::string(info->get(key).stringValue()) : std::string(); };
+    auto text = [&](const char* key) {
+      return info->get(key).isString() ? std::string(info->get(key).stringValue()) : std::string();
+    };
     if (configs.setupOAuthSuccesWithToken(text("oauth_token"), text("oauth_token_secret"), text("uid"))) {
       if (auto me = configs.myUserInfo()) {
         me->setIsSemiAccount(true);
@@ -433,7 +443,8 @@ void LoginViewController::registerWebViewControllerRegisterSucc(RegisterWebViewC
       }
       // Under the registration screen, so that its dismissal uncovers it.
       if (auto nav = loginNavigation()) {
-        if (auto complement = base::ClassRegistry::createAs<ui::ViewController>("ComplementInfoViewController"))
+        if (auto complement =
+                base::ClassRegistry::createAs<ui::ViewController>("ComplementInfoViewController"))
           nav->pushViewController(complement, false);
       }
     }
@@ -446,7 +457,9 @@ void LoginViewController::registerWebViewControllerRegisterSucc(RegisterWebViewC
     });
 }
 
-void LoginViewController::registerWebViewControllerCancel(RegisterWebViewController&) { dismissViewController(true); }
+void LoginViewController::registerWebViewControllerCancel(RegisterWebViewController&) {
+  dismissViewController(true);
+}
 
 // --- Profile completion ---
 

@@ -87,7 +87,9 @@ class LoginViewController : public ui::ViewController,
   ZATitleBarAlertView& errorStrip() { return *errorStrip_; }
   LoginRequest& loginOAuth() { return *loginOAuth_; }
   bool isSendingLoginRequest() const { return isSendingLoginRequest_; }
-  const std::shared_ptr<ZACaptchaViewController>& captchaViewController() const { return captchaViewController_; }
+  const std::shared_ptr<ZACaptchaViewController>& captchaViewController() const {
+    return captchaViewController_;
+  }
   const std::shared_ptr<ui::ProgressHUD>& loadingView() const { return loadingView_; }
 
  private:

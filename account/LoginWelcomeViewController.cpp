@@ -83,19 +83,26 @@ void LoginWelcomeViewController::viewDidLoad() {
   loginButton_->setFont(gfx::Font::boldSystemFont(18));
   loginButton_->titleLabel().setShadowOffset({0, 1});
   loginButton_->setTitleShadowColor(gfx::Color::rgba(0, 0, 0, 0.5));
-  loginButton_->addTarget(this, [this](ui::Control&) { loginButtonPressed(); }, ui::kTouchUpInside);
+  loginButton_->addTarget(
+      this, [this](ui::Control&) { loginButtonPressed(); }, ui::kTouchUpInside);
   v->addSubview(loginButton_);
-  auto kitButton = [&](double x, const std::string& name) {
+  auto kitButton = [&](double x, const std::string& name, const std::string& title) {
     auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, kitY, 136, 43));
-    b->setImage(image("landed_btn_" + name + "@2x.png"));
-    b->setImage(image("landed_btn_" + name + "_pressed@2x.png"), ui::kStateHighlighted);
+    b->setBackgroundImage(image("landed_btn_" + name + "@2x.png"));
+    b->setBackgroundImage(image("landed_btn_" + name + "_pressed@2x.png"), ui::kStateHighlighted);
+    b->setTitle(title);
+    b->setTitleColor(gfx::Color::white());
+    b->setFont(gfx::Font::boldSystemFont(16));
+    b->setTitleEdgeInsets({0, 30, 0, 0});
     v->addSubview(b);
     return b;
   };
-  qqButton_ = kitButton(20, "qq");
-  qqButton_->addTarget(this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
-  weiboButton_ = kitButton(164, "weibo");
-  weiboButton_->addTarget(this, [this](ui::Control&) { weiboButtonPressed(); }, ui::kTouchUpInside);
+  qqButton_ = kitButton(20, "qq", "QQ登录");
+  qqButton_->addTarget(
+      this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
+  weiboButton_ = kitButton(164, "weibo", "微博登录");
+  weiboButton_->addTarget(
+      this, [this](ui::Control&) { weiboButtonPressed(); }, ui::kTouchUpInside);
 
   loginAnimationView_->setUIWithBgImg(image(bgImgArray_[0]), image(picImgArray_[0]), image(txtImgArray_[0]));
   loginViewController_ = std::make_shared<LoginViewController>();
@@ -118,7 +125,8 @@ void LoginWelcomeViewController::startAnimation() {
   showPage(currentAnimationIndex_, true);
   auto& loop = base::RunLoop::main();
   loop.cancelCalls(this, kStartAnimation);
-  loop.callLater(this, kSlideSeconds, [this] { startAnimation(); }, kStartAnimation);
+  loop.callLater(
+      this, kSlideSeconds, [this] { startAnimation(); }, kStartAnimation);
 }
 
 std::shared_ptr<ui::ViewController> LoginWelcomeViewController::loginViewController() const {
@@ -166,10 +174,11 @@ void LoginWelcomeViewController::kitDidLogIn(services::OutsideKit& kit) {
     auto expiry = expiryDate(a->expirationDate);
     loginRequest_->doQQLoginToken(a->accessToken, a->userId,
                                   expiry ? LoginRequest::dateDescription(*expiry) : a->expirationDate);
-    ZAKitAuthorization::write(ZAKitAuthorization::kQQAuthData,
-                              base::Dictionary::make({{ZAKitAuthorization::kAccessTokenKey, a->accessToken},
-                                                      {ZAKitAuthorization::kExpirationDateKey, a->expirationDate},
-                                                      {ZAKitAuthorization::kOpenId, a->userId}}));
+    ZAKitAuthorization::write(
+        ZAKitAuthorization::kQQAuthData,
+        base::Dictionary::make({{ZAKitAuthorization::kAccessTokenKey, a->accessToken},
+                                {ZAKitAuthorization::kExpirationDateKey, a->expirationDate},
+                                {ZAKitAuthorization::kOpenId, a->userId}}));
   } else if (kit.service() == Kit::Service::Weibo) {
     showLoading();
     auto stored = base::Dictionary::make({{ZAKitAuthorization::kAccessTokenKey, a->accessToken},
@@ -182,7 +191,8 @@ void LoginWelcomeViewController::kitDidLogIn(services::OutsideKit& kit) {
   }
 }
 
-void LoginWelcomeViewController::kitDidNotLogIn(services::OutsideKit& kit, services::OutsideKit::Failure failure) {
+void LoginWelcomeViewController::kitDidNotLogIn(services::OutsideKit& kit,
+                                                services::OutsideKit::Failure failure) {
   if (failure == Kit::Failure::NotInstalled) alert(kit.notInstalledMessage());
 }
 

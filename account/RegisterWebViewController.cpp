@@ -48,13 +48,13 @@ void RegisterWebViewController::viewDidLoad() {
   auto v = view();
   v->setBackgroundColor(gfx::Color::white());
   const double width = v->bounds().width();
-  webView_ = std::make_shared<ui::WebView>(
-      gfx::Rect(0, kBarHeight, width, v->bounds().height() - kBarHeight));
+  webView_ =
+      std::make_shared<ui::WebView>(gfx::Rect(0, kBarHeight, width, v->bounds().height() - kBarHeight));
   webView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   webView_->setDelegate(this);
   v->addSubview(webView_);
-  v->addSubview(redBar(width, titleLabel("注册"), imageBarButton("global_btn_cancel@2x.png", [this] { cancel(); }),
-                       nullptr));
+  v->addSubview(redBar(width, titleLabel("注册"),
+                       imageBarButton("global_btn_cancel@2x.png", [this] { cancel(); }), nullptr));
 }
 
 void RegisterWebViewController::viewWillAppear(bool) {
@@ -81,7 +81,8 @@ bool RegisterWebViewController::shouldStartLoad(ui::WebView& web, const ui::WebR
   // only with the account's uid.
   if (!isTrustedPage(web.requestURL())) return false;
   std::size_t q = request.url.find('?');
-  base::DictionaryRef info = q == std::string::npos ? nullptr : Utils::parseURLKeyValues(request.url.substr(q + 1));
+  base::DictionaryRef info =
+      q == std::string::npos ? nullptr : Utils::parseURLKeyValues(request.url.substr(q + 1));
   if (info && info->empty()) info = nullptr;
   if (info && !(info->get("uid").isString() && !info->get("uid").stringValue().empty())) return false;
   if (delegate_) delegate_->registerWebViewControllerRegisterSucc(*this, info);

@@ -19,7 +19,7 @@ class RegisterWebViewDelegate {
   virtual ~RegisterWebViewDelegate() = default;
   // userInfo: the signal's query, or null for a signal without one.
   virtual void registerWebViewControllerRegisterSucc(RegisterWebViewController&,
-                                                      const base::DictionaryRef& userInfo) = 0;
+                                                     const base::DictionaryRef& userInfo) = 0;
   virtual void registerWebViewControllerCancel(RegisterWebViewController&) = 0;
 };
 

@@ -70,7 +70,8 @@ void ZACaptchaViewController::viewDidLoad() {
   refreshImgBtn_->setTitle("换一张");
   refreshImgBtn_->setTitleColor(gfx::Color::hex(0x397CBF));
   refreshImgBtn_->setFont(gfx::Font::systemFont(15));
-  refreshImgBtn_->addTarget(this, [this](ui::Control&) { refreshCaptchaImgClicked(); }, ui::kTouchUpInside);
+  refreshImgBtn_->addTarget(
+      this, [this](ui::Control&) { refreshCaptchaImgClicked(); }, ui::kTouchUpInside);
   v->addSubview(refreshImgBtn_);
 
   auto inputBg = std::make_shared<ui::ImageView>(gfx::Rect(20, 140, 280, 44));
@@ -112,8 +113,8 @@ void ZACaptchaViewController::fetchCaptchaImage() {
     auto self = weak.lock();
     if (!self) return;
     const std::string& bytes = request->responseData();
-    auto picture = gfx::Image::decode(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    auto picture =
+        gfx::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!picture || !self->captchaImageView_) return;  // no picture: the old one stays
     self->captchaImageView_->setImage(*picture);
     self->inputView_->becomeFirstResponder();

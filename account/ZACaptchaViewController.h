@@ -34,10 +34,9 @@ class ZACaptchaViewControllerDelegate {
 class ZACaptchaViewController : public ui::ViewController, public ui::TextFieldDelegate {
  public:
   // Made, given the three values, and presented modally (animated) by `from`.
-  static std::shared_ptr<ZACaptchaViewController> presentFromController(ui::ViewController& from,
-                                                                        const std::string& captchaImgUrl,
-                                                                        const std::string& rcode,
-                                                                        ZACaptchaViewControllerDelegate* delegate);
+  static std::shared_ptr<ZACaptchaViewController> presentFromController(
+      ui::ViewController& from, const std::string& captchaImgUrl, const std::string& rcode,
+      ZACaptchaViewControllerDelegate* delegate);
   static bool captchaViewControllerIsPresented();
 
   ~ZACaptchaViewController() override;

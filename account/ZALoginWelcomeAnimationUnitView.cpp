@@ -48,7 +48,8 @@ void ZALoginWelcomeAnimationUnitView::resetUI(bool animated) {
   textTopScrollView_->setContentOffset({120, 0}, animated);
 }
 
-void ZALoginWelcomeAnimationUnitView::showChangeAnimationWithBgImg(const gfx::Image& bg, const gfx::Image& pic,
+void ZALoginWelcomeAnimationUnitView::showChangeAnimationWithBgImg(const gfx::Image& bg,
+                                                                   const gfx::Image& pic,
                                                                    const gfx::Image& txt, bool next) {
   auto copy = [this](const gfx::Image& image, const gfx::Rect& frame, ui::ContentMode mode) {
     auto view = std::make_shared<ui::ImageView>(frame);
@@ -65,7 +66,10 @@ void ZALoginWelcomeAnimationUnitView::showChangeAnimationWithBgImg(const gfx::Im
                      textTopImageView_->contentMode());
   const double out = next ? -w : w;
   ui::Animation::animate(
-      1.0, [&] { oldPic->setFrame({out, 0, picFrame.width(), picFrame.height()}); },
+      1.0,
+      [&] {
+        oldPic->setFrame({out, 0, picFrame.width(), picFrame.height()});
+      },
       [oldBg, oldPic](bool) {
         oldBg->removeFromSuperview();
         oldPic->removeFromSuperview();

@@ -27,7 +27,8 @@ std::string ZAUpdateUserInfoData::innerPath(const base::DictionaryRef& args) {
   auto arg = [&](const char* key) -> const base::Value& { return args->get(key); };
   // Every value is escaped: the name and the residence are the user's text, and
   // none may add arguments of its own to the call.
-  return "/capi/rest.php?&method=account.fillUserInfo&uid=&real_name=" + Utils::urlEncodeString(std::string_view(text(arg(kRealname)))) +
+  return "/capi/rest.php?&method=account.fillUserInfo&uid=&real_name=" +
+         Utils::urlEncodeString(std::string_view(text(arg(kRealname)))) +
          "&gender=" + Utils::urlEncodeString(std::string_view(number(arg(kGender)))) +
          "&hometown=" + Utils::urlEncodeString(std::string_view(text(arg(kHometown)))) +
          "&year=" + Utils::urlEncodeString(std::string_view(number(arg(kYear)))) +
@@ -35,15 +36,18 @@ std::string ZAUpdateUserInfoData::innerPath(const base::DictionaryRef& args) {
          "&day=" + Utils::urlEncodeString(std::string_view(number(arg(kDay))));
 }
 
-std::shared_ptr<ZEDataRequest> ZAUpdateUserInfoData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAUpdateUserInfoData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAProjectData::getDataRequestForTask(task);
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   request->setHttpMethod(ZEDataRequest::kHttpPost);
   request->setRequestApi("/mobile/agent3.json");
   request->setTask(task);
-  request->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL(innerPath(task->argDict()), 1));
+  request->requestParams()->set("rurl",
+                                ZAUtils_URL::sharedInstance().convertTo20URL(innerPath(task->argDict()), 1));
   if (auto logo = std::dynamic_pointer_cast<gfx::ImageObject>(task->argDict()->get(kLogo).objectValue()))
-    request->imageParams()->set("upload_img", base::Value(gfx::ImageObject::make(logo->image().orientedUp())));
+    request->imageParams()->set("upload_img",
+                                base::Value(gfx::ImageObject::make(logo->image().orientedUp())));
   return request;
 }
 

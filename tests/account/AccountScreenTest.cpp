@@ -1,5 +1,6 @@
 #include "AccountScreenTest.h"
 
+#include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "frame/ZAPulledTips.h"
 #include "platform/ui/AlertView.h"
@@ -9,6 +10,7 @@ namespace account_test {
 
 void AccountScreenTest::SetUp() {
   EngineSandboxTest::SetUp();
+  ZAConfigs::sharedInstance().setWebHostStr(server_->baseUrl());
   ui::Animation::setEnabled(false);
   window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   window_->makeKeyAndVisible();

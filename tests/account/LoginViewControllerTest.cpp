@@ -44,7 +44,8 @@ TEST_F(LoginViewControllerTest, EmptyFieldsAreRefusedBeforeAnythingIsSent) {
     const char* account;
     const char* password;
     const char* message;
-  } cases[] = {{"", "x", "请输入帐号"}, {" \t ", "x", "请输入帐号"}, {"demo@tavelo.test", "  ", "请输入密码"}};
+  } cases[] = {
+      {"", "x", "请输入帐号"}, {" \t ", "x", "请输入帐号"}, {"demo@tavelo.test", "  ", "请输入密码"}};
   for (const auto& c : cases) {
     login(*screen, c.account, c.password);
     EXPECT_FALSE(screen->isSendingLoginRequest()) << c.message;
@@ -174,7 +175,8 @@ TEST_F(LoginViewControllerTest, ARetryLostInTransportClosesTheCaptchaWithTheNetw
   ZAConfigs::sharedInstance().setApiHostStr("http://127.0.0.1:1");
   captcha->inputView().setText(sandbox::SandboxServer::kCaptchaCode);
   captcha->onCompleteInput();
-  ASSERT_TRUE(waitFor([&] { return !screen->captchaViewController() && !screen->presentedViewController(); }));
+  ASSERT_TRUE(
+      waitFor([&] { return !screen->captchaViewController() && !screen->presentedViewController(); }));
   EXPECT_FALSE(captcha->loadingView());
   EXPECT_EQ(screen->errorStrip().errStr(), "当前网络不可用");
 }
@@ -182,8 +184,8 @@ TEST_F(LoginViewControllerTest, ARetryLostInTransportClosesTheCaptchaWithTheNetw
 // A half-made answer to a retry used to leave the captcha over profile completion.
 TEST_F(LoginViewControllerTest, AHalfMadeRetryClosesTheCaptchaAndOpensCompletion) {
   auto screen = present();
-  screen->requestOver(8000, 0,
-                      base::Dictionary::make({{"rcode", "r1"}, {"captcha_url", server_->baseUrl() + "/none.png"}}));
+  screen->requestOver(
+      8000, 0, base::Dictionary::make({{"rcode", "r1"}, {"captcha_url", server_->baseUrl() + "/none.png"}}));
   ASSERT_TRUE(screen->captchaViewController());
   base::RunLoop::main().runUntilIdle();  // the presentation ends
   // A second demand while it is up opens no other.
