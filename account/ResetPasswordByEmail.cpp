@@ -46,7 +46,8 @@ void ResetPasswordByEmail::viewDidLoad() {
   emailAddressTextField_->setReturnKeyType(ui::ReturnKeyType::Send);
   emailAddressTextField_->setDelegate(this);
   v->addSubview(emailAddressTextField_);
-  btnOK_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(10, kBarHeight + 80, width - 20, 40));
+  btnOK_ =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(10, kBarHeight + 80, width - 20, 40));
   btnOK_->setBackgroundImage(stretchable("guide_btn_red@2x.png", 18, 0));
   btnOK_->setBackgroundImage(stretchable("guide_btn_red_pressed@2x.png", 18, 0), ui::kStateHighlighted);
   btnOK_->setTitle("发送新密码");
@@ -54,7 +55,8 @@ void ResetPasswordByEmail::viewDidLoad() {
   btnOK_->setTitleColor(gfx::Color::rgba(1, 1, 1, 0.5), ui::kStateDisabled);
   btnOK_->setFont(gfx::Font::boldSystemFont(17));
   btnOK_->setEnabled(false);
-  btnOK_->addTarget(this, [this](ui::Control&) { actionOK(); }, ui::kTouchUpInside);
+  btnOK_->addTarget(
+      this, [this](ui::Control&) { actionOK(); }, ui::kTouchUpInside);
   v->addSubview(btnOK_);
   v->addSubview(redBar(width, titleLabel("电子邮件"),
                        imageBarButton("global_btn_cancel@2x.png", [this] { cancel(); }), nullptr));
@@ -68,7 +70,8 @@ void ResetPasswordByEmail::viewWillAppear(bool) {
 }
 
 void ResetPasswordByEmail::viewWillDisappear(bool) {
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void ResetPasswordByEmail::postTip(const std::string& text, float delay) {

@@ -24,7 +24,8 @@ class ResetPasswordByEmail : public ui::ViewController, public ZEDataObserver, p
 
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-  bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
+  bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                              const std::string& replacement) override;
   bool textFieldShouldReturn(ui::TextField&) override;
 
   void viewDidLoad() override;

@@ -1,8 +1,8 @@
 #include "account/ResetPasswordByOthers.h"
 
 #include "account/AccountViews.h"
-#include "platform/base/Clock.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
 #include "platform/base/TimeZone.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -38,7 +38,8 @@ void ResetPasswordByOthers::viewDidLoad() {
   note->setTextColor(gfx::Color::hex(0x555555));
   note->setText("客服时间：每天 10:00 - 18:00（北京时间）");
   v->addSubview(note);
-  btnCallService_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(20, kBarHeight + 76, width - 40, 40));
+  btnCallService_ =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(20, kBarHeight + 76, width - 40, 40));
   btnCallService_->setTitle(hotlineTitle());
   btnCallService_->setTitle("服务时间已过，请稍后再回来", ui::kStateDisabled);
   btnCallService_->setTitleColor(gfx::Color::white());
@@ -47,11 +48,13 @@ void ResetPasswordByOthers::viewDidLoad() {
   if (isServiceTime(base::Date(base::Clock::wallSeconds()))) {
     btnCallService_->setEnabled(true);
     btnCallService_->setBackgroundImage(stretchable("guide_btn_red@2x.png", 18, 18));
-    btnCallService_->setBackgroundImage(stretchable("guide_btn_red_pressed@2x.png", 18, 18), ui::kStateHighlighted);
+    btnCallService_->setBackgroundImage(stretchable("guide_btn_red_pressed@2x.png", 18, 18),
+                                        ui::kStateHighlighted);
   } else {
     btnCallService_->setEnabled(false);
   }
-  btnCallService_->addTarget(this, [this](ui::Control&) { actionCallService(); }, ui::kTouchUpInside);
+  btnCallService_->addTarget(
+      this, [this](ui::Control&) { actionCallService(); }, ui::kTouchUpInside);
   v->addSubview(btnCallService_);
   v->addSubview(redBar(width, titleLabel("联系我们"),
                        imageBarButton("global_btn_cancel@2x.png", [this] { cancel(); }), nullptr));

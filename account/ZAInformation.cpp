@@ -24,7 +24,9 @@ std::shared_ptr<ZAInformation> ZAInformation::sharedInstance() {
   return *instance;
 }
 
-std::string ZAInformation::platform() { return base::DeviceInfo::machine() + base::DeviceInfo::systemVersion(); }
+std::string ZAInformation::platform() {
+  return base::DeviceInfo::machine() + base::DeviceInfo::systemVersion();
+}
 
 std::string ZAInformation::osInformation() {
   struct utsname names {};
@@ -34,7 +36,8 @@ std::string ZAInformation::osInformation() {
 
 std::string ZAInformation::innerPath() const {
   char position[96];
-  std::snprintf(position, sizeof position, "&lat=%f&lng=%f", static_cast<double>(lat_), static_cast<double>(lng_));
+  std::snprintf(position, sizeof position, "&lat=%f&lng=%f", static_cast<double>(lat_),
+                static_cast<double>(lng_));
   return "/capi/rest.php?&method=stat.statClientLogin&language=中文&device=" + platform() +
          "&ostype=" + osInformation() + position;
 }

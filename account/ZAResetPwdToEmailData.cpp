@@ -14,11 +14,13 @@ namespace {
 }  // namespace
 
 std::shared_ptr<ZAResetPwdToEmailData> ZAResetPwdToEmailData::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAResetPwdToEmailData>(std::make_shared<ZAResetPwdToEmailData>());
+  static auto* instance =
+      new std::shared_ptr<ZAResetPwdToEmailData>(std::make_shared<ZAResetPwdToEmailData>());
   return *instance;
 }
 
-std::shared_ptr<ZEDataRequest> ZAResetPwdToEmailData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAResetPwdToEmailData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAProjectData::getDataRequestForTask(task);
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   request->setHttpMethod(ZEDataRequest::kHttpPost);
@@ -26,6 +28,7 @@ std::shared_ptr<ZEDataRequest> ZAResetPwdToEmailData::getDataRequestForTask(cons
   request->setRequestUrl(ZAConfigs::sharedInstance().apiHostStr() + "/users/sendpwd");
   request->requestParams()->set("appid", kAppId);
   const base::Value& email = task->argDict()->get(kEmail);
-  request->requestParams()->set("username", email.isString() ? std::string(email.stringValue()) : std::string());
+  request->requestParams()->set("username",
+                                email.isString() ? std::string(email.stringValue()) : std::string());
   return request;
 }

@@ -81,7 +81,8 @@ bool signInThroughLoginScreen(ShotsWalk& w, const std::string& account, const st
 std::vector<ShotStep> accountShotSteps() {
   std::vector<ShotStep> steps;
   steps.push_back({"login", ShotStep::kSignedOut, [](ShotsWalk& w) {
-                     return openLogin(w) ? ShotStep::kShoot : w.skip("login", "the login screen did not open");
+                     return openLogin(w) ? ShotStep::kShoot
+                                         : w.skip("login", "the login screen did not open");
                    }});
   // The captcha dialogue of its own challenge, with the picture from the web host.
   steps.push_back({"captcha", ShotStep::kSignedOut,
@@ -102,7 +103,8 @@ std::vector<ShotStep> accountShotSteps() {
                      if (!login) return w.skip("register", "the login screen did not open");
                      auto page = std::make_shared<RegisterWebViewController>();
                      login->presentViewController(page, false);
-                     waitUntil([&] { return page->webView() && !page->webView()->isLoading(); }, 10);
+                     waitUntil([&] { return page->webView() && page->webView()->title() == "注册桔瓦网"; },
+                               10);
                      w.settle();
                      return ShotStep::kShoot;
                    },
@@ -114,7 +116,8 @@ std::vector<ShotStep> accountShotSteps() {
                    [](ShotsWalk& w) {
                      auto nav = w.shell().loginNavigation();
                      if (auto* screen = welcome(w))
-                       if (auto login = screen->loginViewController(); login && login->presentingViewController())
+                       if (auto login = screen->loginViewController();
+                           login && login->presentingViewController())
                          screen->dismissViewController(false);
                      auto form = std::make_shared<ComplementInfoViewController>();
                      nav->pushViewController(form, false);

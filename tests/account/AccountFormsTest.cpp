@@ -27,7 +27,8 @@ TEST(RegisterPageTest, PageAddressAndTrustedPages) {
   ZAConfigs::resetSharedInstance();
   ZAConfigs::sharedInstance().setApiHostStr("http://127.0.0.1:8111");
   std::string web = ZAConfigs::sharedInstance().webHostStr();
-  EXPECT_EQ(RegisterWebViewController::registerPageUrl("03502vudodivodaza"), web + "/reg/reg_client.php?id=ze-03502");
+  EXPECT_EQ(RegisterWebViewController::registerPageUrl("03502vudodivodaza"),
+            web + "/reg/reg_client.php?id=ze-03502");
   EXPECT_EQ(RegisterWebViewController::registerPageUrl("03502"), web + "/reg/reg_client.php?");
   struct Case {
     std::string page;
@@ -40,7 +41,8 @@ TEST(RegisterPageTest, PageAddressAndTrustedPages) {
       {"http://127.0.0.1:8111@evil.test/reg/reg_done.php", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(RegisterWebViewController::isTrustedPage(c.page), c.trusted) << c.page;
+  for (const auto& c : cases)
+    EXPECT_EQ(RegisterWebViewController::isTrustedPage(c.page), c.trusted) << c.page;
   ZAConfigs::resetSharedInstance();
 }
 
@@ -57,9 +59,10 @@ class RegisterTest : public AccountScreenTest {
     ASSERT_TRUE(waitFor([&] { return page_->webView()->title() == "注册桔瓦网"; }));
   }
   bool signal(const std::string& query) {
-    return page_->shouldStartLoad(*page_->webView(),
-                                  {std::string(RegisterWebViewController::kSignalScheme) + "://registerAutoLogin?" + query},
-                                  ui::WebNavigationType::LinkClicked);
+    return page_->shouldStartLoad(
+        *page_->webView(),
+        {std::string(RegisterWebViewController::kSignalScheme) + "://registerAutoLogin?" + query},
+        ui::WebNavigationType::LinkClicked);
   }
   std::shared_ptr<LoginViewController> login_;
   std::shared_ptr<RegisterWebViewController> page_;
@@ -69,7 +72,8 @@ class RegisterTest : public AccountScreenTest {
 // session and profile completion waits under the closing page.
 TEST_F(RegisterTest, TheServicesPageSignsInAHalfMadeAccount) {
   openRegistration();
-  page_->webView()->stringByEvaluatingJavaScriptFromString("window.location.href = document.getElementById('register').href");
+  page_->webView()->stringByEvaluatingJavaScriptFromString(
+      "window.location.href = document.getElementById('register').href");
   ASSERT_TRUE(waitFor([] { return ZAConfigs::sharedInstance().uid().has_value(); }));
   EXPECT_TRUE(ZAConfigs::sharedInstance().myUserInfo()->isSemiAccount());
   EXPECT_FALSE(ZAConfigs::sharedInstance().logined()) << "half-made counts as signed out";
@@ -96,9 +100,9 @@ TEST_F(RegisterTest, SignalsFromOtherPagesOrWithoutUidAreRefused) {
   // Other schemes and hosts load like any page.
   EXPECT_TRUE(page_->shouldStartLoad(*page_->webView(), {"extern://registerAutoLogin?uid=7"},
                                      ui::WebNavigationType::LinkClicked));
-  EXPECT_TRUE(page_->shouldStartLoad(*page_->webView(),
-                                     {std::string(RegisterWebViewController::kSignalScheme) + "://other?uid=7"},
-                                     ui::WebNavigationType::LinkClicked));
+  EXPECT_TRUE(page_->shouldStartLoad(
+      *page_->webView(), {std::string(RegisterWebViewController::kSignalScheme) + "://other?uid=7"},
+      ui::WebNavigationType::LinkClicked));
 }
 
 // --- Password reset ---
@@ -107,8 +111,9 @@ TEST(ResetPasswordTest, EmailAddressesAreMatchedWhole) {
   struct Case {
     const char* text;
     bool valid;
-  } cases[] = {{"a@b.cn", true},       {"user.name+x@mail.example.com", true}, {"a@localhost", false},
-               {"见 a@b.cn 吧", false}, {"a@b.toolongtld", false},            {"", false}};
+  } cases[] = {{"a@b.cn", true},          {"user.name+x@mail.example.com", true},
+               {"a@localhost", false},    {"见 a@b.cn 吧", false},
+               {"a@b.toolongtld", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(ResetPasswordByEmail::isEmailAddress(c.text), c.valid) << c.text;
 }
 
@@ -204,7 +209,8 @@ TEST_F(ComplementTest, ValidationStopsAtTheFirstFailure) {
   EXPECT_EQ(form_->birthdayInputField().text(), "");
   form_->completeBirthdayPicker(1990, 3, 7);
   EXPECT_EQ(form_->birthdayInputField().text(), "1990-3-7");
-  EXPECT_FALSE(form_->textFieldShouldBeginEditing(form_->birthdayInputField())) << "no keyboard for the birthday";
+  EXPECT_FALSE(form_->textFieldShouldBeginEditing(form_->birthdayInputField()))
+      << "no keyboard for the birthday";
   EXPECT_TRUE(form_->birthdayPanelShown());
 }
 

@@ -103,14 +103,16 @@ TEST_F(LoginWelcomeKitTest, QQSignInLogsInAndPostsNothing) {
   EXPECT_TRUE(kit->calls.empty());
   auto stored = ZAKitAuthorization::read(ZAKitAuthorization::kQQAuthData);
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->get(ZAKitAuthorization::kAccessTokenKey).stringValue(), sandbox::SandboxServer::kKitToken);
+  EXPECT_EQ(stored->get(ZAKitAuthorization::kAccessTokenKey).stringValue(),
+            sandbox::SandboxServer::kKitToken);
   EXPECT_EQ(stored->get(ZAKitAuthorization::kOpenId).stringValue(), "kit-user-7");
 }
 
 // A Weibo sign-in of a half-made account stays on the login navigation with
 // profile completion on top; a refused one shows nothing and changes nothing.
 TEST_F(LoginWelcomeKitTest, WeiboSignInsHalfMadeAndRefused) {
-  auto half = std::make_shared<DoubleKit>(OutsideKit::Service::Weibo, sandbox::SandboxServer::kHalfMadeKitToken);
+  auto half =
+      std::make_shared<DoubleKit>(OutsideKit::Service::Weibo, sandbox::SandboxServer::kHalfMadeKitToken);
   OutsideKit::setShared(OutsideKit::Service::Weibo, half);
   ASSERT_TRUE(window_->tapView(welcome_->weiboButton()));
   ASSERT_TRUE(waitFor([&] { return navigation_->viewControllers().size() == 2; }));
