@@ -60,6 +60,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::menuRow("friends", 6),
         ShotStep::menuRow("apps", 7),
         ShotStep::main("settings", "ZASystemSettingController"),
+        ShotStep::push("push-settings", "ZASystemSettingPushController"),
+        ShotStep::push("binding", "ZASystemSettingSNSViewController"),
+        ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
     };
     for (auto& step : signedIn) steps.push_back(std::move(step));
     // The create menu and the composers.

@@ -83,7 +83,7 @@ class ZEAppDelegate : public base::Object,
   // --- Login and logout ---
   void useDidLogin();
   void animationForLogined() override;
-  void requestLogout();
+  void requestLogout() override;
   void animationDidStop(const std::string& name, bool finished, const std::any& context) override;
 
   // --- Shell operations (ZEFrameShell) ---

@@ -37,6 +37,8 @@ class ZEFrameShell {
   virtual void pushMainWidget(const std::string& /*uuid*/, const base::Value& /*data*/) {}
   // The centre container, over which application-wide screens (the outbox) are presented.
   virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
+  // Signs the user out as the shell does (the settings screen's logout).
+  virtual void requestLogout() {}
 
   // The push device token's text (empty before the platform gave one).
   virtual std::string pushTokenString() const { return {}; }

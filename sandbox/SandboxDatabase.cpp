@@ -162,6 +162,7 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
        exec(
            "CREATE TABLE IF NOT EXISTS install_pings ("
            " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);");
+  ok = ok && createSettingsTables();
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -564,6 +565,85 @@ bool SandboxDatabase::seedDemoWorld() {
   ok = FeedWorld::seed(*this) && ok;
   ok = ComposeRoutes::seed(*this) && ok;
   return ok;
+}
+
+// ---- Client settings ----
+
+bool SandboxDatabase::createSettingsTables() {
+  return exec("CREATE TABLE IF NOT EXISTS push_tokens (uid INTEGER PRIMARY KEY, token TEXT NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS push_configs ("
+             " uid INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (uid, key));") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS feedbacks (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, content "
+             "TEXT NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS client_versions ("
+             " cid INTEGER PRIMARY KEY, version TEXT NOT NULL, tip TEXT NOT NULL, download TEXT NOT NULL);");
+}
+
+bool SandboxDatabase::setPushToken(std::int64_t uid, const std::string& token) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR REPLACE INTO push_tokens (uid, token) VALUES (?1, ?2)");
+  return s.bind(1, uid).bind(2, token).run();
+}
+
+std::optional<std::string> SandboxDatabase::pushToken(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT token FROM push_tokens WHERE uid = ?1");
+  s.bind(1, uid);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
+bool SandboxDatabase::setPushConfig(std::int64_t uid, const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR REPLACE INTO push_configs (uid, key, value) VALUES (?1, ?2, ?3)");
+  return s.bind(1, uid).bind(2, key).bind(3, value).run();
+}
+
+std::vector<std::pair<std::string, std::string>> SandboxDatabase::pushConfig(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, std::string>> out;
+  Statement s(db_, "SELECT key, value FROM push_configs WHERE uid = ?1 ORDER BY key");
+  s.bind(1, uid);
+  while (s.step()) out.emplace_back(s.text(0), s.text(1));
+  return out;
+}
+
+bool SandboxDatabase::addFeedback(std::int64_t uid, const std::string& content) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO feedbacks (uid, content) VALUES (?1, ?2)");
+  return s.bind(1, uid).bind(2, content).run();
+}
+
+std::vector<std::string> SandboxDatabase::feedbacks(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  Statement s(db_, "SELECT content FROM feedbacks WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step()) out.push_back(s.text(0));
+  return out;
+}
+
+bool SandboxDatabase::setClientVersion(const ClientVersionRow& row) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT OR REPLACE INTO client_versions (cid, version, tip, download) VALUES (?1, ?2, ?3, ?4)");
+  return s.bind(1, row.cid).bind(2, row.version).bind(3, row.tip).bind(4, row.download).run();
+}
+
+bool SandboxDatabase::clearClientVersions() {
+  std::lock_guard lock(mutex_);
+  return exec("DELETE FROM client_versions;");
+}
+
+std::vector<ClientVersionRow> SandboxDatabase::clientVersions() {
+  std::lock_guard lock(mutex_);
+  std::vector<ClientVersionRow> out;
+  Statement s(db_, "SELECT cid, version, tip, download FROM client_versions ORDER BY cid");
+  while (s.step()) out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3)});
+  return out;
 }
 
 }  // namespace sandbox

@@ -111,6 +111,14 @@ struct TokenRow {
   std::int64_t uid = 0;
 };
 
+// A client version that the upgrade check offers ("cid" 2 is the phone client's).
+struct ClientVersionRow {
+  std::int64_t cid = 0;
+  std::string version;
+  std::string tip;
+  std::string download;
+};
+
 class SandboxDatabase {
  public:
   SandboxDatabase() = default;
@@ -177,8 +185,21 @@ class SandboxDatabase {
   std::vector<InstallPingRow> installPings();
   std::vector<InstantLineRow> instantLines();
 
+  // Client settings: the push token and configuration last sent, feedback
+  // messages, and the client versions the upgrade check offers.
+  bool setPushToken(std::int64_t uid, const std::string& token);
+  std::optional<std::string> pushToken(std::int64_t uid);
+  bool setPushConfig(std::int64_t uid, const std::string& key, const std::string& value);
+  std::vector<std::pair<std::string, std::string>> pushConfig(std::int64_t uid);
+  bool addFeedback(std::int64_t uid, const std::string& content);
+  std::vector<std::string> feedbacks(std::int64_t uid);
+  bool setClientVersion(const ClientVersionRow& row);
+  bool clearClientVersions();
+  std::vector<ClientVersionRow> clientVersions();
+
  private:
   bool exec(const char* sql);
+  bool createSettingsTables();
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -24,6 +24,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
@@ -462,6 +463,7 @@ bool SandboxServer::open(std::string* error) {
   FeedRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
+  SettingsRoutes::install(*this);
   return true;
 }
 

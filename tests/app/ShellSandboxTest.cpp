@@ -120,12 +120,10 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
-  // A step whose screen is not registered takes no picture and says so.
-  if (!ZENavigationController::widgetInfo("ZASystemSettingController")) {
-    EXPECT_NE(result.err.find("settings skipped: no screen is registered as ZASystemSettingController"),
-              std::string::npos)
-        << result.err;
-  }
+  // The settings screens, opened from their rows' registry ids.
+  for (const char* name : {"settings", "push-settings", "feedback"})
+    EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
+                                                                                    << result.err;
 
   // Signed in now: a second walk starts at the home screen.
   testing_support::TempDir again;

@@ -81,6 +81,9 @@ void ShellTest::SetUp() {
   ui::Application::shared().reset();
   ui::StatusBarOverlay::shared().reset();
   base::UsageReport::clear();
+  // The reminders' manager is built; the shell's tests still only see what the
+  // shell asks of it, so the recorder takes its name over the real one.
+  base::ClassRegistry::add<TestLocalPush>("ZALocalPushManager");
   ZENamedService::purgeAll();
   ZAConfigs::resetSharedInstance();
   ZALogService::resetSharedInstance();
