@@ -4,6 +4,7 @@
 
 #include "app/AccountShots.h"
 #include "app/ComposeShots.h"
+#include "app/FeedShots.h"
 #include "app/ListCommand.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
@@ -64,6 +65,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::push("binding", "ZASystemSettingSNSViewController"),
         ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
     };
+    // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
+    auto feedSteps = feed_shots::steps();
+    signedIn.insert(signedIn.begin() + 5, feedSteps.begin(), feedSteps.end());
     for (auto& step : signedIn) steps.push_back(std::move(step));
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.

@@ -88,9 +88,11 @@ class ShotsWalk {
 
   static const std::vector<ShotStep>& steps();
 
- private:
+  // Writes the next picture now, for a step whose screen must not settle first
+  // (an animation caught half way); the step then answers kSkip.
   bool shoot(const std::string& name);
 
+ private:
   Options options_;
   std::shared_ptr<ZEAppDelegate> shell_;
   std::vector<std::filesystem::path> written_;

@@ -353,6 +353,14 @@ void ZEAppDelegate::showLeftNaviationController() {
   leftPanel_->refreshCheckActivityList();
 }
 
+void ZEAppDelegate::showRightPanelAnimated(bool animated) {
+  if (sidePanel_) sidePanel_->showRightPanelAnimated(animated);
+}
+
+void ZEAppDelegate::setMenuItemSelected(int row, int section) {
+  if (leftPanel_) leftPanel_->setItemSelected(ui::IndexPath::forRow(row, section));
+}
+
 void ZEAppDelegate::resetContainerFrame() {
   if (ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) return;
   gfx::Rect bounds = window_->bounds();

@@ -93,8 +93,10 @@ class ZEAppDelegate : public base::Object,
   void pushCoverWidget(const std::string& uuid, const base::Value& data) {
     pushCoverWidget(uuid, data, true);
   }
-  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated);
+  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated) override;
   void showLeftNaviationController() override;
+  void showRightPanelAnimated(bool animated) override;
+  void setMenuItemSelected(int row, int section) override;
   void resetContainerFrame();
   void setStatusBarHidden(bool hidden);
   void updateUGCMenuVisibility();

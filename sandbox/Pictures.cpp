@@ -158,6 +158,19 @@ void drawMap(Canvas& c, std::uint32_t seed) {
   c.disc(c.w() / 2.0, c.h() / 2.0, 7, {220, 60, 60});
 }
 
+// A wide banner: a diagonal two-colour ground with bubbles and a light band.
+void drawBanner(Canvas& c, std::uint32_t seed) {
+  Rgb a = hue(seed, 0), b = hue(seed >> 3, 30);
+  c.fill([&](int x, int y) { return mix(a, b, static_cast<double>(x + 2 * y) / (c.w() + 2 * c.h())); });
+  for (int i = 0; i < 7; ++i) {
+    double r = c.h() * (0.12 + 0.05 * ((seed >> i) % 4));
+    c.disc(c.w() * (0.08 + 0.14 * i), c.h() * (0.3 + 0.4 * ((seed >> (i + 2)) % 2)), r,
+           mix(hue(seed >> (i + 1), 60), {255, 255, 255}, 0.3));
+  }
+  c.rect(static_cast<int>(c.w() * 0.55), static_cast<int>(c.h() * 0.35), static_cast<int>(c.w() * 0.95),
+         static_cast<int>(c.h() * 0.65), mix(a, {255, 255, 255}, 0.85));
+}
+
 // "name_640x480" -> 640, 480 (clamped); no size: the default.
 void sizeOf(const std::string& name, int& w, int& h) {
   std::size_t us = name.rfind('_'), x = name.rfind('x');
@@ -205,6 +218,8 @@ std::optional<std::string> Pictures::png(const std::string& path) {
     drawVideo(c, seed);
   else if (folder == "map")
     drawMap(c, seed);
+  else if (folder == "banner")
+    drawBanner(c, seed);
   else
     return std::nullopt;
   return c.encode();

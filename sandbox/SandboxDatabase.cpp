@@ -161,7 +161,11 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS install_pings ("
-           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);");
+           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS likes ("
+           " uid INTEGER NOT NULL, kind TEXT NOT NULL, grp TEXT NOT NULL, item TEXT NOT NULL,"
+           " PRIMARY KEY (uid, kind, grp, item));");
   ok = ok && createSettingsTables();
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
@@ -469,6 +473,29 @@ std::vector<InstallPingRow> SandboxDatabase::installPings() {
   while (s.step())
     out.push_back({s.text(0), s.integer(1) ? std::optional<std::string>(s.text(2)) : std::nullopt});
   return out;
+}
+
+bool SandboxDatabase::addLike(std::int64_t uid, const std::string& kind, const std::string& group,
+                              const std::string& item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO likes (uid, kind, grp, item) VALUES (?1, ?2, ?3, ?4)");
+  return s.bind(1, uid).bind(2, kind).bind(3, group).bind(4, item).run() && sqlite3_changes(db_) > 0;
+}
+
+std::int64_t SandboxDatabase::likeCount(const std::string& kind, const std::string& group,
+                                        const std::string& item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(*) FROM likes WHERE kind = ?1 AND grp = ?2 AND item = ?3");
+  s.bind(1, kind).bind(2, group).bind(3, item);
+  return s.step() ? s.integer(0) : 0;
+}
+
+bool SandboxDatabase::liked(std::int64_t uid, const std::string& kind, const std::string& group,
+                            const std::string& item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT 1 FROM likes WHERE uid = ?1 AND kind = ?2 AND grp = ?3 AND item = ?4");
+  s.bind(1, uid).bind(2, kind).bind(3, group).bind(4, item);
+  return s.step();
 }
 
 bool SandboxDatabase::addFeedItems(const std::vector<FeedItemRow>& items) {

@@ -170,6 +170,12 @@ class SandboxDatabase {
   std::vector<FeedItemRow> feedPage(std::int64_t owner, std::int64_t before, std::int64_t start,
                                     std::int64_t n);
   std::int64_t feedCount(std::int64_t owner);
+
+  // Likes, once per user and object: kind "praise" (app id and item id) or "topic"
+  // (group id and topic id). False when the user had liked it already.
+  bool addLike(std::int64_t uid, const std::string& kind, const std::string& group, const std::string& item);
+  std::int64_t likeCount(const std::string& kind, const std::string& group, const std::string& item);
+  bool liked(std::int64_t uid, const std::string& kind, const std::string& group, const std::string& item);
   // The newest item's time, 0 for an empty feed.
   std::int64_t newestFeedTime(std::int64_t owner);
 

@@ -17,6 +17,7 @@
 #include "sandbox/AccountRoutes.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
+#include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/ListRoutes.h"
@@ -461,6 +462,7 @@ bool SandboxServer::open(std::string* error) {
   AccountRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
+  FeedScreenRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);

@@ -117,6 +117,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.audio.size() > 6; }));
   for (const char* name : {"voice-composer", "voice-composer-recorded", "voice-feed"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
+  // The home feed scrolled, a picture open in the viewer, a snowfall over it.
+  for (const char* name : {"home-scrolled", "home-picture-viewer", "home-snowfall"})
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
