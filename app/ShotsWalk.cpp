@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/ZASNSShareViewController.h"
 #include "app/AccountShots.h"
 #include "app/ComposeShots.h"
 #include "app/FeedShots.h"
@@ -64,6 +65,20 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::push("push-settings", "ZASystemSettingPushController"),
         ShotStep::push("binding", "ZASystemSettingSNSViewController"),
         ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
+        // The share composer, over the centre as the topic page opens it.
+        {"share-composer", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.restAtCentre();
+           ZASNSShareViewController::presentFromController(w.shell().containerControllr(),
+                                                           ZASNSShareViewController::kWeChatMoments,
+                                                           "周末去西湖走了走", std::nullopt, "", nullptr);
+           w.settle();
+           return ShotStep::kShoot;
+         },
+         [](ShotsWalk& w) {
+           if (auto centre = w.shell().containerControllr()) centre->dismissViewController(false);
+           w.settle();
+         }},
     };
     // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
     auto feedSteps = feed_shots::steps();

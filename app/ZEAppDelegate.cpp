@@ -27,6 +27,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"
@@ -200,6 +201,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   }
   // 18.
   ZENamedService::call("ZALocalPushManager", "cleanLocalPush");
+  // Reminders that come due while the client runs are shown (or recorded).
+  services::LocalNotifications::shared().startDelivering();
   // 19 to 21.
   setupKits();
   // 22. The coach mark of the first run of this version.
