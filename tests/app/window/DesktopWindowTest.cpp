@@ -325,9 +325,12 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
       failure = std::move(text);
       desktop->stop();
     };
+    // An X error is a failed check here, never the end of the process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Display* x = XOpenDisplay(xvfb.display().c_str());
     if (!x) return fail("the test cannot reach the display");
-    std::string id = output(std::string("timeout 10 xdotool search --sync --name ") + kTitle + " | head -1");
+    std::string id =
+        output(std::string("timeout 10 xdotool search --sync --onlyvisible --name ") + kTitle + " | head -1");
     if (id.empty()) {
       XCloseDisplay(x);
       return fail("the window did not appear");
