@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "account/LoginRequest.h"
 #include "account/ZASNSShareViewController.h"
+#include "app/AccountShots.h"
 #include "app/ComposeShots.h"
 #include "app/FeedShots.h"
 #include "app/ListCommand.h"
@@ -12,7 +12,6 @@
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
-#include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "frame/QVSidePanelController.h"
 #include "frame/Widget.h"
@@ -33,6 +32,10 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
   static const std::vector<ShotStep> kSteps = [] {
     std::vector<ShotStep> steps = {
         {"login-cover", ShotStep::kSignedOut, nullptr},
+    };
+    // The login, captcha, registration and profile completion screens.
+    for (auto& step : accountShotSteps()) steps.push_back(std::move(step));
+    std::vector<ShotStep> signedIn = {
         {"", ShotStep::kSignedOut,
          [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
         {"home", ShotStep::kSignedIn, nullptr},
@@ -82,7 +85,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     };
     // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
     auto feedSteps = feed_shots::steps();
-    steps.insert(steps.begin() + 6, feedSteps.begin(), feedSteps.end());
+    signedIn.insert(signedIn.begin() + 5, feedSteps.begin(), feedSteps.end());
+    for (auto& step : signedIn) steps.push_back(std::move(step));
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
@@ -244,26 +248,7 @@ ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& wh
 
 bool ShotsWalk::signIn() {
   if (signedIn() || options_.account.empty()) return true;
-  struct Owner : LoginRequestDelegate {
-    void requestOver(int c, int, const base::DictionaryRef&) override {
-      code = c;
-      done = true;
-    }
-    int code = 0;
-    bool done = false;
-  } owner;
-  LoginRequest request;
-  request.setDelegate(&owner);
-  request.doLogin(options_.account, options_.password);
-  base::RunLoop::main().runUntil([&] { return owner.done; }, 60);
-  if (!owner.done || owner.code != 1) {
-    std::fprintf(stderr, "tavelo: shots: the sign-in as %s failed (code %d)\n", options_.account.c_str(),
-                 owner.done ? owner.code : -1);
-    return false;
-  }
-  ZAUtils_EventBus::dispatchEvent("notify_user_login");
-  shell_->animationForLogined();
-  return true;
+  return signInThroughLoginScreen(*this, options_.account, options_.password);
 }
 
 void ShotsWalk::wait(double seconds) {

@@ -3,8 +3,9 @@
 // `tavelo shots --out DIR`: boots the client with its real start-up, headless,
 // against the configured host, and walks a fixed path through the screens that
 // exist, writing one PNG per screen (scale 2) and printing each path. Nobody
-// signed in: the login cover is shot; with an account given, the walk then signs
-// in as the login screen does and goes on with the signed-in screens.
+// signed in: the login cover and the account screens are shot; with an account
+// given, the walk then types it into the login screen, signs in and goes on with
+// the signed-in screens.
 //
 // The path is the list in ShotsWalk.cpp. A screen joins the walk with one line
 // there, for example
@@ -79,9 +80,9 @@ class ShotsWalk {
   // --- For the steps ---
   ZEAppDelegate& shell();
   bool signedIn() const;
-  // Signs in with the account of the options through the client's login request,
-  // then plays the login screen's part: the login event and the curl up. Without
-  // an account nothing happens; false when the sign-in failed.
+  // Signs in with the account of the options, typed into the login screen opened
+  // from the welcome screen, as a user does. Without an account nothing happens;
+  // false when the sign-in failed.
   bool signIn();
   // Runs the main loop until the animations, downloads and requests in flight have
   // settled (at most `seconds`). Under a manual clock the clock is stepped instead.

@@ -57,8 +57,10 @@ std::optional<services::OutsideKit::Authorization> storedAuthorization(const cha
     const base::Value& v = stored->get(k);
     return v.isString() ? v.stringValue() : v.description();
   };
-  return services::OutsideKit::Authorization{text(ZAKitAuthorization::kAccessTokenKey),
-                                             text(ZAKitAuthorization::kExpirationDateKey), text(idKey)};
+  return services::OutsideKit::Authorization{
+      text(ZAKitAuthorization::kAccessTokenKey), text(ZAKitAuthorization::kExpirationDateKey), text(idKey),
+      stored->get(ZAKitAuthorization::kRefreshToken).isString() ? text(ZAKitAuthorization::kRefreshToken)
+                                                                : std::string()};
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ class ZEAppDelegate : public base::Object,
 
   // --- Login and logout ---
   void useDidLogin();
-  void animationForLogined();
+  void animationForLogined() override;
   void requestLogout() override;
   void animationDidStop(const std::string& name, bool finished, const std::any& context) override;
 
@@ -151,6 +151,7 @@ class ZEAppDelegate : public base::Object,
   const std::shared_ptr<ui::ViewController>& rightPanelController() const { return rightPanel_; }
   const std::shared_ptr<ZEAppDelegateProtocel>& delegate() const { return delegate_; }
   const std::string& tokenString() const { return tokenString_; }
+  std::string pushTokenString() const override { return tokenString_; }
   const std::shared_ptr<services::OutsideKit>& weiboClient() const { return weiboClient_; }
   const std::shared_ptr<services::OutsideKit>& qqClient() const { return qqClient_; }
   const std::shared_ptr<services::OutsideKit>& weChatKit() const { return weChatKit_; }

@@ -247,6 +247,14 @@ bool SandboxDatabase::setUserState(std::int64_t uid, const std::string& state) {
   return s.bind(1, state).bind(2, uid).run() && sqlite3_changes(db_) > 0;
 }
 
+bool SandboxDatabase::completeProfile(std::int64_t uid, const std::string& name, int sex,
+                                      const std::string& birthday) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE users SET name = ?1, sex = ?2, birthday = ?3, semi = 0 WHERE uid = ?4");
+  return s.bind(1, name).bind(2, std::int64_t{sex}).bind(3, birthday).bind(4, uid).run() &&
+         sqlite3_changes(db_) > 0;
+}
+
 std::optional<std::int64_t> SandboxDatabase::addRecord(const RecordRow& r) {
   std::lock_guard lock(mutex_);
   Statement s(db_,
@@ -577,6 +585,13 @@ bool SandboxDatabase::seedDemoWorld() {
     semi.account = "half@tavelo.test";
     semi.semi = true;
     ok = addUser(semi, "tavelo123").has_value() && ok;
+  }
+  // An account whose sign-in the service guards with a captcha.
+  if (!userByAccount("guard@tavelo.test")) {
+    UserRow guarded;
+    guarded.account = "guard@tavelo.test";
+    guarded.name = "守门人";
+    ok = addUser(guarded, "tavelo123").has_value() && ok;
   }
   ok = FeedWorld::seed(*this) && ok;
   ok = ComposeRoutes::seed(*this) && ok;

@@ -148,6 +148,10 @@ class SandboxDatabase {
   std::vector<UserRow> friendsOf(std::int64_t uid);
   bool checkPassword(std::int64_t uid, const std::string& password);
 
+  // Completes a half-made account with its owner's name, gender and birthday
+  // ("YYYY-MM-DD"); false when there is no such user.
+  bool completeProfile(std::int64_t uid, const std::string& name, int sex, const std::string& birthday);
+
   // Sets the user's personal signature; false when there is no such user.
   bool setUserState(std::int64_t uid, const std::string& state);
 

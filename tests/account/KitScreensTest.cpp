@@ -35,7 +35,7 @@ class FakeKit : public Kit {
   }
 
   void finishLogin() {
-    setAuthorization({"token-" + std::to_string(int(service())), "2027-01-01 00:00:00", "uid-1"});
+    setAuthorization({"token-" + std::to_string(int(service())), "2027-01-01 00:00:00", "uid-1", ""});
     if (auto l = listener()) l->kitDidLogIn(*this);
   }
   void failLogin(Failure failure) {
