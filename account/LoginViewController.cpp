@@ -66,6 +66,7 @@ LoginViewController::LoginViewController() : loginOAuth_(std::make_shared<LoginR
 }
 
 LoginViewController::~LoginViewController() {
+  base::RunLoop::main().cancelCalls(this);
   loginOAuth_->setDelegate(nullptr);
   if (inputAccount_) inputAccount_->setDelegate(nullptr);
   if (inputPassword_) inputPassword_->setDelegate(nullptr);
@@ -452,7 +453,9 @@ void LoginViewController::registerWebViewControllerRegisterSucc(RegisterWebViewC
   dismissViewController(true);
   // Profile completion sits on the login navigation under this screen.
   if (info && ZAConfigs::sharedInstance().uid())
-    base::RunLoop::main().callLater(this, 0.35, [this] {
+    base::RunLoop::main().callLater(this, 0.35, [this, weak = weak_from_this()] {
+      auto self = weak.lock();
+      if (!self) return;
       if (auto* from = presentingViewController()) from->dismissViewController(false);
     });
 }
