@@ -66,7 +66,6 @@ TEST_F(LoginViewControllerTest, ResultCodesBecomeMessages) {
   });
   slow.start();
   const double timeOut = base::HttpRequest::defaultTimeOutSeconds();
-  base::HttpRequest::setDefaultTimeOutSeconds(0.3);
   struct Case {
     std::string host;
     const char* account;
@@ -81,6 +80,9 @@ TEST_F(LoginViewControllerTest, ResultCodesBecomeMessages) {
   auto screen = present();
   for (const auto& c : cases) {
     ZAConfigs::sharedInstance().setApiHostStr(c.host);
+    // Only the silent server gets a short time-out: the sandbox may take longer
+    // than that to answer on a loaded or instrumented build.
+    base::HttpRequest::setDefaultTimeOutSeconds(c.host == slow.url("") ? 0.3 : timeOut);
     login(*screen, c.account, c.password);
     ASSERT_TRUE(screen->loadingView()) << c.message;
     ASSERT_TRUE(answered(*screen)) << c.message;
