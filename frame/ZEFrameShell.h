@@ -48,6 +48,11 @@ class ZEFrameShell {
   // Signs the user out as the shell does (the settings screen's logout).
   virtual void requestLogout() {}
 
+  // The push device token's text (empty before the platform gave one).
+  virtual std::string pushTokenString() const { return {}; }
+  // The page curl that takes the login screens away after an account login.
+  virtual void animationForLogined() {}
+
   // The installed shell, or a shell that does nothing.
   static ZEFrameShell& shared();
   static void install(std::shared_ptr<ZEFrameShell> shell);

@@ -225,6 +225,30 @@ std::optional<std::string> Pictures::png(const std::string& path) {
   return c.encode();
 }
 
+std::string Pictures::captchaPng(const std::string& code) {
+  // Digits as 3 x 5 cells, one bit per cell, top row first.
+  static const std::uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
+                                            0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
+  constexpr int kCell = 6;
+  Canvas c(std::max<int>(static_cast<int>(code.size()) * 4 * kCell + 2 * kCell, 60), 7 * kCell);
+  std::uint32_t noise = 7;
+  c.fill([&](int, int) {
+    noise = noise * 1103515245u + 12345u;
+    int v = 220 + static_cast<int>((noise >> 16) % 30);
+    return Rgb{v, v - 10, v - 25};
+  });
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] < '0' || code[i] > '9') continue;
+    std::uint16_t bits = kDigits[code[i] - '0'];
+    int x0 = kCell + static_cast<int>(i) * 4 * kCell, y0 = kCell + (i % 2 ? 2 : -2);
+    for (int cell = 0; cell < 15; ++cell)
+      if (bits & (0x4000 >> cell))
+        c.rect(x0 + (cell % 3) * kCell, y0 + (cell / 3) * kCell, x0 + (cell % 3 + 1) * kCell,
+               y0 + (cell / 3 + 1) * kCell, Rgb{60 + 40 * static_cast<int>(i), 70, 150});
+  }
+  return c.encode();
+}
+
 void Pictures::install(SandboxServer& server) {
   server.addBinaryPage(R"(/pic/.+)", [](const std::string& path) -> std::optional<BinaryAnswer> {
     // Drawing a big picture takes a while; the same URLs come back again and again.

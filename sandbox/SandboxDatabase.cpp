@@ -163,6 +163,10 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            "CREATE TABLE IF NOT EXISTS install_pings ("
            " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);") &&
        exec(
+           "CREATE TABLE IF NOT EXISTS splash_items ("
+           " id INTEGER PRIMARY KEY, image TEXT NOT NULL, action_link TEXT NOT NULL, action_type TEXT NOT "
+           "NULL);") &&
+       exec(
            "CREATE TABLE IF NOT EXISTS likes ("
            " uid INTEGER NOT NULL, kind TEXT NOT NULL, grp TEXT NOT NULL, item TEXT NOT NULL,"
            " PRIMARY KEY (uid, kind, grp, item));");
@@ -241,6 +245,14 @@ bool SandboxDatabase::setUserState(std::int64_t uid, const std::string& state) {
   std::lock_guard lock(mutex_);
   Statement s(db_, "UPDATE users SET state = ?1 WHERE uid = ?2");
   return s.bind(1, state).bind(2, uid).run() && sqlite3_changes(db_) > 0;
+}
+
+bool SandboxDatabase::completeProfile(std::int64_t uid, const std::string& name, int sex,
+                                      const std::string& birthday) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE users SET name = ?1, sex = ?2, birthday = ?3, semi = 0 WHERE uid = ?4");
+  return s.bind(1, name).bind(2, std::int64_t{sex}).bind(3, birthday).bind(4, uid).run() &&
+         sqlite3_changes(db_) > 0;
 }
 
 std::optional<std::int64_t> SandboxDatabase::addRecord(const RecordRow& r) {
@@ -574,9 +586,40 @@ bool SandboxDatabase::seedDemoWorld() {
     semi.semi = true;
     ok = addUser(semi, "tavelo123").has_value() && ok;
   }
+  // An account whose sign-in the service guards with a captcha.
+  if (!userByAccount("guard@tavelo.test")) {
+    UserRow guarded;
+    guarded.account = "guard@tavelo.test";
+    guarded.name = "守门人";
+    ok = addUser(guarded, "tavelo123").has_value() && ok;
+  }
   ok = FeedWorld::seed(*this) && ok;
   ok = ComposeRoutes::seed(*this) && ok;
+  // One splash advertisement, a topic page of the sandbox's web site.
+  if (splashItems().empty())
+    ok = setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",
+                          std::string(FeedWorld::kHost) + "/web/topic/spring", "wap"}}) &&
+         ok;
   return ok;
+}
+
+std::vector<SplashRow> SandboxDatabase::splashItems() {
+  std::lock_guard lock(mutex_);
+  std::vector<SplashRow> out;
+  Statement s(db_, "SELECT image, action_link, action_type FROM splash_items ORDER BY id");
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
+}
+
+bool SandboxDatabase::setSplashItems(const std::vector<SplashRow>& items) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = exec("DELETE FROM splash_items");
+  for (const auto& item : items) {
+    Statement s(db_, "INSERT INTO splash_items (image, action_link, action_type) VALUES (?1, ?2, ?3)");
+    ok = s.bind(1, item.image).bind(2, item.actionLink).bind(3, item.actionType).run() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
 // ---- Client settings ----

@@ -67,6 +67,14 @@ struct InstallPingRow {
   std::optional<std::string> devicename;
 };
 
+// One splash advertisement of "Loading.getLoadingList"; the image URL may hold
+// FeedWorld::kHost for the sandbox's own address.
+struct SplashRow {
+  std::string image;
+  std::string actionLink;
+  std::string actionType;
+};
+
 // One photo uploaded to an album.
 struct PhotoRow {
   std::int64_t id = 0;
@@ -140,6 +148,10 @@ class SandboxDatabase {
   std::vector<UserRow> friendsOf(std::int64_t uid);
   bool checkPassword(std::int64_t uid, const std::string& password);
 
+  // Completes a half-made account with its owner's name, gender and birthday
+  // ("YYYY-MM-DD"); false when there is no such user.
+  bool completeProfile(std::int64_t uid, const std::string& name, int sex, const std::string& birthday);
+
   // Sets the user's personal signature; false when there is no such user.
   bool setUserState(std::int64_t uid, const std::string& state);
 
@@ -186,6 +198,9 @@ class SandboxDatabase {
   bool addInstallPing(const InstallPingRow& ping);
   std::vector<InstallPingRow> installPings();
   std::vector<InstantLineRow> instantLines();
+  // The splash list, in order; replacing it with none makes the answer empty.
+  std::vector<SplashRow> splashItems();
+  bool setSplashItems(const std::vector<SplashRow>& items);
 
   // Client settings: the push token and configuration last sent, feedback
   // messages, and the client versions the upgrade check offers.

@@ -12,15 +12,7 @@ std::shared_ptr<HttpQueue> HttpQueue::create(int maxConcurrent) {
   return std::make_shared<HttpQueue>(maxConcurrent);
 }
 
-std::shared_ptr<HttpQueue> HttpQueue::createOnMainLoop(int maxConcurrent) {
-  return std::make_shared<HttpQueue>(maxConcurrent, RunLoop::mainRef(), HttpClient::onMainLoop());
-}
-
-HttpQueue::HttpQueue(int maxConcurrent)
-    : HttpQueue(maxConcurrent, RunLoop::currentRef(), HttpClient::shared()) {}
-
-HttpQueue::HttpQueue(int maxConcurrent, std::shared_ptr<RunLoop> loop, HttpClient& client)
-    : loop_(std::move(loop)), client_(client), max_(std::max(1, maxConcurrent)) {}
+HttpQueue::HttpQueue(int maxConcurrent) : loop_(RunLoop::currentRef()), max_(std::max(1, maxConcurrent)) {}
 
 void HttpQueue::setMaxConcurrentOperationCount(int n) {
   {
@@ -74,11 +66,9 @@ void HttpQueue::pump() {
     }
   }
   for (auto& r : toStart) {
-    if (r->claimed_) continue;
-    r->client_ = &client_;
-    if (r->started_.exchange(true)) continue;
+    if (r->claimed_ || r->started_.exchange(true)) continue;
     r->executing_ = true;
-    client_.start(r);
+    HttpClient::shared().start(r);
   }
 }
 

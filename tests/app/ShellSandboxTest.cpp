@@ -91,8 +91,8 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
                                    {"XDG_PICTURES_DIR", testing_support::fixturePath("pictures").string()}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> expected;
-  for (const char* name :
-       {"01-login-cover", "02-home", "03-home-menu-open", "04-home-menu-closed", "05-feed-list"})
+  for (const char* name : {"01-login-cover", "02-login", "03-captcha", "04-register", "05-profile-completion",
+                           "06-home", "07-home-menu-open", "08-home-menu-closed", "09-feed-list"})
     expected.push_back((out.path() / (std::string(name) + ".png")).string());
   std::vector<std::string> printed;
   std::string line;
