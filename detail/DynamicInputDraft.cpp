@@ -22,14 +22,14 @@ std::string DynamicInputDraft::managerName(int actionType, std::int64_t objectId
 }
 
 std::string DynamicInputDraft::barName(int actionType, std::int64_t objectId, std::int64_t threadId) {
-  return "dynamic_final_input_type" + std::to_string(actionType) + "_object" + number(objectId) + "_threadid" +
-         number(threadId) + ".data";
+  return "dynamic_final_input_type" + std::to_string(actionType) + "_object" + number(objectId) +
+         "_threadid" + number(threadId) + ".data";
 }
 
 bool DynamicInputDraft::isDraftName(const std::string& name) {
-  static const base::Regex pattern =
-      *base::Regex::compile("^dynamic_(input_type-?\\d{1,10}_object-?\\d{1,20}|final_input_type-?\\d{1,10}"
-                            "_object-?\\d{1,20}_threadid-?\\d{1,20})\\.data$");
+  static const base::Regex pattern = *base::Regex::compile(
+      "^dynamic_(input_type-?\\d{1,10}_object-?\\d{1,20}|final_input_type-?\\d{1,10}"
+      "_object-?\\d{1,20}_threadid-?\\d{1,20})\\.data$");
   return pattern.matches(name);
 }
 

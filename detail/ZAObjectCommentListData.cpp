@@ -40,7 +40,8 @@ base::DictionaryRef ZACommentListDataBase::heldDictionary(std::int64_t dataID) c
   return dataDict()->get(getIDFromLongLong(dataID)).dictionaryValue();
 }
 
-base::ArrayRef ZACommentListDataBase::heldList(const base::DictionaryRef& stored, const char* key, bool create) {
+base::ArrayRef ZACommentListDataBase::heldList(const base::DictionaryRef& stored, const char* key,
+                                               bool create) {
   if (!stored) return nullptr;
   const base::Value& list = stored->get(key);
   if (auto array = list.arrayValue()) {
@@ -74,8 +75,8 @@ void ZACommentListDataBase::mergeAnswer(const ZEJson& json, const ZETask& task, 
     return;
   }
   auto list = heldList(stored.json().dictionaryValue(), listKey, true);
-  const auto& more = json.json().dictionaryValue() ? json.json().dictionaryValue()->get(listKey).arrayValue()
-                                                   : nullptr;
+  const auto& more =
+      json.json().dictionaryValue() ? json.json().dictionaryValue()->get(listKey).arrayValue() : nullptr;
   if (list && more)
     for (const auto& row : *more) list->push(row);
 }
@@ -100,10 +101,12 @@ int ZAObjectCommentListData::countOfMainthread(std::int64_t dataID) const {
 bool ZAObjectCommentListData::canGetMoreForID(std::int64_t dataID) const {
   auto stored = heldDictionary(dataID);
   if (!stored) return false;
-  return countOfMainthread(dataID) < ZEJson::jsonWithObject(base::Value(stored)).getLongLongForKey("main_num");
+  return countOfMainthread(dataID) <
+         ZEJson::jsonWithObject(base::Value(stored)).getLongLongForKey("main_num");
 }
 
-std::shared_ptr<ZEDataRequest> ZAObjectCommentListData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAObjectCommentListData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (!task || (task->dataRequestType() != 0 && task->dataRequestType() != 1))
     return ZAProjectData::getDataRequestForTask(task);
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
@@ -154,11 +157,12 @@ void ZAObjectCommentListData::insertComment(const ZETask& task) {
   base::Value cid = args.getObjectForKey(comment_upload::kResultCid);
   if (!stored || args.getLongLongForKey(comment_upload::kResultCid) == 0) return;
   auto list = heldList(stored, "comments", true);
-  auto row = base::Dictionary::make({{"mainthread", 1},
-                                     {"id", args.getObjectForKey(comment_upload::kThreadId)},
-                                     {"thread_cid", cid},
-                                     {"abscont", ZEStringExtend::richTextContent(args.getStringForKey(comment_upload::kContent))},
-                                     {"appid", args.getObjectForKey(comment_upload::kAppId)}});
+  auto row = base::Dictionary::make(
+      {{"mainthread", 1},
+       {"id", args.getObjectForKey(comment_upload::kThreadId)},
+       {"thread_cid", cid},
+       {"abscont", ZEStringExtend::richTextContent(args.getStringForKey(comment_upload::kContent))},
+       {"appid", args.getObjectForKey(comment_upload::kAppId)}});
   fillOwnFields(*row, "flogo", "fname", "fuid", "ctime");
   list->insert(0, row);
   raiseTotal(stored);
@@ -180,12 +184,14 @@ void ZAObjectCommentListData::insertReply(const ZETask& task) {
   if (found == list->count()) return;
   std::size_t at = found + 1;
   while (at < list->count() && ZEJson::jsonWithObject(list->at(at)).getIntForKey("mainthread") != 1) ++at;
-  auto row = base::Dictionary::make({{"mainthread", 0},
-                                     {"id", static_cast<long long>(task.dataID())},
-                                     {"abscont", ZEStringExtend::richTextContent(args.getStringForKey(comment_upload::kContent))},
-                                     {"appid", args.getObjectForKey(comment_upload::kType)}});
+  auto row = base::Dictionary::make(
+      {{"mainthread", 0},
+       {"id", static_cast<long long>(task.dataID())},
+       {"abscont", ZEStringExtend::richTextContent(args.getStringForKey(comment_upload::kContent))},
+       {"appid", args.getObjectForKey(comment_upload::kType)}});
   // A reply's task holds no comment id; its row has none either.
-  if (base::Value cid = args.getObjectForKey(comment_upload::kResultCid); !cid.isAbsent()) row->set("thread_cid", cid);
+  if (base::Value cid = args.getObjectForKey(comment_upload::kResultCid); !cid.isAbsent())
+    row->set("thread_cid", cid);
   fillOwnFields(*row, "flogo", "fname", "fuid", "ctime");
   list->insert(at, row);
   raiseTotal(stored);

@@ -34,7 +34,6 @@ base::DictionaryRef insertOwnForward(ZACommentListDataBase& data, std::int64_t d
   return row;
 }
 
-
 }  // namespace
 
 // ---- Record forwards ----
@@ -48,7 +47,8 @@ bool ZARecordForwardListData::canGetMoreForID(std::int64_t dataID) const {
   return rowsShort(heldDictionary(dataID), "data");
 }
 
-std::shared_ptr<ZEDataRequest> ZARecordForwardListData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZARecordForwardListData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (!task || (task->dataRequestType() != 0 && task->dataRequestType() != 1))
     return ZAProjectData::getDataRequestForTask(task);
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
@@ -82,16 +82,17 @@ bool ZAObjectForwardListData::canGetMoreForID(std::int64_t dataID) const {
   return rowsShort(heldDictionary(dataID), "list");
 }
 
-std::shared_ptr<ZEDataRequest> ZAObjectForwardListData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAObjectForwardListData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   if (!task || (task->dataRequestType() != 0 && task->dataRequestType() != 1))
     return ZAProjectData::getDataRequestForTask(task);
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
-  return agentRequest(task, "/capi/rest.php?&method=forward.getForwardList&type=" +
-                                std::to_string(args.getIntForKey(kType)) +
-                                "&objid=" + std::to_string(args.getLongLongForKey(kObjectId)) +
-                                "&ownerid=" + std::to_string(args.getLongLongForKey(kOwnerId)) +
-                                "&start=" + std::to_string(args.getIntForKey(kBaseData_Int32_Start)) +
-                                "&num=" + std::to_string(args.getIntForKey(kBaseData_Int32_Num)));
+  return agentRequest(
+      task, "/capi/rest.php?&method=forward.getForwardList&type=" + std::to_string(args.getIntForKey(kType)) +
+                "&objid=" + std::to_string(args.getLongLongForKey(kObjectId)) +
+                "&ownerid=" + std::to_string(args.getLongLongForKey(kOwnerId)) +
+                "&start=" + std::to_string(args.getIntForKey(kBaseData_Int32_Start)) +
+                "&num=" + std::to_string(args.getIntForKey(kBaseData_Int32_Num)));
 }
 
 bool ZAObjectForwardListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

@@ -23,7 +23,9 @@ std::string text(const ZETask& task, const char* key) {
   return ZAUploadDataBase::textForm(task.argDict()->get(key)).value_or("");
 }
 
-std::string encoded(const ZETask& task, const char* key) { return Utils::urlEncodeString(std::string_view(text(task, key))); }
+std::string encoded(const ZETask& task, const char* key) {
+  return Utils::urlEncodeString(std::string_view(text(task, key)));
+}
 
 // A stored number (decimal text) read with integer conversion, as "%lld" reads it.
 std::int64_t integer(const ZETask& task, const char* key) {
@@ -65,9 +67,7 @@ void ZACommentUploadBase::setTempId(std::string tempId) {
   tempId_ = std::move(tempId);
 }
 
-void ZACommentUploadBase::rememberTempId(const ZETask& task) {
-  setTempId(text(task, kTempId));
-}
+void ZACommentUploadBase::rememberTempId(const ZETask& task) { setTempId(text(task, kTempId)); }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZACommentUploadBase::detailInfoWithTempId(const ZETask& task) {
   auto info = ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(task);
@@ -83,21 +83,23 @@ void ZAUploadCommentPost::initializeCategory(const CategoryName& name) {
                                              kCategory);
 }
 
-std::shared_ptr<ZEDataRequest> ZAUploadCommentPost::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAUploadCommentPost::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   if (!task) return request;
   rememberTempId(*task);
   return withInnerPath(request,
-                       "/comment/post.php?&uid=&id=" + text(*task, kThreadId) + "&ouid=" + text(*task, kOuid) +
-                           "&type=" + text(*task, kAppId) + "&content=" + encoded(*task, kContent) +
-                           "&hidden=0&face=1",
+                       "/comment/post.php?&uid=&id=" + text(*task, kThreadId) +
+                           "&ouid=" + text(*task, kOuid) + "&type=" + text(*task, kAppId) +
+                           "&content=" + encoded(*task, kContent) + "&hidden=0&face=1",
                        true);
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadCommentPost::getUploadQueueItemDetailInfoForTask(
     const ZETask& task) {
   auto info = detailInfoWithTempId(task);
-  addCaption(*info, "评论", text(task, kOwnerName), "的" + text(task, kObjectName) + " ", text(task, kContent));
+  addCaption(*info, "评论", text(task, kOwnerName), "的" + text(task, kObjectName) + " ",
+             text(task, kContent));
   return info;
 }
 
@@ -116,7 +118,8 @@ bool ZAUploadCommentPost::shouldAddToFailedUploadQueueForTask(const ZETask&, con
   return refusalText(error).empty();
 }
 
-void ZAUploadCommentPost::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void ZAUploadCommentPost::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                               const base::Error& error) {
   if (!task || refusalText(error).empty()) return;
   std::string draft = text(*task, kDraftName);
   if (draft.empty()) return;
@@ -127,7 +130,8 @@ void ZAUploadCommentPost::requestFailedForTask(const std::shared_ptr<ZETask>& ta
 
 // ---- Reply ----
 
-std::shared_ptr<ZEDataRequest> ZAUploadCommentReply::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAUploadCommentReply::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   if (!task) return request;
   rememberTempId(*task);
@@ -147,16 +151,17 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadCommentReply::getUploadQueu
 
 // ---- Forward of an item ----
 
-std::shared_ptr<ZEDataRequest> ZAUploadForwardPost::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAUploadForwardPost::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   if (!task) return request;
-  return withInnerPath(request,
-                       "/capi/rest.php?method=Forward.forward&uid=&objid=" +
-                           std::to_string(integer(*task, kForwardObjectId)) +
-                           "&ouid=" + std::to_string(integer(*task, kForwardOuid)) + "&appid=" +
-                           std::to_string(static_cast<std::int32_t>(integer(*task, kForwardAppId))) +
-                           "&my_text=" + encoded(*task, kForwardContent),
-                       false);
+  return withInnerPath(
+      request,
+      "/capi/rest.php?method=Forward.forward&uid=&objid=" + std::to_string(integer(*task, kForwardObjectId)) +
+          "&ouid=" + std::to_string(integer(*task, kForwardOuid)) +
+          "&appid=" + std::to_string(static_cast<std::int32_t>(integer(*task, kForwardAppId))) +
+          "&my_text=" + encoded(*task, kForwardContent),
+      false);
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadForwardPost::getUploadQueueItemDetailInfoForTask(
@@ -178,10 +183,11 @@ std::shared_ptr<ZEDataRequest> ZAUploadRecordForward::getDataRequestForTask(
     const std::shared_ptr<ZETask>& task) {
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   if (!task) return request;
-  return withInnerPath(request,
-                       "/capi/rest.php?method=Record.forward&uid=&rid=" + std::to_string(integer(*task, kRecordId)) +
-                           "&content=" + encoded(*task, kRecordContent),
-                       false);
+  return withInnerPath(
+      request,
+      "/capi/rest.php?method=Record.forward&uid=&rid=" + std::to_string(integer(*task, kRecordId)) +
+          "&content=" + encoded(*task, kRecordContent),
+      false);
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadRecordForward::getUploadQueueItemDetailInfoForTask(

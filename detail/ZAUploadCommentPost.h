@@ -34,7 +34,8 @@ class ZAUploadCommentPost : public ZACommentUploadBase, public ZEDataObserver {
 
   void initializeCategory(const CategoryName& name) override;
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override;
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
   // Keeps the new comment's id ("cid") in the task as "result_cid" for the observers.
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
   // An answer with the server's own message ("errstring") is final: not kept for retry.
@@ -52,7 +53,8 @@ class ZAUploadCommentReply : public ZACommentUploadBase {
   static constexpr const char* kCategory = comment_upload::kReplyCategory;
 
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override;
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
 };
 
 class ZAUploadForwardPost : public ZAUploadDataBase {
@@ -60,7 +62,8 @@ class ZAUploadForwardPost : public ZAUploadDataBase {
   static constexpr const char* kCategory = comment_upload::kForwardCategory;
 
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override;
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
   // The server's code 20 is final; every other failure is kept for retry.
   bool shouldAddToFailedUploadQueueForTask(const ZETask& task, const base::Error& error) const override;
 };
@@ -70,5 +73,6 @@ class ZAUploadRecordForward : public ZAUploadDataBase {
   static constexpr const char* kCategory = comment_upload::kRecordForwardCategory;
 
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(const ZETask& task) override;
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
+      const ZETask& task) override;
 };

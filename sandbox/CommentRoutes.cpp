@@ -61,7 +61,8 @@ base::ArrayRef segments(const std::string& text, const std::string& host) {
       long long uid = number((*it)[1].str());
       out->push(Dictionary::make(
           {{"t", 2},
-           {"c", Dictionary::make({{"uid", uid}, {"name", (*it)[2].str()}, {"logo", avatar(host, uid)}, {"type", 0}})}}));
+           {"c", Dictionary::make(
+                     {{"uid", uid}, {"name", (*it)[2].str()}, {"logo", avatar(host, uid)}, {"type", 0}})}}));
     } else {
       out->push(Dictionary::make({{"t", 6}, {"c", "(#" + (*it)[3].str() + ")"}}));
     }
@@ -130,15 +131,18 @@ Value forwardRow(const ForwardRow& f, SandboxDatabase& db, const std::string& ho
 
 // Rows start..start+num of a list, newest first.
 template <typename Row, typename Make>
-base::ArrayRef page(const std::vector<Row>& rows, const std::string& start, const std::string& num, Make make) {
+base::ArrayRef page(const std::vector<Row>& rows, const std::string& start, const std::string& num,
+                    Make make) {
   auto out = Array::make();
   long long from = std::max(0LL, number(start)), n = std::clamp(number(num, 20), 0LL, 100LL);
-  for (long long i = from; i < static_cast<long long>(rows.size()) && i < from + n; ++i) out->push(make(rows[i]));
+  for (long long i = from; i < static_cast<long long>(rows.size()) && i < from + n; ++i)
+    out->push(make(rows[i]));
   return out;
 }
 
 std::size_t forwardCount(SandboxDatabase& db, const std::string& appid, const std::string& objid) {
-  return appid == "1018" ? db.forwardsOf("record", "1018", objid).size() : db.forwardsOf("object", appid, objid).size();
+  return appid == "1018" ? db.forwardsOf("record", "1018", objid).size()
+                         : db.forwardsOf("object", appid, objid).size();
 }
 
 }  // namespace
@@ -210,26 +214,28 @@ void CommentRoutes::install(SandboxServer& server) {
   };
   server.addInnerRoute("Forward.forward", forward("object", "objid", "my_text"));
   server.addInnerRoute("Record.forward", forward("record", "rid", "content"));
-  server.addInnerRoute("record.getForwardList", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
-    if (call.uid == 0) return notSignedIn();
-    std::string objid = call.arg("record_id");
-    if (!isDigits(objid)) return badArguments();
-    auto rows = db.forwardsOf("record", "1018", objid);
-    std::string host = server.baseUrl();
-    auto list = page(rows, call.arg("start"), call.arg("num"),
-                     [&](const ForwardRow& f) { return forwardRow(f, db, host, false); });
-    return Dictionary::make({{"ret", 1}, {"data", list}, {"total", static_cast<long long>(rows.size())}});
-  });
-  server.addInnerRoute("forward.getForwardList", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
-    if (call.uid == 0) return notSignedIn();
-    std::string appid = call.arg("type"), objid = call.arg("objid");
-    if (!isDigits(appid) || !isDigits(objid)) return badArguments();
-    auto rows = db.forwardsOf("object", appid, objid);
-    std::string host = server.baseUrl();
-    auto list = page(rows, call.arg("start"), call.arg("num"),
-                     [&](const ForwardRow& f) { return forwardRow(f, db, host, true); });
-    return Dictionary::make({{"ret", 1}, {"list", list}, {"total", static_cast<long long>(rows.size())}});
-  });
+  server.addInnerRoute(
+      "record.getForwardList", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
+        if (call.uid == 0) return notSignedIn();
+        std::string objid = call.arg("record_id");
+        if (!isDigits(objid)) return badArguments();
+        auto rows = db.forwardsOf("record", "1018", objid);
+        std::string host = server.baseUrl();
+        auto list = page(rows, call.arg("start"), call.arg("num"),
+                         [&](const ForwardRow& f) { return forwardRow(f, db, host, false); });
+        return Dictionary::make({{"ret", 1}, {"data", list}, {"total", static_cast<long long>(rows.size())}});
+      });
+  server.addInnerRoute(
+      "forward.getForwardList", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
+        if (call.uid == 0) return notSignedIn();
+        std::string appid = call.arg("type"), objid = call.arg("objid");
+        if (!isDigits(appid) || !isDigits(objid)) return badArguments();
+        auto rows = db.forwardsOf("object", appid, objid);
+        std::string host = server.baseUrl();
+        auto list = page(rows, call.arg("start"), call.arg("num"),
+                         [&](const ForwardRow& f) { return forwardRow(f, db, host, true); });
+        return Dictionary::make({{"ret", 1}, {"list", list}, {"total", static_cast<long long>(rows.size())}});
+      });
 }
 
 }  // namespace sandbox

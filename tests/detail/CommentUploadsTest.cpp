@@ -56,11 +56,15 @@ TEST_F(CommentUploadsTest, ACommentAndAReplyReachTheServerAndJoinTheHeldList) {
   // "&" and "#" survive the inner path.
   const std::string text = "好看&真的#不错 (#微笑)";
   ASSERT_TRUE(upload(kCommentCategory, 0,
-                     Dictionary::make({{kThreadId, "500003"}, {kOuid, "10005"}, {kAppId, "1018"}, {kContent, text},
-                                       {kOwnerName, "刘洋"}, {kObjectName, "记录"}})));
+                     Dictionary::make({{kThreadId, "500003"},
+                                       {kOuid, "10005"},
+                                       {kAppId, "1018"},
+                                       {kContent, text},
+                                       {kOwnerName, "刘洋"},
+                                       {kObjectName, "记录"}})));
   ASSERT_EQ(outcomes_->succeeded.size(), 1u);
-  std::int64_t cid = ZEJson::jsonWithObject(base::Value(outcomes_->succeeded[0]->argDict()))
-                         .getLongLongForKey(kResultCid);
+  std::int64_t cid =
+      ZEJson::jsonWithObject(base::Value(outcomes_->succeeded[0]->argDict())).getLongLongForKey(kResultCid);
   ASSERT_NE(cid, 0);
   EXPECT_EQ(server_->database().commentById(cid)->content, text);
   ZEJson first = list.getJsonForKey("comments").getJsonForIndex(0);
@@ -74,8 +78,12 @@ TEST_F(CommentUploadsTest, ACommentAndAReplyReachTheServerAndJoinTheHeldList) {
   // refresh the server's list holds both.
   std::int64_t lastThread = list.getJsonForKey("comments").getJsonForIndex(4).getLongLongForKey("thread_cid");
   ASSERT_TRUE(upload(kReplyCategory, 500003,
-                     Dictionary::make({{kThreadId, std::to_string(lastThread)}, {kFuid, "10005"}, {kType, "1018"},
-                                       {kId, "500003"}, {kContent, "同意"}, {kReplyName, "张伟"}})));
+                     Dictionary::make({{kThreadId, std::to_string(lastThread)},
+                                       {kFuid, "10005"},
+                                       {kType, "1018"},
+                                       {kId, "500003"},
+                                       {kContent, "同意"},
+                                       {kReplyName, "张伟"}})));
   ASSERT_EQ(list.getJsonForKey("comments").count(), 6u);
   EXPECT_EQ(list.getJsonForKey("comments").getJsonForIndex(5).getIntForKey("mainthread"), 0);
   ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500003, 0, listArgs(500003)));
@@ -116,7 +124,8 @@ TEST_F(CommentUploadsTest, RepliesGoAfterTheLastRowOfTheirThread) {
     stored.setDataForKey(base::Value(base::Array::make({row(1, 1), row(0, 1), row(1, 2)})), "comments");
     stored.setDataForKey(base::Value(3), "total");
     auto task = ZETask::createWithSender(nullptr, kReplyCategory, 0, 77);
-    task->setArgDict(Dictionary::make({{kThreadId, std::to_string(c.thread)}, {kContent, "嗯"}, {kType, "1018"}}));
+    task->setArgDict(
+        Dictionary::make({{kThreadId, std::to_string(c.thread)}, {kContent, "嗯"}, {kType, "1018"}}));
     data.requestSuccessForTask(task);
     ZEJson list = stored.getJsonForKey("comments");
     if (c.at < 0) {
@@ -141,38 +150,49 @@ TEST_F(CommentUploadsTest, RefusedUploadsLeaveTheQueueAndOthersWaitForARetry) {
   // The server's own message: dropped, and the text goes back to the input's draft.
   std::string refused = std::string("有") + sandbox::CommentRoutes::kRefusedWord;
   ASSERT_TRUE(upload(kCommentCategory, 0,
-                     Dictionary::make({{kThreadId, "500001"}, {kOuid, "10002"}, {kAppId, "1018"},
-                                       {kContent, refused}, {kDraftName, draft}})));
+                     Dictionary::make({{kThreadId, "500001"},
+                                       {kOuid, "10002"},
+                                       {kAppId, "1018"},
+                                       {kContent, refused},
+                                       {kDraftName, draft}})));
   ASSERT_EQ(outcomes_->failed.size(), 1u);
   EXPECT_EQ(ZAUploadCommentPost::refusalText(outcomes_->errors[0]), sandbox::CommentRoutes::kRefusedText);
   EXPECT_EQ(queue->numberOfFailedItems(false), 0);
   EXPECT_EQ(DynamicInputDraft::load(draft).value_or(""), refused);
   // A draft name that is not one is never written.
   ASSERT_TRUE(upload(kCommentCategory, 0,
-                     Dictionary::make({{kThreadId, "500001"}, {kAppId, "1018"}, {kContent, refused},
+                     Dictionary::make({{kThreadId, "500001"},
+                                       {kAppId, "1018"},
+                                       {kContent, refused},
                                        {kDraftName, "../../escape.data"}})));
   EXPECT_FALSE(std::filesystem::exists(base::Paths::documentsDir() / "escape.data"));
 
   // Code 20 drops a forward; a lost answer keeps it for a retry, as it does a comment.
   ASSERT_TRUE(upload(kForwardCategory, 0,
-                     Dictionary::make({{kForwardObjectId, "61"}, {kForwardOuid, "10003"}, {kForwardAppId, "1"},
+                     Dictionary::make({{kForwardObjectId, "61"},
+                                       {kForwardOuid, "10003"},
+                                       {kForwardAppId, "1"},
                                        {kForwardContent, sandbox::CommentRoutes::kForbiddenWord}})));
   EXPECT_EQ(queue->numberOfFailedItems(false), 0);
   server_->setFaults({0, 1, 0, 1});
   ASSERT_TRUE(upload(kForwardCategory, 0,
-                     Dictionary::make({{kForwardObjectId, "61"}, {kForwardOuid, "10003"}, {kForwardAppId, "1"},
+                     Dictionary::make({{kForwardObjectId, "61"},
+                                       {kForwardOuid, "10003"},
+                                       {kForwardAppId, "1"},
                                        {kForwardContent, "好"}})));
   EXPECT_TRUE(waitFor([&] { return queue->numberOfFailedItems(false) == 1; }));
   server_->setFaults({0, 1, 0, 1});
-  ASSERT_TRUE(upload(kCommentCategory, 0,
-                     Dictionary::make({{kThreadId, "500001"}, {kOuid, "10002"}, {kAppId, "1018"}, {kContent, "好"}})));
+  ASSERT_TRUE(upload(
+      kCommentCategory, 0,
+      Dictionary::make({{kThreadId, "500001"}, {kOuid, "10002"}, {kAppId, "1018"}, {kContent, "好"}})));
   EXPECT_TRUE(waitFor([&] { return queue->numberOfFailedItems(false) == 2; }));
 }
 
 TEST_F(CommentUploadsTest, ForwardsJoinTheirListsEvenWhenNeverLoaded) {
-  ASSERT_TRUE(upload(kRecordForwardCategory, 500002,
-                     Dictionary::make({{kRecordId, "500002"}, {kRecordContent, "转发记录"},
-                                       {kRecordSourceUserName, "王芳"}})));
+  ASSERT_TRUE(
+      upload(kRecordForwardCategory, 500002,
+             Dictionary::make(
+                 {{kRecordId, "500002"}, {kRecordContent, "转发记录"}, {kRecordSourceUserName, "王芳"}})));
   ZEJson records = held(ZARecordForwardListData::kCategory, 500002);
   EXPECT_EQ(records.getIntForKey("total"), 1);
   ASSERT_EQ(records.getJsonForKey("data").count(), 1u);
@@ -180,22 +200,27 @@ TEST_F(CommentUploadsTest, ForwardsJoinTheirListsEvenWhenNeverLoaded) {
   EXPECT_FALSE(records.getJsonForKey("data").getJsonForIndex(0).haveJsonValueForKey("star"));
 
   ASSERT_TRUE(upload(kForwardCategory, 61,
-                     Dictionary::make({{kForwardObjectId, "61"}, {kForwardOuid, "10003"}, {kForwardAppId, "1"},
+                     Dictionary::make({{kForwardObjectId, "61"},
+                                       {kForwardOuid, "10003"},
+                                       {kForwardAppId, "1"},
                                        {kForwardContent, "看看"}})));
   ZEJson objects = held(ZAObjectForwardListData::kCategory, 61);
   EXPECT_EQ(objects.getIntForKey("total"), 1);
   EXPECT_EQ(objects.getJsonForKey("list").getJsonForIndex(0).getIntForKey("appid"), 1);
 
   // From the server, with the forward counted in the item's comment answer.
-  ASSERT_TRUE(load(ZARecordForwardListData::kCategory, 500002, 0,
-                   Dictionary::make({{ZEBaseData::kBaseData_Int32_Start, 0}, {ZEBaseData::kBaseData_Int32_Num, 20}})));
+  ASSERT_TRUE(load(
+      ZARecordForwardListData::kCategory, 500002, 0,
+      Dictionary::make({{ZEBaseData::kBaseData_Int32_Start, 0}, {ZEBaseData::kBaseData_Int32_Num, 20}})));
   records = held(ZARecordForwardListData::kCategory, 500002);
   EXPECT_EQ(records.getIntForKey("total"), 1);
   EXPECT_EQ(records.getJsonForKey("data").getJsonForIndex(0).getStringForKey("name"), "桔瓦小演");
   ASSERT_TRUE(load(ZAObjectForwardListData::kCategory, 61, 0,
-                   Dictionary::make({{ZAObjectForwardListData::kType, 1}, {ZAObjectForwardListData::kObjectId, 61},
+                   Dictionary::make({{ZAObjectForwardListData::kType, 1},
+                                     {ZAObjectForwardListData::kObjectId, 61},
                                      {ZAObjectForwardListData::kOwnerId, 10003},
-                                     {ZEBaseData::kBaseData_Int32_Start, 0}, {ZEBaseData::kBaseData_Int32_Num, 20}})));
+                                     {ZEBaseData::kBaseData_Int32_Start, 0},
+                                     {ZEBaseData::kBaseData_Int32_Num, 20}})));
   EXPECT_EQ(held(ZAObjectForwardListData::kCategory, 61).getJsonForKey("list").count(), 1u);
   EXPECT_FALSE(std::dynamic_pointer_cast<ZAObjectForwardListData>(
                    ZEDataManager::sharedInstance().getZEDataForCategory(ZAObjectForwardListData::kCategory))
@@ -220,7 +245,8 @@ TEST_F(CommentUploadsTest, CaptionsAndDescriptions) {
        {"回复了", "张伟", "的评论 ", "嗯"},
        "1701"},
       {kForwardCategory,
-       Dictionary::make({{kForwardSourceUserName, "王芳"}, {kForwardSourceName, "照片"}, {kForwardContent, "转"}}),
+       Dictionary::make(
+           {{kForwardSourceUserName, "王芳"}, {kForwardSourceName, "照片"}, {kForwardContent, "转"}}),
        {"转发了", "王芳", "的照片", "转"},
        kForwardCategory},
       {kRecordForwardCategory,
