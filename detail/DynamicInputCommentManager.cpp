@@ -52,21 +52,23 @@ void DynamicInputCommentManager::adoptBar() {
   atButton_->addTarget(
       this,
       [weak](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<DynamicInputCommentManager>(weak.lock())) self->toAtFriend();
+        if (auto self = std::dynamic_pointer_cast<DynamicInputCommentManager>(weak.lock()))
+          self->toAtFriend();
       },
       ui::kTouchUpInside);
 }
 
 std::string DynamicInputCommentManager::draftName() const {
-  return DynamicInputDraft::managerName(actionType_,
-                                        ZEJson::jsonWithObject(base::Value(actionParam_)).getLongLongForKey(kObjectId));
+  return DynamicInputDraft::managerName(
+      actionType_, ZEJson::jsonWithObject(base::Value(actionParam_)).getLongLongForKey(kObjectId));
 }
 
 void DynamicInputCommentManager::resetActionType(int actionType, const base::DictionaryRef& actionParam) {
   adoptBar();
   actionType_ = actionType;
   actionParam_ = actionParam ? actionParam : base::Dictionary::make();
-  bar_->setPlaceHoldString(std::string(ZEJson::jsonWithObject(base::Value(actionParam_)).getStringForKey(kPlaceholder)));
+  bar_->setPlaceHoldString(
+      std::string(ZEJson::jsonWithObject(base::Value(actionParam_)).getStringForKey(kPlaceholder)));
   bar_->setText(DynamicInputDraft::load(draftName()).value_or(""));
   if (actionParam_->contains(kRemoveAtButton)) {
     bar_->removeAllCommonButton();
@@ -82,7 +84,8 @@ void DynamicInputCommentManager::startInput() {
   if (auto* parent = bar_->superview()) {
     parent->bringSubviewToFront(bar_.get());
     for (const auto& sibling : std::vector<ui::ViewRef>(parent->subviews()))
-      if (sibling.get() == &bar_->inputViewOfEmotion() || sibling->tag() == ZAUICommentInputView::kCatchViewTag)
+      if (sibling.get() == &bar_->inputViewOfEmotion() ||
+          sibling->tag() == ZAUICommentInputView::kCatchViewTag)
         parent->bringSubviewToFront(sibling.get());
   }
   bShowInput_ = true;
@@ -125,7 +128,8 @@ void DynamicInputCommentManager::queue(const char* category, const base::Diction
   task->addToUploadQueue();
 }
 
-void DynamicInputCommentManager::commentInputViewCommitString(ZAUICommentInputView&, const std::string& text) {
+void DynamicInputCommentManager::commentInputViewCommitString(ZAUICommentInputView&,
+                                                              const std::string& text) {
   ZEJson p = ZEJson::jsonWithObject(base::Value(actionParam_));
   auto str = [&](const char* key) { return std::string(p.getStringForKey(key)); };
   auto id = [&](const char* key) { return std::to_string(p.getLongLongForKey(key)); };
@@ -134,36 +138,45 @@ void DynamicInputCommentManager::commentInputViewCommitString(ZAUICommentInputVi
     // A group comment needs words: an empty one is not sent.
     if (!content.empty())
       queue("ZATeamPostComment",
-            base::Dictionary::make({{"objtype", "1"}, {"objid", id(kObjectId)}, {"topicid", id(kObjectId)},
+            base::Dictionary::make({{"objtype", "1"},
+                                    {"objid", id(kObjectId)},
+                                    {"topicid", id(kObjectId)},
                                     {"title", str(kPlaceholder)},
                                     {"fuid", ZAConfigs::sharedInstance().uid().value_or("")},
-                                    {"gid", str(kGid)}, {"content", text}}));
+                                    {"gid", str(kGid)},
+                                    {"content", text}}));
   } else if (actionType_ == kComment) {
     if (!content.empty())
-      queue(up::kCommentCategory,
-            base::Dictionary::make({{up::kThreadId, id(kObjectId)}, {up::kOuid, id(kObjectUid)},
-                                    {up::kAppId, id(kAppId)}, {up::kContent, content},
-                                    {up::kObjectName, str(kObjectName)}, {up::kOwnerName, str(kObjectUName)},
-                                    {up::kDraftName, draftName()}}));
+      queue(up::kCommentCategory, base::Dictionary::make({{up::kThreadId, id(kObjectId)},
+                                                          {up::kOuid, id(kObjectUid)},
+                                                          {up::kAppId, id(kAppId)},
+                                                          {up::kContent, content},
+                                                          {up::kObjectName, str(kObjectName)},
+                                                          {up::kOwnerName, str(kObjectUName)},
+                                                          {up::kDraftName, draftName()}}));
   } else if (actionType_ == kRecordForward) {
     std::string words = content;
     if (actionParam_->contains(kSourceWords)) words += str(kSourceWords);
     queue(up::kRecordForwardCategory,
-          base::Dictionary::make({{up::kRecordId, id(kObjectId)}, {up::kRecordContent, words},
+          base::Dictionary::make({{up::kRecordId, id(kObjectId)},
+                                  {up::kRecordContent, words},
                                   {up::kRecordSourceUserName, str(kSourceUName)}}));
   } else if (actionType_ == kForward) {
-    queue(up::kForwardCategory,
-          base::Dictionary::make({{up::kForwardObjectId, id(kObjectId)}, {up::kForwardOuid, id(kObjectUid)},
-                                  {up::kForwardAppId, id(kAppId)},
-                                  {up::kForwardContent, content.empty() ? "转发" + str(kSourceName) : content},
-                                  {up::kForwardSourceName, str(kSourceName)},
-                                  {up::kForwardSourceUserName, str(kSourceUName)}}));
+    queue(
+        up::kForwardCategory,
+        base::Dictionary::make({{up::kForwardObjectId, id(kObjectId)},
+                                {up::kForwardOuid, id(kObjectUid)},
+                                {up::kForwardAppId, id(kAppId)},
+                                {up::kForwardContent, content.empty() ? "转发" + str(kSourceName) : content},
+                                {up::kForwardSourceName, str(kSourceName)},
+                                {up::kForwardSourceUserName, str(kSourceUName)}}));
   }
   DynamicInputDraft::remove(draftName());
   exitInput(true);
 }
 
-void DynamicInputCommentManager::commentInputViewWillChangeFrame(ZAUICommentInputView& bar, const gfx::Rect& frame) {
+void DynamicInputCommentManager::commentInputViewWillChangeFrame(ZAUICommentInputView& bar,
+                                                                 const gfx::Rect& frame) {
   if (delegate_) delegate_->commentInputViewWillChangeFrame(bar, frame);
 }
 

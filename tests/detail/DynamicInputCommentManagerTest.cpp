@@ -61,9 +61,14 @@ class DynamicInputCommentManagerTest : public ::testing::Test {
   }
 
   static base::DictionaryRef record() {
-    return Dictionary::make({{kAppId, 1018}, {kObjectId, "500003"}, {kObjectUid, 10005},
-                             {kPlaceholder, "评论刘洋的记录"}, {kObjectUName, "刘洋"}, {kObjectName, "记录"},
-                             {kSourceName, "记录"}, {kSourceUName, "刘洋"}});
+    return Dictionary::make({{kAppId, 1018},
+                             {kObjectId, "500003"},
+                             {kObjectUid, 10005},
+                             {kPlaceholder, "评论刘洋的记录"},
+                             {kObjectUName, "刘洋"},
+                             {kObjectName, "记录"},
+                             {kSourceName, "记录"},
+                             {kSourceUName, "刘洋"}});
   }
 
   testing_support::TempDir home_;
@@ -107,8 +112,12 @@ TEST_F(DynamicInputCommentManagerTest, EachActionQueuesItsUpload) {
 }
 
 TEST_F(DynamicInputCommentManagerTest, AGroupTopicCommentNeedsWords) {
-  auto topic = Dictionary::make({{kAppId, 88}, {kObjectId, 321}, {kObjectUid, 10004}, {kPlaceholder, "周末"},
-                                 {kGid, "77"}, {kRemoveAtButton, "1"}});
+  auto topic = Dictionary::make({{kAppId, 88},
+                                 {kObjectId, 321},
+                                 {kObjectUid, 10004},
+                                 {kPlaceholder, "周末"},
+                                 {kGid, "77"},
+                                 {kRemoveAtButton, "1"}});
   open(kComment, topic);
   // Only the face button stays.
   ASSERT_EQ(manager_->bar()->commonButtons().size(), 1u);
@@ -128,8 +137,9 @@ TEST_F(DynamicInputCommentManagerTest, AGroupTopicCommentNeedsWords) {
 
 TEST_F(DynamicInputCommentManagerTest, CancelledTextComesBackAsADraft) {
   open(kComment, record());
-  manager_->insertMentions(base::Array::make({base::Value(Dictionary::make({{"fuid", "10003"}, {"fname", "王芳"}})),
-                                              base::Value(Dictionary::make({{"fuid", "10004"}, {"fname", "李娜"}}))}));
+  manager_->insertMentions(
+      base::Array::make({base::Value(Dictionary::make({{"fuid", "10003"}, {"fname", "王芳"}})),
+                         base::Value(Dictionary::make({{"fuid", "10004"}, {"fname", "李娜"}}))}));
   EXPECT_EQ(manager_->bar()->originalText(), "[@@10003(#王芳#)@][@@10004(#李娜#)@]");
   manager_->commentInputViewClickOut(*manager_->bar());
   EXPECT_FALSE(manager_->bShowInput());
