@@ -16,6 +16,7 @@
 #include "platform/base/Utf16.h"
 #include "sandbox/AccountRoutes.h"
 #include "sandbox/ComposeRoutes.h"
+#include "sandbox/DetailRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
@@ -463,6 +464,7 @@ bool SandboxServer::open(std::string* error) {
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   FeedScreenRoutes::install(*this);
+  DetailRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);
