@@ -43,7 +43,8 @@ ShotStep::Outcome openFrom(ShotsWalk& w, const std::string& step, const std::str
 
 void back(ShotsWalk& w) {
   auto stack = home(w);
-  if (stack && stack->currentWidget() && !std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()))
+  if (stack && stack->currentWidget() &&
+      !std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()))
     stack->popWidget(stack->currentWidget().get(), false);
   w.settle();
 }
@@ -60,7 +61,9 @@ bool photo(const ZEJson& item) { return item.getIntForKey("ntype") == 1; }
 std::vector<ShotStep> steps() {
   return {
       {"detail-record", ShotStep::kSignedIn,
-       [](ShotsWalk& w) { return openFrom(w, "detail-record", "ZACommonFinalController", recordWithPicture); },
+       [](ShotsWalk& w) {
+         return openFrom(w, "detail-record", "ZACommonFinalController", recordWithPicture);
+       },
        back},
       {"detail-checkin", ShotStep::kSignedIn,
        [](ShotsWalk& w) { return openFrom(w, "detail-checkin", "ZACommonFinalController", checkIn); }, back},

@@ -181,7 +181,8 @@ void ZACommonFinalController::setRightButton(std::shared_ptr<ui::View> button) {
 
 void ZACommonFinalController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  if (type_ != 1018 || idText(item().getObjectForKey("fuid")) != ZAConfigs::sharedInstance().uid().value_or("-"))
+  if (type_ != 1018 ||
+      idText(item().getObjectForKey("fuid")) != ZAConfigs::sharedInstance().uid().value_or("-"))
     return;
   std::weak_ptr<base::Object> weak = weak_from_this();
   auto button = ZANavigationButtonHelper::createNavButton(
@@ -206,9 +207,9 @@ void ZACommonFinalController::viewDidUnload() {
 void ZACommonFinalController::observeEngine() {
   auto& engine = ZEEngine::sharedInstance();
   auto me = std::static_pointer_cast<ZEDataObserver>(self());
-  for (const char* category : {ZAObjectVisitorListData::kCategory, kCommentCategory, kRecordForwardCategory,
-                               kObjectForwardCategory, kForwardUploadCategory, kRecordForwardUploadCategory,
-                               kCommentUploadCategory})
+  for (const char* category :
+       {ZAObjectVisitorListData::kCategory, kCommentCategory, kRecordForwardCategory, kObjectForwardCategory,
+        kForwardUploadCategory, kRecordForwardUploadCategory, kCommentUploadCategory})
     engine.addDataObserver(me, category);
 }
 
@@ -240,10 +241,11 @@ void ZACommonFinalController::widgetWillAppear() {
   if (offsets_[currentListType_] == kUnsaved) refreshVisitorData();
   setCommentAndForwardCount();
 
-  inputController_ = base::ClassRegistry::createAs<DynamicFinalInputControlling>(DynamicFinalInputControlling::kClassName);
+  inputController_ =
+      base::ClassRegistry::createAs<DynamicFinalInputControlling>(DynamicFinalInputControlling::kClassName);
   if (inputController_) {
     inputController_->initWithStyle(type_ == 1192 ? DynamicFinalInputControlling::kStyleLikeOnly
-                                                   : DynamicFinalInputControlling::kStyleForwardAndLike);
+                                                  : DynamicFinalInputControlling::kStyleForwardAndLike);
     setActionParam(inputDataDictionary());
     inputController_->setDelegate(this);
     if (auto bar = inputController_->commentInputView()) root->addSubview(bar);
@@ -264,7 +266,8 @@ base::DictionaryRef ZACommonFinalController::inputDataDictionary() {
   ZEJson sourceUser = m.getJsonForKey(ZAUtils_Dynamic::kSourceUserInfo);
   auto param = base::Dictionary::make();
   param->set(input_comment::kAppId, json.getObjectForKey("ntype"));
-  if (json.getIntForKey("ntype") == 1242) param->set(input_comment::kNTypeName, json.getObjectForKey("ntypename"));
+  if (json.getIntForKey("ntype") == 1242)
+    param->set(input_comment::kNTypeName, json.getObjectForKey("ntypename"));
   param->set(input_comment::kObjectId, m.getObjectForKey(ZAUtils_Dynamic::kObjectId));
   param->set(input_comment::kObjectUid, objectUser.getObjectForKey("UNIVIEW_USER_UID"));
   param->set(input_comment::kObjectUName, objectUser.getObjectForKey("UNIVIEW_USER_NAME"));
@@ -334,7 +337,7 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
     listDataId_ = bRepeated_ ? sourceId_ : objectId_;
   }
   objectListController_->setTableView(tableView_, listCategory_, listDataId_,
-                                       listType == kCommentList ? kCommentListId : kForwardListId);
+                                      listType == kCommentList ? kCommentListId : kForwardListId);
   objectListController_->setContext(context());
   objectListController_->setDelegate(this);
   objectListController_->setCurrentController(this);
@@ -434,11 +437,13 @@ void ZACommonFinalController::adjustWhiteBGFrame() {
 }
 
 void ZACommonFinalController::refreshVisitorData() {
-  auto task = ZETask::createWithSender(self(), std::string_view(ZAObjectVisitorListData::kCategory), 0, objectId_);
-  task->setArgDict(base::Dictionary::make({{ZAObjectVisitorListData::kType, type_},
-                                           {ZAObjectVisitorListData::kObjectId, static_cast<long long>(objectId_)},
-                                           {ZAObjectVisitorListData::kOwnerId, static_cast<long long>(ownerId_)},
-                                           {ZAObjectVisitorListData::kIsForward, bRepeated_ ? 1 : 0}}));
+  auto task =
+      ZETask::createWithSender(self(), std::string_view(ZAObjectVisitorListData::kCategory), 0, objectId_);
+  task->setArgDict(
+      base::Dictionary::make({{ZAObjectVisitorListData::kType, type_},
+                              {ZAObjectVisitorListData::kObjectId, static_cast<long long>(objectId_)},
+                              {ZAObjectVisitorListData::kOwnerId, static_cast<long long>(ownerId_)},
+                              {ZAObjectVisitorListData::kIsForward, bRepeated_ ? 1 : 0}}));
   task->addToEngine();
 }
 
@@ -462,9 +467,10 @@ bool ZACommonFinalController::touchUpUniview(Uniview&, const base::Value& elemen
     case 3:
       if (inputController_) inputController_->setInputState(DynamicFinalInputControlling::kStateClosed);
       if (auto video = base::ClassRegistry::createAs<ZAWebVideoPresenting>("ZAWebVideoViewController"))
-        video->presentFromController(ZEFrameShell::shared().containerControllr(),
-                                     base::Dictionary::make({{"kWebVideo_Param_Str_Link", info.getObjectForKey("link")},
-                                                             {"kWebVideo_Param_Int_Type", info.getObjectForKey("type")}}));
+        video->presentFromController(
+            ZEFrameShell::shared().containerControllr(),
+            base::Dictionary::make({{"kWebVideo_Param_Str_Link", info.getObjectForKey("link")},
+                                    {"kWebVideo_Param_Int_Type", info.getObjectForKey("type")}}));
       break;
     case 8:
     case 10:
@@ -531,7 +537,8 @@ void ZACommonFinalController::commentInputViewWillChangeFrame(ui::View&, const g
 }
 
 void ZACommonFinalController::restoreContentOffset() {
-  if (tableView_) tableView_->setContentOffset({0, static_cast<double>(lastContentOffsetYBeforeKeyboardUp_)}, true);
+  if (tableView_)
+    tableView_->setContentOffset({0, static_cast<double>(lastContentOffsetYBeforeKeyboardUp_)}, true);
 }
 
 void ZACommonFinalController::commentInputViewComplete(ui::View&) { restoreContentOffset(); }
@@ -576,7 +583,8 @@ void ZACommonFinalController::forwardUploaded(const std::shared_ptr<ZETask>& tas
   ZEEngine::sharedInstance().notifyRequestSuccessForTask(notice);
 }
 
-void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>& task,
+                                                  const base::Error& error) {
   if (auto queue = ZEUploadQueueItemsManager::sharedInstance())
     if (auto detail = queue->getDetailInfo(task)) queue->removeUploadItemByDetailInfo(*detail);
   if (!error.userInfo) return;
@@ -599,7 +607,8 @@ void ZACommonFinalController::requestSuccessForTask(const std::shared_ptr<ZETask
   }
 }
 
-void ZACommonFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void ZACommonFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                   const base::Error& error) {
   if (!task) return;
   if (task->dataCategory().text() == kCommentUploadCategory) commentUploadFailed(task, error);
 }

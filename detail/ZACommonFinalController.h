@@ -114,7 +114,9 @@ class ZACommonFinalController : public ZEBaseViewController,
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::View>& listWhiteBG() const { return listWhiteBG_; }
   const std::shared_ptr<ZACommonFinalHeaderController>& headerController() const { return headerController_; }
-  const std::shared_ptr<ObjectListModelController>& objectListController() const { return objectListController_; }
+  const std::shared_ptr<ObjectListModelController>& objectListController() const {
+    return objectListController_;
+  }
   const std::shared_ptr<DynamicFinalInputControlling>& inputController() const { return inputController_; }
   const std::shared_ptr<ui::View>& deleteButton() const { return deleteButton_; }
   // What the list on show is bound to.

@@ -89,8 +89,9 @@ void ZACommonFinalHeaderController::viewDidLoad() {
   setCommentCount(0);
   setForwardCount(0);
   selectTab(selectedBtnType_);
-  cursorImage_->setFrame({selectedBtnType_ == 0 ? kCommentCursorX : kForwardCursorX, cursorImage_->frame().y(),
-                          cursorImage_->frame().width(), cursorImage_->frame().height()});
+  cursorImage_->setFrame({selectedBtnType_ == 0 ? kCommentCursorX : kForwardCursorX,
+                          cursorImage_->frame().y(), cursorImage_->frame().width(),
+                          cursorImage_->frame().height()});
 }
 
 void ZACommonFinalHeaderController::viewDidUnload() {
@@ -113,8 +114,10 @@ void ZACommonFinalHeaderController::selectTab(int type) {
   forwardBtn_->setSelected(type != 0);
   commentLabel_->setTextColor(type == 0 ? kSelectedText : kPlainText);
   forwardLabel_->setTextColor(type == 0 ? kPlainText : kSelectedText);
-  commentIcon_->setImage(image(type == 0 ? "dynamicfinal_comment_icon_pressed@2x.png" : "dynamicfinal_comment_icon@2x.png"));
-  forwardIcon_->setImage(image(type == 0 ? "dynamicfinal_forward_icon@2x.png" : "dynamicfinal_forward_icon_pressed@2x.png"));
+  commentIcon_->setImage(
+      image(type == 0 ? "dynamicfinal_comment_icon_pressed@2x.png" : "dynamicfinal_comment_icon@2x.png"));
+  forwardIcon_->setImage(
+      image(type == 0 ? "dynamicfinal_forward_icon@2x.png" : "dynamicfinal_forward_icon_pressed@2x.png"));
 }
 
 void ZACommonFinalHeaderController::setHeaderData(const base::Value& data) {
@@ -124,7 +127,8 @@ void ZACommonFinalHeaderController::setHeaderData(const base::Value& data) {
 }
 
 int ZACommonFinalHeaderController::headerHeight(double stripHeight) const {
-  return static_cast<int>(headerUniview_->frame().height() + stripHeight + listSwitchContainer_->frame().height());
+  return static_cast<int>(headerUniview_->frame().height() + stripHeight +
+                          listSwitchContainer_->frame().height());
 }
 
 void ZACommonFinalHeaderController::reloadHeaderData(bool animated) {
@@ -139,7 +143,7 @@ void ZACommonFinalHeaderController::reloadHeaderData(bool animated) {
       break;
     case 1018:
       layout = item.getStringForKey("ntypename") == "audio" ? ZADynamicFinalModel2UI::audioFinalHeader(item)
-                                                             : ZADynamicFinalModel2UI::recordFinalHeader(item);
+                                                            : ZADynamicFinalModel2UI::recordFinalHeader(item);
       break;
     case 1192:
       layout = ZADynamicFinalModel2UI::checkinFinalHeader(item);
@@ -163,10 +167,13 @@ void ZACommonFinalHeaderController::reloadHeaderData(bool animated) {
   gfx::Rect strip = visitorListController_->frame();
   visitorListController_->setFrame({strip.x(), size.height, strip.width(), strip.height()});
   int h = static_cast<int>(size.height + strip.height() + listSwitchContainer_->frame().height());
-  if (delegate_) delegate_->headerControllerWillChangeViewFrame(*this, {0, 0, kWidth, static_cast<double>(h)}, animated);
+  if (delegate_)
+    delegate_->headerControllerWillChangeViewFrame(*this, {0, 0, kWidth, static_cast<double>(h)}, animated);
   if (layout->get("elements").isArray()) headerUniview_->setElements(layout->get("elements").arrayValue());
-  if (layout->get("downloads_url").isArray()) taskImageDownloadUrls_ = layout->get("downloads_url").arrayValue();
-  else taskImageDownloadUrls_ = base::Array::make();
+  if (layout->get("downloads_url").isArray())
+    taskImageDownloadUrls_ = layout->get("downloads_url").arrayValue();
+  else
+    taskImageDownloadUrls_ = base::Array::make();
   loadImages();
 }
 
@@ -191,7 +198,8 @@ void ZACommonFinalHeaderController::reloadLater() {
   reload_.cancel();
   std::weak_ptr<base::Object> weak = weak_from_this();
   reload_ = base::Timer::after(0.5, [weak] {
-    if (auto me = std::static_pointer_cast<ZACommonFinalHeaderController>(weak.lock())) me->reloadHeaderData(true);
+    if (auto me = std::static_pointer_cast<ZACommonFinalHeaderController>(weak.lock()))
+      me->reloadHeaderData(true);
   });
 }
 
@@ -200,7 +208,9 @@ void ZACommonFinalHeaderController::imageDownloaderDidFinish(ui::ImageDownloader
   if (!result.image.isNull()) reloadLater();
 }
 
-void ZACommonFinalHeaderController::cancelImageDownloading() { ui::ImageDownloader::shared().cancelForDelegate(this); }
+void ZACommonFinalHeaderController::cancelImageDownloading() {
+  ui::ImageDownloader::shared().cancelForDelegate(this);
+}
 
 void ZACommonFinalHeaderController::setCommentCount(int count) {
   view();
@@ -219,14 +229,15 @@ void ZACommonFinalHeaderController::fillVisitorViewWithData(const ZEJson& visito
   double stripHeight = visitorListController_->frame().height();
   visitorListController_->setFrame({0, headerUniview_->frame().height(), kWidth, stripHeight});
   if (delegate_)
-    delegate_->headerControllerWillChangeViewFrame(*this, {0, 0, kWidth, static_cast<double>(headerHeight(stripHeight))},
-                                                   true);
+    delegate_->headerControllerWillChangeViewFrame(
+        *this, {0, 0, kWidth, static_cast<double>(headerHeight(stripHeight))}, true);
 }
 
-void ZACommonFinalHeaderController::visitorListPannelWillChangeSizeTo(ZAVisitorListController&, gfx::Size size) {
+void ZACommonFinalHeaderController::visitorListPannelWillChangeSizeTo(ZAVisitorListController&,
+                                                                      gfx::Size size) {
   if (delegate_)
-    delegate_->headerControllerWillChangeViewFrame(*this, {0, 0, kWidth, static_cast<double>(headerHeight(size.height))},
-                                                   true);
+    delegate_->headerControllerWillChangeViewFrame(
+        *this, {0, 0, kWidth, static_cast<double>(headerHeight(size.height))}, true);
 }
 
 void ZACommonFinalHeaderController::headerIconClicked(ui::View& icon) {
@@ -239,7 +250,9 @@ void ZACommonFinalHeaderController::commentClicked() {
   selectedBtnType_ = 0;
   selectTab(0);
   gfx::Rect f = cursorImage_->frame();
-  ui::Animation::animate(0.3, [cursor = cursorImage_, f] { cursor->setFrame({kCommentCursorX, f.y(), f.width(), f.height()}); });
+  ui::Animation::animate(0.3, [cursor = cursorImage_, f] {
+    cursor->setFrame({kCommentCursorX, f.y(), f.width(), f.height()});
+  });
 }
 
 void ZACommonFinalHeaderController::forwardClicked() {
@@ -248,5 +261,7 @@ void ZACommonFinalHeaderController::forwardClicked() {
   selectedBtnType_ = 1;
   selectTab(1);
   gfx::Rect f = cursorImage_->frame();
-  ui::Animation::animate(0.3, [cursor = cursorImage_, f] { cursor->setFrame({kForwardCursorX, f.y(), f.width(), f.height()}); });
+  ui::Animation::animate(0.3, [cursor = cursorImage_, f] {
+    cursor->setFrame({kForwardCursorX, f.y(), f.width(), f.height()});
+  });
 }

@@ -27,8 +27,8 @@ class ZACommonFinalHeaderDelegate {
  public:
   virtual ~ZACommonFinalHeaderDelegate() = default;
   // The header's new frame: always x 0, y 0, 320 wide.
-  virtual void headerControllerWillChangeViewFrame(ZACommonFinalHeaderController& header, const gfx::Rect& frame,
-                                                   bool animated) = 0;
+  virtual void headerControllerWillChangeViewFrame(ZACommonFinalHeaderController& header,
+                                                   const gfx::Rect& frame, bool animated) = 0;
   // Whether the switch to the list (0 comments, 1 forwards) happened.
   virtual bool headerControllerWillChangeListTo(ZACommonFinalHeaderController& header, int listType) = 0;
   virtual void commonFinalHeader(ZACommonFinalHeaderController& header, ui::View& icon) = 0;
@@ -66,12 +66,15 @@ class ZACommonFinalHeaderController : public ZEBaseViewController,
   void headerIconClicked(ui::View& icon) override;
 
   // --- Pictures ---
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
   void setDelegate(ZACommonFinalHeaderDelegate* delegate) { delegate_ = delegate; }
   int selectedBtnType() const { return selectedBtnType_; }
   const std::shared_ptr<Uniview>& headerUniview() const { return headerUniview_; }
-  const std::shared_ptr<ZAVisitorListController>& visitorListController() const { return visitorListController_; }
+  const std::shared_ptr<ZAVisitorListController>& visitorListController() const {
+    return visitorListController_;
+  }
   const std::shared_ptr<ui::View>& listSwitchContainer() const { return listSwitchContainer_; }
   const std::shared_ptr<ui::Button>& commentBtn() const { return commentBtn_; }
   const std::shared_ptr<ui::Button>& forwardBtn() const { return forwardBtn_; }

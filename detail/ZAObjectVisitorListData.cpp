@@ -23,9 +23,9 @@ std::shared_ptr<ZEDataRequest> ZAObjectVisitorListData::getDataRequestForTask(
     const std::shared_ptr<ZETask>& task) {
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return nullptr;
   const auto& args = *task->argDict();
-  return agentRequest(task, innerPath(static_cast<int>(args.get(kType).intValue()), args.get(kObjectId).intValue(),
-                                      args.get(kOwnerId).intValue(),
-                                      static_cast<int>(args.get(kIsForward).intValue())));
+  return agentRequest(
+      task, innerPath(static_cast<int>(args.get(kType).intValue()), args.get(kObjectId).intValue(),
+                      args.get(kOwnerId).intValue(), static_cast<int>(args.get(kIsForward).intValue())));
 }
 
 bool ZAObjectVisitorListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

@@ -52,7 +52,8 @@ ZAVisitorListController::ZAVisitorListController(const gfx::Rect& frame) : ui::V
   handleButton_->setFrame({285, 8, 27, 27});
   handleButton_->setBackgroundImage(image("dynamicfinal_visit_open@2x.png"));
   handleButton_->setBackgroundImage(image("dynamicfinal_visit_close@2x.png"), ui::kStateSelected);
-  handleButton_->addTarget(this, [this](ui::Control&) { openOrCloseBtnClicked(); }, ui::kTouchUpInside);
+  handleButton_->addTarget(
+      this, [this](ui::Control&) { openOrCloseBtnClicked(); }, ui::kTouchUpInside);
   addSubview(handleButton_);
 
   countTextLabel_ = std::make_shared<ui::Label>(gfx::Rect{0, 4, 27, 12});
@@ -86,15 +87,17 @@ void ZAVisitorListController::fillVisitorViewsWithData(const base::Value& visito
   const auto& list = *visitors.arrayValue();
   for (int i = 0; i < visitorCount_ && i < static_cast<int>(list.count()); ++i) {
     const base::Value& visitor = list[i];
-    auto cell = std::make_shared<ZAActionHeaderIconView>(
-        gfx::Rect{static_cast<double>(i % kPerRow * kPitch), static_cast<double>(i / kPerRow * kPitch), 31, 31});
+    auto cell = std::make_shared<ZAActionHeaderIconView>(gfx::Rect{
+        static_cast<double>(i % kPerRow * kPitch), static_cast<double>(i / kPerRow * kPitch), 31, 31});
     std::string type, url;
     if (visitor.isDictionary()) {
       const auto& v = *visitor.dictionaryValue();
       if (v.get("type").isString()) type = v.get("type").stringValue();
       if (v.get("url").isString()) url = v.get("url").stringValue();
     }
-    int action = type == "like" ? ZAActionHeaderIconView::kLike : type == "comment" ? ZAActionHeaderIconView::kComment : -1;
+    int action = type == "like"      ? ZAActionHeaderIconView::kLike
+                 : type == "comment" ? ZAActionHeaderIconView::kComment
+                                     : -1;
     cell->setHeaderUrl(url, action);
     cell->setTag(kTagBase + i);
     auto& avatar = *cell->headerIconView();

@@ -72,7 +72,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::recordFinalHeader(const ZEJson& item
   gfx::Rect used = layoutRichText(intro, {8, d(y), 306, kUnbounded}, fonts().fontFeedLarge(),
                                   ZATextCache::color333333(), 0, kTruncateTail, list.get());
   y = advance(y, used.size.height + 6);
-  auto block = typesettingImages(item.getJsonForKey("images"), item.getJsonForKey("video"), {8, d(y)}, forwarded);
+  auto block =
+      typesettingImages(item.getJsonForKey("images"), item.getJsonForKey("video"), {8, d(y)}, forwarded);
   merge(*list, block->get("elements"));
   appendAll(*downloads, block->get("downloads_url"));
   if (int end = static_cast<int>(block->get("endy").intValue()); end != y) y = end + 7;
@@ -134,8 +135,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::checkinFinalHeader(const ZEJson& ite
   y = advance(y, lineHeight(font15) + 7);
 
   RichText intro(item.getObjectForKey("intro"));
-  gfx::Rect used = layoutRichText(intro, {8, d(y), 247, kUnbounded}, font15, ZATextCache::color666666(), 0, kClip,
-                                  list.get());
+  gfx::Rect used = layoutRichText(intro, {8, d(y), 247, kUnbounded}, font15, ZATextCache::color666666(), 0,
+                                  kClip, list.get());
   y = advance(y, used.size.height + 8);
 
   ZEJson picture = item.getJsonForKey("imglist").getJsonForIndex(0);
@@ -166,7 +167,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::checkinFinalHeader(const ZEJson& ite
   mapView->setUserInteractionEnabled(true);
   mapView->setFrame({8, d(y), 304, d(h)});
   mapView->setImageUrl(map);
-  mapView->setParam(touch(ZAFeedModel2UI::kTouchCheckInItem, item.json().isAbsent() ? base::Value::null() : item.json()));
+  mapView->setParam(
+      touch(ZAFeedModel2UI::kTouchCheckInItem, item.json().isAbsent() ? base::Value::null() : item.json()));
   addView(*list, mapView);
   y += h + 8;
   return result(list, y, downloads);
@@ -178,8 +180,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::forwardAlbumPhotoFinalHeader(const Z
   UniviewArray::combineRichTextElementGroupInfo(*list, generateUserHeader(item, {8, 10}, &y));
   y += 9;
   RichText intro(item.getObjectForKey("intro"));
-  gfx::Rect used = layoutRichText(intro, {8, d(y), 306, kUnbounded}, fonts().font15(), ZATextCache::color333333(),
-                                  0, kClip, list.get());
+  gfx::Rect used = layoutRichText(intro, {8, d(y), 306, kUnbounded}, fonts().font15(),
+                                  ZATextCache::color333333(), 0, kClip, list.get());
   int top = static_cast<int>(y + used.size.height + 5);
   y = top + 4;
   RichText subTitle(item.getObjectForKey("sub_title"));
@@ -190,7 +192,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::forwardAlbumPhotoFinalHeader(const Z
   const int heights[2] = {148, 73};
   int end = y;
   auto photos = ZAFeedModel2UI::typesettingPhotoAreaAnchorFrom({13, d(y)}, 294, item.getJsonForKey("imglist"),
-                                                                widths, heights, 3, false, &end, false);
+                                                               widths, heights, 3, false, &end, false);
   UniviewArray::combineRichTextElementGroupInfo(*list, photos);
   y = end + 5;
   auto background = Uniview::getCachedUIView<ZAFinalRepeatBGView>();
@@ -214,8 +216,8 @@ int ZADynamicFinalModel2UI::photoHeight(const ZEJson& photo) {
 base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo) {
   auto list = base::Array::make();
   ZEJson userJson = photo.getJsonForKey("user");
-  base::DictionaryRef user = userJson.json().isDictionary() ? userJson.json().dictionaryValue()
-                                                            : base::Dictionary::make();
+  base::DictionaryRef user =
+      userJson.json().isDictionary() ? userJson.json().dictionaryValue() : base::Dictionary::make();
   auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
   avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
   avatar->setTouchEnable(true);
@@ -258,19 +260,22 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
   const gfx::Font& font15 = fonts().font15();
   double line15 = lineHeight(font15);
   TextStyle grey{font15, ZATextCache::colorB4B4B4(), ZATextCache::colorTxtShadow(), {0, 1}, kTruncateTail};
-  addText(*list, "《" + std::string(photo.getStringForKey("albumname")) + "》", {8, d(q + 76), 256, line15}, grey);
+  addText(*list, "《" + std::string(photo.getStringForKey("albumname")) + "》", {8, d(q + 76), 256, line15},
+          grey);
   const gfx::Font& font12 = fonts().font12();
   std::string position =
       std::to_string(photo.getIntForKey("index") + 1) + "/" + std::to_string(photo.getIntForKey("total"));
   gfx::Size posSize = textSize(font12, position);
-  addText(*list, position, {d(static_cast<int>(314 - posSize.width)), d(q + 76), posSize.width, posSize.height},
+  addText(*list, position,
+          {d(static_cast<int>(314 - posSize.width)), d(q + 76), posSize.width, posSize.height},
           {font12, ZATextCache::colorB4B4B4(), ZATextCache::colorTxtShadow(), {0, 1}});
   int y = static_cast<int>(q + 76 + line15 + 8);
 
   base::Value title = photo.getObjectForKey("title");
   if (title.isString() && !title.stringValue().empty()) {
     RichText text(std::string(title.stringValue()), false);
-    used = layoutRichText(text, {8, d(y), 304, kUnbounded}, font15, ZATextCache::color333333(), 0, 0, list.get());
+    used = layoutRichText(text, {8, d(y), 304, kUnbounded}, font15, ZATextCache::color333333(), 0, 0,
+                          list.get());
     y = advance(y, used.size.height + 8);
   }
 
@@ -280,12 +285,12 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
     RichText link;
     link.inStyle(FeedElements::style(font15, ZATextCache::colorB4B4B4()), [&] {
       link.appendText("（来自照片活动：", false);
-      link.addDictionary(base::Dictionary::make(
-          {{"type", RichText::kGroupStart},
-           {"info", base::Dictionary::make({{"touch_type", 29},
-                                            {"url", activity.getObjectForKey("url")},
-                                            {"id", activity.getObjectForKey("id")},
-                                            {"title", activityTitle}})}}));
+      link.addDictionary(
+          base::Dictionary::make({{"type", RichText::kGroupStart},
+                                  {"info", base::Dictionary::make({{"touch_type", 29},
+                                                                   {"url", activity.getObjectForKey("url")},
+                                                                   {"id", activity.getObjectForKey("id")},
+                                                                   {"title", activityTitle}})}}));
       link.beginStyle(FeedElements::style(font15, ZATextCache::colorClickable()));
       link.addDictionary(base::Dictionary::make({{"type", RichText::kText}, {"text", activityTitle}}));
       link.commitStyle();

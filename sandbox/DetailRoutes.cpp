@@ -47,7 +47,9 @@ void DetailRoutes::install(SandboxServer& server) {
       visitors->push(base::Dictionary::make({{"uid", std::to_string(kPeople[i].uid)},
                                              {"name", kPeople[i].name},
                                              {"url", avatar(host, kPeople[i].uid)},
-                                             {"type", i % 3 == 0 ? "like" : i % 3 == 1 ? "comment" : "visit"}}));
+                                             {"type", i % 3 == 0   ? "like"
+                                                      : i % 3 == 1 ? "comment"
+                                                                   : "visit"}}));
     long long num = static_cast<long long>(visitors->count());
     return base::Dictionary::make({{"ret", 1}, {"data", visitors}, {"num", num}});
   });

@@ -19,7 +19,8 @@ namespace detail_page_test {
 using engine_test::kDemoUid;
 
 class DetailOpenedScreen : public ZEBaseViewController {};
-[[maybe_unused]] const bool kOpenedRegistered = base::ClassRegistry::add<DetailOpenedScreen>("DetailOpenedScreen");
+[[maybe_unused]] const bool kOpenedRegistered =
+    base::ClassRegistry::add<DetailOpenedScreen>("DetailOpenedScreen");
 
 inline ZEJson json(const std::string& text) {
   ZEJson j = ZEJson::jsonWithJsonString(text);
@@ -38,11 +39,13 @@ class DetailPageTest : public engine_test::EngineSandboxTest {
     window_->makeKeyAndVisible();
     stack_ = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
     window_->addSubview(stack_);
-    auto rows = base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
     for (const char* id : {"ZACommonFinalController", "ZAPhotoFinalController", "ZARecordFinalController",
                            "ZACheckInFinalController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
-    for (const char* id : {"ZAProfileViewController", "ZAPhotoAdvertViewController", "ZAAlbumPhotoListController"})
+    for (const char* id :
+         {"ZAProfileViewController", "ZAPhotoAdvertViewController", "ZAAlbumPhotoListController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
     ASSERT_TRUE(stack_->pushWidget(nullptr, "Root", {}, false));

@@ -19,7 +19,8 @@ using namespace detail_page_test;
 
 const char* const kOwnRecord = R"({"ntype":1018,"rid":"501","fuid":"10001","fname":"我","cnum":3,"tnum":120,
   "intro":[{"t":1,"c":"今天天气真好"}],"stime":"刚刚"})";
-const char* const kForwardedRecord = R"({"ntype":1018,"rid":"502","fuid":"10002","fname":"张伟","ntypename":"audio",
+const char* const kForwardedRecord =
+    R"({"ntype":1018,"rid":"502","fuid":"10002","fname":"张伟","ntypename":"audio",
   "sub_info":{"rid":"400","intro":[{"t":1,"c":"原文"}]}})";
 const char* const kCheckIn = R"({"ntype":1192,"id":"77","fuid":"10003","fname":"王芳",
   "title":{"poiname":"西湖"}})";
@@ -139,13 +140,17 @@ TEST_F(DetailPageTest, ListsSwitchOnOneTableAndKeepTheHeaderWhereItWas) {
   EXPECT_EQ(page->savedOffset(1), 55);
 
   // List tasks carry the page's ids.
-  auto comments = ZETask::createWithSender(nullptr, std::string_view(ZACommonFinalController::kCommentCategory));
+  auto comments =
+      ZETask::createWithSender(nullptr, std::string_view(ZACommonFinalController::kCommentCategory));
   page->willLoadHttpDataWidthTask(comments);
-  EXPECT_EQ(base::Json::write(comments->argDict()).value_or(""),
-            R"({"kCommentList_Int32_Type":1018,"kCommentList_Int64_Objectid":502,"kCommentList_Int64_Fuid":10002})");
-  auto forwards = ZETask::createWithSender(nullptr, std::string_view(ZACommonFinalController::kRecordForwardCategory));
+  EXPECT_EQ(
+      base::Json::write(comments->argDict()).value_or(""),
+      R"({"kCommentList_Int32_Type":1018,"kCommentList_Int64_Objectid":502,"kCommentList_Int64_Fuid":10002})");
+  auto forwards =
+      ZETask::createWithSender(nullptr, std::string_view(ZACommonFinalController::kRecordForwardCategory));
   page->willLoadHttpDataWidthTask(forwards);
-  EXPECT_EQ(base::Json::write(forwards->argDict()).value_or(""), R"({"type":1018,"objectid":400,"ownerid":0})");
+  EXPECT_EQ(base::Json::write(forwards->argDict()).value_or(""),
+            R"({"type":1018,"objectid":400,"ownerid":0})");
 }
 
 TEST_F(DetailPageTest, VisitorsComeFromTheServerAndOpenTheirProfile) {
@@ -178,7 +183,8 @@ TEST_F(DetailPageTest, VisitorsComeFromTheServerAndOpenTheirProfile) {
 }
 
 TEST_F(DetailPageTest, OnlyForwardsOfThisItemRaiseItsForwardCount) {
-  auto comments = ZEDataManager::sharedInstance().getZEDataForCategory(ZACommonFinalController::kCommentCategory);
+  auto comments =
+      ZEDataManager::sharedInstance().getZEDataForCategory(ZACommonFinalController::kCommentCategory);
   if (!comments) GTEST_SKIP() << "comment lists are not registered";
   auto page = open("ZACommonFinalController", json(kForwardedRecord).json());
   ASSERT_TRUE(page);
@@ -204,6 +210,10 @@ TEST_F(DetailPageTest, OnlyForwardsOfThisItemRaiseItsForwardCount) {
 TEST_F(DetailPageTest, KeyboardKeepsTheHeaderInSightAndScrollsBack) {
   auto page = open("ZACommonFinalController", json(kOwnRecord).json());
   ASSERT_TRUE(page);
+  // Once the visitors have changed the header's height.
+  ASSERT_TRUE(waitUi([&] { return page->headerController()->visitorListController()->visitorCount() > 0; }));
+  ASSERT_TRUE(waitUi(engineIdle));
+  advance(0.5);
   auto table = page->tableView();
   auto header = page->headerController()->view();
   table->setContentOffset({0, -header->frame().height()});
@@ -232,7 +242,9 @@ base::ArrayRef visitors(int n) {
     list->push(base::Dictionary::make({{"uid", std::to_string(20000 + i)},
                                        {"name", "v" + std::to_string(i)},
                                        {"url", ""},
-                                       {"type", i == 0 ? "like" : i == 1 ? "comment" : "visit"}}));
+                                       {"type", i == 0   ? "like"
+                                                : i == 1 ? "comment"
+                                                         : "visit"}}));
   return list;
 }
 
@@ -255,7 +267,7 @@ TEST(VisitorStripTest, RowsCounterAndOpening) {
     double openHeight;
   };
   const Case cases[] = {
-      {0, 0, 0, "0", false, 0},       {8, 8, 8, "8", false, 42},      {9, 9, 9, "9", true, 77},
+      {0, 0, 0, "0", false, 0},        {8, 8, 8, "8", false, 42},     {9, 9, 9, "9", true, 77},
       {40, 150, 32, "99+", true, 147}, {17, 99, 17, "99", true, 112},
   };
   for (const auto& c : cases) {
@@ -287,7 +299,9 @@ TEST(VisitorStripTest, BadgesPlacesAndTaps) {
   RecordingStripDelegate delegate;
   strip.setDelegate(&delegate);
   strip.refreshVisitorWithData(visitors(20));
-  auto cell = [&](int i) { return dynamic_cast<ZAActionHeaderIconView*>(strip.visitorsContainer()->viewWithTag(100 + i)); };
+  auto cell = [&](int i) {
+    return dynamic_cast<ZAActionHeaderIconView*>(strip.visitorsContainer()->viewWithTag(100 + i));
+  };
   ASSERT_TRUE(cell(0) && cell(1) && cell(16));
   EXPECT_FALSE(cell(0)->badge()->image().isNull());
   EXPECT_TRUE(cell(1)->badge()->image().isNull());

@@ -30,7 +30,8 @@ class DetailHeaderLayoutTest : public FeedLayoutTest {
   }
 };
 
-constexpr const char* kAuthor = R"("fname":"张伟","fuid":"10002","stime":"刚刚","intro":[{"t":1,"c":"你好"}])";
+constexpr const char* kAuthor =
+    R"("fname":"张伟","fuid":"10002","stime":"刚刚","intro":[{"t":1,"c":"你好"}])";
 
 TEST_F(DetailHeaderLayoutTest, RecordPicturesAndVideosByColumnAndCache) {
   const std::string pic = R"([{"thumbnail":"http://x/a.png"}])";
@@ -45,11 +46,17 @@ TEST_F(DetailHeaderLayoutTest, RecordPicturesAndVideosByColumnAndCache) {
   const Case cases[] = {
       {"picture not cached", R"("images":)" + pic, false, {"8,91 304x228"}, {}},
       {"picture cached keeps its shape", R"("images":)" + pic, true, {"8,91 304x152"}, {}},
-      {"picture and video side by side", R"("images":)" + pic + R"(,"video":)" + video, true,
-       {"8,91 151x113"}, {"161,91 151x113"}},
+      {"picture and video side by side",
+       R"("images":)" + pic + R"(,"video":)" + video,
+       true,
+       {"8,91 151x113"},
+       {"161,91 151x113"}},
       {"video alone takes the width", R"("video":)" + video, false, {}, {"8,91 304x228"}},
-      {"forwarded: the item's own picture in the narrow column", R"("images":)" + pic + "," + sub, false,
-       {"13,91 294x163"}, {}},
+      {"forwarded: the item's own picture in the narrow column",
+       R"("images":)" + pic + "," + sub,
+       false,
+       {"13,91 294x163"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,9 +141,9 @@ TEST_F(DetailHeaderLayoutTest, PhotoHeightPositionAndActivityLink) {
     EXPECT_EQ(photo.view->tag(), 911);
     EXPECT_EQ(frameOf(all, "1/12").origin.y, c.pictureHeight + 76);
   }
-  auto header = Model::photoFinalHeader(
-      item(R"({"user":{"UNIVIEW_USER_NAME":"王芳"},"index":2,"total":3,"width":304,"height":100,"title":"湖边",)"
-           R"("activity":{"title":"秋天的颜色","url":"http://x/act","id":"31"}})"));
+  auto header = Model::photoFinalHeader(item(
+      R"({"user":{"UNIVIEW_USER_NAME":"王芳"},"index":2,"total":3,"width":304,"height":100,"title":"湖边",)"
+      R"("activity":{"title":"秋天的颜色","url":"http://x/act","id":"31"}})"));
   auto all = placed(header->get("elements"));
   EXPECT_TRUE(shows(all, "3/3"));
   EXPECT_NE(joinedText(all).find("湖边"), std::string::npos);
