@@ -26,7 +26,9 @@ TAVELO_REGISTER_CLASS(ZAPhotoFinalController);
 
 namespace {
 
-bool usable(const base::Value& v) { return !v.isAbsent() && !v.isNull() && !(v.isString() && v.stringValue().empty()); }
+bool usable(const base::Value& v) {
+  return !v.isAbsent() && !v.isNull() && !(v.isString() && v.stringValue().empty());
+}
 
 std::string text(const base::Value& v) {
   if (v.isString()) return std::string(v.stringValue());
@@ -92,12 +94,14 @@ bool ZAPhotoFinalController::makeParameters() {
   for (const auto& [key, value] : *p.json().dictionaryValue()) prepared->set(key, value);
   prepared->set("user", userInfo_);
   prepared->set("kProfileAlbumPhotoList_User", userInfo_);
-  prepared->set("kProfileAlbumPhotoList_Int64_Fuid", static_cast<long long>(idOf(userInfo_->get("UNIVIEW_USER_UID"))));
+  prepared->set("kProfileAlbumPhotoList_Int64_Fuid",
+                static_cast<long long>(idOf(userInfo_->get("UNIVIEW_USER_UID"))));
   if (idOf(p.getObjectForKey("pid")) == 0) {
-    ZEJson source = p.getJsonForKey("source").json().isDictionary() ? p.getJsonForKey("source") : p.getJsonForKey("source2");
+    ZEJson source = p.getJsonForKey("source").json().isDictionary() ? p.getJsonForKey("source")
+                                                                    : p.getJsonForKey("source2");
     if (source.json().isDictionary())
       prepared->set("pid", source.getObjectForKey("rid").isAbsent() ? source.getObjectForKey("pid")
-                                                                   : source.getObjectForKey("rid"));
+                                                                    : source.getObjectForKey("rid"));
   }
   std::int64_t albumId = idOf(p.getObjectForKey("albumid"));
   if (albumId == 0) albumId = idOf(open.getObjectForKey("albumid"));
@@ -186,8 +190,9 @@ std::string ZAPhotoFinalController::photoDetailPid() const {
 
 void ZAPhotoFinalController::widgetWillAppear() {
   ZACommonFinalController::widgetWillAppear();
-  std::string name(userInfo_->get("UNIVIEW_USER_NAME").isString() ? userInfo_->get("UNIVIEW_USER_NAME").stringValue()
-                                                                  : std::string_view());
+  std::string name(userInfo_->get("UNIVIEW_USER_NAME").isString()
+                       ? userInfo_->get("UNIVIEW_USER_NAME").stringValue()
+                       : std::string_view());
   if (!name.empty()) navigationItem()->setTitle(name + "的照片");
 
   std::weak_ptr<base::Object> weak = weak_from_this();
@@ -223,8 +228,9 @@ void ZAPhotoFinalController::widgetWillAppear() {
   if (!needRefresh_) {
     if (parameters_->contains("kProfileAlbumPhotoList_Int64_Fuid")) {
       auto task = ZETask::createWithSender(self(), std::string_view(kPhotoInfoCategory));
-      task->setArgDict(base::Dictionary::make({{"uid", p.getObjectForKey("kProfileAlbumPhotoList_Int64_Fuid")},
-                                               {"pid", p.getObjectForKey("pid")}}));
+      task->setArgDict(
+          base::Dictionary::make({{"uid", p.getObjectForKey("kProfileAlbumPhotoList_Int64_Fuid")},
+                                  {"pid", p.getObjectForKey("pid")}}));
       task->addToEngine();
     }
     setPrepared();
@@ -233,8 +239,8 @@ void ZAPhotoFinalController::widgetWillAppear() {
   std::string pid = photoDetailPid();
   if (pid.empty()) return;
   auto task = ZETask::createWithSender(self(), std::string_view(kPhotoDetailCategory));
-  task->setArgDict(
-      base::Dictionary::make({{"uid", p.getObjectForKey("kProfileAlbumPhotoList_Int64_Fuid")}, {"pid", pid}}));
+  task->setArgDict(base::Dictionary::make(
+      {{"uid", p.getObjectForKey("kProfileAlbumPhotoList_Int64_Fuid")}, {"pid", pid}}));
   task->addToEngine();
 }
 
@@ -267,18 +273,21 @@ void ZAPhotoFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>
   }
   ZEJson photo = answer.getJsonForKey("photo").json().isDictionary() ? answer.getJsonForKey("photo") : answer;
   if (!photo.json().isDictionary()) return;
-  openData_ = base::Dictionary::make({{"user", photo.getObjectForKey("user")}, {"photos", base::Array::make({photo.json()})}});
+  openData_ = base::Dictionary::make(
+      {{"user", photo.getObjectForKey("user")}, {"photos", base::Array::make({photo.json()})}});
   if (!makeParameters()) return;
   setPrepared();
-  std::string name(userInfo_->get("UNIVIEW_USER_NAME").isString() ? userInfo_->get("UNIVIEW_USER_NAME").stringValue()
-                                                                  : std::string_view());
+  std::string name(userInfo_->get("UNIVIEW_USER_NAME").isString()
+                       ? userInfo_->get("UNIVIEW_USER_NAME").stringValue()
+                       : std::string_view());
   if (!name.empty()) navigationItem()->setTitle(name + "的照片");
   setActionParam(inputDataDictionary());
 }
 
 // ---- Taps ----
 
-bool ZAPhotoFinalController::touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value&) {
+bool ZAPhotoFinalController::touchUpUniview(Uniview& view, const base::Value& elementInfo,
+                                            const base::Value&) {
   ZEJson touch = ZEJson::jsonWithObject(elementInfo);
   switch (touch.getIntForKey("touch_type")) {
     case 7: {
@@ -340,7 +349,9 @@ ZAPictureDetailPicture ZAPhotoFinalController::ZAPictureDetailImageFromIndex(ZAP
     return out;
   }
   ZEWebImageManager::sharedInstance().downloadWithURL(
-      url, 320, 2, std::static_pointer_cast<ui::ImageDownloaderDelegate>(std::static_pointer_cast<ZAPhotoFinalController>(self())));
+      url, 320, 2,
+      std::static_pointer_cast<ui::ImageDownloaderDelegate>(
+          std::static_pointer_cast<ZAPhotoFinalController>(self())));
   for (const char* key : {"img", "thumbnail"}) {
     if (p.getObjectForKey(key).isAbsent()) continue;
     ZAPictureDetailPicture standby;
@@ -363,7 +374,8 @@ void ZAPhotoFinalController::ZAPictureDetailPictureImageClick(ZAPictureDetailVie
 
 void ZAPhotoFinalController::ZAPictureDetailPictureImageLongClick(ZAPictureDetailViewing& viewer, int) {
   if (actionSheet_) return;
-  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "", std::vector<std::string>{"保存照片"});
+  actionSheet_ =
+      std::make_shared<ui::ActionSheet>("", this, "取消", "", std::vector<std::string>{"保存照片"});
   actionSheet_->setTag(kSaveSheet);
   actionSheet_->showInView(viewer);
 }
@@ -374,14 +386,16 @@ void ZAPhotoFinalController::saveCurrentPhoto() {
   std::string url = firstUrl(p, {"nHD", "large"});
   if (url.empty()) url = p.getStringForKey("img");
   auto image = ZEWebImageManager::sharedInstance().downloadWithURL(
-      url, 320, 3, std::static_pointer_cast<ui::ImageDownloaderDelegate>(std::static_pointer_cast<ZAPhotoFinalController>(self())));
+      url, 320, 3,
+      std::static_pointer_cast<ui::ImageDownloaderDelegate>(
+          std::static_pointer_cast<ZAPhotoFinalController>(self())));
   if (!image) return;
   base::Error error;
   if (!services::PhotoLibrary().saveImage(*image, &error)) {
-    alert_ = std::make_shared<ui::AlertView>(
-        "图片保存失败",
-        "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",
-        nullptr, "确定");
+    alert_ = std::make_shared<ui::AlertView>("图片保存失败",
+                                             "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 "
+                                             "界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",
+                                             nullptr, "确定");
     alert_->show();
     return;
   }
@@ -415,7 +429,8 @@ void ZAPhotoFinalController::onRightButtonClicked() {
 void ZAPhotoFinalController::deletePhoto() { showSheet(kDeleteSheet, {"删除照片"}, nullptr); }
 
 void ZAPhotoFinalController::internalDeletePhoto() {
-  alert_ = std::make_shared<ui::AlertView>("", "确定删除照片", this, "取消", std::vector<std::string>{"确定"});
+  alert_ =
+      std::make_shared<ui::AlertView>("", "确定删除照片", this, "取消", std::vector<std::string>{"确定"});
   alert_->show();
 }
 

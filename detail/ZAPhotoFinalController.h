@@ -58,7 +58,8 @@ class ZAPhotoFinalController : public ZACommonFinalController,
                                                        ui::IndexPath indexPath) override;
   void ZAPictureDetailPictureImageClick(ZAPictureDetailViewing& viewer, int row) override;
   void ZAPictureDetailPictureImageLongClick(ZAPictureDetailViewing& viewer, int row) override;
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
   // The URL the viewer shows for a photo: its large picture, or for a GIF the
   // first of "large", "nHD", "img", "thumbnail".
   static std::string viewerUrl(const ZEJson& photo);

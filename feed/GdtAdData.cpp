@@ -38,8 +38,9 @@ std::shared_ptr<ZEDataRequest> GdtAdData::getDataRequestForTask(const std::share
   auto request = ZEBaseData::getDataRequestForTask(task);
   request->setHttpMethod(ZEDataRequest::kHttpGet);
   request->setRequestUrl(kHostUrl);
-  request->requestParams()->set("rurl", std::string("/gdt_mview.fcg?adposcount=1&count=1&posid=") + kPlacementId +
-                                            "&posw=1000&posh=560&charset=utf8&datafmt=json&ext=" + gdtAdRequest());
+  request->requestParams()->set("rurl",
+                                std::string("/gdt_mview.fcg?adposcount=1&count=1&posid=") + kPlacementId +
+                                    "&posw=1000&posh=560&charset=utf8&datafmt=json&ext=" + gdtAdRequest());
   request->requestParams()->set("third", "gdt");
   return request;
 }
@@ -52,6 +53,7 @@ bool GdtAdData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& t
 
 ZEJson GdtAdData::firstAd(const ZEJson& answer) {
   if (text(answer.getObjectForKey("ret")) != "0" || text(answer.getObjectForKey("rpt")) != "0") return {};
-  ZEJson ad = answer.getJsonForKey("data").getJsonForKey(kPlacementId).getJsonForKey("list").getJsonForIndex(0);
+  ZEJson ad =
+      answer.getJsonForKey("data").getJsonForKey(kPlacementId).getJsonForKey("list").getJsonForIndex(0);
   return ad.json().isDictionary() ? ad : ZEJson();
 }

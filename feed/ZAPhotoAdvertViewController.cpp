@@ -61,17 +61,19 @@ void ZAPhotoAdvertViewController::viewDidLoad() {
 
   std::weak_ptr<base::Object> weak = weak_from_this();
   auto camera = ZANavigationButtonHelper::createNavView(
-      FeedElements::bundleImage("profile_btn_photograph@2x.png"), {0, 3, 0, -3}, 2, this, [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock())) me->photoButtonPressed();
+      FeedElements::bundleImage("profile_btn_photograph@2x.png"), {0, 3, 0, -3}, 2, this,
+      [weak](ui::Control&) {
+        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
+          me->photoButtonPressed();
       });
   navigationItem()->setRightBarViewItem(camera);
   loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在加载");
   if (loadingView_) loadingView_->showInKeyWindow();
-  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, this,
-                                     [weak](const base::Notification& n) {
-                                       if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
-                                         me->uploadQueueStateChange(n.object);
-                                     });
+  ZAUtils_EventBus::addEventListener(
+      ZEUploadQueueItemsManager::kNewStateChangeEvent, this, [weak](const base::Notification& n) {
+        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
+          me->uploadQueueStateChange(n.object);
+      });
 }
 
 void ZAPhotoAdvertViewController::viewDidUnload() {
@@ -120,7 +122,8 @@ bool ZAPhotoAdvertViewController::shouldStartLoad(ui::WebView&, const ui::WebReq
 bool ZAPhotoAdvertViewController::handleLink(const std::string& url) {
   auto* stack = context();
   if (url.find(kProfileLink) != std::string::npos) {
-    if (auto user = getProfileDictionary(url); user && stack) stack->pushWidget(this, "ZAProfileViewController", user);
+    if (auto user = getProfileDictionary(url); user && stack)
+      stack->pushWidget(this, "ZAProfileViewController", user);
     return false;
   }
   if (url.find(kPictureLink) != std::string::npos) {

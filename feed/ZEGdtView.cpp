@@ -30,7 +30,8 @@ ZEGdtView::ZEGdtView() : ui::View(gfx::Rect{0, 0, 320, ObjectListModelController
   downButton_->setTitleColor(gfx::Color::white());
   downButton_->setBackgroundColor(gfx::Color::hex(0x6BAF3A));
   downButton_->layer().cornerRadius = 4;
-  downButton_->addTarget(this, [this](ui::Control&) { donloadClick(); }, ui::kTouchUpInside);
+  downButton_->addTarget(
+      this, [this](ui::Control&) { donloadClick(); }, ui::kTouchUpInside);
   addSubview(downButton_);
 }
 

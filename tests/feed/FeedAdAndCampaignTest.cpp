@@ -68,9 +68,11 @@ TEST(GdtViewTest, ShowsTheAdAndOpensOnlyWebLinksOfTheOpeningKind) {
   view.donwloadClick();
   ASSERT_EQ(app.openedURLs().size(), opened + 1);
   EXPECT_EQ(app.openedURLs().back(),
-            "http://ad.x/c?id=1&acttype=0&s=%7B%22down_x%22:%22-999%22,%22down_y%22:%22-999%22,%22up_x%22:%22-999%22,"
+            "http://ad.x/"
+            "c?id=1&acttype=0&s=%7B%22down_x%22:%22-999%22,%22down_y%22:%22-999%22,%22up_x%22:%22-999%22,"
             "%22up_y%22:%22-999%22%7D");
-  for (const char* other : {R"({"rl":"http://ad.x/c","acttype":"1"})", R"({"rl":"file:///etc/passwd","acttype":"0"})"}) {
+  for (const char* other :
+       {R"({"rl":"http://ad.x/c","acttype":"1"})", R"({"rl":"file:///etc/passwd","acttype":"0"})"}) {
     view.setData(json(other));
     view.donloadClick();
   }
@@ -94,7 +96,8 @@ TEST_F(FeedScreenTest, AnAdBecomesTheSeventhRow) {
 using Page = ZAPhotoAdvertViewController;
 
 TEST(PhotoCampaignLinkTest, ValuesByKey) {
-  const std::string link = "extern://picturedetail,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,pid=88001,albumtitle=%E7%A7%8B";
+  const std::string link =
+      "extern://picturedetail,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,pid=88001,albumtitle=%E7%A7%8B";
   EXPECT_EQ(Page::getValueFromUrlRequest(link, "fuid"), "10002");
   EXPECT_EQ(Page::getValueFromUrlRequest(link, "fname"), "张伟");  // decoded once
   EXPECT_EQ(Page::getValueFromUrlRequest(link, "albumtitle"), "秋");
@@ -116,10 +119,10 @@ TEST(PhotoCampaignLinkTest, ScreensOpenOnlyForCheckedValues) {
   const Case cases[] = {
       {"extern://x,fuid=10002,fname=%E5%BC%A0,flogo=/a/1.png,isstar=0,pid=5,albumid=7", true, true},
       {"extern://x,fuid=10002,pid=5,albumid=7", true, true},
-      {"extern://x,fname=%E5%BC%A0,pid=5,albumid=7", false, false},            // no user id
-      {"extern://x,fuid=10002;drop,pid=5,albumid=7", false, false},            // not digits
-      {"extern://x,fuid=10002,pid=../5,albumid=7", true, false},               // photo id not digits
-      {"extern://x,fuid=10002,pid=5,albumid=7,fname=%E5%BC", false, false},    // broken encoding
+      {"extern://x,fname=%E5%BC%A0,pid=5,albumid=7", false, false},          // no user id
+      {"extern://x,fuid=10002;drop,pid=5,albumid=7", false, false},          // not digits
+      {"extern://x,fuid=10002,pid=../5,albumid=7", true, false},             // photo id not digits
+      {"extern://x,fuid=10002,pid=5,albumid=7,fname=%E5%BC", false, false},  // broken encoding
       {"extern://x,fuid=10002,pid=5,albumid=7,flogo=javascript:alert(1)", false, false},
       {"extern://x,fuid=10002,pid=5,albumid=7,flogo=//evil/x.png", false, false},
       {"extern://x,fuid=10002,pid=5,albumid=7,isstar=yes", false, false},
@@ -133,9 +136,10 @@ TEST(PhotoCampaignLinkTest, ScreensOpenOnlyForCheckedValues) {
       "extern://picturedetail,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,flogo=/a.png,isstar=0,albumid=7001,"
       "albumtitle=%E7%A7%8B%E5%A4%A9,pid=88001");
   ASSERT_TRUE(photo);
-  EXPECT_EQ(base::Json::write(photo).value_or(""),
-            R"({"albumid":"7001","albumname":"秋天","index":"0","pid":"88001","user":{"UNIVIEW_USER_UID":"10002",)"
-            R"("UNIVIEW_USER_NAME":"张伟","UNIVIEW_USER_TYPE":"0","UNIVIEW_USER_LOGO":"/a.png"}})");
+  EXPECT_EQ(
+      base::Json::write(photo).value_or(""),
+      R"({"albumid":"7001","albumname":"秋天","index":"0","pid":"88001","user":{"UNIVIEW_USER_UID":"10002",)"
+      R"("UNIVIEW_USER_NAME":"张伟","UNIVIEW_USER_TYPE":"0","UNIVIEW_USER_LOGO":"/a.png"}})");
 }
 
 // The page without its browser: links are put to it directly.
@@ -143,38 +147,45 @@ class PageWithoutBrowser : public Page {
  public:
   void viewDidLoad() override {}
 };
-[[maybe_unused]] const bool kPageRegistered = base::ClassRegistry::add<PageWithoutBrowser>("TestCampaignPage");
+[[maybe_unused]] const bool kPageRegistered =
+    base::ClassRegistry::add<PageWithoutBrowser>("TestCampaignPage");
 
 TEST_F(FeedScreenTest, CampaignLinksOpenProfilesAndPhotosInsteadOfLoading) {
-  auto rows = base::Array::make({base::Dictionary::make({{"uuid", "TestCampaignPage"}, {"class", "TestCampaignPage"}})});
-  for (const char* id : kOpened) rows->push(base::Dictionary::make({{"uuid", id}, {"class", "OpenedScreen"}}));
+  auto rows = base::Array::make(
+      {base::Dictionary::make({{"uuid", "TestCampaignPage"}, {"class", "TestCampaignPage"}})});
+  for (const char* id : kOpened)
+    rows->push(base::Dictionary::make({{"uuid", id}, {"class", "OpenedScreen"}}));
   ZENavigationController::setRegistryRows(rows);
   ASSERT_TRUE(stack_->pushWidget(
       feed_.get(), "TestCampaignPage",
-      base::Dictionary::make({{"argJson", base::Dictionary::make({{"url", "http://h:1/web/photo-advert.html?from=banner"},
-                                                                 {"id", "31"},
-                                                                 {"title", "秋天的颜色"}})}}),
+      base::Dictionary::make(
+          {{"argJson", base::Dictionary::make({{"url", "http://h:1/web/photo-advert.html?from=banner"},
+                                               {"id", "31"},
+                                               {"title", "秋天的颜色"}})}}),
       false));
   auto page = std::dynamic_pointer_cast<Page>(stack_->currentWidget());
   ASSERT_TRUE(page);
   EXPECT_EQ(top(), "TestCampaignPage");
   EXPECT_EQ(page->navigationItem()->title(), "秋天的颜色");
   EXPECT_TRUE(page->handleLink("http://h:1/web/photo-advert.html?page=2"));
-  EXPECT_FALSE(page->handleLink("extern://profile,fuid=10003,fname=%E7%8E%8B%E8%8A%B3,flogo=/a/10003.png,isstar=0"));
+  EXPECT_FALSE(
+      page->handleLink("extern://profile,fuid=10003,fname=%E7%8E%8B%E8%8A%B3,flogo=/a/10003.png,isstar=0"));
   EXPECT_EQ(top(), "ZAProfileViewController");
   EXPECT_EQ(base::Json::write(topData()).value_or(""),
             R"({"UNIVIEW_USER_UID":"10003","UNIVIEW_USER_NAME":"王芳","UNIVIEW_USER_TYPE":"0",)"
             R"("UNIVIEW_USER_LOGO":"/a/10003.png"})");
   stack_->popWidget(stack_->currentWidget().get(), false);
-  EXPECT_FALSE(page->handleLink("extern://picturedetail,fuid=10003,fname=%E7%8E%8B%E8%8A%B3,flogo=/a/10003.png,"
-                                "isstar=0,albumid=7001,albumtitle=%E7%A7%8B,pid=88002"));
+  EXPECT_FALSE(
+      page->handleLink("extern://picturedetail,fuid=10003,fname=%E7%8E%8B%E8%8A%B3,flogo=/a/10003.png,"
+                       "isstar=0,albumid=7001,albumtitle=%E7%A7%8B,pid=88002"));
   EXPECT_EQ(top(), "ZAPhotoFinalController");
   ZEJson opened = ZEJson::jsonWithObject(topData());
   EXPECT_EQ(std::string(opened.getStringForKey("needRefresh")), "1");
   EXPECT_EQ(std::string(opened.getStringForKey("canForward")), "1");
   EXPECT_EQ(std::string(opened.getJsonForKey("photos").getJsonForIndex(0).getStringForKey("pid")), "88002");
   // The avatar path is on the campaign page's host.
-  EXPECT_EQ(std::string(opened.getJsonForKey("user").getStringForKey("UNIVIEW_USER_LOGO")), "http://h:1/a/10003.png");
+  EXPECT_EQ(std::string(opened.getJsonForKey("user").getStringForKey("UNIVIEW_USER_LOGO")),
+            "http://h:1/a/10003.png");
   EXPECT_EQ(logged(112).back(), "see");
   stack_->popWidget(stack_->currentWidget().get(), false);
   // A link that fails its checks opens nothing and does not load either.
