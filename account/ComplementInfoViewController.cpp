@@ -128,8 +128,9 @@ void ComplementInfoViewController::viewDidLoad() {
     top->setBackgroundColor(gfx::Color::hex(0xC8302B));
     p->addSubview(top);
     auto cancel = panelButton("取消", 8);
+    // The panel owns the button: the action names it without holding it.
     cancel->addTarget(
-        this, [this, p](ui::Control&) { hidePanel(*p); }, ui::kTouchUpInside);
+        this, [this, panel = p.get()](ui::Control&) { hidePanel(*panel); }, ui::kTouchUpInside);
     top->addSubview(cancel);
     auto ok = panelButton("确定", width - 68);
     ok->addTarget(
