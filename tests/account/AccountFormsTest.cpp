@@ -214,6 +214,52 @@ TEST_F(ComplementTest, ValidationStopsAtTheFirstFailure) {
   EXPECT_TRUE(form_->birthdayPanelShown());
 }
 
+// The birthday picker turns to a date (days follow the month and the leap year) and
+// its confirm writes it; the place picker's cities follow the province.
+TEST_F(ComplementTest, ThePickersFillTheirFields) {
+  using Form = ComplementInfoViewController;
+  auto& date = form_->birthdayPicker();
+  ASSERT_EQ(date.selectedRow(0), 1990 - Form::kFirstBirthYear);
+  EXPECT_EQ(form_->titleForRow(date, date.selectedRow(0), 0), "1990年");
+  date.pickRow(30, 2);  // the 31st
+  date.pickRow(1, 1);   // February of a common year
+  EXPECT_EQ(date.selectedRow(2), 27);
+  date.pickRow(2000 - Form::kFirstBirthYear, 0);
+  date.pickRow(28, 2);
+  EXPECT_EQ(form_->titleForRow(date, date.selectedRow(2), 2), "29日");
+  EXPECT_FALSE(form_->textFieldShouldBeginEditing(form_->birthdayInputField()));
+  ASSERT_TRUE(form_->birthdayPanelShown());
+  form_->completeBirthdayPicker();
+  EXPECT_EQ(form_->birthdayInputField().text(), "2000-2-29");
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(form_->birthdayPanelShown());
+
+  auto& place = form_->residentPicker();
+  place.pickRow(0, 0);
+  place.pickRow(3, 1);  // the fourth city of the first province
+  place.pickRow(1, 0);  // a province of three: the last city
+  EXPECT_EQ(place.selectedRow(1), 2);
+  EXPECT_EQ(form_->numberOfRows(place, 1),
+            static_cast<int>(form_->places()->at(1).dictionaryValue()->get("cities").arrayValue()->count()));
+  form_->completeResidentPicker();
+  auto entry = form_->places()->at(1).dictionaryValue();
+  EXPECT_EQ(form_->residentInputField().text(),
+            std::string(entry->get("component").stringValue()) + " " +
+                std::string(entry->get("cities").arrayValue()->at(2).stringValue()));
+}
+
+// The form's panels hold their buttons and the buttons name their panel: none of
+// them may keep the form alive once it goes.
+TEST_F(ComplementTest, TheFormIsFreedWhenItGoes) {
+  std::weak_ptr<ComplementInfoViewController> weak = form_;
+  std::weak_ptr<ui::View> picker = form_->birthdayPicker().ref();
+  navigation_->popViewController(false);
+  form_.reset();
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(picker.expired()) << "the panel outlived the form";
+}
+
 TEST(ComplementRequestTest, EveryValueIsEscapedInTheInnerUrl) {
   auto args = base::Dictionary::make({{ZAUpdateUserInfoData::kRealname, "王小明"},
                                       {ZAUpdateUserInfoData::kGender, 1},
