@@ -12,6 +12,7 @@
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZAPulledTips.h"
+#include "frame/ZEImageView.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Date.h"
@@ -38,6 +39,8 @@ using namespace account_views;
 constexpr double kPanelHeight = 216;
 constexpr const char* kCategory = "ZAUpdateUserInfoData";
 constexpr int kDefaultBirthYear = 1990;
+// A size type that keeps an outside picture's address as it is.
+constexpr int kOriginalSize = 2;
 
 std::string trimmed(const std::string& text) {
   const char* blanks = " \t\r\n\v\f";
@@ -80,7 +83,7 @@ void ComplementInfoViewController::viewDidLoad() {
   tap->setCancelsTouchesInView(false);
   viewContainer_->addGestureRecognizer(tap);
 
-  headerIconView_ = std::make_shared<ui::ImageView>(gfx::Rect(123, 20, 74, 74));
+  headerIconView_ = std::make_shared<ZEImageView>(gfx::Rect(123, 20, 74, 74));
   headerIconView_->setUserInteractionEnabled(true);
   headerIconView_->layer().cornerRadius = 6;
   headerIconView_->setClipsToBounds(true);
@@ -202,7 +205,10 @@ void ComplementInfoViewController::postTip(const std::string& text) {
   ZAPulledTips::sharedInstance()->postMessage(text, 1);
 }
 
+ui::ImageView& ComplementInfoViewController::headerIconView() { return *headerIconView_; }
+
 void ComplementInfoViewController::showDefaultAvatar(bool female) {
+  headerIconView_->cancelCurrentImageLoad();
   headerIconView_->setImage(image(female ? "Registration_Perfect information_Lady portrait@2x.png"
                                          : "Registration_Perfect information_Man portrait@2x.png"));
 }
@@ -518,6 +524,10 @@ void ComplementInfoViewController::kitCallFinished(services::OutsideKit&, const 
     btnMaleGender_->setSelected(male);
     btnFemaleGender_->setSelected(!male);
   }
+  // Only shown: the upload takes nothing but a photo the user chose.
+  const base::Value& avatar = weiboProfile_->get("avatar_large");
+  if (avatar.isString() && !userSelectedHeaderImage_)
+    headerIconView_->setImageWithURL(std::string(avatar.stringValue()), {}, kOriginalSize);
 }
 
 void ComplementInfoViewController::kitCallFailed(services::OutsideKit&, const std::string& call,

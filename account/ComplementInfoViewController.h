@@ -18,6 +18,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
+class ZEImageView;
+
 namespace ui {
 class Button;
 class ImageView;
@@ -90,6 +92,7 @@ class ComplementInfoViewController : public ui::ViewController,
   // The last tip posted.
   const std::string& lastTip() const { return lastTip_; }
   ui::View& viewContainer() { return *viewContainer_; }
+  ui::ImageView& headerIconView();
 
  private:
   void postTip(const std::string& text);
@@ -105,7 +108,7 @@ class ComplementInfoViewController : public ui::ViewController,
   std::shared_ptr<ui::View> viewContainer_;
   std::shared_ptr<ui::TextField> nameInputField_, birthdayInputField_, residentInputField_;
   std::shared_ptr<ui::Button> btnMaleGender_, btnFemaleGender_, submitButton_;
-  std::shared_ptr<ui::ImageView> headerIconView_;
+  std::shared_ptr<ZEImageView> headerIconView_;
   std::shared_ptr<ui::View> changeBirthdayPanel_, changeResidentPanel_;
   std::shared_ptr<ui::PickerView> birthdayPicker_, residentPicker_;
   int lastBirthYear_ = kFirstBirthYear;

@@ -15,6 +15,8 @@
 #include "core/ZETask.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/UrlCoding.h"
+#include "platform/services/OutsideKit.h"
+#include "platform/ui/ImageView.h"
 #include "sandbox/AccountRoutes.h"
 
 namespace {
@@ -258,6 +260,41 @@ TEST_F(ComplementTest, TheFormIsFreedWhenItGoes) {
   base::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(weak.expired());
   EXPECT_TRUE(picker.expired()) << "the panel outlived the form";
+}
+
+// A signed-in Weibo kit whose profile call answers at once with `profile`.
+class ProfileKit : public services::OutsideKit {
+ public:
+  explicit ProfileKit(base::Value profile)
+      : OutsideKit(Service::Weibo, nullptr), profile_(std::move(profile)) {
+    setAuthorization({"weibo-token", "2027-01-01 08:00:00", "weibo-9", ""});
+  }
+  void call(const std::string& name, const base::DictionaryRef&) override {
+    if (auto l = listener()) l->kitCallFinished(*this, name, profile_);
+  }
+
+ private:
+  base::Value profile_;
+};
+
+// After a Weibo sign-in the form takes the gender (unless one is chosen) and shows
+// the Weibo picture, which is never uploaded; a chosen gender's default picture
+// replaces it.
+TEST_F(ComplementTest, TheWeiboProfileFillsTheGenderAndShowsItsPicture) {
+  const std::string picture = server_->baseUrl() + "/pic/photo/weibo-avatar.png";
+  services::OutsideKit::setShared(services::OutsideKit::Service::Weibo,
+                                  std::make_shared<ProfileKit>(base::Value(
+                                      base::Dictionary::make({{"gender", "f"}, {"avatar_large", picture}}))));
+  auto form = std::make_shared<ComplementInfoViewController>();
+  navigation_->pushViewController(form, false);
+  EXPECT_TRUE(form->btnFemaleGender().isSelected());
+  EXPECT_FALSE(form->btnMaleGender().isSelected());
+  const gfx::Image lady = form->headerIconView().image();
+  ASSERT_TRUE(waitFor([&] { return form->headerIconView().image().size() != lady.size(); }));
+
+  form->maleBtnClicked();
+  EXPECT_EQ(form->headerIconView().image().size(), lady.size()) << "the male default picture";
+  services::OutsideKit::setShared(services::OutsideKit::Service::Weibo, nullptr);
 }
 
 TEST(ComplementRequestTest, EveryValueIsEscapedInTheInnerUrl) {
