@@ -32,13 +32,21 @@ TEST_F(DetailPageTest, PhotoIsPreparedFromTheOpenData) {
       {"ids and album from the open data",
        R"({"index":1,"albumid":"70","albumname":"秋天","user":{"UNIVIEW_USER_UID":"10002","UNIVIEW_USER_NAME":"张伟"},
           "photos":[{"pid":"1"},{"pid":"2","imgname":"湖","large":"http://x/l.png","albumid":0}]})",
-       {{"pid", R"("2")"}, {"albumid", "70"}, {"albumname", R"("秋天")"}, {"title", R"("湖")"},
-        {"nHD", R"("http://x/l.png")"}, {"total", "2"}, {"index", "1"}, {"ntype", "1"},
+       {{"pid", R"("2")"},
+        {"albumid", "70"},
+        {"albumname", R"("秋天")"},
+        {"title", R"("湖")"},
+        {"nHD", R"("http://x/l.png")"},
+        {"total", "2"},
+        {"index", "1"},
+        {"ntype", "1"},
         {"kProfileAlbumPhotoList_Int64_Fuid", "10002"}}},
       {"a photo of id 0 takes its source's record id, the owner from the photo",
        R"({"photos":[{"pid":0,"source":{"rid":"55","pid":"66"},"ownerid":"10003","ownername":"王芳",
           "albumtitle":"夏","img":"http://x/i.png"}]})",
-       {{"pid", R"("55")"}, {"albumname", R"("夏")"}, {"user", R"({"UNIVIEW_USER_UID":"10003","UNIVIEW_USER_NAME":"王芳"})"}}},
+       {{"pid", R"("55")"},
+        {"albumname", R"("夏")"},
+        {"user", R"({"UNIVIEW_USER_UID":"10003","UNIVIEW_USER_NAME":"王芳"})"}}},
       {"then source2's photo id", R"({"photos":[{"pid":"0","source2":{"pid":"77"}}]})", {{"pid", R"("77")"}}},
   };
   for (const auto& c : cases) {
@@ -50,19 +58,21 @@ TEST_F(DetailPageTest, PhotoIsPreparedFromTheOpenData) {
     EXPECT_EQ(page->objectId(), ZEJson::jsonWithObject(page->parameters()).getLongLongForKey("pid"));
   }
   // Nothing to show: nothing is prepared.
-  for (const char* open : {R"({"photos":[],"index":0})", R"({"photos":[{"pid":"1"}],"index":1})", R"({"index":0})"})
+  for (const char* open :
+       {R"({"photos":[],"index":0})", R"({"photos":[{"pid":"1"}],"index":1})", R"({"index":0})"})
     EXPECT_FALSE(prepared(open)->parameters()) << open;
 }
 
 TEST_F(DetailPageTest, PhotoInputCarriesThePhoto) {
   auto page = prepared(R"({"user":{"UNIVIEW_USER_UID":"10002","UNIVIEW_USER_NAME":"张伟"},
     "photos":[{"pid":"9","zan":"1","privacy":"0"}]})");
-  EXPECT_EQ(write(page->inputDataDictionary()),
-            R"({"kInputComment_Int_AppId":1,"kInputComment_Int64_ObjectId":9,"kInputComment_Int64_SourceId":9,)"
-            R"("kInputComment_Int64_ObjectUid":10002,"kInputComment_Int64_SourceOUid":10002,)"
-            R"("kInputComment_Str_ObjectUName":"张伟","kInputComment_Str_SourceUNmae":"张伟",)"
-            R"("kInputComment_Str_ObjectName":"照片","kInputComment_Str_SourceName":"照片",)"
-            R"("kInputComment_Int32_Zan":"1","privacy":"0"})");
+  EXPECT_EQ(
+      write(page->inputDataDictionary()),
+      R"({"kInputComment_Int_AppId":1,"kInputComment_Int64_ObjectId":9,"kInputComment_Int64_SourceId":9,)"
+      R"("kInputComment_Int64_ObjectUid":10002,"kInputComment_Int64_SourceOUid":10002,)"
+      R"("kInputComment_Str_ObjectUName":"张伟","kInputComment_Str_SourceUNmae":"张伟",)"
+      R"("kInputComment_Str_ObjectName":"照片","kInputComment_Str_SourceName":"照片",)"
+      R"("kInputComment_Int32_Zan":"1","privacy":"0"})");
 }
 
 TEST_F(DetailPageTest, PhotoDetailRequestFindsAUsablePhotoId) {
@@ -88,14 +98,15 @@ TEST_F(DetailPageTest, PhotoButtonsByOwnerAndMenu) {
     const char* canForward;
     bool button;
   };
-  const Case cases[] = {{"10001", "1", true}, {"10002", "1", true}, {"10001", "0", true}, {"10002", "0", false}};
+  const Case cases[] = {
+      {"10001", "1", true}, {"10002", "1", true}, {"10001", "0", true}, {"10002", "0", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.uid) + " " + c.canForward);
-    auto page = open<Page>("ZAPhotoFinalController",
-                           json(std::string(R"({"canForward":)") + c.canForward +
-                                R"(,"user":{"UNIVIEW_USER_UID":")" + c.uid +
-                                R"(","UNIVIEW_USER_NAME":"张伟"},"photos":[{"pid":"9"}]})")
-                               .json());
+    auto page =
+        open<Page>("ZAPhotoFinalController",
+                   json(std::string(R"({"canForward":)") + c.canForward + R"(,"user":{"UNIVIEW_USER_UID":")" +
+                        c.uid + R"(","UNIVIEW_USER_NAME":"张伟"},"photos":[{"pid":"9"}]})")
+                       .json());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->deleteButton() != nullptr, c.button);
     EXPECT_EQ(page->navigationItem()->title(), "张伟的照片");
@@ -120,7 +131,9 @@ TEST_F(DetailPageTest, PhotoViewerPicturesAndTheActivityLink) {
   Uniview view;
   page->touchUpUniview(
       view,
-      json(R"({"touch_type":29,"touch_info":{"touch_type":29,"url":"http://x/a?x=1","id":"31","title":"秋天"}})").json(),
+      json(
+          R"({"touch_type":29,"touch_info":{"touch_type":29,"url":"http://x/a?x=1","id":"31","title":"秋天"}})")
+          .json(),
       {});
   EXPECT_EQ(top(), "ZAPhotoAdvertViewController");
   EXPECT_EQ(write(topData()), R"({"argJson":{"always":"1","url":"http://x/a?x=1","id":"31","word":"秋天",)"
