@@ -44,12 +44,14 @@ bool ZARecordFinalController::widgetWillShow(bool animated) {
   recordId_ = ZAUtils_Dynamic::idValue(item.getObjectForKey("rid"));
   ownerId_ = ZAUtils_Dynamic::idValue(item.getObjectForKey("fuid"));
   type_ = item.getIntForKey("ntype");
-  sourceRecordId_ =
-      bRepeated_ ? ZAUtils_Dynamic::idValue(item.getJsonForKey("sub_info").getObjectForKey("rid")) : recordId_;
+  sourceRecordId_ = bRepeated_
+                        ? ZAUtils_Dynamic::idValue(item.getJsonForKey("sub_info").getObjectForKey("rid"))
+                        : recordId_;
   offsets_ = {kUnsaved, kUnsaved};
-  ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZEDataObserver>(
-                                                 std::static_pointer_cast<ZARecordFinalController>(shared_from_this())),
-                                             ZAObjectVisitorListData::kCategory);
+  ZEEngine::sharedInstance().addDataObserver(
+      std::static_pointer_cast<ZEDataObserver>(
+          std::static_pointer_cast<ZARecordFinalController>(shared_from_this())),
+      ZAObjectVisitorListData::kCategory);
   visitorListData_ = ZEDataManager::sharedInstance().getZEDataForCategory(ZAObjectVisitorListData::kCategory);
   return true;
 }
@@ -99,15 +101,18 @@ void ZARecordFinalController::widgetDidPop() {
 }
 
 void ZARecordFinalController::refreshVisitorData() {
-  auto task = ZETask::createWithSender(nullptr, std::string_view(ZAObjectVisitorListData::kCategory), 0, recordId_);
-  task->setArgDict(base::Dictionary::make({{ZAObjectVisitorListData::kType, type_},
-                                           {ZAObjectVisitorListData::kObjectId, static_cast<long long>(recordId_)},
-                                           {ZAObjectVisitorListData::kOwnerId, static_cast<long long>(ownerId_)}}));
+  auto task =
+      ZETask::createWithSender(nullptr, std::string_view(ZAObjectVisitorListData::kCategory), 0, recordId_);
+  task->setArgDict(
+      base::Dictionary::make({{ZAObjectVisitorListData::kType, type_},
+                              {ZAObjectVisitorListData::kObjectId, static_cast<long long>(recordId_)},
+                              {ZAObjectVisitorListData::kOwnerId, static_cast<long long>(ownerId_)}}));
   ZEEngine::sharedInstance().addTask(task);
 }
 
 void ZARecordFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || task->dataCategory().text() != ZAObjectVisitorListData::kCategory || task->dataID() != recordId_)
+  if (!task || task->dataCategory().text() != ZAObjectVisitorListData::kCategory ||
+      task->dataID() != recordId_)
     return;
   if (visitorListData_ && headerController_)
     headerController_->fillVisitorViewWithData(visitorListData_->getZEJsonObjectForID(recordId_));
@@ -119,7 +124,8 @@ void ZARecordFinalController::regiestTableViewController(int listType) {
   listCategory_ = listType == 0 ? ZACommonFinalController::kCommentCategory
                                 : ZACommonFinalController::kRecordForwardCategory;
   listDataId_ = listType == 0 ? recordId_ : sourceRecordId_;
-  list_->setTableView(tableView_, listCategory_, listDataId_, listType == 0 ? "comment_list" : "forward_list");
+  list_->setTableView(tableView_, listCategory_, listDataId_,
+                      listType == 0 ? "comment_list" : "forward_list");
   list_->setContext(context());
   list_->setDelegate(this);
   list_->setCurrentController(this);
