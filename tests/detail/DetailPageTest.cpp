@@ -83,7 +83,9 @@ TEST_F(DetailPageTest, HeaderCountsTabsAndHeight) {
   auto page = open("ZACommonFinalController", json(kOwnRecord).json());
   ASSERT_TRUE(page);
   auto& header = *page->headerController();
-  // "cnum" 3, "tnum" 120.
+  ASSERT_TRUE(waitUi(engineIdle));
+  // The item's own "cnum" 3 and "tnum" 120 (the lists' answers set them again).
+  page->setCommentAndForwardCount();
   EXPECT_EQ(header.commentLabel()->text(), "评论 3");
   EXPECT_EQ(header.forwardLabel()->text(), "转发 99+");
   server_->releaseCalls();
