@@ -78,8 +78,6 @@ TEST_F(DetailPageTest, OnlyTheAuthorsOwnRecordOffersDeletion) {
 }
 
 TEST_F(DetailPageTest, HeaderCountsTabsAndHeight) {
-  // The item's own counts until the comment list answers with the server's.
-  server_->holdCalls();
   auto page = open("ZACommonFinalController", json(kOwnRecord).json());
   ASSERT_TRUE(page);
   auto& header = *page->headerController();
@@ -88,7 +86,6 @@ TEST_F(DetailPageTest, HeaderCountsTabsAndHeight) {
   page->setCommentAndForwardCount();
   EXPECT_EQ(header.commentLabel()->text(), "评论 3");
   EXPECT_EQ(header.forwardLabel()->text(), "转发 99+");
-  server_->releaseCalls();
   const std::pair<int, const char*> counts[] = {{0, "评论 0"}, {99, "评论 99"}, {100, "评论 99+"}};
   for (const auto& [n, text] : counts) {
     header.setCommentCount(n);
