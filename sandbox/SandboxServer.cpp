@@ -15,7 +15,9 @@
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
 #include "sandbox/AccountRoutes.h"
+#include "sandbox/CommentRoutes.h"
 #include "sandbox/ComposeRoutes.h"
+#include "sandbox/DetailRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
@@ -463,9 +465,11 @@ bool SandboxServer::open(std::string* error) {
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   FeedScreenRoutes::install(*this);
+  DetailRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);
+  CommentRoutes::install(*this);
   return true;
 }
 
