@@ -535,6 +535,16 @@ std::int64_t SandboxDatabase::feedCount(std::int64_t owner) {
   return s.step() ? s.integer(0) : 0;
 }
 
+std::optional<std::int64_t> SandboxDatabase::removeFeedItems(const std::string& field, const std::string& id,
+                                                             std::int64_t fuid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "DELETE FROM feed_items WHERE CAST(json_extract(json, ?1) AS TEXT) = ?2"
+              " AND CAST(json_extract(json, '$.fuid') AS INTEGER) = ?3");
+  if (!s.bind(1, "$.\"" + field + "\"").bind(2, id).bind(3, fuid).run()) return std::nullopt;
+  return sqlite3_changes(db_);
+}
+
 std::int64_t SandboxDatabase::newestFeedTime(std::int64_t owner) {
   std::lock_guard lock(mutex_);
   Statement s(db_, "SELECT MAX(ctime) FROM feed_items WHERE owner = ?1");

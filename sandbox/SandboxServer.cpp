@@ -26,6 +26,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/RepasteRoutes.h"
 #include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
@@ -468,6 +469,7 @@ bool SandboxServer::open(std::string* error) {
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
+  RepasteRoutes::install(*this);
   return true;
 }
 
