@@ -290,7 +290,8 @@ bool Ugc::refreshAlbumListPidAlbumId(std::int64_t /*uid*/, std::int64_t pid, std
     for (std::size_t i = 0; i < stored.list->count(); ++i) {
       if (idOf(stored.list->at(i), "pid") != pid) continue;
       if (stored.root->isMutable())
-        stored.root->set("total", ZEJson::jsonWithObject(base::Value(stored.root)).getLongLongForKey("total") - 1);
+        stored.root->set("total",
+                         ZEJson::jsonWithObject(base::Value(stored.root)).getLongLongForKey("total") - 1);
       ok = stored.root->isMutable() && stored.list->removeAt(i);
       break;
     }

@@ -172,6 +172,10 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " PRIMARY KEY (uid, kind, grp, item));");
   ok = ok && createSettingsTables();
   ok = ok && createCommentTables();
+  ok = ok && exec(
+                 "CREATE TABLE IF NOT EXISTS repaste_marks (kind TEXT NOT NULL, uid INTEGER NOT NULL, item "
+                 "INTEGER NOT NULL,"
+                 " PRIMARY KEY (kind, uid, item));");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -728,6 +732,19 @@ bool SandboxDatabase::createCommentTables() {
          exec(
              "CREATE TABLE IF NOT EXISTS comment_seeds (appid TEXT NOT NULL, objid TEXT NOT NULL,"
              " PRIMARY KEY (appid, objid));");
+}
+
+bool SandboxDatabase::addRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO repaste_marks (kind, uid, item) VALUES (?1, ?2, ?3)");
+  return s.bind(1, kind).bind(2, uid).bind(3, item).run() && sqlite3_changes(db_) > 0;
+}
+
+bool SandboxDatabase::hasRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT 1 FROM repaste_marks WHERE kind = ?1 AND uid = ?2 AND item = ?3");
+  s.bind(1, kind).bind(2, uid).bind(3, item);
+  return s.step();
 }
 
 std::optional<std::int64_t> SandboxDatabase::addComment(const CommentRow& c) {

@@ -250,6 +250,10 @@ class SandboxDatabase {
   // Newest first.
   std::vector<ForwardRow> forwardsOf(const std::string& kind, const std::string& appid,
                                      const std::string& objid);
+  // Marks of a user on a repaste ("vote", "share", "deleted"): false when it was
+  // marked already.
+  bool addRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item);
+  bool hasRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item);
   // True the first time it is asked for the item (the sandbox seeds its comments then).
   bool markCommentsSeeded(const std::string& appid, const std::string& objid);
 

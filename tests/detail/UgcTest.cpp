@@ -82,7 +82,9 @@ class UgcTest : public engine_test::EngineSandboxTest {
   static std::string stored(const char* category, std::int64_t id) {
     return base::Json::write(data(category)->objectListDataForID(id).json()).value_or("");
   }
-  bool idle() { return waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }); }
+  bool idle() {
+    return waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
+  }
 };
 
 TEST_F(UgcTest, EachListPatchRemovesOnlyWhatItShould) {
@@ -98,16 +100,23 @@ TEST_F(UgcTest, EachListPatchRemovesOnlyWhatItShould) {
   const Case cases[] = {
       {"a record goes by rid and owner; another user's item with that id stays", "DynamicData", me,
        R"([{"rid":"7","fuid":20002},{"rid":7,"fuid":"10001"},{"rid":"7","fuid":10001}])",
-       [&](Ugc& u) { return u.refreshDynamicDataRid(me, 7); }, R"([{"rid":"7","fuid":20002},{"rid":"7","fuid":10001}])"},
-      {"a diary or check-in goes by id", "DynamicData", me, R"([{"id":"9","fuid":10001},{"id":"8","fuid":10001}])",
+       [&](Ugc& u) { return u.refreshDynamicDataRid(me, 7); },
+       R"([{"rid":"7","fuid":20002},{"rid":"7","fuid":10001}])"},
+      {"the record list: the same rule", "ZARecordGetList", me,
+       R"([{"rid":7,"fuid":20002},{"rid":7,"fuid":10001}])",
+       [&](Ugc& u) { return u.refreshRecordListRid(me, 7); }, R"([{"rid":7,"fuid":20002}])"},
+      {"a diary or check-in goes by id", "DynamicData", me,
+       R"([{"id":"9","fuid":10001},{"id":"8","fuid":10001}])",
        [&](Ugc& u) { return u.refreshDynamicDataWid(me, 9); }, R"([{"id":"8","fuid":10001}])"},
       {"a repaste leaves its group and the group stays", "DynamicData", me,
        R"([{"fuid":10001,"replist":[{"id":1},{"id":2},{"id":3}]}])",
-       [&](Ugc& u) { return u.refreshDynamicDataUrpid(me, 2); }, R"([{"fuid":10001,"replist":[{"id":1},{"id":3}]}])"},
+       [&](Ugc& u) { return u.refreshDynamicDataUrpid(me, 2); },
+       R"([{"fuid":10001,"replist":[{"id":1},{"id":3}]}])"},
       {"a group left empty goes; others' groups are not looked at", "DynamicData", me,
        R"([{"fuid":20002,"replist":[{"id":4}]},{"fuid":10001,"replist":[{"id":4}]}])",
        [&](Ugc& u) { return u.refreshDynamicDataUrpid(me, 4); }, R"([{"fuid":20002,"replist":[{"id":4}]}])"},
-      {"a photo leaves its upload, whose one-digit count goes; other uploads stay as they are", "DynamicData", me,
+      {"a photo leaves its upload, whose one-digit count goes; other uploads stay as they are", "DynamicData",
+       me,
        R"([{"intro":"上传了3张照片","imglist":[{"pid":5,"uid":10001},{"pid":6,"uid":10001}]},)"
        R"({"intro":"上传了2张照片","imglist":[{"pid":8,"uid":10001},{"pid":9,"uid":10001}]}])",
        [&](Ugc& u) { return u.refreshDynamicDataPid(me, 5); },
@@ -120,13 +129,19 @@ TEST_F(UgcTest, EachListPatchRemovesOnlyWhatItShould) {
        R"([{"intro":"上传了12张照片","imglist":[{"pid":6,"uid":10001}]}])"},
       {"the album list has no owner check and counts down only what it found", "ZAAlbumPhotoListData", 33,
        R"([{"pid":5},{"pid":6}])",
-       [&](Ugc& u) { return u.refreshAlbumListPidAlbumId(kOther, 5, 33) && u.refreshAlbumListPidAlbumId(me, 99, 33); },
+       [&](Ugc& u) {
+         return u.refreshAlbumListPidAlbumId(kOther, 5, 33) && u.refreshAlbumListPidAlbumId(me, 99, 33);
+       },
        R"([{"pid":6}])"},
+      {"the repaste list has no owner check", "ZARepasteListData", me,
+       R"([{"id":"5","fuid":20002},{"id":"5"}])", [&](Ugc& u) { return u.refreshRepasteListUrpid(me, 5); },
+       R"([{"id":"5"}])"},
       {"nothing stored: nothing to do", "DynamicData", me, R"([])",
        [&](Ugc& u) { return u.refreshDynamicDataDid(me, 1); }, R"([])"},
   };
   auto announced = std::make_shared<Announcements>();
-  for (const char* c : {"DynamicData", "ZAProfileDynamicData", "ZAAlbumPhotoListData"})
+  for (const char* c : {"DynamicData", "ZAProfileDynamicData", "ZAAlbumPhotoListData", "ZARepasteListData",
+                        "ZARecordGetList"})
     ZEEngine::sharedInstance().addDataObserver(announced, c);
   for (const Case& c : cases) {
     store(c.category, c.dataId, c.before);
@@ -134,8 +149,7 @@ TEST_F(UgcTest, EachListPatchRemovesOnlyWhatItShould) {
       data(c.category)->getZEJsonObjectForID(33).json().dictionaryValue()->set("total", 2);
     announced->seen.clear();
     EXPECT_TRUE(c.patch(*Ugc::sharedInstance())) << c.what;
-    EXPECT_EQ(stored(c.category, c.dataId), base::Json::write(base::Json::parse(c.after)).value())
-        << c.what;
+    EXPECT_EQ(stored(c.category, c.dataId), base::Json::write(base::Json::parse(c.after)).value()) << c.what;
     base::RunLoop::main().runUntilIdle();
     // Every patch announces its list, found or not.
     EXPECT_FALSE(announced->seen.empty()) << c.what;
@@ -189,18 +203,18 @@ TEST_F(UgcTest, AListThatCannotBePatchedKeepsNoOtherFromIt) {
       ->getZEJsonObjectForID(kDemoUid)
       .json()
       .dictionaryValue()
-      ->set("news", base::Value(base::Array::make({base::Value(
-                                        base::Dictionary::make({{"fuid", kDemoUid}, {"replist", base::Array::make()}}))}))
-                            .deepCopy(false));
-  store("ZAProfileDynamicData", kDemoUid, R"([{"fuid":10001,"replist":[{"id":77}]}])");
+      ->set("news", base::Value(base::Array::make({base::Value(base::Dictionary::make(
+                                    {{"fuid", kDemoUid}, {"replist", base::Array::make()}}))}))
+                        .deepCopy(false));
+  store("ZAProfileDynamicData", kDemoUid, R"([{"fuid":10001,"replist":[{"id":5003}]}])");
   auto pages = std::make_shared<Pages>();
   auto ugc = Ugc::sharedInstance();
   ugc->setDelegate(pages);
-  ugc->deleteRepaste(77, kDemoUid);
+  ugc->deleteRepaste(5003, kDemoUid);
   // A repaste deletion shows its overlay through the delegate too.
-  EXPECT_EQ(pages->calls, std::vector<std::string>{"prepare repaste 77"});
+  EXPECT_EQ(pages->calls, std::vector<std::string>{"prepare repaste 5003"});
   ASSERT_TRUE(waitFor([&] { return pages->calls.size() == 2; }));
-  EXPECT_EQ(pages->calls.back(), "repaste 77 done");
+  EXPECT_EQ(pages->calls.back(), "repaste 5003 done");
   EXPECT_EQ(stored("ZAProfileDynamicData", kDemoUid), "[]");
   EXPECT_EQ(ugc->lastFailedPatches(), std::vector<std::string>{"DynamicData"});
 
@@ -208,7 +222,7 @@ TEST_F(UgcTest, AListThatCannotBePatchedKeepsNoOtherFromIt) {
   ugc->startLoading();
   ugc->setDelegate(nullptr);
   EXPECT_FALSE(ugc->loading());
-  ugc->deleteRepaste(78, kDemoUid);
+  ugc->deleteRepaste(5008, kDemoUid);
   ASSERT_TRUE(idle());
   EXPECT_EQ(pages->calls.size(), 2u);
 }
