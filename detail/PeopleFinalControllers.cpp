@@ -56,15 +56,15 @@ bool PeopleFinalController::widgetWillShow(bool) {
 ui::ViewRef PeopleFinalController::loadView() {
   double height = ui::Screen::main().bounds().size.height - 64;
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, height));
-  tableView_ = std::make_shared<ui::TableView>(
-      gfx::Rect(0, 0, 320, height - (hasBottomButton() ? kBarHeight : 0)));
+  tableView_ =
+      std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height - (hasBottomButton() ? kBarHeight : 0)));
   tableView_->setBackgroundColor(gfx::Color::clear());
   root->addSubview(tableView_);
   if (hasBottomButton()) {
     bottomBackground_ = std::make_shared<ui::ImageView>(gfx::Rect(0, height - kBarHeight, 320, kBarHeight));
     root->addSubview(bottomBackground_);
-    bottomButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom,
-                                                 gfx::Rect(10, height - kBarHeight + 7, 300, 36));
+    bottomButton_ =
+        std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(10, height - kBarHeight + 7, 300, 36));
     bottomButton_->addTarget(
         this, [this](ui::Control&) { bottomButtonPressed(); }, ui::kTouchUpInside);
     root->addSubview(bottomButton_);
@@ -99,7 +99,8 @@ void PeopleFinalController::viewDidLoad() {
 
 void PeopleFinalController::widgetDidPop() {
   offsetWhenDisappeared_ = kNoOffset;
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 ui::TableViewCellRef PeopleFinalController::cellForRow(ui::TableView& table, ui::IndexPath path) {
@@ -111,8 +112,8 @@ ui::TableViewCellRef PeopleFinalController::cellForRow(ui::TableView& table, ui:
     row->setDelegate(this);
     cell->contentView().addSubview(row);
   }
-  auto* row =
-      dynamic_cast<ZARecommendBirthdayFinalCell*>(cell->contentView().viewWithTag(ZARecommendBirthdayFinalCell::kTag));
+  auto* row = dynamic_cast<ZARecommendBirthdayFinalCell*>(
+      cell->contentView().viewWithTag(ZARecommendBirthdayFinalCell::kTag));
   if (row) {
     row->setIndexPath(path);
     row->loadData(people_->at(path.row), cellType());
@@ -134,7 +135,8 @@ void PeopleFinalController::succAddFriend(ZARecommendBirthdayFinalCell& cell) {
   cell.changeState(ZARecommendBirthdayFinalCell::kRequested);
 }
 
-void PeopleFinalController::addFriend(ZARecommendBirthdayFinalCell& cell, const char* idKey, const char* event) {
+void PeopleFinalController::addFriend(ZARecommendBirthdayFinalCell& cell, const char* idKey,
+                                      const char* event) {
   if (cell.cellstate() != ZARecommendBirthdayFinalCell::kIdle) return;
   cell.changeState(ZARecommendBirthdayFinalCell::kSending);
   ZALogService::sharedInstance().recordDynamicFinalActioin(event);
@@ -169,7 +171,8 @@ void PeopleFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>&
   settle(task);
 }
 
-void PeopleFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void PeopleFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                 const base::Error& error) {
   auto it = pending_.find(task);
   if (it == pending_.end()) return;
   if (auto cell = std::dynamic_pointer_cast<ZARecommendBirthdayFinalCell>(it->second.cell.lock())) {
@@ -221,13 +224,13 @@ void ZARecommendFriendsFinalController::didSelectRow(ui::TableView& table, ui::I
   pushProfile(people()->at(path.row), "fuid", "fname", "flogo50", "star");
 }
 
-void ZARecommendFriendsFinalController::recommendBirthdayFinalCellClick(ZARecommendBirthdayFinalCell& cell, int,
-                                                                        const base::Value&) {
+void ZARecommendFriendsFinalController::recommendBirthdayFinalCellClick(ZARecommendBirthdayFinalCell& cell,
+                                                                        int, const base::Value&) {
   addFriend(cell, "fuid", "recommendfriendaddfriend");
 }
 
-void ZARecommendFriendsFinalController::recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int,
-                                                                            const base::Value& person) {
+void ZARecommendFriendsFinalController::recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&,
+                                                                            int, const base::Value& person) {
   pushProfile(person, "fuid", "fname", "flogo50", "ntype");
 }
 
@@ -254,13 +257,13 @@ void ZARecommendBirthdayFinalController::recommendBirthdayFinalCellClick(ZARecom
   ZALogService::sharedInstance().recordGift("sysmsg");
   if (context())
     context()->pushWidget(this, "ZASendGiftViewController",
-                          base::Value(base::Dictionary::make(
-                              {{"kGiftViewController_Array_Receivers", base::Array::make({receiver(person)})}})),
+                          base::Value(base::Dictionary::make({{"kGiftViewController_Array_Receivers",
+                                                               base::Array::make({receiver(person)})}})),
                           true);
 }
 
-void ZARecommendBirthdayFinalController::recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int,
-                                                                             const base::Value& person) {
+void ZARecommendBirthdayFinalController::recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&,
+                                                                             int, const base::Value& person) {
   pushProfile(person, "fuid", "fname", "flogo", "ntype");
 }
 
@@ -269,5 +272,6 @@ void ZARecommendBirthdayFinalController::toSendAll() {
   for (const auto& p : *people()) all->push(receiver(p));
   if (context())
     context()->pushWidget(this, "ZASendGiftViewController",
-                          base::Value(base::Dictionary::make({{"kGiftViewController_Array_Receivers", all}})), true);
+                          base::Value(base::Dictionary::make({{"kGiftViewController_Array_Receivers", all}})),
+                          true);
 }

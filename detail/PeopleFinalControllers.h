@@ -84,7 +84,8 @@ class ZABecomeFriendsFinalController : public PeopleFinalController {
   void viewDidLoad() override;
   void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
   void recommendBirthdayFinalCellClick(ZARecommendBirthdayFinalCell& cell, int, const base::Value&) override;
-  void recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int, const base::Value& data) override;
+  void recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int,
+                                           const base::Value& data) override;
 
  protected:
   const char* peopleKey() const override { return "intro"; }
@@ -98,7 +99,8 @@ class ZARecommendFriendsFinalController : public PeopleFinalController {
   ~ZARecommendFriendsFinalController() override;
   void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
   void recommendBirthdayFinalCellClick(ZARecommendBirthdayFinalCell& cell, int, const base::Value&) override;
-  void recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int, const base::Value& data) override;
+  void recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int,
+                                           const base::Value& data) override;
   void toAddAll();
 
  protected:
@@ -113,7 +115,8 @@ class ZARecommendFriendsFinalController : public PeopleFinalController {
 class ZARecommendBirthdayFinalController : public PeopleFinalController {
  public:
   void recommendBirthdayFinalCellClick(ZARecommendBirthdayFinalCell&, int, const base::Value& data) override;
-  void recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int, const base::Value& data) override;
+  void recommendBirthdayFinalCellClickHead(ZARecommendBirthdayFinalCell&, int,
+                                           const base::Value& data) override;
   void toSendAll();
 
  protected:

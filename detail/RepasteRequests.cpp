@@ -27,14 +27,15 @@ bool RepasteRequestData::processJson(const ZEJson& json, const std::shared_ptr<Z
 
 std::string ZARepasteDetailTagData::innerPath(const ZETask& task) {
   std::string tagId = encodedArg(task, "tagId");
-  std::string head = "/repaste/tag_submit.php?&urpid=" + encodedArg(task, "repasteId") +
-                     "&suid=" + encodedArg(task, "fuid");
+  std::string head =
+      "/repaste/tag_submit.php?&urpid=" + encodedArg(task, "repasteId") + "&suid=" + encodedArg(task, "fuid");
   if (!tagId.empty()) return head + "&tagid=" + tagId + "&repflag=1";
   const base::Value& typed = task.argDict()->get("tagString");
   return head + "&tag=" + (typed.isString() ? typed.stringValue().str() : std::string()) + "&repflag=1";
 }
 
-std::shared_ptr<ZEDataRequest> ZARepasteDetailTagData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZARepasteDetailTagData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   return agentRequest(task, innerPath(*task));
 }
 
@@ -46,10 +47,11 @@ bool ZARepasteDetailTagData::refusedForID(std::int64_t dataId) {
 }
 
 std::string ZARepasteSubmitData::innerPath(const ZETask& task) {
-  return "/repaste/repaste_submit.php?&fuid=" + encodedArg(task, "fuid") + "&urpid=" + encodedArg(task, "rid") +
-         "&reptype=" + encodedArg(task, "reptype");
+  return "/repaste/repaste_submit.php?&fuid=" + encodedArg(task, "fuid") +
+         "&urpid=" + encodedArg(task, "rid") + "&reptype=" + encodedArg(task, "reptype");
 }
 
-std::shared_ptr<ZEDataRequest> ZARepasteSubmitData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZARepasteSubmitData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   return agentRequest(task, innerPath(*task));
 }

@@ -14,11 +14,13 @@ std::string ZAAddMoreFriendData::innerPath(const ZETask& task) {
       touid += uid.isString() ? base::percentEncodeRfc3986(uid.stringValue())
                               : (uid.isNumber() ? std::to_string(uid.intValue()) : std::string());
     }
-  return "capi/rest.php?&method=friend.addMoreFriend&uid=&verify=&content=" + Utils::urlEncodeString(std::string_view(kGreeting)) +
-         "&touid=" + touid;
+  return "capi/rest.php?&method=friend.addMoreFriend&uid=&verify=&content=" +
+         Utils::urlEncodeString(std::string_view(kGreeting)) + "&touid=" + touid;
 }
 
-std::shared_ptr<ZEDataRequest> ZAAddMoreFriendData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return ZAProjectData::getDataRequestForTask(task);
+std::shared_ptr<ZEDataRequest> ZAAddMoreFriendData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
+  if (task->dataRequestType() != 0 && task->dataRequestType() != 1)
+    return ZAProjectData::getDataRequestForTask(task);
   return agentRequest(task, innerPath(*task));
 }

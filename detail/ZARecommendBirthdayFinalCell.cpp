@@ -60,17 +60,20 @@ void ZARecommendBirthdayFinalCell::awakeFromNib() {
   spinner_ = ZAActivityIndicatorView::defaultBlueActivityIndicatorView();
   gfx::Rect b = buttonOfSend_->frame();
   gfx::Rect s = spinner_->frame();
-  spinner_->setFrame({b.origin.x + (b.size.width - s.size.width) / 2, b.origin.y + (b.size.height - s.size.height) / 2,
-                      s.size.width, s.size.height});
+  spinner_->setFrame({b.origin.x + (b.size.width - s.size.width) / 2,
+                      b.origin.y + (b.size.height - s.size.height) / 2, s.size.width, s.size.height});
   spinner_->setHidden(true);
   addSubview(spinner_);
 }
 
 const char* ZARecommendBirthdayFinalCell::repasteIconName(int category) {
   switch (category) {
-    case 40: return "global_viewed_icon_video@2x.png";
-    case 30: return "global_viewed_icon_picture@2x.png";
-    case 20: return "global_viewed_icon_diary@2x.png";
+    case 40:
+      return "global_viewed_icon_video@2x.png";
+    case 30:
+      return "global_viewed_icon_picture@2x.png";
+    case 20:
+      return "global_viewed_icon_diary@2x.png";
   }
   return "global_viewed_icon_internet@2x.png";
 }
@@ -103,7 +106,8 @@ void ZARecommendBirthdayFinalCell::loadData(const base::Value& json, int cellTyp
       if (j.getLongLongForKey("star") != 0) {
         double w = gfx::TextMeasurer::current()->width(labelOfname_->font(), labelOfname_->text());
         gfx::Rect f = imageViewOfStarFlag_->frame();
-        imageViewOfStarFlag_->setFrame({labelOfname_->frame().origin.x + w, f.origin.y, f.size.width, f.size.height});
+        imageViewOfStarFlag_->setFrame(
+            {labelOfname_->frame().origin.x + w, f.origin.y, f.size.width, f.size.height});
         imageViewOfStarFlag_->setHidden(false);
       }
       break;
@@ -152,7 +156,8 @@ void ZARecommendBirthdayFinalCell::changeState(int state) {
       break;
     case kSent:
       buttonOfSend_->setHidden(false);
-      for (unsigned st : {unsigned(ui::kStateNormal), unsigned(ui::kStateHighlighted), unsigned(ui::kStateDisabled)})
+      for (unsigned st :
+           {unsigned(ui::kStateNormal), unsigned(ui::kStateHighlighted), unsigned(ui::kStateDisabled)})
         buttonOfSend_->setImage(repaste_views::image("upload_icon_success@2x.png"), st);
       spinner_->stopAnimating();
       spinner_->setHidden(true);

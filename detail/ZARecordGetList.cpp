@@ -5,7 +5,8 @@
 TAVELO_REGISTER_CLASS(ZARecordGetList);
 
 std::string ZARecordGetList::innerPath(std::int32_t start, std::int64_t fuid) {
-  return "/capi/rest.php?&method=Record.getList&start=" + std::to_string(start) + "&fuid=" + std::to_string(fuid);
+  return "/capi/rest.php?&method=Record.getList&start=" + std::to_string(start) +
+         "&fuid=" + std::to_string(fuid);
 }
 
 std::shared_ptr<ZEDataRequest> ZARecordGetList::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {

@@ -2,10 +2,10 @@
 
 #include "core/Utils.h"
 #include "core/ZALogService.h"
+#include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
-#include "core/ZAUtils_EventBus.h"
 #include "detail/RepasteRequests.h"
 #include "detail/RepasteViews.h"
 #include "frame/ZALumapaneHelper.h"
@@ -35,7 +35,8 @@ ui::ViewRef ZARepasteDetailTagViewController::loadView() {
 
 void ZARepasteDetailTagViewController::viewDidLoad() {
   repaste_views::tileBackground(*view(), "bg@2x.png");
-  taglistView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 20));
+  taglistView_ =
+      std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 20));
   infoLabel_ = std::make_shared<ui::Label>(gfx::Rect(8, 9, 300, 11));
   infoLabel_->setTextAlignment(ui::TextAlignment::Left);
   infoLabel_->setBackgroundColor(gfx::Color::clear());
@@ -71,9 +72,10 @@ void ZARepasteDetailTagViewController::reloadData(const base::Value& answer) {
   infoLabel_->setText("共有" + std::string(json.getStringForKey("vnum")) + "人发表观点");
   auto self = std::static_pointer_cast<ZARepasteDetailTagViewController>(shared_from_this());
   std::weak_ptr<ZARepasteDetailTagViewController> weak = self;
-  double height = TagButton::layoutTagStrip(json.getObjectForKey("taglist"), *taglistView_, [weak](TagButton& b) {
-    if (auto s = weak.lock()) s->sendTagAction(b);
-  });
+  double height =
+      TagButton::layoutTagStrip(json.getObjectForKey("taglist"), *taglistView_, [weak](TagButton& b) {
+        if (auto s = weak.lock()) s->sendTagAction(b);
+      });
   if (height > 0) {
     tagScrollerView_->addSubview(taglistView_);
     tagScrollerView_->setContentSize({320, height});
@@ -133,7 +135,8 @@ void ZARepasteDetailTagViewController::commentInputViewClickOut(ZAUICommentInput
 }
 
 void ZARepasteDetailTagViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != ZARepasteDetailTagData::kCategory || !task->senders()->contains(this)) return;
+  if (task->dataCategory().text() != ZARepasteDetailTagData::kCategory || !task->senders()->contains(this))
+    return;
   isRepasteing_ = false;
   showLoadingFinishView(ZARepasteDetailTagData::refusedForID(task->dataID()) ? Outcome::AlreadyVoted
                                                                              : Outcome::Done);
@@ -141,17 +144,18 @@ void ZARepasteDetailTagViewController::requestSuccessForTask(const std::shared_p
 
 void ZARepasteDetailTagViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                             const base::Error&) {
-  if (task->dataCategory().text() != ZARepasteDetailTagData::kCategory || !task->senders()->contains(this)) return;
+  if (task->dataCategory().text() != ZARepasteDetailTagData::kCategory || !task->senders()->contains(this))
+    return;
   isRepasteing_ = false;
   showLoadingFinishView(Outcome::Failed);
 }
 
 void ZARepasteDetailTagViewController::showLoadingFinishView(Outcome outcome) {
   hideLoading();
-  auto hud = outcome == Outcome::Done ? ZALumapaneHelper::buildSuccessHUB("转发成功")
-                                      : ZALumapaneHelper::buildFailedHUB(outcome == Outcome::AlreadyVoted
-                                                                             ? kAlreadyVoted
-                                                                             : kVoteFailed);
+  auto hud =
+      outcome == Outcome::Done
+          ? ZALumapaneHelper::buildSuccessHUB("转发成功")
+          : ZALumapaneHelper::buildFailedHUB(outcome == Outcome::AlreadyVoted ? kAlreadyVoted : kVoteFailed);
   repaste_views::flash(hud, 1.0);
   cancelDelayed();
   std::weak_ptr<base::Object> weak = shared_from_this();
@@ -173,5 +177,6 @@ void ZARepasteDetailTagViewController::widgetWillDisAppear() {
 
 void ZARepasteDetailTagViewController::widgetDidPop() {
   cancelDelayed();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }

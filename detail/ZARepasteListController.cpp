@@ -18,8 +18,12 @@ ZARepasteListController::~ZARepasteListController() {
   if (loadingView_) loadingView_->hide(false);
 }
 
-base::Value ZARepasteListController::fuidValue() const { return ZEJson::jsonWithObject(data()).getObjectForKey("fuid"); }
-std::int64_t ZARepasteListController::fuid() const { return ZEJson::jsonWithObject(data()).getLongLongForKey("fuid"); }
+base::Value ZARepasteListController::fuidValue() const {
+  return ZEJson::jsonWithObject(data()).getObjectForKey("fuid");
+}
+std::int64_t ZARepasteListController::fuid() const {
+  return ZEJson::jsonWithObject(data()).getLongLongForKey("fuid");
+}
 std::string ZARepasteListController::fname() const {
   return std::string(ZEJson::jsonWithObject(data()).getStringForKey("fname"));
 }
@@ -54,7 +58,8 @@ void ZARepasteListController::viewDidLoad() {
 }
 
 void ZARepasteListController::_getListData(bool refresh) {
-  auto task = ZETask::createWithSender(shared_from_this(), ZARepasteListData::kCategory, refresh ? 0 : 1, fuid());
+  auto task =
+      ZETask::createWithSender(shared_from_this(), ZARepasteListData::kCategory, refresh ? 0 : 1, fuid());
   task->argDict()->set(ZARepasteListData::kFuidKey, fuidValue());
   task->addToEngine();
 }
@@ -133,5 +138,6 @@ void ZARepasteListController::widgetDidPop() {
     loadingView_->hide(false);
     loadingView_ = nullptr;
   }
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }

@@ -12,8 +12,9 @@ std::string ZARepasteListData::innerPath(const ZETask& task) {
   std::string last = "0";
   if (task.dataRequestType() == 1) {
     ZEJson list = objectListDataForID(task.dataID());
-    last = list.count() > 0 ? base::percentEncodeRfc3986(list.getJsonForIndex(list.count() - 1).getStringForKey("id"))
-                            : std::string();
+    last = list.count() > 0
+               ? base::percentEncodeRfc3986(list.getJsonForIndex(list.count() - 1).getStringForKey("id"))
+               : std::string();
   }
   return "repaste/index.php?&uid=&verify=&fuid=" + user + "&lasturpid=" + last + "&n=20";
 }

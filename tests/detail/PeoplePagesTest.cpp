@@ -24,9 +24,9 @@ class PeoplePagesTest : public RepasteFixture {
 };
 
 TEST_F(PeoplePagesTest, NewFriendsListNonFriendsFirstAndRequestsSayWhatTheServerSaid) {
-  auto page = openPage<ZABecomeFriendsFinalController>(
-      "ZABecomeFriendsFinalController",
-      R"({"ntype":0,"ntypename":"addfriend","fname":"张伟","intro":[
+  auto page =
+      openPage<ZABecomeFriendsFinalController>("ZABecomeFriendsFinalController",
+                                               R"({"ntype":0,"ntypename":"addfriend","fname":"张伟","intro":[
           {"uid":"10003","real_name":"王芳","logo":"","type":1,"mutualfriend":"3个共同好友","myfriend":1},
           {"uid":"10100","real_name":"小新","logo":"","type":1,"mutualfriend":"1个共同好友","myfriend":0},
           {"uid":"10004","real_name":"李娜","logo":"","type":1,"mutualfriend":"2个共同好友","myfriend":0}]})");
@@ -68,15 +68,16 @@ TEST_F(PeoplePagesTest, NewFriendsListNonFriendsFirstAndRequestsSayWhatTheServer
   page->didSelectRow(page->tableView(), {0, 0});
   settle();
   EXPECT_EQ(top(), "ZAProfileViewController");
-  EXPECT_EQ(base::Json::write(topData()).value(),
-            R"({"UNIVIEW_USER_UID":10100,"UNIVIEW_USER_NAME":"小新","UNIVIEW_USER_LOGO":"","UNIVIEW_USER_TYPE":1})");
+  EXPECT_EQ(
+      base::Json::write(topData()).value(),
+      R"({"UNIVIEW_USER_UID":10100,"UNIVIEW_USER_NAME":"小新","UNIVIEW_USER_LOGO":"","UNIVIEW_USER_TYPE":1})");
 }
 
 TEST_F(PeoplePagesTest, RecommendationsFlagStarsAndCloseWithoutAsking) {
   gfx::TextMeasurer::Scope fixed(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-  auto page = openPage<ZARecommendFriendsFinalController>(
-      "ZARecommendFriendsFinalController",
-      R"({"ntype":0,"ntypename":"recommandfriend","rec_userlist":[
+  auto page =
+      openPage<ZARecommendFriendsFinalController>("ZARecommendFriendsFinalController",
+                                                  R"({"ntype":0,"ntypename":"recommandfriend","rec_userlist":[
           {"fuid":"10005","fname":"刘洋","flogo50":"","intro":"同事","star":1,"ntype":2},
           {"fuid":"10006","fname":"陈静","flogo50":"","intro":"同学","star":0,"ntype":2}]})");
   ASSERT_TRUE(page);
@@ -88,8 +89,9 @@ TEST_F(PeoplePagesTest, RecommendationsFlagStarsAndCloseWithoutAsking) {
   EXPECT_TRUE(plain->imageViewOfStarFlag().isHidden());
   page->recommendBirthdayFinalCellClickHead(*star, 1, star->Jsondata());
   settle();
-  EXPECT_EQ(base::Json::write(topData()).value(),
-            R"({"UNIVIEW_USER_UID":10005,"UNIVIEW_USER_NAME":"刘洋","UNIVIEW_USER_LOGO":"","UNIVIEW_USER_TYPE":2})");
+  EXPECT_EQ(
+      base::Json::write(topData()).value(),
+      R"({"UNIVIEW_USER_UID":10005,"UNIVIEW_USER_NAME":"刘洋","UNIVIEW_USER_LOGO":"","UNIVIEW_USER_TYPE":2})");
   stack_->popWidget(stack_->currentWidget().get(), false);
   settle();
   page->toAddAll();
@@ -100,17 +102,20 @@ TEST_F(PeoplePagesTest, RecommendationsFlagStarsAndCloseWithoutAsking) {
 
   auto task = ZETask::createWithSender(nullptr, ZAAddMoreFriendData::kCategory, 0, 0);
   task->argDict()->set(ZAAddMoreFriendData::kUidsKey, base::Value(base::Array::make({"10005"})));
-  EXPECT_EQ(ZAAddMoreFriendData::innerPath(*task),
-            "capi/rest.php?&method=friend.addMoreFriend&uid=&verify=&content=%E4%BA%B2%2C%E5%8A%A0%E4%B8%AA%E5%A5%BD%"
-            "E5%8F%8B%E5%90%A7~&touid=10005");
-  task->argDict()->set(ZAAddMoreFriendData::kUidsKey, base::Value(base::Array::make({"1,2", std::int64_t{3}})));
+  EXPECT_EQ(
+      ZAAddMoreFriendData::innerPath(*task),
+      "capi/"
+      "rest.php?&method=friend.addMoreFriend&uid=&verify=&content=%E4%BA%B2%2C%E5%8A%A0%E4%B8%AA%E5%A5%BD%"
+      "E5%8F%8B%E5%90%A7~&touid=10005");
+  task->argDict()->set(ZAAddMoreFriendData::kUidsKey,
+                       base::Value(base::Array::make({"1,2", std::int64_t{3}})));
   EXPECT_NE(ZAAddMoreFriendData::innerPath(*task).find("&touid=1%2C2,3"), std::string::npos);
 }
 
 TEST_F(PeoplePagesTest, BirthdayGiftsGoToOneOrEveryone) {
-  auto page = openPage<ZARecommendBirthdayFinalController>(
-      "ZARecommendBirthdayFinalController",
-      R"({"ntype":0,"ntypename":"birthdaynotice","birthlist":[
+  auto page =
+      openPage<ZARecommendBirthdayFinalController>("ZARecommendBirthdayFinalController",
+                                                   R"({"ntype":0,"ntypename":"birthdaynotice","birthlist":[
           {"fuid":"10003","fname":"王芳","flogo":"http://x/3.png","birthdisplay":"今天生日","ntype":2},
           {"fuid":"10004","fname":"李娜","flogo":"http://x/4.png","birthdisplay":"明天生日","ntype":2}]})");
   ASSERT_TRUE(page);
@@ -128,7 +133,8 @@ TEST_F(PeoplePagesTest, BirthdayGiftsGoToOneOrEveryone) {
   page->toSendAll();
   settle();
   ASSERT_EQ(top(), "ZASendGiftViewController");
-  EXPECT_EQ(topData().dictionaryValue()->get("kGiftViewController_Array_Receivers").arrayValue()->count(), 2u);
+  EXPECT_EQ(topData().dictionaryValue()->get("kGiftViewController_Array_Receivers").arrayValue()->count(),
+            2u);
 }
 
 }  // namespace

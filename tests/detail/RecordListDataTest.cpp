@@ -18,7 +18,9 @@ class Modifications : public ZEDataObserver {
 
 class RecordListDataTest : public engine_test::EngineSandboxTest {
  protected:
-  ZEBaseDataRef data() { return ZEDataManager::sharedInstance().getZEDataForCategory(ZARecordGetList::kCategory); }
+  ZEBaseDataRef data() {
+    return ZEDataManager::sharedInstance().getZEDataForCategory(ZARecordGetList::kCategory);
+  }
   bool load(std::int32_t type, std::int64_t fuid) {
     ZETask::createWithSender(nullptr, ZARecordGetList::kCategory, type, fuid)->addToEngine();
     return waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
@@ -26,7 +28,8 @@ class RecordListDataTest : public engine_test::EngineSandboxTest {
 };
 
 TEST_F(RecordListDataTest, PagesStartAtTheCountHeldAndPatchesAnnounceTheRecordList) {
-  EXPECT_EQ(ZARecordGetList::innerPath(40, 10002), "/capi/rest.php?&method=Record.getList&start=40&fuid=10002");
+  EXPECT_EQ(ZARecordGetList::innerPath(40, 10002),
+            "/capi/rest.php?&method=Record.getList&start=40&fuid=10002");
   // The demo feed's records of one friend, all of them that user's records.
   ASSERT_TRUE(load(0, kDemoUid + 1));
   ZEJson list = data()->objectListDataForID(kDemoUid + 1);

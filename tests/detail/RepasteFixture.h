@@ -23,7 +23,8 @@ namespace repaste_test {
 using engine_test::kDemoUid;
 
 inline std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) return label->text();
+  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+    return label->text();
   for (const auto& sub : view.subviews())
     if (auto text = labelIn(*sub); !text.empty()) return text;
   return "";
@@ -39,11 +40,12 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
     ZALogService::sharedInstance().startService();
     auto rows = base::Array::make();
     for (const char* id : {"Root", "ZARepasteDetailTagViewController", "ZARepasteListController",
-                           "ZAReadRepasteViewController", "ZADetailViewController", "ZARecordListViewController",
-                           "ZABecomeFriendsFinalController", "ZARecommendFriendsFinalController",
-                           "ZARecommendBirthdayFinalController"}) {
+                           "ZAReadRepasteViewController", "ZADetailViewController",
+                           "ZARecordListViewController", "ZABecomeFriendsFinalController",
+                           "ZARecommendFriendsFinalController", "ZARecommendBirthdayFinalController"}) {
       bool real = std::string(id) != "Root" && base::ClassRegistry::has(id);
-      rows->push(base::Value(base::Dictionary::make({{"uuid", id}, {"class", real ? id : "TestRepastePlaceholder"}})));
+      rows->push(base::Value(
+          base::Dictionary::make({{"uuid", id}, {"class", real ? id : "TestRepastePlaceholder"}})));
     }
     for (const char* id : {"ZAProfileViewController", "ZASendGiftViewController", "ZAWebViewController",
                            "ZACommentViewController", "ZAPhotoFinalController", "ZACommonFinalController"})
@@ -95,7 +97,8 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
   std::string overlayText() {
     std::string text;
     for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden()) text = labelIn(*hud);
+      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden())
+        text = labelIn(*hud);
     return text;
   }
   std::vector<std::string> logged(const char* type) {

@@ -65,7 +65,8 @@ TEST_F(RepasteListTest, RowsPageByTheLastIdAndOpenTheRepastePage) {
 }
 
 TEST_F(RepasteListTest, AFeedItemWithATextIdOpensTheListAndAnEmptyListAsksWithNoLastId) {
-  auto list = openList(base::Value(base::Dictionary::make({{"fuid", "10003"}, {"fname", "王芳"}, {"ntype", 1088}})));
+  auto list =
+      openList(base::Value(base::Dictionary::make({{"fuid", "10003"}, {"fname", "王芳"}, {"ntype", 1088}})));
   ASSERT_TRUE(list);
   EXPECT_EQ(ids(list->dataArr()), "5022 5017 5012 5007 5002 ");
 

@@ -37,7 +37,8 @@ TEST(TagStripTest, RowsWrapAtTheRightEdgeAndStopAtFifteen) {
   EXPECT_EQ(frames(strip), (std::vector<gfx::Rect>{{8, 27, 160, 33}, {8, 60, 160, 33}}));
 
   // A first name wider than the row leaves the first row empty and keeps its width.
-  EXPECT_EQ(TagButton::layoutTagStrip(tags({"一二三四五六七八九十一二三四五六七八九十一"}), strip, noTap), 93);
+  EXPECT_EQ(TagButton::layoutTagStrip(tags({"一二三四五六七八九十一二三四五六七八九十一"}), strip, noTap),
+            93);
   EXPECT_EQ(frames(strip), (std::vector<gfx::Rect>{{8, 60, 314, 33}}));
 
   // Neighbours touch; the earlier buttons are gone.
@@ -138,7 +139,8 @@ TEST_F(TagScreenTest, AVoteCountsOnceAndTheScreenClosesWhateverTheAnswer) {
   // Not reaching the server is not "already voted".
   screen = openScreen(answer({"说得好"}));
   server_->setFaults({0, 1});
-  dynamic_cast<TagButton&>(*screen->taglistView().subviews()[0]).sendActionsForControlEvents(ui::kTouchUpInside);
+  dynamic_cast<TagButton&>(*screen->taglistView().subviews()[0])
+      .sendActionsForControlEvents(ui::kTouchUpInside);
   ASSERT_TRUE(answered());
   server_->setFaults({});
   EXPECT_EQ(overlayText(), ZARepasteDetailTagViewController::kVoteFailed);
