@@ -92,7 +92,10 @@ TEST_F(DetailPageTest, HeaderCountsTabsAndHeight) {
     EXPECT_EQ(header.commentLabel()->text(), text);
   }
   // The header sits above the table's content, as high as its three parts.
-  ASSERT_TRUE(waitUi([&] { return header.visitorListController()->visitorCount() > 0; }));
+  ASSERT_TRUE(waitUi([&] {
+    return header.visitorListController()->visitorCount() > 0 &&
+           ZEEngine::sharedInstance().getAllRequest().empty();
+  }));
   advance(0.5);
   double h = header.headerUniview()->frame().height() + header.visitorListController()->frame().height() +
              ZACommonFinalHeaderController::kSwitchBarHeight;
