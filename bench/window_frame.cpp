@@ -208,17 +208,39 @@ pid_t startVirtualDisplay() {
   char c;
   while (pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(fds[0]);
-  if (number.empty()) return -1;
+  if (number.empty()) {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+    return -1;
+  }
   ::setenv("DISPLAY", (":" + number).c_str(), 1);
   return pid;
 }
 
+// Ends the virtual display, if one was started, however the benchmark leaves.
+struct VirtualDisplayEnd {
+  pid_t pid;
+  ~VirtualDisplayEnd() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 void BM_IdleWindow(benchmark::State& state) {
   pid_t xvfb = std::getenv("DISPLAY") ? 0 : startVirtualDisplay();
+  VirtualDisplayEnd end{xvfb};
+  if (xvfb < 0) {
+    state.SkipWithError("no display and no virtual display");
+    return;
+  }
   base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-idle");
   sandbox::SandboxServer server(sandboxOptions());
-  if (xvfb < 0 || !server.start()) {
-    state.SkipWithError("no display and no virtual display");
+  if (!server.start()) {
+    state.SkipWithError("the sandbox did not start");
     return;
   }
   base::Preferences::standard().set("api_host", server.baseUrl());
@@ -244,10 +266,6 @@ void BM_IdleWindow(benchmark::State& state) {
   shell.reset();
   desktop.reset();
   server.stop();
-  if (xvfb > 0) {
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
-  }
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
   // A desktop only: without one SDL would fall back to the console or to no
   // screen at all. $SDL_VIDEODRIVER still chooses when set.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+  // The frames are drawn in memory: the window's own surface takes them as they are.
+  // A GL texture in between would only add a GL context (on a machine without a GPU,
+  // a software one with threads of its own), and SDL recreates the window to get one.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;

@@ -1,17 +1,18 @@
 // The client in a desktop window on a virtual X display (Xvfb), used as a person
-// would use it: xdotool moves the mouse into the login fields, types the demo
-// account and presses the login button; a screenshot of the window taken from the
-// X server must show the signed-in screen, as a full drawing of the key window
-// shows it. Skipped only when Xvfb cannot start.
+// would use it: xdotool presses the welcome screen's "登 录", moves the mouse into
+// the login screen's fields, types the demo account and presses the login button; a
+// screenshot of the window taken from the X server must show the signed-in screen,
+// as a full drawing of the key window shows it. Skipped only when Xvfb cannot start.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "account/LoginRequest.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
-#include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
@@ -76,17 +75,20 @@ class Xvfb {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The server ends with this process, even when a time limit kills it mid-test.
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execvp("Xvfb", argv.data());
+      ::_exit(127);
+    }
     ::close(fds[1]);
-    if (rc != 0) {
+    if (pid_ < 0) {
       ::close(fds[0]);
-      pid_ = -1;
-      return fail(why, "Xvfb is not installed");
+      return fail(why, "no process for Xvfb");
     }
     std::string number;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -98,7 +100,7 @@ class Xvfb {
       number += c;
     }
     ::close(fds[0]);
-    if (number.empty()) return fail(why, "Xvfb did not start");
+    if (number.empty()) return fail(why, "Xvfb did not start (is it installed?)");
     display_ = ":" + number;
     return true;
   }
@@ -166,10 +168,10 @@ void collect(ui::View& view, std::vector<ui::View*>& out) {
 }
 
 // Centres (window points) of what a person can see and hit: the text fields top
-// to bottom, and the button titled "登录".
+// to bottom, the welcome screen's "登 录" and the login screen's "登录".
 struct LoginTargets {
   std::vector<gfx::Point> fields;
-  std::optional<gfx::Point> button;
+  std::optional<gfx::Point> welcomeButton, loginButton;
 };
 
 LoginTargets findTargets() {
@@ -179,6 +181,7 @@ LoginTargets findTargets() {
   key->layoutIfNeeded();
   std::vector<ui::View*> all;
   collect(*key, all);
+  // Views in the middle of an animation take no touch, so they are not found either.
   auto hittable = [&](ui::View& v, gfx::Point& centre) {
     if (!visibleInWindow(v)) return false;
     gfx::Rect b = v.bounds();
@@ -190,53 +193,15 @@ LoginTargets findTargets() {
   for (ui::View* v : all) {
     gfx::Point centre;
     if (dynamic_cast<ui::TextField*>(v) && hittable(*v, centre)) fields.push_back({centre.y, centre});
-    if (auto* b = dynamic_cast<ui::Button*>(v); b && b->currentTitle() == "登录" && hittable(*v, centre))
-      found.button = centre;
+    if (auto* b = dynamic_cast<ui::Button*>(v); b && hittable(*v, centre)) {
+      if (b->currentTitle() == "登 录") found.welcomeButton = centre;
+      if (b->currentTitle() == "登录") found.loginButton = centre;
+    }
   }
   std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& f : fields) found.fields.push_back(f.second);
   return found;
 }
-
-// Until the login screen has its fields, a stand-in form over the cover plays its
-// part: two fields and a "登录" button that signs in through the client's login
-// request, sends the login event and curls the cover up, as the shots walk does.
-struct StandInLoginForm : LoginRequestDelegate {
-  std::shared_ptr<ui::View> form;
-  std::shared_ptr<ui::TextField> account, password;
-  LoginRequest request;
-  std::shared_ptr<ZEAppDelegate> shell;
-  std::optional<int> answer;  // the login request's code once it answered
-
-  explicit StandInLoginForm(std::shared_ptr<ZEAppDelegate> s) : shell(std::move(s)) {
-    form = ui::View::make(gfx::Rect(20, 120, 280, 160));
-    form->setBackgroundColor(gfx::Color::white());
-    account = ui::View::make<ui::TextField>(gfx::Rect(10, 10, 260, 36));
-    password = ui::View::make<ui::TextField>(gfx::Rect(10, 60, 260, 36));
-    password->setSecureTextEntry(true);
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(10, 110, 260, 40));
-    button->setTitle("登录");
-    button->setBackgroundColor(gfx::Color::rgba(0.77, 0.16, 0.13));
-    button->addTarget(
-        this,
-        [this](ui::Control&) {
-          request.setDelegate(this);
-          request.doLogin(account->text(), password->text());
-        },
-        ui::kTouchUpInside);
-    form->addSubview(account);
-    form->addSubview(password);
-    form->addSubview(button);
-    ui::Application::shared().keyWindow()->addSubview(form);
-  }
-  void requestOver(int code, int, const base::DictionaryRef&) override {
-    answer = code;
-    if (code != 1) return;
-    form->removeFromSuperview();
-    ZAUtils_EventBus::dispatchEvent("notify_user_login");
-    shell->animationForLogined();
-  }
-};
 
 bool animating(const ui::View& view) {
   if (view.hasAnimations()) return true;
@@ -298,9 +263,7 @@ void closeWindow(Display* display, Window window) {
   XFlush(display);
 }
 
-// Off until it follows the login screen that replaced the cover's fields: it loses its X
-// connection there and then waits out its time limit.
-TEST(DesktopWindow, DISABLED_SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
+TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   Xvfb xvfb;
   std::string why;
   if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
@@ -321,8 +284,15 @@ TEST(DesktopWindow, DISABLED_SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
       &terminated, ui::Application::kWillTerminate, [&](const base::Notification&) { terminated = true; });
 
   std::string failure;
-  std::unique_ptr<StandInLoginForm> standIn;
+  std::atomic<bool> driven{false};
   std::thread driver([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      ~Done() {
+        flag = true;
+        base::RunLoop::main().wakeUp();
+      }
+    } done{driven};
     auto fail = [&](std::string text) {
       failure = std::move(text);
       desktop->stop();
@@ -331,38 +301,37 @@ TEST(DesktopWindow, DISABLED_SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Display* x = XOpenDisplay(xvfb.display().c_str());
     if (!x) return fail("the test cannot reach the display");
+    auto giveUp = [&](std::string text) {
+      XCloseDisplay(x);
+      fail(std::move(text));
+    };
     std::string id =
         output(std::string("timeout 10 xdotool search --sync --onlyvisible --name ") + kTitle + " | head -1");
-    if (id.empty()) {
-      XCloseDisplay(x);
-      return fail("the window did not appear");
-    }
+    if (id.empty()) return giveUp("the window did not appear");
     Window window = std::stoul(id);
+    // Every xdotool call has its time limit: no window manager answers for it here.
     auto click = [&](gfx::Point p) {
-      return run("xdotool mousemove --sync --window " + id + " " + std::to_string(int(p.x * kScale)) + " " +
-                 std::to_string(int(p.y * kScale)) + " click 1") == 0;
+      return run("timeout 10 xdotool mousemove --sync --window " + id + " " +
+                 std::to_string(int(p.x * kScale)) + " " + std::to_string(int(p.y * kScale)) + " click 1") ==
+             0;
     };
     // Typing goes to the window that has the keyboard focus (no window manager gives it).
     auto type = [&](const std::string& text) {
-      return run("xdotool windowfocus --sync " + id + " type --delay 2 '" + text + "'") == 0;
+      return run("timeout 10 xdotool windowfocus --sync " + id + " type --delay 2 '" + text + "'") == 0;
     };
 
-    // The login screen: its fields, reached through its button when the cover shows one.
+    // The welcome screen after the start-up, then its "登 录" opens the login screen.
     LoginTargets targets;
-    auto reached = [&] {
-      targets = onMain(findTargets);
-      if (targets.fields.size() >= 2) return true;
-      if (targets.button) click(*targets.button);
-      return false;
-    };
-    if (!waitFor(reached, 3)) {
-      onMain([&] {
-        standIn = std::make_unique<StandInLoginForm>(shell);
-        return true;
-      });
-      waitFor(reached, 3);
-    }
-    waitFor([&] { return onMain(settled); }, 5);
+    if (!waitFor([&] { return (targets = onMain(findTargets)).welcomeButton.has_value(); }, 30))
+      return giveUp("no \"登 录\" on the welcome screen");
+    if (!click(*targets.welcomeButton)) return giveUp("xdotool failed");
+    if (!waitFor(
+            [&] {
+              targets = onMain(findTargets);
+              return targets.fields.size() >= 2 && targets.loginButton;
+            },
+            20))
+      return giveUp("the login screen's fields and button did not come");
     // A frame with everything drawn, then the server's copy of it beside a full
     // drawing of the key window.
     auto shoot = [&](const std::string& name, gfx::Image& expected) {
@@ -375,48 +344,34 @@ TEST(DesktopWindow, DISABLED_SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
       expected.writePng(outputDir() / (name + "-expected.png"));
       return shot;
     };
-    gfx::Image coverExpected;
-    gfx::Image cover = shoot("login-screen", coverExpected);
-    if (differingShare(cover, coverExpected) > 0.02) {
-      closeWindow(x, window);
-      XCloseDisplay(x);
-      failure = "the window does not show what the key window holds (see login-screen*.png)";
-      return;
-    }
-    if (targets.fields.size() < 2 || !targets.button) {
-      closeWindow(x, window);
-      XCloseDisplay(x);
-      failure = "no login fields and button to press";
-      return;
-    }
+    gfx::Image loginExpected;
+    gfx::Image login = shoot("login-screen", loginExpected);
+    if (differingShare(login, loginExpected) > 0.02)
+      return giveUp("the window does not show what the key window holds (see login-screen*.png)");
     bool typed = click(targets.fields[0]) && type("demo@tavelo.test") && click(targets.fields[1]) &&
-                 type("tavelo123") && click(*targets.button);
-    if (!typed) {
-      XCloseDisplay(x);
-      return fail("xdotool failed");
-    }
-    bool in = waitFor([&] { return onMain([] { return ZAConfigs::sharedInstance().logined(); }); }, 20);
-    waitFor([&] { return onMain(settled); }, 10);
+                 type("tavelo123") && click(*targets.loginButton);
+    if (!typed) return giveUp("xdotool failed");
+    bool in = waitFor([&] { return onMain([] { return ZAConfigs::sharedInstance().logined(); }); }, 30);
+    waitFor([&] { return onMain(settled); }, 15);
     gfx::Image expected;
     gfx::Image shot = shoot("signed-in", expected);
     if (!in)
-      failure =
-          "the sign-in did not go through" +
-          (standIn && standIn->answer ? " (code " + std::to_string(*standIn->answer) + ")" : std::string());
+      failure = "the sign-in did not go through";
     else if (differingShare(shot, expected) > 0.02)
       failure = "the window does not show what the key window holds (see signed-in*.png)";
-    else if (differingShare(shot, cover) < 0.1)
+    else if (differingShare(shot, login) < 0.1)
       failure = "the window still shows the login screen";
     // Closing the window ends the application.
     closeWindow(x, window);
     XCloseDisplay(x);
   });
   desktop->run();
+  // The driver may still ask the main thread for something after the window closed.
+  base::RunLoop::main().runUntil([&] { return driven.load(); }, 60);
   driver.join();
   base::NotificationCenter::defaultCenter().removeObserver(&terminated);
   EXPECT_EQ(failure, "");
   EXPECT_TRUE(terminated);
-  standIn.reset();
   ZEAppStartup::shutDown();
   server.stop();
 }
