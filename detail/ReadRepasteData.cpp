@@ -12,8 +12,9 @@ std::string ReadRepasteData::innerPath(const ZETask& task) {
   if (task.dataRequestType() == 1) {
     ZEJson list = objectListDataForID(task.dataID());
     start = static_cast<std::int32_t>(list.count());
-    last = list.count() > 0 ? base::percentEncodeRfc3986(list.getJsonForIndex(start - 1).getStringForKey("id"))
-                            : std::string();
+    last = list.count() > 0
+               ? base::percentEncodeRfc3986(list.getJsonForIndex(start - 1).getStringForKey("id"))
+               : std::string();
   }
   return std::string(pathHead()) + "?&start=" + std::to_string(start) + "&num=20&repaste_id=" + last;
 }
@@ -24,7 +25,8 @@ std::shared_ptr<ZEDataRequest> ReadRepasteData::getDataRequestForTask(const std:
 
 bool ReadRepasteData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
-  const base::Value& store = getZEJsonObjectForID(task->dataID()).json();
+  ZEJson stored = getZEJsonObjectForID(task->dataID());
+  const base::Value& store = stored.json();
   if (task->dataRequestType() == 0) return refreshMergeDictionarySource(json.json(), store);
   return getMoreMergeDictionarySource(json.json(), store, kListKey);
 }

@@ -49,7 +49,8 @@ std::shared_ptr<ui::Label> greyLabel(const gfx::Rect& frame) {
 }  // namespace
 
 ZAReadRepasteCell::ZAReadRepasteCell(std::string reuseIdentifier, int repasteType)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)), repasteType_(repasteType) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)),
+      repasteType_(repasteType) {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   ui::View& content = contentView();
   selectedImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 320, 78));
@@ -93,12 +94,15 @@ ZAReadRepasteCell::~ZAReadRepasteCell() { ui::ImageDownloader::shared().cancelFo
 const char* ZAReadRepasteCell::getRepasteTypeImage(int type) {
   switch (type) {
     case 2:
-    case 40: return "global_viewed_icon_video@2x.png";
+    case 40:
+      return "global_viewed_icon_video@2x.png";
     case 3:
-    case 20: return "global_viewed_icon_diary@2x.png";
+    case 20:
+      return "global_viewed_icon_diary@2x.png";
     case 4:
     case 5:
-    case 30: return "global_viewed_icon_picture@2x.png";
+    case 30:
+      return "global_viewed_icon_picture@2x.png";
   }
   return "global_viewed_icon_internet@2x.png";
 }
@@ -155,6 +159,7 @@ void ZAReadRepasteCell::setHighlighted(bool highlighted, bool animated) {
   selectedImageView_->setHidden(!highlighted);
 }
 
-void ZAReadRepasteCell::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {
+void ZAReadRepasteCell::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                 const ui::ImageDownloadResult& result) {
   firstWebImageOfRepaste_->setImage(result.image);
 }

@@ -34,7 +34,8 @@ class ZAReadRepasteCell : public ui::TableViewCell, public ui::ImageDownloaderDe
   ui::View& line2View() { return *line2View_; }
 
   void setHighlighted(bool highlighted, bool animated = false) override;
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
  private:
   std::shared_ptr<ui::ImageView> repasteTypeImgView_, firstWebImageOfRepaste_, selectedImageView_;

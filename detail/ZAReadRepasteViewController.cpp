@@ -55,7 +55,8 @@ void ZAReadRepasteViewController::viewDidLoad() {
     tableOf(friends).setDelegate(this);
   }
   base::Value tab = ZEJson::jsonWithObject(data()).getObjectForKey("TabChange");
-  if (!tab.isAbsent()) tabView_->changeTabTo(static_cast<int>(ZEJson::jsonWithObject(data()).getIntForKey("TabChange")));
+  if (!tab.isAbsent())
+    tabView_->changeTabTo(static_cast<int>(ZEJson::jsonWithObject(data()).getIntForKey("TabChange")));
   ZALogService::sharedInstance().recordRepaste("friend");
 }
 
@@ -72,7 +73,8 @@ void ZAReadRepasteViewController::widgetWillAppear() {
 }
 
 void ZAReadRepasteViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void ZAReadRepasteViewController::tabWillChangeTo(ZA2TabView& tab, int index, int) {
@@ -93,12 +95,14 @@ void ZAReadRepasteViewController::updateUI() {
 }
 
 void ZAReadRepasteViewController::refreshList(bool friends) {
-  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 0, repaste_views::currentUid())->addToEngine();
+  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 0, repaste_views::currentUid())
+      ->addToEngine();
   observe(categoryOf(friends));
 }
 
 void ZAReadRepasteViewController::listGetMore(bool friends) {
-  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 1, repaste_views::currentUid())->addToEngine();
+  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 1, repaste_views::currentUid())
+      ->addToEngine();
   observe(categoryOf(friends));
 }
 
@@ -124,7 +128,8 @@ ui::TableViewCellRef ZAReadRepasteViewController::cellForRow(ui::TableView& tabl
   const char* reuse = friends ? "FriendRepasteCell" : "HotRepasteCell";
   auto cell = std::dynamic_pointer_cast<ZAReadRepasteCell>(table.dequeueReusableCell(reuse));
   if (!cell)
-    cell = std::make_shared<ZAReadRepasteCell>(reuse, friends ? ZAReadRepasteCell::kFriends : ZAReadRepasteCell::kHot);
+    cell = std::make_shared<ZAReadRepasteCell>(
+        reuse, friends ? ZAReadRepasteCell::kFriends : ZAReadRepasteCell::kHot);
   cell->setTag(path.row);
   cell->setInfo(items->at(path.row));
   return cell;
@@ -143,9 +148,10 @@ void ZAReadRepasteViewController::didSelectRow(ui::TableView& table, ui::IndexPa
   if (path.row >= static_cast<int>(items->count())) return;
   ZEJson item = ZEJson::jsonWithObject(items->at(path.row));
   ZALogService::sharedInstance().recordRepasteFrom(friends ? "friend" : "hot");
-  auto open = base::Dictionary::make({{"repasteId", std::string(item.getStringForKey("id"))},
-                                      {"repasteTitle", std::string(item.getStringForKey("friend_name")) + "的转帖"},
-                                      {"fuid", std::string(item.getStringForKey("friend_uid"))}});
+  auto open =
+      base::Dictionary::make({{"repasteId", std::string(item.getStringForKey("id"))},
+                              {"repasteTitle", std::string(item.getStringForKey("friend_name")) + "的转帖"},
+                              {"fuid", std::string(item.getStringForKey("friend_uid"))}});
   if (context()) context()->pushWidget(this, "ZADetailViewController", base::Value(open), true);
 }
 
@@ -162,11 +168,14 @@ void ZAReadRepasteViewController::scrollViewDidEndDecelerating(ui::ScrollView& s
   }
 }
 
-void ZAReadRepasteViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) { refreshList(isFriends(table)); }
+void ZAReadRepasteViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
+  refreshList(isFriends(table));
+}
 
 void ZAReadRepasteViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   const std::string& category = task->dataCategory().text();
-  if (!hotTable_ || (category != ZAReadRepasteHotData::kCategory && category != ZAReadRepasteFriendData::kCategory))
+  if (!hotTable_ ||
+      (category != ZAReadRepasteHotData::kCategory && category != ZAReadRepasteFriendData::kCategory))
     return;
   bool friends = category == ZAReadRepasteFriendData::kCategory;
   tableOf(friends).refreshFinished();
@@ -174,9 +183,11 @@ void ZAReadRepasteViewController::requestSuccessForTask(const std::shared_ptr<ZE
   tableOf(friends).reloadData();
 }
 
-void ZAReadRepasteViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+void ZAReadRepasteViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                       const base::Error&) {
   const std::string& category = task->dataCategory().text();
-  if (hotTable_ && (category == ZAReadRepasteHotData::kCategory || category == ZAReadRepasteFriendData::kCategory)) {
+  if (hotTable_ &&
+      (category == ZAReadRepasteHotData::kCategory || category == ZAReadRepasteFriendData::kCategory)) {
     bool friends = category == ZAReadRepasteFriendData::kCategory;
     tableOf(friends).refreshFinished();
     getMoreOf(friends).startLoading(false);
