@@ -18,7 +18,8 @@ TEST(ReadRepasteCellTest, ColumnsAndHeightsFollowThePictureAndTheText) {
   // 15-pt Han characters are 15 wide; a line is 18 high, so two lines are 36.
   gfx::TextMeasurer::Scope fixed(std::make_shared<gfx::FixedMetricsTextMeasurer>());
   auto cell = std::make_shared<ZAReadRepasteCell>("HotRepasteCell", ZAReadRepasteCell::kHot);
-  base::Value shortOne = item(R"({"id":"1","title":"短","strctime":"12-01","thumbimg":"","type":40,"intro":"一","rpnum":7})");
+  base::Value shortOne =
+      item(R"({"id":"1","title":"短","strctime":"12-01","thumbimg":"","type":40,"intro":"一","rpnum":7})");
   cell->setInfo(shortOne);
   EXPECT_TRUE(cell->firstWebImageOfRepaste().isHidden());
   EXPECT_EQ(cell->titleLabel().frame(), gfx::Rect(28, 7, 272, 18));
@@ -30,8 +31,8 @@ TEST(ReadRepasteCellTest, ColumnsAndHeightsFollowThePictureAndTheText) {
 
   // A picture narrows the text to 188: thirteen characters wrap onto a second line.
   base::Value tall = item(R"({"id":"2","title":"一二三四五六七八九十一二三","strctime":"12-01",)"
-                         R"("thumbimg":"http://127.0.0.1:9/x.png","type":3,)"
-                         R"("intro":"一二三四五六七八九十一二三","friend_name":"王芳"})");
+                          R"("thumbimg":"http://127.0.0.1:9/x.png","type":3,)"
+                          R"("intro":"一二三四五六七八九十一二三","friend_name":"王芳"})");
   auto friendCell = std::make_shared<ZAReadRepasteCell>("FriendRepasteCell", ZAReadRepasteCell::kFriends);
   friendCell->setInfo(tall);
   EXPECT_FALSE(friendCell->firstWebImageOfRepaste().isHidden());
@@ -64,7 +65,8 @@ TEST_F(ReadRepasteTest, TabsListsPagingAndOpening) {
   auto data = std::dynamic_pointer_cast<ReadRepasteData>(
       ZEDataManager::sharedInstance().getZEDataForCategory(ZAReadRepasteFriendData::kCategory));
   auto more = ZETask::createWithSender(nullptr, ZAReadRepasteFriendData::kCategory, 1, kDemoUid);
-  std::string last = std::string(ZEJson::jsonWithObject(screen->_getRepasteListJson(true)->at(19)).getStringForKey("id"));
+  std::string last =
+      std::string(ZEJson::jsonWithObject(screen->_getRepasteListJson(true)->at(19)).getStringForKey("id"));
   EXPECT_EQ(data->innerPath(*more), "/repaste/friend.php?&start=20&num=20&repaste_id=" + last);
   auto empty = ZETask::createWithSender(nullptr, ZAReadRepasteFriendData::kCategory, 1, 4242);
   EXPECT_EQ(data->innerPath(*empty), "/repaste/friend.php?&start=0&num=20&repaste_id=");
