@@ -31,8 +31,8 @@ std::shared_ptr<ui::ViewController> presentCamera(const std::shared_ptr<ui::View
   return camera->presentFromController(from, std::move(delegate), options);
 }
 
-std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(const std::shared_ptr<ui::ViewController>& from,
-                                                             std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate) {
+std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(
+    const std::shared_ptr<ui::ViewController>& from, std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate) {
   auto picker = AlbumListPickerController::presentFromController(from);
   picker->setDelegate(std::move(delegate));
   picker->setBSingleImage(true);
@@ -45,7 +45,8 @@ base::DictionaryRef firstAlbumPicture(const base::DictionaryRef& info) {
   if (!assets || assets->empty()) return nullptr;
   auto asset = assets->at(0).objectAs<services::PhotoAsset>();
   if (!asset) return nullptr;
-  return base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}});
+  return base::Dictionary::make(
+      {{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}});
 }
 
 std::shared_ptr<ui::ViewController> filterCameraPicture(ui::ViewController& camera,
@@ -79,7 +80,8 @@ std::shared_ptr<ui::ActionSheet> choosePlace(const base::Dictionary& current,
 }
 
 void closePlacePicker(ui::ViewController& picker) {
-  if (auto* navigation = picker.navigationController(); navigation && navigation->viewControllers().size() > 1)
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
     navigation->popViewController(true);
   else
     picker.dismissViewController(true);

@@ -29,8 +29,8 @@ std::shared_ptr<ui::ViewController> presentCamera(const std::shared_ptr<ui::View
                                                   bool animated);
 
 // Presents the album picker for one picture and answers the screen it presented.
-std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(const std::shared_ptr<ui::ViewController>& from,
-                                                             std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate);
+std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(
+    const std::shared_ptr<ui::ViewController>& from, std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate);
 
 // The album picker's choice, read at full resolution, as the filter's result
 // dictionary; null when nothing usable was chosen.
