@@ -343,8 +343,12 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
   objectListController_->setDelegate(this);
   objectListController_->setCurrentController(this);
   // The list's own pull header sits above the page's header.
-  objectListController_->setTop(static_cast<int>(tableView_->contentInset().top));
-  objectListController_->setInsert(tableView_->contentInset());
+  // The list rests below the page's header, whatever inset a loading list left on the table.
+  gfx::EdgeInsets resting = tableView_->contentInset();
+  if (headerController_ && headerController_->isViewLoaded())
+    resting.top = headerController_->view()->frame().height();
+  objectListController_->setTop(static_cast<int>(resting.top));
+  objectListController_->setInsert(resting);
   if (listType == kForwardList && firstSwitchToForwardList_) {
     tableView_->setContentOffset({0, static_cast<double>(offsetOfCommentListTableView_)});
     firstSwitchToForwardList_ = false;
