@@ -235,7 +235,7 @@ void ZALogService::recordUpgradeFrom(const Text& oldVersion, const Text& newVers
 }
 
 void ZALogService::recordOnlineTime(bool online) {
-  addLog(3, std::string(online ? "starttime" : "endtime"), nowText());
+  addLog(3, std::string(online ? "endtime" : "starttime"), nowText());
 }
 
 void ZALogService::recordNetworkMode() {
