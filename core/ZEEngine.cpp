@@ -439,7 +439,6 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
   http->setFailedBlock([this](const std::shared_ptr<base::HttpRequest>& failed) {
     handleAnswer(describedBy(failed), failed->responseString(), false, failed->error());
   });
-  networkQueueArr_[queueIndex]->addOperation(http);
   if (category.isUploadQueueTask(*task)) {
     std::function<ZEDataObserverRef()> provider;
     {
@@ -448,7 +447,10 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
     }
     if (auto queue = provider ? provider() : nullptr) addDataObserver(queue, task->dataCategory().text());
   }
+  // Observers hear of the task before its answer can reach them: both go through the
+  // main loop, and the answer may come back before addOperation returns.
   notifyRequestAdded(task);
+  networkQueueArr_[queueIndex]->addOperation(http);
 }
 
 void ZEEngine::cancelAllTaskBySender(const base::Object* sender) {

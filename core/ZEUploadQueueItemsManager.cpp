@@ -223,9 +223,16 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     }
     base::Log::warning(std::string("upload queue: task not stored: ") + message);
     auto error = queueError(code, message);
-    base::RunLoop::main().post([self, task, ownerUid, done, error] {
+    base::RunLoop::main().post([self, task, ownerUid, generation, done, error] {
       // Whatever the category kept beside the task goes too.
       if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
+      // A reset meanwhile (sign-out) removed the queue's folder under the writer: the
+      // task was discarded by the reset, whichever step noticed it first.
+      if (generation != self->generation_) {
+        if (done)
+          done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
+        return;
+      }
       if (done) done(error, std::string());
     });
   };

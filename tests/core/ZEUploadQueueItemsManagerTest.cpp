@@ -237,7 +237,7 @@ TEST_F(UploadQueueTest, TheEngineMakesTheQueueAnObserverOfUploadCategoriesOnly) 
 TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheirFiles) {
   writeItem("0001", "failed one");
   writeItem("0002", "done");
-  writeItem("0003", "was uploading");
+  writeItem("0003", "slow, was uploading");  // still running when the test looks
   writeItem("0004", "waiting");
   writeItem("0006", "duplicate pair");
   // 0005 has a pair but no file; the last entry has no status.
@@ -283,7 +283,7 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   ASSERT_TRUE(waitFor([&] { return uploadLog().count() == 3 && !q->isUploading(); }));
   Strings sent;
   for (const auto& r : uploadLog().calls()) sent.push_back(r.text);
-  EXPECT_EQ(sent, (Strings{"was uploading", "waiting", "orphan"}));
+  EXPECT_EQ(sent, (Strings{"slow, was uploading", "waiting", "orphan"}));
 }
 
 // A long queue is read by several threads; the order stays the index's.
