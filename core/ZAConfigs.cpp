@@ -19,12 +19,15 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Reachability.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/UrlCoding.h"
 
 namespace {
 
-std::mutex gSharedMutex;
-std::shared_ptr<ZAConfigs> gShared;
+base::SharedSlot<ZAConfigs>& configsSlot() {
+  static base::Singleton<base::SharedSlot<ZAConfigs>> slot;
+  return *slot;
+}
 
 constexpr const char* kPairPrefix = "tavelo2:";
 
@@ -50,20 +53,15 @@ void setGuideShown(const char* suffix) {
 ZAConfigs& ZAConfigs::sharedInstance() { return *sharedRef(); }
 
 std::shared_ptr<ZAConfigs> ZAConfigs::sharedRef() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) {
-    gShared = std::make_shared<ZAConfigs>();
-    gShared->init();
-  }
-  return gShared;
+  return configsSlot().get([] {
+    auto made = std::make_shared<ZAConfigs>();
+    made->init();
+    return made;
+  });
 }
 
 void ZAConfigs::resetSharedInstance() {
-  std::shared_ptr<ZAConfigs> old;
-  {
-    std::lock_guard lock(gSharedMutex);
-    old.swap(gShared);
-  }
+  std::shared_ptr<ZAConfigs> old = configsSlot().take();
   if (old) {
     ZEDataRequest::setApiHostProvider(nullptr);
     old->unRegisterForNetworkReachabilityNotifications();

@@ -13,6 +13,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ std::mutex& providerMutex() {
 }
 
 ZEBaseData::UserIdProvider& provider() {
-  static ZEBaseData::UserIdProvider p;
-  return p;
+  static base::Singleton<ZEBaseData::UserIdProvider> p;
+  return *p;
 }
 
 void onMain(std::function<void()> work) {

@@ -14,7 +14,9 @@
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
+#include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "profile/ZAUserInformationData.h"
 
 namespace {
@@ -24,16 +26,16 @@ std::mutex& seamMutex() {
   return m;
 }
 std::function<void()>& logoutHandler() {
-  static std::function<void()> h;
-  return h;
+  static base::Singleton<std::function<void()>> h;
+  return *h;
 }
 std::function<ZEDataObserverRef()>& uploadQueueObserverProvider() {
-  static std::function<ZEDataObserverRef()> p;
-  return p;
+  static base::Singleton<std::function<ZEDataObserverRef()>> p;
+  return *p;
 }
 std::function<std::string(const std::string&)>& innerPathCompleter() {
-  static std::function<std::string(const std::string&)> c;
-  return c;
+  static base::Singleton<std::function<std::string(const std::string&)>> c;
+  return *c;
 }
 
 [[maybe_unused]] const bool kSessionInstalled = (ZEEngine::installSessionProviders(), true);
@@ -96,8 +98,13 @@ void ZEEngine::installSessionProviders() {
 }
 
 ZEEngine& ZEEngine::sharedInstance() {
-  // Lives until the process ends, with its threads and queues.
-  static ZEEngine* engine = new ZEEngine();
+  static base::Singleton<ZEEngine> engine([] {
+    auto* made = new ZEEngine;
+    // At exit the cache writes already handed to the data thread are made; the
+    // transport (a later stage) then drops the requests still running.
+    base::Lifetime::atExit(base::Lifetime::Stage::Engine, [made] { made->finishDataThread(); });
+    return made;
+  });
   return *engine;
 }
 
@@ -117,14 +124,26 @@ std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::T
   std::lock_guard lock(mutex_);
   if (!slot) {
     slot = std::make_shared<base::Thread>(name);
-    slot->start();
+    // A thread asked for after the engine's end is never started: work posted to it is dropped.
+    if (!finished_) slot->start();
   }
   return slot;
+}
+
+void ZEEngine::finishDataThread() {
+  std::shared_ptr<base::Thread> data;
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    data = engineDataThread_;
+  }
+  if (data) data->finish();
 }
 
 base::Thread& ZEEngine::engineDataThread() { return *threadOnFirstUse(engineDataThread_, "engine.data"); }
 void ZEEngine::postToDataThread(std::function<void()> work) { engineDataThread().post(std::move(work)); }
 void ZEEngine::waitForDataThread() {
+  if (!engineDataThread().isRunning()) return;
   std::promise<void> done;
   postToDataThread([&done] { done.set_value(); });
   done.get_future().wait();

@@ -146,10 +146,13 @@ class ZEEngine {
   void deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error, bool fromApiHost);
   void addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex, ZEBaseData& category);
   std::shared_ptr<base::Thread> threadOnFirstUse(std::shared_ptr<base::Thread>& slot, const char* name);
+  // At the end of the process: runs the data thread's queued work and ends it.
+  void finishDataThread();
 
   mutable std::recursive_mutex mutex_;
   std::map<std::string, std::vector<ZEDataObserverRef>> dataObserverDict_;
   std::vector<ZEGlobalJsonHook*> globlaJsonHook_;
   std::array<std::shared_ptr<base::HttpQueue>, kQueueCount> networkQueueArr_;
   std::shared_ptr<base::Thread> engineDataThread_;
+  bool finished_ = false;
 };

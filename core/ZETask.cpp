@@ -8,6 +8,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZETaskArgCoding.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Hooks {
 };
 
 Hooks& hooks() {
-  static Hooks* h = new Hooks;
+  static base::Singleton<Hooks> h;
   return *h;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/StatusBarOverlay.h"
 
 namespace {
@@ -40,13 +41,9 @@ constexpr double kRemoveDelay = 1.0;
 constexpr double kFinishDuration = 3.0;
 constexpr const char* kRemoveCall = "remove";
 
-std::mutex& instanceMutex() {
-  static std::mutex m;
-  return m;
-}
-std::shared_ptr<ZEUploadQueueItemsManager>& instanceSlot() {
-  static std::shared_ptr<ZEUploadQueueItemsManager> slot;
-  return slot;
+base::SharedSlot<ZEUploadQueueItemsManager>& instanceSlot() {
+  static base::Singleton<base::SharedSlot<ZEUploadQueueItemsManager>> slot;
+  return *slot;
 }
 
 [[maybe_unused]] const bool kHandlersInstalled = (ZEUploadQueueItemsManager::installHandlers(), true);
@@ -98,29 +95,18 @@ void ZEUploadQueueItemsManager::installHandlers() {
 }
 
 std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::sharedInstance() {
-  std::shared_ptr<ZEUploadQueueItemsManager> made;
-  {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (slot) return slot;
-    slot = std::make_shared<ZEUploadQueueItemsManager>(Key{});
-    made = slot;
-  }
-  made->init();
-  return made;
+  bool made = false;
+  auto queue = instanceSlot().get([] { return std::make_shared<ZEUploadQueueItemsManager>(Key{}); }, &made);
+  if (made) queue->init();
+  return queue;
 }
 
 std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::existingInstance() {
-  std::lock_guard lock(instanceMutex());
-  return instanceSlot();
+  return instanceSlot().existing();
 }
 
 void ZEUploadQueueItemsManager::purgeSharedInstance() {
-  std::shared_ptr<ZEUploadQueueItemsManager> old;
-  {
-    std::lock_guard lock(instanceMutex());
-    old.swap(instanceSlot());
-  }
+  std::shared_ptr<ZEUploadQueueItemsManager> old = instanceSlot().take();
   if (!old) return;
   ZEEngine::sharedInstance().removeDataObserver(old);
   base::RunLoop::main().cancelCalls(old.get());

@@ -11,6 +11,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 
@@ -22,8 +23,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry r;
-  return r;
+  static base::Singleton<Registry> r;
+  return *r;
 }
 
 void fillRegistry(const base::ArrayRef& rows) {

@@ -5,6 +5,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 
 namespace {
@@ -19,7 +20,8 @@ std::int64_t signedInUid() {
 }  // namespace
 
 std::shared_ptr<ZAFriendDataManager> ZAFriendDataManager::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAFriendDataManager>(std::make_shared<ZAFriendDataManager>());
+  static base::Singleton<std::shared_ptr<ZAFriendDataManager>> instance(
+      [] { return new std::shared_ptr(std::make_shared<ZAFriendDataManager>()); });
   return *instance;
 }
 

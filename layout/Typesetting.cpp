@@ -8,6 +8,7 @@
 
 #include "layout/LayoutResources.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Utf16.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TextMeasurer.h"
@@ -123,9 +124,16 @@ std::int64_t readInt(const Value& v) {
   return 0;
 }
 
-std::mutex gImageLock;
-Typesetting::ImageSizeProvider gImageProvider;
-std::unordered_map<std::string, std::optional<gfx::Size>> gImageSizes;
+struct ImageSizes {
+  std::mutex lock;
+  Typesetting::ImageSizeProvider provider;
+  std::unordered_map<std::string, std::optional<gfx::Size>> sizes;
+};
+
+ImageSizes& imageSizes() {
+  static base::Singleton<ImageSizes> sizes;
+  return *sizes;
+}
 
 std::optional<gfx::Size> defaultImageSize(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
@@ -141,17 +149,19 @@ std::optional<gfx::Size> defaultImageSize(const std::string& name) {
 }  // namespace
 
 void Typesetting::setImageSizeProvider(ImageSizeProvider provider) {
-  std::lock_guard<std::mutex> lock(gImageLock);
-  gImageProvider = std::move(provider);
-  gImageSizes.clear();
+  auto& cache = imageSizes();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  cache.provider = std::move(provider);
+  cache.sizes.clear();
 }
 
 std::optional<gfx::Size> Typesetting::imageSize(const std::string& name) {
-  std::lock_guard<std::mutex> lock(gImageLock);
-  auto it = gImageSizes.find(name);
-  if (it != gImageSizes.end()) return it->second;
-  auto size = gImageProvider ? gImageProvider(name) : defaultImageSize(name);
-  gImageSizes.emplace(name, size);
+  auto& cache = imageSizes();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  auto it = cache.sizes.find(name);
+  if (it != cache.sizes.end()) return it->second;
+  auto size = cache.provider ? cache.provider(name) : defaultImageSize(name);
+  cache.sizes.emplace(name, size);
   return size;
 }
 

@@ -3,22 +3,20 @@
 #include <mutex>
 
 #include "layout/LayoutResources.h"
+#include "platform/base/Singleton.h"
 
 namespace {
-std::mutex gLock;
-std::shared_ptr<ZAUtils_Emotional> gShared;
+base::SharedSlot<ZAUtils_Emotional>& sharedSlot() {
+  static base::Singleton<base::SharedSlot<ZAUtils_Emotional>> slot;
+  return *slot;
+}
 }  // namespace
 
 std::shared_ptr<ZAUtils_Emotional> ZAUtils_Emotional::sharedInstance() {
-  std::lock_guard<std::mutex> lock(gLock);
-  if (!gShared) gShared = std::make_shared<ZAUtils_Emotional>();
-  return gShared;
+  return sharedSlot().get([] { return std::make_shared<ZAUtils_Emotional>(); });
 }
 
-void ZAUtils_Emotional::purgeSharedInstance() {
-  std::lock_guard<std::mutex> lock(gLock);
-  gShared.reset();
-}
+void ZAUtils_Emotional::purgeSharedInstance() { sharedSlot().take(); }
 
 ZAUtils_Emotional::ZAUtils_Emotional()
     : ZAUtils_Emotional(LayoutResources::resourcePath("emotions_cn.plist")) {}

@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Thread.h"
 
 namespace base {
@@ -21,6 +23,7 @@ struct DispatchQueue::Pool {
   std::condition_variable ready;
   std::deque<Task> tasks;
   std::vector<std::thread> workers;
+  bool stopping = false;
 
   Pool() {
     for (int i = 0; i < kWorkers; ++i) {
@@ -32,6 +35,7 @@ struct DispatchQueue::Pool {
   void push(Task task) {
     {
       std::lock_guard lock(mutex);
+      if (stopping && workers.empty()) return;  // the workers have ended
       tasks.push_back(std::move(task));
     }
     ready.notify_one();
@@ -43,12 +47,28 @@ struct DispatchQueue::Pool {
       Task task;
       {
         std::unique_lock lock(mutex);
-        ready.wait(lock, [this] { return !tasks.empty(); });
+        ready.wait(lock, [this] { return !tasks.empty() || stopping; });
+        if (tasks.empty()) return;  // stopping, and nothing left
         task = std::move(tasks.front());
         tasks.pop_front();
       }
       task();
     }
+  }
+
+  // At exit: the queued work (and what it queues meanwhile) runs to its end, then
+  // the workers end.
+  void finish() {
+    std::vector<std::thread> ending;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      ending.swap(workers);
+    }
+    ready.notify_all();
+    for (auto& t : ending) t.join();
+    std::lock_guard lock(mutex);
+    tasks.clear();  // posted after the last worker looked
   }
 
   static bool& isWorker() {
@@ -59,19 +79,27 @@ struct DispatchQueue::Pool {
 
 namespace {
 
-// The global pool and its timer thread live for the whole process (never joined).
-DispatchQueue::Pool& pool() {
-  static auto* p = new DispatchQueue::Pool;
-  return *p;
-}
+DispatchQueue::Pool& pool();
 
-RunLoop& timerLoop() {
-  static Thread* t = [] {
+// The timer thread of the global queue's after(); its timers that have not fired
+// by the end of the process are dropped.
+Thread& timerThread() {
+  static Singleton<Thread> t([] {
     auto* thread = new Thread("dispatch-timer");
     thread->start();
+    Lifetime::atExit(Lifetime::Stage::Workers, [thread] { thread->stop(); });
     return thread;
-  }();
-  return *t->runLoop();
+  });
+  return *t;
+}
+
+DispatchQueue::Pool& pool() {
+  static Singleton<DispatchQueue::Pool> p([] {
+    auto* made = new DispatchQueue::Pool;
+    Lifetime::atExit(Lifetime::Stage::Workers, [made] { made->finish(); });
+    return made;
+  });
+  return *p;
 }
 
 }  // namespace
@@ -88,13 +116,26 @@ DispatchQueue::~DispatchQueue() {
 }
 
 DispatchQueue& DispatchQueue::main() {
-  static auto* q = new DispatchQueue(Kind::Main, "main");
+  static Singleton<DispatchQueue> q([] { return new DispatchQueue(Kind::Main, "main"); });
   return *q;
 }
 
 DispatchQueue& DispatchQueue::global() {
-  static auto* q = new DispatchQueue(Kind::Global, "global");
+  static Singleton<DispatchQueue> q([] { return new DispatchQueue(Kind::Global, "global"); });
   return *q;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::processWideSerial(std::string label) {
+  auto queue = serial(std::move(label));
+  std::weak_ptr<DispatchQueue> weak = queue;
+  Lifetime::atExit(Lifetime::Stage::Workers, [weak] {
+    if (auto q = weak.lock()) q->finish();
+  });
+  return queue;
+}
+
+void DispatchQueue::finish() {
+  if (thread_) thread_->finish();
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
@@ -123,7 +164,8 @@ void DispatchQueue::after(double seconds, Task task) {
       RunLoop::main().addTimer(seconds, std::move(task));
       break;
     case Kind::Global:
-      timerLoop().addTimer(seconds, [task = std::move(task)]() mutable { pool().push(std::move(task)); });
+      timerThread().runLoop()->addTimer(seconds,
+                                        [task = std::move(task)]() mutable { pool().push(std::move(task)); });
       break;
     case Kind::Serial:
       thread_->runLoop()->addTimer(seconds, std::move(task));

@@ -4,6 +4,8 @@
 // the main run loop, the global queue on a small pool of worker threads, and each
 // serial queue on its own thread, one task at a time in FIFO order.
 // after() follows Clock, so a manual clock drives delayed work in tests.
+// At the end of the process (Lifetime's worker stage) the global queue runs the
+// work already queued and its threads end; later work is dropped.
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,9 @@ class DispatchQueue {
   // A new serial queue with its own worker thread. Destroying it runs the tasks
   // already queued, then ends the thread; pending after() calls are dropped.
   static std::shared_ptr<DispatchQueue> serial(std::string label);
+  // A serial queue that lives as long as the process: at exit it runs the tasks
+  // already queued and ends its thread with the other workers (see Lifetime.h).
+  static std::shared_ptr<DispatchQueue> processWideSerial(std::string label);
 
   ~DispatchQueue();
   DispatchQueue(const DispatchQueue&) = delete;
@@ -36,6 +41,9 @@ class DispatchQueue {
   const std::string& label() const { return label_; }
   // True on a thread that runs this queue's tasks.
   bool isCurrent() const;
+  // Serial queues: runs the tasks already queued, then ends the thread; later tasks
+  // are dropped.
+  void finish();
 
   struct Pool;
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/base/HttpRequest.h"
+#include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 
 namespace base {
 
@@ -148,8 +150,12 @@ struct HttpClient::Impl {
 };
 
 HttpClient& HttpClient::shared() {
-  static HttpClient client;
-  return client;
+  static Singleton<HttpClient> client([] {
+    auto* made = new HttpClient;
+    Lifetime::atExit(Lifetime::Stage::Network, [made] { made->stop(); });
+    return made;
+  });
+  return *client;
 }
 
 int HttpClient::activityCount() { return gActivity.load(); }
@@ -164,19 +170,20 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
   impl_->readyCv.wait(lock, [this] { return impl_->ready; });
 }
 
-HttpClient::~HttpClient() {
+void HttpClient::stop() {
   impl_->stopping = true;
   curl_multi_wakeup(impl_->multi);
   if (thread_.joinable()) thread_.join();
+  // The transfers end without callbacks. The multi and share handles stay: a late
+  // post() still wakes the multi handle, and the process is ending anyway.
   for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
   impl_->transfers.clear();
-  curl_multi_cleanup(impl_->multi);
-  curl_share_cleanup(impl_->share);
 }
 
 std::shared_ptr<RunLoop> HttpClient::runLoop() const { return impl_->loop; }
 
 void HttpClient::post(std::function<void()> task) {
+  if (impl_->stopping) return;
   impl_->loop->post(std::move(task));
   curl_multi_wakeup(impl_->multi);
 }

@@ -18,8 +18,9 @@ class RunLoop;
 
 class HttpClient {
  public:
+  // Made on first use; at exit (Lifetime's network stage) its transfers stop without
+  // callbacks and its thread ends, after which posts are dropped.
   static HttpClient& shared();
-  ~HttpClient();
 
   void start(const std::shared_ptr<HttpRequest>& request);
   void abort(const std::shared_ptr<HttpRequest>& request);
@@ -35,6 +36,7 @@ class HttpClient {
   struct Impl;
   HttpClient();
   void threadMain();
+  void stop();
 
   std::unique_ptr<Impl> impl_;
   std::thread thread_;

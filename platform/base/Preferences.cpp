@@ -5,8 +5,10 @@
 #include <map>
 
 #include "platform/base/FileUtil.h"
+#include "platform/base/Lifetime.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Singleton.h"
 
 namespace base {
 namespace fs = std::filesystem;
@@ -19,12 +21,12 @@ struct Registry {
 };
 
 // Stores are never destroyed: the exit hook and other threads may still reach them.
+// They are written back after the workers that may still change them have ended.
 Registry& registry() {
-  static Registry* r = [] {
-    auto* reg = new Registry;
-    std::atexit([] { Preferences::synchronizeAll(); });
-    return reg;
-  }();
+  static Singleton<Registry> r([] {
+    Lifetime::atExit(Lifetime::Stage::Storage, [] { Preferences::synchronizeAll(); });
+    return new Registry;
+  });
   return *r;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/Singleton.h"
 
 namespace base {
 namespace {
@@ -29,7 +30,7 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;  // outlives every loop, even at exit
+  static Singleton<Registry> r;
   return *r;
 }
 
@@ -58,22 +59,21 @@ RunLoop::~RunLoop() {
 }
 
 std::shared_ptr<RunLoop> RunLoop::initialLoop() {
-  // The loop registers itself in its constructor, so build it before taking the lock.
-  static std::shared_ptr<RunLoop> loop = std::make_shared<RunLoop>(Key{}, g_initialThread);
-  return loop;
+  // Other threads post to the main loop until the process ends, so it is never
+  // destroyed. It registers itself in its constructor: built before taking the lock.
+  static Singleton<std::shared_ptr<RunLoop>> loop(
+      [] { return new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>(Key{}, g_initialThread)); });
+  return *loop;
 }
 
 RunLoop& RunLoop::current() { return *currentRef(); }
 
 std::shared_ptr<RunLoop> RunLoop::currentRef() {
+  // The initial thread's loop is not kept in a thread-local, which is gone while
+  // that thread ends the process.
+  if (std::this_thread::get_id() == g_initialThread) return initialLoop();
   thread_local std::shared_ptr<RunLoop> loop;
-  if (!loop) {
-    if (std::this_thread::get_id() == g_initialThread) {
-      loop = initialLoop();
-    } else {
-      loop = std::make_shared<RunLoop>(Key{}, std::this_thread::get_id());
-    }
-  }
+  if (!loop) loop = std::make_shared<RunLoop>(Key{}, std::this_thread::get_id());
   return loop;
 }
 

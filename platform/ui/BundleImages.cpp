@@ -3,13 +3,14 @@
 #include <mutex>
 
 #include "platform/base/Paths.h"
+#include "platform/base/Singleton.h"
 
 namespace ui {
 
 namespace {
 std::mutex gMutex;
 BundleImages::Lookup& lookup() {
-  static auto* l = new BundleImages::Lookup();
+  static base::Singleton<BundleImages::Lookup> l;
   return *l;
 }
 }  // namespace

@@ -5,13 +5,14 @@
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Singleton.h"
 
 namespace ui {
 
 namespace fs = std::filesystem;
 
 ImageCache& ImageCache::shared() {
-  static ImageCache* cache = new ImageCache();
+  static base::Singleton<ImageCache> cache;
   return *cache;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/ImageCache.h"
 
 namespace ui {
@@ -34,8 +35,8 @@ namespace {
 
 // Disk reads, writes and decoding stay off the main thread, in order.
 base::DispatchQueue& ioQueue() {
-  static auto* queue =
-      new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::serial("image cache io"));
+  static base::Singleton<std::shared_ptr<base::DispatchQueue>> queue(
+      [] { return new std::shared_ptr(base::DispatchQueue::processWideSerial("image cache io")); });
   return **queue;
 }
 
@@ -61,7 +62,8 @@ Decoded decodeBytes(const base::Bytes& bytes, const gfx::ImageDecodeOptions& opt
 }  // namespace
 
 ImageDownloader& ImageDownloader::shared() {
-  static auto* downloader = new ImageDownloader(ImageCache::shared());
+  static base::Singleton<ImageDownloader> downloader(
+      [] { return new ImageDownloader(ImageCache::shared()); });
   return *downloader;
 }
 

@@ -10,11 +10,14 @@ struct CommandResult {
   int exitCode = -1;  // -1 when the program did not exit normally
   std::string out;
   std::string err;
+  bool timedOut = false;  // killed when the time-out passed
 };
 
 // Runs a program to its end with the given arguments and extra environment
-// variables, and returns its exit status and what it printed.
+// variables, and returns its exit status and what it printed. A program still
+// running after `timeoutSeconds` (when positive) is killed.
 CommandResult runCommand(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env = {});
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         double timeoutSeconds = 0);
 
 }  // namespace testing_support
