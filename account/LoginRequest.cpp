@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "account/LoginRequest.h"
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"

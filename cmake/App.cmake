@@ -1,13 +1,18 @@
-# The application: every subsystem folder is one library, linked whole so that
+# The application: one library per folder, in the order of the layers. Each links
+# only the folder below it (and through it everything lower), so a call into a
+# higher folder fails to link in the tests of the lower one; scripts/check-layers
+# holds the includes to the same order.
+#
+# Every folder is linked whole (WHOLE_ARCHIVE) wherever it is linked, so that
 # classes registered by name in their own .cpp files are never dropped.
-set(TAVELO_APP_DIRS core frame layout account feed detail compose profile friends messages groups square location)
-set(app_srcs)
+set(TAVELO_APP_DIRS core layout frame account feed detail compose profile friends messages groups square location)
+
+set(below tavelo_ui)
 foreach(dir ${TAVELO_APP_DIRS})
-  file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(APPEND app_srcs ${s})
+  tavelo_library(tavelo_${dir} ${CMAKE_SOURCE_DIR}/${dir} ${below})
+  set(below "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavelo_${dir}>")
 endforeach()
-add_library(tavelo_app STATIC ${app_srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-target_include_directories(tavelo_app PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tavelo_app PUBLIC tavelo_ui)
+
+# The whole application, for start-up, the benchmarks and the fuzz targets.
 add_library(tavelo_app_whole INTERFACE)
-target_link_libraries(tavelo_app_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavelo_app>")
+target_link_libraries(tavelo_app_whole INTERFACE ${below})

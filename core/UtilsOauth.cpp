@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Crypto.h"

@@ -5,9 +5,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "account/MyUserInfo.h"
-#include "account/ZAUtils_Update20Wrapper.h"
+#include "core/MyUserInfo.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZAUtils_Update20Wrapper.h"
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"

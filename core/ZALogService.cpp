@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/FileFunctions.h"
+#include "core/UIDeviceHardware.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUploadDataLog.h"
 #include "core/ZAUploadInstantLog.h"
@@ -13,13 +14,13 @@
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
-#include "frame/ZAUtils_Platform.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/UsageReport.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -255,14 +256,14 @@ void ZALogService::recordBegin() {
 }
 
 void ZALogService::recorddevice() {
-  std::string platform = ZAUtils_Platform::sharedInstance().hardwarePlatform();
+  std::string platform = UIDeviceHardware::platform();
   for (char& c : platform)
     if (c == ',') c = '.';
   addLog(9, std::string("device"), platform);
 }
 
 void ZALogService::recordsystemVer() {
-  addLog(10, std::string("system"), ZAUtils_Platform::sharedInstance().systemVersionName());
+  addLog(10, std::string("system"), ui::Screen::main().systemVersion());
 }
 
 void ZALogService::recordCaptcha(const Text& s) { addLog(110, s, ZAConfigs::sharedInstance().deviceId()); }

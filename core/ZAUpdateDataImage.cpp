@@ -4,11 +4,10 @@
 #include "core/Utils.h"
 #include "core/ZAUtils_URL.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"
-#include "frame/UIImage_Category.h"
-#include "frame/ZAUtils_File.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Paths.h"
 #include "platform/gfx/ImageObject.h"
 
 TAVELO_REGISTER_CLASS(ZAUpdateDataImage);
@@ -22,7 +21,7 @@ std::string picName(const ZETask& task) {
 }  // namespace
 
 std::string ZAUpdateDataImage::getCacheDir() const {
-  std::string dir = ZAUtils_File::getCachesPath();
+  std::string dir = base::Paths::cachesDir().string() + "/";
   return file_mkdirs(dir) ? dir : std::string();
 }
 
@@ -43,8 +42,7 @@ std::shared_ptr<ZEDataRequest> ZAUpdateDataImage::getDataRequestForTask(const st
                                                            "&srcfilename=" + name + "&albumname=" + name +
                                                            "&albumid=47890689"));
   if (image)
-    request->imageParams()->set(
-        "picstream", base::Value(gfx::ImageObject::make(UIImage_Category::fixOrientation(*image))));
+    request->imageParams()->set("picstream", base::Value(gfx::ImageObject::make(image->orientedUp())));
   return request;
 }
 
@@ -77,7 +75,7 @@ base::DictionaryRef ZAUpdateDataImage::serialize(const ZETask& task) {
   if (auto image = imageArgument(*task.argDict(), kPicContent)) {
     std::string path = _getCacheImage(task);
     // PNG keeps no orientation: store the photo upright, as it is shown.
-    base::Bytes png = UIImage_Category::fixOrientation(*image).encodePng();
+    base::Bytes png = image->orientedUp().encodePng();
     if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
   }
   out->remove(kPicContent);

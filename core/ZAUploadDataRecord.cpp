@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "account/MyUserInfo.h"
 #include "core/DictionaryExtending.h"
+#include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_URL.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"
-#include "frame/UIImage_Category.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
@@ -79,8 +78,7 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataRecord::getDataRequestForTask(
     auto image = imageArgument(args, kPicContent);
     if (!image) image = imageInFile(_getCacheImage(*task));
     if (image)
-      request->imageParams()->set(
-          "upload_pic", base::Value(gfx::ImageObject::make(UIImage_Category::fixOrientation(*image))));
+      request->imageParams()->set("upload_pic", base::Value(gfx::ImageObject::make(image->orientedUp())));
   }
 
   request->requestParams()->set("rurl", path);
@@ -138,7 +136,7 @@ base::DictionaryRef ZAUploadDataRecord::serialize(const ZETask& task) {
     if (auto image = imageArgument(args, kPicContent)) {
       std::string path = _getCacheImage(task);
       // PNG keeps no orientation: store the picture upright, as it is shown.
-      base::Bytes png = UIImage_Category::fixOrientation(*image).encodePng();
+      base::Bytes png = image->orientedUp().encodePng();
       if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return undo();
       written.push_back(path);
     }

@@ -45,7 +45,7 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
 
   // Run once by the registry on the instance it keeps: sets the category name and,
   // for auto-caching categories, starts the cache load.
-  void initializeCategory(const CategoryName& name);
+  virtual void initializeCategory(const CategoryName& name);
 
   // ---- Identity and settings ----
   static std::string getIDFromLongLong(std::int64_t dataID);

@@ -4,7 +4,6 @@
 #include <future>
 #include <unordered_map>
 
-#include "account/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZAUtils_URL.h"
@@ -17,7 +16,6 @@
 #include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
-#include "profile/ZAUserInformationData.h"
 
 namespace {
 
@@ -92,9 +90,6 @@ void ZEEngine::installSessionProviders() {
   ZEBaseData::setUserIdProvider([] { return ZAConfigs::sharedInstance().uid().value_or(""); });
   setInnerPathCompleter(
       [](const std::string& path) { return ZAUtils_URL::sharedInstance().convertTo20URL(path, 1); });
-  ZAUserInformationData::setMyUserInfoUpdater([](const ZEJson& user) {
-    if (auto record = ZAConfigs::sharedInstance().myUserInfo()) record->updateInfoFromMyJsonData(&user);
-  });
 }
 
 ZEEngine& ZEEngine::sharedInstance() {

@@ -71,8 +71,8 @@ class ZEEngine {
   // queue installs this when it loads.
   static bool setUploadQueueObserverProvider(std::function<ZEDataObserverRef()> provider);
   // Connects the task layer to the engine and the registry, and points the
-  // caches' user id, the inner-path completion and the user-record update at
-  // ZAConfigs (done at load; tests that replaced them call it again).
+  // caches' user id and the inner-path completion at ZAConfigs (done at load;
+  // tests that replaced them call it again).
   static void installSessionProviders();
 
   static ZEEngine& sharedInstance();

@@ -3,5 +3,5 @@
 #include "platform/base/Paths.h"
 
 std::string ZAUtils_File::getCachesPath(const std::string& suffix) {
-  return (base::Paths::dataDir() / "Caches").string() + suffix;
+  return base::Paths::cachesDir().string() + suffix;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/ui/BundleImages.h"
+#include "platform/ui/Screen.h"
 
 std::vector<std::string> LayoutResources::readFaceNames(const std::filesystem::path& path) {
   std::vector<std::string> names;
@@ -22,6 +24,22 @@ std::filesystem::path LayoutResources::imagePath(const std::string& name) {
   for (const char* folder : {"", "faces"}) {
     std::filesystem::path p = base::Paths::resourcesDir() / folder / name;
     if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+gfx::Image LayoutResources::image(const std::string& name) {
+  gfx::Image found = ui::BundleImages::named(name);
+  if (!found.isNull()) return found;
+  // A sharp screen takes the double-size picture when there is one, as the lookup does.
+  std::vector<std::string> names{name};
+  std::size_t dot = name.rfind('.');
+  if (ui::Screen::main().scale() >= 2 && dot != std::string::npos && name.find("@2x") == std::string::npos)
+    names.insert(names.begin(), name.substr(0, dot) + "@2x" + name.substr(dot));
+  for (const auto& n : names) {
+    if (auto path = imagePath(n); !path.empty()) {
+      if (auto loaded = gfx::Image::fromFile(path)) return *loaded;
+    }
   }
   return {};
 }

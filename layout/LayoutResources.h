@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Image.h"
+
 struct LayoutResources {
   static std::filesystem::path resourcePath(const std::string& name);
   // The file of an image resource, or an empty path when there is none.
   static std::filesystem::path imagePath(const std::string& name);
+  // An image by name: the application's image lookup, then the faces folder; the
+  // null image when neither has it.
+  static gfx::Image image(const std::string& name);
   // The names of a face table property list (root: array of strings); empty on any failure.
   static std::vector<std::string> readFaceNames(const std::filesystem::path& path);
 };

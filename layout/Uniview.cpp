@@ -1,17 +1,67 @@
 #include "layout/Uniview.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
+#include "layout/LayoutResources.h"
 #include "layout/TextCache.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/ui/BundleImages.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/ui/Label.h"
 
 namespace {
+
+const base::Dictionary* dict(const base::Value& v) {
+  return v.isDictionary() ? v.dictionaryValue().get() : nullptr;
+}
 
 bool isType(const base::Dictionary& e, std::string_view type) {
   const auto& t = e.get("element_type");
   return t.isString() && t.stringValue() == type;
+}
+
+bool hasType(const base::Dictionary& e) { return e.get("element_type").isString(); }
+
+std::int64_t zIndex(const base::Dictionary& e) { return UniviewValue::intValue(e, "z_index"); }
+
+bool touchEnabled(const base::Dictionary& e) { return UniviewValue::boolValue(e, "touch_enabled"); }
+
+gfx::Point add(gfx::Point a, gfx::Point b) { return {a.x + b.x, a.y + b.y}; }
+
+gfx::Rect moved(const gfx::Rect& r, gfx::Point by) {
+  return {r.x() + by.x, r.y() + by.y, r.width(), r.height()};
+}
+
+gfx::Rect grown(const gfx::Rect& r, double by) {
+  return {r.x() - by, r.y() - by, r.width() + 2 * by, r.height() + 2 * by};
+}
+
+// The "UNGroup" that ends a list, or null.
+const base::Dictionary* groupElement(const base::Array* list) {
+  if (!list || list->empty()) return nullptr;
+  const base::Dictionary* last = dict(list->at(list->count() - 1));
+  return last && isType(*last, "UNGroup") ? last : nullptr;
+}
+
+// The member array of group `g` in the list's group table, or null.
+const base::Array* groupMembers(const base::Array* list, const base::Dictionary& element) {
+  const auto& g = element.get("group");
+  const base::Dictionary* table = groupElement(list);
+  if (!g.isNumber() || !table) return nullptr;
+  const auto& groups = table->get("element_info");
+  if (!groups.isArray() || g.intValue() < 0) return nullptr;
+  const auto& members = groups.arrayValue()->at(static_cast<std::size_t>(g.intValue()));
+  return members.isArray() ? members.arrayValue().get() : nullptr;
+}
+
+bool holds(const base::Array& members, const base::Dictionary& element) {
+  return std::any_of(members.begin(), members.end(),
+                     [&](const base::Value& m) { return dict(m) == &element; });
 }
 
 // Where an element draws its content: its frame, or the part of it its bounds name.
@@ -23,116 +73,646 @@ gfx::Rect contentArea(const base::Dictionary& e, const gfx::Rect& frame) {
   return {frame.x() + b.x(), frame.y() + b.y(), b.width(), b.height()};
 }
 
+// What one line of text shows within `width` in the platform's line-break mode.
+std::string fittedText(const std::string& text, const gfx::Font& font, double width, std::int64_t mode) {
+  using ui::LineBreakMode;
+  LineBreakMode m;
+  switch (mode) {
+    case 3:
+      m = LineBreakMode::HeadTruncation;
+      break;
+    case 4:
+      m = LineBreakMode::TailTruncation;
+      break;
+    case 5:
+      m = LineBreakMode::MiddleTruncation;
+      break;
+    default:
+      return text;  // wrapping modes and clip: the clip cuts what does not fit
+  }
+  ui::Label probe;
+  probe.setFont(font);
+  probe.setLineBreakMode(m);
+  probe.setText(text);
+  auto lines = probe.linesForWidth(width);
+  return lines.empty() ? std::string() : lines.front().text;
+}
+
+gfx::Image elementImage(const base::Dictionary& e) {
+  if (auto boxed = e.get("image").objectAs<gfx::ImageObject>(); boxed && !boxed->image().isNull())
+    return boxed->image();
+  if (auto name = UniviewValue::string(e, "resource_name"); !name.empty()) {
+    gfx::Image image = LayoutResources::image(name);
+    if (!image.isNull()) return image;
+  }
+  auto path = UniviewValue::string(e, "file_path");
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    if (auto loaded = gfx::Image::fromFile(path)) return *loaded;
+  }
+  return {};
+}
+
+constexpr gfx::Color kPressedTextBackground = gfx::Color::rgba(0.7843, 0.8784, 0.9373, 1);
+
 }  // namespace
 
 Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Array::make()) {
   setBackgroundColor(gfx::Color::clear());
+  drawList_.reserve(10);
+  shownViews_.reserve(10);
+  newViews_.reserve(10);
+  records_.reserve(10);
 }
+
+Uniview::~Uniview() {
+  for (const auto& element : shownViews_) {
+    auto view = element->get("view").objectAs<ui::View>();
+    if (!view) continue;
+    releaseShownView(view);
+    internalRelease(view);
+  }
+  for (const auto& r : records_) base::RunLoop::main().cancelCalls(r.touch.get());
+}
+
+// --- Elements ---
 
 void Uniview::setElements(base::ArrayRef elements) {
   if (!elements) elements = base::Array::make();
   if (elements == elements_) return;
   elements_ = std::move(elements);
-  rebuild();
+  rebuild(true);
 }
 
 void Uniview::setHighLigthed(bool on) {
   if (on == highLigthed_) return;
   highLigthed_ = on;
-  rebuild();
+  rebuild(false);
 }
 
-// Orders the drawable elements by z-index; equal ones keep list order, and
-// nothing is placed after the trailing "UNGroup".
-void Uniview::rebuild() {
+// Orders the drawable elements by z-index (equal ones keep list order, nothing
+// passes the trailing "UNGroup"), collects the "UNView" elements, lets go of the
+// views no longer shown and places the others.
+void Uniview::rebuild(bool listChanged) {
   drawList_.clear();
+  newViews_.clear();
   for (const auto& element : *elements_) {
-    if (!element.isDictionary()) continue;
-    const auto& e = *element.dictionaryValue();
-    if (isType(e, "UNView")) continue;
-    auto z = UniviewValue::intValue(e, "z_index");
-    auto pos = drawList_.begin();
-    while (pos != drawList_.end()) {
-      const auto& other = *pos->dictionaryValue();
-      if (UniviewValue::intValue(other, "z_index") > z || isType(other, "UNGroup")) break;
-      ++pos;
+    const base::Dictionary* e = dict(element);
+    if (!e) continue;
+    if (isType(*e, "UNView")) {
+      base::Array one({element}, false);
+      collectViews(one, {0, 0}, false);
+      continue;
     }
+    if (isType(*e, "UNSub")) {
+      const auto& sub = e->get("elements");
+      if (sub.isArray()) collectViews(*sub.arrayValue(), UniviewValue::point(*e, "offset"), listChanged);
+    }
+    auto z = zIndex(*e);
+    auto pos = std::find_if(drawList_.begin(), drawList_.end(), [&](const base::Value& other) {
+      const base::Dictionary& o = *other.dictionaryValue();
+      return zIndex(o) > z || isType(o, "UNGroup");
+    });
     drawList_.insert(pos, element);
   }
+
+  auto viewOf = [](const base::DictionaryRef& e) { return e->get("view").objectAs<ui::View>(); };
+  std::vector<base::DictionaryRef> previous = std::move(shownViews_);
+  shownViews_.clear();
+  for (const auto& element : previous) {
+    auto view = viewOf(element);
+    if (!view) continue;
+    releaseShownView(view);
+    bool stays = std::any_of(newViews_.begin(), newViews_.end(),
+                             [&](const base::DictionaryRef& n) { return viewOf(n) == view; });
+    if (stays) continue;
+    bool mine = view->superview() == this;
+    internalRelease(view);
+    if (mine && view->superview() == this) view->removeFromSuperview();
+  }
+  shownViews_ = std::move(newViews_);
+  newViews_.clear();
+  for (const auto& element : std::vector<base::DictionaryRef>(shownViews_)) placeView(*element);
   setNeedsDisplay();
 }
 
-void Uniview::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
-  ui::View::draw(canvas, rect);
-  base::Array list(drawList_, false);
-  drawList(canvas, list, {0, 0});
+// Adds the "UNView" elements of a list (and of its nested lists) to the new-view
+// list in z order, their views moved by the list's origin.
+void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool moveFrames) {
+  for (const auto& element : list) {
+    const base::Dictionary* e = dict(element);
+    if (!e) continue;
+    if (isType(*e, "UNSub")) {
+      const auto& sub = e->get("elements");
+      if (sub.isArray())
+        collectViews(*sub.arrayValue(), add(offset, UniviewValue::point(*e, "offset")), moveFrames);
+      continue;
+    }
+    if (!isType(*e, "UNView")) continue;
+    auto view = e->get("view").objectAs<ui::View>();
+    if (!view) continue;
+    if (moveFrames && (offset.x != 0 || offset.y != 0)) view->setFrame(moved(view->frame(), offset));
+    auto z = zIndex(*e);
+    auto pos = std::find_if(newViews_.begin(), newViews_.end(),
+                            [&](const base::DictionaryRef& other) { return zIndex(*other) > z; });
+    newViews_.insert(pos, element.dictionaryValue());
+  }
 }
 
-void Uniview::drawList(gfx::Canvas& canvas, const base::Array& list, gfx::Point offset) const {
+void Uniview::placeView(const base::Dictionary& element) {
+  auto view = element.get("view").objectAs<ui::View>();
+  if (!view) return;
+  if (auto* clickable = dynamic_cast<UniviewParamClickable*>(view.get())) {
+    std::weak_ptr<base::Object> weak = weak_from_this();
+    bool owned = !weak.expired();
+    auto alive = [weak, owned] { return !owned || !weak.expired(); };
+    clickable->setTouchDelegate([this, alive](ui::View& sender) {
+      if (alive()) touchDelegate(sender);
+    });
+    clickable->setTouchDelegateWithDoubleTap(
+        [this, alive](ui::View& sender) {
+          if (alive()) touchDelegate(sender);
+        },
+        [this, alive](ui::View& sender) {
+          if (alive()) doubleTouchDelegate(sender);
+        });
+  }
+  if (auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get())) {
+    tagged->setUniviewRetain(tagged->univiewRetain() + 1);
+    base::RunLoop::main().cancelCalls(view.get(), "delayRevoke");
+  }
+  if (zIndex(element) < 0 && superview()) {
+    if (view->superview() != superview()) view->setFrame(convertRectTo(view->frame(), superview()));
+    superview()->insertSubviewBelow(view, this);
+  } else {
+    addSubview(view);
+  }
+}
+
+// A shown view that a tagged view counts as one fewer holder.
+void Uniview::releaseShownView(const ui::ViewRef& view) {
+  if (auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get())) {
+    rememberTagged(tagged->univiewTag(), view);
+    tagged->setUniviewRetain(tagged->univiewRetain() - 1);
+  }
+}
+
+// --- Taps of placed views ---
+
+void Uniview::touchDelegate(ui::View& sender) {
+  auto* clickable = dynamic_cast<UniviewParamClickable*>(&sender);
+  auto d = delegate();
+  if (!clickable || !d) return;
+  d->touchUpUniview(*this, clickable->param(), base::Value());
+}
+
+void Uniview::doubleTouchDelegate(ui::View& sender) {
+  auto* clickable = dynamic_cast<UniviewParamClickable*>(&sender);
+  auto d = delegate();
+  if (!clickable || !d) return;
+  d->doubleTapUniview(*this, clickable->param(), base::Value());
+}
+
+// --- Drawing ---
+
+void Uniview::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
+  ui::View::draw(canvas, rect);
+  drawList(canvas, drawList_, elements_.get(), {0, 0});
+}
+
+void Uniview::drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, const base::Array* holder,
+                       gfx::Point offset) {
   for (const auto& element : list) {
-    if (!element.isDictionary()) continue;
-    const auto& e = *element.dictionaryValue();
-    if (isType(e, "UNText")) {
-      drawText(canvas, e, offset);
-    } else if (isType(e, "UNImage")) {
-      drawImage(canvas, e, offset);
-    } else if (isType(e, "UNSub")) {
-      const auto& sub = e.get("elements");
-      gfx::Point o = UniviewValue::point(e, "offset");
-      if (sub.isArray()) drawList(canvas, *sub.arrayValue(), {offset.x + o.x, offset.y + o.y});
+    const base::Dictionary* e = dict(element);
+    if (!e) continue;
+    if (auto name = UniviewValue::string(*e, "draw_selector"); !name.empty()) {
+      if (performDrawSelector(name, canvas, *e)) continue;
+    }
+    if (!hasType(*e)) continue;
+    if (isType(*e, "UNText")) {
+      drawText(canvas, *e, holder, offset);
+    } else if (isType(*e, "UNImage")) {
+      drawImage(canvas, *e, holder, offset);
+    } else if (isType(*e, "ellipsis")) {
+      drawEllipsis(canvas, *e, offset);
+    } else if (isType(*e, "UNSub")) {
+      const auto& sub = e->get("elements");
+      if (sub.isArray())
+        drawList(canvas, sub.arrayValue()->items(), sub.arrayValue().get(),
+                 add(offset, UniviewValue::point(*e, "offset")));
     }
   }
 }
 
-void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset) const {
-  gfx::Rect f = UniviewValue::rect(e, "frame");
-  f = {f.x() + offset.x, f.y() + offset.y, f.width(), f.height()};
+bool Uniview::isPressed(const base::Dictionary& e, const base::Array* holder, bool text) const {
+  for (const auto& r : records_) {
+    if (r.state != kPressed || !r.element) continue;
+    if (text && !touchEnabled(*r.element)) continue;
+    if (r.element.get() == &e) return true;
+    if (const base::Array* members = groupMembers(holder, *r.element); members && holds(*members, e))
+      return true;
+  }
+  return false;
+}
+
+bool Uniview::isPressed(const base::DictionaryRef& element) const {
+  Location where;
+  if (!element || !locate(*element, where)) return false;
+  return isPressed(*element, where.list, isType(*element, "UNText"));
+}
+
+void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, const base::Array* holder,
+                       gfx::Point offset) {
+  gfx::Rect f = moved(UniviewValue::rect(e, "frame"), offset);
   if (f.isEmpty()) return;
   gfx::Rect c = contentArea(e, f);
-  bool touch = UniviewValue::boolValue(e, "touch_enabled");
   auto color = UniviewValue::color(e.get("textColor"))
-                   .value_or(touch ? TextCache::sharedInstance().actionColor()
-                                   : TextCache::sharedInstance().textColor());
-  if (highLigthed_) color = UniviewValue::color(e.get("highlighted_color")).value_or(color);
+                   .value_or(touchEnabled(e) ? TextCache::sharedInstance().actionColor()
+                                             : TextCache::sharedInstance().textColor());
   auto font = UniviewValue::font(e.get("font")).value_or(gfx::Font::systemFont(16));
+  std::int64_t mode = e.contains("lineBreakModel") ? UniviewValue::intValue(e, "lineBreakModel") : 2;
   auto shadowColor = UniviewValue::color(e.get("shado_color"));
   gfx::Size s = shadowColor ? UniviewValue::size(e, "text_offset") : gfx::Size{};
+
   canvas.save();
+  if (isPressed(e, holder, true)) {
+    canvas.beginPath();
+    canvas.addRoundedRect(grown(f, 1), 3);
+    canvas.fill(kPressedTextBackground);
+  }
   canvas.clipToRect(f);
   if (auto bg = UniviewValue::color(e.get("backgroundColor"))) canvas.fillRect(f, *bg);
+  canvas.save();
   canvas.clipToRect({c.x(), c.y(), c.width() + s.width, c.height() + s.height});
+  if (highLigthed_) color = UniviewValue::color(e.get("highlighted_color")).value_or(color);
   const auto& text = e.get("text");
   if (text.isString()) {
     gfx::Canvas::TextShadow shadow{shadowColor.value_or(gfx::Color::clear()), s};
-    canvas.drawText(text.stringValue(), c.origin, font, color, shadowColor ? &shadow : nullptr);
+    canvas.drawText(fittedText(text.stringValue(), font, c.width(), mode), c.origin, font, color,
+                    shadowColor ? &shadow : nullptr);
   }
+  canvas.restore();
   canvas.restore();
 }
 
-void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset) const {
-  gfx::Rect f = UniviewValue::rect(e, "frame");
-  f = {f.x() + offset.x, f.y() + offset.y, f.width(), f.height()};
+void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, const base::Array* holder,
+                        gfx::Point offset) {
+  gfx::Rect f = moved(UniviewValue::rect(e, "frame"), offset);
   if (f.isEmpty()) return;
   gfx::Rect c = contentArea(e, f);
-  gfx::Image image;
-  if (auto name = UniviewValue::string(e, "resource_name"); !name.empty())
-    image = ui::BundleImages::named(name);
-  if (image.isNull()) {
-    auto path = UniviewValue::string(e, "file_path");
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-      if (auto loaded = gfx::Image::fromFile(path)) image = *loaded;
-    }
-  }
+  gfx::Image image = elementImage(e);
   canvas.save();
   canvas.clipToRect(f);
   if (auto bg = UniviewValue::color(e.get("backgroundColor"))) canvas.fillRect(f, *bg);
+  canvas.save();
+  canvas.clipToRect(c);
   if (!image.isNull()) {
-    if (e.contains("leftCapWidth") || e.contains("topCapHeight")) {
+    bool stretch = e.contains("leftCapWidth") || e.contains("topCapHeight");
+    gfx::Rect target = c;
+    if (stretch) {
       image = image.stretchable(UniviewValue::intValue(e, "leftCapWidth"),
                                 UniviewValue::intValue(e, "topCapHeight"));
+    } else if (UniviewValue::intValue(e, "contentMode") == 4) {
+      gfx::Size size = image.size();
+      if (size.width < c.width()) {
+        target.origin.x = c.x() + std::floor((c.width() - size.width) / 2);
+        target.size.width = size.width;
+      }
+      if (size.height < c.height()) {
+        target.origin.y = c.y() + std::floor((c.height() - size.height) / 2);
+        target.size.height = size.height;
+      }
     }
-    canvas.drawImage(image, c);
+    canvas.drawImage(image, target);
+  }
+  if (isPressed(e, holder, false)) {
+    canvas.save();
+    cairo_set_operator(canvas.cairo(), CAIRO_OPERATOR_ATOP);
+    canvas.fillRect(c, gfx::Color::rgba(0, 0, 0, 0.3));
+    canvas.restore();
   }
   canvas.restore();
+  canvas.restore();
+}
+
+// The end of a cut line keeps the mask's alpha, so it fades out.
+void Uniview::drawEllipsis(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset) {
+  gfx::Rect f = moved(UniviewValue::rect(e, "frame"), offset);
+  const gfx::Image& mask = TextCache::sharedInstance().ellipsis();
+  if (f.isEmpty() || mask.isNull()) return;
+  canvas.save();
+  cairo_set_operator(canvas.cairo(), CAIRO_OPERATOR_DEST_IN);
+  canvas.drawImage(mask, f);
+  canvas.restore();
+}
+
+// --- Hit testing ---
+
+namespace {
+
+// The element under a point in a list at an offset: the highest z-index wins,
+// the earlier one on equal z-indexes.
+const base::Value* hitIn(const std::vector<base::Value>& list, gfx::Point point, gfx::Point offset) {
+  gfx::Point p{point.x - offset.x, point.y - offset.y};
+  const base::Value* best = nullptr;
+  std::int64_t bestZ = 0;
+  for (const auto& element : list) {
+    const base::Dictionary* e = dict(element);
+    if (!e || isType(*e, "UNView") || isType(*e, "UNGroup")) continue;
+    const base::Value* candidate = nullptr;
+    if (isType(*e, "UNSub")) {
+      const auto& sub = e->get("elements");
+      if (sub.isArray())
+        candidate = hitIn(sub.arrayValue()->items(), point, add(offset, UniviewValue::point(*e, "offset")));
+    } else if (UniviewValue::rect(*e, "frame").contains(p)) {
+      candidate = &element;
+    }
+    if (!candidate) continue;
+    std::int64_t z = zIndex(*candidate->dictionaryValue());
+    if (!best || z > bestZ) {
+      best = candidate;
+      bestZ = z;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+base::DictionaryRef Uniview::hitTestElements(gfx::Point point) const {
+  const base::Value* hit = hitIn(drawList_, point, {0, 0});
+  return hit ? hit->dictionaryValue() : nullptr;
+}
+
+bool Uniview::locate(const base::Dictionary& element, Location& out) const {
+  std::function<bool(const std::vector<base::Value>&, const base::Array*, gfx::Point, const base::Value&)>
+      search = [&](const std::vector<base::Value>& list, const base::Array* holder, gfx::Point offset,
+                   const base::Value& subId) {
+        for (const auto& v : list) {
+          const base::Dictionary* e = dict(v);
+          if (!e) continue;
+          if (e == &element) {
+            out = {holder, offset, subId};
+            return true;
+          }
+          if (isType(*e, "UNSub")) {
+            const auto& sub = e->get("elements");
+            if (sub.isArray() &&
+                search(sub.arrayValue()->items(), sub.arrayValue().get(),
+                       add(offset, UniviewValue::point(*e, "offset")), e->get("element_info")))
+              return true;
+          }
+        }
+        return false;
+      };
+  return search(drawList_, elements_.get(), {0, 0}, base::Value());
+}
+
+// Whether a point still counts as inside what the finger pressed: its frame or,
+// for a group member, any member's frame, each grown by the tap slop.
+bool Uniview::insideTapArea(const TouchRecord& record, gfx::Point point) const {
+  if (!record.element) return grown(bounds(), kTapSlop).contains(point);
+  Location where;
+  if (!locate(*record.element, where)) return false;
+  gfx::Point p{point.x - where.offset.x, point.y - where.offset.y};
+  if (grown(UniviewValue::rect(*record.element, "frame"), kTapSlop).contains(p)) return true;
+  const base::Array* members = groupMembers(where.list, *record.element);
+  if (!members) return false;
+  return std::any_of(members->begin(), members->end(), [&](const base::Value& m) {
+    const base::Dictionary* member = dict(m);
+    return member && grown(UniviewValue::rect(*member, "frame"), kTapSlop).contains(p);
+  });
+}
+
+// A group member reports its group's tap info from the table of the list that
+// holds it; any other touch-enabled element its own.
+base::Value Uniview::tapInfo(const base::Dictionary& element, const Location& where) const {
+  if (!touchEnabled(element)) return {};
+  const auto& g = element.get("group");
+  if (!g.isNumber()) return element.get("element_info");
+  const base::Dictionary* table = groupElement(where.list);
+  if (!table || g.intValue() < 0) return {};
+  const auto& infos = table->get("group_info");
+  if (!infos.isArray()) return {};
+  const base::Value& info = infos.arrayValue()->at(static_cast<std::size_t>(g.intValue()));
+  return info.isNull() ? base::Value() : info;
+}
+
+// --- Touches ---
+
+Uniview::TouchRecord* Uniview::recordFor(const ui::Touch* touch) {
+  for (auto& r : records_)
+    if (r.touch.get() == touch) return &r;
+  return nullptr;
+}
+
+void Uniview::scheduleLongPress(const ui::TouchRef& touch) {
+  const ui::Touch* key = touch.get();
+  base::RunLoop::main().callLater(key, kLongPressDelay, [this, key] { longPressFired(key); });
+}
+
+void Uniview::cancelLongPress(const ui::Touch* touch) { base::RunLoop::main().cancelCalls(touch); }
+
+void Uniview::longPressFired(const ui::Touch* touch) {
+  TouchRecord* r = recordFor(touch);
+  if (!r) return;
+  r->state = kLongPressed;
+  setNeedsDisplay();
+  auto d = delegate();
+  if (!d) return;
+  base::Value info, subId;
+  if (r->element) {
+    if (touchEnabled(*r->element)) info = r->element->get("element_info");
+    Location where;
+    if (locate(*r->element, where)) subId = where.subGroupId;
+  }
+  auto keep = weak_from_this().lock();
+  d->longPressedUniview(*this, info, subId);
+}
+
+void Uniview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::TouchSet missed;
+  bool claimed = false;
+  for (const auto& t : touches) {
+    auto e = hitTestElements(t->locationInView(this));
+    if (e && (touchEnabled(*e) || supportLongPressed_)) {
+      records_.push_back({e, t, kPressed});
+      if (supportLongPressed_) scheduleLongPress(t);
+      claimed = true;
+    } else {
+      missed.push_back(t);
+    }
+  }
+  if (supportLongPressed_) {
+    if (!claimed) {
+      for (const auto& t : missed) {
+        records_.push_back({nullptr, t, kPressed});
+        scheduleLongPress(t);
+      }
+      claimed = !missed.empty();
+    }
+  } else if (!missed.empty()) {
+    ui::View::touchesBegan(missed, event);
+  }
+  if (claimed) setNeedsDisplay();
+}
+
+void Uniview::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::TouchSet passOn;
+  bool changed = false;
+  for (const auto& t : touches) {
+    TouchRecord* r = recordFor(t.get());
+    if (!r) {
+      passOn.push_back(t);
+      continue;
+    }
+    cancelLongPress(t.get());
+    if (r->state == kLongPressed) continue;
+    int state = insideTapArea(*r, t->locationInView(this)) ? kPressed : kMovedOut;
+    changed = changed || ((state == kPressed) != (r->state == kPressed));
+    r->state = state;
+  }
+  if (changed) setNeedsDisplay();
+  if (!supportLongPressed_ && !passOn.empty()) ui::View::touchesMoved(passOn, event);
+}
+
+void Uniview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
+  auto keep = weak_from_this().lock();
+  ui::TouchSet passOn;
+  bool dropped = false;
+  for (const auto& t : touches) {
+    TouchRecord* found = recordFor(t.get());
+    if (!found) {
+      passOn.push_back(t);
+      continue;
+    }
+    TouchRecord r = *found;
+    std::erase_if(records_, [&](const TouchRecord& x) { return x.touch == t; });
+    cancelLongPress(t.get());
+    dropped = true;
+    auto d = delegate();
+    if (!d || !insideTapArea(r, t->locationInView(this))) continue;
+    base::Value info, subId;
+    if (r.element) {
+      Location where;
+      if (locate(*r.element, where)) {
+        info = tapInfo(*r.element, where);
+        subId = where.subGroupId;
+      }
+    }
+    if (r.state != kLongPressed) d->touchUpUniview(*this, info, subId);
+  }
+  if (dropped) setNeedsDisplay();
+  if (!supportLongPressed_ && !passOn.empty()) ui::View::touchesEnded(passOn, event);
+}
+
+void Uniview::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) {
+  ui::TouchSet passOn;
+  bool dropped = false;
+  for (const auto& t : touches) {
+    if (!recordFor(t.get())) {
+      passOn.push_back(t);
+      continue;
+    }
+    std::erase_if(records_, [&](const TouchRecord& x) { return x.touch == t; });
+    cancelLongPress(t.get());
+    dropped = true;
+  }
+  if (dropped) setNeedsDisplay();
+  if (!supportLongPressed_ && !passOn.empty()) ui::View::touchesCancelled(passOn, event);
+}
+
+// --- Lookups ---
+
+base::DictionaryRef Uniview::getUniviewInfoByKey(std::string_view key) const {
+  for (const auto& element : *elements_) {
+    const base::Dictionary* e = dict(element);
+    if (e && e->get("key").isString() && e->get("key").stringValue() == key) return element.dictionaryValue();
+  }
+  return nullptr;
+}
+
+base::Value Uniview::getUniviewObjectByKey(std::string_view key) const {
+  auto e = getUniviewInfoByKey(key);
+  return e ? e->get("univiewobject") : base::Value();
+}
+
+namespace {
+
+// The draw list, or the elements of the "UNSub" whose id equals `id` with the
+// offsets of the sub-lists on the way to it.
+const std::vector<base::Value>* findSubList(const std::vector<base::Value>& list, const base::Value& id,
+                                            gfx::Point offset, gfx::Point& outOffset) {
+  for (const auto& element : list) {
+    const base::Dictionary* e = dict(element);
+    if (!e || !isType(*e, "UNSub")) continue;
+    const auto& sub = e->get("elements");
+    if (!sub.isArray()) continue;
+    gfx::Point o = add(offset, UniviewValue::point(*e, "offset"));
+    if (e->get("element_info") == id) {
+      outOffset = o;
+      return &sub.arrayValue()->items();
+    }
+    if (auto* found = findSubList(sub.arrayValue()->items(), id, o, outOffset)) return found;
+  }
+  return nullptr;
+}
+
+void joinTexts(const std::vector<base::Value>& list, std::string& out) {
+  for (const auto& element : list) {
+    const base::Dictionary* e = dict(element);
+    if (!e) continue;
+    if (isType(*e, "UNSub")) {
+      if (e->get("elements").isArray()) joinTexts(e->get("elements").arrayValue()->items(), out);
+    } else if (e->get("text").isString()) {
+      out += e->get("text").stringValue();
+    }
+  }
+}
+
+// The box of the frames, a nested list counting as its own box moved by its offset.
+std::optional<gfx::Rect> boxOf(const std::vector<base::Value>& list) {
+  std::optional<gfx::Rect> box;
+  auto unite = [&](const gfx::Rect& r) {
+    if (!box) {
+      box = r;
+      return;
+    }
+    double x0 = std::min(box->minX(), r.minX()), y0 = std::min(box->minY(), r.minY());
+    double x1 = std::max(box->maxX(), r.maxX()), y1 = std::max(box->maxY(), r.maxY());
+    box = gfx::Rect(x0, y0, x1 - x0, y1 - y0);
+  };
+  for (const auto& element : list) {
+    const base::Dictionary* e = dict(element);
+    if (!e) continue;
+    if (isType(*e, "UNSub")) {
+      if (!e->get("elements").isArray()) continue;
+      if (auto inner = boxOf(e->get("elements").arrayValue()->items()))
+        unite(moved(*inner, UniviewValue::point(*e, "offset")));
+    } else {
+      unite(UniviewValue::rect(*e, "frame"));
+    }
+  }
+  return box;
+}
+
+}  // namespace
+
+std::optional<std::string> Uniview::getRichString(const base::Value& subGroupId) const {
+  const std::vector<base::Value>* list = &drawList_;
+  gfx::Point offset;
+  if (!subGroupId.isAbsent()) list = findSubList(drawList_, subGroupId, {0, 0}, offset);
+  if (!list) return std::nullopt;
+  std::string out;
+  joinTexts(*list, out);
+  return out;
+}
+
+gfx::Rect Uniview::getRichTextRect(const base::Value& subGroupId) const {
+  const std::vector<base::Value>* list = &drawList_;
+  gfx::Point offset;
+  if (!subGroupId.isAbsent()) list = findSubList(drawList_, subGroupId, {0, 0}, offset);
+  if (!list) return {};
+  auto box = boxOf(*list);
+  return box ? moved(*box, offset) : gfx::Rect();
 }

@@ -18,6 +18,11 @@ std::shared_ptr<ZAUtils_Emotional> ZAUtils_Emotional::sharedInstance() {
 
 void ZAUtils_Emotional::purgeSharedInstance() { sharedSlot().take(); }
 
+void ZAUtils_Emotional::setSharedInstance(std::shared_ptr<ZAUtils_Emotional> instance) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gShared = std::move(instance);
+}
+
 ZAUtils_Emotional::ZAUtils_Emotional()
     : ZAUtils_Emotional(LayoutResources::resourcePath("emotions_cn.plist")) {}
 

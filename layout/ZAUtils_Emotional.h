@@ -19,9 +19,12 @@ class ZAUtils_Emotional {
   // Created under a lock on first use, kept until purged.
   static std::shared_ptr<ZAUtils_Emotional> sharedInstance();
   static void purgeSharedInstance();
+  // Tests and tools: another table in its place (null: the resource again on next use).
+  static void setSharedInstance(std::shared_ptr<ZAUtils_Emotional> instance);
 
   ZAUtils_Emotional();  // loads the application's resource
   explicit ZAUtils_Emotional(const std::filesystem::path& plist);
+  explicit ZAUtils_Emotional(std::vector<std::string> names) : emotional_(std::move(names)) {}
 
   std::size_t numberOfFace() const { return emotional_.size(); }
   const std::string* faceStringForIndex(std::uint64_t index) const;

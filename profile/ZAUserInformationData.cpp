@@ -1,27 +1,10 @@
 #include "profile/ZAUserInformationData.h"
 
-#include <mutex>
-
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
 #include "platform/base/ClassRegistry.h"
 
 TAVELO_REGISTER_CLASS(ZAUserInformationData);
-
-namespace {
-std::mutex& updaterMutex() {
-  static std::mutex m;
-  return m;
-}
-ZAUserInformationData::MyUserInfoUpdater& updater() {
-  static ZAUserInformationData::MyUserInfoUpdater u;
-  return u;
-}
-}  // namespace
-
-bool ZAUserInformationData::setMyUserInfoUpdater(MyUserInfoUpdater u) {
-  std::lock_guard lock(updaterMutex());
-  updater() = std::move(u);
-  return true;
-}
 
 std::shared_ptr<ZEDataRequest> ZAUserInformationData::getDataRequestForTask(
     const std::shared_ptr<ZETask>& task) {
@@ -38,12 +21,7 @@ bool ZAUserInformationData::processJson(const ZEJson& json, const std::shared_pt
   if (!hasUser) user = ZEJson::jsonWithDictonary();
   std::string me = currentUserId();
   if (hasUser && !me.empty() && std::to_string(task->dataID()) == me) {
-    MyUserInfoUpdater u;
-    {
-      std::lock_guard lock(updaterMutex());
-      u = updater();
-    }
-    if (u) u(user);
+    if (auto record = ZAConfigs::sharedInstance().myUserInfo()) record->updateInfoFromMyJsonData(&user);
   }
   if (task->dataRequestType() == 0)
     refreshMergeDictionarySource(user.json(), getZEJsonObjectForID(task->dataID()).json());

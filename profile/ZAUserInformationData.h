@@ -13,9 +13,4 @@ class ZAUserInformationData : public ZAProjectData {
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-
-  // Hands the signed-in user's object to the user record; the configuration
-  // installs it. Returns true for static initialisers.
-  using MyUserInfoUpdater = std::function<void(const ZEJson& user)>;
-  static bool setMyUserInfoUpdater(MyUserInfoUpdater updater);
 };

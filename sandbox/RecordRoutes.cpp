@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -74,7 +75,10 @@ void RecordRoutes::install(SandboxServer& server) {
       return badArgument("content");
     auto id = db.addRecord(r);
     if (!id) return SandboxServer::errorAnswer(1, "保存失败");
-    if (r.status == 1) db.setUserState(r.uid, r.content);
+    if (r.status == 1)
+      db.setUserState(r.uid, r.content);
+    else
+      FeedWorld::recordPosted(db, r, *id);
     return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });
 

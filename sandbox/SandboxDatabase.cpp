@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/base/Crypto.h"
+#include "sandbox/FeedWorld.h"
 
 namespace sandbox {
 
@@ -142,6 +143,10 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " batch INTEGER NOT NULL REFERENCES stat_batches(batch), position INTEGER NOT NULL,"
            " logtype TEXT NOT NULL, ctime TEXT NOT NULL, action TEXT NOT NULL, actionvalue TEXT NOT NULL,"
            " json TEXT NOT NULL, PRIMARY KEY (batch, position));") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS feed_items ("
+           " id INTEGER PRIMARY KEY, owner INTEGER NOT NULL, ctime INTEGER NOT NULL, json TEXT NOT NULL);") &&
+       exec("CREATE INDEX IF NOT EXISTS feed_by_owner ON feed_items (owner, ctime DESC, id DESC);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS instant_lines ("
            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);");
@@ -374,6 +379,45 @@ std::vector<InstantLineRow> SandboxDatabase::instantLines() {
   return out;
 }
 
+bool SandboxDatabase::addFeedItems(const std::vector<FeedItemRow>& items) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = true;
+  for (const auto& item : items) {
+    Statement s(db_, "INSERT INTO feed_items (owner, ctime, json) VALUES (?1, ?2, ?3)");
+    ok = s.bind(1, item.owner).bind(2, item.ctime).bind(3, item.json).run() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+std::vector<FeedItemRow> SandboxDatabase::feedPage(std::int64_t owner, std::int64_t before,
+                                                   std::int64_t start, std::int64_t n) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, before > 0
+                       ? "SELECT id, owner, ctime, json FROM feed_items WHERE owner = ?1 AND ctime < ?2"
+                         " ORDER BY ctime DESC, id DESC LIMIT ?3"
+                       : "SELECT id, owner, ctime, json FROM feed_items WHERE owner = ?1"
+                         " ORDER BY ctime DESC, id DESC LIMIT ?3 OFFSET ?2");
+  s.bind(1, owner).bind(2, before > 0 ? before : start).bind(3, n);
+  std::vector<FeedItemRow> rows;
+  while (s.step()) rows.push_back({s.integer(0), s.integer(1), s.integer(2), s.text(3)});
+  return rows;
+}
+
+std::int64_t SandboxDatabase::feedCount(std::int64_t owner) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(*) FROM feed_items WHERE owner = ?1");
+  s.bind(1, owner);
+  return s.step() ? s.integer(0) : 0;
+}
+
+std::int64_t SandboxDatabase::newestFeedTime(std::int64_t owner) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT MAX(ctime) FROM feed_items WHERE owner = ?1");
+  s.bind(1, owner);
+  return s.step() ? s.integer(0) : 0;
+}
+
 bool SandboxDatabase::seedDemoWorld() {
   struct Seed {
     std::int64_t uid;
@@ -419,6 +463,7 @@ bool SandboxDatabase::seedDemoWorld() {
     semi.semi = true;
     ok = addUser(semi, "tavelo123").has_value() && ok;
   }
+  ok = FeedWorld::seed(*this) && ok;
   return ok;
 }
 

@@ -73,6 +73,15 @@ struct PhotoRow {
   std::string pictureType;
 };
 
+// One item of a user's home feed: its JSON as the feed call sends it, with "{HOST}"
+// standing for the sandbox's own address in picture URLs.
+struct FeedItemRow {
+  std::int64_t id = 0;
+  std::int64_t owner = 0;  // whose feed holds it
+  std::int64_t ctime = 0;
+  std::string json;
+};
+
 struct TokenRow {
   std::string token;
   std::string secret;
@@ -111,6 +120,15 @@ class SandboxDatabase {
   // Stores an album photo; answers its id.
   std::optional<std::int64_t> addPhoto(const PhotoRow& photo);
   std::vector<PhotoRow> photosOf(std::int64_t uid);
+
+  // Home feed items: added at once for several owners; a page is newest first, either
+  // older than `before` (when not 0) or from position `start`.
+  bool addFeedItems(const std::vector<FeedItemRow>& items);
+  std::vector<FeedItemRow> feedPage(std::int64_t owner, std::int64_t before, std::int64_t start,
+                                    std::int64_t n);
+  std::int64_t feedCount(std::int64_t owner);
+  // The newest item's time, 0 for an empty feed.
+  std::int64_t newestFeedTime(std::int64_t owner);
 
   // Issues a new random token pair for the user.
   TokenRow issueToken(std::int64_t uid);

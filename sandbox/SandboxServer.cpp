@@ -11,9 +11,11 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
+#include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
 
 namespace sandbox {
@@ -125,6 +127,19 @@ void SandboxServer::addPage(const std::string& path, PageHandler handler) {
                     // The client's signed GET values carry their spaces as %2520.
                     for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
                     sendJson(res, handler(query, db_));
+                  });
+}
+
+void SandboxServer::addBinaryPage(const std::string& pathPattern, BinaryHandler handler) {
+  impl_->http.Get(pathPattern,
+                  [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    auto answer = handler(req.path);
+                    if (!answer) {
+                      res.status = 404;
+                      res.set_content("not found", "text/plain");
+                      return;
+                    }
+                    res.set_content(answer->body, answer->contentType);
                   });
 }
 
@@ -312,6 +327,8 @@ bool SandboxServer::open(std::string* error) {
   FriendRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  FeedRoutes::install(*this);
+  Pictures::install(*this);
   return true;
 }
 

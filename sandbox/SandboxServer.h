@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,14 @@ using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase
 // A page of the service's web site (outside the API): the decoded query in, the answer out.
 using PageHandler = std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query,
                                               SandboxDatabase&)>;
+
+// Bytes for a GET of the web site (pictures): content type and body.
+struct BinaryAnswer {
+  std::string contentType;
+  std::string body;
+};
+// The request path in, nothing for a 404.
+using BinaryHandler = std::function<std::optional<BinaryAnswer>(const std::string& path)>;
 
 class SandboxServer {
  public:
@@ -91,6 +100,8 @@ class SandboxServer {
   void addUnsignedInnerRoute(const std::string& key, InnerHandler handler);
   // A GET page of the web site on the same port; add pages before start().
   void addPage(const std::string& path, PageHandler handler);
+  // A GET answering bytes; the path is a regular expression. Add before start().
+  void addBinaryPage(const std::string& pathPattern, BinaryHandler handler);
   SandboxDatabase& database() { return db_; }
 
   // Requests the sandbox refused for their signature, for tests.

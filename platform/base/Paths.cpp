@@ -74,6 +74,8 @@ fs::path Paths::dataDir() {
   return dataDirLocked(s);
 }
 
+fs::path Paths::cachesDir() { return dataDir() / "Caches"; }
+
 fs::path Paths::documentsDir() {
   auto& s = state();
   std::lock_guard lock(s.mutex);

@@ -21,6 +21,8 @@ class Paths {
   static std::filesystem::path dataDir();
   // dataDir()/Documents, created (with the data folder, mode 0700) when missing.
   static std::filesystem::path documentsDir();
+  // dataDir()/Caches: what may be lost and fetched again (not created here).
+  static std::filesystem::path cachesDir();
   static std::filesystem::path resourcesDir();
 
   // An empty path drops the override and goes back to the environment rule.

@@ -42,7 +42,7 @@ void ImageCache::clearMemory() {
 }
 
 fs::path ImageCache::diskFolder() const {
-  return folder_.empty() ? base::Paths::dataDir() / "Caches" / "ImageCache" : folder_;
+  return folder_.empty() ? base::Paths::cachesDir() / "ImageCache" : folder_;
 }
 
 fs::path ImageCache::cachePathForKey(const std::string& key) const {

@@ -7,6 +7,9 @@ namespace ui {
 
 namespace {
 bool visible = false;
+const void* responder = nullptr;
+std::function<void()> resignResponder;
+bool handingOver = false;
 
 base::Value rectValue(const gfx::Rect& r) {
   return base::Dictionary::make({{"X", r.x()}, {"Y", r.y()}, {"Width", r.width()}, {"Height", r.height()}});
@@ -39,6 +42,27 @@ void Keyboard::hide() {
   post(kWillHide, kDidHide, {0, s.height() - kHeight, s.width(), kHeight},
        {0, s.height(), s.width(), kHeight});
 }
+
+void Keyboard::becameFirstResponder(const void* input, std::function<void()> resign) {
+  if (responder && responder != input) {
+    auto previous = std::move(resignResponder);
+    handingOver = true;
+    if (previous) previous();
+    handingOver = false;
+  }
+  responder = input;
+  resignResponder = std::move(resign);
+  show();
+}
+
+void Keyboard::resignedFirstResponder(const void* input) {
+  if (responder != input) return;
+  responder = nullptr;
+  resignResponder = nullptr;
+  if (!handingOver) hide();
+}
+
+const void* Keyboard::firstResponder() { return responder; }
 
 gfx::Rect Keyboard::frameFromUserInfo(const base::DictionaryRef& info, const char* key) {
   if (!info) return {};

@@ -4,6 +4,8 @@
 // show or hide, with its frames (screen coordinates) and the slide's duration in
 // the user info. It is 216 points tall and rises from the bottom of the screen.
 
+#include <functional>
+
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
 
@@ -26,6 +28,13 @@ class Keyboard {
   // Posts the will and did notifications (the did pair follows at once).
   static void show();
   static void hide();
+
+  // The one text input that has the keyboard (the first responder). An input that
+  // takes it over makes the previous one resign without the keyboard going down.
+  static void becameFirstResponder(const void* input, std::function<void()> resign);
+  // Lowers the keyboard when `input` had it (unless another input is taking over).
+  static void resignedFirstResponder(const void* input);
+  static const void* firstResponder();
   static gfx::Rect frameFromUserInfo(const base::DictionaryRef& info, const char* key);
 };
 

@@ -1,13 +1,15 @@
 #include "platform/ui/Label.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/gfx/Canvas.h"
-#include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/gfx/TextMeasurer.h"
-#include "platform/gfx/Utf8.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -16,27 +18,43 @@ namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";  // …
 
-// Text between which a line may break: after a space, and on either side of a
-// wide (CJK) character.
-bool isWide(std::string_view s, const gfx::TextCluster& c) {
-  std::size_t i = c.offset;
-  return gfx::FixedMetricsTextMeasurer::classify(gfx::utf::decodeUtf8(s, i)) ==
-         gfx::FixedMetricsTextMeasurer::CharClass::Wide;
-}
-
 bool isSpace(std::string_view s, const gfx::TextCluster& c) { return c.length == 1 && s[c.offset] == ' '; }
 
 struct Span {
   std::size_t begin, end;  // bytes of the paragraph
 };
 
+// The places where the Unicode line-breaking rules let a line break: one flag per
+// cluster, set when a line may begin with it (so "，" and "！" never begin one).
+std::vector<bool> lineBreaks(std::string_view para, const std::vector<gfx::TextCluster>& clusters) {
+  std::vector<bool> allowed(clusters.size(), false);
+  thread_local std::unique_ptr<icu::BreakIterator> iterator;
+  UErrorCode status = U_ZERO_ERROR;
+  if (!iterator) iterator.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+  if (!iterator || U_FAILURE(status)) return allowed;
+  UText* text = utext_openUTF8(nullptr, para.data(), static_cast<int64_t>(para.size()), &status);
+  if (U_FAILURE(status)) return allowed;
+  iterator->setText(text, status);
+  if (U_SUCCESS(status)) {
+    for (std::size_t k = 0; k < clusters.size(); ++k)
+      allowed[k] = iterator->isBoundary(static_cast<int32_t>(clusters[k].offset));
+  }
+  // The iterator keeps no pointer into the text past this call.
+  iterator->setText(icu::UnicodeString());
+  utext_close(text);
+  return allowed;
+}
+
 // Greedy line filling. Spaces hang past the edge (they never push a word
 // down), and a line that wrapped does not start with the spaces it broke at.
+// By word, a line ends at the last place the line-breaking rules allow, or
+// before the cluster that overflowed when the line has no such place.
 std::vector<Span> wrap(gfx::TextMeasurer& m, const gfx::Font& font, std::string_view para, double maxWidth,
                        bool byWord) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<gfx::TextCluster> cs = m.clusters(font, para);
   std::size_t n = cs.size();
+  std::vector<bool> breaks = byWord ? lineBreaks(para, cs) : std::vector<bool>(n, true);
   std::vector<Span> lines;
   auto offset = [&](std::size_t k) { return k < n ? cs[k].offset : para.size(); };
   std::size_t start = 0;
@@ -46,10 +64,9 @@ std::vector<Span> wrap(gfx::TextMeasurer& m, const gfx::Font& font, std::string_
     for (; i < n; ++i) {
       if (isSpace(para, cs[i])) {
         w += cs[i].advance;
-        breakAt = i + 1;
         continue;
       }
-      if (i > start && (isWide(para, cs[i]) || isWide(para, cs[i - 1]))) breakAt = i;
+      if (i > start && breaks[i]) breakAt = i;
       if (i > start && w + cs[i].advance > maxWidth) break;
       w += cs[i].advance;
     }

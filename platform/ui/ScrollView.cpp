@@ -20,7 +20,11 @@ ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setClipsToBounds(
 
 ScrollView::~ScrollView() { ticker_.cancel(); }
 
-void ScrollView::setContentSize(gfx::Size size) { contentSize_ = size; }
+void ScrollView::setContentSize(gfx::Size size) {
+  bool changed = size != contentSize_;
+  contentSize_ = size;
+  if (changed) contentSizeDidChange();
+}
 
 gfx::Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 

@@ -72,6 +72,8 @@ class ScrollView : public View {
  protected:
   // Called after every change of the offset, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
+  // Called after the content size changed.
+  virtual void contentSizeDidChange() {}
   // True when a touch sequence moved the content (so a lift is no tap).
   bool touchDidScroll() const { return touchScrolled_; }
 

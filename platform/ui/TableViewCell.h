@@ -23,6 +23,8 @@ class TableViewCell : public View {
                          std::string reuseIdentifier = {});
 
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+  // For cells made by class name, which start without one.
+  void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
   TableViewCellStyle style() const { return style_; }
   View& contentView() { return *contentView_; }
   Label& textLabel();

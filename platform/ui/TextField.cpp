@@ -11,6 +11,8 @@ namespace ui {
 TextField::TextField() = default;
 TextField::TextField(const gfx::Rect& frame) : Control(frame) {}
 
+TextField::~TextField() { Keyboard::resignedFirstResponder(this); }
+
 void TextField::setText(std::string text) {
   text_ = base::sanitizeUtf8(text);
   selection_ = {length(), 0};
@@ -37,7 +39,7 @@ bool TextField::becomeFirstResponder() {
   if (editing_) return true;
   if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
   editing_ = true;
-  Keyboard::show();
+  Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); });
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(kEditingDidBegin);
   return true;
@@ -46,7 +48,7 @@ bool TextField::becomeFirstResponder() {
 bool TextField::resignFirstResponder() {
   if (!editing_) return true;
   editing_ = false;
-  Keyboard::hide();
+  Keyboard::resignedFirstResponder(this);
   if (delegate_) delegate_->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(kEditingDidEnd);
   return true;

@@ -46,6 +46,7 @@ class TextField : public Control {
  public:
   TextField();
   explicit TextField(const gfx::Rect& frame);
+  ~TextField() override;
 
   const std::string& text() const { return text_; }
   void setText(std::string text);

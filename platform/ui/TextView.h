@@ -2,7 +2,10 @@
 
 // A multi-line text input on a scroll view: the same editing model as the text
 // field (UTF-16 positions, delegate, keyboard), and a content size worked out
-// from the text measured at the view's width.
+// from the text measured at the view's width. Lines are set as the phone's text
+// view sets them: 8 points in from every edge, one point of leading below each
+// line of the font's height rounded up to whole points (a 15-point font gives
+// rows 19 points apart and a one-line content height of 35).
 
 #include <string>
 
@@ -16,6 +19,7 @@ class TextView;
 class TextViewDelegate {
  public:
   virtual ~TextViewDelegate() = default;
+  virtual bool textViewShouldBeginEditing(TextView&) { return true; }
   virtual bool shouldChangeText(TextView&, TextRange, const std::string& /*replacement*/) { return true; }
   virtual void textViewDidChange(TextView&) {}
   virtual void textViewDidBeginEditing(TextView&) {}
@@ -24,37 +28,73 @@ class TextViewDelegate {
 
 class TextView : public ScrollView {
  public:
+  // Posted on the default centre after every edit the user makes (typing,
+  // deleting, return), with the text view as object.
+  static constexpr const char* kTextDidChangeNotification = "TextViewTextDidChangeNotification";
+  static constexpr double kInset = 8;
+
   explicit TextView(const gfx::Rect& frame);
+  ~TextView() override;
 
   const std::string& text() const { return text_; }
-  void setText(std::string text);
+  // Replaces the text (no delegate, no change notification); the cursor goes to the end.
+  virtual void setText(std::string text);
   std::size_t length() const;
   const gfx::Font& font() const { return font_; }
   void setFont(const gfx::Font& font);
+  gfx::Color textColor() const { return textColor_; }
+  void setTextColor(gfx::Color color) {
+    textColor_ = color;
+    setNeedsDisplay();
+  }
   ReturnKeyType returnKeyType() const { return returnKey_; }
   void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
   bool isEditable() const { return editable_; }
   void setEditable(bool on) { editable_ = on; }
+  // Not owned.
   void setTextDelegate(TextViewDelegate* delegate) { textDelegate_ = delegate; }
   TextRange selectedRange() const { return selection_; }
+  // Clamped to the text.
   void setSelectedRange(TextRange range);
 
   bool isFirstResponder() const { return editing_; }
-  bool becomeFirstResponder();
-  bool resignFirstResponder();
-  bool insertText(const std::string& text);
+  // Asks the delegate first; the keyboard rises.
+  virtual bool becomeFirstResponder();
+  virtual bool resignFirstResponder();
 
+  // --- Typing (each asks the delegate, then tells it and the centre) ---
+  // Replaces the selection; answers whether it did.
+  virtual bool insertText(const std::string& text);
+  // The backspace key: the selection, else the character before the cursor (a
+  // surrogate pair as one).
+  void deleteBackward();
+  // The return key types a line feed.
+  void pressReturn() { insertText("\n"); }
+
+  // The distance from one line to the next.
+  double lineAdvance() const;
+  // Scrolls so that the line holding the end of the range shows.
+  void scrollRangeToVisible(TextRange range);
+
+  void touchesEnded(const TouchSet& touches, const Event& event) override;
+  void layoutSubviews() override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
  private:
+  bool replace(TextRange range, const std::string& text);
   void updateContentSize();
+  // Where the text up to a position ends: its line and the x after it.
+  std::pair<std::size_t, double> caretPosition(std::size_t location) const;
   std::string text_;
   gfx::Font font_ = gfx::Font::systemFont(17);
+  gfx::Color textColor_ = gfx::Color::black();
   ReturnKeyType returnKey_ = ReturnKeyType::Default;
   bool editable_ = true;
   TextViewDelegate* textDelegate_ = nullptr;
   TextRange selection_;
   bool editing_ = false;
+  bool askingToBegin_ = false;
+  double laidOutWidth_ = -1;
 };
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 
 #include "../core/EngineSandbox.h"
 #include "account/LoginRequest.h"
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 
 namespace {
 

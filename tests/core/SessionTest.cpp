@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "account/MyUserInfo.h"
-#include "account/ZAUtils_Update20Wrapper.h"
+#include "core/MyUserInfo.h"
 #include "core/UtilsOauth.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_URL.h"
+#include "core/ZAUtils_Update20Wrapper.h"
 #include "core/ZEDataRequest.h"
 #include "core/ZERequestBuilder.h"
 #include "platform/base/CredentialStore.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EngineSandbox.h"
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 #include "core/ZAUpdateDataImage.h"
 #include "core/ZAUploadDataRecord.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"

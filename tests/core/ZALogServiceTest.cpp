@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "EngineSandbox.h"
+#include "core/UIDeviceHardware.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_Time.h"
 #include "core/ZEEngine.h"
-#include "frame/ZAUtils_Platform.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Reachability.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UsageReport.h"
+#include "platform/ui/Screen.h"
 #include "sandbox/LogRoutes.h"
 
 namespace {
@@ -117,7 +118,7 @@ class ZALogServiceTest : public EngineSandboxTest {
 TEST_F(ZALogServiceTest, RecordOperationsWriteTheirTypeActionAndValue) {
   auto& log = started();
   Text device = ZAConfigs::sharedInstance().deviceId();
-  std::string platform = ZAUtils_Platform::sharedInstance().hardwarePlatform();
+  std::string platform = UIDeviceHardware::platform();
   for (auto& c : platform)
     if (c == ',') c = '.';
   struct Case {
@@ -132,8 +133,7 @@ TEST_F(ZALogServiceTest, RecordOperationsWriteTheirTypeActionAndValue) {
       {"upgrade", [&] { log.recordUpgradeFrom("3.8.7", "3.8.8"); }, 2, "upgrade",
        "3.8.7_3.8.8_" + device.value_or("(null)")},
       {"device", [&] { log.recorddevice(); }, 9, "device", platform},
-      {"system", [&] { log.recordsystemVer(); }, 10, "system",
-       ZAUtils_Platform::sharedInstance().systemVersionName()},
+      {"system", [&] { log.recordsystemVer(); }, 10, "system", ui::Screen::main().systemVersion()},
       {"push", [&] { log.recordPush("in"); }, 5, "in", "in"},
       {"pushLogin", [&] { log.recordPushLogin("msg"); }, 6, "msg", "msg"},
       {"captcha", [&] { log.recordCaptcha("x"); }, 110, "x", device},

@@ -6,8 +6,6 @@
 
 #include "EngineSandbox.h"
 #include "core/ZAProjectData.h"
-#include "friends/ZAMyFriendListData.h"
-#include "messages/ZAChatDataBase.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
@@ -18,6 +16,11 @@ using engine_test::EngineSandboxTest;
 using engine_test::kDemoUid;
 using engine_test::RecordingObserver;
 
+// The friend list's inner path, which the sandbox answers.
+constexpr const char* kFriendListPath =
+    "/zeapi/friend/"
+    "friendlist_ze.php?&uid=&n=5000&lg=1&vn=40&hidepy=1&hidestate=1&usecache=1&uniq=1345087169";
+
 // A category whose request names its inner path, queue and host in the task's
 // arguments, and which stores every accepted answer whole.
 class TestEngineData : public ZAProjectData {
@@ -26,7 +29,7 @@ class TestEngineData : public ZAProjectData {
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override {
     ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
     std::string path = args.getStringForKey("path");
-    auto request = agentRequest(task, path.empty() ? ZAMyFriendListData::kInnerPath : path);
+    auto request = agentRequest(task, path.empty() ? kFriendListPath : path);
     request->setQueueType(args.getIntForKey("queue"));
     if (std::string url = args.getStringForKey("url"); !url.empty()) {
       request->setRequestApi("");
@@ -48,48 +51,6 @@ std::shared_ptr<ZETask> task(const char* category, std::int32_t kind, std::int64
   auto t = ZETask::createWithSender(std::move(sender), category, kind, id);
   for (const auto& [k, v] : args) t->argDict()->set(k, v);
   return t;
-}
-
-class Hook : public ZEGlobalJsonHook {
- public:
-  void globalJsonHook(const ZEJson& json, const std::shared_ptr<ZETask>&) override {
-    onMain = base::RunLoop::isMainThread();
-    friends = static_cast<int>(json.getJsonForKey("friends").count());
-    calls++;
-  }
-  std::atomic<int> calls{0};
-  std::atomic<int> friends{-1};
-  std::atomic<bool> onMain{true};
-};
-
-TEST_F(EngineSandboxTest, FriendListRefreshIsMergedCachedAndToldOnTheMainThread) {
-  auto observer = std::make_shared<RecordingObserver>();
-  auto& engine = ZEEngine::sharedInstance();
-  engine.addDataObserver(observer, "ZAMyFriendListData");
-  Hook hook;
-  engine.addGlobalJsonHook(&hook);
-
-  ASSERT_TRUE(engine.addTask(task("ZAMyFriendListData", 0, kDemoUid)));
-  ASSERT_TRUE(waitFor([&] { return observer->count("success") == 1; }));
-  EXPECT_TRUE(waitFor([&] { return hook.calls == 1; }));
-  engine.removeGlobalJsonHook(&hook);
-  EXPECT_FALSE(hook.onMain);
-  EXPECT_EQ(hook.friends, 5);
-  EXPECT_EQ(observer->count("added"), 1u);
-  EXPECT_EQ(observer->count("failed"), 0u);
-  for (const auto& e : observer->events()) EXPECT_TRUE(e.onMainThread) << e.kind;
-
-  auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
-  ZEJson friends = list->objectListDataForID(kDemoUid);
-  ASSERT_EQ(friends.count(), 5u);
-  EXPECT_EQ(friends.getJsonForIndex(0).getStringForKey("fname"), "张伟");
-  EXPECT_EQ(list->getDataStatusForID(kDemoUid)->onlineStatus(), 1);
-
-  engine_test::flushDataThread();
-  auto file = base::Paths::documentsDir() / "10001" / "ZAMyFriendListData" / "10001.dat";
-  ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(ZEJson::jsonWithJsonString(*base::FileUtil::readFile(file)).getJsonForKey("friends").count(), 5u);
-  engine.removeDataObserver(observer);
 }
 
 TEST_F(EngineSandboxTest, DuplicateTasksShareOneRequest) {
@@ -118,25 +79,6 @@ TEST_F(EngineSandboxTest, DuplicateTasksShareOneRequest) {
   EXPECT_EQ(engine.requestsOfQueue(0).size(), 2u);
   ASSERT_TRUE(waitFor([&] { return observer->count("success") == 3; }));
   engine.removeDataObserver(observer);
-}
-
-// The observer adds the next refresh while it hears of the last one: the answered
-// request may still be listed in its queue then, and must not swallow the new task.
-TEST_F(EngineSandboxTest, ARefreshAddedWhileTheLastAnswerIsToldIsAnswered) {
-  constexpr int kRounds = 300;
-  class Chain : public ZEDataObserver {
-   public:
-    void requestSuccessForTask(const std::shared_ptr<ZETask>&) override {
-      if (++answers < kRounds) ZEEngine::sharedInstance().addTask(task("ZAMyFriendListData", 0, kDemoUid));
-    }
-    int answers = 0;
-  };
-  auto chain = std::make_shared<Chain>();
-  auto& engine = ZEEngine::sharedInstance();
-  engine.addDataObserver(chain, "ZAMyFriendListData");
-  ASSERT_TRUE(engine.addTask(task("ZAMyFriendListData", 0, kDemoUid)));
-  EXPECT_TRUE(waitFor([&] { return chain->answers == kRounds; }, 60)) << chain->answers;
-  engine.removeDataObserver(chain);
 }
 
 TEST_F(EngineSandboxTest, ARefreshReplacesOlderRequestsOfItsCategorySilently) {
@@ -185,10 +127,6 @@ TEST_F(EngineSandboxTest, ThreeQueuesRunAtMostFourRequestsEach) {
   EXPECT_LE(most, 4u);
   EXPECT_EQ(observer->count("failed"), 0u);
   engine.removeDataObserver(observer);
-
-  // The chat base puts its calls on queue 2.
-  auto chat = ZEDataManager::sharedInstance().getZEDataForCategory("ZAChatDataBase");
-  EXPECT_EQ(chat->getDataRequestForTask(task("ZAChatDataBase", 0, 0))->queueType(), 2);
 }
 
 TEST_F(EngineSandboxTest, RefusedAnswersBecomeErrorsForTheObservers) {

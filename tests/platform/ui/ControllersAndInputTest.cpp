@@ -215,6 +215,13 @@ TEST_F(ControllersTest, TextViewContentSizeFollowsTheMeasuredText) {
   view.resignFirstResponder();
   EXPECT_FALSE(Keyboard::isVisible());
 
+  // A 15-point font sets rows 19 apart inside 8-point margins.
+  view.setFont(gfx::Font::systemFont(15));
+  view.setText("");
+  EXPECT_EQ(view.contentSize().height, 35);
+  view.setText("a\nb\nc");
+  EXPECT_EQ(view.contentSize().height, 73);
+
   auto& bar = StatusBarOverlay::shared();
   bar.postMessage("正在上传 1/3");
   bar.setProgress(0.5);
@@ -223,6 +230,52 @@ TEST_F(ControllersTest, TextViewContentSizeFollowsTheMeasuredText) {
   bar.hide();
   EXPECT_FALSE(bar.isVisible());
   bar.reset();
+}
+
+TEST_F(ControllersTest, OneInputHasTheKeyboardAndHandsItOverWithoutItFalling) {
+  std::vector<std::string> notes;
+  auto& center = base::NotificationCenter::defaultCenter();
+  for (const char* name : {Keyboard::kWillShow, Keyboard::kWillHide})
+    center.addObserver(&notes, name, [&](const base::Notification& n) { notes.push_back(n.name); });
+  auto field = std::make_shared<TextField>(gfx::Rect(0, 0, 100, 30));
+  auto view = std::make_shared<TextView>(gfx::Rect(0, 40, 100, 60));
+  field->becomeFirstResponder();
+  view->becomeFirstResponder();
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_TRUE(view->isFirstResponder());
+  EXPECT_EQ(Keyboard::firstResponder(), view.get());
+  EXPECT_EQ(notes, std::vector<std::string>{Keyboard::kWillShow});
+  view.reset();  // an input that goes takes the keyboard down with it
+  EXPECT_FALSE(Keyboard::isVisible());
+  EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillShow, Keyboard::kWillHide}));
+  center.removeObserver(&notes);
+}
+
+TEST_F(ControllersTest, TextViewTypingAsksItsDelegateAndTellsEveryone) {
+  struct Refuser : TextViewDelegate {
+    bool shouldChangeText(TextView&, TextRange range, const std::string& text) override {
+      asked.push_back(std::to_string(range.location) + "+" + std::to_string(range.length) + ":" + text);
+      return text != "no";
+    }
+    std::vector<std::string> asked;
+  } delegate;
+  auto view = std::make_shared<TextView>(gfx::Rect(0, 0, 100, 60));
+  view->setTextDelegate(&delegate);
+  int notices = 0;
+  base::NotificationCenter::defaultCenter().addObserver(&notices, TextView::kTextDidChangeNotification,
+                                                        [&](const base::Notification& n) {
+                                                          EXPECT_EQ(n.object.objectValue().get(), view.get());
+                                                          ++notices;
+                                                        });
+  view->insertText("ab😀");
+  view->insertText("no");
+  view->deleteBackward();
+  view->pressReturn();
+  EXPECT_EQ(view->text(), "ab\n");
+  EXPECT_EQ(delegate.asked, (std::vector<std::string>{"0+0:ab😀", "4+0:no", "2+2:", "2+0:\n"}));
+  EXPECT_EQ(notices, 3);
+  base::NotificationCenter::defaultCenter().removeObserver(&notices);
+  view->setTextDelegate(nullptr);
 }
 
 }  // namespace

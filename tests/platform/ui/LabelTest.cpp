@@ -52,6 +52,31 @@ TEST_F(LabelTest, SizeThatFitsWrapsWordsAndCjk) {
   }
 }
 
+TEST_F(LabelTest, LinesBreakWhereTheUnicodeRulesAllow) {
+  struct Case {
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Closing and ending marks never begin a line: they take the character before along.
+      {"你好你好！", 40, {"你好你", "好！"}},
+      {"你好你好，再见", 40, {"你好你", "好，再见"}},
+      {"你好你好。", 40, {"你好你", "好。"}},
+      // Opening marks never end one.
+      {"你好你「好」", 40, {"你好你", "「好」"}},
+      // Words and numbers stay whole; a word longer than the line is split.
+      {"send 2013 ok", 30, {"send", "2013", "ok"}},
+      {"abcdefghij", 20, {"abcd", "efgh", "ij"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(texts(label(c.text, 0, LineBreakMode::WordWrap)->linesForWidth(c.width)), c.lines);
+  }
+  // Character wrap fills every line.
+  EXPECT_EQ(texts(label("你好你好！", 0, LineBreakMode::CharacterWrap)->linesForWidth(40)),
+            (std::vector<std::string>{"你好你好", "！"}));
+}
+
 TEST_F(LabelTest, TruncationMarksAndShrinking) {
   auto l = label("aaaa bbbb cccc", 2);
   EXPECT_EQ(texts(l->linesForWidth(40)), (std::vector<std::string>{"aaaa", "bbbb cc…"}));

@@ -1,4 +1,4 @@
-#include "account/AccountFileReader.h"
+#include "core/AccountFileReader.h"
 
 #include <cstdlib>
 #include <cstring>

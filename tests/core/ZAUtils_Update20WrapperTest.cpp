@@ -3,8 +3,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "account/AccountFileReader.h"
-#include "account/ZAUtils_Update20Wrapper.h"
+#include "core/AccountFileReader.h"
+#include "core/ZAUtils_Update20Wrapper.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/Paths.h"
 #include "support/TempDir.h"

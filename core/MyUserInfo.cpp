@@ -1,4 +1,4 @@
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 
 #include <cstdio>
 #include <cstdlib>

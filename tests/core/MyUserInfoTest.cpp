@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/MyUserInfo.h"
+#include "core/MyUserInfo.h"
 #include "core/ZEJson.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"

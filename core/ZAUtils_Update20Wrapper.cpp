@@ -1,8 +1,8 @@
-#include "account/ZAUtils_Update20Wrapper.h"
+#include "core/ZAUtils_Update20Wrapper.h"
 
 #include <cstdio>
 
-#include "account/AccountFileReader.h"
+#include "core/AccountFileReader.h"
 #include "platform/base/Paths.h"
 
 std::filesystem::path ZAUtils_Update20Wrapper::accountFilePath() {

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/UploadQueueTestSupport.h"
+#include "../UploadQueueTestSupport.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/ClassRegistry.h"

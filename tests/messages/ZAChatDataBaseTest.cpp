@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "../core/EngineTestSupport.h"
+#include "core/ZEDataManager.h"
 #include "messages/ZAChatGetRemoteTalkData.h"
 #include "messages/ZAChatServiceConfig.h"
 
@@ -61,6 +62,13 @@ TEST(ZAChatDataBaseTest, LongPollRefusesAHostThatIsNoWebAddress) {
               nullptr)
         << host;
   }
+}
+
+TEST(ZAChatDataBaseTest, TheRegisteredChatBasePutsItsCallsOnTheChatQueue) {
+  auto chat = ZEDataManager::sharedInstance().getZEDataForCategory("ZAChatDataBase");
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(
+      chat->getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatDataBase", 0, 0))->queueType(), 2);
 }
 
 TEST(ZAChatDataBaseTest, LongPollAnswersOfTypeErrorAreRefused) {

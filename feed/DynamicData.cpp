@@ -1,0 +1,264 @@
+#include "feed/DynamicData.h"
+
+#include <limits>
+#include <vector>
+
+#include "core/MyUserInfo.h"
+#include "core/Utils.h"
+#include "core/ZAConfigs.h"
+#include "core/ZAUtils_Time.h"
+#include "core/ZEEngine.h"
+#include "core/ZEStringExtend.h"
+#include "feed/ZAUtils_Dynamic.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Regex.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
+
+TAVELO_REGISTER_CLASS(DynamicData);
+
+namespace {
+
+std::string text(const std::optional<std::string>& t) { return t.value_or(std::string()); }
+
+// counter + 1 without running past the largest count (hostile answers send anything).
+void increment(ZEJson item, std::string_view key) {
+  std::int64_t n = item.getLongLongForKey(key);
+  if (n < std::numeric_limits<std::int64_t>::max()) ++n;
+  item.insertDataForKey(base::Value(static_cast<long long>(n)), key);
+}
+
+std::int64_t summaryId(const base::DictionaryRef& summary, const char* key) {
+  return ZAUtils_Dynamic::idValue(summary->get(key));
+}
+
+const base::Regex& mentionToken() {
+  static const base::Regex r = *base::Regex::compile("(@\\d+)");
+  return r;
+}
+
+}  // namespace
+
+void DynamicData::initializeCategory(const CategoryName& name) {
+  ZAProjectData::initializeCategory(name);
+  auto self = std::dynamic_pointer_cast<DynamicData>(shared_from_this());
+  auto& engine = ZEEngine::sharedInstance();
+  for (const char* category :
+       {kCommentCategory, kForwardCategory, kRecordForwardCategory, kPraiseCategory, kTeamCommentCategory})
+    engine.addDataObserver(self, category);
+}
+
+bool DynamicData::canGetMoreForID(std::int64_t dataID) const {
+  const base::Value& stored = dataDict()->get(getIDFromLongLong(dataID));
+  return ZEJson::jsonWithObject(stored).getLongLongForKey("hasmore") != 0;
+}
+
+std::string DynamicData::innerPath(std::int32_t n, std::int64_t before, std::int32_t start,
+                                   std::string_view sign) {
+  std::string path =
+      "/capi/rest.php?method=feed.getFeedNews&flag=all&format=1&face=1&video=2&uid=&n=" + std::to_string(n) +
+      "&before=" + std::to_string(before) + "&start=" + std::to_string(start) + "&sign=";
+  path += sign;
+  return path;
+}
+
+std::shared_ptr<ZEDataRequest> DynamicData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+  if (!task || (task->dataRequestType() != 0 && task->dataRequestType() != 1))
+    return ZAProjectData::getDataRequestForTask(task);
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
+  std::int32_t start = 0;
+  std::string sign;
+  if (task->dataRequestType() == 1) {
+    start = objectListCountForID(task->dataID());
+    sign = Utils::urlEncodeString(getZEJsonObjectForID(task->dataID()).getObjectForKey("sign"));
+  }
+  return agentRequest(task,
+                      innerPath(args.getIntForKey(kArgNum), args.getLongLongForKey(kArgBefore), start, sign));
+}
+
+bool DynamicData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
+  ZAProjectData::processJson(json, task);
+  ZEJson stored = getZEJsonObjectForID(task->dataID());
+  base::Value newsValue = json.getObjectForKey(kListKey);
+  ZEJson news = ZEJson::jsonWithObject(newsValue.isArray() ? newsValue : base::Value());
+  std::int32_t count = static_cast<std::int32_t>(news.count());
+
+  setBeforeTime(count > 0 ? news.getJsonForIndex(count - 1).getLongLongForKey("ctime") : 0, task->dataID());
+  base::Value sign = json.getObjectForKey("sign");
+  if (sign && !sign.isNull())
+    stored.insertDataForKey(sign, "sign");
+  else if (auto dict = stored.json().dictionaryValue())
+    dict->remove("sign");
+  stored.insertDataForKey(base::Value(static_cast<long long>(count > 0 ? json.getIntForKey("hasmore") : 0)),
+                          "hasmore");
+
+  if (task->dataRequestType() == 0 || json.getIntForKey("refresh") != 0)
+    return refreshMergeDictionarySource(json.json(), stored.json());
+  if (task->dataRequestType() != 1) return false;
+  if (!stored.getObjectForKey(kListKey).isArray()) stored.insertDataForKey(base::Array::make(), kListKey);
+  ZEJson list = stored.getJsonForKey(kListKey);
+  for (std::int32_t i = 0; i < count; ++i) list.insertDataAtIndex(news.json().arrayValue()->at(i), -1);
+  return true;
+}
+
+// ---- Item identity ----
+
+std::int64_t DynamicData::dynamicItemObjectId(const ZEJson& item) {
+  switch (item.getLongLongForKey("ntype")) {
+    case 0:
+    case 2:
+    case 1002:
+    case 1192:
+      return item.getLongLongForKey("id");
+    case 1:
+      return item.getJsonForKey("imglist").getJsonForIndex(0).getLongLongForKey("pid");
+    case 1018:
+      return item.getLongLongForKey("rid");
+    default:
+      return -1;
+  }
+}
+
+bool DynamicData::dynamicItemIsEqualsToId(const ZEJson& item, std::int64_t id) {
+  return dynamicItemObjectId(item) == id;
+}
+
+// ---- Local patches ----
+
+std::string DynamicData::displayTextOfContent(std::string_view content) {
+  static const base::Regex nameCode = *base::Regex::compile("^\\(#.*#\\)");
+  static const base::Regex nameSplit = *base::Regex::compile("^(\\(#.*#\\))");
+  static const base::Regex marks = *base::Regex::compile("\\(|#|\\)");
+  std::vector<std::string> parts = mentionToken().split(content);
+  std::string out;
+  bool afterMention = false;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part.empty()) {
+      if (afterMention) out += parts[i - 1];
+      afterMention = false;
+    } else if (mentionToken().matches(part)) {
+      afterMention = true;
+    } else if (!afterMention) {
+      out += part;
+    } else {
+      if (nameCode.contains(part)) {
+        std::vector<std::string> pieces = nameSplit.split(part);
+        if (pieces.size() < 2) {
+          out += "@" + marks.replaceAll(part, "");
+        } else {
+          out += "@" + marks.replaceAll(pieces[1], "");
+          for (std::size_t k = 2; k < pieces.size(); ++k) out += pieces[k];
+        }
+      } else {
+        out += part;
+      }
+      afterMention = false;
+    }
+  }
+  return out;
+}
+
+void DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
+  // Ids first: the announcements may reach code that touches the store.
+  std::vector<std::int64_t> patched;
+  for (const auto& [key, value] : *dataDict()) {
+    if (key.empty() || key.find_first_not_of("-0123456789") != std::string::npos) continue;  // cursors
+    ZEJson list = ZEJson::jsonWithObject(value).getJsonForKey(kListKey);
+    if (!list.json().isArray()) continue;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(list.count()); ++i) {
+      ZEJson item = list.getJsonForIndex(i);
+      if (!item.json().isDictionary() || !matches(item)) continue;
+      patch(item);
+      patched.push_back(base::toInt64(key));
+      break;
+    }
+  }
+  for (std::int64_t id : patched)
+    ZEEngine::sharedInstance().notifyRequestDataModifyForTask(
+        ZETask::createWithSender(nullptr, kCategory, 0, id));
+}
+
+void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  if (!task) return;
+  if (!base::RunLoop::isMainThread()) {
+    // The held lists are shared with every screen: they change on the main thread only.
+    std::weak_ptr<base::Object> weak = weak_from_this();
+    base::RunLoop::main().post([weak, task] {
+      if (auto self = std::dynamic_pointer_cast<DynamicData>(weak.lock())) self->requestSuccessForTask(task);
+    });
+    return;
+  }
+  const std::string& category = task->dataCategory().text();
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
+  auto summaryMatches = [](const char* key, std::int64_t id) {
+    return [key, id](const ZEJson& item) {
+      return summaryId(ZAUtils_Dynamic::parseFeedTypeMetaData(item), key) == id;
+    };
+  };
+
+  if (category == kCommentCategory) {
+    std::string display = displayTextOfContent(args.getStringForKey("content"));
+    base::Value appid = args.getObjectForKey("appId");
+    patchHeldLists(
+        summaryMatches(ZAUtils_Dynamic::kObjectId, args.getLongLongForKey("threadId")), [&](ZEJson item) {
+          increment(item, "cnum");
+          if (!item.haveJsonValueForKey("comments")) item.insertDataForKey(base::Array::make(), "comments");
+          auto user = ZAConfigs::sharedInstance().myUserInfo();
+          double now = ZAUtils_Time::getCurrentTime();
+          auto comment =
+              base::Dictionary::make({{"abscont", display},
+                                      {"ctime", static_cast<long long>(now)},
+                                      {"stime", ZAUtils_Time::convert2ChatTime(now)},
+                                      {"flogo", user ? text(user->logoWidth120Url()) : std::string()},
+                                      {"fname", user ? text(user->name()) : std::string()},
+                                      {"fuid", user ? text(user->uid()) : std::string()}});
+          if (appid) comment->set("appid", appid);
+          item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
+        });
+  } else if (category == kForwardCategory) {
+    patchHeldLists(
+        summaryMatches(ZAUtils_Dynamic::kSourceObjectId, args.getLongLongForKey(kArgForwardObjectId)),
+        [](ZEJson item) { increment(item, "tnum"); });
+  } else if (category == kTeamCommentCategory) {
+    std::int64_t topic = args.getLongLongForKey("objid");
+    base::ArrayRef content = ZEStringExtend::richTextContent(args.getStringForKey("content"));
+    patchHeldLists(
+        [topic](const ZEJson& item) {
+          return item.getLongLongForKey("ntype") == 88 && item.getStringForKey("ntypename") == "topicnews" &&
+                 item.getLongLongForKey("topic_id") == topic;
+        },
+        [&](ZEJson item) {
+          increment(item, "cnum");
+          if (!item.getObjectForKey("comments").isArray()) return;
+          auto& configs = ZAConfigs::sharedInstance();
+          auto user = configs.myUserInfo();
+          auto author = base::Dictionary::make({{"uid", text(configs.uid())},
+                                                {"name", user ? text(user->name()) : std::string()},
+                                                {"logo", user ? text(user->logoUrl()) : std::string()}});
+          auto comment = base::Dictionary::make(
+              {{"source_comment_id", "0"},
+               {"stime", ZAUtils_Time::convert2ChatTime(ZAUtils_Time::getCurrentTime())},
+               {"user", author},
+               {"content", base::Value(content).deepCopy()}});
+          item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
+        });
+  } else if (category == kRecordForwardCategory) {
+    std::int64_t record = args.getLongLongForKey(kArgRecordForwardId);
+    patchHeldLists(
+        [record](const ZEJson& item) {
+          if (item.getLongLongForKey("ntype") != 1018) return false;
+          auto summary = ZAUtils_Dynamic::parseFeedTypeMetaData(item);
+          return summaryId(summary, ZAUtils_Dynamic::kSourceObjectId) == record ||
+                 summaryId(summary, ZAUtils_Dynamic::kObjectId) == record;
+        },
+        [](ZEJson item) { increment(item, "tnum"); });
+  } else if (category == kPraiseCategory) {
+    if (args.getIntForKey(kArgPraiseFaked) == 1) return;  // the sender patched its own list already
+    patchHeldLists(summaryMatches(ZAUtils_Dynamic::kObjectId, args.getLongLongForKey("itemId")),
+                   [](ZEJson item) {
+                     increment(item, "upnum");
+                     item.insertDataForKey(base::Value(1), "zan");
+                   });
+  }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The signed-in user's home feed: one answer of "feed.getFeedNews" per data id
+// (the feed screen uses the user's id), later pages appended to its "news" list,
+// the paging cursor (the "ctime" of the last item of the latest answer) and the
+// server's "sign" token kept with it, refresh answers cached on disk.
+//
+// It also keeps the held lists in step with the user's own actions: when a
+// comment, a forward, a record forward, a like or a group-topic comment
+// succeeds, the matching item of every held list is patched in place (counters,
+// the liked flag, a provisional comment) and the observers of "DynamicData" hear
+// a data-modify announcement for that list, so the feed redraws without a new
+// request. Merges and patches run on the main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ZAProjectData.h"
+#include "core/ZEDataObserver.h"
+
+class DynamicData : public ZAProjectData, public ZEDataObserver {
+ public:
+  static constexpr const char* kCategory = "DynamicData";
+  static constexpr const char* kListKey = "news";
+  // The inner call of a page: n, before and start as decimal numbers, sign as given.
+  static std::string innerPath(std::int32_t n, std::int64_t before, std::int32_t start,
+                               std::string_view sign);
+
+  // The categories whose successes patch the held lists.
+  static constexpr const char* kCommentCategory = "ZAUploadCommentPost";
+  static constexpr const char* kForwardCategory = "ZAUploadForwardPost";
+  static constexpr const char* kRecordForwardCategory = "ZAUploadRecordForward";
+  static constexpr const char* kPraiseCategory = "ZAPraiseData";
+  static constexpr const char* kTeamCommentCategory = "ZATeamPostComment";
+
+  // Paging arguments the list controller puts into its tasks.
+  static constexpr const char* kArgNum = "kBaseData_Int32_Num";
+  static constexpr const char* kArgBefore = "kBaseData_Int64_Before";
+  // Task arguments of the patching categories.
+  static constexpr const char* kArgForwardObjectId = "kForwardPost_Int64_Objectid";
+  static constexpr const char* kArgRecordForwardId = "kRecordForward_Int64_RecordId";
+  static constexpr const char* kArgPraiseFaked = "kSend_Praise_Have_Modify_Fake_Data";
+
+  // Registers for the patching categories once the registry keeps this instance.
+  void initializeCategory(const CategoryName& name) override;
+
+  bool isAutoCache() const override { return true; }
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+  std::int32_t getPageSize() const override { return 20; }
+  std::optional<std::string> objectListKeyForID(std::int64_t) const override { return std::string(kListKey); }
+  // While the stored "hasmore" of the id reads as a non-zero integer.
+  bool canGetMoreForID(std::int64_t dataID) const override;
+
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+
+  // The local patches (main thread).
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+
+  // The id of the object an item is about, by its "ntype"; -1 for kinds without one.
+  static std::int64_t dynamicItemObjectId(const ZEJson& item);
+  static bool dynamicItemIsEqualsToId(const ZEJson& item, std::int64_t id);
+
+  // The text a provisional comment shows for posted content: each mention
+  // "@<id>(#<name>#)" reads "@<name>".
+  static std::string displayTextOfContent(std::string_view content);
+
+ private:
+  using Matcher = std::function<bool(const ZEJson& item)>;
+  using Patch = std::function<void(ZEJson item)>;
+  // Patches the first matching item of every held list; one announcement per patched list.
+  void patchHeldLists(const Matcher& matches, const Patch& patch);
+};

@@ -1,0 +1,67 @@
+#include "feed/ZADynamicCheckNewManager.h"
+
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "feed/DynamicData.h"
+#include "feed/ZADynamicCheckNewData.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
+
+namespace {
+
+std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
+
+}  // namespace
+
+std::shared_ptr<ZADynamicCheckNewManager> ZADynamicCheckNewManager::sharedRef() {
+  static const auto instance = std::make_shared<ZADynamicCheckNewManager>();
+  return instance;
+}
+
+ZADynamicCheckNewManager& ZADynamicCheckNewManager::sharedInstance() { return *sharedRef(); }
+
+ZADynamicCheckNewManager::~ZADynamicCheckNewManager() {
+  base::RunLoop::main().cancelCalls(this);
+  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+}
+
+void ZADynamicCheckNewManager::startCheckNewDynamicLoopService() { loopCheckNewDynamic(); }
+
+void ZADynamicCheckNewManager::stopCheckNewDynamicLoopService() { base::RunLoop::main().cancelCalls(this); }
+
+void ZADynamicCheckNewManager::loopCheckNewDynamic() {
+  checkNewDynamic();
+  auto& loop = base::RunLoop::main();
+  loop.cancelCalls(this);
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  loop.callLater(this, kInterval, [weak] {
+    if (auto self = std::static_pointer_cast<ZADynamicCheckNewManager>(weak.lock()))
+      self->loopCheckNewDynamic();
+  });
+}
+
+void ZADynamicCheckNewManager::checkNewDynamic() {
+  if (!ZAConfigs::sharedInstance().logined()) return;
+  std::int64_t uid = signedInUid();
+  auto task = ZETask::createWithSender(shared_from_this(), ZADynamicCheckNewData::kCategory, 0, uid);
+  ZEJson feed;
+  if (auto data = ZEDataManager::sharedInstance().getZEDataForCategory(DynamicData::kCategory))
+    feed = data->getZEJsonObjectForID(uid);
+  task->argDict()->set("lastTime",
+                       feed.getJsonForKey(DynamicData::kListKey).getJsonForIndex(0).getStringForKey("ctime"));
+  task->argDict()->set("sign", feed.getStringForKey("sign"));
+  auto& engine = ZEEngine::sharedInstance();
+  engine.addTask(task);
+  engine.addDataObserver(std::static_pointer_cast<ZADynamicCheckNewManager>(shared_from_this()),
+                         ZADynamicCheckNewData::kCategory);
+}
+
+void ZADynamicCheckNewManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  if (!task || task->dataCategory().text() != ZADynamicCheckNewData::kCategory) return;
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZADynamicCheckNewData::kCategory);
+  if (!data) return;
+  hasNewDynamic_ = data->getZEJsonObjectForID(signedInUid()).getStringForKey("hasnew") == "1";
+  base::NotificationCenter::defaultCenter().post(kNotification);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// What an element-tree view and the real views it places speak to each other.
+// A pooled or tappable view of a row (avatars, pictures, buttons) derives from
+// ui::View and from the interfaces it adopts; the element-tree view finds them
+// by dynamic_cast, which is what "answers the operation" means here.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/base/Value.h"
+
+namespace ui {
+class View;
+}
+class Uniview;
+
+// Told of taps, long presses and double taps on the elements and views of an
+// element-tree view. Every operation is optional (empty by default).
+class UniviewDelegate {
+ public:
+  virtual ~UniviewDelegate() = default;
+  virtual void touchUpUniview(Uniview& /*view*/, const base::Value& /*elementInfo*/,
+                              const base::Value& /*subGroupId*/) {}
+  virtual void longPressedUniview(Uniview& /*view*/, const base::Value& /*elementInfo*/,
+                                  const base::Value& /*subGroupId*/) {}
+  virtual void doubleTapUniview(Uniview& /*view*/, const base::Value& /*elementInfo*/,
+                                const base::Value& /*subGroupId*/) {}
+};
+
+// A view that reports its own taps and carries the tap info to report.
+class UniviewParamClickable {
+ public:
+  // Called with the tapped view; an empty handler clears the registration.
+  using TouchHandler = std::function<void(ui::View& sender)>;
+
+  virtual ~UniviewParamClickable() = default;
+  virtual void setTouchDelegate(TouchHandler handler) = 0;
+  // Views that also know double taps override this; the others ignore it.
+  virtual void setTouchDelegateWithDoubleTap(TouchHandler /*handler*/, TouchHandler /*doubleTapHandler*/) {}
+  // The tap info (a touch dictionary) reported for this view.
+  virtual const base::Value& param() const = 0;
+};
+
+// A view that resets its content before it goes into the reuse pool.
+class UnivewViewRevoke {
+ public:
+  virtual ~UnivewViewRevoke() = default;
+  virtual void viewRevoked() = 0;
+};
+
+// A pooled view that several element-tree views may show at once; it is kept
+// under a tag while shown and decides itself when to go back to the pool.
+class UniviewTagDelegate {
+ public:
+  virtual ~UniviewTagDelegate() = default;
+  // Performed 1.0 s after the last element-tree view let it go.
+  virtual void delayRevoke() = 0;
+  virtual std::int64_t univiewTag() const = 0;
+  virtual void setUniviewTag(std::int64_t tag) = 0;
+  // How many element-tree views show it now.
+  virtual int univiewRetain() const = 0;
+  virtual void setUniviewRetain(int retain) = 0;
+};
+
+// A view that may refuse to be pooled.
+class UniviewCacheable {
+ public:
+  virtual ~UniviewCacheable() = default;
+  virtual bool canCache() const = 0;
+};

@@ -1,0 +1,70 @@
+#include "sandbox/FeedRoutes.h"
+
+#include <charconv>
+#include <string>
+
+#include "platform/base/Json.h"
+#include "sandbox/FeedWorld.h"
+#include "sandbox/SandboxServer.h"
+
+namespace sandbox {
+
+namespace {
+
+// A decimal argument within [low, high]; an empty one reads as `fallback`.
+std::optional<long long> number(const std::string& text, long long low, long long high, long long fallback) {
+  if (text.empty()) return fallback;
+  long long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return std::nullopt;
+  return v;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
+}
+
+base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
+base::Value badArgument(const std::string& what) {
+  return SandboxServer::errorAnswer(1, "参数错误: " + what);
+}
+
+}  // namespace
+
+void FeedRoutes::install(SandboxServer& server) {
+  server.addInnerRoute(kFeedMethod, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+    if (call.uid == 0) return notSignedIn();
+    auto n = number(call.arg("n"), 1, 100, 20);
+    auto before = number(call.arg("before"), 0, INT64_MAX, 0);
+    auto start = number(call.arg("start"), 0, 1000000, 0);
+    if (!n) return badArgument("n");
+    if (!before) return badArgument("before");
+    if (!start) return badArgument("start");
+    // A next page must echo the token of the one before, unchanged.
+    std::string sign = call.arg("sign");
+    if ((*before > 0 || *start > 0) && sign != FeedWorld::kSign)
+      return SandboxServer::errorAnswer(1, "sign 无效");
+    auto rows = db.feedPage(call.uid, *before, *start, *n + 1);
+    bool more = static_cast<long long>(rows.size()) > *n;
+    if (more) rows.pop_back();
+    auto news = base::Array::make();
+    for (const auto& row : rows) {
+      base::Value item = base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl()));
+      if (item.isDictionary()) news->push(item);
+    }
+    return base::Dictionary::make(
+        {{"ret", 1}, {"news", news}, {"hasmore", more ? 1 : 0}, {"sign", FeedWorld::kSign}});
+  });
+  server.addInnerRoute(kHasNewMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+    if (call.uid == 0) return notSignedIn();
+    std::string sign = call.arg("sign");
+    if (!sign.empty() && sign != FeedWorld::kSign) return SandboxServer::errorAnswer(1, "sign 无效");
+    auto held = number(call.arg("ctime"), 0, INT64_MAX, 0);
+    if (!held) return badArgument("ctime");
+    return base::Dictionary::make({{"ret", 1}, {"hasnew", db.newestFeedTime(call.uid) > *held ? "1" : "0"}});
+  });
+}
+
+}  // namespace sandbox

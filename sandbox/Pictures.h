@@ -1,0 +1,24 @@
+#pragma once
+
+// Pictures the sandbox serves for its world: avatars, photos, group icons, gifts,
+// video stills and maps, drawn from their name so that the same URL always gives
+// the same picture. A name may end in "_<w>x<h>" to ask for a size.
+
+#include <optional>
+#include <string>
+
+namespace sandbox {
+
+class SandboxServer;
+
+class Pictures {
+ public:
+  static constexpr int kMaxSide = 1200;
+
+  // The PNG bytes of a picture path under "/pic/" (for example
+  // "/pic/s/f/zozododo3/photo/p1_640x480.png"); nothing for a path it does not know.
+  static std::optional<std::string> png(const std::string& path);
+  static void install(SandboxServer& server);
+};
+
+}  // namespace sandbox
