@@ -1,7 +1,5 @@
 #include "layout/ZAUtils_Emotional.h"
 
-#include <mutex>
-
 #include "layout/LayoutResources.h"
 #include "platform/base/Singleton.h"
 
@@ -19,8 +17,7 @@ std::shared_ptr<ZAUtils_Emotional> ZAUtils_Emotional::sharedInstance() {
 void ZAUtils_Emotional::purgeSharedInstance() { sharedSlot().take(); }
 
 void ZAUtils_Emotional::setSharedInstance(std::shared_ptr<ZAUtils_Emotional> instance) {
-  std::lock_guard<std::mutex> lock(gLock);
-  gShared = std::move(instance);
+  sharedSlot().set(std::move(instance));
 }
 
 ZAUtils_Emotional::ZAUtils_Emotional()

@@ -48,7 +48,8 @@ TEST(ProcessExitChild, Run) {
   ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(::listen(silent, 4), 0);
   ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  auto request = base::HttpRequest::requestWithURL("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+  auto request =
+      base::HttpRequest::requestWithURL("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
   request->startAsynchronous();
 
   static std::atomic<int> started{0};
@@ -68,9 +69,9 @@ TEST(ProcessExitChild, Run) {
 TEST(ProcessExitTest, WorkInFlightAtExitEndsCleanly) {
   testing_support::TempDir dir;
   for (int round = 0; round < 10; ++round) {
-    auto result = testing_support::runCommand(
-        "/proc/self/exe", {"--gtest_filter=ProcessExitChild.Run", "--gtest_brief=1"},
-        {{kChildEnv, dir.path().string()}}, 60);
+    auto result = testing_support::runCommand("/proc/self/exe",
+                                              {"--gtest_filter=ProcessExitChild.Run", "--gtest_brief=1"},
+                                              {{kChildEnv, dir.path().string()}}, 60);
     ASSERT_FALSE(result.timedOut) << "round " << round << " hung at exit:\n" << result.err.substr(0, 4000);
     ASSERT_EQ(result.exitCode, 0) << "round " << round << ":\n" << result.err.substr(0, 4000);
   }
