@@ -15,6 +15,7 @@
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/DeviceInfo.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
@@ -42,8 +43,9 @@ bool guideShown(const char* suffix) {
 }
 
 void setGuideShown(const char* suffix) {
-  base::PropertyList::writeFile(guidePath(suffix),
-                                base::Value(base::Dictionary::make({{"showedGuide", true}})));
+  if (!base::PropertyList::writeFile(guidePath(suffix),
+                                     base::Value(base::Dictionary::make({{"showedGuide", true}}))))
+    base::Log::warning("configs: the guide mark could not be written; the guide shows again");
 }
 
 }  // namespace

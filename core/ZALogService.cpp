@@ -167,7 +167,11 @@ void ZALogService::clearCache() {
   entries_ = base::Array::make();
   inFlightCount_ = 0;
   dirty_ = false;
-  base::FileUtil::remove(logFilePath());
+  // A file left behind would bring the cleared entries back at the next start.
+  if (!base::FileUtil::removeIfPresent(logFilePath())) {
+    base::Log::warning("usage log: the log file could not be removed");
+    dirty_ = true;  // the next tick writes the empty log over it
+  }
 }
 
 // ---- Sending ----

@@ -12,6 +12,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 
@@ -25,6 +26,12 @@ std::mutex& providerMutex() {
 ZEBaseData::UserIdProvider& provider() {
   static base::Singleton<ZEBaseData::UserIdProvider> p;
   return *p;
+}
+
+// A cache left behind would come back at the next load.
+void removeCache(const std::string& path) {
+  if (!base::FileUtil::removeAllIfPresent(path))
+    base::Log::warning("data cache: a cache could not be removed");
 }
 
 void onMain(std::function<void()> work) {
@@ -286,8 +293,11 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
     auto text = base::Json::write(snapshot);
     if (!text) return;  // holds something the cache cannot keep
     if (!base::FileUtil::makeDirs(dir)) return;
-    // A lost cache is fetched again, so it skips the flush to disk.
-    base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text, 0644, base::FileUtil::Sync::Cached);
+    // A lost cache is fetched again, so it skips the flush to disk; a failed write
+    // leaves the old file, still a whole answer.
+    if (!base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text, 0644,
+                                         base::FileUtil::Sync::Cached))
+      base::Log::warning("data cache: an answer could not be cached");
   });
 }
 
@@ -300,8 +310,7 @@ void ZEBaseData::clearCacheForID(std::int64_t dataID) {
     self->dataDict_->remove(key);
   });
   if (dir.empty()) return;
-  ZEEngine::sharedInstance().postToDataThread(
-      [path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
+  ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { removeCache(path); });
 }
 
 void ZEBaseData::loadAllCache() {
@@ -321,9 +330,9 @@ void ZEBaseData::loadAllCache() {
       if (!id) continue;
       auto text = base::FileUtil::readFile(it->path());
       if (!text) continue;
-      base::Value value = base::Json::parse(*text);
-      if (!value.isContainer()) continue;  // damaged file: skipped
-      loaded.emplace_back(*id, std::move(value));
+      auto value = base::Json::parse(*text);
+      if (!value || !value->isContainer()) continue;  // damaged file: skipped
+      loaded.emplace_back(*id, std::move(*value));
     }
     onMain([self, loaded = std::move(loaded)]() mutable { self->installLoaded(std::move(loaded)); });
   });
@@ -362,11 +371,11 @@ void ZEBaseData::clearAllCache() {
   std::string dir = getCacheDir();
   auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
   onMain([self] { self->clearMemory(); });
-  if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { base::FileUtil::removeAll(dir); });
+  if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { removeCache(dir); });
 }
 
 void ZEBaseData::clearAllCacheSynchronize() {
   std::string dir = getCacheDir();
-  if (!dir.empty()) base::FileUtil::removeAll(dir);
+  if (!dir.empty()) removeCache(dir);
   clearMemory();
 }

@@ -51,7 +51,8 @@ void FeedRoutes::install(SandboxServer& server) {
     if (more) rows.pop_back();
     auto news = base::Array::make();
     for (const auto& row : rows) {
-      base::Value item = base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl()));
+      base::Value item =
+          base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).valueOr({});
       if (item.isDictionary()) news->push(item);
     }
     return base::Dictionary::make(

@@ -5,6 +5,7 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/ui/ImageCache.h"
@@ -130,7 +131,9 @@ void ImageDownloader::lookUpDisk(const std::shared_ptr<Fetch>& fetch) {
     if (bytes && picture) {
       image = decodeBytes(*bytes, options).image;
       if (!image) {
-        base::FileUtil::remove(path);  // damaged: fetch it again
+        // Damaged: fetch it again.
+        if (!base::FileUtil::removeIfPresent(path))
+          base::Log::warning("image cache: a damaged file could not be removed");
         bytes.reset();
       }
     }
@@ -230,7 +233,8 @@ void ImageDownloader::received(const std::shared_ptr<Fetch>& fetch,
     if (picture) decoded = decodeBytes(*data, options);
     bool usable = !picture || decoded.image.has_value();
     // Only bytes that serve are kept; a bad answer must not be served from disk later.
-    if (usable && base::FileUtil::makeDirs(folder)) base::FileUtil::writeAtomically(path, *data);
+    if (usable && !(base::FileUtil::makeDirs(folder) && base::FileUtil::writeAtomically(path, *data)))
+      base::Log::warning("image cache: a download could not be kept on disk");
     base::RunLoop::main().post([this, alive, fetch, data, decoded = std::move(decoded), usable] {
       if (alive.expired() || fetch->ended) return;
       if (!usable) {

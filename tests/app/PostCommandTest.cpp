@@ -41,7 +41,7 @@ class PostCommandTest : public ::testing::Test {
     std::string bytes = "#!AMR\n";
     for (int i = 0; i < 100; ++i) bytes += std::string(1, '\x3c') + std::string(31, '\x11');
     auto path = home_ / "clip.amr";
-    base::FileUtil::writeAtomically(path, bytes);
+    EXPECT_TRUE(base::FileUtil::writeAtomically(path, bytes));
     return path.string();
   }
   std::string pictureFile() {
@@ -141,7 +141,7 @@ TEST_F(PostCommandTest, NothingIsQueuedForBadInputOrWithoutASession) {
     const char* error;
   };
   auto notAPicture = (home_ / "note.txt").string();
-  base::FileUtil::writeAtomically(notAPicture, std::string("hello"));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(notAPicture, std::string("hello")));
   const std::vector<Case> cases = {
       {"signed out", false, {"post", "hi"}, "nobody is signed in"},
       {"picture that is no picture",

@@ -63,7 +63,7 @@ class SessionTest : public ::testing::Test {
     r->startAsynchronous();
     EXPECT_TRUE(base::RunLoop::current().runUntil([&] { return done; }, 10));
     if (r->error()) return {};
-    return base::Json::parse(r->responseString());
+    return base::Json::parse(r->responseString()).valueOr({});
   }
 
   // The x_auth sign-in, answered with a form-encoded session or a JSON error.

@@ -50,6 +50,7 @@ class ZALogServiceTest : public EngineSandboxTest {
     instantBase_ = server_->database().instantLines().size();
   }
   void TearDown() override {
+    server_->setFaults({});
     ZALogService::resetSharedInstance();
     base::Reachability::setStatusOverride(std::nullopt);
     ZAUtils_Common::sharedInstance().isNetworkAvailableReset();
@@ -356,6 +357,7 @@ TEST_F(ZALogServiceTest, SubmitSendsOneBatchThatTheServerStoresDecoded) {
 
 TEST_F(ZALogServiceTest, EntriesAddedWhileTheBatchIsOutStayForTheNextOne) {
   auto& log = started();
+  server_->setFaults({.delayMs = 300});  // the first answer comes after the second submit
   log.recordClickMenu("first");
   log.submit();
   ASSERT_TRUE(waitFor([&] { return log.isSubmitting(); }));

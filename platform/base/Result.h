@@ -1,0 +1,64 @@
+#pragma once
+
+// A value or the error that kept it from being made: the one shape of a result
+// that can fail for a reason.
+//
+// In the platform, a call that can fail for a reason its caller may report returns
+// Result<T>, or Result<> when success carries no value. A call whose only failure
+// is "there is nothing" returns std::optional<T> (a Value answer uses its absent
+// state), and one that only succeeds or not returns bool. Each is [[nodiscard]];
+// none reports through an out-parameter.
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "platform/base/Error.h"
+
+namespace base {
+
+template <class T = void>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  // The value; only when ok().
+  T& value() & { return std::get<0>(state_); }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  // The value, or `fallback` when the call failed.
+  T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
+  T valueOr(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
+
+  // The error; only when !ok().
+  const Error& error() const { return std::get<1>(state_); }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error error) : error_(std::move(error)) {}
+
+  bool ok() const { return !error_; }
+  explicit operator bool() const { return ok(); }
+  // The error; only when !ok().
+  const Error& error() const { return *error_; }
+
+ private:
+  std::optional<Error> error_;
+};
+
+}  // namespace base
