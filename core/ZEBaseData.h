@@ -41,6 +41,12 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
 
   enum class ContainerKind { Array, Dictionary };
 
+  // Paging arguments of list tasks: the items already held (0 for a refresh), the
+  // page size, and the category's before time (0 for a refresh).
+  static constexpr const char* kBaseData_Int32_Start = "kBaseData_Int32_Start";
+  static constexpr const char* kBaseData_Int32_Num = "kBaseData_Int32_Num";
+  static constexpr const char* kBaseData_Int64_Before = "kBaseData_Int64_Before";
+
   ZEBaseData() = default;
 
   // Run once by the registry on the instance it keeps: sets the category name and,

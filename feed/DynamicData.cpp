@@ -72,8 +72,8 @@ std::shared_ptr<ZEDataRequest> DynamicData::getDataRequestForTask(const std::sha
     start = objectListCountForID(task->dataID());
     sign = Utils::urlEncodeString(getZEJsonObjectForID(task->dataID()).getObjectForKey("sign"));
   }
-  return agentRequest(task,
-                      innerPath(args.getIntForKey(kArgNum), args.getLongLongForKey(kArgBefore), start, sign));
+  return agentRequest(task, innerPath(args.getIntForKey(kBaseData_Int32_Num),
+                                      args.getLongLongForKey(kBaseData_Int64_Before), start, sign));
 }
 
 bool DynamicData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

@@ -36,9 +36,6 @@ class DynamicData : public ZAProjectData, public ZEDataObserver {
   static constexpr const char* kPraiseCategory = "ZAPraiseData";
   static constexpr const char* kTeamCommentCategory = "ZATeamPostComment";
 
-  // Paging arguments the list controller puts into its tasks.
-  static constexpr const char* kArgNum = "kBaseData_Int32_Num";
-  static constexpr const char* kArgBefore = "kBaseData_Int64_Before";
   // Task arguments of the patching categories.
   static constexpr const char* kArgForwardObjectId = "kForwardPost_Int64_Objectid";
   static constexpr const char* kArgRecordForwardId = "kRecordForward_Int64_RecordId";

@@ -277,11 +277,10 @@ void Uniview::doubleTouchDelegate(ui::View& sender) {
 
 void Uniview::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
   ui::View::draw(canvas, rect);
-  drawList(canvas, drawList_, elements_.get(), {0, 0});
+  drawList(canvas, drawList_, {0, 0});
 }
 
-void Uniview::drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, const base::Array* holder,
-                       gfx::Point offset) {
+void Uniview::drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, gfx::Point offset) {
   for (const auto& element : list) {
     const base::Dictionary* e = dict(element);
     if (!e) continue;
@@ -290,26 +289,29 @@ void Uniview::drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list
     }
     if (!hasType(*e)) continue;
     if (isType(*e, "UNText")) {
-      drawText(canvas, *e, holder, offset);
+      drawText(canvas, *e, offset);
     } else if (isType(*e, "UNImage")) {
-      drawImage(canvas, *e, holder, offset);
+      drawImage(canvas, *e, offset);
     } else if (isType(*e, "ellipsis")) {
       drawEllipsis(canvas, *e, offset);
     } else if (isType(*e, "UNSub")) {
       const auto& sub = e->get("elements");
       if (sub.isArray())
-        drawList(canvas, sub.arrayValue()->items(), sub.arrayValue().get(),
-                 add(offset, UniviewValue::point(*e, "offset")));
+        drawList(canvas, sub.arrayValue()->items(), add(offset, UniviewValue::point(*e, "offset")));
     }
   }
 }
 
-bool Uniview::isPressed(const base::Dictionary& e, const base::Array* holder, bool text) const {
+// The group of the pressed element is looked up in the table of the list that
+// holds the pressed element.
+bool Uniview::isPressed(const base::Dictionary& e, bool text) const {
   for (const auto& r : records_) {
     if (r.state != kPressed || !r.element) continue;
     if (text && !touchEnabled(*r.element)) continue;
     if (r.element.get() == &e) return true;
-    if (const base::Array* members = groupMembers(holder, *r.element); members && holds(*members, e))
+    Location where;
+    if (!r.element->get("group").isNumber() || !locate(*r.element, where)) continue;
+    if (const base::Array* members = groupMembers(where.list, *r.element); members && holds(*members, e))
       return true;
   }
   return false;
@@ -318,11 +320,10 @@ bool Uniview::isPressed(const base::Dictionary& e, const base::Array* holder, bo
 bool Uniview::isPressed(const base::DictionaryRef& element) const {
   Location where;
   if (!element || !locate(*element, where)) return false;
-  return isPressed(*element, where.list, isType(*element, "UNText"));
+  return isPressed(*element, isType(*element, "UNText"));
 }
 
-void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, const base::Array* holder,
-                       gfx::Point offset) {
+void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset) {
   gfx::Rect f = moved(UniviewValue::rect(e, "frame"), offset);
   if (f.isEmpty()) return;
   gfx::Rect c = contentArea(e, f);
@@ -335,7 +336,7 @@ void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, const bas
   gfx::Size s = shadowColor ? UniviewValue::size(e, "text_offset") : gfx::Size{};
 
   canvas.save();
-  if (isPressed(e, holder, true)) {
+  if (isPressed(e, true)) {
     canvas.beginPath();
     canvas.addRoundedRect(grown(f, 1), 3);
     canvas.fill(kPressedTextBackground);
@@ -355,8 +356,7 @@ void Uniview::drawText(gfx::Canvas& canvas, const base::Dictionary& e, const bas
   canvas.restore();
 }
 
-void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, const base::Array* holder,
-                        gfx::Point offset) {
+void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset) {
   gfx::Rect f = moved(UniviewValue::rect(e, "frame"), offset);
   if (f.isEmpty()) return;
   gfx::Rect c = contentArea(e, f);
@@ -385,7 +385,7 @@ void Uniview::drawImage(gfx::Canvas& canvas, const base::Dictionary& e, const ba
     }
     canvas.drawImage(image, target);
   }
-  if (isPressed(e, holder, false)) {
+  if (isPressed(e, false)) {
     canvas.save();
     cairo_set_operator(canvas.cairo(), CAIRO_OPERATOR_ATOP);
     canvas.fillRect(c, gfx::Color::rgba(0, 0, 0, 0.3));

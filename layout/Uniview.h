@@ -129,13 +129,11 @@ class Uniview : public ui::View {
   static void internalRelease(const ui::ViewRef& view);
   static void rememberTagged(std::int64_t tag, const ui::ViewRef& view);
 
-  void drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, const base::Array* holder,
-                gfx::Point offset);
-  void drawText(gfx::Canvas& canvas, const base::Dictionary& e, const base::Array* holder, gfx::Point offset);
-  void drawImage(gfx::Canvas& canvas, const base::Dictionary& e, const base::Array* holder,
-                 gfx::Point offset);
+  void drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, gfx::Point offset);
+  void drawText(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset);
+  void drawImage(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset);
   void drawEllipsis(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset);
-  bool isPressed(const base::Dictionary& e, const base::Array* holder, bool text) const;
+  bool isPressed(const base::Dictionary& e, bool text) const;
 
   base::DictionaryRef hitTestElements(gfx::Point point) const;
   bool locate(const base::Dictionary& element, Location& out) const;

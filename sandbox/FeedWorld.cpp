@@ -99,8 +99,7 @@ void counters(const base::DictionaryRef& item, int index, int cnum, int tnum, in
 
 void comments(const base::DictionaryRef& item, int index, int cnum) {
   auto list = Array::make();
-  static const char* words[] = {"太美了(#鼓掌)", "@10003(#王芳#) 一起去吧", "羡慕(#可爱)", "哈哈哈",
-                                "周末约起来"};
+  static const char* words[] = {"太美了(#鼓掌)", "@王芳 一起去吧", "羡慕(#可爱)", "哈哈哈", "周末约起来"};
   for (int i = 0; i < std::min(cnum, 2); ++i)
     list->push(
         comment(kFriends[(index + i + 1) % 5], words[(index + i) % 5], std::to_string(i + 2) + "分钟前"));

@@ -13,6 +13,7 @@
 #include "platform/base/UrlCoding.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
@@ -325,6 +326,7 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
   FeedRoutes::install(*this);

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -124,7 +125,7 @@ Timer RunLoop::addTimer(Clock::Duration delay, Task callback, bool repeats) {
 }
 
 Timer RunLoop::schedule(Clock::Duration delay, Task callback, bool repeats, const void* owner,
-                        std::string name) {
+                        std::string name, bool defaultModeOnly) {
   auto state = std::make_shared<Timer::State>();
   if (delay < Clock::Duration::zero()) delay = Clock::Duration::zero();
   state->loop = weak_from_this();
@@ -133,6 +134,7 @@ Timer RunLoop::schedule(Clock::Duration delay, Task callback, bool repeats, cons
   state->callback = std::make_shared<const Task>(std::move(callback));
   state->owner = owner;
   state->name = std::move(name);
+  state->defaultModeOnly = defaultModeOnly;
   state->deadline = Clock::now() + delay;
   {
     std::lock_guard lock(mutex_);
@@ -159,8 +161,27 @@ void RunLoop::cancelTimer(const std::shared_ptr<Timer::State>& state) {
   dropped = std::move(state->callback);
 }
 
-void RunLoop::callLater(const void* owner, double delay, Task task, std::string name) {
-  schedule(Clock::toDuration(delay), std::move(task), false, owner, std::move(name));
+void RunLoop::callLater(const void* owner, double delay, Task task, std::string name, CallModes modes) {
+  schedule(Clock::toDuration(delay), std::move(task), false, owner, std::move(name),
+           modes == CallModes::DefaultOnly);
+}
+
+RunLoop::Mode RunLoop::mode() const {
+  std::lock_guard lock(mutex_);
+  return mode_;
+}
+
+void RunLoop::setMode(Mode mode) {
+  {
+    std::lock_guard lock(mutex_);
+    if (mode_ == mode) return;
+    mode_ = mode;
+  }
+  wakeUp();
+}
+
+bool RunLoop::runnableLocked(const Timer::State& state) const {
+  return !state.defaultModeOnly || mode_ == Mode::Default;
 }
 
 void RunLoop::cancelCalls(const void* owner) {
@@ -199,6 +220,14 @@ bool RunLoop::hasPendingCalls(const void* owner) const {
   std::lock_guard lock(mutex_);
   for (auto& [key, state] : timers_) {
     if (owner && state->owner == owner) return true;
+  }
+  return false;
+}
+
+bool RunLoop::hasPendingCalls(const void* owner, std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  for (auto& [key, state] : timers_) {
+    if (owner && state->owner == owner && state->name == name) return true;
   }
   return false;
 }
@@ -265,8 +294,10 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     if (!tasks_.empty() || stopRequested_) {
       wait = Clock::Duration::zero();
       forever = false;
-    } else if (!timers_.empty()) {
-      auto untilDue = timers_.begin()->first.first - Clock::now();
+    } else if (auto next = std::find_if(timers_.begin(), timers_.end(),
+                                        [this](const auto& t) { return runnableLocked(*t.second); });
+               next != timers_.end()) {
+      auto untilDue = next->first.first - Clock::now();
       if (untilDue <= Clock::Duration::zero()) {
         wait = Clock::Duration::zero();
         forever = false;
@@ -349,7 +380,8 @@ bool RunLoop::runDueTimers(std::uint64_t turnStartSeq) {
     if (timers_.empty()) return false;
     auto now = Clock::now();
     for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now;) {
-      if (it->second->seq >= turnStartSeq) {  // scheduled during this turn: a later turn
+      // Scheduled during this turn: a later turn. Default-mode calls wait while tracking.
+      if (it->second->seq >= turnStartSeq || !runnableLocked(*it->second)) {
         ++it;
         continue;
       }

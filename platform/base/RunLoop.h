@@ -41,6 +41,11 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   // Receives the descriptor and the Events bits that are ready.
   using FdCallback = std::function<void(int fd, unsigned events)>;
   using WatchId = std::uint64_t;
+  // What the loop is doing: its default mode, or following a finger (a scroll view
+  // being dragged). Calls made for the default mode only wait while it tracks;
+  // everything else runs in every mode.
+  enum class Mode { Default, Tracking };
+  enum class CallModes { Common, DefaultOnly };
 
   RunLoop(Key, std::thread::id owner);
   ~RunLoop();
@@ -69,10 +74,16 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
 
   // A one-shot call after `delay` seconds (0: next turn) that its owner can cancel,
   // optionally only the calls under one name. Thread-safe.
-  void callLater(const void* owner, double delay, Task task, std::string name = {});
+  void callLater(const void* owner, double delay, Task task, std::string name = {},
+                 CallModes modes = CallModes::Common);
   void cancelCalls(const void* owner);
   void cancelCalls(const void* owner, std::string_view name);
   bool hasPendingCalls(const void* owner) const;
+  bool hasPendingCalls(const void* owner, std::string_view name) const;
+
+  Mode mode() const;
+  // Thread-safe; going back to the default mode wakes the loop for the calls that waited.
+  void setMode(Mode mode);
 
   // Calls back on this loop's thread while `fd` is ready for `events`. A descriptor
   // that turns out to be invalid is reported once with kError and dropped.
@@ -107,7 +118,10 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   using TimerKey = std::pair<Clock::TimePoint, std::uint64_t>;
 
   static std::shared_ptr<RunLoop> initialLoop();
-  Timer schedule(Clock::Duration delay, Task callback, bool repeats, const void* owner, std::string name);
+  Timer schedule(Clock::Duration delay, Task callback, bool repeats, const void* owner, std::string name,
+                 bool defaultModeOnly = false);
+  // Whether a timer may fire in the loop's present mode (mutex held).
+  bool runnableLocked(const Timer::State& state) const;
   void insertLocked(const std::shared_ptr<Timer::State>& state);
   bool runDueTimers(std::uint64_t turnStartSeq);
   bool runTasks();
@@ -122,6 +136,7 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   std::uint64_t nextSeq_ = 1;
   WatchId nextWatch_ = 1;
   bool stopRequested_ = false;
+  Mode mode_ = Mode::Default;
 };
 
 }  // namespace base

@@ -48,6 +48,7 @@ class Timer {
     // Delayed calls are timers with an owner (and an optional name) to cancel by.
     const void* owner = nullptr;
     std::string name;
+    bool defaultModeOnly = false;
     std::atomic<bool> active{true};
   };
   explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 
 namespace ui {
@@ -18,7 +19,10 @@ ScrollView::ScrollView() { setClipsToBounds(true); }
 
 ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setClipsToBounds(true); }
 
-ScrollView::~ScrollView() { ticker_.cancel(); }
+ScrollView::~ScrollView() {
+  ticker_.cancel();
+  if (dragging_) base::RunLoop::current().setMode(base::RunLoop::Mode::Default);
+}
 
 void ScrollView::setContentSize(gfx::Size size) {
   bool changed = size != contentSize_;
@@ -108,6 +112,8 @@ void ScrollView::tick() {
 void ScrollView::beginDrag() {
   stopMotion();
   dragging_ = true;
+  // Calls made for the default mode wait while a finger moves the content.
+  if (auto loop = base::RunLoop::currentRef()) loop->setMode(base::RunLoop::Mode::Tracking);
   dragStartOffset_ = contentOffset();
   if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
 }
@@ -129,27 +135,40 @@ void ScrollView::dragStep(gfx::Point delta) {
 
 void ScrollView::endDrag(gfx::Point fingerVelocity) {
   dragging_ = false;
+  if (auto loop = base::RunLoop::currentRef()) loop->setMode(base::RunLoop::Mode::Default);
   gfx::Point v{-fingerVelocity.x, -fingerVelocity.y};
   auto o = contentOffset();
-  gfx::Point target;
+  // Where the content comes to rest; worked out again after the delegate heard of the
+  // end of the drag, because it may change the insets then (a refresh header opening).
+  auto restingTarget = [&](bool* move) {
+    gfx::Point target;
+    *move = false;
+    if (paging_ && bounds().width() > 0 && bounds().height() > 0) {
+      double pw = bounds().width(), ph = bounds().height();
+      auto page = [](double offset, double start, double size, double vel) {
+        double startPage = std::round(start / size);
+        double p = std::round(offset / size);
+        if (std::abs(vel) > 300) p = startPage + (vel > 0 ? 1 : -1);
+        return std::clamp(p, startPage - 1, startPage + 1) * size;
+      };
+      target = clamp({page(o.x, dragStartOffset_.x, pw, v.x), page(o.y, dragStartOffset_.y, ph, v.y)});
+      *move = !(target == o);
+    } else if (!(clamp(o) == o)) {
+      target = clamp(o);
+      *move = true;
+    }
+    return target;
+  };
   bool move = false;
-  if (paging_ && bounds().width() > 0 && bounds().height() > 0) {
-    double pw = bounds().width(), ph = bounds().height();
-    auto page = [](double offset, double start, double size, double vel) {
-      double startPage = std::round(start / size);
-      double p = std::round(offset / size);
-      if (std::abs(vel) > 300) p = startPage + (vel > 0 ? 1 : -1);
-      return std::clamp(p, startPage - 1, startPage + 1) * size;
-    };
-    target = clamp({page(o.x, dragStartOffset_.x, pw, v.x), page(o.y, dragStartOffset_.y, ph, v.y)});
-    move = !(target == o);
-  } else if (!(clamp(o) == o)) {
-    target = clamp(o);
-    move = true;
-  }
+  restingTarget(&move);
   bool free = !move && std::hypot(v.x, v.y) > kStopVelocity;
-  if (delegate_) delegate_->scrollViewDidEndDragging(*this, move || free);
-  if (!move && !free) return;
+  bool promised = move || free;
+  if (delegate_) delegate_->scrollViewDidEndDragging(*this, promised);
+  gfx::Point target = restingTarget(&move);
+  if (!move && !free) {
+    if (promised && delegate_) delegate_->scrollViewDidEndDecelerating(*this);
+    return;
+  }
   if (delegate_) delegate_->scrollViewWillBeginDecelerating(*this);
   if (move) {
     animateTo(target, kSnapDuration, true);

@@ -291,14 +291,9 @@ void TableView::remapVisible(const std::vector<IndexPath>& inserted, const std::
   std::sort(sortedInserted.begin(), sortedInserted.end());
 
   bool animated = animation != TableViewRowAnimation::None;
-  std::map<IndexPath, TableViewCellRef> moved;
-  std::vector<TableViewCellRef> leaving;
-  for (auto& [path, cell] : visible_) {
-    if (std::binary_search(sortedDeleted.begin(), sortedDeleted.end(), path)) {
-      leaving.push_back(cell);
-      continue;
-    }
-    // Old row -> row after the deletions -> row after the insertions.
+  // Old row -> row after the deletions -> row after the insertions; nothing for a deleted row.
+  auto remap = [&](IndexPath path) -> std::optional<IndexPath> {
+    if (std::binary_search(sortedDeleted.begin(), sortedDeleted.end(), path)) return std::nullopt;
     int row = path.row;
     for (const auto& d : sortedDeleted) {
       if (d.section == path.section && d.row < path.row) --row;
@@ -306,11 +301,19 @@ void TableView::remapVisible(const std::vector<IndexPath>& inserted, const std::
     for (const auto& i : sortedInserted) {
       if (i.section == path.section && i.row <= row) ++row;
     }
-    moved[{path.section, row}] = cell;
+    return IndexPath{path.section, row};
+  };
+  std::map<IndexPath, TableViewCellRef> moved;
+  std::vector<TableViewCellRef> leaving;
+  for (auto& [path, cell] : visible_) {
+    if (auto to = remap(path)) {
+      moved[*to] = cell;
+    } else {
+      leaving.push_back(cell);
+    }
   }
-  if (selected_) {
-    if (std::binary_search(sortedDeleted.begin(), sortedDeleted.end(), *selected_)) selected_.reset();
-  }
+  // The selection stays with its row.
+  if (selected_) selected_ = remap(*selected_);
   visible_ = std::move(moved);
   computeGeometry();
   for (auto& cell : leaving) {

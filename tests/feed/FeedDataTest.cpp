@@ -62,8 +62,15 @@ class FeedDataTest : public EngineSandboxTest {
     auto task = pageTask(type, type == 0 ? 0 : data->beforeTimeForID(kDemoUid));
     std::size_t before = observer_->count("success") + observer_->count("failed");
     ZEEngine::sharedInstance().addTask(task);
-    return waitFor([&] { return observer_->count("success") + observer_->count("failed") > before; }) &&
-           observer_->events().back().kind == "success";
+    bool answered =
+        waitFor([&] { return observer_->count("success") + observer_->count("failed") > before; });
+    for (const auto& e : observer_->events())
+      if (e.kind == "failed")
+        ADD_FAILURE() << e.error.domain << " " << e.error.code << " " << e.error.message;
+    std::string last;
+    for (const auto& e : observer_->events())
+      if (e.kind == "success" || e.kind == "failed") last = e.kind;
+    return answered && last == "success";
   }
 
   std::shared_ptr<RecordingObserver> observer_;

@@ -14,8 +14,13 @@
 #include "frame/ZENavigationController.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Value.h"
 
 namespace frame_test {
+
+// A GIF whose frame i fills the canvas with palette colour i (red channel = i), so a
+// decoded frame tells which source frame it came from. Delays in hundredths (5 by default).
+base::Bytes writeGif(int width, int height, int frames, const std::vector<int>& delays = {});
 
 // Every lifecycle call of every recording screen, as "uuid:call".
 std::vector<std::string>& journal();

@@ -1,8 +1,8 @@
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <future>
 
+#include "FrameTestSupport.h"
 #include "frame/WYImage.h"
 #include "frame/WYImageDecodeGIFOperation.h"
 #include "frame/WYImageManager.h"
@@ -12,41 +12,7 @@
 
 namespace {
 
-// A GIF whose frame i fills the canvas with palette colour i (red channel = i), so a
-// decoded frame tells which source frame it came from.
-base::Bytes writeGif(int width, int height, int frames, const std::vector<int>& delays = {}) {
-  base::Bytes out;
-  int err = 0;
-  GifFileType* gif = EGifOpen(
-      &out,
-      [](GifFileType* g, const GifByteType* data, int n) {
-        auto* bytes = static_cast<base::Bytes*>(g->UserData);
-        bytes->insert(bytes->end(), data, data + n);
-        return n;
-      },
-      &err);
-  EGifSetGifVersion(gif, true);
-  GifColorType colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = {GifByteType(i), GifByteType(255 - i), 0};
-  ColorMapObject* map = GifMakeMapObject(256, colours);
-  EGifPutScreenDesc(gif, width, height, 8, 0, map);
-  std::vector<GifPixelType> row(width);
-  for (int f = 0; f < frames; ++f) {
-    int delay = f < int(delays.size()) ? delays[f] : 5;
-    if (delay >= 0) {
-      GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, delay, NO_TRANSPARENT_COLOR};
-      GifByteType ext[4];
-      EGifGCBToExtension(&gcb, ext);
-      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    }
-    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-    std::fill(row.begin(), row.end(), GifPixelType(f % 256));
-    for (int y = 0; y < height; ++y) EGifPutLine(gif, row.data(), width);
-  }
-  EGifCloseFile(gif, &err);
-  GifFreeMapObject(map);
-  return out;
-}
+using frame_test::writeGif;
 
 int sourceFrameOf(const gfx::Image& frame) { return frame.colorAt(0, 0).r * 255 + 0.5; }
 

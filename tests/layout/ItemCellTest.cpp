@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/ZETask.h"
+#include "layout/TemplateData.h"
 #include "layout/TemplateModel2UI.h"
 #include "layout/UniviewValue.h"
 #include "layout/ZATableViewCell.h"
 #include "layout/ZECell.h"
 #include "layout/ZEModel2UI.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Json.h"
 
 namespace {
 
@@ -129,6 +132,29 @@ TEST(ItemCellTest, GroupedRowsShowTheSeparatorOnMiddleAndBottomRowsOnly) {
   cell.setHighlighted(false);
   EXPECT_TRUE(cell.bgSelectedImageView().isHidden());
   EXPECT_FALSE(cell.bgImageView().isHidden());
+}
+
+TEST(ItemCellTest, TheTemplateCategoryPagesByTimeAndTotal) {
+  TemplateData data;
+  auto answer = [](const char* json) { return ZEJson::jsonWithObject(base::Json::parse(json)); };
+  auto refresh = ZETask::createWithSender(nullptr, "TemplateData", 0, 7);
+  auto more = ZETask::createWithSender(nullptr, "TemplateData", 1, 7);
+  EXPECT_EQ(data.getDataRequestForTask(refresh)->httpMethod(), ZEDataRequest::kHttpPost);
+  EXPECT_EQ(data.getDataRequestForTask(more)->requestApi(), "/mobile/agent3.json");
+  EXPECT_EQ(data.getDataRequestForTask(ZETask::createWithSender(nullptr, "TemplateData", 2, 7))->httpMethod(),
+            ZEDataRequest::kHttpGet);
+
+  EXPECT_FALSE(data.canGetMoreForID(7));
+  EXPECT_TRUE(
+      data.processJson(answer(R"({"total":3,"list":[{"id":1,"time":100},{"id":2,"time":90}]})"), refresh));
+  EXPECT_EQ(data.beforeTimeForID(7), 90);
+  EXPECT_TRUE(data.canGetMoreForID(7));
+  EXPECT_TRUE(data.processJson(answer(R"({"list":[{"id":3,"time":80}]})"), more));
+  EXPECT_EQ(data.objectListCountForID(7), 3);
+  EXPECT_EQ(data.beforeTimeForID(7), 80);
+  EXPECT_FALSE(data.canGetMoreForID(7));
+  EXPECT_FALSE(
+      data.processJson(answer(R"({"list":[]})"), ZETask::createWithSender(nullptr, "TemplateData", 5, 7)));
 }
 
 }  // namespace

@@ -236,6 +236,12 @@ TEST_F(UniviewTest, TapInfoComesFromTheTableOfTheListHoldingTheElement) {
   EXPECT_TRUE(calls()[2].info.isAbsent());
   EXPECT_EQ(calls()[3].info, touchInfo(4, "inner group"));
   EXPECT_EQ(calls()[3].subGroupId, Value("sub-1"));
+
+  // Group 0 of the top list is not group 0 of the sub-list.
+  auto t = window_->beginTouch({10, 10});
+  EXPECT_TRUE(view_->isPressed(top));
+  EXPECT_FALSE(view_->isPressed(inner));
+  window_->cancelTouch(t);
 }
 
 TEST_F(UniviewTest, ElementsThatTakeNoTouchesLeaveThemToTheViewsBelow) {

@@ -192,6 +192,21 @@ TEST_F(RunLoopTest, ABurstOfCancelThenCallNextTurnCollapsesIntoOneCall) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(RunLoopTest, DefaultModeCallsWaitWhileTheLoopTracksCommonOnesDoNot) {
+  std::vector<std::string> ran;
+  loop_.setMode(RunLoop::Mode::Tracking);
+  loop_.callLater(
+      this, 0, [&] { ran.push_back("default"); }, "check", RunLoop::CallModes::DefaultOnly);
+  loop_.callLater(this, 0, [&] { ran.push_back("common"); });
+  loop_.runUntilIdle();
+  EXPECT_EQ(ran, std::vector<std::string>{"common"});
+  EXPECT_TRUE(loop_.hasPendingCalls(this, "check"));
+
+  loop_.setMode(RunLoop::Mode::Default);
+  loop_.runUntilIdle();
+  EXPECT_EQ(ran, (std::vector<std::string>{"common", "default"}));
+}
+
 TEST_F(RunLoopTest, WatchedDescriptorCallsBackWhenReadableAndStopsWhenUnwatched) {
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);

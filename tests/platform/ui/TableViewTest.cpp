@@ -110,6 +110,22 @@ TEST_F(TableViewTest, InsertDeleteReloadAndSelection) {
   EXPECT_FALSE(table_->indexPathForSelectedRow().has_value());
 }
 
+TEST_F(TableViewTest, SelectionStaysWithItsRowWhenRowsAboveComeAndGo) {
+  table_->reloadData();
+  table_->selectRow(IndexPath{0, 3}, false, TableViewScrollPosition::None);
+  auto selectedCell = table_->cellForRow({0, 3});
+  source_.rows[0] = 32;
+  table_->insertRows({{0, 0}, {0, 5}}, TableViewRowAnimation::None);  // one above, one below
+  EXPECT_EQ(table_->indexPathForSelectedRow(), (IndexPath{0, 4}));
+  EXPECT_EQ(table_->cellForRow({0, 4}), selectedCell);
+  source_.rows[0] = 30;
+  table_->deleteRows({{0, 0}, {0, 1}}, TableViewRowAnimation::None);
+  EXPECT_EQ(table_->indexPathForSelectedRow(), (IndexPath{0, 2}));
+  source_.rows[0] = 29;
+  table_->deleteRows({{0, 2}}, TableViewRowAnimation::None);
+  EXPECT_FALSE(table_->indexPathForSelectedRow().has_value());
+}
+
 TEST_F(TableViewTest, SectionsIndexTitlesScrollToRowAndTapSelects) {
   source_.rows = {3, 20};
   table_->reloadData();
@@ -158,6 +174,15 @@ TEST_F(TableViewTest, FlingDeceleratesOnTheClockAndDelegatesHearEachStep) {
   EXPECT_EQ(table_->contentOffset().y, -50);  // half the finger's way past the edge
   advance(0.3);
   EXPECT_EQ(table_->contentOffset().y, 0);
+  // An inset set when the drag ends (a pull-to-refresh header opening) is where it springs back to.
+  struct Opener : Source {
+    void scrollViewDidEndDragging(ScrollView& view, bool) override { view.setContentInset({80, 0, 0, 0}); }
+  } opener;
+  table_->setTableDelegate(&opener);
+  table_->dragBy({0, 240});
+  EXPECT_EQ(table_->contentOffset().y, -120);
+  advance(0.3);
+  EXPECT_EQ(table_->contentOffset().y, -80);
   table_->setDataSource(nullptr);
   table_->setTableDelegate(nullptr);
 }

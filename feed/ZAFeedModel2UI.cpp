@@ -1,0 +1,140 @@
+#include "feed/ZAFeedModel2UI.h"
+
+#include <algorithm>
+
+#include "core/ZAUtils_URL.h"
+#include "feed/FeedElements.h"
+#include "feed/ZAHeaderIconView.h"
+#include "feed/ZAUtils_Dynamic.h"
+#include "layout/Uniview.h"
+#include "layout/UniviewArray.h"
+#include "layout/UniviewValue.h"
+#include "platform/base/ClassRegistry.h"
+
+TAVELO_REGISTER_CLASS(ZAFeedModel2UI);
+
+using namespace FeedElements;
+
+namespace {
+
+using Layout = base::DictionaryRef (*)(const ZEJson&, ui::IndexPath, int, bool);
+
+// The kinds table: the layout of an item, or none.
+Layout layoutOf(const ZEJson& item) {
+  std::int64_t ntype = item.getLongLongForKey("ntype");
+  switch (ntype) {
+    case 0: {
+      std::string name = item.getStringForKey("ntypename");
+      if (name == "addfriend") return &ZAFeedModel2UI::addFriendData;
+      if (name == "recommandfriend") return &ZAFeedModel2UI::recommendFriendData;
+      if (name == "birthdaynotice") return &ZAFeedModel2UI::recommendBirthdayData;
+      if (name == "updatelogo") return &ZAFeedModel2UI::modifyLogoData;
+      return nullptr;
+    }
+    case 1:
+      return &ZAFeedModel2UI::photoData;
+    case 2:
+      return &ZAFeedModel2UI::dirayData;
+    case 88:
+      return item.getStringForKey("ntypename") == "addgroup" ? &ZAFeedModel2UI::joinTeamData
+                                                             : &ZAFeedModel2UI::teamData;
+    case 1002:
+      return &ZAFeedModel2UI::giftData;
+    case 1018:
+      return item.getStringForKey("ntypename") == "audio" ? &ZAFeedModel2UI::audioData
+                                                          : &ZAFeedModel2UI::recordData;
+    case 1088:
+      return &ZAFeedModel2UI::repeastData;
+    case 1192:
+      return &ZAFeedModel2UI::checkInData;
+    case 1242: {
+      std::int64_t sub = item.getLongLongForKey("ntypename");
+      return sub == 1 || sub == 6 ? &ZAFeedModel2UI::repeatPhotoOrAlbumData : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void placeAvatar(base::Array& list, const ZEJson& item) {
+  auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
+  if (item.getLongLongForKey("ntype") == 88 && item.getStringForKey("ntypename") == "topicnews") {
+    ZEJson group = item.getJsonForKey("glist").getJsonForIndex(0);
+    avatar->setIconTypeFrameOriginAnchor(10, {8, 10});
+    avatar->setOpaque(true);
+    avatar->setTouchEnable(true);
+    avatar->setParam(touch(ZAFeedModel2UI::kTouchGroup, group.json()));
+    avatar->setImageWithURL(
+        ZAUtils_URL::imageUrlWithSize(group.getStringForKey("icon"), "s80x80").value_or(""), 0);
+  } else {
+    auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
+    avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
+    avatar->setTouchEnable(ZAUtils_Dynamic::idValue(user->get(ZAUtils_Dynamic::kUserUid)) >= 1);
+    avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
+    avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
+  }
+  addView(list, avatar);
+}
+
+}  // namespace
+
+base::DictionaryRef ZAFeedModel2UI::itemData(const base::Value& item, ui::IndexPath indexPath, int width,
+                                             bool onlyComputeHeight) {
+  return layoutItem(ZEJson::jsonWithObject(item), indexPath, width, onlyComputeHeight);
+}
+
+base::DictionaryRef ZAFeedModel2UI::layoutItem(const ZEJson& item, ui::IndexPath indexPath, int width,
+                                               bool onlyComputeHeight) {
+  auto elements = base::Array::make();
+  if (!onlyComputeHeight) placeAvatar(*elements, item);
+  base::DictionaryRef kind;
+  if (Layout layout = layoutOf(item)) kind = layout(item, indexPath, width, onlyComputeHeight);
+
+  int h = kMinHeight;
+  auto info = base::Dictionary::make();
+  if (kind) {
+    UniviewArray::combineRichTextElementGroupInfo(*elements, kind->get(kElements).arrayValue());
+    h = std::max(static_cast<int>(std::clamp<std::int64_t>(kind->get(kHeight).intValue(), 0, 1 << 30)),
+                 kMinHeight);
+  }
+  info->set("elements", elements);
+  UniviewValue::setSize(*info, kBubbleSize, {266, static_cast<double>(h - 10)});
+  UniviewValue::setSize(*info, "size", {static_cast<double>(width), static_cast<double>(h)});
+  if (kind) {
+    if (const base::Value& tap = kind->get(kUniviewInfo)) info->set("univiewInfo", tap);
+    if (const base::Value& urls = kind->get(kDownloadUrls))
+      info->set("r", base::Dictionary::make({{"i", urls}}));
+  }
+  return info;
+}
+
+std::string ZAFeedModel2UI::parseFeedServiceName(const ZEJson& item) {
+  switch (item.getLongLongForKey("ntype")) {
+    case 0: {
+      std::string name = item.getStringForKey("ntypename");
+      if (name == "addfriend") return "添加好友";
+      if (name == "recommandfriend") return "推荐好友";
+      if (name == "birthdaynotice") return "生日提醒";
+      if (name == "updatelogo") return "头像";
+      return {};
+    }
+    case 1:
+      return "照片";
+    case 2:
+      return "日记";
+    case 1002:
+      return "礼物";
+    case 1018:
+      return "记录";
+    case 1088:
+      return "转帖";
+    case 1192:
+      return "签到";
+    case 1242: {
+      std::int64_t sub = item.getLongLongForKey("ntypename");
+      return sub == 1 ? "照片" : (sub == 6 ? "专辑" : "");
+    }
+    default:
+      return {};
+  }
+}

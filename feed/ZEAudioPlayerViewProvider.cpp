@@ -1,0 +1,17 @@
+#include "feed/ZEAudioPlayerViewProvider.h"
+
+#include "feed/FeedElements.h"
+#include "platform/base/ClassRegistry.h"
+
+void ZEAudioPlayerViewProvider::place(base::Array& list, const std::string& url, std::int64_t rid, int tag,
+                                      int seconds, const gfx::Rect& frame) {
+  auto provider = base::ClassRegistry::createAs<ZEAudioPlayerViewProvider>(kRegisteredName);
+  if (!provider) return;
+  ui::ViewRef player = provider->getPlayerViewByUrl(url, rid, tag);
+  if (!player) return;
+  player->setOpaque(true);
+  player->setFrame(frame);
+  provider->setTimes(*player, seconds);
+  provider->setUrl(*player, url);
+  FeedElements::addView(list, player);
+}

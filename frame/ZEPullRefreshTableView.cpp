@@ -1,0 +1,83 @@
+#include "frame/ZEPullRefreshTableView.h"
+
+#include "platform/base/Clock.h"
+
+void ZEPullRefreshTableViewDelegateAgent::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  tableView_->handleDidScroll(scrollView);
+}
+
+void ZEPullRefreshTableViewDelegateAgent::scrollViewDidEndDragging(ui::ScrollView& scrollView,
+                                                                   bool decelerate) {
+  tableView_->handleDidEndDragging(scrollView, decelerate);
+}
+
+ZEPullRefreshTableView::ZEPullRefreshTableView(const gfx::Rect& frame, ui::TableViewStyle style)
+    : ui::TableView(frame, style) {
+  addRefreshTableHeaderView();
+}
+
+ZEPullRefreshTableView::~ZEPullRefreshTableView() {
+  header_->setDelegate(nullptr);
+  ui::TableView::setTableDelegate(nullptr);
+}
+
+void ZEPullRefreshTableView::addRefreshTableHeaderView() {
+  double h = bounds().height();
+  header_ = std::make_shared<ui::PullRefreshHeaderView>(gfx::Rect(0, -h, bounds().width(), h));
+  header_->setDelegate(this);
+  addSubview(header_);
+  agent_ = std::make_unique<ZEPullRefreshTableViewDelegateAgent>(*this);
+}
+
+void ZEPullRefreshTableView::setDelegate(ZEPullRefreshTableViewDelegate* owner) {
+  agent_->setDelegate(owner);
+  ui::TableView::setTableDelegate(agent_.get());
+}
+
+void ZEPullRefreshTableView::startRefresh(bool show) {
+  if (refreshing_) return;
+  refreshing_ = true;
+  auto state = header_->state();
+  if (state == ui::PullRefreshHeaderView::kNormal && show) {
+    setContentInset({ui::PullRefreshHeaderView::kThreshold, 0, 0, 0});
+    setContentOffset({0, -ui::PullRefreshHeaderView::kThreshold}, false);
+  } else if (state != ui::PullRefreshHeaderView::kPulling) {
+    setContentInset({});
+    setContentOffset({0, 0}, false);
+  }
+  if (show || state != ui::PullRefreshHeaderView::kPulling)
+    header_->setState(ui::PullRefreshHeaderView::kLoading);
+}
+
+void ZEPullRefreshTableView::refreshFinished() {
+  refreshing_ = false;
+  header_->scrollViewDataSourceDidFinishedLoading(*this, {}, kFinishSeconds, false);
+}
+
+void ZEPullRefreshTableView::reloadData() {
+  ui::TableView::reloadData();
+  header_->refreshLastUpdatedDate();
+}
+
+void ZEPullRefreshTableView::handleDidScroll(ui::ScrollView& scrollView) {
+  if (!header_->isHidden()) header_->scrollViewDidScroll(scrollView);
+  if (auto* o = owner()) o->scrollViewDidScroll(scrollView);
+}
+
+void ZEPullRefreshTableView::handleDidEndDragging(ui::ScrollView& scrollView, bool decelerate) {
+  if (!header_->isHidden()) header_->scrollViewDidEndDragging(scrollView);
+  if (auto* o = owner()) o->scrollViewDidEndDragging(scrollView, decelerate);
+}
+
+void ZEPullRefreshTableView::pullRefreshHeaderDidTriggerRefresh(ui::PullRefreshHeaderView&) {
+  if (auto* o = owner()) o->tableViewNeedRefresh(*this);
+}
+
+// A pull past the threshold always reaches the owner, whatever it says about loading.
+bool ZEPullRefreshTableView::pullRefreshHeaderIsLoading(ui::PullRefreshHeaderView&) { return false; }
+
+std::optional<double> ZEPullRefreshTableView::pullRefreshHeaderLastUpdated(ui::PullRefreshHeaderView&) {
+  auto* o = owner();
+  auto date = o ? o->tableViewDataSourceLastUpdated(*this) : std::nullopt;
+  return date ? date : std::optional<double>(base::Clock::wallSeconds());
+}

@@ -1,0 +1,119 @@
+// Renders feed rows of every kind, from the sandbox's own feed with its pictures,
+// to build/test-output/feed/, so that they can be looked at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "../core/EngineSandbox.h"
+#include "FakeAudioPlayer.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEWebImageManager.h"
+#include "feed/DynamicData.h"
+#include "feed/ZAFeedCell.h"
+#include "feed/ZAFeedModel2UI.h"
+#include "layout/UniviewValue.h"
+#include "platform/ui/BundleImages.h"
+#include "platform/ui/ImageDownloader.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+using engine_test::EngineSandboxTest;
+using engine_test::kDemoUid;
+
+std::filesystem::path outputDir() {
+  const char* build = std::getenv("TAVELO_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-output" / "feed";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class FeedRenderTest : public EngineSandboxTest {
+ protected:
+  // The whole demo feed, through the feed data.
+  ZEJson loadFeed() {
+    auto observer = std::make_shared<engine_test::RecordingObserver>();
+    auto& engine = ZEEngine::sharedInstance();
+    engine.addDataObserver(observer, "DynamicData");
+    auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
+    for (int page = 0; page < 4; ++page) {
+      auto task = ZETask::createWithSender(nullptr, "DynamicData", page == 0 ? 0 : 1, kDemoUid);
+      task->argDict()->set("kBaseData_Int32_Num", 20);
+      task->argDict()->set("kBaseData_Int64_Before",
+                           static_cast<long long>(page ? data->beforeTimeForID(kDemoUid) : 0));
+      engine.addTask(task);
+      EXPECT_TRUE(waitFor([&] { return observer->count("success") == static_cast<std::size_t>(page + 1); }));
+    }
+    engine.removeDataObserver(observer);
+    return data->objectListDataForID(kDemoUid);
+  }
+
+  // Rows stacked on the feed's background, laid out twice: once to start the
+  // pictures, once more with the pictures in the cache.
+  std::shared_ptr<ui::View> page(const ZEJson& news, const std::vector<int>& rows) {
+    auto container = std::make_shared<ui::View>();
+    container->setBackgroundColor(gfx::Color::hex(0xF4F1EC));
+    std::vector<std::shared_ptr<ZAFeedCell>> cells;
+    for (std::size_t i = 0; i < rows.size(); ++i) cells.push_back(std::make_shared<ZAFeedCell>());
+    auto layout = [&] {
+      double y = 0;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto info = ZAFeedModel2UI::layoutItem(news.getJsonForIndex(rows[i]),
+                                               ui::IndexPath::forRow(rows[i], 0), 320, false);
+        cells[i]->setCellInfo(info);
+        double h = UniviewValue::size(*info, "size").height;
+        cells[i]->setFrame({0, y, 320, h});
+        cells[i]->contentView().setFrame({0, 0, 320, h});
+        container->addSubview(cells[i]);
+        y += h;
+      }
+      container->setFrame({0, 0, 320, y + 10});
+    };
+    layout();
+    // As the list does: the pictures a row hands back ("r") are fetched for it.
+    auto fetcher = std::make_shared<ui::ImageDownloaderDelegate>();
+    for (const auto& cell : cells) {
+      ZEJson urls = ZEJson::jsonWithObject(cell->downloadUrls()).getJsonForKey("i");
+      for (std::int32_t i = 0; i < static_cast<std::int32_t>(urls.count()); ++i)
+        ZEWebImageManager::sharedInstance().downloadWithURL(urls.getStringForIndex(i), 320, 2, fetcher);
+    }
+    EXPECT_TRUE(waitFor([] { return ui::ImageDownloader::shared().loadCount() == 0; }, 20));
+    base::RunLoop::main().runUntilIdle();
+    layout();
+    base::RunLoop::main().runUntilIdle();
+    return container;
+  }
+};
+
+TEST_F(FeedRenderTest, EveryKindOfRowRendersToPng) {
+  ZEJson news = loadFeed();
+  ASSERT_EQ(news.count(), 68u);
+  // The first of every kind, and a few variants: two and many pictures, a forwarded
+  // record, a gift with a button, a recommendation with more people.
+  std::set<std::string> kinds;
+  std::vector<int> rows;
+  for (int i = 0; i < 68; ++i) {
+    ZEJson item = news.getJsonForIndex(i);
+    std::string kind = item.getStringForKey("ntype") + "/" + item.getStringForKey("ntypename");
+    if (kind == "1/") kind += std::to_string(item.getJsonForKey("imglist").count());
+    if (kind == "1018/record") kind += item.haveJsonValueForKey("sub_info") ? "+fwd" : "";
+    if (kind == "1002/") kind += std::to_string(item.getJsonForKey("recvusers").count());
+    if (kinds.insert(kind).second) rows.push_back(i);
+  }
+  EXPECT_GE(rows.size(), 17u);
+  std::size_t perPage = 6;
+  for (std::size_t start = 0, n = 1; start < rows.size(); start += perPage, ++n) {
+    std::vector<int> slice(rows.begin() + start, rows.begin() + std::min(rows.size(), start + perPage));
+    auto view = page(news, slice);
+    auto path = outputDir() / ("feed_rows_" + std::to_string(n) + ".png");
+    base::Error error;
+    EXPECT_TRUE(ui::Renderer::renderToPNG(*view, path, 2, &error)) << error.message;
+    EXPECT_GT(std::filesystem::file_size(path), 10000u);
+  }
+}
+
+}  // namespace
