@@ -41,6 +41,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
 
 namespace {
@@ -123,7 +124,7 @@ int friends() {
     std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT PASSWORD)\n");
     return 1;
   }
-  const std::int64_t uid = std::strtoll(uidText->c_str(), nullptr, 10);
+  const std::int64_t uid = base::toInt64(*uidText);
   auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
   if (!list) return 1;
   base::RunLoop::current().runUntil([&] { return list->isInitialized(); }, 30);

@@ -30,7 +30,8 @@ std::vector<std::uint8_t> handHmacSha1(std::string_view key, std::string_view da
   auto hash = [](std::string_view a, std::string_view b, unsigned char* out) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     unsigned int size = 0;
-    bool ok = ctx && EVP_DigestInit_ex(ctx, sha1, nullptr) == 1 && EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
+    bool ok = ctx && EVP_DigestInit_ex(ctx, sha1, nullptr) == 1 &&
+              EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
               EVP_DigestUpdate(ctx, b.data(), b.size()) == 1 && EVP_DigestFinal_ex(ctx, out, &size) == 1;
     EVP_MD_CTX_free(ctx);
     return ok;

@@ -142,7 +142,7 @@ void BM_SimdjsonDom(benchmark::State& state) {
 
 void BM_ValueParse(benchmark::State& state) {
   for (auto _ : state) {
-    base::Value v = base::Json::parse(feed()).valueOr({});
+    base::Value v = base::Json::parse(feed()).value_or({});
     if (v.isAbsent()) state.SkipWithError("the feed did not parse");
     benchmark::DoNotOptimize(v);
   }

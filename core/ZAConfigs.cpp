@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 
 #include "core/MyUserInfo.h"
@@ -14,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Crypto.h"
+#include "platform/base/Date.h"
 #include "platform/base/DeviceInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
@@ -21,6 +21,8 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/Reachability.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
+#include "platform/base/TimeZone.h"
 #include "platform/base/UrlCoding.h"
 
 namespace {
@@ -325,7 +327,7 @@ void ZAConfigs::handleUserLogin() { registerForNetworkReachabilityNotifications(
 void ZAConfigs::refreshMyUserInfoFromeServer() {
   if (!logined()) return;
   auto id = uid();
-  std::int64_t dataId = id ? std::strtoll(id->c_str(), nullptr, 10) : 0;
+  std::int64_t dataId = id ? base::toInt64(*id) : 0;
   ZETask::createWithSender(shared_from_this(), "ZAUserInformationData", 0, dataId)->addToEngine();
 }
 
@@ -365,11 +367,9 @@ bool ZAConfigs::isBirthday() const {
 }
 
 std::string ZAConfigs::formateDateToString() {
-  std::time_t now = static_cast<std::time_t>(base::Clock::wallSeconds());
-  std::tm local{};
-  localtime_r(&now, &local);
+  auto today = base::Date(base::Clock::wallSeconds()).components(base::TimeZone::device());
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d", local.tm_mon + 1, local.tm_mday);
+  std::snprintf(buf, sizeof buf, "%02d-%02d", today.month, today.day);
   return buf;
 }
 

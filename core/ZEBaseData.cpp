@@ -1,7 +1,6 @@
 #include "core/ZEBaseData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -15,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -100,12 +100,7 @@ std::optional<std::int64_t> ZEBaseData::idFromCacheFileName(const std::string& n
   auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || name.compare(dot, std::string::npos, ".dat") != 0)
     return std::nullopt;
-  const char* first = name.data();
-  const char* last = name.data() + dot;
-  std::int64_t id = 0;
-  auto [ptr, ec] = std::from_chars(first, last, id);
-  if (ec != std::errc() || ptr != last) return std::nullopt;
-  return id;
+  return base::parseInt64(std::string_view(name).substr(0, dot));
 }
 
 // ---- Requests and answers ----

@@ -174,5 +174,5 @@ bool ZEJson::setIntValue(std::int32_t value, std::string_view key) {
 
 std::string ZEJson::toJsonString() const {
   if (json_.isAbsent()) return std::string();
-  return base::Json::write(json_).valueOr(std::string());
+  return base::Json::write(json_).value_or(std::string());
 }

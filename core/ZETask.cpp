@@ -9,6 +9,7 @@
 #include "core/ZETaskArgCoding.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ bool setHook(F Hooks::*member, F value) {
 // The integer reading of a stored number: text is read like the platform's
 // longLongValue (leading spaces and sign, digits, saturating; anything else 0).
 std::int64_t storedInteger(const base::Value& v) {
-  if (v.isString()) {
-    return std::strtoll(v.stringValue().c_str(), nullptr, 10);
-  }
+  if (v.isString()) return base::toInt64(v.stringValue());
   return v.isNumber() ? v.intValue() : 0;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 #include "platform/ui/StatusBarOverlay.h"
 
 namespace {
@@ -56,11 +57,9 @@ std::string formatTime(double seconds) {
 
 // The integer reading of a status text ("3" -> 3; anything unreadable -> -1).
 int statusFromText(const base::Value& v) {
-  if (!v.isString() || v.stringValue().empty()) return -1;
-  char* end = nullptr;
-  long n = std::strtol(v.stringValue().c_str(), &end, 10);
-  if (end == v.stringValue().c_str() || n < INT32_MIN || n > INT32_MAX) return -1;
-  return static_cast<int>(n);
+  auto n = v.isString() ? base::parseInt64(v.stringValue()) : std::nullopt;
+  if (!n || *n < INT32_MIN || *n > INT32_MAX) return -1;
+  return static_cast<int>(*n);
 }
 
 base::Error queueError(int code, std::string message) {

@@ -30,8 +30,8 @@ inline constexpr int kTruncateTail = 4;
 struct TextStyle {
   gfx::Font font;
   gfx::Color color;
-  std::optional<gfx::Color> shadow;
-  gfx::Size shadowOffset;
+  std::optional<gfx::Color> shadow{};
+  gfx::Size shadowOffset{};
   int lineBreak = 0;  // 0: the builder's default
 };
 

@@ -1,6 +1,7 @@
 #include "feed/ZAFeedImageView.h"
 
 #include "core/ZEWebImageManager.h"
+#include "platform/base/Url.h"
 #include "platform/ui/ImageCache.h"
 
 ZAFeedImageView::ZAFeedImageView() : ZAFeedImageView(gfx::Rect()) {}
@@ -39,9 +40,7 @@ ZAFeedImageView::ZAFeedImageView(const gfx::Rect& frame) : ui::Control(frame) {
 
 ZAFeedImageView::~ZAFeedImageView() { ZEWebImageManager::sharedInstance().cancelForDelegate(this); }
 
-bool ZAFeedImageView::isWebAddress(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool ZAFeedImageView::isWebAddress(const std::string& url) { return base::isHttpUrl(url); }
 
 void ZAFeedImageView::setImage(const gfx::Image& image) {
   if (image.isNull())

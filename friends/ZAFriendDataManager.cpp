@@ -14,7 +14,7 @@ constexpr const char* kUserInfoCategory = "ZAUserInfoData";
 
 std::int64_t signedInUid() {
   std::string uid = ZEBaseData::currentUserId();
-  return uid.empty() ? 0 : std::strtoll(uid.c_str(), nullptr, 10);
+  return base::toInt64(uid);
 }
 
 }  // namespace

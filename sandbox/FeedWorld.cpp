@@ -402,7 +402,7 @@ bool FeedWorld::seed(SandboxDatabase& db) {
       else
         item->set("ctime", static_cast<long long>(ctime));
       item->set("stime", timeLabel(index));
-      rows.push_back({0, kDemo, ctime, base::Json::write(Value(item)).valueOr("{}")});
+      rows.push_back({0, kDemo, ctime, base::Json::write(Value(item)).value_or("{}")});
       ++index;
     }
   return db.addFeedItems(rows);
@@ -437,7 +437,7 @@ bool FeedWorld::recordPosted(SandboxDatabase& db, const RecordRow& record, std::
   for (std::int64_t owner : owners) {
     std::int64_t ctime = std::max(now, db.newestFeedTime(owner) + 1);
     item->set("ctime", static_cast<long long>(ctime));
-    rows.push_back({0, owner, ctime, base::Json::write(Value(item)).valueOr("{}")});
+    rows.push_back({0, owner, ctime, base::Json::write(Value(item)).value_or("{}")});
   }
   return db.addFeedItems(rows);
 }

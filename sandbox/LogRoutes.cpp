@@ -21,14 +21,14 @@ std::string textOf(const base::Dictionary& entry, const char* key) {
 
 void LogRoutes::install(SandboxServer& server) {
   server.addUnsignedInnerRoute(kStatLogMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
-    base::Value batch = base::Json::parse(call.arg("statjson")).valueOr({});
+    base::Value batch = base::Json::parse(call.arg("statjson")).value_or({});
     if (!batch.isArray()) return SandboxServer::errorAnswer(1, "statjson 不是日志数组");
     std::vector<StatEntryRow> rows;
     for (const auto& item : *batch.arrayValue()) {
       if (!item.isDictionary()) return SandboxServer::errorAnswer(1, "statjson 不是日志数组");
       const auto& entry = *item.dictionaryValue();
       rows.push_back({0, textOf(entry, "logtype"), textOf(entry, "ctime"), textOf(entry, "action"),
-                      textOf(entry, "actionvalue"), base::Json::write(item).valueOr("{}")});
+                      textOf(entry, "actionvalue"), base::Json::write(item).value_or("{}")});
     }
     if (!db.addStatBatch(rows)) return SandboxServer::errorAnswer(1, "保存失败");
     return ok();

@@ -105,7 +105,7 @@ base::Value SandboxServer::errorAnswer(long long code, const std::string& messag
 }
 
 std::string SandboxServer::toJson(const base::Value& value) {
-  return base::Json::write(value).valueOr(R"({"ret":0,"error":"1:internal error"})");
+  return base::Json::write(value).value_or(R"({"ret":0,"error":"1:internal error"})");
 }
 
 std::string SandboxServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }

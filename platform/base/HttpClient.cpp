@@ -12,6 +12,7 @@
 #include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/Url.h"
 
 namespace base {
 
@@ -245,13 +246,7 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     bool ok = easy != nullptr;
     auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(easy, o, v) == CURLE_OK; };
     set(CURLOPT_URL, request->url().c_str());
-    CURLU* parsed = curl_url();
-    bool validUrl = curl_url_set(parsed, CURLUPART_URL, request->url().c_str(), 0) == CURLUE_OK;
-    char* scheme = nullptr;
-    if (validUrl && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
-      validUrl = std::string(scheme) == "http" || std::string(scheme) == "https";
-    curl_free(scheme);
-    curl_url_cleanup(parsed);
+    bool validUrl = isHttpUrl(request->url());
     if (!ok || !validUrl) {
       if (request->claimFinish()) {
         request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kUnableToCreateRequest,

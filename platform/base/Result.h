@@ -8,6 +8,9 @@
 // is "there is nothing" returns std::optional<T> (a Value answer uses its absent
 // state), and one that only succeeds or not returns bool. Each is [[nodiscard]];
 // none reports through an out-parameter.
+//
+// The interface is that of C++23's std::expected, which can replace it once the
+// compilers in use have it.
 
 #include <optional>
 #include <utility>
@@ -23,8 +26,9 @@ class [[nodiscard]] Result {
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
+  bool has_value() const { return state_.index() == 0; }
+  bool ok() const { return has_value(); }
+  explicit operator bool() const { return has_value(); }
 
   // The value; only when ok().
   T& value() & { return std::get<0>(state_); }
@@ -36,8 +40,8 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value(); }
 
   // The value, or `fallback` when the call failed.
-  T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
-  T valueOr(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
+  T value_or(T fallback) const& { return ok() ? value() : std::move(fallback); }
+  T value_or(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
 
   // The error; only when !ok().
   const Error& error() const { return std::get<1>(state_); }
@@ -52,8 +56,9 @@ class [[nodiscard]] Result<void> {
   Result() = default;
   Result(Error error) : error_(std::move(error)) {}
 
-  bool ok() const { return !error_; }
-  explicit operator bool() const { return ok(); }
+  bool has_value() const { return !error_; }
+  bool ok() const { return has_value(); }
+  explicit operator bool() const { return has_value(); }
   // The error; only when !ok().
   const Error& error() const { return *error_; }
 

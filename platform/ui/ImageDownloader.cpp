@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/Url.h"
 #include "platform/ui/ImageCache.h"
 
 namespace ui {
@@ -45,9 +46,7 @@ base::Error downloadError(ImageDownloader::ErrorCode code, std::string message) 
   return base::Error{ImageDownloader::kErrorDomain, code, std::move(message), {}};
 }
 
-bool isNetworkURL(const std::string& url) {
-  return url.starts_with("http://") || url.starts_with("https://");
-}
+bool isNetworkURL(const std::string& url) { return base::isHttpUrl(url); }
 
 // A picture decoded (or not) from bytes, off the main thread.
 struct Decoded {

@@ -66,7 +66,9 @@ TEST_F(FeedRecordLayoutTest, BodyPiecesFollowEachOtherDownTheItem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto full = record(c.json);
-    if (c.height) EXPECT_EQ(heightOf(full), c.height);
+    if (c.height) {
+      EXPECT_EQ(heightOf(full), c.height);
+    }
     EXPECT_EQ(heightOf(record(c.json, true)), heightOf(full));
     std::vector<std::pair<std::string, std::string>> frames;
     for (const auto& p : drawn(full))
@@ -244,7 +246,9 @@ TEST_F(FeedDispatcherTest, KindsByNtypeAndName) {
     gfx::Size size = UniviewValue::size(*info, "size");
     EXPECT_EQ(size.width, 320);
     bool laidOut = size.height > 50 || info->contains("univiewInfo");
-    if (std::string(c.json) != R"({"ntype":[1]})") EXPECT_EQ(laidOut, c.laidOut);
+    if (std::string(c.json) != R"({"ntype":[1]})") {
+      EXPECT_EQ(laidOut, c.laidOut);
+    }
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 Value parseOk(std::string_view text) {
   auto v = Json::parse(text);
   EXPECT_TRUE(v.ok()) << text << ": " << (v ? "" : v.error().message);
-  return v.valueOr({});
+  return v.value_or({});
 }
 
 long long parseError(std::string_view text) {
@@ -35,7 +35,7 @@ std::string nested(std::size_t depth, std::string_view inner = "") {
   return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
 }
 
-std::string write(const Value& v) { return Json::write(v).valueOr("<failed>"); }
+std::string write(const Value& v) { return Json::write(v).value_or("<failed>"); }
 
 }  // namespace
 
@@ -216,7 +216,7 @@ TEST(JsonWrite, NumbersReadBackAsTheSameKindAndValue) {
                                Value(3.0),       Value(-0.0),   Value(0.1),       Value(1e300),
                                Value(-2.5e-300), Value(5e-324), Value(1.0 / 3),   Value(123456789.125)};
   for (const Value& v : values) {
-    Value back = Json::parse(write(v)).valueOr({});
+    Value back = Json::parse(write(v)).value_or({});
     EXPECT_EQ(back.type(), v.type()) << write(v);
     if (v.isDouble()) {
       EXPECT_EQ(back.doubleValue(), v.doubleValue()) << write(v);
@@ -234,7 +234,7 @@ TEST(JsonWrite, DocumentsRoundTripAndWriteDeterministically) {
   Value v = parseOk(text);
   std::string once = write(v);
   EXPECT_EQ(once, text);
-  EXPECT_EQ(Json::parse(once).valueOr({}), v);
+  EXPECT_EQ(Json::parse(once).value_or({}), v);
   EXPECT_EQ(write(v.deepCopy()), once);
 }
 
