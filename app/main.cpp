@@ -9,6 +9,12 @@
 //                            nothing left to send or an upload fails
 //   outbox [--retry|--clear] lists the upload queue (id, state, kind, text); --retry sends
 //                            the failed items again, --clear removes them
+//   shots --out DIR [--account ACCOUNT --password PASSWORD]
+//                            starts the whole client headless and writes one PNG per screen
+//                            of a fixed walk (signing in with the account when nobody is)
+//   list LIST_ID [--id N] [--pages N] [--png FILE]
+//                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
+//                            prints its items and renders the screen
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +28,9 @@
 #include <vector>
 
 #include "account/LoginRequest.h"
+#include "app/ListCommand.h"
+#include "app/ShotsWalk.h"
+#include "app/ZEAppStartup.h"
 #include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/UtilsOauth.h"
@@ -54,7 +63,11 @@ int usage() {
                "  friends                  print the signed-in user's friends (fuid, name, online)\n"
                "  post TEXT [--picture FILE] [--voice FILE]\n"
                "                           post a record through the upload queue\n"
-               "  outbox [--retry|--clear] list the upload queue; send or remove its failed items\n");
+               "  outbox [--retry|--clear] list the upload queue; send or remove its failed items\n"
+               "  shots --out DIR [--account ACCOUNT --password PASSWORD]\n"
+               "                           write a PNG of each screen of the client's walk\n"
+               "  list LIST_ID [--id N] [--pages N] [--png FILE]\n"
+               "                           open a list on a screen, print its items, render it\n");
   return 2;
 }
 
@@ -428,6 +441,25 @@ int main(int argc, char** argv) {
   }
 
   int status;
+  if (command[0] == "shots") {
+    ShotsWalk::Options options;
+    for (std::size_t i = 1; i < command.size(); ++i) {
+      if (command[i] == "--out" && i + 1 < command.size())
+        options.out = command[++i];
+      else if (command[i] == "--account" && i + 1 < command.size())
+        options.account = command[++i];
+      else if (command[i] == "--password" && i + 1 < command.size())
+        options.password = command[++i];
+      else
+        return usage();
+    }
+    if (options.out.empty()) return usage();
+    ShotsWalk walk(options);
+    status = walk.run();
+    base::Preferences::synchronizeAll();
+    return status;
+  }
+  ZEAppStartup::joinLayers();
   if (command[0] == "login" && command.size() == 3)
     status = login(command[1], command[2]);
   else if (command[0] == "friends" && command.size() == 1)
@@ -447,6 +479,25 @@ int main(int argc, char** argv) {
     std::string action = command.size() == 2 ? command[1] : "";
     if (!action.empty() && action != "--retry" && action != "--clear") return usage();
     status = outbox(action);
+  } else if (command[0] == "list" && command.size() >= 2) {
+    ListCommandOptions options;
+    options.listId = command[1];
+    for (std::size_t i = 2; i + 1 < command.size(); i += 2) {
+      const std::string& flag = command[i];
+      const std::string& value = command[i + 1];
+      if (flag == "--png") {
+        options.png = value;
+      } else if (flag == "--id" || flag == "--pages") {
+        auto n = base::parseInt64(value);
+        if (!n || *n < 0) return usage();
+        if (flag == "--id") options.dataId = *n;
+        if (flag == "--pages") options.pages = static_cast<int>(std::min<std::int64_t>(*n, 100));
+      } else {
+        return usage();
+      }
+    }
+    if (command.size() % 2 != 0) return usage();
+    status = listCommand(options);
   } else
     return usage();
 

@@ -7,7 +7,7 @@
 # classes registered by name in their own .cpp files are never dropped.
 set(TAVELO_APP_DIRS core layout frame account feed detail compose profile friends messages groups square location)
 
-set(below tavelo_ui)
+set(below tavelo_services tavelo_media)
 foreach(dir ${TAVELO_APP_DIRS})
   tavelo_library(tavelo_${dir} ${CMAKE_SOURCE_DIR}/${dir} ${below})
   set(below "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavelo_${dir}>")

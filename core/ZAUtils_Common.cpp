@@ -1,5 +1,6 @@
 #include "core/ZAUtils_Common.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +73,10 @@ int ZAUtils_Common::compareOldVersion(const std::optional<std::string>& oldVersi
   if (!oldVersion) return 0;
   auto a = split(trim(*oldVersion));
   auto b = split(trim(newVersion.value_or("")));
-  if (a.size() != b.size()) return 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    long long x = leadingNumber(a[i]), y = leadingNumber(b[i]);
+  // Part by part; a version with fewer parts reads its missing ones as 0, so
+  // "3.8" is older than "3.8.8" and the same as "3.8.0".
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    long long x = i < a.size() ? leadingNumber(a[i]) : 0, y = i < b.size() ? leadingNumber(b[i]) : 0;
     if (x != y) return y > x ? -1 : 1;
   }
   return 0;

@@ -17,7 +17,8 @@ class ZAUtils_Common {
   // 0 not reachable, 1 mobile data, 2 Wi-Fi (no memo).
   int NetworkStatus() const;
   bool promptedNetworkError() { return !isNetworkAvailable(); }
-  // -1 when the new version is larger, 1 when the old one is, 0 when equal or not comparable.
+  // -1 when the new version is larger, 1 when the old one is, 0 when they are equal or
+  // there is no old version. Missing parts count as 0.
   static int compareOldVersion(const std::optional<std::string>& oldVersion,
                                const std::optional<std::string>& newVersion);
   // Ends the process with the reason (an uncaught "killme" error).

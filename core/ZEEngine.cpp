@@ -10,6 +10,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZERequestBuilder.h"
+#include "core/ZEStretchableImageCache.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
@@ -36,8 +37,6 @@ std::function<std::string(const std::string&)>& innerPathCompleter() {
   static base::Singleton<std::function<std::string(const std::string&)>> c;
   return *c;
 }
-
-[[maybe_unused]] const bool kSessionInstalled = (ZEEngine::installSessionProviders(), true);
 
 }  // namespace
 
@@ -257,6 +256,7 @@ void ZEEngine::notifyRequestAdded(const std::shared_ptr<ZETask>& task) {
 void ZEEngine::didReceiveMemoryWarning() {
   ZEDataManager::sharedInstance().didReceiveMemoryWarning();
   unloadNoUsedData();
+  ZEStretchableImageCache::sharedInstance().unloadAllCachedImages();
   base::RunLoop::main().post([this] { removeDataObserver(nullptr); });
 }
 

@@ -71,8 +71,8 @@ class ZEEngine {
   // queue installs this when it loads.
   static bool setUploadQueueObserverProvider(std::function<ZEDataObserverRef()> provider);
   // Connects the task layer to the engine and the registry, and points the
-  // caches' user id and the inner-path completion at ZAConfigs (done at load;
-  // tests that replaced them call it again).
+  // caches' user id and the inner-path completion at ZAConfigs. Start-up calls
+  // it; so do tests that replaced them.
   static void installSessionProviders();
 
   static ZEEngine& sharedInstance();

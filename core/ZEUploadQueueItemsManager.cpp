@@ -47,8 +47,6 @@ base::SharedSlot<ZEUploadQueueItemsManager>& instanceSlot() {
   return *slot;
 }
 
-[[maybe_unused]] const bool kHandlersInstalled = (ZEUploadQueueItemsManager::installHandlers(), true);
-
 std::string formatTime(double seconds) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%f", seconds);
@@ -211,8 +209,7 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     base::RunLoop::main().post([self, task, ownerUid, generation, done, error] {
       // Whatever the category kept beside the task goes too.
       if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
-      // A reset meanwhile (sign-out) removed the queue's folder under the writer: the
-      // task was discarded by the reset, whichever step noticed it first.
+      // A reset in between took the folder away: the task was discarded, not refused.
       if (generation != self->generation_) {
         if (done)
           done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());

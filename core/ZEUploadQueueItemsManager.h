@@ -65,7 +65,7 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   // Drops the shared instance (tests; the process normally keeps it to the end).
   static void purgeSharedInstance();
   // Points ZETask::addToUploadQueue at addTask and lets the engine make the queue an
-  // observer of upload categories (done at load; tests that replaced them call it).
+  // observer of upload categories. Start-up calls it; so do tests that replaced them.
   static void installHandlers();
 
   // ---- Queueing and retries (main thread) ----

@@ -162,8 +162,9 @@ std::string DynamicData::displayTextOfContent(std::string_view content) {
 void DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
   // Ids first: the announcements may reach code that touches the store.
   std::vector<std::int64_t> patched;
-  for (const auto& [key, value] : *dataDict()) {
-    if (key.empty() || key.find_first_not_of("-0123456789") != std::string::npos) continue;  // cursors
+  for (const auto& [name, value] : *dataDict()) {
+    std::string_view key = name;
+    if (key.empty() || key.find_first_not_of("-0123456789") != std::string_view::npos) continue;  // cursors
     ZEJson list = ZEJson::jsonWithObject(value).getJsonForKey(kListKey);
     if (!list.json().isArray()) continue;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(list.count()); ++i) {

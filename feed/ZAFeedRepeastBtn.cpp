@@ -31,7 +31,7 @@ ZAFeedRepeastBtn::ZAFeedRepeastBtn() : ZAFeedRepeastBtn(gfx::Rect()) {}
 ZAFeedRepeastBtn::ZAFeedRepeastBtn(const gfx::Rect& frame) : ui::Control(frame) {
   setBackgroundColor(gfx::Color::clear());
   typeIconImage_ = FeedElements::bundleImage(iconOf(type_));
-  digestImgView_ = std::make_shared<ZAFeedImageView>(gfx::Rect(40, 31, 79, 58));
+  digestImgView_ = std::make_shared<ZACommonImageView>(gfx::Rect(40, 31, 79, 58));
   digestImgView_->setUserInteractionEnabled(false);
   digestImgView_->setHidden(true);
   addSubview(digestImgView_);

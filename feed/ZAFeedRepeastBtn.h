@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/ZEJson.h"
-#include "feed/ZAFeedImageView.h"
+#include "frame/ZACommonImageView.h"
 #include "layout/UniviewProtocols.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -30,7 +30,7 @@ class ZAFeedRepeastBtn : public ui::Control, public UnivewViewRevoke, public Uni
   const std::optional<std::string>& digestImgUrl() const { return digestImgUrl_; }
   const gfx::Rect& digestTxtRect() const { return digestTxtRect_; }
   int type() const { return type_; }
-  const ZAFeedImageView& digestImgView() const { return *digestImgView_; }
+  const ZACommonImageView& digestImgView() const { return *digestImgView_; }
 
   void setParam(base::Value param) { param_ = std::move(param); }
   void setTouchDelegate(TouchHandler handler) override { handler_ = std::move(handler); }
@@ -53,7 +53,7 @@ class ZAFeedRepeastBtn : public ui::Control, public UnivewViewRevoke, public Uni
   gfx::Rect digestTxtRect_;
   int type_ = 10;
   gfx::Image typeIconImage_;
-  std::shared_ptr<ZAFeedImageView> digestImgView_;
+  std::shared_ptr<ZACommonImageView> digestImgView_;
   base::Value param_;
   TouchHandler handler_;
 };

@@ -5,9 +5,10 @@
 ZAFeedVideoImageView::ZAFeedVideoImageView() : ZAFeedVideoImageView(gfx::Rect()) {}
 
 ZAFeedVideoImageView::ZAFeedVideoImageView(const gfx::Rect& frame) : ZAFeedImageView(frame) {
-  touchMask().setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.36));
-  touchMask().setHidden(false);
-  touchMask().setUserInteractionEnabled(false);
+  // Always darkened, whether pressed or not.
+  touchMaskView().setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.36));
+  touchMaskView().setHidden(false);
+  touchMaskView().setUserInteractionEnabled(false);
   playIconView_ =
       std::make_shared<ui::ImageView>(FeedElements::bundleImage("global_btn_video@2x.png"),
                                       FeedElements::bundleImage("global_btn_video_pressed@2x.png"));

@@ -16,7 +16,8 @@ void ZAWebImageView::setImageUrl(const std::string& url) {
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
   std::optional<gfx::Image> cached =
       url.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(url);
-  if (isWebAddress(url) && !cached) startLoading(url);
+  if (isWebAddress(url) && !cached)
+    ZEWebImageManager::sharedInstance().downloadWithURL(url, bounds().width(), 2, delegateRef());
   setImage(cached ? *cached : gfx::Image());
   addGifTag();
 }
@@ -24,7 +25,7 @@ void ZAWebImageView::setImageUrl(const std::string& url) {
 void ZAWebImageView::imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                               const ui::ImageDownloadResult& result) {
   if (result.url != url_) return;
-  ZAFeedImageView::imageDownloaderDidFinish(downloader, result);
+  ZACommonImageView::imageDownloaderDidFinish(downloader, result);
   addGifTag();
 }
 

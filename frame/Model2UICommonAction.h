@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
 
 namespace ui {
 class ViewController;
@@ -40,6 +41,8 @@ class ZAPhotoDetailShowing {
  public:
   virtual ~ZAPhotoDetailShowing() = default;
   virtual void showPhoto(const std::string& url) = 0;
+  // The picture itself, full screen (a composer's attached picture).
+  virtual void showPhotoWithImage(const gfx::Image& /*image*/) {}
 };
 
 class Model2UICommonAction {

@@ -33,8 +33,9 @@ class ZACommonImageView : public ui::Control,
   // under it, and nothing else.
   void setImageUrl(const std::string& url, const gfx::Image& defaultImage);
   void setImageUrl(const std::string& url, const gfx::Image& defaultImage, const gfx::Image& failedImage);
-  void setImage(const gfx::Image& image);
-  void setImage(const WYImage::Picture& picture);
+  // Subclasses that show more than the picture (a spinner) follow every change here.
+  virtual void setImage(const gfx::Image& image);
+  virtual void setImage(const WYImage::Picture& picture);
   void hideImageCoverFrame() { imageCoverFrame_->setHidden(true); }
 
   ui::ImageView& mainImageView() { return *mainImageView_; }
@@ -68,11 +69,14 @@ class ZACommonImageView : public ui::Control,
   // Web addresses load; any other text never does.
   static bool isWebAddress(const std::string& url);
 
+ protected:
+  ui::View& touchMaskView() { return *touchMask_; }
+  std::shared_ptr<ui::ImageDownloaderDelegate> delegateRef();
+
  private:
   void initilize();
   void cliced();
   void followWindow();
-  std::shared_ptr<ui::ImageDownloaderDelegate> delegateRef();
 
   std::shared_ptr<ui::ImageView> mainImageView_;
   std::shared_ptr<ui::ImageView> imageCoverFrame_;

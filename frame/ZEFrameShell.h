@@ -6,6 +6,9 @@
 // "nothing there".
 
 #include <memory>
+#include <string>
+
+#include "platform/base/Value.h"
 
 namespace ui {
 class View;
@@ -30,6 +33,8 @@ class ZEFrameShell {
   // The view into which the floating create menu goes.
   virtual std::shared_ptr<ui::View> sidePanelView() const { return {}; }
   virtual void showLeftNaviationController() {}
+  // Replaces the main screen: the main stack is emptied and the widget pushed.
+  virtual void pushMainWidget(const std::string& /*uuid*/, const base::Value& /*data*/) {}
   // The centre container, over which application-wide screens (the outbox) are presented.
   virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
 

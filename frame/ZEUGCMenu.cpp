@@ -23,6 +23,9 @@ void show() {
 void setHide(bool hide, bool animated) {
   if (auto m = ZEUGCMenu::sharedInstance()) m->setHide(hide, animated);
 }
+void setDelayHide() {
+  if (auto m = ZEUGCMenu::sharedInstance()) m->setDelayHide();
+}
 float getMenuAlpha() {
   auto m = ZEUGCMenu::sharedInstance();
   return m ? m->getMenuAlpha() : 0.0f;

@@ -29,5 +29,6 @@ class ZEUGCMenu : public base::Object {
 namespace ugc_menu {
 void show();
 void setHide(bool hide, bool animated);
+void setDelayHide();
 float getMenuAlpha();
 }  // namespace ugc_menu

@@ -149,7 +149,10 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
        exec("CREATE INDEX IF NOT EXISTS feed_by_owner ON feed_items (owner, ctime DESC, id DESC);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS instant_lines ("
-           " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);");
+           " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS install_pings ("
+           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -376,6 +379,23 @@ std::vector<InstantLineRow> SandboxDatabase::instantLines() {
   std::vector<InstantLineRow> out;
   Statement s(db_, "SELECT key, uid, objid FROM instant_lines ORDER BY id");
   while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
+}
+
+bool SandboxDatabase::addInstallPing(const InstallPingRow& ping) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO install_pings (udid, devicename) VALUES (?1, ?2)");
+  s.bind(1, ping.udid);
+  if (ping.devicename) s.bind(2, *ping.devicename);
+  return s.run();
+}
+
+std::vector<InstallPingRow> SandboxDatabase::installPings() {
+  std::lock_guard lock(mutex_);
+  std::vector<InstallPingRow> out;
+  Statement s(db_, "SELECT udid, devicename IS NOT NULL, devicename FROM install_pings ORDER BY id");
+  while (s.step())
+    out.push_back({s.text(0), s.integer(1) ? std::optional<std::string>(s.text(2)) : std::nullopt});
   return out;
 }
 

@@ -61,6 +61,12 @@ struct InstantLineRow {
   std::string objid;
 };
 
+// One install ping of the client: its device id, and the device name when one was sent.
+struct InstallPingRow {
+  std::string udid;
+  std::optional<std::string> devicename;
+};
+
 // One photo uploaded to an album.
 struct PhotoRow {
   std::int64_t id = 0;
@@ -138,6 +144,8 @@ class SandboxDatabase {
   std::optional<std::int64_t> addStatBatch(const std::vector<StatEntryRow>& entries);
   std::vector<StatEntryRow> statEntries();
   bool addInstantLine(const InstantLineRow& line);
+  bool addInstallPing(const InstallPingRow& ping);
+  std::vector<InstallPingRow> installPings();
   std::vector<InstantLineRow> instantLines();
 
  private:

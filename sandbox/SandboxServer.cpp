@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <random>
@@ -18,6 +19,8 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/ShellRoutes.h"
+#include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
 
@@ -76,6 +79,10 @@ struct SandboxServer::Impl {
   std::map<std::string, InnerHandler> unsignedRoutes;
   std::atomic<int> rejected{0};
   std::unique_ptr<OAuthVerifier> verifier;
+
+  std::mutex stoppingMutex;
+  std::condition_variable stoppingChanged;
+  bool stopping = false;
 
   std::mutex faultsMutex;
   Faults faults;
@@ -329,6 +336,8 @@ bool SandboxServer::open(std::string* error) {
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
+  ShellRoutes::install(*this);
+  WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   Pictures::install(*this);
   return true;
@@ -359,7 +368,26 @@ bool SandboxServer::run(const std::string& host, int port, const std::function<v
   return http.listen_after_bind();
 }
 
+void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) {
+  impl_->http.Get(path, [handler = std::move(handler)](const httplib::Request&, httplib::Response& res) {
+    WebAnswer answer = handler();
+    res.status = answer.status;
+    if (!answer.location.empty()) res.set_header("Location", answer.location);
+    res.set_content(answer.body, answer.contentType);
+  });
+}
+
+void SandboxServer::holdUnlessStopping(std::chrono::milliseconds limit) {
+  std::unique_lock lock(impl_->stoppingMutex);
+  impl_->stoppingChanged.wait_for(lock, limit, [this] { return impl_->stopping; });
+}
+
 void SandboxServer::stop() {
+  {
+    std::lock_guard lock(impl_->stoppingMutex);
+    impl_->stopping = true;
+  }
+  impl_->stoppingChanged.notify_all();
   impl_->http.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }

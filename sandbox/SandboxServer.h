@@ -7,6 +7,7 @@
 // must carry a valid OAuth 1.0 signature; an invalid one gets the token-error
 // answer. Tests start it in-process on a free loopback port.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,14 @@ using InnerHandler = std::function<base::Value(const InnerCall&, SandboxDatabase
 using PageHandler = std::function<base::Value(const std::vector<std::pair<std::string, std::string>>& query,
                                               SandboxDatabase&)>;
 
+// A page of the web site for web views, answered as it stands.
+struct WebAnswer {
+  int status = 200;
+  std::string contentType = "text/html; charset=utf-8";
+  std::string body;
+  std::string location;  // for redirects
+};
+using WebPageHandler = std::function<WebAnswer()>;
 // Bytes for a GET of the web site (pictures): content type and body.
 struct BinaryAnswer {
   std::string contentType;
@@ -100,6 +109,10 @@ class SandboxServer {
   void addUnsignedInnerRoute(const std::string& key, InnerHandler handler);
   // A GET page of the web site on the same port; add pages before start().
   void addPage(const std::string& path, PageHandler handler);
+  // A GET web page (HTML, redirects); add pages before start().
+  void addWebPage(const std::string& path, WebPageHandler handler);
+  // For pages that hang: waits up to `limit` unless the server stops meanwhile.
+  void holdUnlessStopping(std::chrono::milliseconds limit);
   // A GET answering bytes; the path is a regular expression. Add before start().
   void addBinaryPage(const std::string& pathPattern, BinaryHandler handler);
   SandboxDatabase& database() { return db_; }

@@ -7,6 +7,7 @@
 // can live on that loop too; it runs between transfers, so it must be short.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,6 +38,8 @@ class HttpClient {
   HttpClient();
   void threadMain();
   void stop();
+  // Fails the transfers idle past their time-out; answers how long until the next may be.
+  std::chrono::steady_clock::duration failIdleTransfers();
 
   std::unique_ptr<Impl> impl_;
   std::thread thread_;

@@ -28,6 +28,12 @@ void keep(UsageReport::Report report) {
 
 }  // namespace
 
+void UsageReport::start(const std::string& appKey, int reportPolicy, const std::string& channel) {
+  keep({Kind::Start, appKey, Dictionary::make({{"policy", reportPolicy}, {"channel", channel}}), {}});
+}
+
+void UsageReport::updateOnlineConfig() { keep({Kind::UpdateOnlineConfig, {}, nullptr, {}}); }
+
 void UsageReport::event(const std::string& name, const DictionaryRef& attributes) {
   // The caller may go on changing its dictionary; the report keeps what was sent.
   auto copy = attributes ? Value(attributes).deepCopy(false).dictionaryValue() : Dictionary::make();

@@ -178,7 +178,9 @@ void Animation::setDelegate(std::weak_ptr<AnimationDelegate> delegate) {
 
 void Animation::commit() {
   if (openGroups().empty()) return;
-  commitGroup(openGroups().back());
+  // A copy: committing takes the group off the list, which may hold its last reference.
+  auto group = openGroups().back();
+  commitGroup(group);
 }
 
 void Animation::setEnabled(bool enabled) { enabledFlag() = enabled; }

@@ -43,7 +43,11 @@ bool Application::openURL(const std::string& url) {
   return true;
 }
 
-void Application::setStatusBarHidden(bool hidden, bool) { statusBarHidden_ = hidden; }
+void Application::setStatusBarHidden(bool hidden, bool) {
+  if (hidden == statusBarHidden_) return;
+  statusBarHidden_ = hidden;
+  post(kStatusBarHiddenDidChange);
+}
 
 void Application::setStatusBarStyle(StatusBarStyle style, bool) { statusBarStyle_ = style; }
 

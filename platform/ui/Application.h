@@ -26,6 +26,8 @@ class Application {
   static constexpr const char* kDidBecomeActive = "ApplicationDidBecomeActive";
   static constexpr const char* kWillTerminate = "ApplicationWillTerminate";
   static constexpr const char* kDidReceiveMemoryWarning = "ApplicationDidReceiveMemoryWarning";
+  // Posted when the status bar is hidden or shown.
+  static constexpr const char* kStatusBarHiddenDidChange = "ApplicationStatusBarHiddenDidChange";
 
   static Application& shared();
 
@@ -41,6 +43,12 @@ class Application {
   // Records the URL; answers NO for an empty one.
   bool openURL(const std::string& url);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+  // --- Remote notifications ---
+  // No push service runs here: the request (badge 1, sound 2, alert 4) is kept and
+  // never answered, as on a phone where the service cannot be reached.
+  void registerForRemoteNotifications(int types) { remoteNotificationTypes_ = types; }
+  int remoteNotificationTypes() const { return remoteNotificationTypes_; }
 
   // --- System chrome ---
   long iconBadgeNumber() const { return iconBadgeNumber_; }
@@ -77,6 +85,7 @@ class Application {
   bool statusBarHidden_ = false;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool networkActivity_ = false;
+  int remoteNotificationTypes_ = 0;
   State state_ = State::Active;
 };
 

@@ -18,6 +18,7 @@ TEST(ZAUtilsCommon, CompareOldVersion) {
   const Case cases[] = {
       {"1.2.10", "1.2.9", 1},   {"1.2", "1.2.0", 0}, {"3.8.8\n", "3.8.9", -1}, {"3.8.8", "3.8.8", 0},
       {std::nullopt, "1.0", 0}, {"2.x", "2.1", -1},  {"10.0", "9.99", 1},      {" 1.0 ", "1.0", 0},
+      {"3.8", "3.8.8", -1},     {"3.8.8", "3.8", 1}, {"3.8.0.1", "3.8", 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ZAUtils_Common::compareOldVersion(c.oldV, c.newV), c.expected) << c.oldV.value_or("nil");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "core/ZEDataManager.h"
 #include "feed/DynamicData.h"
 #include "feed/ZADynamicCheckNewManager.h"
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
 #include "platform/base/ManualClock.h"
@@ -43,6 +45,17 @@ std::string rurl(const std::shared_ptr<ZETask>& task) {
 }
 
 ZEJson parse(const std::string& json) { return ZEJson::jsonWithJsonString(json); }
+
+// The feed data with a note of the threads its merges ran on.
+class ThreadNotingFeedData : public DynamicData {
+ public:
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override {
+    (base::RunLoop::isMainThread() ? mainMerges : otherMerges)++;
+    return DynamicData::processJson(json, task);
+  }
+  static inline std::atomic<int> mainMerges{0}, otherMerges{0};
+};
+TAVELO_REGISTER_CLASS(ThreadNotingFeedData);
 
 class FeedDataTest : public EngineSandboxTest {
  protected:
@@ -127,6 +140,18 @@ TEST_F(FeedDataTest, RefreshAnswersAreCachedAndNextPagesAreNot) {
   auto text = base::FileUtil::readFile(file);
   ASSERT_TRUE(text) << file;
   EXPECT_EQ(parse(*text).getJsonForKey("news").count(), 20u);
+}
+
+TEST_F(FeedDataTest, AnswersAreMergedOnTheMainThread) {
+  auto task = pageTask(0, 0);
+  task->setDataCategory(CategoryName::constant("ThreadNotingFeedData"));
+  auto observer = std::make_shared<RecordingObserver>();
+  ZEEngine::sharedInstance().addDataObserver(observer, "ThreadNotingFeedData");
+  ZEEngine::sharedInstance().addTask(task);
+  ASSERT_TRUE(waitFor([&] { return observer->count("success") == 1; }));
+  ZEEngine::sharedInstance().removeDataObserver(observer);
+  EXPECT_EQ(ThreadNotingFeedData::mainMerges, 1);
+  EXPECT_EQ(ThreadNotingFeedData::otherMerges, 0);
 }
 
 TEST_F(FeedDataTest, MergeRulesByRequestKind) {

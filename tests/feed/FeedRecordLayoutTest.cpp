@@ -304,3 +304,43 @@ TEST_F(FeedDispatcherTest, AvatarOfTheAuthorOrOfTheGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+using feed_test::FeedLayoutTest;
+
+// Items the server should never send still give a row: the kind's layout with its
+// defaults, or the author's avatar alone.
+TEST_F(FeedLayoutTest, HostileItemsGiveARowAndNeverFail) {
+  const char* items[] = {
+      R"({"ntype":1,"imglist":[{"width":0,"height":-5},{"width":-1},{"width":"x","height":[]}]})",
+      R"({"ntype":1,"imglist":[{"width":1,"height":1e300}]})",
+      R"({"ntype":1018,"cnum":2147483647,"comments":"x","images":{"0":1},"video":7,"sub_info":[]})",
+      R"({"ntype":1018,"ntypename":"audio","intro":[{"t":5,"c":"not a clip"}],"audio":"x"})",
+      R"({"ntype":88,"ntypename":"topicnews","glist":5,"zan":"abc","imglist":[1],"comments":[null,7]})",
+      R"({"ntype":88,"ntypename":"addgroup","glist":[null,"x",{"gid":[]}]})",
+      R"({"ntype":1088,"replist":{"a":1}})",
+      R"({"ntype":1088,"replist":[null,7,{"imglist":"x","category":[]}]})",
+      R"({"ntype":0,"ntypename":"addfriend","cuser_num":-5,"star_num":9e18,"intro":"x"})",
+      R"({"ntype":0,"ntypename":"addfriend","cuser_num":3,"star_num":3,"intro":[null,1,{"type":null}]})",
+      R"({"ntype":0,"ntypename":"birthdaynotice","birthlist":[1,2,3,4,5,6,7]})",
+      R"({"ntype":0,"ntypename":"updatelogo","imglist":[]})",
+      R"({"ntype":1192,"title":"x","imglist":"y","thumbnail":5})",
+      R"({"ntype":1002,"recvusers":[1,2,3],"sub_giftlist":[{"gicon":7}]})",
+      R"({"ntype":1242,"ntypename":"1","imglist":{}})",
+      R"({"ntype":-1,"fuid":"-7"})",
+      R"({"ntype":9223372036854775807})",
+  };
+  for (const char* json : items) {
+    SCOPED_TRACE(json);
+    for (bool onlyHeight : {true, false}) {
+      auto info = ZAFeedModel2UI::layoutItem(item(json), {}, 320, onlyHeight);
+      gfx::Size size = UniviewValue::size(*info, "size");
+      EXPECT_EQ(size.width, 320);
+      EXPECT_GE(size.height, 50);
+      EXPECT_LT(size.height, 5000);
+    }
+  }
+}
+
+}  // namespace

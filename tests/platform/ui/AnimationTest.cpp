@@ -120,6 +120,18 @@ TEST_F(AnimationTest, NamedAnimationsTellTheirDelegate) {
   view_->setAlpha(1);
   Animation::commit();
   advance(1);
+
+  // A page curl that only hides a view animates no property: the list of open
+  // animations holds the group's last reference while it is committed.
+  delegate->calls.clear();
+  Animation::begin("curl", std::string("c"));
+  Animation::setTransition(AnimationTransition::CurlUp, view_.get());
+  Animation::setDuration(0.8);
+  Animation::setDelegate(delegate);
+  view_->setHidden(true);
+  Animation::commit();
+  advance(0.8);
+  EXPECT_EQ(delegate->calls.back(), "stop curl yes c");
 }
 
 TEST_F(AnimationTest, EmptyAnimationsStillWaitAndDisabledAnimationsApplyAtOnce) {

@@ -1,0 +1,258 @@
+#include "app/ShotsWalk.h"
+
+#include <cstdio>
+
+#include "account/LoginRequest.h"
+#include "app/ListCommand.h"
+#include "app/ZAMotionWindow.h"
+#include "app/ZEAppStartup.h"
+#include "core/ZAConfigs.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEEngine.h"
+#include "frame/QVSidePanelController.h"
+#include "frame/Widget.h"
+#include "frame/ZEDashboardViewController.h"
+#include "frame/ZENavigationController.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
+#include "platform/ui/ImageDownloader.h"
+#include "platform/ui/Renderer.h"
+
+// The fixed path. Later screens add their line here (see ShotsWalk.h).
+const std::vector<ShotStep>& ShotsWalk::steps() {
+  static const std::vector<ShotStep> kSteps = {
+      {"login-cover", ShotStep::kSignedOut, nullptr},
+      {"", ShotStep::kSignedOut,
+       [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
+      {"home", ShotStep::kSignedIn, nullptr},
+      {"home-menu-open", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         w.shell().showLeftNaviationController();
+         return ShotStep::kShoot;
+       }},
+      {"home-menu-closed", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         w.restAtCentre();
+         return ShotStep::kShoot;
+       }},
+      // The home feed's list on a screen of its own, with its pictures.
+      {"feed-list", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         auto uid = ZAConfigs::sharedInstance().uid();
+         if (!stack || !uid) return ShotStep::kStop;
+         w.restAtCentre();
+         stack->pushViewController(
+             makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)), false,
+             ZENavigationController::TransitionType::FromLeft);
+         return ShotStep::kShoot;
+       }},
+      {"", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         stack->popWidget(stack->currentWidget().get(), false);
+         return ShotStep::kShoot;
+       }},
+      // The menu's destinations, each opened from its row.
+      ShotStep::menuRow("repastes", 1),
+      ShotStep::menuRow("gifts", 2),
+      ShotStep::menuRow("groups", 3),
+      ShotStep::menuRow("fortune", 4),
+      ShotStep::menuRow("messages", 5),
+      ShotStep::menuRow("friends", 6),
+      ShotStep::menuRow("apps", 7),
+      ShotStep::main("settings", "ZASystemSettingController"),
+  };
+  return kSteps;
+}
+
+namespace {
+
+bool registered(const std::string& uuid) { return ZENavigationController::widgetInfo(uuid) != nullptr; }
+
+std::string topUuid(const ZENavigationController& stack) {
+  auto top = stack.currentWidget();
+  return top ? top->uuid() : std::string();
+}
+
+}  // namespace
+
+ShotStep ShotStep::main(std::string name, std::string uuid, base::Value data) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, uuid, data](ShotsWalk& w) {
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            w.shell().pushMainWidget(uuid, data);
+            w.settle();
+            if (topUuid(*w.shell().mainNavigationController()) != uuid)
+              return w.skip(step, uuid + " did not open");
+            return kShoot;
+          }};
+}
+
+ShotStep ShotStep::push(std::string name, std::string uuid, base::Value data) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, uuid, data](ShotsWalk& w) {
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            auto& stack = *w.shell().mainNavigationController();
+            auto current = stack.currentWidget();
+            stack.pushWidget(current.get(), uuid, data, false);
+            w.settle();
+            if (topUuid(stack) != uuid) return w.skip(step, uuid + " did not open");
+            return kShoot;
+          }};
+}
+
+ShotStep ShotStep::cover(std::string name, std::string uuid, base::Value data) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, uuid, data](ShotsWalk& w) {
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            w.shell().pushCoverWidget(uuid, data, false);
+            w.settle();
+            if (topUuid(*w.shell().squareNavigationController()) != uuid)
+              return w.skip(step, uuid + " did not open");
+            return kShoot;
+          }};
+}
+
+ShotStep ShotStep::menuRow(std::string name, int row) {
+  std::string step = name;
+  return {std::move(name), kSignedIn, [step, row](ShotsWalk& w) {
+            std::string uuid = ZEDashboardViewController::destination(row);
+            if (!registered(uuid)) return w.skip(step, "no screen is registered as " + uuid);
+            w.restAtCentre();
+            w.shell().showLeftNaviationController();
+            w.settle();
+            auto menu = w.shell().leftPanelController();
+            if (auto* table = menu->dashboardTableView())
+              menu->didSelectRow(*table, ui::IndexPath::forRow(row, 0));
+            w.settle();
+            if (w.shell().mainNavigationController()->getControllerStackCount() == 0)
+              return w.skip(step,
+                            "menu row " + std::to_string(row) + " opened no screen (not registered yet)");
+            return kShoot;
+          }};
+}
+
+ShotsWalk::ShotsWalk(Options options) : options_(std::move(options)) {}
+
+ZEAppDelegate& ShotsWalk::shell() { return *shell_; }
+
+bool ShotsWalk::signedIn() const { return ZAConfigs::sharedInstance().logined(); }
+
+namespace {
+bool viewsAnimating(const ui::View& view) {
+  if (view.hasAnimations()) return true;
+  for (const auto& sub : view.subviews())
+    if (viewsAnimating(*sub)) return true;
+  return false;
+}
+}  // namespace
+
+void ShotsWalk::settle(double seconds) {
+  auto& loop = base::RunLoop::main();
+  auto still = [&] { return !viewsAnimating(*shell_->window()); };
+  auto settled = [&] {
+    return still() && ui::ImageDownloader::shared().runningCount() == 0 &&
+           ZEEngine::sharedInstance().getAllRequest().empty();
+  };
+  if (auto clock = base::Clock::manual()) {
+    auto step = [&](double span, const std::function<bool()>& done) {
+      loop.runUntilIdle();
+      for (double t = 0; t < span && !done(); t += 0.05) {
+        clock->advance(0.05);
+        loop.runUntilIdle();
+      }
+    };
+    step(seconds, settled);
+    step(0.1, [] { return false; });
+    step(seconds, still);
+    return;
+  }
+  loop.runUntil(settled, seconds);
+  // Calls a few hundredths of a second later (the main screen's swap) run too.
+  loop.runUntil([] { return false; }, 0.1);
+  loop.runUntil(still, seconds);
+}
+
+void ShotsWalk::restAtCentre() {
+  auto panel = shell_->qvSidePanelController();
+  if (panel->state() == QVSidePanelController::kStateCover) {
+    panel->setCoverPanelHiddenAnimated(true, true);
+    settle();
+  }
+  if (panel->state() != QVSidePanelController::kStateCenter) {
+    panel->showCenterPanelAnimated(true);
+    settle();
+  }
+}
+
+ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& why) {
+  std::fprintf(stderr, "tavelo: shots: %s skipped: %s\n", step.c_str(), why.c_str());
+  return ShotStep::kSkip;
+}
+
+bool ShotsWalk::signIn() {
+  if (signedIn() || options_.account.empty()) return true;
+  struct Owner : LoginRequestDelegate {
+    void requestOver(int c, int, const base::DictionaryRef&) override {
+      code = c;
+      done = true;
+    }
+    int code = 0;
+    bool done = false;
+  } owner;
+  LoginRequest request;
+  request.setDelegate(&owner);
+  request.doLogin(options_.account, options_.password);
+  base::RunLoop::main().runUntil([&] { return owner.done; }, 60);
+  if (!owner.done || owner.code != 1) {
+    std::fprintf(stderr, "tavelo: shots: the sign-in as %s failed (code %d)\n", options_.account.c_str(),
+                 owner.done ? owner.code : -1);
+    return false;
+  }
+  ZAUtils_EventBus::dispatchEvent("notify_user_login");
+  shell_->animationForLogined();
+  return true;
+}
+
+bool ShotsWalk::shoot(const std::string& name) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
+  std::filesystem::path path = options_.out / (prefix + name + ".png");
+  base::Error error;
+  if (!ui::Renderer::renderToPNG(*shell_->window(), path, 2, &error)) {
+    std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(), error.message.c_str());
+    return false;
+  }
+  written_.push_back(path);
+  std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+int ShotsWalk::run() {
+  std::error_code ec;
+  std::filesystem::create_directories(options_.out, ec);
+  if (!std::filesystem::is_directory(options_.out)) {
+    std::fprintf(stderr, "tavelo: shots: cannot make the folder %s\n", options_.out.c_str());
+    return 1;
+  }
+  shell_ = ZEAppStartup::launch();
+  settle();
+  for (const auto& step : options_.steps.empty() ? steps() : options_.steps) {
+    bool in = signedIn();
+    if ((step.when == ShotStep::kSignedIn && !in) || (step.when == ShotStep::kSignedOut && in)) continue;
+    ShotStep::Outcome outcome = step.action ? step.action(*this) : ShotStep::kShoot;
+    if (outcome == ShotStep::kStop) return 1;
+    settle();
+    if (outcome == ShotStep::kSkip) continue;
+    if (!step.name.empty() && !shoot(step.name)) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,179 @@
+#include "app/ZAAppDelegate.h"
+
+#include "app/ZEAppDelegate.h"
+#include "core/ZAConfigs.h"
+#include "core/ZALogService.h"
+#include "core/ZAUtils_Common.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "core/ZEUploadQueueItemsManager.h"
+#include "feed/ZADynamicCheckNewManager.h"
+#include "frame/ZAPulledTips.h"
+#include "frame/ZAUploadStatusBarDelegate.h"
+#include "frame/ZENavigationController.h"
+#include "layout/ZAUtils_Emotional.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DateFormatter.h"
+#include "platform/base/HttpClient.h"
+#include "platform/base/Preferences.h"
+#include "platform/base/StringNumber.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/StatusBarOverlay.h"
+
+TAVELO_REGISTER_CLASS(ZAAppDelegate);
+
+namespace {
+
+std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
+
+void sendTask(const base::ObjectRef& sender, const char* category, std::int64_t id) {
+  ZETask::createWithSender(sender, category, 0, id)->addToEngine();
+}
+
+// What identifies one scheduled gift: its friends, its gift and its day.
+std::string giftSignature(const base::Dictionary& entry) {
+  std::string out;
+  for (const char* key : {"kSendGift_Str_Fuids", "kSendGift_Int64_GiftId", "UNIVIEW_USER_BIRTHDAY_DISPLAY",
+                          "kSendGift_Str_BlessMessage"}) {
+    const base::Value& v = entry.get(key);
+    out += (v.isString() ? v.stringValue() : v.description()) + '\x1f';
+  }
+  return out;
+}
+
+}  // namespace
+
+void ZAAppDelegate::onInitBefore(const base::ObjectRef&) {
+  // The network activity indicator is not driven by the HTTP client here.
+  ui::Application::shared().setNetworkActivityIndicatorVisible(false);
+  ZALogService::sharedInstance().startService();
+  ui::Application::shared().setStatusBarStyle(ui::Application::StatusBarStyle::LightContent);
+}
+
+void ZAAppDelegate::onInit(const base::ObjectRef&) {
+  ZEUploadQueueItemsManager::sharedInstance();
+  ZAUtils_Emotional::sharedInstance();
+}
+
+void ZAAppDelegate::onInitAfter(const base::ObjectRef&) {
+  checkVersion();
+  // The upload status strip.
+  auto& strip = ui::StatusBarOverlay::shared();
+  strip.setDelegate(ZAUploadStatusBarDelegate::sharedInstance());
+  strip.setProgress(1.0);
+  if (auto* window = strip.window()) window->setHidden(true);
+
+  auto& log = ZALogService::sharedInstance();
+  log.recordStartUp();
+  log.recordNetworkMode();
+  log.recordOnlineTime(true);
+  log.recordsystemVer();
+  log.recorddevice();
+  log.recordBegin();
+
+  ZENamedService::call("ZARemindManager", "checkMustBeUpdate");
+  ZENamedService::call("ZARemindManager", "startCheckRemindTask");
+
+  // One location fix with the best accuracy; the fetcher is reached by name.
+  location_ = base::ClassRegistry::createAs<ZENamedService>("ZELocation");
+  if (location_) location_->perform("refresh", base::Value("best"));
+
+  if (ZAConfigs::sharedInstance().logined()) ZENamedService::call("ZAChatServiceManager", "start");
+  ZENamedService::call("ZANoticeManager", "startNoticeAlertPerRequest");
+  ZENamedService::call("ZANoticeManager", "startNoticeLoopService");
+  ZENamedService::call("ZANoticeManager", "checkTeamNewMessage");
+  ZADynamicCheckNewManager::sharedInstance().startCheckNewDynamicLoopService();
+  ZENamedService::call("ZAFriendNumberManager", "startCheckFriendNumberState");
+  ZENamedService::call("ZACheckBirthFriendManager", "startCheckBirthFriend");
+
+  auto me = shared_from_this();
+  sendTask(me, "ZAPushSetConfigData", 0);
+  sendTask(me, "ZERecordDefaultStringData", 0);
+  sendTask(me, "ZAMyFriendListData", 0);
+  sendTask(me, "ZABirthFriendData", 0);
+  sendTask(me, "ZATeamCategoryListData", signedInUid());
+
+  ZENamedService::named("ZAUserConfigManager");
+  sendGift();
+}
+
+void ZAAppDelegate::checkVersion() {
+  auto& prefs = base::Preferences::standard();
+  const std::string current = ZAConfigs::sharedInstance().appVersionString();
+  std::string old = prefs.getString(kVersionKey);
+  if (old.empty()) {
+    prefs.set(kVersionKey, current);
+    prefs.synchronize();
+    old = current;
+  }
+  if (ZAUtils_Common::compareOldVersion(old, current) != 0) {
+    prefs.set(kVersionKey, current);
+    prefs.synchronize();
+    ZALogService::sharedInstance().recordUpgradeFrom(old, current);
+  }
+}
+
+void ZAAppDelegate::didUpdate(double, double) { stopLocating(); }
+void ZAAppDelegate::didFail() { stopLocating(); }
+
+void ZAAppDelegate::stopLocating() {
+  if (!location_) return;
+  location_->perform("stop", {});
+  location_.reset();
+}
+
+void ZAAppDelegate::onLogin(const base::ObjectRef&) {
+  auto& configs = ZAConfigs::sharedInstance();
+  configs.refreshMyUserInfoFromeServer();
+  sendTask(nullptr, "ZAMyFriendListData", signedInUid());
+  ZENamedService::call("ZAChatServiceManager", "start");
+  if (auto main = ZEAppDelegate::sharedInstance()->mainNavigationController())
+    ZAPulledTips::sharedInstance()->setDisplayParentView(main);
+}
+
+void ZAAppDelegate::onLogout(const base::ObjectRef&) {
+  ZENamedService::call("ZAChatServiceManager", "reset");
+  ZEEngine::sharedInstance().cancelNetWorkQueue(2);
+  if (auto queue = ZEUploadQueueItemsManager::existingInstance()) queue->reset();
+  if (auto* window = ui::StatusBarOverlay::shared().window()) window->setHidden(true);
+  ZENamedService::call("ZANoticeManager", "resetAllNum");
+}
+
+void ZAAppDelegate::mockDebugMemoryWarning() { ui::Application::shared().receiveMemoryWarning(); }
+
+// Every start-up of the day walks the scheduled gifts, so what went out today is
+// remembered: a gift is handed to the sender once per day, not once per start-up.
+void ZAAppDelegate::sendGift() {
+  const std::string today = ZAConfigs::formateDateToString();
+  auto& prefs = base::Preferences::standard();
+  auto gifts = prefs.getArray(kBirthdayGiftsKey);
+  if (!gifts || gifts->empty()) return;
+
+  const std::string day = base::DateFormatter("yyyy-MM-dd").format(base::Date(base::Clock::wallSeconds()));
+  auto record = prefs.getDictionary(kBirthdayGiftsSentKey);
+  auto sent = base::Array::make();
+  if (record && record->get("day").isString() && record->get("day").stringValue() == day)
+    if (const auto& kept = record->get("sent").arrayValue())
+      sent = base::Value(kept).deepCopy(true).arrayValue();
+
+  auto sender = ZENamedService::named("ZASendGiftManager");
+  if (!sender) return;
+  bool changed = false;
+  for (const auto& item : *gifts) {
+    const auto& entry = item.dictionaryValue();
+    if (!entry) continue;
+    const base::Value& birthday = entry->get("UNIVIEW_USER_BIRTHDAY_DISPLAY");
+    if (!birthday.isString() || birthday.stringValue().size() < 5) continue;
+    if (birthday.stringValue().substr(5) != today) continue;
+    base::Value signature(giftSignature(*entry));
+    if (sent->contains(signature)) continue;
+    sender->perform("startSendGift", item);
+    sent->push(signature);
+    changed = true;
+  }
+  if (!changed) return;
+  prefs.set(kBirthdayGiftsSentKey,
+            base::Value(base::Dictionary::make({{"day", day}, {"sent", base::Value(sent)}})));
+  prefs.synchronize();
+}

@@ -1,0 +1,412 @@
+#include "app/ZEAppDelegate.h"
+
+#include "app/ZAMotionWindow.h"
+#include "core/MyUserInfo.h"
+#include "core/Utils.h"
+#include "core/ZAConfigs.h"
+#include "core/ZAKitAuthorization.h"
+#include "core/ZALogService.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEEngine.h"
+#include "core/ZENamedService.h"
+#include "core/ZETask.h"
+#include "frame/QVSidePanelController.h"
+#include "frame/ZAUtils_Class.h"
+#include "frame/ZAUtils_Platform.h"
+#include "frame/ZEBaseViewController.h"
+#include "frame/ZEDashboardViewController.h"
+#include "frame/ZELoginWelcome.h"
+#include "frame/ZENavigationController.h"
+#include "frame/ZEUGCMenu.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Preferences.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
+#include "platform/base/UrlCoding.h"
+#include "platform/base/UsageReport.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BundleImages.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StatusBarOverlay.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+
+namespace {
+
+std::shared_ptr<ZEAppDelegate>& instanceSlot() {
+  static auto* slot = new std::shared_ptr<ZEAppDelegate>();
+  return *slot;
+}
+
+std::string setting(const base::DictionaryRef& settings, const char* key) {
+  const base::Value& v = settings ? settings->get(key) : base::Value();
+  return v.isString() ? v.stringValue() : std::string();
+}
+
+std::optional<services::OutsideKit::Authorization> storedAuthorization(const char* key, const char* idKey) {
+  auto stored = ZAKitAuthorization::read(key);
+  if (!stored) return std::nullopt;
+  const char* needed[] = {ZAKitAuthorization::kAccessTokenKey, ZAKitAuthorization::kExpirationDateKey, idKey};
+  for (const char* k : needed)
+    if (!stored->contains(k)) return std::nullopt;
+  auto text = [&](const char* k) {
+    const base::Value& v = stored->get(k);
+    return v.isString() ? v.stringValue() : v.description();
+  };
+  return services::OutsideKit::Authorization{text(ZAKitAuthorization::kAccessTokenKey),
+                                             text(ZAKitAuthorization::kExpirationDateKey), text(idKey)};
+}
+
+}  // namespace
+
+std::shared_ptr<ZEAppDelegate> ZEAppDelegate::sharedInstance() {
+  auto& slot = instanceSlot();
+  if (!slot) slot = std::make_shared<ZEAppDelegate>();
+  return slot;
+}
+
+void ZEAppDelegate::purgeSharedInstance() {
+  auto gone = std::move(instanceSlot());
+  instanceSlot().reset();
+  if (gone) ZEFrameShell::install(nullptr);
+}
+
+ZEAppDelegate::ZEAppDelegate() = default;
+
+ZEAppDelegate::~ZEAppDelegate() {
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
+  base::NotificationCenter::defaultCenter().removeObserver(this);
+  base::RunLoop::main().cancelCalls(this);
+}
+
+std::shared_ptr<ZEAppDelegate> ZEAppDelegate::self() {
+  return std::dynamic_pointer_cast<ZEAppDelegate>(shared_from_this());
+}
+
+base::DictionaryRef ZEAppDelegate::kitSettings() {
+  if (auto path = Utils::getFilePath("OutsideKits.plist"))
+    if (auto settings = base::PropertyList::readDictionary(*path)) return settings;
+  return base::Dictionary::make();
+}
+
+double ZEAppDelegate::contentTop() const {
+  return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ? 20 : 0;
+}
+
+gfx::Rect ZEAppDelegate::contentFrame() const {
+  gfx::Rect bounds = window_->bounds();
+  return {0, contentTop(), bounds.size.width, bounds.size.height};
+}
+
+// ---- Launch ----
+
+bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) {
+  ZEFrameShell::install(self());
+  auto settings = kitSettings();
+  // 1. The usage-report kit.
+  base::UsageReport::start(setting(settings, "UsageReportAppKey"), 0, "App Store");
+  base::UsageReport::updateOnlineConfig();
+  // 2. The plug-in, by class name.
+  delegateObject_ = ZAUtils_Class::createClassInstance(base::Value("ZAAppDelegate"));
+  delegate_ = std::dynamic_pointer_cast<ZEAppDelegateProtocel>(delegateObject_);
+  // 3.
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  ZAUtils_EventBus::addEventListener("notify_user_login", this, [weak](const base::Notification&) {
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->useDidLogin();
+  });
+  // 4.
+  auto& prefs = base::Preferences::standard();
+  prefs.set("fortune_show_alert", false);
+  prefs.synchronize();
+  // 5. (6, the splash, comes with the splash screen.)
+  sendInstallPing();
+  // 7.
+  auto& app = ui::Application::shared();
+  app.setStatusBarHidden(false);
+  app.registerForRemoteNotifications(7);
+  // 8. The window; from OS 7 on it starts below the status bar.
+  window_ = std::make_shared<ZAMotionWindow>(ui::Screen::main().bounds());
+  window_->setWindowLevel(0);
+  window_->setBackgroundColor(gfx::Color::black());
+  window_->makeKeyAndVisible();
+  if (ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) {
+    app.setStatusBarStyle(ui::Application::StatusBarStyle::LightContent);
+    window_->setClipsToBounds(true);
+    gfx::Rect bounds = ui::Screen::main().bounds();
+    window_->setFrame({0, 20, bounds.size.width, bounds.size.height - 20});
+    window_->setBounds({0, 20, bounds.size.width, bounds.size.height - 20});
+  }
+  // 9 to 11.
+  sidePanel_ = std::make_shared<QVSidePanelController>();
+  setupMainView();
+  showMainView();
+  // 12. The menu and the square panel (the square is reached by its class name).
+  leftPanel_ = std::make_shared<ZEDashboardViewController>();
+  rightPanel_ = base::ClassRegistry::createAs<ui::ViewController>("ZASquareViewController");
+  // 13. The container becomes the window's root.
+  sidePanel_->setShouldDelegateAutorotateToVisiblePanel(false);
+  auto root = sidePanel_->view();
+  root->setFrame(window_->bounds());
+  window_->addSubview(root);
+  sidePanel_->setCenterPanel(containerControllr_);
+  sidePanel_->setLeftPanel(leftPanel_);
+  sidePanel_->setRightPanel(rightPanel_);
+  sidePanel_->setCoverPanel(squareContainerController_);
+  sidePanel_->setLeftFixedWidth(kSideWidth);
+  sidePanel_->setRightFixedWidth(kSideWidth);
+  sidePanel_->viewWillAppear(false);
+  sidePanel_->viewDidAppear(false);
+  // 14.
+  resetContainerFrame();
+  sidePanel_->setCenterFrameObserver([weak](const gfx::Rect&) {
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->updateUGCMenuVisibility();
+  });
+  // 15. The login cover: the login screens reached by name, over everything while
+  // nobody is signed in.
+  loginNavigation_ = base::ClassRegistry::createAs<ui::NavigationController>("LoginNavigationController");
+  if (!loginNavigation_) {
+    // Until the login screens exist the cover is a plain navigation under the red bar.
+    loginNavigation_ = std::make_shared<ui::NavigationController>();
+    loginNavigation_->navigationBar().layer().contents = ui::BundleImages::named("globle_red_bg@2x.png");
+    loginNavigation_->titleLabel().setText("桔瓦网");
+    loginNavigation_->view()->setBackgroundColor(gfx::Color::hex(0xF2EFEA));
+  }
+  loginWelcome_ = base::ClassRegistry::createAs<ui::ViewController>("LoginWelcomeViewController");
+  if (loginWelcome_) loginNavigation_->pushViewController(loginWelcome_, false);
+  auto& configs = ZAConfigs::sharedInstance();
+  if (!configs.logined()) {
+    if (auto me = configs.myUserInfo(); me && me->isSemiAccount())
+      if (auto* welcome = dynamic_cast<ZELoginWelcome*>(loginWelcome_.get()))
+        welcome->presentComplementViewController();
+    gfx::Rect bounds = window_->bounds();
+    auto cover = loginNavigation_->view();
+    cover->setFrame({0, contentTop(), bounds.size.width, bounds.size.height});
+    window_->addSubview(cover);
+  }
+  // 16.
+  ugc_menu::show();
+  // 17.
+  if (!options.empty()) {
+    ZALogService::sharedInstance().recordPush(std::string("in"));
+    if (options.url) {
+      if (ui::Screen::main().systemVersion().starts_with("3")) handleOpenURL(*options.url);
+    } else {
+      handleRemoteUserInfo(options.remoteNotification);
+    }
+  }
+  // 18.
+  ZENamedService::call("ZALocalPushManager", "cleanLocalPush");
+  // 19 to 21.
+  setupKits();
+  // 22. The coach mark of the first run of this version.
+  gfx::Rect bounds = window_->bounds();
+  auto rect = base::Value(base::Dictionary::make({{"x", bounds.origin.x},
+                                                  {"y", bounds.origin.y},
+                                                  {"width", bounds.size.width},
+                                                  {"height", bounds.size.height}}));
+  ZENamedService::call(
+      "ZAInternalGuideView", "show",
+      base::Value(base::Dictionary::make({{"index", 8}, {"touchRect", rect}, {"imageFrame", rect}})));
+  // 23.
+  if (configs.logined()) saveInformation();
+  return true;
+}
+
+void ZEAppDelegate::sendInstallPing() {
+  std::string url = installPingUrl();
+  if (url.empty()) return;
+  // Fire and forget: nobody reads the answer.
+  base::HttpRequest::requestWithURL(url)->startAsynchronous();
+}
+
+// The ping goes to the API host in use only, and carries the device id but not
+// the device's user-visible name.
+std::string ZEAppDelegate::installPingUrl() {
+  std::string host = ZAConfigs::sharedInstance().apiHostStr();
+  std::string key = setting(kitSettings(), "UsageReportInstallKey");
+  if (host.empty() || key.empty()) return {};
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host + "/ping/" + base::percentEncodeRfc3986(key) +
+         "/?udid=" + base::percentEncodeRfc3986(ZAConfigs::sharedInstance().deviceId().value_or(""));
+}
+
+void ZEAppDelegate::setupKits() {
+  auto settings = kitSettings();
+  using Kit = services::OutsideKit;
+  weiboClient_ = Kit::make(Kit::Service::Weibo,
+                           base::Dictionary::make({{"appKey", setting(settings, "WeiboAppKey")},
+                                                   {"appSecret", setting(settings, "WeiboAppSecret")},
+                                                   {"redirectURI", setting(settings, "WeiboRedirectURI")}}));
+  if (auto a = storedAuthorization(ZAKitAuthorization::kWeiboAuthData, ZAKitAuthorization::kUserIDKey))
+    weiboClient_->setAuthorization(*a);
+  qqClient_ = Kit::make(Kit::Service::QQ, base::Dictionary::make({{"appId", setting(settings, "QQAppId")}}));
+  if (auto a = storedAuthorization(ZAKitAuthorization::kQQAuthData, ZAKitAuthorization::kOpenId))
+    qqClient_->setAuthorization(*a);
+  weChatKit_ =
+      Kit::make(Kit::Service::WeChat, base::Dictionary::make({{"appId", setting(settings, "WeChatAppId")}}));
+}
+
+void ZEAppDelegate::saveInformation() {
+  auto& configs = ZAConfigs::sharedInstance();
+  ZEEngine::sharedInstance().addDataObserver(self(), "ZAInformation");
+  std::int64_t uid = base::toInt64(configs.uid().value_or("0"));
+  ZETask::createWithSender(shared_from_this(), "ZAInformation", 0, uid)->addToEngine();
+}
+
+void ZEAppDelegate::setupMainView() {
+  gfx::Rect frame = contentFrame();
+  containerControllr_ = std::make_shared<ui::ViewController>();
+  squareContainerController_ = std::make_shared<ui::ViewController>();
+  containerControllr_->view()->setFrame(frame);
+  squareContainerController_->view()->setFrame(frame);
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  auto delegate = std::dynamic_pointer_cast<ui::GestureRecognizerDelegate>(shared_from_this());
+
+  mainNavigation_ = std::make_shared<ZENavigationController>(frame);
+  containerControllr_->view()->addSubview(mainNavigation_);
+  auto mainSwipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->handleNaviSwipeGesture();
+  });
+  mainSwipe->setDirection(ui::SwipeGestureRecognizer::kRight);
+  mainSwipe->setDelegate(delegate);
+  mainNavigation_->addGestureRecognizer(mainSwipe);
+
+  squareNavigation_ = std::make_shared<ZENavigationController>(frame);
+  squareContainerController_->view()->addSubview(squareNavigation_);
+  auto coverSwipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
+      shell->handleCoverNaviSwipeGesture();
+  });
+  coverSwipe->setDirection(ui::SwipeGestureRecognizer::kRight);
+  coverSwipe->setDelegate(delegate);
+  squareNavigation_->addGestureRecognizer(coverSwipe);
+}
+
+void ZEAppDelegate::showMainView() {
+  initNavigation();
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  base::NotificationCenter::defaultCenter().addObserver(
+      this, ui::Application::kStatusBarHiddenDidChange, [weak](const base::Notification&) {
+        if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
+          shell->setStatusBarHidden(ui::Application::shared().isStatusBarHidden());
+      });
+}
+
+void ZEAppDelegate::initNavigation() {
+  if (ZAConfigs::sharedInstance().logined()) mainNavigation_->pushWidget(nullptr, kFeedUuid, false);
+  onInitAfter();
+}
+
+void ZEAppDelegate::onInitAfter() {
+  if (!delegate_) return;
+  delegate_->onInitBefore(nullptr);
+  delegate_->onInit(nullptr);
+  delegate_->onInitAfter(nullptr);
+}
+
+void ZEAppDelegate::onLogout() {
+  if (delegate_) delegate_->onLogout(nullptr);
+}
+
+// ---- Shell operations ----
+
+void ZEAppDelegate::pushMainWidget(const std::string& uuid, const base::Value& data) {
+  sidePanel_->setCenterPanelHidden(true, true, 0.05);
+  auto push = base::Dictionary::make();
+  if (!uuid.empty()) push->set("uuid", uuid);
+  if (!data.isAbsent() && !data.isNull()) push->set("data", data);
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  base::RunLoop::main().callLater(this, 0.01, [weak, push] {
+    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
+      shell->realPushViewController(push);
+  });
+}
+
+void ZEAppDelegate::realPushViewController(const base::DictionaryRef& push) {
+  // Empty the main stack: down to its root, then the root itself.
+  if (auto current = mainNavigation_->currentWidget()) mainNavigation_->popToRootWidget(current.get(), false);
+  if (auto root = mainNavigation_->currentWidget()) mainNavigation_->popWidget(root.get(), false);
+  const base::Value& uuid = push->get("uuid");
+  if (uuid.isString()) mainNavigation_->pushWidget(nullptr, uuid.stringValue(), push->get("data"), false);
+  sidePanel_->showCenterPanelAnimated(true);
+}
+
+void ZEAppDelegate::pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated) {
+  if (auto current = mainNavigation_->currentWidget())
+    squareNavigation_->popToRootWidget(current.get(), false);
+  squareNavigation_->pushWidget(nullptr, uuid, data, animated);
+  sidePanel_->showCoverPanelAnimated(true);
+}
+
+void ZEAppDelegate::showLeftNaviationController() {
+  ZENamedService::call("ZANoticeManager", "checkTeamUnreadNum");
+  leftPanel_->updateUserInfo();
+  sidePanel_->showLeftPanelAnimated(true);
+  leftPanel_->refreshActivityList();
+  leftPanel_->refreshCheckActivityList();
+}
+
+void ZEAppDelegate::resetContainerFrame() {
+  if (ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) return;
+  gfx::Rect bounds = window_->bounds();
+  gfx::Rect frame{0, 0, bounds.size.width, bounds.size.height};
+  mainNavigation_->setFrame(frame);
+  squareNavigation_->setFrame(frame);
+  containerControllr_->view()->setFrame(frame);
+  squareContainerController_->view()->setFrame(frame);
+}
+
+void ZEAppDelegate::setStatusBarHidden(bool hidden) {
+  if (auto* strip = ui::StatusBarOverlay::shared().window()) strip->setHidden(hidden);
+}
+
+double ZEAppDelegate::alpahOnOffsetX(double x) {
+  if (x >= 0 && x <= kSideWidth) return x / kSideWidth;
+  if (x < 0) return std::clamp((x + kSideWidth) / kSideWidth, 0.0, 1.0);
+  return 1;
+}
+
+void ZEAppDelegate::updateUGCMenuVisibility() {
+  if (!sidePanel_ || !sidePanel_->centerPanelContainer()) return;
+  double x = sidePanel_->centerPanelContainer()->frame().origin.x;
+  double a = alpahOnOffsetX(x);
+  auto current = std::dynamic_pointer_cast<ZEBaseViewController>(mainNavigation_->currentWidget());
+  double alpha = current && current->shouldShowUGCMenu() ? (x >= 0 ? 1 : a) : (x < 0 ? 0 : a);
+  if (auto menu = ZEUGCMenu::sharedInstance()) {
+    menu->setMenuAlpha(static_cast<float>(alpha));
+    // Touches only while the centre is at rest or fully open.
+    menu->setMenuEnable(x == 0 || x == kSideWidth);
+  }
+}
+
+void ZEAppDelegate::setAllowLeftSwipe(bool on) {
+  if (sidePanel_) sidePanel_->setAllowLeftSwipe(on);
+}
+void ZEAppDelegate::setAllowRightSwipe(bool on) {
+  if (sidePanel_) sidePanel_->setAllowRightSwipe(on);
+}
+void ZEAppDelegate::setAllowCoverSwipe(bool on) {
+  if (sidePanel_) sidePanel_->setAllowCoverSwipe(on);
+}
+void ZEAppDelegate::setCoverPanelHidden(bool hidden, bool animated) {
+  if (sidePanel_) sidePanel_->setCoverPanelHiddenAnimated(hidden, animated);
+}
+int ZEAppDelegate::sidePanelState() const { return sidePanel_ ? sidePanel_->state() : 0; }
+std::shared_ptr<ui::View> ZEAppDelegate::sidePanelView() const {
+  return sidePanel_ ? sidePanel_->view() : nullptr;
+}
+
+// ---- Gestures ----
+
+void ZEAppDelegate::handleNaviSwipeGesture() {
+  if (mainNavigation_->getControllerWithIndex(1))
+    if (auto current = mainNavigation_->currentWidget()) mainNavigation_->popWidget(current.get(), true);
+}
+
+void ZEAppDelegate::handleCoverNaviSwipeGesture() {
+  if (squareNavigation_->getControllerWithIndex(1))
+    if (auto current = squareNavigation_->currentWidget()) squareNavigation_->popWidget(current.get(), true);
+}

@@ -1,0 +1,122 @@
+// Opening a list: BM_ListFirstScreen binds a paged list controller ("dynamic_list")
+// to a 320 x 416 table over the home feed's data holding a cached answer of 20 items
+// of every kind (rich text, faces, pictures), as a list screen does when it appears
+// at its saved offset, and times the table's first layout: every row's height
+// measured and kept in its item, and the rows of the first screen laid out and
+// placed. The items start without kept heights each time; pictures are in memory
+// and views pooled, as after the first screen of a running client. FreeType metrics.
+// Goal: median at most 2 ms (an eighth of a 60 Hz frame).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZEJson.h"
+#include "core/ZETask.h"
+#include "frame/ObjectListModelController.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/FreeTypeTextMeasurer.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/TableView.h"
+#include "sandbox/FeedWorld.h"
+#include "sandbox/Pictures.h"
+#include "sandbox/SandboxDatabase.h"
+
+namespace {
+
+constexpr const char* kHost = "http://127.0.0.1:9";
+constexpr std::int64_t kUser = 10001;
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
+}
+
+// The sandbox's first page of the demo feed, as the cache keeps the answer.
+std::string cachedAnswer() {
+  sandbox::SandboxDatabase db;
+  db.open(":memory:");
+  db.seedDemoWorld();
+  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
+  bool first = true;
+  for (const auto& row : db.feedPage(kUser, 0, 0, 20)) {
+    text += (first ? "" : ",") + replaceAll(row.json, sandbox::FeedWorld::kHost, kHost);
+    first = false;
+  }
+  return text + "]}";
+}
+
+// Every picture the items name goes into the memory cache (with the sized avatars).
+void cachePictures(const std::string& text) {
+  std::string marker = std::string(kHost) + "/pic/";
+  for (std::size_t pos = 0; (pos = text.find(marker, pos)) != std::string::npos;) {
+    std::size_t end = text.find('"', pos);
+    std::string url = text.substr(pos, end - pos);
+    pos = end;
+    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
+      if (ui::ImageCache::shared().imageFromMemory(u)) continue;
+      auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
+      if (!png) continue;
+      if (auto image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}))
+        ui::ImageCache::shared().storeImage(u, *image);
+    }
+  }
+}
+
+// The answer into the feed's store, as a fresh cache load: items without kept heights.
+void loadAnswer(const std::string& answer) {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
+  auto task = ZETask::createWithSender(nullptr, "DynamicData", 0, kUser);
+  data->processJson(ZEJson::jsonWithJsonString(answer), task);
+}
+
+std::shared_ptr<ObjectListModelController> open(const std::shared_ptr<ui::TableView>& table) {
+  auto list = ObjectListModelController::create();
+  list->setTableView(table, "DynamicData", kUser, "dynamic_list");
+  list->displayToOffset(0);
+  return list;
+}
+
+void BM_ListFirstScreen(benchmark::State& state) {
+  setenv("http_proxy", kHost, 1);
+  base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-list");
+  gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
+  std::string answer = cachedAnswer();
+  cachePictures(answer);
+  // Warm: texts measured once, pictures clipped, views in the pools.
+  for (int round = 0; round < 3; ++round) {
+    loadAnswer(answer);
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
+    open(table)->removeDataObserver();
+    base::RunLoop::main().runUntilIdle();
+  }
+  int rows = 0, shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadAnswer(answer);
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
+    state.ResumeTiming();
+    auto list = open(table);
+    state.PauseTiming();
+    rows = table->numberOfRows(0);
+    shown = static_cast<int>(table->visibleCells().size());
+    list->removeDataObserver();
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+  state.counters["first_screen_rows"] = shown;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#include "compose/ComposeViews.h"
+
+#include "core/ZEStretchableImageCache.h"
+#include "frame/UIImage_Category.h"
+#include "layout/ZATiledImageView.h"
+
+namespace compose_views {
+
+std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width) {
+  auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, width, 30));
+  label->setBackgroundColor(gfx::Color::clear());
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setFont(gfx::Font::boldSystemFont(18));
+  label->setTextColor(gfx::Color::white());
+  label->setShadowColor(gfx::Color::rgba(0, 0, 0, 0.36));
+  label->setShadowOffset({0, 1});
+  label->setText(text);
+  return label;
+}
+
+void tileBackground(ui::View& view) {
+  auto tile = std::make_shared<ZATiledImageView>(view.bounds());
+  tile->setImage(image("global_bg_tile@2x.png"));
+  tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  tile->setUserInteractionEnabled(false);
+  view.insertSubview(tile, 0);
+}
+
+gfx::Image image(const std::string& name) { return UIImage_Category::imageNamed(name); }
+
+gfx::Image stretchable(const std::string& name, int leftCap, int topCap) {
+  return ZEStretchableImageCache::sharedInstance().imageNamed(name, leftCap, topCap);
+}
+
+}  // namespace compose_views

@@ -1,0 +1,23 @@
+#pragma once
+
+// Small view pieces the composers and pickers share: the white bold title of
+// their bars, the tiled page background and bundle images.
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace compose_views {
+
+// A centred title label: bold 18-point white text with a black shadow of alpha
+// 0.36 offset (0, 1), clear background.
+std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80);
+// "global_bg_tile@2x.png" tiled as the view's background.
+void tileBackground(ui::View& view);
+gfx::Image image(const std::string& name);
+gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
+
+}  // namespace compose_views

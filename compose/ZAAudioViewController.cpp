@@ -1,0 +1,941 @@
+#include "compose/ZAAudioViewController.h"
+
+#include <cmath>
+#include <random>
+
+#include "compose/ComposeViews.h"
+#include "compose/ZAComposerLaunching.h"
+#include "compose/ZAComposerText.h"
+#include "compose/ZEAudioPlayerView.h"
+#include "core/AudioManager.h"
+#include "core/ZALogService.h"
+#include "core/ZANavigationButtonHelper.h"
+#include "core/ZAUploadDataRecord.h"
+#include "core/ZAUtils_Time.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEncode.h"
+#include "core/ZETask.h"
+#include "frame/Model2UICommonAction.h"
+#include "frame/ZALumapaneHelper.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Utf16.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using compose_views::image;
+using compose_views::stretchable;
+
+struct VoiceLauncher : ZAComposerLaunching {
+  void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
+                             const base::Value& arguments) override {
+    std::string title;
+    bool check = false;
+    if (arguments.isDictionary()) {
+      const auto& t = arguments.dictionaryValue()->get("topicTitle");
+      if (t.isString()) title = t.stringValue();
+      const auto& c = arguments.dictionaryValue()->get("checkTopic");
+      check = c.isBool() ? c.boolValue() : c.isNumber() && c.intValue() != 0;
+    }
+    ZAAudioViewController::presentFromController(controller, title, check);
+  }
+};
+
+gfx::Image imageArgument(const base::Value& v) {
+  auto object = v.objectAs<gfx::ImageObject>();
+  return object ? object->image() : gfx::Image();
+}
+
+void setWidth(ui::View& view, double width) {
+  auto f = view.frame();
+  view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
+}
+
+void setHeight(ui::View& view, double height) {
+  auto f = view.frame();
+  view.setFrame({f.origin.x, f.origin.y, f.size.width, height});
+}
+
+// Linear interpolation through keyframes (times ascending, the last one's value held).
+double keyframes(const std::vector<std::pair<double, double>>& frames, double t) {
+  if (t <= frames.front().first) return frames.front().second;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    if (t <= frames[i].first) {
+      auto [t0, v0] = frames[i - 1];
+      auto [t1, v1] = frames[i];
+      return t1 > t0 ? v0 + (v1 - v0) * (t - t0) / (t1 - t0) : v1;
+    }
+  }
+  return frames.back().second;
+}
+
+// The record upload's folder; the clip waits there for its post.
+std::string clipFolder() {
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory("ZAUploadDataRecord");
+  return category ? category->getCacheDir() : std::string();
+}
+
+}  // namespace
+
+TAVELO_REGISTER_CLASS_NAMED(VoiceLauncher, "ZAAudioViewController");
+
+ZAAudioViewController::ZAAudioViewController() = default;
+
+ZAAudioViewController::~ZAAudioViewController() {
+  ringTimer_.cancel();
+  auto& manager = AudioManager::sharedInstance();
+  if (state_ == kRecording) manager.stopRecording();
+  if (manager.audioRecordDelegate().get() == static_cast<AudioRecordDelegate*>(this))
+    manager.setAudioRecordDelegate({});
+  if (playerView_) playerView_->stop();
+  if (actionSheet_) actionSheet_->dismissWithClickedButtonIndex(-1, false);
+}
+
+std::shared_ptr<ZAAudioViewController> ZAAudioViewController::self() {
+  return std::static_pointer_cast<ZAAudioViewController>(shared_from_this());
+}
+
+double ZAAudioViewController::screenHeight() const { return ui::Screen::main().bounds().size.height; }
+
+// --- Opening ---
+
+std::shared_ptr<ZAAudioViewController> ZAAudioViewController::presentFromController(
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& topicTitle, bool checkTopic) {
+  auto composer = std::make_shared<ZAAudioViewController>();
+  composer->strTopicTitle_ = topicTitle.empty() ? kDefaultTitle : topicTitle;
+  composer->checkTopic_ = checkTopic;
+  auto navigation = std::make_shared<ui::NavigationController>(composer);
+  ZANavigationButtonHelper::addShadow(*navigation);
+  navigation->setNavigationBarHidden(true);
+  if (controller) controller->presentViewController(navigation, true);
+  composer->view();
+  return composer;
+}
+
+void ZAAudioViewController::close() {
+  if (auto* navigation = navigationController())
+    navigation->dismissViewController(true);
+  else
+    dismissViewController(true);
+}
+
+// --- View ---
+
+ZAUIPlaceHolderTextView& ZAAudioViewController::inputAreaView() {
+  view();
+  return *inputAreaView_;
+}
+
+ui::ViewRef ZAAudioViewController::loadView() {
+  const double height = screenHeight();
+  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, height));
+  compose_views::tileBackground(*root);
+
+  exitKeybroad_ = std::make_shared<ui::View>(root->bounds());
+  root->addSubview(exitKeybroad_);
+
+  // Header: leave or cancel on the left, the title, post on the right.
+  auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 44));
+  header->setBackgroundColor(gfx::Color::hex(0x2B2F33));
+  root->addSubview(header);
+  titleLabel_ = compose_views::titleLabel("发语音", 120);
+  titleLabel_->setCenter({160, 22});
+  header->addSubview(titleLabel_);
+  auto barButton = [&](const char* title, double x, auto action) {
+    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 7, 56, 30));
+    b->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+    b->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5), ui::kStateHighlighted);
+    b->setTitle(title);
+    b->setFont(gfx::Font::boldSystemFont(14));
+    b->setTitleColor(gfx::Color::hex(0x444444));
+    b->setTitleColor(gfx::Color::hex(0xAAAAAA), ui::kStateDisabled);
+    b->addTarget(
+        this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
+    header->addSubview(b);
+    return b;
+  };
+  exitButton_ = barButton("关闭", 8, &ZAAudioViewController::exit);
+  cancelButton_ = barButton("取消", 8, &ZAAudioViewController::cancel);
+  sendButton_ = barButton("发送", 256, &ZAAudioViewController::upload);
+
+  // The text, the replay bar and the picture, under the recording panel.
+  inputBgImage_ = std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  inputBgImage_->setFrame({8, 52, 304, 118});
+  root->addSubview(inputBgImage_);
+  inputAreaView_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 56, 287, 62));
+  inputAreaView_->setBackgroundColor(gfx::Color::clear());
+  inputAreaView_->setFont(gfx::Font::systemFont(15));
+  inputAreaView_->setTextDelegate(this);
+  root->addSubview(inputAreaView_);
+  playerView_ = std::make_shared<ZEAudioPlayerView>(gfx::Rect(23, 120, 204, 36));
+  root->addSubview(playerView_);
+  recordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  recordPicBg_->setFrame({254, 62, 54, 54});
+  recordPicBg_->setUserInteractionEnabled(true);
+  recordPicBg_->setHidden(true);
+  root->addSubview(recordPicBg_);
+  recordImage_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
+  recordImage_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+  recordImage_->setHidden(true);
+  recordImage_->addTarget(
+      this,
+      [this](ui::Control&) {
+        playerView_->stop();
+        auto viewer = base::ClassRegistry::createAs<ZAPhotoDetailShowing>("ZAPhotoDetailView");
+        if (viewer) viewer->showPhotoWithImage(picture_);
+      },
+      ui::kTouchUpInside);
+  recordPicBg_->addSubview(recordImage_);
+
+  // Tools and the place.
+  auto tool = [&](const char* name, double x, auto action) {
+    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 178, 44, 36));
+    b->setImage(image(name), ui::kStateNormal);
+    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    b->addTarget(
+        this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
+    root->addSubview(b);
+    return b;
+  };
+  buttonOfPhoto_ = tool("voice_btn_photo@2x.png", 14, &ZAAudioViewController::pickImage);
+  buttonOfEmotion_ = tool("btn_comment_face@2x.png", 62, &ZAAudioViewController::toEmotional);
+  buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZAAudioViewController::toFriend);
+  buttonOfLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 222, 304, 33));
+  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
+                                        ui::kStateHighlighted);
+  buttonOfLocation_->addTarget(
+      this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
+  root->addSubview(buttonOfLocation_);
+  auto locationIcon = std::make_shared<ui::ImageView>(image("global_icon_lbs@2x.png"));
+  locationIcon->setFrame({10, 8, 14, 17});
+  buttonOfLocation_->addSubview(locationIcon);
+  labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
+  labelOfLocation_->setBackgroundColor(gfx::Color::clear());
+  labelOfLocation_->setFont(gfx::Font::systemFont(14));
+  labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
+  labelOfLocation_->setText("位于...");
+  buttonOfLocation_->addSubview(labelOfLocation_);
+  imageViewOfLocationBackground_ =
+      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  imageViewOfLocationBackground_->setFrame({5, 38, 294, 110});
+  imageViewOfLocationBackground_->setHidden(true);
+  buttonOfLocation_->addSubview(imageViewOfLocationBackground_);
+
+  bottomBackground_ = std::make_shared<ui::ImageView>(image("global_bottom_bg@2x.png"));
+  bottomBackground_->setFrame({0, height - 44, 320, 44});
+  root->addSubview(bottomBackground_);
+
+  // The recording panel over all of it while there is no clip.
+  recordViewBackground_ = std::make_shared<ui::View>(gfx::Rect(0, 44, 320, height - 44));
+  recordViewBackground_->setBackgroundColor(gfx::Color::hex(0x1E2226));
+  recordViewBackground_->setAlpha(0.75);
+  root->addSubview(recordViewBackground_);
+  recordView_ = std::make_shared<ui::View>(gfx::Rect(0, 44, 320, height - 44));
+  root->addSubview(recordView_);
+
+  recordTime_ = std::make_shared<ui::Label>(gfx::Rect(0, 16, 320, 40));
+  recordTime_->setBackgroundColor(gfx::Color::clear());
+  recordTime_->setFont(gfx::Font::boldSystemFont(32));
+  recordTime_->setTextColor(gfx::Color::white());
+  recordTime_->setTextAlignment(ui::TextAlignment::Center);
+  recordView_->addSubview(recordTime_);
+  recordProgress_ = std::make_shared<ui::ProgressView>();
+  recordProgress_->setFrame({30, 66, 260, 4});
+  recordProgress_->setTrackTintColor(gfx::Color::rgba(121 / 255.0, 121 / 255.0, 121 / 255.0));
+  recordProgress_->setProgressTintColor(gfx::Color::rgba(16 / 255.0, 188 / 255.0, 213 / 255.0));
+  recordView_->addSubview(recordProgress_);
+
+  volumeView_ = std::make_shared<ui::View>(gfx::Rect(30, kVolumeBottom - kVolumeHeight, 10, kVolumeHeight));
+  volumeView_->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.15));
+  recordView_->addSubview(volumeView_);
+  volume_ = std::make_shared<ui::View>(gfx::Rect(30, kVolumeBottom, 10, 0));
+  volume_->setBackgroundColor(gfx::Color::rgba(16 / 255.0, 188 / 255.0, 213 / 255.0));
+  recordView_->addSubview(volume_);
+
+  const gfx::Point centre{160, 170};
+  for (auto& ring : rings_) {
+    auto view = std::make_shared<ui::ImageView>(image("voice_record_ring@2x.png"));
+    view->setFrame({centre.x - 50, centre.y - 50, 100, 100});
+    view->setAlpha(0);
+    recordView_->addSubview(view);
+    ring = view;
+  }
+  recordButton_ =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(centre.x - 40, centre.y - 40, 80, 80));
+  recordButton_->setImage(image("voice_btn_record@2x.png"), ui::kStateNormal);
+  recordButton_->setImage(image("voice_btn_record_pressed@2x.png"), ui::kStateHighlighted);
+  recordButton_->addTarget(
+      this,
+      [this](ui::Control&) {
+        if (state_ == kReady)
+          audioRecordStart();
+        else
+          audioRecordStop();
+      },
+      ui::kTouchUpInside);
+  recordView_->addSubview(recordButton_);
+
+  topicView_ = std::make_shared<ui::View>(gfx::Rect(16, 236, 288, 70));
+  topicView_->setAlpha(0);
+  recordView_->addSubview(topicView_);
+  topicViewBackground_ = std::make_shared<ui::ImageView>(stretchable("voice_hot_topics_bg@2x.png", 4, 4));
+  topicViewBackground_->setFrame(topicView_->bounds());
+  topicView_->addSubview(topicViewBackground_);
+  checkBox_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(4, 4, 30, 30));
+  checkBox_->addTarget(
+      this, [this](ui::Control&) { checkBoxSelected(); }, ui::kTouchUpInside);
+  topicView_->addSubview(checkBox_);
+  checkBoxImage_ = std::make_shared<ui::ImageView>(image("voice_ugc_icon_notselected@2x.png"));
+  checkBoxImage_->setFrame({9, 9, 20, 20});
+  topicView_->addSubview(checkBoxImage_);
+  topicTitle_ = std::make_shared<ui::Label>(gfx::Rect(38, 8, 214, 20));
+  topicTitle_->setBackgroundColor(gfx::Color::clear());
+  topicTitle_->setFont(gfx::Font::boldSystemFont(15));
+  topicTitle_->setTextColor(gfx::Color::hex(0x9A5B00));
+  topicView_->addSubview(topicTitle_);
+  topicContent_ = std::make_shared<ui::Label>(gfx::Rect(38, 30, 240, 34));
+  topicContent_->setBackgroundColor(gfx::Color::clear());
+  topicContent_->setFont(gfx::Font::systemFont(12));
+  topicContent_->setTextColor(gfx::Color::hex(0x7A6A50));
+  topicContent_->setNumberOfLines(2);
+  topicView_->addSubview(topicContent_);
+  hideTopicButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(258, 2, 28, 28));
+  hideTopicButton_->setTitle("×");
+  hideTopicButton_->setFont(gfx::Font::boldSystemFont(18));
+  hideTopicButton_->setTitleColor(gfx::Color::hex(0x9A5B00));
+  hideTopicButton_->addTarget(
+      this, [this](ui::Control&) { hideTopic(); }, ui::kTouchUpInside);
+  topicView_->addSubview(hideTopicButton_);
+  return root;
+}
+
+void ZAAudioViewController::viewDidLoad() {
+  inputAreaView_->setPlaceholder("说点什么吧");
+  viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
+    if (g.state() == ui::GestureState::Ended) exitKeyBroadClicked();
+  });
+  setState(kReady);
+  if (checkTopic_) {
+    std::weak_ptr<ZAAudioViewController> weak = self();
+    base::RunLoop::current().callLater(this, 0.01, [weak] {
+      if (auto composer = weak.lock()) composer->readCachedTopic();
+    });
+  }
+}
+
+// --- States ---
+
+void ZAAudioViewController::setState(int state) {
+  view();
+  state_ = state;
+  // The text and its tools stand behind the recording panel until there is a clip.
+  for (ui::View* v :
+       std::initializer_list<ui::View*>{inputBgImage_.get(), inputAreaView_.get(), buttonOfPhoto_.get(),
+                                        buttonOfEmotion_.get(), buttonOfAt_.get(), buttonOfLocation_.get()})
+    v->setHidden(state != kRecorded);
+  exitButton_->setHidden(state == kRecorded);
+  cancelButton_->setHidden(state != kRecorded);
+  sendButton_->setEnabled(state == kRecorded);
+  if (state == kReady) {
+    recordTime_->setText("0\"");
+    recordProgress_->setProgress(0);
+    setPower(-160, 0);
+    playerView_->stop();
+    playerView_->setHidden(true);
+    recordImage_->setHidden(true);
+    recordPicBg_->setHidden(true);
+    picture_ = {};
+    inputAreaView_->setText("");
+    setWidth(*inputAreaView_, 287);
+    text_.clear();
+    stopRings();
+  } else if (state == kRecording) {
+    auto topic = topicView_;
+    auto meter = volumeView_, level = volume_;
+    ui::Animation::animate(0.5, [topic] { topic->setAlpha(0); });
+    meter->setHidden(false);
+    level->setHidden(false);
+    startRings();
+  } else if (state == kRecorded) {
+    stopRings();
+    auto panel = recordView_, background = recordViewBackground_;
+    ui::Animation::animate(0.5, [panel, background] {
+      panel->setAlpha(0);
+      background->setAlpha(0);
+    });
+    recordView_->setUserInteractionEnabled(false);
+    recordViewBackground_->setUserInteractionEnabled(false);
+    std::string text;
+    if (!text_.empty())
+      text = text_;
+    else if (topicChecked_)
+      text = "#" + topic_.title() + "#";
+    else
+      text = strTopicTitle_;
+    text_ = text;
+    inputAreaView_->setText(text);
+    inputAreaView_->becomeFirstResponder();
+    inputAreaView_->setSelectedRange({inputAreaView_->length(), 0});
+    playerView_->setHidden(false);
+    playerView_->setTimes(static_cast<std::uint32_t>(std::max(recordDuration_, 0)));
+    playerView_->setFilePath(filepath_);
+  }
+}
+
+// --- Recording ---
+
+void ZAAudioViewController::audioRecordStart() {
+  if (state_ != kReady) return;
+  std::string folder = clipFolder();
+  if (folder.empty() || !base::FileUtil::makeDirs(folder)) {
+    base::Log::warning("voice: no folder for the clip");
+    return;
+  }
+  setState(kRecording);
+  recordDuration_ = 0;
+  filepath_ = (std::filesystem::path(folder) / ("VoiceClip_" + ZEEncode::GUIDString() + ".amr")).string();
+  auto& manager = AudioManager::sharedInstance();
+  manager.setAudioRecordDelegate(std::static_pointer_cast<AudioRecordDelegate>(self()));
+  manager.startRecordingAtPath(filepath_, AudioManager::kEncodingAmr);
+}
+
+void ZAAudioViewController::audioRecordStop() {
+  if (state_ != kRecording) return;
+  AudioManager::sharedInstance().stopRecording();
+}
+
+void ZAAudioViewController::recorderTimechanged(std::uint32_t timeMs, std::int32_t level) {
+  if (state_ != kRecording) return;
+  recordDuration_ = static_cast<std::int32_t>(timeMs / 1000);
+  recordTime_->setText(std::to_string(recordDuration_) + "\"");
+  recordProgress_->setProgress(static_cast<double>(timeMs) / kMaxRecordMs);
+  setPower(level);
+  if (timeMs >= kMaxRecordMs) audioRecordStop();
+}
+
+void ZAAudioViewController::recorderFinished() {
+  if (state_ != kRecording) {
+    // After an error the clip is already gone; the finish that follows still tells the user.
+    if (filepath_.empty() && state_ == kReady) showTooShort();
+    return;
+  }
+  if (recordDuration_ > 2) {
+    setState(kRecorded);
+    return;
+  }
+  discardClip();
+  setState(kReady);
+  showTooShort();
+}
+
+void ZAAudioViewController::showTooShort() {
+  if (!ui::Application::shared().keyWindow()) return;
+  auto hud = ZALumapaneHelper::buildFailedHUB(kTooShort);
+  hud->showInKeyWindow();
+  hud->hide(true, 2.0);
+}
+
+void ZAAudioViewController::recorderErrorOccur(const std::string& message) {
+  base::Log::warning("voice: recording failed: " + message);
+  discardClip();
+  setState(kReady);
+}
+
+void ZAAudioViewController::discardClip() {
+  if (!filepath_.empty() && !base::FileUtil::removeIfPresent(filepath_))
+    base::Log::warning("voice: the discarded clip could not be removed");
+  filepath_.clear();
+}
+
+// --- Level meter ---
+
+double ZAAudioViewController::volumeHeightForLevel(std::int32_t level, int flicker) {
+  double a = level + 160;
+  if (level >= -159 && level <= -41) a = std::trunc(a + 0.6 * (-40 - level)) + flicker;
+  return std::min(a, 160.0) * kVolumeHeight / 160;
+}
+
+void ZAAudioViewController::setPower(std::int32_t level, int flicker) {
+  double h = std::max(0.0, volumeHeightForLevel(level, flicker));
+  auto f = volume_->frame();
+  volume_->setFrame({f.origin.x, kVolumeBottom - h, f.size.width, h});
+}
+
+void ZAAudioViewController::setPower(std::int32_t level) {
+  static std::minstd_rand random(std::random_device{}());
+  setPower(level, static_cast<int>(random() & 1));
+}
+
+// --- Rings ---
+
+std::pair<double, double> ZAAudioViewController::ringFrame(int ring, double t) {
+  double p = std::fmod(std::max(t, 0.0), kRingPeriod) / kRingPeriod;
+  switch (ring) {
+    case 0:
+      return {keyframes({{0, 1.0}, {0.5, 1.6}}, p), keyframes({{0, 1}, {0.5, 0}}, p)};
+    case 1:
+      return {keyframes({{0, 1.0}, {1.0 / 6, 1.0}, {2.0 / 3, 1.6}}, p),
+              keyframes({{0, 0}, {0.165, 0}, {1.0 / 6, 1}, {2.0 / 3, 0}}, p)};
+    default:
+      return {keyframes({{0, 1.0}, {1.0 / 3, 1.0}, {5.0 / 6, 1.6}}, p),
+              keyframes({{0, 0}, {0.33167, 0}, {1.0 / 3, 1}, {5.0 / 6, 0}}, p)};
+  }
+}
+
+void ZAAudioViewController::startRings() {
+  ringStart_ = base::Clock::nowSeconds();
+  std::weak_ptr<ZAAudioViewController> weak = self();
+  ringTimer_.cancel();
+  ringTimer_ = base::RunLoop::current().addTimer(
+      0.02,
+      [weak] {
+        if (auto composer = weak.lock()) composer->ringTick();
+      },
+      true);
+  ringTick();
+}
+
+void ZAAudioViewController::ringTick() {
+  double t = base::Clock::nowSeconds() - ringStart_;
+  for (int i = 0; i < 3; ++i) {
+    auto [scale, opacity] = ringFrame(i, t);
+    rings_[i]->setTransform(gfx::AffineTransform::makeScale(scale, scale));
+    rings_[i]->setAlpha(opacity);
+  }
+}
+
+void ZAAudioViewController::stopRings() {
+  ringTimer_.cancel();
+  for (auto& ring : rings_) {
+    ring->setTransform(gfx::AffineTransform());
+    ring->setAlpha(0);
+  }
+}
+
+// --- Cancel and leave ---
+
+void ZAAudioViewController::cancel() {
+  inputAreaView_->resignFirstResponder();
+  playerView_->stop();
+  auto* window = ui::Application::shared().keyWindow();
+  if (!window) return;
+  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
+                                                   std::vector<std::string>{"重新录音", "放弃并退出"});
+  actionSheet_->showInView(*window);
+}
+
+void ZAAudioViewController::exit() {
+  auto& manager = AudioManager::sharedInstance();
+  if (state_ == kRecording) manager.stopRecording();
+  manager.setAudioRecordDelegate({});
+  playerView_->stop();
+  // A clip that is not posted is not kept.
+  discardClip();
+  close();
+}
+
+void ZAAudioViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+  auto keep = actionSheet_;
+  const int other = index - sheet.firstOtherButtonIndex();
+  if (sheet.tag() == kLocationSheetTag) {
+    if (other == 0) {
+      locationInfo_ = base::Dictionary::make();
+      toLocation();
+    } else if (other == 1) {
+      clearLocation();
+    }
+    return;
+  }
+  if (other == 0) {
+    discardClip();
+    setState(kReady);
+    inputAreaView_->resignFirstResponder();
+    recordView_->setUserInteractionEnabled(true);
+    recordViewBackground_->setUserInteractionEnabled(true);
+    auto panel = recordView_, background = recordViewBackground_;
+    ui::Animation::animate(0.5, [panel, background] {
+      panel->setAlpha(1);
+      background->setAlpha(0.75);
+    });
+    showTopic();
+  } else if (other == 1) {
+    exit();
+  }
+}
+
+// --- Text ---
+
+bool ZAAudioViewController::shouldChangeText(ui::TextView& view, ui::TextRange range,
+                                             const std::string& replacement) {
+  if (replacement == "\n") {
+    view.resignFirstResponder();
+    return false;
+  }
+  const std::size_t length = view.length();
+  if (!composer_text::fitsLimit(length, range, replacement, kMaxLength)) return false;
+  if (range.length == 1 && replacement.empty() && range.location < length) {
+    if (composer_text::removeTextArea(view, range, u"[#", u"#]", true) ||
+        composer_text::removeTextArea(view, range, u"[@", u"@]", true)) {
+      text_ = view.text();
+      return false;
+    }
+  }
+  return true;
+}
+
+void ZAAudioViewController::textViewDidBeginEditing(ui::TextView&) {
+  switchEmotional(false);
+  exitKeybroad_->removeGestureRecognizer(viewClickRecognizer_.get());
+  exitKeybroad_->addGestureRecognizer(viewClickRecognizer_);
+}
+
+void ZAAudioViewController::exitKeyBroadClicked() {
+  exitKeybroad_->removeGestureRecognizer(viewClickRecognizer_.get());
+  inputAreaView_->resignFirstResponder();
+}
+
+void ZAAudioViewController::insertToken(const std::string& token) {
+  composer_text::insertToken(*inputAreaView_, token);
+}
+
+void ZAAudioViewController::textChanged() {
+  inputAreaView_->textChanged();
+  base::NotificationCenter::defaultCenter().post(
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
+}
+
+void ZAAudioViewController::toEmotional() {
+  if (emotionalViewIsShow_)
+    inputAreaView_->becomeFirstResponder();
+  else
+    inputAreaView_->resignFirstResponder();
+  switchEmotional(!emotionalViewIsShow_);
+}
+
+void ZAAudioViewController::switchEmotional(bool show) {
+  if (show == emotionalViewIsShow_) return;
+  const double h = screenHeight();
+  if (!zafaceinput_) {
+    zafaceinput_ =
+        std::make_shared<ZAFaceInputView>(gfx::Rect(0, h - 20, 320, ZAFaceInputView::kHeight),
+                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
+    view()->addSubview(zafaceinput_);
+  }
+  emotionalViewIsShow_ = show;
+  auto panel = zafaceinput_;
+  const double y = show ? h - 236 : h - 20;
+  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
+}
+
+void ZAAudioViewController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
+  insertToken(composer_text::faceToken(faceName));
+  textChanged();
+}
+
+void ZAAudioViewController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
+  auto& text = *inputAreaView_;
+  if (text.text().empty()) return;
+  ui::TextRange selected = text.selectedRange();
+  ui::TextRange range = selected;
+  if (selected.length == 0) {
+    if (selected.location == 0) return;
+    range = {selected.location - 1, 1};
+    char16_t unit = base::utf16At(text.text(), range.location);
+    if (range.location > 0 && unit >= 0xDC00 && unit <= 0xDFFF) range = {range.location - 1, 2};
+  }
+  if (shouldChangeText(text, range, "")) {
+    std::string value = text.text();
+    ui::replaceTextRange(value, range, "");
+    text.setText(value);
+    text.setSelectedRange({range.location, 0});
+  }
+  textChanged();
+}
+
+void ZAAudioViewController::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
+  switchEmotional(false);
+}
+
+void ZAAudioViewController::toFriend() {
+  playerView_->stop();
+  auto picker = base::ClassRegistry::createAs<ZAFriendSelectPresenting>("ZAFriendSelectViewController");
+  if (picker) picker->presentFromController(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
+}
+
+void ZAAudioViewController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
+  if (!result) return;
+  for (const auto& item : *result) {
+    if (!item.isDictionary()) continue;
+    ZEJson f = ZEJson::jsonWithObject(item);
+    insertToken(composer_text::mentionToken(f.getStringForKey("fuid"), f.getStringForKey("fname")));
+  }
+  textChanged();
+}
+
+// --- Picture ---
+
+void ZAAudioViewController::pickImage() {
+  playerView_->stop();
+  openCamera(true);
+}
+
+void ZAAudioViewController::openCamera(bool animated) {
+  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
+  if (!camera) {
+    openAlbumPicker();
+    return;
+  }
+  ZECameraPresenting::Options options;
+  options.animated = animated;
+  imagePickerController_ = camera->presentFromController(
+      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
+}
+
+void ZAAudioViewController::openAlbumPicker() {
+  auto picker = AlbumListPickerController::presentFromController(self());
+  picker->setDelegate(std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
+  picker->setBSingleImage(true);
+  imagePickerController_ = presentedViewController();
+}
+
+void ZAAudioViewController::onselectAlbum(ui::ViewController& camera) {
+  camera.dismissViewController(false);
+  openAlbumPicker();
+}
+
+void ZAAudioViewController::cameraDidFinishPicking(ui::ViewController& camera,
+                                                   const base::DictionaryRef& info) {
+  camera.dismissViewController(false);
+  gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
+  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoViewController");
+  if (!filter) {
+    useProcessPhoto(info);
+    return;
+  }
+  imagePickerController_ =
+      filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
+                           picture.isNull() ? gfx::Size{} : picture.size());
+}
+
+void ZAAudioViewController::cameraDidCancel(ui::ViewController&) { imagePickerController_.reset(); }
+
+void ZAAudioViewController::albumPickerDidFinishPicking(AlbumListPickerController&,
+                                                        const base::DictionaryRef& info) {
+  if (!info) return;
+  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
+  if (!assets || assets->empty()) return;
+  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
+  if (!asset) return;
+  useProcessPhoto(
+      base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}}));
+}
+
+void ZAAudioViewController::albumPickerDidCancel(AlbumListPickerController&) {
+  dismissViewController(true);
+  imagePickerController_.reset();
+}
+
+void ZAAudioViewController::cancelProcessPhoto() {
+  dismissViewController(false);
+  openCamera(false);
+}
+
+void ZAAudioViewController::useProcessPhoto(const base::DictionaryRef& result) {
+  if (presentedViewController()) dismissViewController(false);
+  imagePickerController_.reset();
+  gfx::Image picture = result ? imageArgument(result->get("image")) : gfx::Image();
+  if (!picture.isNull()) useImage(picture);
+}
+
+bool ZAAudioViewController::hasPicture() const { return !picture_.isNull(); }
+
+void ZAAudioViewController::useImage(const gfx::Image& picture) {
+  view();
+  playerView_->stop();
+  picture_ = picture;
+  setWidth(*inputAreaView_, 238);
+  const double w = recordPicBg_->frame().size.width, h = recordPicBg_->frame().size.height;
+  recordImage_->setImage(picture, ui::kStateNormal);
+  recordImage_->setAlpha(0);
+  recordImage_->setHidden(false);
+  recordImage_->setFrame({-100, 30, 1.5 * w, 1.5 * h});
+  recordPicBg_->setHidden(false);
+  auto button = recordImage_;
+  ui::Animation::animate(0.7, [button, w, h] {
+    button->setAlpha(1);
+    button->setFrame({5, 5, w - 10, h - 10});
+  });
+}
+
+void ZAAudioViewController::removePicture() {
+  recordPicBg_->setHidden(true);
+  recordImage_->setHidden(true);
+  picture_ = {};
+  setWidth(*inputAreaView_, 287);
+}
+
+// --- Place ---
+
+void ZAAudioViewController::toLocation() {
+  playerView_->stop();
+  if (locationInfo_->empty()) {
+    auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
+    if (picker)
+      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
+                                    true);
+    return;
+  }
+  auto* window = ui::Application::shared().keyWindow();
+  if (!window) return;
+  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
+                                                   std::vector<std::string>{"重新选择位置", "移除位置"});
+  actionSheet_->setTag(kLocationSheetTag);
+  actionSheet_->showInView(*window);
+}
+
+void ZAAudioViewController::lbsDetailControllerDidSelected(ui::ViewController& picker,
+                                                           const base::DictionaryRef& place) {
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
+    navigation->popViewController(true);
+  else
+    picker.dismissViewController(true);
+  loadLocation(place);
+}
+
+void ZAAudioViewController::loadLocation(const base::DictionaryRef& place) {
+  if (!place) return;
+  view();
+  locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
+  labelOfLocation_->setText("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
+  if (!mapView_) {
+    auto map = base::ClassRegistry::createAs<ZEMapViewShowing>("ZEMapView");
+    mapView_ = map;
+    if (map) {
+      map->setFrame({7, 7, 280, 106});
+      map->setUserInteractionEnabled(false);
+      imageViewOfLocationBackground_->addSubview(map);
+    }
+  }
+  if (auto map = std::dynamic_pointer_cast<ZEMapViewShowing>(mapView_)) {
+    map->setHidden(false);
+    map->setAnnotations(base::Array::make({base::Value(locationInfo_)}));
+  }
+  imageViewOfLocationBackground_->setHidden(false);
+  setHeight(*buttonOfLocation_, 153);
+}
+
+void ZAAudioViewController::clearLocation() {
+  locationInfo_ = base::Dictionary::make();
+  labelOfLocation_->setText("位于...");
+  if (mapView_) mapView_->setHidden(true);
+  imageViewOfLocationBackground_->setHidden(true);
+  setHeight(*buttonOfLocation_, 33);
+}
+
+// --- Topic ---
+
+void ZAAudioViewController::readCachedTopic() {
+  auto shared = ZAVoiceTopic::sharedInstance();
+  shared->parse(shared->getZEJsonObjectForID(0));
+  topic_.setTopic(shared->hasTopic(), shared->topicId(), shared->title(), shared->content());
+  showTopic();
+}
+
+void ZAAudioViewController::setTopic(const ZAVoiceTopic& topic) {
+  topic_.setTopic(topic.hasTopic(), topic.topicId(), topic.title(), topic.content());
+  if (!topicChecked_) checkBoxSelected();
+  showTopic();
+}
+
+void ZAAudioViewController::showTopic() {
+  if (!topic_.hasTopic()) return;
+  view();
+  topicTitle_->setText(topic_.title());
+  topicContent_->setText(topic_.content());
+  auto topic = topicView_;
+  ui::Animation::animate(0.5, [topic] { topic->setAlpha(1); });
+  volumeView_->setHidden(true);
+  volume_->setHidden(true);
+}
+
+void ZAAudioViewController::hideTopic() {
+  auto topic = topicView_;
+  ui::Animation::animate(0.5, [topic] { topic->setAlpha(0); });
+  volumeView_->setHidden(false);
+  volume_->setHidden(false);
+}
+
+void ZAAudioViewController::checkBoxSelected() {
+  view();
+  topicChecked_ = !topicChecked_;
+  checkBoxImage_->setImage(
+      image(topicChecked_ ? "voice_ugc_icon_selected@2x.png" : "voice_ugc_icon_notselected@2x.png"));
+}
+
+// --- Posting ---
+
+void ZAAudioViewController::upload() {
+  if (state_ != kRecorded || filepath_.empty()) return;
+  playerView_->stop();
+  view()->setUserInteractionEnabled(false);
+  auto hud = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在处理");
+  if (ui::Application::shared().keyWindow()) hud->showInKeyWindow();
+  auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", 0, 0);
+  auto& args = *task->argDict();
+  const std::string text = inputAreaView_->text();
+  if (topicChecked_) {
+    ZALogService::sharedInstance().addLog(113, std::string("join"), std::to_string(topic_.topicId()));
+    args.set(ZAUploadDataRecord::kTxtContent, text.empty() ? "#" + topic_.title() + "#" : text);
+  } else {
+    args.set(ZAUploadDataRecord::kTxtContent, text);
+  }
+  if (!text.empty()) args.set(ZAUploadDataRecord::kTxtContent, composer_text::recordWireText(text));
+  args.set(ZAUploadDataRecord::kTimestamp, ZAUtils_Time::getCurrentTime());
+  args.set(ZAUploadDataRecord::kPrivacy, 0);
+  args.set(ZAUploadDataRecord::kHasAudio, true);
+  args.set(ZAUploadDataRecord::kAudioLength, recordDuration_);
+  // The clip takes the name the queued item keeps its copy under, in the same
+  // folder, so queuing it copies nothing and the post's success deletes it.
+  std::string clip = filepath_;
+  auto category = std::dynamic_pointer_cast<ZAUploadDataRecord>(
+      ZEDataManager::sharedInstance().getZEDataForCategory("ZAUploadDataRecord"));
+  if (category) {
+    std::string kept = category->_getCacheAudio(*task);
+    std::error_code ec;
+    if (!kept.empty()) std::filesystem::rename(filepath_, kept, ec);
+    if (!kept.empty() && !ec) clip = kept;
+  }
+  args.set(ZAUploadDataRecord::kAudioContent, clip);
+  args.set(ZAUploadDataRecord::kHasPic, hasPicture());
+  if (hasPicture()) {
+    args.set(ZAUploadDataRecord::kPicContent, base::Value(gfx::ImageObject::make(picture_)));
+    ZALogService::sharedInstance().recordUgc(std::string("imgvoice"));
+  }
+  if (!locationInfo_->empty()) {
+    ZEJson place = ZEJson::jsonWithObject(base::Value(locationInfo_));
+    args.set(ZAUploadDataRecord::kLocation, place.getStringForKey("name"));
+    args.set(ZAUploadDataRecord::kLat, place.getStringForKey("y"));
+    args.set(ZAUploadDataRecord::kLon, place.getStringForKey("x"));
+  }
+  ZALogService::sharedInstance().recordUgc(std::string("voicesend"));
+  task->addToUploadQueue();
+  hud->hide(false);
+  filepath_.clear();  // the queue owns the clip now
+  AudioManager::sharedInstance().setAudioRecordDelegate({});
+  close();
+}

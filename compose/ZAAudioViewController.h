@@ -1,0 +1,188 @@
+#pragma once
+
+// The voice composer: the user records a clip of up to 90 seconds, replays it and
+// posts it as a record, always visible to everybody, with a text (by default a
+// hashtag), at most one picture, a place, mentions and faces, and optionally the
+// hot voice topic. States: 0 ready, 1 recording, 2 recorded.
+//
+// The clip is recorded into the record upload's own folder, so clearing the
+// picture cache never loses a queued clip; posting moves it to the name the
+// upload keeps, and an abandoned or too short clip is deleted.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "compose/AlbumListPickerController.h"
+#include "compose/ZAComposerHooks.h"
+#include "compose/ZAVoiceTopic.h"
+#include "core/AudioRecord.h"
+#include "frame/ZA3ViewController.h"
+#include "layout/ZAFaceInputView.h"
+#include "layout/ZAUIPlaceHolderTextView.h"
+#include "platform/base/Timer.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
+
+class ZEAudioPlayerView;
+
+class ZAAudioViewController : public ZA3ViewController,
+                              public AudioRecordDelegate,
+                              public ui::TextViewDelegate,
+                              public ZAFaceInputViewDelegate,
+                              public ZECameraPhotoPickerDelegate,
+                              public ZEAlbumPhotoPickerDelegate,
+                              public ProcessPhotoDelegate,
+                              public ZAFriendSelectDelegate,
+                              public ZALBSDetailControllerDelegate,
+                              public ui::ActionSheetDelegate {
+ public:
+  enum State { kReady = 0, kRecording = 1, kRecorded = 2 };
+  static constexpr std::size_t kMaxLength = 400;
+  static constexpr std::uint32_t kMaxRecordMs = 90000;
+  static constexpr const char* kDefaultTitle = "#手机桔瓦发语音#";
+  static constexpr const char* kTooShort = "录音过短";
+  static constexpr int kLocationSheetTag = 1001;
+  static constexpr double kVolumeHeight = 69;
+  static constexpr double kVolumeBottom = 174;
+  static constexpr double kRingPeriod = 2.5;
+
+  ZAAudioViewController();
+  ~ZAAudioViewController() override;
+
+  // Presents the composer in a navigation controller of its own, bar hidden. An
+  // empty title becomes kDefaultTitle.
+  static std::shared_ptr<ZAAudioViewController> presentFromController(
+      const std::shared_ptr<ui::ViewController>& controller, const std::string& topicTitle, bool checkTopic);
+
+  void setTopic(const ZAVoiceTopic& topic);
+
+  // --- State ---
+  int state() const { return state_; }
+  void setState(int state);
+  const std::string& filepath() const { return filepath_; }
+  std::int32_t recordDuration() const { return recordDuration_; }
+  const std::string& strTopicTitle() const { return strTopicTitle_; }
+  bool checkTopic() const { return checkTopic_; }
+  bool topicChecked() const { return topicChecked_; }
+  const base::DictionaryRef& locationInfo() const { return locationInfo_; }
+  bool hasPicture() const;
+  bool emotionalViewIsShow() const { return emotionalViewIsShow_; }
+
+  // --- Views ---
+  ZAUIPlaceHolderTextView& inputAreaView();
+  ui::Label& recordTime() { return *recordTime_; }
+  ui::ProgressView& recordProgress() { return *recordProgress_; }
+  ui::View& volume() { return *volume_; }
+  ui::View& volumeView() { return *volumeView_; }
+  ui::View& topicView() { return *topicView_; }
+  ui::Label& topicTitle() { return *topicTitle_; }
+  ui::View& recordView() { return *recordView_; }
+  ui::View& ring(int i) { return *rings_[i]; }
+  ui::Label& labelOfLocation() { return *labelOfLocation_; }
+  ui::Button& buttonOfLocation() { return *buttonOfLocation_; }
+  ui::Button& recordButton() { return *recordButton_; }
+  ZEAudioPlayerView& playerView() { return *playerView_; }
+  ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
+
+  // --- Actions ---
+  void audioRecordStart();
+  void audioRecordStop();
+  void cancel();
+  void upload();
+  void checkBoxSelected();
+  void toEmotional();
+  void toFriend();
+  void toLocation();
+  void pickImage();
+  void exitKeyBroadClicked();
+  void hideTopic();
+  void exit();
+  void showTopic();
+  // The level on the meter's scale (-160 to 0); `flicker` is the random 0 or 1.
+  void setPower(std::int32_t level, int flicker);
+  void setPower(std::int32_t level);
+  // Height of the meter for a level and flicker.
+  static double volumeHeightForLevel(std::int32_t level, int flicker);
+  // Scale and opacity of ring `ring` (0 to 2) at `t` seconds into its period.
+  static std::pair<double, double> ringFrame(int ring, double t);
+  void useImage(const gfx::Image& image);
+  void removePicture();
+
+  // --- Delegates ---
+  void recorderTimechanged(std::uint32_t timeMs, std::int32_t level) override;
+  void recorderFinished() override;
+  void recorderErrorOccur(const std::string& message) override;
+  bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
+  void textViewDidBeginEditing(ui::TextView& view) override;
+  void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
+  void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
+  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
+  void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
+  void cameraDidCancel(ui::ViewController& camera) override;
+  void onselectAlbum(ui::ViewController& camera) override;
+  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
+                                   const base::DictionaryRef& info) override;
+  void albumPickerDidCancel(AlbumListPickerController& picker) override;
+  void useProcessPhoto(const base::DictionaryRef& result) override;
+  void cancelProcessPhoto() override;
+  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
+  void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
+  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+
+  void viewDidLoad() override;
+
+ protected:
+  ui::ViewRef loadView() override;
+
+ private:
+  std::shared_ptr<ZAAudioViewController> self();
+  double screenHeight() const;
+  void startRings();
+  void stopRings();
+  void ringTick();
+  void discardClip();
+  void showTooShort();
+  void insertToken(const std::string& token);
+  void textChanged();
+  void switchEmotional(bool show);
+  void openCamera(bool animated);
+  void openAlbumPicker();
+  void loadLocation(const base::DictionaryRef& place);
+  void clearLocation();
+  void close();
+  void readCachedTopic();
+
+  int state_ = -1;
+  std::string filepath_;
+  std::int32_t recordDuration_ = 0;
+  std::string text_;
+  std::string strTopicTitle_ = kDefaultTitle;
+  bool checkTopic_ = false;
+  bool topicChecked_ = false;
+  bool emotionalViewIsShow_ = false;
+  ZAVoiceTopic topic_;
+  gfx::Image picture_;
+  base::DictionaryRef locationInfo_ = base::Dictionary::make();
+  double ringStart_ = 0;
+  base::Timer ringTimer_;
+  std::shared_ptr<ui::ViewController> imagePickerController_;
+  std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
+  std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
+      exitKeybroad_, mapView_, bottomBackground_;
+  std::shared_ptr<ui::View> rings_[3];
+  std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_, recordPicBg_,
+      imageViewOfLocationBackground_;
+  std::shared_ptr<ui::Label> recordTime_, topicTitle_, topicContent_, labelOfLocation_, titleLabel_;
+  std::shared_ptr<ui::ProgressView> recordProgress_;
+  std::shared_ptr<ui::Button> recordButton_, recordImage_, checkBox_, buttonOfAt_, buttonOfEmotion_,
+      buttonOfPhoto_, buttonOfLocation_, exitButton_, cancelButton_, sendButton_, hideTopicButton_;
+  std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
+  std::shared_ptr<ZAFaceInputView> zafaceinput_;
+  std::shared_ptr<ZEAudioPlayerView> playerView_;
+  std::shared_ptr<ui::ActionSheet> actionSheet_;
+};

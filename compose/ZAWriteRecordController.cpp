@@ -1,0 +1,789 @@
+#include "compose/ZAWriteRecordController.h"
+
+#include "compose/ComposeViews.h"
+#include "compose/ZAComposerLaunching.h"
+#include "compose/ZAComposerText.h"
+#include "core/FileFunctions.h"
+#include "core/ZAConfigs.h"
+#include "core/ZALogService.h"
+#include "core/ZANavigationButtonHelper.h"
+#include "core/ZAUploadDataRecord.h"
+#include "core/ZAUtils_Time.h"
+#include "core/ZEDataManager.h"
+#include "core/ZETask.h"
+#include "frame/Model2UICommonAction.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Paths.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/Utf16.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using compose_views::image;
+using compose_views::stretchable;
+
+struct RecordLauncher : ZAComposerLaunching {
+  void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
+                             const base::Value&) override {
+    ZAWriteRecordController::presentFromController(controller);
+  }
+};
+
+gfx::Image imageArgument(const base::Value& v) {
+  auto object = v.objectAs<gfx::ImageObject>();
+  return object ? object->image() : gfx::Image();
+}
+
+void setHeight(ui::View& view, double height) {
+  auto f = view.frame();
+  view.setFrame({f.origin.x, f.origin.y, f.size.width, height});
+}
+
+void setWidth(ui::View& view, double width) {
+  auto f = view.frame();
+  view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
+}
+
+}  // namespace
+
+TAVELO_REGISTER_CLASS_NAMED(RecordLauncher, "ZAWriteRecordController");
+
+ZAWriteRecordController::ZAWriteRecordController()
+    : privacyArr_{"全部可见", "好友可见", "自己可见"},
+      sns_(std::make_unique<ZASnsShare>(ZASnsShare::kRecord, [this] { updateShareButtons(); })) {}
+
+ZAWriteRecordController::~ZAWriteRecordController() {
+  if (actionSheet_) actionSheet_->dismissWithClickedButtonIndex(-1, false);
+}
+
+std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::self() {
+  return std::static_pointer_cast<ZAWriteRecordController>(shared_from_this());
+}
+
+// --- Opening ---
+
+std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::open(
+    const std::shared_ptr<ui::ViewController>& controller, int type) {
+  auto composer = std::make_shared<ZAWriteRecordController>();
+  composer->openingRecord_ = type == kRecord;
+  composer->view();
+  composer->picUrlString_.clear();
+  composer->setControlType(type);
+  auto navigation = std::make_shared<ui::NavigationController>(composer);
+  ZANavigationButtonHelper::addShadow(*navigation);
+  if (controller) controller->presentViewController(navigation, true);
+  if (type == kSignature) composer->titleLabel_->setText("修改个人签名");
+  return composer;
+}
+
+std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromController(
+    const std::shared_ptr<ui::ViewController>& controller, int type) {
+  return open(controller, type);
+}
+
+std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromControllerTopic(
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& topic) {
+  auto composer = open(controller, kRecord);
+  composer->inputAreaView_->setText(topic);
+  composer->sendButton_->setEnabled(true);
+  return composer;
+}
+
+std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromControllerTitle(
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& title,
+    const std::string& content) {
+  auto composer = open(controller, kRecord);
+  composer->titleLabel_->setText(title);
+  composer->inputAreaView_->setText(content);
+  composer->sendButton_->setEnabled(true);
+  return composer;
+}
+
+std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromControllerContent(
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& content,
+    const std::string& picUrl) {
+  auto composer = open(controller, kRecord);
+  composer->inputAreaView_->setText(content);
+  composer->picUrlString_ = picUrl;
+  composer->sendButton_->setEnabled(true);
+  return composer;
+}
+
+void ZAWriteRecordController::close() {
+  if (auto* navigation = navigationController())
+    navigation->dismissViewController(true);
+  else
+    dismissViewController(true);
+}
+
+// --- View ---
+
+double ZAWriteRecordController::panelTop() const { return ui::Screen::main().bounds().size.height - 64; }
+
+ZAUIPlaceHolderTextView& ZAWriteRecordController::inputAreaView() {
+  view();
+  return *inputAreaView_;
+}
+
+ui::ViewRef ZAWriteRecordController::loadView() {
+  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, panelTop()));
+  compose_views::tileBackground(*root);
+
+  viewOfExitkeyBroad_ = std::make_shared<ui::View>(root->bounds());
+  viewOfExitkeyBroad_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  root->addSubview(viewOfExitkeyBroad_);
+
+  inputBgImage_ = std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  inputBgImage_->setFrame({8, 8, 304, 128});
+  root->addSubview(inputBgImage_);
+  inputAreaView_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 12, 287, 120));
+  inputAreaView_->setBackgroundColor(gfx::Color::clear());
+  inputAreaView_->setFont(gfx::Font::systemFont(15));
+  inputAreaView_->setTextDelegate(this);
+  inputAreaView_->layer().shadowColor = gfx::Color::white();
+  inputAreaView_->layer().shadowOffset = {0, 1};
+  inputAreaView_->layer().shadowOpacity = 0.75;
+  inputAreaView_->layer().shadowRadius = 1;
+  root->addSubview(inputAreaView_);
+
+  RecordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  RecordPicBg_->setFrame({254, 18, 54, 54});
+  RecordPicBg_->setUserInteractionEnabled(true);
+  RecordPicBg_->setHidden(true);
+  root->addSubview(RecordPicBg_);
+  RecordPic_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
+  RecordPic_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+  RecordPic_->addTarget(
+      this, [this](ui::Control&) { _onClickModifyRecordPic(); }, ui::kTouchUpInside);
+  RecordPicBg_->addSubview(RecordPic_);
+
+  inputBgImageBottom_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_bottom@2x.png", 6, 10));
+  inputBgImageBottom_->setFrame({8, 136, 304, 40});
+  root->addSubview(inputBgImageBottom_);
+  auto tool = [&](const char* name, double x, auto action) {
+    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 136, 44, 40));
+    b->setImage(image(name), ui::kStateNormal);
+    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    b->addTarget(
+        this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
+    root->addSubview(b);
+    return b;
+  };
+  buttonOfPhoto_ = tool("Record_btn_photo@2x.png", 14, &ZAWriteRecordController::toPhoto);
+  buttonOfEmotion_ = tool("Record_btn_emotion@2x.png", 62, &ZAWriteRecordController::toEmotional);
+  buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZAWriteRecordController::toFriend);
+  buttonOfPrivacyControl_ = tool("Record_btn_lock@2x.png", 158, &ZAWriteRecordController::toPrivacy);
+  auto line = [&](double x) {
+    auto l = std::make_shared<ui::ImageView>(gfx::Rect(x, 142, 1, 28));
+    l->setBackgroundColor(gfx::Color::hex(0xD9D4CF));
+    root->addSubview(l);
+    return l;
+  };
+  imageViewOfLine1_ = line(58);
+  imageViewOfLine2_ = line(106);
+
+  btnLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 186, 304, 33));
+  btnLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+  btnLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
+                                   ui::kStateHighlighted);
+  btnLocation_->addTarget(
+      this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
+  root->addSubview(btnLocation_);
+  imageViewOfLocationIcon_ = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
+  imageViewOfLocationIcon_->setFrame({10, 8, 14, 17});
+  btnLocation_->addSubview(imageViewOfLocationIcon_);
+  labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
+  labelOfLocation_->setBackgroundColor(gfx::Color::clear());
+  labelOfLocation_->setFont(gfx::Font::systemFont(14));
+  labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
+  labelOfLocation_->setText("位于...");
+  btnLocation_->addSubview(labelOfLocation_);
+  imageViewOfLocationBackground_ =
+      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  imageViewOfLocationBackground_->setFrame({5, 38, 294, 110});
+  imageViewOfLocationBackground_->setHidden(true);
+  btnLocation_->addSubview(imageViewOfLocationBackground_);
+
+  snsShareButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 229, 304, 40));
+  snsShareButton_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateDisabled);
+  snsShareButton_->setEnabled(false);
+  snsShareButton_->setTitle("同步到");
+  snsShareButton_->setTitleColor(gfx::Color::hex(0x666666), ui::kStateDisabled);
+  snsShareButton_->setFont(gfx::Font::systemFont(14));
+  snsShareButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+  snsShareButton_->setTitleEdgeInsets({0, 12, 0, 0});
+  root->addSubview(snsShareButton_);
+  sinaButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(206, 233, 44, 32));
+  sinaButton_->addTarget(
+      this, [this](ui::Control&) { sinaButtonPressed(); }, ui::kTouchUpInside);
+  root->addSubview(sinaButton_);
+  qqButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(258, 233, 44, 32));
+  qqButton_->addTarget(
+      this, [this](ui::Control&) { qqButtonPressed(); }, ui::kTouchUpInside);
+  root->addSubview(qqButton_);
+  return root;
+}
+
+std::string ZAWriteRecordController::defaultPrompt() const {
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory("ZERecordDefaultStringData");
+  if (category) {
+    std::string prompt =
+        category->getZEJsonObjectForID(0).getJsonForKey("data").getStringForKey("defaultString");
+    if (!prompt.empty()) return prompt;
+  }
+  return kDefaultPrompt;
+}
+
+void ZAWriteRecordController::viewDidLoad() {
+  inputAreaView_->setPlaceholder(defaultPrompt());
+  sendButton_ =
+      ZANavigationButtonHelper::createNavButton(image("global_btn_determine@2x.png"), {0, 3, 0, -3});
+  sendButton_->addTarget(
+      this, [this](ui::Control&) { _onSubmitRecord(); }, ui::kTouchUpInside);
+  sendButton_->setEnabled(false);
+  setRightBarItemView(sendButton_);
+  setLeftBarItemView(ZANavigationButtonHelper::createNavView(
+      image("global_btn_cancel@2x.png"), {0, 3, 0, -3}, -5, this, [this](ui::Control&) { _onLeftBarClick(); },
+      &cancelButton_));
+  titleLabel_ = compose_views::titleLabel("写记录");
+  setTitleView(titleLabel_);
+  viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
+    if (g.state() == ui::GestureState::Ended) _onClickToExitKeyBroad();
+  });
+  if (openingRecord_) loadfromcache();
+  updateShareButtons();
+}
+
+void ZAWriteRecordController::viewDidAppear(bool) { inputAreaView_->becomeFirstResponder(); }
+
+void ZAWriteRecordController::viewWillDisappear(bool) { sns_->detachQQ(); }
+
+void ZAWriteRecordController::setControlType(int type) {
+  if (type == controlType_) return;
+  controlType_ = type;
+  const bool signature = type == kSignature;
+  for (ui::View* v : std::initializer_list<ui::View*>{buttonOfPhoto_.get(), buttonOfAt_.get(),
+                                                      buttonOfPrivacyControl_.get(), labelOfLocation_.get(),
+                                                      imageViewOfLocationIcon_.get(), btnLocation_.get(),
+                                                      imageViewOfLine1_.get(), imageViewOfLine2_.get()})
+    v->setHidden(signature);
+  auto photoFrame = buttonOfPhoto_->frame();
+  buttonOfPhoto_->setFrame(buttonOfEmotion_->frame());
+  buttonOfEmotion_->setFrame(photoFrame);
+  titleLabel_ = compose_views::titleLabel(signature ? "编辑个性签名" : "写记录", signature ? 180 : 80);
+  setTitleView(titleLabel_);
+  inputAreaView_->setPlaceholder(signature ? kSignaturePrompt : kDefaultPrompt);
+}
+
+// --- Typing ---
+
+bool ZAWriteRecordController::shouldChangeText(ui::TextView& view, ui::TextRange range,
+                                               const std::string& replacement) {
+  if (replacement == "\n") {
+    view.resignFirstResponder();
+    return false;
+  }
+  const std::size_t length = view.length();
+  if (!composer_text::fitsLimit(length, range, replacement, kMaxLength)) return false;
+  if (range.length == 1 && replacement.empty() && range.location < length) {
+    if (composer_text::removeTextArea(view, range, u"[#", u"#]", true) ||
+        composer_text::removeTextArea(view, range, u"[@", u"@]", true)) {
+      textViewDidChange(view);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ZAWriteRecordController::textViewDidChange(ui::TextView& view) {
+  if (sendButton_) sendButton_->setEnabled(!view.text().empty());
+}
+
+void ZAWriteRecordController::textViewDidBeginEditing(ui::TextView&) {
+  switchEmotional(false);
+  switchPickerView(false);
+  viewOfExitkeyBroad_->removeGestureRecognizer(viewClickRecognizer_.get());
+  viewOfExitkeyBroad_->addGestureRecognizer(viewClickRecognizer_);
+}
+
+void ZAWriteRecordController::_onClickToExitKeyBroad() {
+  viewOfExitkeyBroad_->removeGestureRecognizer(viewClickRecognizer_.get());
+  inputAreaView_->resignFirstResponder();
+}
+
+void ZAWriteRecordController::insertToken(const std::string& token) {
+  composer_text::insertToken(*inputAreaView_, token);
+}
+
+// --- Faces ---
+
+void ZAWriteRecordController::toEmotional() {
+  if (emotionalViewIsShow_) {
+    inputAreaView_->becomeFirstResponder();
+    switchEmotional(false);
+  } else {
+    inputAreaView_->resignFirstResponder();
+    switchEmotional(true);
+  }
+  switchPickerView(false);
+}
+
+void ZAWriteRecordController::switchEmotional(bool show) {
+  if (show == emotionalViewIsShow_) return;
+  if (!zafaceinput_) {
+    zafaceinput_ =
+        std::make_shared<ZAFaceInputView>(gfx::Rect(0, panelTop(), 320, ZAFaceInputView::kHeight),
+                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
+    view()->addSubview(zafaceinput_);
+  }
+  emotionalViewIsShow_ = show;
+  auto panel = zafaceinput_;
+  const double y = show ? panelTop() - ZAFaceInputView::kHeight : panelTop();
+  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
+}
+
+void ZAWriteRecordController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
+  insertToken(composer_text::faceToken(faceName));
+  textViewDidChange(*inputAreaView_);
+  inputAreaView_->textChanged();
+  base::NotificationCenter::defaultCenter().post(
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
+}
+
+void ZAWriteRecordController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
+  auto& text = *inputAreaView_;
+  if (text.text().empty()) return;
+  ui::TextRange selected = text.selectedRange();
+  ui::TextRange range = selected;
+  if (selected.length == 0) {
+    if (selected.location == 0) return;
+    range = {selected.location - 1, 1};
+    char16_t unit = base::utf16At(text.text(), range.location);
+    if (range.location > 0 && unit >= 0xDC00 && unit <= 0xDFFF) range = {range.location - 1, 2};
+  }
+  if (shouldChangeText(text, range, "")) {
+    std::string value = text.text();
+    ui::replaceTextRange(value, range, "");
+    text.setText(value);
+    text.setSelectedRange({range.location, 0});
+  }
+  textViewDidChange(text);
+}
+
+void ZAWriteRecordController::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
+  switchEmotional(false);
+}
+
+// --- Mentions ---
+
+void ZAWriteRecordController::toFriend() {
+  auto picker = base::ClassRegistry::createAs<ZAFriendSelectPresenting>("ZAFriendSelectViewController");
+  if (picker) picker->presentFromController(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
+}
+
+void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
+  if (!result) return;
+  for (const auto& item : *result) {
+    if (!item.isDictionary()) continue;
+    ZEJson f = ZEJson::jsonWithObject(item);
+    insertToken(composer_text::mentionToken(f.getStringForKey("fuid"), f.getStringForKey("fname")));
+  }
+  textViewDidChange(*inputAreaView_);
+  inputAreaView_->textChanged();
+  base::NotificationCenter::defaultCenter().post(
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
+}
+
+// --- Picture ---
+
+void ZAWriteRecordController::toPhoto() { openCamera(true); }
+
+void ZAWriteRecordController::openCamera(bool animated) {
+  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
+  if (!camera) {
+    openAlbumPicker();
+    return;
+  }
+  ZECameraPresenting::Options options;
+  options.animated = animated;
+  photopicker_ = camera->presentFromController(
+      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
+}
+
+void ZAWriteRecordController::openAlbumPicker() {
+  auto picker = AlbumListPickerController::presentFromController(self());
+  picker->setDelegate(std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
+  picker->setBSingleImage(true);
+  photopicker_ = presentedViewController();
+}
+
+void ZAWriteRecordController::onselectAlbum(ui::ViewController& camera) {
+  camera.dismissViewController(false);
+  openAlbumPicker();
+}
+
+void ZAWriteRecordController::cameraDidFinishPicking(ui::ViewController& camera,
+                                                     const base::DictionaryRef& info) {
+  camera.dismissViewController(false);
+  gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
+  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoViewController");
+  if (!filter) {
+    useProcessPhoto(info);
+    return;
+  }
+  photopicker_ =
+      filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
+                           picture.isNull() ? gfx::Size{} : picture.size());
+}
+
+void ZAWriteRecordController::cameraDidCancel(ui::ViewController&) { photopicker_.reset(); }
+
+void ZAWriteRecordController::albumPickerDidFinishPicking(AlbumListPickerController&,
+                                                          const base::DictionaryRef& info) {
+  if (!info) return;
+  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
+  if (!assets || assets->empty()) return;
+  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
+  if (!asset) return;
+  gfx::Image picture = asset->fullResolutionImage();
+  useProcessPhoto(base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(picture))}}));
+}
+
+void ZAWriteRecordController::albumPickerDidCancel(AlbumListPickerController&) {
+  dismissViewController(true);
+  photopicker_.reset();
+}
+
+void ZAWriteRecordController::cancelProcessPhoto() {
+  dismissViewController(false);
+  openCamera(false);
+}
+
+void ZAWriteRecordController::useProcessPhoto(const base::DictionaryRef& result) {
+  if (presentedViewController()) dismissViewController(false);
+  photopicker_.reset();
+  gfx::Image picture = result ? imageArgument(result->get("image")) : gfx::Image();
+  if (!picture.isNull()) writePicture(picture);
+}
+
+bool ZAWriteRecordController::hasPicture() const { return RecordPicBg_ && !RecordPicBg_->isHidden(); }
+
+void ZAWriteRecordController::writePicture(const gfx::Image& picture) {
+  view();
+  picture_ = picture;
+  setWidth(*inputAreaView_, 238);
+  const double w = RecordPicBg_->frame().size.width, h = RecordPicBg_->frame().size.height;
+  RecordPic_->setImage(picture, ui::kStateNormal);
+  RecordPic_->setImage(picture, ui::kStateHighlighted);
+  RecordPic_->setAlpha(0);
+  RecordPic_->setFrame({-100, 30, 1.5 * w, 1.5 * h});
+  RecordPicBg_->setHidden(false);
+  auto button = RecordPic_;
+  ui::Animation::animate(0.7, [button, w, h] {
+    button->setAlpha(1);
+    button->setFrame({5, 5, w - 10, h - 10});
+  });
+}
+
+void ZAWriteRecordController::cancelPicture() {
+  RecordPicBg_->setHidden(true);
+  setWidth(*inputAreaView_, 287);
+  picture_ = {};
+}
+
+void ZAWriteRecordController::_onClickModifyRecordPic() {
+  auto viewer = base::ClassRegistry::createAs<ZAPhotoDetailShowing>("ZAPhotoDetailView");
+  if (viewer) viewer->showPhotoWithImage(picture_);
+}
+
+// --- Place ---
+
+void ZAWriteRecordController::toLocation() {
+  if (locationInfo_->empty()) {
+    auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
+    if (picker)
+      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
+                                    true);
+    return;
+  }
+  auto* window = ui::Application::shared().keyWindow();
+  if (!window) return;
+  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
+                                                   std::vector<std::string>{"重新选择位置", "移除位置"});
+  actionSheet_->setTag(kLocationSheetTag);
+  actionSheet_->showInView(*window);
+}
+
+void ZAWriteRecordController::lbsDetailControllerDidSelected(ui::ViewController& picker,
+                                                             const base::DictionaryRef& place) {
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
+    navigation->popViewController(true);
+  else
+    picker.dismissViewController(true);
+  _loadLocationInfo(place);
+}
+
+void ZAWriteRecordController::_loadLocationInfo(const base::DictionaryRef& place) {
+  if (!place) return;
+  locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
+  labelOfLocation_->setText("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
+  if (!mapView_) {
+    auto map = base::ClassRegistry::createAs<ZEMapViewShowing>("ZEMapView");
+    mapView_ = map;
+    if (map) {
+      map->setFrame({7, 7, 280, 103});
+      map->setUserInteractionEnabled(false);
+      imageViewOfLocationBackground_->addSubview(map);
+    }
+  }
+  if (auto map = std::dynamic_pointer_cast<ZEMapViewShowing>(mapView_)) {
+    map->setHidden(false);
+    map->setAnnotations(base::Array::make({base::Value(locationInfo_)}));
+  }
+  imageViewOfLocationBackground_->setHidden(false);
+  setHeight(*btnLocation_, 153);
+  auto f = snsShareButton_->frame();
+  const double shift = btnLocation_->frame().maxY() + 10 - f.origin.y;
+  for (auto* v : {snsShareButton_.get(), sinaButton_.get(), qqButton_.get()}) {
+    auto g = v->frame();
+    v->setFrame({g.origin.x, g.origin.y + shift, g.size.width, g.size.height});
+  }
+}
+
+void ZAWriteRecordController::_clearLocation() {
+  locationInfo_ = base::Dictionary::make();
+  labelOfLocation_->setText("位于...");
+  if (mapView_) mapView_->setHidden(true);
+  imageViewOfLocationBackground_->setHidden(true);
+  setHeight(*btnLocation_, 33);
+  const double shift = btnLocation_->frame().maxY() + 10 - snsShareButton_->frame().origin.y;
+  for (auto* v : {snsShareButton_.get(), sinaButton_.get(), qqButton_.get()}) {
+    auto g = v->frame();
+    v->setFrame({g.origin.x, g.origin.y + shift, g.size.width, g.size.height});
+  }
+}
+
+void ZAWriteRecordController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+  auto keep = actionSheet_;
+  if (sheet.tag() == kLocationSheetTag) {
+    const int other = index - sheet.firstOtherButtonIndex();
+    if (other == 0) {
+      locationInfo_ = base::Dictionary::make();
+      toLocation();
+    } else if (other == 1) {
+      _clearLocation();
+    }
+    return;
+  }
+  // The cancel question: "不保存", "保存草稿", "取消".
+  if (index == sheet.destructiveButtonIndex()) {
+    clearCache();
+    close();
+  } else if (index == sheet.firstOtherButtonIndex()) {
+    savetocache();
+    close();
+  }
+}
+
+// --- Privacy ---
+
+void ZAWriteRecordController::toPrivacy() {
+  inputAreaView_->resignFirstResponder();
+  createPickerView();
+  switchPickerView(true);
+  switchEmotional(false);
+  if (mapView_) {
+    oldMapViewHidden_ = imageViewOfLocationBackground_->isHidden();
+    mapView_->setHidden(true);
+    imageViewOfLocationBackground_->setHidden(true);
+  }
+}
+
+void ZAWriteRecordController::createPickerView() {
+  if (pickerView_) return;
+  pickerView_ = std::make_shared<ui::View>(gfx::Rect(0, panelTop(), 320, 255));
+  auto header = std::make_shared<ui::ImageView>(image("Record_bg_system@2x.png"));
+  header->setFrame({0, 0, 320, 41});
+  pickerView_->addSubview(header);
+  auto label = std::make_shared<ui::Label>(gfx::Rect(15, 10, 113, 21));
+  label->setBackgroundColor(gfx::Color::clear());
+  label->setFont(gfx::Font::boldSystemFont(15));
+  label->setTextColor(gfx::Color::white());
+  label->setShadowColor(gfx::Color::black());
+  label->setShadowOffset({0, -1});
+  label->setText("设置查看权限");
+  pickerView_->addSubview(label);
+  privacyButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(249, 6, 64, 33));
+  privacyButton_->setBackgroundImage(stretchable("Record_btn_yes@2x.png", 16, 16), ui::kStateNormal);
+  privacyButton_->setBackgroundImage(stretchable("Record_btn_yes_pressed@2x.png", 16, 16),
+                                     ui::kStateHighlighted);
+  privacyButton_->setTitle("确定");
+  privacyButton_->setFont(gfx::Font::boldSystemFont(15));
+  privacyButton_->setTitleColor(gfx::Color::white());
+  privacyButton_->setTitleShadowColor(gfx::Color::rgba(0, 0, 0, 0.5));
+  privacyButton_->addTarget(
+      this, [this](ui::Control&) { toPrivacyConfrim(); }, ui::kTouchUpInside);
+  pickerView_->addSubview(privacyButton_);
+  privacyPicker_ = std::make_shared<ui::TableView>(gfx::Rect(0, 41, 320, 216));
+  privacyPicker_->setBackgroundColor(gfx::Color::hex(0xF4F1EE));
+  privacyPicker_->setRowHeight(44);
+  privacyPicker_->setDataSource(this);
+  privacyPicker_->setTableDelegate(this);
+  pickerView_->addSubview(privacyPicker_);
+  privacyPicker_->reloadData();
+  privacyPicker_->selectRow(ui::IndexPath{0, privacytype_}, false, ui::TableViewScrollPosition::None);
+  view()->addSubview(pickerView_);
+}
+
+ui::TableViewCellRef ZAWriteRecordController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  auto cell = table.dequeueReusableCell("privacy");
+  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "privacy");
+  cell->textLabel().setText(privacyArr_[indexPath.row]);
+  cell->textLabel().setTextAlignment(ui::TextAlignment::Center);
+  cell->setAccessoryType(indexPath.row == privacytype_ ? ui::TableViewCellAccessory::Checkmark
+                                                       : ui::TableViewCellAccessory::None);
+  return cell;
+}
+
+void ZAWriteRecordController::selectPrivacyRow(int row) {
+  if (row < 0 || row >= static_cast<int>(privacyArr_.size())) return;
+  privacytype_ = row;
+  if (privacyPicker_) privacyPicker_->reloadData();
+}
+
+void ZAWriteRecordController::switchPickerView(bool show) {
+  if (!pickerView_ || show == pirvacyViewIsShow_) return;
+  pirvacyViewIsShow_ = show;
+  auto panel = pickerView_;
+  const double y = show ? panelTop() - 255 : panelTop();
+  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, 255}); });
+}
+
+void ZAWriteRecordController::toPrivacyConfrim() {
+  inputAreaView_->becomeFirstResponder();
+  switchPickerView(false);
+  if (mapView_) {
+    mapView_->setHidden(oldMapViewHidden_);
+    imageViewOfLocationBackground_->setHidden(oldMapViewHidden_);
+  }
+}
+
+// --- Share switches ---
+
+void ZAWriteRecordController::updateShareButtons() {
+  if (!sinaButton_) return;
+  sinaButton_->setImage(image(sns_->canShareWeibo() ? ZASnsShare::kWeiboOn : ZASnsShare::kWeiboOff),
+                        ui::kStateNormal);
+  qqButton_->setImage(image(sns_->canShareQQ() ? ZASnsShare::kQzoneOn : ZASnsShare::kQzoneOff),
+                      ui::kStateNormal);
+}
+
+void ZAWriteRecordController::sinaButtonPressed() { sns_->pressWeibo(); }
+void ZAWriteRecordController::qqButtonPressed() { sns_->pressQQ(); }
+
+// --- Draft ---
+
+std::optional<std::filesystem::path> ZAWriteRecordController::draftPath() {
+  std::string uid = ZAConfigs::sharedInstance().uid().value_or("");
+  if (uid.empty() || uid.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return base::Paths::documentsDir() / uid / kDraftFileName;
+}
+
+void ZAWriteRecordController::savetocache() {
+  auto path = draftPath();
+  if (!path) return;
+  auto draft = base::Dictionary::make({{ZAUploadDataRecord::kTxtContent, inputAreaView_->text()},
+                                       {ZAUploadDataRecord::kPrivacy, privacytype_}});
+  if (hasPicture()) {
+    base::Bytes png = picture_.orientedUp().encodePng();
+    if (!png.empty()) draft->set(ZAUploadDataRecord::kPicContent, std::move(png));
+  }
+  if (!(base::FileUtil::makeDirs(path->parent_path()) &&
+        base::PropertyList::writeFile(*path, base::Value(draft))))
+    base::Log::warning("record composer: the draft could not be saved");
+}
+
+void ZAWriteRecordController::loadfromcache() {
+  auto path = draftPath();
+  if (!path) return;
+  auto draft = base::PropertyList::readDictionary(*path);
+  if (!draft) return;
+  const auto& text = draft->get(ZAUploadDataRecord::kTxtContent);
+  if (text.isString() && !text.stringValue().empty()) {
+    inputAreaView_->setText(text.stringValue());
+    if (sendButton_) sendButton_->setEnabled(true);
+  }
+  const auto& privacy = draft->get(ZAUploadDataRecord::kPrivacy);
+  if (privacy.isNumber() && privacy.intValue() >= 0 &&
+      privacy.intValue() < static_cast<int>(privacyArr_.size()))
+    privacytype_ = static_cast<int>(privacy.intValue());
+  if (const auto& data = draft->get(ZAUploadDataRecord::kPicContent).dataValue()) {
+    if (auto picture = gfx::Image::decode(*data)) writePicture(*picture);
+  }
+}
+
+void ZAWriteRecordController::clearCache() {
+  if (auto path = draftPath()) file_remove(path->string());
+}
+
+bool ZAWriteRecordController::checkSaveToCache() const {
+  return hasPicture() || (inputAreaView_ && !inputAreaView_->text().empty());
+}
+
+// --- Cancel and send ---
+
+void ZAWriteRecordController::_onLeftBarClick() {
+  inputAreaView_->resignFirstResponder();
+  auto* window = ui::Application::shared().keyWindow();
+  if (controlType_ == kRecord && checkSaveToCache() && window) {
+    actionSheet_ = std::make_shared<ui::ActionSheet>("是否保存记录", this, "取消", "不保存",
+                                                     std::vector<std::string>{"保存草稿"});
+    actionSheet_->showInView(*window);
+    return;
+  }
+  close();
+}
+
+void ZAWriteRecordController::_onSubmitRecord() {
+  auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", 0, 0);
+  auto& args = *task->argDict();
+  const std::string text = composer_text::recordWireText(inputAreaView_->text());
+  args.set(ZAUploadDataRecord::kTxtContent, text);
+  args.set(ZAUploadDataRecord::kTimestamp, ZAUtils_Time::getCurrentTime());
+  args.set(ZAUploadDataRecord::kPrivacy, privacytype_);
+  if (!picUrlString_.empty()) args.set(ZAUploadDataRecord::kPicUrl, picUrlString_);
+  const bool withPicture = hasPicture();
+  args.set(ZAUploadDataRecord::kHasPic, withPicture);
+  if (withPicture) args.set(ZAUploadDataRecord::kPicContent, base::Value(gfx::ImageObject::make(picture_)));
+  if (sns_->canShareWeibo()) sns_->shareRecordToWeibo(text, withPicture ? picture_ : gfx::Image());
+  if (sns_->canShareQQ()) sns_->shareRecordToQQ(text);
+  const bool withPlace = !locationInfo_->empty();
+  if (withPlace) {
+    ZEJson place = ZEJson::jsonWithObject(base::Value(locationInfo_));
+    args.set(ZAUploadDataRecord::kLocation, place.getStringForKey("name"));
+    args.set(ZAUploadDataRecord::kLat, place.getStringForKey("y"));
+    args.set(ZAUploadDataRecord::kLon, place.getStringForKey("x"));
+  }
+  args.set(ZAUploadDataRecord::kStatus, controlType_ == kSignature ? 1 : 2);
+  task->addToUploadQueue();
+  if (controlType_ == kRecord) {
+    clearCache();
+    if (withPlace) ZALogService::sharedInstance().recordUgc(std::string("photorecord"));
+    ZALogService::sharedInstance().recordUgc(std::string("recordsend"));
+  }
+  close();
+}

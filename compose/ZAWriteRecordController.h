@@ -1,0 +1,201 @@
+#pragma once
+
+// The record composer: a short text with faces, mentions and #topics, at most
+// one picture, an optional place on a small map, a privacy level and two
+// switches that also post to Weibo and Qzone. Send turns it into one record item
+// of the upload queue and closes. Its second mode edits the personal signature.
+// An unsent record can be kept as the signed-in user's draft.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compose/AlbumListPickerController.h"
+#include "compose/ZAComposerHooks.h"
+#include "compose/ZASnsShare.h"
+#include "compose/ZAWriteRecordPictureEditController.h"
+#include "frame/ZA3ViewController.h"
+#include "layout/ZAFaceInputView.h"
+#include "layout/ZAUIPlaceHolderTextView.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+class ZAWriteRecordController : public ZA3ViewController,
+                                public ui::TextViewDelegate,
+                                public ZAFaceInputViewDelegate,
+                                public ZECameraPhotoPickerDelegate,
+                                public ZEAlbumPhotoPickerDelegate,
+                                public ProcessPhotoDelegate,
+                                public ZAWriteRecordPictureDelegate,
+                                public ZAFriendSelectDelegate,
+                                public ZALBSDetailControllerDelegate,
+                                public ui::ActionSheetDelegate,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate {
+ public:
+  enum ControlType { kRecord = 0, kSignature = 1 };
+  static constexpr std::size_t kMaxLength = 400;
+  static constexpr const char* kDefaultPrompt = "记下你想说的话吧";
+  static constexpr const char* kSignaturePrompt = "介绍下自己吧...";
+  static constexpr const char* kDraftFileName = "myRecordtmpinfo.data";
+  static constexpr int kLocationSheetTag = 1001;
+
+  ZAWriteRecordController();
+  ~ZAWriteRecordController() override;
+
+  // --- Openers (each presents the composer in its own navigation controller) ---
+  static std::shared_ptr<ZAWriteRecordController> presentFromController(
+      const std::shared_ptr<ui::ViewController>& controller, int type = kRecord);
+  // A topic text ("#...#") in place of the draft's text.
+  static std::shared_ptr<ZAWriteRecordController> presentFromControllerTopic(
+      const std::shared_ptr<ui::ViewController>& controller, const std::string& topic);
+  static std::shared_ptr<ZAWriteRecordController> presentFromControllerTitle(
+      const std::shared_ptr<ui::ViewController>& controller, const std::string& title,
+      const std::string& content);
+  static std::shared_ptr<ZAWriteRecordController> presentFromControllerContent(
+      const std::shared_ptr<ui::ViewController>& controller, const std::string& content,
+      const std::string& picUrl);
+
+  // The signed-in user's draft file (none while nobody is signed in). The group
+  // post composer keeps its draft in the same file.
+  static std::optional<std::filesystem::path> draftPath();
+
+  // --- State ---
+  int controlType() const { return controlType_; }
+  void setControlType(int type);
+  int privacytype() const { return privacytype_; }
+  const std::vector<std::string>& privacyArr() const { return privacyArr_; }
+  const std::string& picUrlString() const { return picUrlString_; }
+  void setPicUrlString(std::string url) { picUrlString_ = std::move(url); }
+  const base::DictionaryRef& locationInfo() const { return locationInfo_; }
+  bool hasPicture() const;
+  const gfx::Image& picture() const { return picture_; }
+  bool pirvacyViewIsShow() const { return pirvacyViewIsShow_; }
+  bool emotionalViewIsShow() const { return emotionalViewIsShow_; }
+  const std::shared_ptr<ui::ViewController>& photopicker() const { return photopicker_; }
+
+  // --- Views ---
+  ZAUIPlaceHolderTextView& inputAreaView();
+  ui::Button& sendButton() { return *sendButton_; }
+  ui::Button& cancelButton() { return *cancelButton_; }
+  ui::Label& titleLabel() { return *titleLabel_; }
+  ui::View& recordPicBg() { return *RecordPicBg_; }
+  ui::Button& recordPic() { return *RecordPic_; }
+  ui::Button& buttonOfPhoto() { return *buttonOfPhoto_; }
+  ui::Button& buttonOfEmotion() { return *buttonOfEmotion_; }
+  ui::Button& buttonOfAt() { return *buttonOfAt_; }
+  ui::Button& buttonOfPrivacyControl() { return *buttonOfPrivacyControl_; }
+  ui::Button& btnLocation() { return *btnLocation_; }
+  ui::Label& labelOfLocation() { return *labelOfLocation_; }
+  ui::Button& sinaButton() { return *sinaButton_; }
+  ui::Button& qqButton() { return *qqButton_; }
+  ZAFaceInputView* zafaceinput() const { return zafaceinput_.get(); }
+  ui::View* pickerView() const { return pickerView_.get(); }
+  ui::TableView* privacyPicker() const { return privacyPicker_.get(); }
+  ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
+  ZASnsShare& sns() { return *sns_; }
+
+  // --- Actions (the buttons' targets) ---
+  void toPhoto();
+  void toEmotional();
+  void toFriend();
+  void toPrivacy();
+  void toLocation();
+  void toPrivacyConfrim();
+  void sinaButtonPressed();
+  void qqButtonPressed();
+  void _onLeftBarClick();
+  void _onSubmitRecord();
+  void _onClickModifyRecordPic();
+  void _onClickToExitKeyBroad();
+  void selectPrivacyRow(int row);
+
+  void writePicture(const gfx::Image& image);
+  void cancelPicture();
+
+  // --- Draft ---
+  void savetocache();
+  void loadfromcache();
+  void clearCache();
+  bool checkSaveToCache() const;
+
+  // --- Delegates ---
+  bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
+  void textViewDidChange(ui::TextView& view) override;
+  void textViewDidBeginEditing(ui::TextView& view) override;
+  void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
+  void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
+  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
+  void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
+  void cameraDidCancel(ui::ViewController& camera) override;
+  void onselectAlbum(ui::ViewController& camera) override;
+  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
+                                   const base::DictionaryRef& info) override;
+  void albumPickerDidCancel(AlbumListPickerController& picker) override;
+  void useProcessPhoto(const base::DictionaryRef& result) override;
+  void cancelProcessPhoto() override;
+  void onClickLeftBtn(base::Object*) override {}
+  void onClickRightBtn(base::Object*) override { cancelPicture(); }
+  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
+  void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
+  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+  int numberOfRows(ui::TableView&, int) override { return static_cast<int>(privacyArr_.size()); }
+  ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override { selectPrivacyRow(indexPath.row); }
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+ protected:
+  ui::ViewRef loadView() override;
+
+ private:
+  static std::shared_ptr<ZAWriteRecordController> open(const std::shared_ptr<ui::ViewController>& controller,
+                                                       int type);
+  std::string defaultPrompt() const;
+  double panelTop() const;
+  void createPickerView();
+  void switchPickerView(bool show);
+  void switchEmotional(bool show);
+  void insertToken(const std::string& token);
+  void _loadLocationInfo(const base::DictionaryRef& place);
+  void _clearLocation();
+  void openCamera(bool animated);
+  void openAlbumPicker();
+  void close();
+  void updateShareButtons();
+  std::shared_ptr<ZAWriteRecordController> self();
+
+  int controlType_ = kRecord;
+  std::vector<std::string> privacyArr_;
+  int privacytype_ = 0;
+  bool pirvacyViewIsShow_ = false;
+  bool emotionalViewIsShow_ = false;
+  bool oldMapViewHidden_ = false;
+  bool openingRecord_ = true;
+  std::string picUrlString_;
+  gfx::Image picture_;
+  base::DictionaryRef locationInfo_ = base::Dictionary::make();
+  std::shared_ptr<ui::ViewController> photopicker_;
+  std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
+  std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
+  std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLocationIcon_,
+      imageViewOfLocationBackground_, imageViewOfLine1_, imageViewOfLine2_;
+  std::shared_ptr<ui::View> RecordPicBg_, viewOfExitkeyBroad_, mapView_;
+  std::shared_ptr<ui::Button> RecordPic_, btnLocation_, buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_,
+      buttonOfPrivacyControl_, snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_,
+      privacyButton_;
+  std::shared_ptr<ui::Label> labelOfLocation_, titleLabel_;
+  std::shared_ptr<ZAFaceInputView> zafaceinput_;
+  std::shared_ptr<ui::View> pickerView_;
+  std::shared_ptr<ui::TableView> privacyPicker_;
+  std::shared_ptr<ui::ActionSheet> actionSheet_;
+  std::unique_ptr<ZASnsShare> sns_;
+};

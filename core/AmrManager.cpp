@@ -1,0 +1,112 @@
+#include "core/AmrManager.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex gSharedMutex;
+// Kept until the process ends: never destroyed at exit, after the threads it joins.
+std::shared_ptr<AmrManager>& gSharedRef() {
+  static auto* shared = new std::shared_ptr<AmrManager>;
+  return *shared;
+}
+
+}  // namespace
+
+std::shared_ptr<AmrManager> AmrManager::sharedRef() {
+  std::lock_guard lock(gSharedMutex);
+  auto& shared = gSharedRef();
+  if (!shared) shared = std::make_shared<AmrManager>();
+  return shared;
+}
+
+AmrManager& AmrManager::sharedInstance() { return *sharedRef(); }
+
+void AmrManager::purgeSharedInstance() {
+  std::shared_ptr<AmrManager> old;
+  {
+    std::lock_guard lock(gSharedMutex);
+    old = std::move(gSharedRef());
+  }
+}
+
+AmrManager::~AmrManager() {
+  // Nothing of theirs reaches a delegate once the manager is gone.
+  if (audioRecorder_) audioRecorder_->setDelegate({});
+  if (audioPlayer_) audioPlayer_->setDelegate({});
+}
+
+std::shared_ptr<AudioRecord> AmrManager::shareAudioRecorder() {
+  if (!audioRecorder_) {
+    audioRecorder_ = AudioRecord::create();
+    audioRecorder_->setDelegate(std::static_pointer_cast<AudioRecordDelegate>(shared_from_this()));
+  }
+  return audioRecorder_;
+}
+
+std::shared_ptr<AudioPlay> AmrManager::shareAudioPlayer() {
+  if (!audioPlayer_) {
+    audioPlayer_ = AudioPlay::create();
+    audioPlayer_->setDelegate(std::static_pointer_cast<AudioPlayDelegate>(shared_from_this()));
+  }
+  return audioPlayer_;
+}
+
+void AmrManager::audioRecordPrepare(const std::string& path) {
+  shareAudioPlayer()->audioPlayStop();
+  if (!path.empty()) shareAudioRecorder()->audioRecordPrepare(path);
+}
+
+void AmrManager::audioRecord() { shareAudioRecorder()->audioRecordStart(); }
+
+void AmrManager::audioRecord(const std::string& path) {
+  shareAudioPlayer()->audioPlayStop();
+  if (!path.empty()) shareAudioRecorder()->audioRecordStart(path);
+}
+
+void AmrManager::audioStopRecord() { shareAudioRecorder()->audioRecordStop(); }
+
+bool AmrManager::audioPlay(const std::string& path) {
+  if (path.empty()) return false;
+  auto player = shareAudioPlayer();
+  player->audioPlayStop();
+  return player->audioPlayerStart(path, false, false);
+}
+
+void AmrManager::audioStopPlay() { shareAudioPlayer()->audioPlayStop(); }
+
+void AmrManager::playerTimechanged(float position, float length) {
+  if (auto d = amrManagerDelegate()) d->playerTimechanged(position, length);
+}
+
+void AmrManager::playerPlayfinished() {
+  if (auto d = amrManagerDelegate()) d->playerPlayfinished();
+}
+
+void AmrManager::playerErrorOccur(const std::string& message) {
+  if (auto d = amrManagerDelegate()) d->playerErrorOccur(message);
+}
+
+void AmrManager::recorderTimechanged(std::uint32_t timeMs, std::int32_t level) {
+  if (auto d = amrManagerDelegate()) d->recorderTimechanged(timeMs, level);
+}
+
+void AmrManager::recorderCompressProgress(std::uint32_t encodedMs, std::uint32_t recordedMs) {
+  if (auto d = amrManagerDelegate()) d->recorderCompressProgress(encodedMs, recordedMs);
+}
+
+void AmrManager::recorderFinished() {
+  if (auto d = amrManagerDelegate()) d->recorderFinished();
+}
+
+void AmrManager::recorderInterrupt() {
+  if (auto d = amrManagerDelegate()) d->recorderInterrupt();
+}
+
+void AmrManager::recorderErrorOccur(const std::string& message) {
+  if (auto d = amrManagerDelegate()) d->recorderErrorOccur(message);
+}
+
+void AmrManager::recorderFivesecInfo() {
+  if (auto d = amrManagerDelegate()) d->recorderFivesecInfo();
+}

@@ -1,0 +1,17 @@
+#include "frame/ZEAvatarView.h"
+
+#include "platform/base/ClassRegistry.h"
+
+namespace {
+std::function<std::shared_ptr<ZEAvatarView>()>& maker() {
+  static auto* slot = new std::function<std::shared_ptr<ZEAvatarView>()>();
+  return *slot;
+}
+}  // namespace
+
+std::shared_ptr<ZEAvatarView> ZEAvatarView::make() {
+  if (maker()) return maker()();
+  return base::ClassRegistry::createAs<ZEAvatarView>("ZAHeaderIconView");
+}
+
+void ZEAvatarView::setMaker(std::function<std::shared_ptr<ZEAvatarView>()> m) { maker() = std::move(m); }

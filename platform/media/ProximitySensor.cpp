@@ -1,0 +1,24 @@
+#include "platform/media/ProximitySensor.h"
+
+#include "platform/base/NotificationCenter.h"
+
+namespace media {
+
+ProximitySensor& ProximitySensor::shared() {
+  static ProximitySensor* sensor = new ProximitySensor;  // lives as long as the process
+  return *sensor;
+}
+
+void ProximitySensor::setMonitoringEnabled(bool enabled) {
+  monitoring_ = enabled;
+  if (!enabled && close_.exchange(false)) post();
+}
+
+void ProximitySensor::sensorChanged(bool close) {
+  if (!monitoring_) return;
+  if (close_.exchange(close) != close) post();
+}
+
+void ProximitySensor::post() { base::NotificationCenter::defaultCenter().post(kStateDidChangeNotification); }
+
+}  // namespace media

@@ -1,0 +1,15 @@
+#pragma once
+
+// The sandbox's side of the client's start-up: the install ping
+// "/ping/KEY/?udid=ID", kept in the SQLite world.
+
+namespace sandbox {
+
+class SandboxServer;
+
+class ShellRoutes {
+ public:
+  static void install(SandboxServer& server);
+};
+
+}  // namespace sandbox

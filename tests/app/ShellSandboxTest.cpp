@@ -1,0 +1,125 @@
+// The shell against the sandbox: what start-up sends, and a session the server
+// rejects; and `tavelo shots` run as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ShellTestSupport.h"
+#include "app/ZAMotionWindow.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "frame/ZENavigationController.h"
+#include "sandbox/SandboxServer.h"
+#include "support/Command.h"
+
+namespace {
+
+using shell_test::journal;
+
+class ShellSandboxTest : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    sandbox::SandboxServer::Options options;
+    options.consumers = {{"shell-key", "shell-secret"}};
+    server_ = std::make_unique<sandbox::SandboxServer>(options);
+    ASSERT_TRUE(server_->start());
+    base::Preferences::standard().set("api_host", server_->baseUrl());
+    ZAConfigs::resetSharedInstance();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    server_->stop();
+  }
+  void signInAtTheSandbox() {
+    auto& configs = ZAConfigs::sharedInstance();
+    configs.setConsumerKey("shell-key");
+    configs.setConsumerSecret("shell-secret");
+    auto token = server_->database().issueToken(10001);
+    configs.setupOAuthSuccesWithToken(token.token, token.secret, std::string("10001"));
+    configs.setIsLoginedForAnimation(true);
+  }
+  bool waitFor(const std::function<bool()>& predicate) {
+    return base::RunLoop::main().runUntil(predicate, 20);
+  }
+
+  std::unique_ptr<sandbox::SandboxServer> server_;
+};
+
+TEST_F(ShellSandboxTest, TheInstallPingReachesTheApiHostWithTheDeviceIdOnly) {
+  launch();
+  ASSERT_TRUE(waitFor([&] { return !server_->database().installPings().empty(); }));
+  auto pings = server_->database().installPings();
+  ASSERT_EQ(pings.size(), 1u);
+  EXPECT_EQ(pings[0].udid, ZAConfigs::sharedInstance().deviceId().value_or(""));
+  EXPECT_FALSE(pings[0].devicename);
+}
+
+TEST_F(ShellSandboxTest, ARejectedSessionCurlsDownToTheLoginScreensAndIsCleared) {
+  signInAtTheSandbox();
+  auto shell = launch();
+  advance(0.5);
+  // The start-up's requests are answered first: a new one would join theirs.
+  ASSERT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
+  auto& configs = ZAConfigs::sharedInstance();
+  configs.setTokenSecret(std::string("not-the-secret"));  // every signed call now answers 40101
+  ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, 10001)->addToEngine();
+  ASSERT_TRUE(waitFor(
+      [] { return std::count(journal().begin(), journal().end(), "ZAChatServiceManager.reset") == 1; }));
+  EXPECT_EQ(shell->loginNavigation()->view()->superview(), shell->window().get());
+  advance(0.9);
+  EXPECT_FALSE(configs.accessToken());
+  EXPECT_FALSE(configs.uid());
+  EXPECT_FALSE(configs.isLoginedForAnimation());
+  EXPECT_GT(server_->rejectedCount(), 0);
+}
+
+TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
+  sandbox::SandboxServer::Options options;
+  options.consumers = {{"cli-key", "cli-secret"}};
+  sandbox::SandboxServer server(options);
+  ASSERT_TRUE(server.start());
+  testing_support::TempDir home, out;
+  auto result = testing_support::runCommand(
+      TAVELO_CLI,
+      {"--home", home.str(), "--api-host", server.baseUrl(), "shots", "--out", out.str(), "--account",
+       "demo@tavelo.test", "--password", "tavelo123"},
+      {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> expected;
+  for (const char* name :
+       {"01-login-cover", "02-home", "03-home-menu-open", "04-home-menu-closed", "05-feed-list"})
+    expected.push_back((out.path() / (std::string(name) + ".png")).string());
+  std::vector<std::string> printed;
+  std::string line;
+  for (char c : result.out) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    printed.push_back(line);
+    line.clear();
+  }
+  // The shell's own pictures come first; screens that other parts register follow.
+  ASSERT_GE(printed.size(), expected.size()) << result.out;
+  EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + expected.size()), expected);
+  for (const auto& path : printed) EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+  // A step whose screen is not registered takes no picture and says so.
+  if (!ZENavigationController::widgetInfo("ZASystemSettingController")) {
+    EXPECT_NE(result.err.find("settings skipped: no screen is registered as ZASystemSettingController"),
+              std::string::npos)
+        << result.err;
+  }
+
+  // Signed in now: a second walk starts at the home screen.
+  testing_support::TempDir again;
+  result = testing_support::runCommand(
+      TAVELO_CLI, {"--home", home.str(), "--api-host", server.baseUrl(), "shots", "--out", again.str()},
+      {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.rfind((again.path() / "01-home.png").string(), 0), 0u) << result.out;
+}
+
+}  // namespace

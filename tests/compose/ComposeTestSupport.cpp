@@ -1,0 +1,51 @@
+#include "ComposeTestSupport.h"
+
+#include "core/ZAConfigs.h"
+#include "core/ZEUploadQueueItemsManager.h"
+#include "frame/ZEUGCMenu.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
+#include "platform/ui/Animation.h"
+
+namespace compose_test {
+
+void ComposeTest::SetUp() {
+  base::Clock::install(clock_);
+  base::Paths::setDataDirOverride(home_.path());
+  ZAConfigs::resetSharedInstance();
+  window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window_->makeKeyAndVisible();
+  shell_->container = std::make_shared<ui::ViewController>();
+  shell_->panel = shell_->container->view();
+  shell_->panel->setFrame({0, 0, 320, 480});
+  window_->addSubview(shell_->panel);
+  ZEFrameShell::install(shell_);
+}
+
+void ComposeTest::TearDown() {
+  ZEUGCMenu::purgeSharedInstance();
+  ZEFrameShell::install(nullptr);
+  ZEUploadQueueItemsManager::installHandlers();
+  base::RunLoop::current().runUntilIdle();
+  ZAConfigs::resetSharedInstance();
+  window_.reset();
+  base::Clock::uninstall();
+}
+
+void ComposeTest::advance(double seconds) {
+  for (double done = 0; done < seconds - 1e-9; done += 0.02) {
+    clock_->advance(std::min(0.02, seconds - done));
+    base::RunLoop::current().runUntilIdle();
+  }
+}
+
+void ComposeTest::signIn(const std::string& uid) { ZAConfigs::sharedInstance().setUid(uid); }
+
+void ComposeTest::captureUploads() {
+  ZETask::setUploadQueueHandler([this](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion) {
+    queued_.push_back(task);
+    return true;
+  });
+}
+
+}  // namespace compose_test

@@ -1,0 +1,46 @@
+#pragma once
+
+// Shared pieces of the compose tests: a manual clock, a window with a side panel
+// and a centre container that the shell hands out, and time stepping.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/ZETask.h"
+#include "frame/ZEFrameShell.h"
+#include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/TempDir.h"
+
+namespace compose_test {
+
+class TestShell : public ZEFrameShell {
+ public:
+  std::shared_ptr<ui::View> sidePanelView() const override { return panel; }
+  std::shared_ptr<ui::ViewController> containerControllr() const override { return container; }
+  std::shared_ptr<ui::View> panel;
+  std::shared_ptr<ui::ViewController> container;
+};
+
+class ComposeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Moves the clock in 20 ms steps, running the loop after each.
+  void advance(double seconds);
+  // Sets the signed-in user (no token: nothing is sent anywhere).
+  void signIn(const std::string& uid);
+  // Tasks handed to the upload queue are kept in `queued_` instead.
+  void captureUploads();
+
+  testing_support::TempDir home_;
+  std::vector<std::shared_ptr<ZETask>> queued_;
+  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
+  std::shared_ptr<ui::Window> window_;
+};
+
+}  // namespace compose_test
