@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "account/LoginRequest.h"
+#include "app/ComposeShots.h"
 #include "app/ListCommand.h"
+#include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
@@ -23,49 +25,45 @@
 
 // The fixed path. Later screens add their line here (see ShotsWalk.h).
 const std::vector<ShotStep>& ShotsWalk::steps() {
-  static const std::vector<ShotStep> kSteps = {
-      {"login-cover", ShotStep::kSignedOut, nullptr},
-      {"", ShotStep::kSignedOut,
-       [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
-      {"home", ShotStep::kSignedIn, nullptr},
-      {"home-menu-open", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         w.shell().showLeftNaviationController();
-         return ShotStep::kShoot;
-       }},
-      {"home-menu-closed", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         w.restAtCentre();
-         return ShotStep::kShoot;
-       }},
-      // The home feed's list on a screen of its own, with its pictures.
-      {"feed-list", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         auto uid = ZAConfigs::sharedInstance().uid();
-         if (!stack || !uid) return ShotStep::kStop;
-         w.restAtCentre();
-         stack->pushViewController(
-             makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)), false,
-             ZENavigationController::TransitionType::FromLeft);
-         return ShotStep::kShoot;
-       }},
-      {"", ShotStep::kSignedIn,
-       [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         stack->popWidget(stack->currentWidget().get(), false);
-         return ShotStep::kShoot;
-       }},
-      // The menu's destinations, each opened from its row.
-      ShotStep::menuRow("repastes", 1),
-      ShotStep::menuRow("gifts", 2),
-      ShotStep::menuRow("groups", 3),
-      ShotStep::menuRow("fortune", 4),
-      ShotStep::menuRow("messages", 5),
-      ShotStep::menuRow("friends", 6),
-      ShotStep::menuRow("apps", 7),
-      ShotStep::main("settings", "ZASystemSettingController"),
-  };
+  static const std::vector<ShotStep> kSteps = [] {
+    std::vector<ShotStep> steps = {
+        {"login-cover", ShotStep::kSignedOut, nullptr},
+        {"", ShotStep::kSignedOut,
+         [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
+        {"home", ShotStep::kSignedIn, nullptr},
+        {"home-menu-open", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.shell().showLeftNaviationController();
+           return ShotStep::kShoot;
+         }},
+        {"home-menu-closed", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.restAtCentre();
+           return ShotStep::kShoot;
+         }},
+        // The home feed's list on a screen of its own, with its pictures.
+        ShotStep::screen("feed-list",
+                         [] {
+                           auto uid = ZAConfigs::sharedInstance().uid();
+                           return makeListScreen("新鲜事", "dynamic_list", "DynamicData",
+                                                 uid ? base::toInt64(*uid) : 0);
+                         }),
+        // The menu's destinations, each opened from its row.
+        ShotStep::menuRow("repastes", 1),
+        ShotStep::menuRow("gifts", 2),
+        ShotStep::menuRow("groups", 3),
+        ShotStep::menuRow("fortune", 4),
+        ShotStep::menuRow("messages", 5),
+        ShotStep::menuRow("friends", 6),
+        ShotStep::menuRow("apps", 7),
+        ShotStep::main("settings", "ZASystemSettingController"),
+    };
+    // The create menu and the composers.
+    // A voice clip recorded from a sound file, posted, and shown in the feed.
+    for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
+    for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
+    return steps;
+  }();
   return kSteps;
 }
 
@@ -118,6 +116,27 @@ ShotStep ShotStep::cover(std::string name, std::string uuid, base::Value data) {
               return w.skip(step, uuid + " did not open");
             return kShoot;
           }};
+}
+
+ShotStep ShotStep::screen(std::string name, std::function<std::shared_ptr<Widget>()> make) {
+  std::string step = name;
+  auto pushed = std::make_shared<std::weak_ptr<Widget>>();
+  ShotStep out{std::move(name), kSignedIn, [step, make, pushed](ShotsWalk& w) {
+                 auto screen = make ? make() : nullptr;
+                 if (!screen) return w.skip(step, "no screen was made");
+                 w.restAtCentre();
+                 w.shell().mainNavigationController()->pushViewController(
+                     screen, false, ZENavigationController::TransitionType::FromLeft);
+                 *pushed = screen;
+                 return kShoot;
+               }};
+  out.after = [pushed](ShotsWalk& w) {
+    auto stack = w.shell().mainNavigationController();
+    if (auto screen = pushed->lock(); screen && stack->currentWidget() == screen)
+      stack->popWidget(screen.get(), false);
+    pushed->reset();
+  };
+  return out;
 }
 
 ShotStep ShotStep::menuRow(std::string name, int row) {
@@ -253,6 +272,10 @@ int ShotsWalk::run() {
     settle();
     if (outcome == ShotStep::kSkip) continue;
     if (!step.name.empty() && !shoot(step.name)) return 1;
+    if (step.after) {
+      step.after(*this);
+      settle();
+    }
   }
   return 0;
 }

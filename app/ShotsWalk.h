@@ -11,6 +11,7 @@
 //   ShotStep::main("gifts", "ZAGiftViewController"),
 //   ShotStep::push("repaste-detail", "ZADetailViewController", detailData()),
 //   ShotStep::cover("fortune", "ZEFortuneController"),
+//   ShotStep::screen("feed-list", [] { return makeListScreen(...); }),
 // A step whose screen id is not registered yet is skipped with a note on standard
 // error and takes no picture, so a line may land before its screen does.
 
@@ -24,6 +25,7 @@
 
 class ZEAppDelegate;
 class ShotsWalk;
+class Widget;
 
 struct ShotStep {
   enum When { kAlways, kSignedIn, kSignedOut };
@@ -33,6 +35,8 @@ struct ShotStep {
   When when = kAlways;
   // What to do first (nothing when empty).
   std::function<Outcome(ShotsWalk&)> action;
+  // What to undo once the picture is taken (nothing when empty).
+  std::function<void(ShotsWalk&)> after = nullptr;
 
   // Replaces the main screen with the screen registered as `uuid`, as the left
   // menu does (signed in; the centre at rest first).
@@ -44,6 +48,10 @@ struct ShotStep {
   static ShotStep cover(std::string name, std::string uuid, base::Value data = {});
   // Chooses a row of the left menu as the user does (signed in).
   static ShotStep menuRow(std::string name, int row);
+  // Pushes the screen that `make` builds (one that is not in the registry) over the
+  // current main screen, and pops it again after the picture (signed in). A null
+  // screen skips the step.
+  static ShotStep screen(std::string name, std::function<std::shared_ptr<Widget>()> make);
 };
 
 class ShotsWalk {

@@ -33,7 +33,8 @@ class ZEAppDelegate : public base::Object,
                       public ZEFrameShell,
                       public ZEDataObserver,
                       public ui::GestureRecognizerDelegate,
-                      public ui::AnimationDelegate {
+                      public ui::AnimationDelegate,
+                      public services::OutsideKit::Delegate {
  public:
   // What the platform hands the launch: a link that opened the client, or the
   // push payload that did.
@@ -67,6 +68,10 @@ class ZEAppDelegate : public base::Object,
   void gotoRepasteDetailViewController(const base::DictionaryRef& data);
   void gotoTeamDetailViewController(const base::DictionaryRef& data);
   void gotoTeamRepasteViewController(const base::DictionaryRef& data);
+  // WeChat: a request from its app is ignored; a response goes to the share
+  // screens as "WeiXinOnResp" with the response as object.
+  void kitRequest(services::OutsideKit&, const base::Value&) override {}
+  void kitResponse(services::OutsideKit& kit, const base::Value& response) override;
 
   // --- Application state ---
   void applicationWillResignActive() {}

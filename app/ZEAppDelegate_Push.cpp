@@ -258,7 +258,7 @@ void ZEAppDelegate::gotoTeamRepasteViewController(const base::DictionaryRef& dat
 bool ZEAppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {
   if (sourceApplication == kQQApp) return qqClient_ && qqClient_->handleOpenURL(url);
   if (sourceApplication == kWeiboApp) return weiboClient_ && weiboClient_->handleOpenURL(url);
-  if (sourceApplication == kWeChatApp) return weChatKit_ && weChatKit_->handleOpenURL(url);
+  if (sourceApplication == kWeChatApp) return weChatKit_ && weChatKit_->handleOpenURL(url, *this);
   return true;
 }
 
@@ -271,9 +271,14 @@ bool ZEAppDelegate::handleOpenURL(const std::string& url) {
   if (url.empty() || url.find(kWeiboSsoMarker) != std::string::npos)
     return weiboClient_ && weiboClient_->handleOpenURL(url);
   if (!weChatId.empty() && url.find(weChatId) != std::string::npos)
-    return weChatKit_ && weChatKit_->handleOpenURL(url);
+    return weChatKit_ && weChatKit_->handleOpenURL(url, *this);
   if (url.find(kQQCallbackMarker) != std::string::npos) return qqClient_ && qqClient_->handleOpenURL(url);
   return true;
+}
+
+void ZEAppDelegate::kitResponse(services::OutsideKit& kit, const base::Value& response) {
+  if (kit.service() != services::OutsideKit::Service::WeChat) return;
+  base::NotificationCenter::defaultCenter().post("WeiXinOnResp", response);
 }
 
 // ---- Application state ----

@@ -129,7 +129,12 @@ void ZAWriteRecordController::close() {
 
 // --- View ---
 
-double ZAWriteRecordController::panelTop() const { return ui::Screen::main().bounds().size.height - 64; }
+// Screen height - 64 on a phone (status and navigation bars): the bottom of the view
+// once it is on screen.
+double ZAWriteRecordController::panelTop() const {
+  if (isViewLoaded()) return const_cast<ZAWriteRecordController*>(this)->view()->bounds().height();
+  return ui::Screen::main().bounds().size.height - 64;
+}
 
 ZAUIPlaceHolderTextView& ZAWriteRecordController::inputAreaView() {
   view();
@@ -164,6 +169,7 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   root->addSubview(RecordPicBg_);
   RecordPic_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
   RecordPic_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+  RecordPic_->setClipsToBounds(true);
   RecordPic_->addTarget(
       this, [this](ui::Control&) { _onClickModifyRecordPic(); }, ui::kTouchUpInside);
   RecordPicBg_->addSubview(RecordPic_);

@@ -713,8 +713,11 @@ void ZEUploadQueueItemsManager::sweepStrayFiles(std::unordered_set<std::string>&
   for (const auto& entry : it) {
     std::string name = entry.path().filename().string();
     if (isTempFileName(name)) {
-      // A write that never finished.
-      fs::remove(entry.path(), ec);
+      // A write that never finished, unless an add is writing it right now: a queue
+      // made by its first add loads while that add stores its item.
+      std::string id = name.substr(1, name.find(".dat.tmp-") - 1);
+      std::lock_guard lock(mutex_);
+      if (!reserved_.count(id)) fs::remove(entry.path(), ec);
       continue;
     }
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0) continue;

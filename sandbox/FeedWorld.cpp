@@ -412,7 +412,9 @@ bool FeedWorld::recordPosted(SandboxDatabase& db, const RecordRow& record, std::
   auto author = db.userById(record.uid);
   if (!author) return false;
   std::vector<std::int64_t> owners{record.uid};
-  for (const auto& f : db.friendsOf(record.uid)) owners.push_back(f.uid);
+  // A record only its author may see stays out of the friends' feeds.
+  if (record.privacy != 2)
+    for (const auto& f : db.friendsOf(record.uid)) owners.push_back(f.uid);
   std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   auto item = Dictionary::make({{"ntype", 1018},
                                 {"ntypename", "record"},
@@ -433,6 +435,19 @@ bool FeedWorld::recordPosted(SandboxDatabase& db, const RecordRow& record, std::
                                 {"source", "iPhone客户端"},
                                 {"comments", Array::make()}});
   if (record.location) item->set("location", *record.location);
+  if (!record.picture.empty()) {
+    std::string url = host("/upload/record/" + std::to_string(record.uid) + "/" + std::to_string(id));
+    item->set("images", Array::make({Dictionary::make({{"pid", std::to_string(id)},
+                                                       {"thumbnail", url},
+                                                       {"large", url},
+                                                       {"width", 480},
+                                                       {"height", 360}})}));
+  }
+  if (!record.audio.empty()) {
+    item->set("ntypename", "audio");
+    item->set("audio", Dictionary::make({{"link", host("/voice/record-" + std::to_string(id) + ".amr")},
+                                         {"aulen", static_cast<long long>(record.audioLength.value_or(0))}}));
+  }
   std::vector<FeedItemRow> rows;
   for (std::int64_t owner : owners) {
     std::int64_t ctime = std::max(now, db.newestFeedTime(owner) + 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/StringNumber.h"
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 
@@ -39,6 +40,16 @@ base::Value badArgument(const std::string& what) {
 }  // namespace
 
 void RecordRoutes::install(SandboxServer& server) {
+  // The voice clips of posted records, as their feed items link them.
+  server.addBinaryPage(R"(/voice/record-[0-9]{1,18}\.amr)",
+                       [&server](const std::string& path) -> std::optional<BinaryAnswer> {
+                         auto dash = path.rfind('-');
+                         auto id = number(path.substr(dash + 1, path.size() - dash - 1 - 4), 1, INT64_MAX);
+                         if (!id) return std::nullopt;
+                         auto audio = server.database().recordAudio(*id);
+                         if (!audio) return std::nullopt;
+                         return BinaryAnswer{"audio/amr", std::string(audio->begin(), audio->end())};
+                       });
   server.addInnerRoute(kRecordPostMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     if (call.method != "POST") return SandboxServer::errorAnswer(1, "请使用 POST");
@@ -87,8 +98,18 @@ void RecordRoutes::install(SandboxServer& server) {
       return badArgument("uid");
     const FilePart* pic = part(call, kPhotoPart);
     if (!pic || pic->content.empty()) return badArgument(kPhotoPart);
-    auto album = number(innerArg(call, "albumid").value_or(""), 1, INT64_MAX);
-    if (!album) return badArgument("albumid");
+    // Without an album id the photo goes to the album of that name, made when missing.
+    std::string albumText = innerArg(call, "albumid").value_or("");
+    auto album = number(albumText, 1, INT64_MAX);
+    if (!album && !albumText.empty()) return badArgument("albumid");
+    if (!album) {
+      std::string name = innerArg(call, "albumname").value_or("");
+      if (name.empty()) return badArgument("albumid");
+      for (const auto& a : db.albumsOf(call.uid))
+        if (a.title == name) album = a.id;
+      if (!album) album = db.addAlbum({0, call.uid, name, ""});
+      if (!album) return SandboxServer::errorAnswer(1, "保存失败");
+    }
     PhotoRow p;
     p.uid = call.uid;
     p.title = innerArg(call, "title").value_or("");
@@ -99,6 +120,7 @@ void RecordRoutes::install(SandboxServer& server) {
     p.pictureType = pic->contentType;
     auto id = db.addPhoto(p);
     if (!id) return SandboxServer::errorAnswer(1, "保存失败");
+    ComposeRoutes::photoPosted(db, p, *id);
     return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/base/Crypto.h"
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 
 namespace sandbox {
@@ -148,6 +149,14 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " id INTEGER PRIMARY KEY, owner INTEGER NOT NULL, ctime INTEGER NOT NULL, json TEXT NOT NULL);") &&
        exec("CREATE INDEX IF NOT EXISTS feed_by_owner ON feed_items (owner, ctime DESC, id DESC);") &&
        exec(
+           "CREATE TABLE IF NOT EXISTS albums ("
+           " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT "
+           "NULL);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS diaries ("
+           " id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL,"
+           " location TEXT, lat TEXT, lon TEXT);") &&
+       exec(
            "CREATE TABLE IF NOT EXISTS instant_lines ("
            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);") &&
        exec(
@@ -278,6 +287,16 @@ std::vector<RecordRow> SandboxDatabase::recordsOf(std::int64_t uid) {
   return out;
 }
 
+std::optional<std::vector<std::uint8_t>> SandboxDatabase::recordAudio(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT audio FROM records WHERE id = ?1 AND audio IS NOT NULL");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  auto audio = s.blob(0);
+  if (audio.empty()) return std::nullopt;
+  return audio;
+}
+
 std::optional<std::int64_t> SandboxDatabase::addPhoto(const PhotoRow& p) {
   std::lock_guard lock(mutex_);
   Statement s(db_,
@@ -308,6 +327,50 @@ std::vector<PhotoRow> SandboxDatabase::photosOf(std::int64_t uid) {
     p.pictureType = s.text(7);
     out.push_back(std::move(p));
   }
+  return out;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addAlbum(const AlbumRow& a) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO albums (uid, title, description) VALUES (?1, ?2, ?3)");
+  s.bind(1, a.uid).bind(2, a.title).bind(3, a.description);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<AlbumRow> SandboxDatabase::albumsOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<AlbumRow> out;
+  Statement s(db_, "SELECT id, uid, title, description FROM albums WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step()) out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3)});
+  return out;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addDiary(const DiaryRow& d) {
+  std::lock_guard lock(mutex_);
+  Statement s(
+      db_, "INSERT INTO diaries (uid, title, content, location, lat, lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.bind(1, d.uid).bind(2, d.title).bind(3, d.content);
+  auto optional = [&](int i, const std::optional<std::string>& v) {
+    if (v) s.bind(i, *v);
+  };
+  optional(4, d.location);
+  optional(5, d.lat);
+  optional(6, d.lon);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<DiaryRow> SandboxDatabase::diariesOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<DiaryRow> out;
+  Statement s(db_,
+              "SELECT id, uid, title, content, location, lat, lon FROM diaries WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step())
+    out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3), s.optionalText(4), s.optionalText(5),
+                   s.optionalText(6)});
   return out;
 }
 
@@ -484,6 +547,7 @@ bool SandboxDatabase::seedDemoWorld() {
     ok = addUser(semi, "tavelo123").has_value() && ok;
   }
   ok = FeedWorld::seed(*this) && ok;
+  ok = ComposeRoutes::seed(*this) && ok;
   return ok;
 }
 

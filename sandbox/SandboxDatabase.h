@@ -79,6 +79,23 @@ struct PhotoRow {
   std::string pictureType;
 };
 
+// One album of a user's photos.
+struct AlbumRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string title;
+  std::string description;
+};
+
+// One diary entry.
+struct DiaryRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string title;
+  std::string content;
+  std::optional<std::string> location, lat, lon;
+};
+
 // One item of a user's home feed: its JSON as the feed call sends it, with "{HOST}"
 // standing for the sandbox's own address in picture URLs.
 struct FeedItemRow {
@@ -122,10 +139,18 @@ class SandboxDatabase {
   std::optional<std::int64_t> addRecord(const RecordRow& record);
   // The user's records, oldest first.
   std::vector<RecordRow> recordsOf(std::int64_t uid);
+  // The voice clip of a record; nothing when the record has none.
+  std::optional<std::vector<std::uint8_t>> recordAudio(std::int64_t id);
 
   // Stores an album photo; answers its id.
   std::optional<std::int64_t> addPhoto(const PhotoRow& photo);
   std::vector<PhotoRow> photosOf(std::int64_t uid);
+
+  // Albums, oldest first; an album of the user found by its title.
+  std::optional<std::int64_t> addAlbum(const AlbumRow& album);
+  std::vector<AlbumRow> albumsOf(std::int64_t uid);
+  std::optional<std::int64_t> addDiary(const DiaryRow& diary);
+  std::vector<DiaryRow> diariesOf(std::int64_t uid);
 
   // Home feed items: added at once for several owners; a page is newest first, either
   // older than `before` (when not 0) or from position `start`.

@@ -12,6 +12,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/ListRoutes.h"
@@ -340,6 +341,7 @@ bool SandboxServer::open(std::string* error) {
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   Pictures::install(*this);
+  ComposeRoutes::install(*this);
   return true;
 }
 

@@ -35,8 +35,19 @@ class OutsideKit {
 
   virtual void setAuthorization(const Authorization& authorization) { authorization_ = authorization; }
   const std::optional<Authorization>& authorization() const { return authorization_; }
+  // What a kit's app carries back besides sign-ins (WeChat's form): a request from
+  // that app, or the response to what the client sent it.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void kitRequest(OutsideKit&, const base::Value& /*request*/) {}
+    virtual void kitResponse(OutsideKit&, const base::Value& /*response*/) {}
+  };
+
   // A link another app sent back; true when the kit took it.
   virtual bool handleOpenURL(const std::string& url);
+  // The same, telling the delegate what the link carried.
+  virtual bool handleOpenURL(const std::string& url, Delegate& /*delegate*/) { return handleOpenURL(url); }
   virtual void applicationDidBecomeActive() {}
 
   static std::shared_ptr<OutsideKit> make(Service service, base::DictionaryRef settings);

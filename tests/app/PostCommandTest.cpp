@@ -2,6 +2,7 @@
 // one data folder, against the sandbox on loopback, which stores what arrives.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <memory>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/base/FileUtil.h"
+#include "platform/base/Json.h"
 #include "platform/gfx/Image.h"
+#include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
 #include "support/TempDir.h"
@@ -83,7 +86,25 @@ TEST_F(PostCommandTest, APostWithPictureAndVoiceArrivesAndShowsProgressWhenSlow)
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixelWidth(), 10);
 
+  // The record reaches the feed as a voice item whose clip the sandbox serves.
   server_->setFaults({});
+  auto feed = server_->database().feedPage(10001, 0, 0, 1);
+  ASSERT_EQ(feed.size(), 1u);
+  base::Value item = base::Json::parse(feed[0].json).value_or({});
+  ASSERT_TRUE(item.isDictionary());
+  EXPECT_EQ(item.dictionaryValue()->get("ntypename").stringValue(), "audio");
+  const auto& clip = item.dictionaryValue()->get("audio");
+  ASSERT_TRUE(clip.isDictionary());
+  EXPECT_EQ(clip.dictionaryValue()->get("aulen").intValue(), 2);
+  std::string link = clip.dictionaryValue()->get("link").stringValue();
+  ASSERT_EQ(link.rfind(sandbox::FeedWorld::kHost, 0), 0u) << link;
+  httplib::Client client(host_);
+  auto got = client.Get(link.substr(std::string(sandbox::FeedWorld::kHost).size()));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(got->body, std::string(rows[0].audio.begin(), rows[0].audio.end()));
+  EXPECT_EQ(client.Get("/voice/record-99999.amr")->status, 404);
+
   auto outbox = tavelo({"outbox"});
   EXPECT_EQ(outbox.exitCode, 0);
   EXPECT_EQ(outbox.out, "");

@@ -82,11 +82,13 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   sandbox::SandboxServer server(options);
   ASSERT_TRUE(server.start());
   testing_support::TempDir home, out;
-  auto result = testing_support::runCommand(
-      TAVELO_CLI,
-      {"--home", home.str(), "--api-host", server.baseUrl(), "shots", "--out", out.str(), "--account",
-       "demo@tavelo.test", "--password", "tavelo123"},
-      {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
+  auto result =
+      testing_support::runCommand(TAVELO_CLI,
+                                  {"--home", home.str(), "--api-host", server.baseUrl(), "shots", "--out",
+                                   out.str(), "--account", "demo@tavelo.test", "--password", "tavelo123"},
+                                  {{"TAVELO_CONSUMER_KEY", "cli-key"},
+                                   {"TAVELO_CONSUMER_SECRET", "cli-secret"},
+                                   {"XDG_PICTURES_DIR", testing_support::fixturePath("pictures").string()}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> expected;
   for (const char* name :
@@ -106,6 +108,18 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   ASSERT_GE(printed.size(), expected.size()) << result.out;
   EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + expected.size()), expected);
   for (const auto& path : printed) EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+  // The record written in the walk, with its picture, is in the demo user's world.
+  auto records = server.database().recordsOf(10001);
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().content, "傍晚的湖边，风很轻 #周末#");
+  EXPECT_FALSE(records.back().picture.empty());
+  // So is the voice clip recorded from the fixture sound, and the feed showed it.
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.audio.size() > 6; }));
+  for (const char* name : {"voice-composer", "voice-composer-recorded", "voice-feed"})
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
+  for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
+                           "photo-composer", "crop", "diary-composer"})
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   // A step whose screen is not registered takes no picture and says so.
   if (!ZENavigationController::widgetInfo("ZASystemSettingController")) {
     EXPECT_NE(result.err.find("settings skipped: no screen is registered as ZASystemSettingController"),

@@ -223,6 +223,11 @@ TEST_F(ShellTest, APushWhileRunningIsOnlyLogged) {
 
 TEST_F(ShellTest, LinksGoToTheKitOfTheirSourceApplication) {
   auto shell = launch();
+  std::vector<std::string> responses;
+  int token = 0;
+  base::NotificationCenter::defaultCenter().addObserver(
+      &token, "WeiXinOnResp",
+      [&](const base::Notification& n) { responses.push_back(n.object.stringValue()); });
   EXPECT_TRUE(shell->openURL("tencent100264951://qzapp", "com.tencent.mqq"));
   EXPECT_TRUE(shell->openURL("wb2837194650://response", "com.sina.weibo"));
   EXPECT_TRUE(shell->openURL("wx3c9d2a7b5e1f4068://pay", "com.tencent.xin"));
@@ -232,6 +237,10 @@ TEST_F(ShellTest, LinksGoToTheKitOfTheirSourceApplication) {
                 .size(),
             3u);
   EXPECT_FALSE(has(journal(), "kit.qq.url other://x"));
+  // WeChat's response reaches the share screens once, whichever way the link came.
+  EXPECT_TRUE(shell->handleOpenURL("wx3c9d2a7b5e1f4068://share"));
+  EXPECT_EQ(responses, (std::vector<std::string>{"wx3c9d2a7b5e1f4068://pay", "wx3c9d2a7b5e1f4068://share"}));
+  base::NotificationCenter::defaultCenter().removeObserver(&token);
 }
 
 TEST_F(ShellTest, BackgroundForegroundActiveAndTerminationRunTheirLists) {
@@ -438,6 +447,8 @@ TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
       ShotStep::push("detail", "ZADetailViewController",
                      base::Value(base::Dictionary::make({{"repasteId", "7"}}))),
       ShotStep::menuRow("messages", 5),
+      ShotStep::screen("made", [] { return base::ClassRegistry::createAs<Widget>("TestShellScreen"); }),
+      ShotStep::screen("not-made", [] { return std::shared_ptr<Widget>(); }),
   };
   ShotsWalk walk(options);
   ASSERT_EQ(walk.run(), 0);
@@ -445,9 +456,9 @@ TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
   std::vector<std::string> names;
   for (const auto& path : walk.written()) names.push_back(path.filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"01-menu-screen.png", "02-fortune.png", "03-detail.png",
-                                             "04-messages.png"}));
+                                             "04-messages.png", "05-made.png"}));
   // Each step starts from the centre at rest: the cover was closed before the detail,
-  // and the menu row replaced the main screen.
+  // the menu row replaced the main screen, and the made screen was popped again.
   EXPECT_EQ(uuids(*shell_->mainNavigationController()),
             (std::vector<std::string>{"ZAMessageCenterViewController"}));
   EXPECT_EQ(shell_->qvSidePanelController()->state(), QVSidePanelController::kStateCenter);

@@ -57,6 +57,13 @@ class TestKit : public services::OutsideKit {
     journal().push_back("kit." + name() + ".url " + url);
     return true;
   }
+  // A WeChat link carries a request and a response, both the link's text.
+  bool handleOpenURL(const std::string& url, Delegate& delegate) override {
+    handleOpenURL(url);
+    delegate.kitRequest(*this, base::Value(url));
+    delegate.kitResponse(*this, base::Value(url));
+    return true;
+  }
   void applicationDidBecomeActive() override { journal().push_back("kit." + name() + ".active"); }
   std::string name() const {
     return service() == Service::Weibo ? "weibo" : service() == Service::QQ ? "qq" : "wechat";

@@ -48,7 +48,6 @@ class AlbumPickerTest : public compose_test::ComposeTest {
   }
   void TearDown() override {
     picker_.reset();
-    PhotoLibrary::setRootOverride(std::nullopt);
     PhotoLibrary::setAuthorizationOverride(std::nullopt);
     ComposeTest::TearDown();
   }

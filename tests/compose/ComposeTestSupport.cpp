@@ -5,6 +5,7 @@
 #include "frame/ZEUGCMenu.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Animation.h"
 
 namespace compose_test {
@@ -12,6 +13,8 @@ namespace compose_test {
 void ComposeTest::SetUp() {
   base::Clock::install(clock_);
   base::Paths::setDataDirOverride(home_.path());
+  // The user's own pictures are never read: an empty library unless a test makes one.
+  services::PhotoLibrary::setRootOverride(home_ / "Pictures");
   ZAConfigs::resetSharedInstance();
   window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   window_->makeKeyAndVisible();
@@ -28,6 +31,7 @@ void ComposeTest::TearDown() {
   ZEUploadQueueItemsManager::installHandlers();
   base::RunLoop::current().runUntilIdle();
   ZAConfigs::resetSharedInstance();
+  services::PhotoLibrary::setRootOverride(std::nullopt);
   window_.reset();
   base::Clock::uninstall();
 }

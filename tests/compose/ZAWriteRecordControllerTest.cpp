@@ -6,6 +6,7 @@
 
 #include "ComposeTestSupport.h"
 #include "compose/ZAWriteRecordController.h"
+#include "compose/ZAWriteRecordPictureEditController.h"
 #include "core/ZAUploadDataRecord.h"
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Preferences.h"
@@ -194,6 +195,30 @@ TEST_F(RecordComposerTest, RemovedPlaceAndPictureSendNoKeys) {
                    ZAUploadDataRecord::kPicUrl})
     EXPECT_FALSE(args->contains(key)) << key;
   EXPECT_FALSE(args->get(ZAUploadDataRecord::kHasPic).boolValue());
+}
+
+TEST_F(RecordComposerTest, PicturePreviewScrollsThePictureAndReportsTheChoice) {
+  // Without a delegate a tap beside the buttons still closes it.
+  auto preview = ZAWriteRecordPictureEditController::presentFromController(shell_->container);
+  preview->setPicimage(gfx::Image::create(640, 900));
+  advance(0.5);
+  EXPECT_EQ(preview->scrollViewPicture().contentSize(), (gfx::Size{640, 900}));
+  EXPECT_TRUE(window_->tapView(preview->scrollViewPicture()));
+  advance(0.5);
+  EXPECT_FALSE(shell_->container->presentedViewController());
+
+  // Delete tells the composer, which drops its picture.
+  open();
+  composer_->writePicture(gfx::Image::create(8, 8));
+  advance(1);
+  preview = ZAWriteRecordPictureEditController::presentFromController(composer_);
+  preview->setDelegate(composer_);
+  preview->setPicimage(gfx::Image::create(8, 8));
+  advance(0.5);
+  preview->deleteButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  advance(0.5);
+  EXPECT_FALSE(composer_->hasPicture());
+  EXPECT_FALSE(composer_->presentedViewController());
 }
 
 TEST_F(RecordComposerTest, DraftKeepsTextPictureAndPrivacyPerUser) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "compose/ZEAudioPlayerView.h"
+#include "core/AmrManager.h"
 #include "core/AudioManager.h"
 #include "core/AudioTestSupport.h"
 #include "frame/ZAActivityIndicatorView.h"
@@ -40,6 +41,8 @@ class PlayerViewTest : public ::testing::Test {
     AudioManager::sharedInstance().stopPlaying();
     AudioManager::sharedInstance().setAudioPlayDelegate({});
     ZEAudioPlayerView::resetCurrentPlayerView();
+    // Joins the engine's threads, so none outlives the test.
+    AmrManager::purgeSharedInstance();
     base::RunLoop::current().runUntilIdle();
     window_.reset();
     base::Paths::setDataDirOverride({});

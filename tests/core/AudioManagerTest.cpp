@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "AudioTestSupport.h"
+#include "core/AmrManager.h"
 #include "core/AudioManager.h"
 #include "platform/base/RunLoop.h"
 #include "platform/media/AudioSession.h"
@@ -37,7 +38,10 @@ void writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>
 
 class AudioManagerTest : public ::testing::Test {
  protected:
-  void TearDown() override { manager_->stopPlaying(); }
+  void TearDown() override {
+    manager_->stopPlaying();
+    AmrManager::purgeSharedInstance();  // joins the engine's threads
+  }
   bool heardPlayed(int times = 1) {
     return loop().runUntil([&] { return heard_->count("played") >= times; }, 20);
   }

@@ -32,6 +32,12 @@ std::filesystem::path outputDir() {
   return dir;
 }
 
+// Pictures that arrived a moment ago are still fading in: show them as they end up.
+void endAnimations(ui::View& view) {
+  view.cancelAnimations();
+  for (const auto& sub : view.subviews()) endAnimations(*sub);
+}
+
 class FeedRenderTest : public EngineSandboxTest {
  protected:
   // The whole demo feed, through the feed data.
@@ -85,6 +91,7 @@ class FeedRenderTest : public EngineSandboxTest {
     base::RunLoop::main().runUntilIdle();
     layout();
     base::RunLoop::main().runUntilIdle();
+    endAnimations(*container);
     return container;
   }
 };

@@ -1,0 +1,261 @@
+#include "app/ComposeShots.h"
+
+#include <string>
+
+#include "app/ListCommand.h"
+#include "app/ZAMotionWindow.h"
+#include "app/ZEAppDelegate.h"
+#include "compose/AlbumListPickerController.h"
+#include "compose/AlbumPhotoPickerController.h"
+#include "compose/UGCMenuController.h"
+#include "compose/ZAAlbumController.h"
+#include "compose/ZAAlbumRemoteListController.h"
+#include "compose/ZACropImageController.h"
+#include "compose/ZADairyWriteController.h"
+#include "compose/ZAWriteRecordController.h"
+#include "compose/ZEImageCheckView.h"
+#include "core/ZAConfigs.h"
+#include "core/ZEUploadQueueItemsManager.h"
+#include "frame/ZEFrameShell.h"
+#include "frame/ZENavigationController.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// Runs the main loop (or steps a manual clock) until `done`, at most `seconds`.
+bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
+  auto& loop = base::RunLoop::main();
+  if (auto clock = base::Clock::manual()) {
+    loop.runUntilIdle();
+    for (double t = 0; t < seconds && !done(); t += 0.05) {
+      clock->advance(0.05);
+      loop.runUntilIdle();
+    }
+    return done();
+  }
+  return loop.runUntil(done, seconds);
+}
+
+std::shared_ptr<ui::ViewController> container() { return ZEFrameShell::shared().containerControllr(); }
+
+// The screen on top of what the container presents (inside its navigation controller).
+std::shared_ptr<ui::ViewController> presentedTop() {
+  auto c = container();
+  if (!c) return nullptr;
+  // Screens present from their navigation controller or from the screen inside it.
+  auto inside = [](std::shared_ptr<ui::ViewController> p) {
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(p);
+    auto top = navigation ? navigation->topViewController() : nullptr;
+    return top ? top : p;
+  };
+  std::shared_ptr<ui::ViewController> top;
+  for (auto p = c->presentedViewController(); p;) {
+    top = inside(p);
+    p = p->presentedViewController() ? p->presentedViewController() : top->presentedViewController();
+  }
+  return top;
+}
+
+template <typename T>
+std::shared_ptr<T> presented() {
+  return std::dynamic_pointer_cast<T>(presentedTop());
+}
+
+void dismissAll() {
+  if (auto c = container(); c && c->presentedViewController()) c->dismissViewController(false);
+}
+
+// Opens the album of the picker that has photos, the named one first.
+std::shared_ptr<AlbumPhotoPickerController> openAlbum(AlbumListPickerController& picker) {
+  waitUntil([&] { return !picker.assetGroups().empty(); }, 3);
+  const auto& groups = picker.assetGroups();
+  int row = -1;
+  for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
+    if (groups[i]->numberOfPhotos() == 0) continue;
+    if (row < 0 || groups[i]->name() == "旅行") row = i;
+  }
+  if (row < 0) return nullptr;
+  picker.listTableView().layoutIfNeeded();
+  picker.didSelectRow(picker.listTableView(), {0, row});
+  waitUntil([] { return presented<AlbumPhotoPickerController>() != nullptr; }, 3);
+  auto grid = presented<AlbumPhotoPickerController>();
+  if (grid) grid->listTableView().layoutIfNeeded();
+  return grid;
+}
+
+bool tapThumbnail(ShotsWalk& w, AlbumPhotoPickerController& grid, int index) {
+  auto* thumb = grid.thumbnailAt(index);
+  return thumb && w.shell().window()->tapView(*thumb);
+}
+
+gfx::Image firstLibraryPhoto() {
+  services::PhotoLibrary library;
+  if (auto groups = library.groups())
+    for (const auto& g : *groups)
+      for (const auto& asset : g->photos())
+        if (auto image = asset->fullResolutionImage(); !image.isNull()) return image;
+  return {};
+}
+
+ShotStep step(std::string name, std::function<ShotStep::Outcome(ShotsWalk&, const std::string&)> action) {
+  std::string label = name;
+  return {std::move(name), ShotStep::kSignedIn,
+          [label, action = std::move(action)](ShotsWalk& w) { return action(w, label); }};
+}
+
+}  // namespace
+
+std::vector<ShotStep> composeShotSteps() {
+  return {
+      // The quill, touched: the fan opens.
+      step("create-menu-open",
+           [](ShotsWalk& w, const std::string& name) {
+             auto menu = UGCMenuController::sharedInstance();
+             auto view = menu ? menu->menuAnimationView() : nullptr;
+             if (!view || !view->superview()) return w.skip(name, "the create menu is not on screen");
+             w.restAtCentre();
+             menu->setHide(false, false);
+             menu->setMenuAlpha(1);
+             menu->setMenuEnable(true);
+             auto frame = view->frame();
+             gfx::Point quill{frame.origin.x + 30, frame.origin.y + frame.size.height - 30};
+             auto& window = *w.shell().window();
+             window.endTouch(window.beginTouch(quill));
+             if (!waitUntil([&] { return view->bRespondsUserInterface(); }, 3))
+               return w.skip(name, "the fan did not open");
+             return ShotStep::kShoot;
+           }),
+      // Its record icon, picked: the record composer.
+      step("record-composer",
+           [](ShotsWalk& w, const std::string& name) {
+             auto view = UGCMenuController::sharedInstance()->menuAnimationView();
+             auto icon = view->viewWithTag(ZEMenuAnimationView::kRecord);
+             if (!icon || !view->bRespondsUserInterface()) return w.skip(name, "the fan is not open");
+             auto& window = *w.shell().window();
+             window.endTouch(window.beginTouch(icon->center()), icon->center());
+             if (!waitUntil([] { return presented<ZAWriteRecordController>() != nullptr; }, 3))
+               return w.skip(name, "the record composer did not open");
+             presented<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
+             return ShotStep::kShoot;
+           }),
+      // Its photo button: the album picker (there is no camera), then an album.
+      step("album-picker",
+           [](ShotsWalk& w, const std::string& name) {
+             auto composer = presented<ZAWriteRecordController>();
+             if (!composer) return w.skip(name, "no record composer");
+             composer->toPhoto();
+             if (!waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3))
+               return w.skip(name, "the album picker did not open");
+             return ShotStep::kShoot;
+           }),
+      step("album-picker-photos",
+           [](ShotsWalk& w, const std::string& name) {
+             auto picker = presented<AlbumListPickerController>();
+             if (!picker || !openAlbum(*picker)) return w.skip(name, "the pictures folder has no photos");
+             return ShotStep::kShoot;
+           }),
+      // One photo tapped: back in the composer with it.
+      step("record-composer-picture",
+           [](ShotsWalk& w, const std::string& name) {
+             auto grid = presented<AlbumPhotoPickerController>();
+             if (!grid || !tapThumbnail(w, *grid, 0)) {
+               dismissAll();
+               return w.skip(name, "no photo to pick");
+             }
+             if (!waitUntil([] {
+                   auto composer = presented<ZAWriteRecordController>();
+                   return composer && !composer->recordPicBg().isHidden();
+                 }))
+               return w.skip(name, "the picture did not arrive");
+             return ShotStep::kShoot;
+           }),
+      // Sent through the upload queue; the home feed then shows it.
+      step("record-posted-feed",
+           [](ShotsWalk& w, const std::string& name) {
+             auto composer = presented<ZAWriteRecordController>();
+             if (!composer) return w.skip(name, "no record composer");
+             composer->_onSubmitRecord();
+             waitUntil([] { return !presented<ZAWriteRecordController>(); }, 3);
+             bool sent = waitUntil(
+                 [] {
+                   auto queue = ZEUploadQueueItemsManager::existingInstance();
+                   return queue && queue->uploadItems().empty() && !queue->isUploading();
+                 },
+                 30);
+             if (!sent) return w.skip(name, "the upload did not finish");
+             auto stack = w.shell().mainNavigationController();
+             auto uid = ZAConfigs::sharedInstance().uid();
+             if (!stack || !uid) return w.skip(name, "no feed");
+             w.restAtCentre();
+             stack->pushViewController(
+                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)), false,
+                 ZENavigationController::TransitionType::FromLeft);
+             return ShotStep::kShoot;
+           }),
+      // The photo upload composer: two photos from the picker, then its album chooser.
+      step("photo-composer",
+           [](ShotsWalk& w, const std::string&) {
+             auto stack = w.shell().mainNavigationController();
+             if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+             w.settle();
+             auto composer = ZAAlbumController::presentFromController(container());
+             auto picker = presented<AlbumListPickerController>();
+             auto grid = picker ? openAlbum(*picker) : nullptr;
+             if (grid) {
+               w.settle();
+               tapThumbnail(w, *grid, 0);
+               tapThumbnail(w, *grid, 1);
+               if (grid->rightButton()) grid->rightButton()->sendActionsForControlEvents(ui::kTouchUpInside);
+             } else if (auto* p = picker.get()) {
+               p->onLeftBarClick();
+             }
+             waitUntil([&] { return presented<ZAAlbumController>() == composer; }, 3);
+             waitUntil([&] { return composer->numberOfPictures() > 0; }, 5);
+             composer->photoInfoTextView().setText("周末去湖边，天气很好");
+             return ShotStep::kShoot;
+           }),
+      step("album-chooser",
+           [](ShotsWalk& w, const std::string& name) {
+             auto composer = presented<ZAAlbumController>();
+             if (!composer) return w.skip(name, "no photo composer");
+             composer->toSwitchAlbum();
+             if (!waitUntil([] { return presented<ZAAlbumRemoteListController>() != nullptr; }, 3)) {
+               dismissAll();
+               return w.skip(name, "the album chooser did not open");
+             }
+             return ShotStep::kShoot;
+           }),
+      // The crop screen over a photo of the library, round mask.
+      step("crop",
+           [](ShotsWalk& w, const std::string& name) {
+             dismissAll();
+             w.settle();
+             gfx::Image photo = firstLibraryPhoto();
+             if (photo.isNull()) return w.skip(name, "the pictures folder has no photos");
+             auto crop = std::make_shared<ZACropImageController>();
+             crop->setCropType(ZACropImageController::kRound, photo);
+             container()->presentViewController(crop, false);
+             return ShotStep::kShoot;
+           }),
+      step("diary-composer",
+           [](ShotsWalk& w, const std::string&) {
+             dismissAll();
+             w.settle();
+             auto diary = ZADairyWriteController::presentFromController(container());
+             diary->textfieldOfTitle().setText("周末");
+             diary->textviewOfContent().setText("早上去湖边走了一圈，傍晚看了日落。");
+             return ShotStep::kShoot;
+           }),
+      {"", ShotStep::kSignedIn,
+       [](ShotsWalk&) {
+         dismissAll();
+         return ShotStep::kShoot;
+       }},
+  };
+}

@@ -1,0 +1,136 @@
+// Posts from the composers through the real upload queue to the sandbox: they land
+// in its world and join the home feed, pictures included; the demo user's albums
+// come back to the chooser.
+
+#include <gtest/gtest.h>
+
+#include "ComposeTestSupport.h"
+#include "compose/ZAAlbumController.h"
+#include "compose/ZAAlbumListData.h"
+#include "compose/ZADairyWriteController.h"
+#include "compose/ZAWriteRecordController.h"
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZEUploadQueueItemsManager.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/Json.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/ui/NavigationController.h"
+#include "sandbox/SandboxServer.h"
+
+namespace {
+
+constexpr const char* kKey = "ck-compose-test";
+constexpr const char* kSecret = "cs-compose-test";
+constexpr std::int64_t kDemo = 10001;
+
+class ComposeSandboxTest : public compose_test::ComposeTest {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox::SandboxServer::Options options;
+    options.consumers = {{kKey, kSecret}};
+    server_ = new sandbox::SandboxServer(options);
+    ASSERT_TRUE(server_->start());
+  }
+  static void TearDownTestSuite() {
+    server_->stop();
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    ComposeTest::SetUp();
+    base::Clock::uninstall();  // real time: the queue and the network run on their own
+    ZEEngine::installSessionProviders();
+    auto& configs = ZAConfigs::sharedInstance();
+    configs.setApiHostStr(server_->baseUrl());
+    configs.setConsumerKey(kKey);
+    configs.setConsumerSecret(kSecret);
+    auto token = server_->database().issueToken(kDemo);
+    configs.setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemo));
+  }
+  void TearDown() override {
+    ZEUploadQueueItemsManager::purgeSharedInstance();
+    ZEEngine::sharedInstance().cancelAllNetWork();
+    base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
+    ZEDataManager::sharedInstance().clearAllMemory();
+    base::Clock::install(clock_);
+    ComposeTest::TearDown();
+  }
+  bool waitFor(const std::function<bool()>& predicate) {
+    return base::RunLoop::main().runUntil(predicate, 20);
+  }
+  // Until the sandbox holds the post and has answered it (its feed items are in by then).
+  bool waitForPost(const std::function<bool()>& stored) {
+    return waitFor([&] { return stored() && ZEEngine::sharedInstance().getAllRequest().empty(); });
+  }
+  // The newest item of the demo user's feed, with the sandbox's address filled in.
+  base::DictionaryRef newestFeedItem() {
+    auto page = server_->database().feedPage(kDemo, 0, 0, 1);
+    if (page.empty()) return nullptr;
+    return base::Json::parse(page[0].json).value_or({}).dictionaryValue();
+  }
+
+  static sandbox::SandboxServer* server_;
+};
+sandbox::SandboxServer* ComposeSandboxTest::server_ = nullptr;
+
+TEST_F(ComposeSandboxTest, ARecordWithAPictureJoinsTheFeed) {
+  auto composer = ZAWriteRecordController::presentFromController(shell_->container);
+  composer->inputAreaView().insertText("湖边散步");
+  composer->writePicture(gfx::Image::create(48, 36));
+  composer->_onSubmitRecord();
+  ASSERT_TRUE(waitForPost([&] { return !server_->database().recordsOf(kDemo).empty(); }));
+  auto record = server_->database().recordsOf(kDemo).back();
+  EXPECT_EQ(record.content, "湖边散步");
+  EXPECT_FALSE(record.picture.empty());
+  auto item = newestFeedItem();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->get("rid").stringValue(), std::to_string(record.id));
+  auto images = item->get("images").arrayValue();
+  ASSERT_TRUE(images && images->count() == 1);
+  std::string url = images->at(0).dictionaryValue()->get("large").stringValue();
+  EXPECT_NE(url.find("/upload/record/10001/" + std::to_string(record.id)), std::string::npos);
+  // The picture is served back.
+  std::string path = url.substr(url.find("/upload/"));
+  auto request = base::HttpRequest::requestWithURL(server_->baseUrl() + path);
+  bool done = false;
+  request->setCompletionBlock([&](const std::shared_ptr<base::HttpRequest>&) { done = true; });
+  request->setFailedBlock([&](const std::shared_ptr<base::HttpRequest>&) { done = true; });
+  request->startAsynchronous();
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  const std::string& body = request->responseString();
+  EXPECT_TRUE(gfx::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
+}
+
+TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
+  // The chooser's list comes from the demo user's albums.
+  ZETask::createWithSender(nullptr, "ZAAlbumListData", 0, 0)->addToEngine();
+  auto albums = ZEDataManager::sharedInstance().getZEDataForCategory("ZAAlbumListData");
+  ASSERT_TRUE(waitFor([&] { return albums->getZEJsonObjectForID(0).count() >= 2; }));
+  ZEJson travel = albums->getZEJsonObjectForID(0).getJsonForIndex(0);
+  EXPECT_EQ(travel.getStringForKey("title"), "旅行");
+
+  auto composer = ZAAlbumController::presentFromController(shell_->container);
+  composer->albumRemoteListDidSelected(travel, false);
+  composer->useProcessPhoto(
+      base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(gfx::Image::create(40, 30)))}}));
+  composer->photoInfoTextView().setText("晚霞");
+  composer->_onRightNavigationButtonClick();
+  ASSERT_TRUE(waitForPost([&] { return !server_->database().photosOf(kDemo).empty(); }));
+  auto photo = server_->database().photosOf(kDemo).back();
+  EXPECT_EQ(photo.title, "晚霞");
+  EXPECT_EQ(photo.albumid, travel.getLongLongForKey("albumid"));
+  ASSERT_TRUE(newestFeedItem());
+  EXPECT_EQ(newestFeedItem()->get("intro").stringValue(), "上传了1张照片到《旅行》");
+
+  auto diary = ZADairyWriteController::presentFromController(shell_->container);
+  diary->textfieldOfTitle().setText("周末");
+  diary->textviewOfContent().setText("去了[#(#太阳)#]");
+  diary->_onRightNavigationButtonClick();
+  ASSERT_TRUE(waitForPost([&] { return !server_->database().diariesOf(kDemo).empty(); }));
+  EXPECT_EQ(server_->database().diariesOf(kDemo).back().content, "去了(#太阳)");
+  EXPECT_EQ(newestFeedItem()->get("ntype").intValue(), 2);
+}
+
+}  // namespace
