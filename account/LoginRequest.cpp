@@ -120,54 +120,80 @@ void LoginRequest::send(Kind kind) {
   loginQueue_->addOperation(request);
 }
 
-void LoginRequest::requestFinished(const std::shared_ptr<base::HttpRequest>& request) {
-  const std::string body = request->responseString();
-  base::DictionaryRef answer;
-  bool isObject = false;
+LoginRequest::Answer LoginRequest::parseAnswer(const std::string& body) {
+  Answer a;
+  base::DictionaryRef object;
   if (body.find("oauth_token") != std::string::npos) {
-    answer = Utils::parseURLKeyValues(body);
-    isObject = answer != nullptr;
+    object = Utils::parseURLKeyValues(body);
   } else {
     ZEJson json = ZEJson::jsonWithJsonString(body);
-    answer = json.json().dictionaryValue();
-    isObject = answer != nullptr;
+    object = json.json().dictionaryValue();
   }
+  a.parsed = object != nullptr;
+  if (object && object->contains("captcha")) {
+    a.kind = Answer::Kind::Captcha;
+    a.captcha = static_cast<int>(ZEJson::jsonWithObject(base::Value(object)).getIntForKey("captcha"));
+    a.object = object;
+    return a;
+  }
+  if (object && object->contains("oauth_token") && object->contains("oauth_token_secret") &&
+      object->contains("user_id")) {
+    a.kind = Answer::Kind::Session;
+    a.token = text(object, "oauth_token");
+    a.secret = text(object, "oauth_token_secret");
+    a.uid = text(object, "user_id");
+    a.semiAccount = ZEJson::jsonWithObject(base::Value(object)).getIntForKey("is_semi_account") == 1;
+    return a;
+  }
+  std::string error = text(object, "error");
+  a.errorCode = static_cast<int>(leadingInteger(error.substr(0, error.find(':'))));
+  return a;
+}
+
+void LoginRequest::requestFinished(const std::shared_ptr<base::HttpRequest>& request) {
+  lastHttpStatus_ = request->responseStatusCode();
+  lastTransportError_.reset();
+  const Answer answer = parseAnswer(request->responseString());
   const int ope = request->tag() == kCaptchaRetry ? kCaptchaRetry : 0;
   temp_->remove("code");
   temp_->remove("rcode");
 
-  if (isObject && answer->contains("captcha")) {
-    report(static_cast<int>(ZEJson::jsonWithObject(base::Value(answer)).getIntForKey("captcha")), ope,
-           answer);
+  if (answer.kind == Answer::Kind::Captcha) {
+    report(answer.captcha, ope, answer.object);
     return;
   }
   auto& configs = ZAConfigs::sharedInstance();
-  std::string token = text(answer, "oauth_token");
-  std::string secret = text(answer, "oauth_token_secret");
-  std::string uid = text(answer, "user_id");
-  if (isObject && answer->contains("oauth_token") && answer->contains("oauth_token_secret") &&
-      answer->contains("user_id")) {
-    configs.setupOAuthSuccesWithToken(token, secret, uid);
-    bool semi = ZEJson::jsonWithObject(base::Value(answer)).getIntForKey("is_semi_account") == 1;
+  if (answer.kind == Answer::Kind::Session) {
+    // A session that is not on disk would be gone at the next start while the user
+    // was told it worked.
+    if (!configs.setupOAuthSuccesWithToken(answer.token, answer.secret, answer.uid)) {
+      configs.setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
+      report(kSessionNotStored, ope, nullptr);
+      return;
+    }
     if (auto record = configs.myUserInfo()) {
-      record->setIsSemiAccount(semi);
+      record->setIsSemiAccount(answer.semiAccount);
       record->sychronizeToDisk();
     }
-    report(semi ? -100 : 1, ope, nullptr);
+    report(answer.semiAccount ? -100 : 1, ope, nullptr);
     return;
   }
   configs.setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
-  std::string error = text(answer, "error");
-  report(static_cast<int>(leadingInteger(error.substr(0, error.find(':')))), ope, nullptr);
+  report(answer.errorCode, ope, nullptr);
 }
 
 void LoginRequest::requestFailed(const std::shared_ptr<base::HttpRequest>& request) {
+  lastHttpStatus_ = request->responseStatusCode();
+  lastTransportError_ = request->error();
   if (request->tag() == kCaptchaRetry) return;
   const auto& error = request->error();
+  // A server that never answers is as unreachable as one that refuses the connection;
+  // "wrong account or password" would send the user the wrong way.
   bool unreachable = error && error->domain == base::HttpRequest::kErrorDomain &&
                      (error->code == base::HttpRequest::kConnectionFailure ||
-                      error->code == base::HttpRequest::kUnableToCreateRequest);
-  report(unreachable ? -1 : 4001105, 0, nullptr);
+                      error->code == base::HttpRequest::kUnableToCreateRequest ||
+                      error->code == base::HttpRequest::kTimedOut);
+  report(unreachable ? kUnreachable : 4001105, 0, nullptr);
 }
 
 void LoginRequest::report(int code, int ope, const base::DictionaryRef& params) {

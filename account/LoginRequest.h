@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/Date.h"
+#include "platform/base/Error.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
 
@@ -24,14 +26,42 @@ class LoginRequestDelegate {
   virtual ~LoginRequestDelegate() = default;
   // code: 1 signed in, -100 signed in with a half-made account, 8000/8010 captcha
   // demanded/wrong (params: the answer), the server's error code, 0 for an answer
-  // that is neither, -1 when the server could not be reached, 4001105 for other
-  // transport failures. ope: 3 for a captcha retry, else 0.
+  // that is neither, -1 when the server could not be reached or did not answer in
+  // time, -2 when the server gave a session that could not be stored, 4001105 for
+  // other transport failures (the server demanded authentication). ope: 3 for a
+  // captcha retry, else 0.
   virtual void requestOver(int code, int ope, const base::DictionaryRef& params) = 0;
 };
 
 class LoginRequest : public base::Object {
  public:
   static constexpr int kCaptchaRetry = 3;
+  static constexpr int kUnreachable = -1;
+  static constexpr int kSessionNotStored = -2;
+
+  // What an answer body says, read as the service writes it: form-encoded when it
+  // holds "oauth_token" anywhere, else JSON.
+  struct Answer {
+    enum class Kind {
+      Session,  // token, secret and uid (form-encoded)
+      Captcha,  // captcha: 8000 demanded, 8010 wrong; object: the whole answer
+      Refused,  // errorCode: the integer before the first ":" of "error", 0 when there is none
+    };
+    Kind kind = Kind::Refused;
+    std::string token, secret, uid;
+    bool semiAccount = false;
+    int captcha = 0;
+    base::DictionaryRef object;
+    int errorCode = 0;
+    // Whether the body was a form-encoded or JSON object at all.
+    bool parsed = false;
+  };
+  static Answer parseAnswer(const std::string& body);
+
+  // How the last answered or failed request ended, for owners that explain more
+  // than the code: its HTTP status (0 when no answer came) and its transport error.
+  int lastHttpStatus() const { return lastHttpStatus_; }
+  const std::optional<base::Error>& lastTransportError() const { return lastTransportError_; }
 
   LoginRequest();
   // Cancels the requests still queued; the owner hears nothing more.
@@ -60,5 +90,7 @@ class LoginRequest : public base::Object {
 
   std::shared_ptr<base::HttpQueue> loginQueue_;
   base::DictionaryRef temp_;
+  int lastHttpStatus_ = 0;
+  std::optional<base::Error> lastTransportError_;
   LoginRequestDelegate* delegate_ = nullptr;
 };

@@ -120,6 +120,26 @@ void ZEAppDelegate::didReceiveRemoteNotification(const base::DictionaryRef& payl
   }
 }
 
+namespace {
+
+// An http or https address with a host, and no blanks or control characters.
+bool isWebAddress(const std::string& url) {
+  std::string rest;
+  if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else
+    return false;
+  std::string host = rest.substr(0, rest.find_first_of("/?#"));
+  if (host.empty() || host[0] == ':' || host.find('@') != std::string::npos) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
 void ZEAppDelegate::handleRemoteUserInfo(const base::DictionaryRef& payload) {
   if (!ZAConfigs::sharedInstance().logined() || !payload) return;
   auto fields = pushFields(payload);
@@ -128,7 +148,7 @@ void ZEAppDelegate::handleRemoteUserInfo(const base::DictionaryRef& payload) {
     const auto& aps = payload->get("aps").dictionaryValue();
     const base::Value& update = aps ? aps->get("updateurl") : base::Value();
     if (!update.isString() || update.stringValue().empty()) return;
-    if (!ZAConfigs::isAcceptableHost(update.stringValue())) {
+    if (!isWebAddress(update.stringValue())) {
       base::Log::warning("push: an update address that is not an http or https URL is dropped");
       return;
     }

@@ -2,7 +2,8 @@
 //
 //   tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]
 //
-//   login ACCOUNT PASSWORD   signs in (or restores the stored session) and prints the user id
+//   login ACCOUNT [PASSWORD] signs in (or restores the stored session) and prints the user id;
+//                            without PASSWORD it is read from a prompt or standard input
 //   friends                  refreshes the friend list and prints fuid, name and online state
 //   post TEXT [--picture FILE] [--voice FILE]
 //                            queues a record post and runs the upload queue until it has
@@ -16,12 +17,16 @@
 //                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
 //                            prints its items and renders the screen
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,6 +48,7 @@
 #include "core/ZEJson.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DataFolderLock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
@@ -59,7 +65,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]\n"
                "commands:\n"
-               "  login ACCOUNT PASSWORD   sign in and print the user id\n"
+               "  login ACCOUNT [PASSWORD] sign in and print the user id (the password is read from\n"
+               "                           standard input or a prompt when left out)\n"
                "  friends                  print the signed-in user's friends (fuid, name, online)\n"
                "  post TEXT [--picture FILE] [--voice FILE]\n"
                "                           post a record through the upload queue\n"
@@ -71,13 +78,44 @@ int usage() {
   return 2;
 }
 
+// The password when the command line leaves it out: typed at a prompt without echo
+// on a terminal, else the first line of standard input. Never an argument that other
+// users of the machine could read.
+std::optional<std::string> readPassword() {
+  std::string line;
+  const bool terminal = ::isatty(STDIN_FILENO);
+  termios saved{};
+  if (terminal) {
+    std::fprintf(stderr, "Password: ");
+    std::fflush(stderr);
+    if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+      termios quiet = saved;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+  }
+  bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!got || line.empty()) return std::nullopt;
+  return line;
+}
+
 // The account sign-in, through the client's login request.
-int login(const std::string& account, const std::string& password) {
+int login(const std::string& account, std::optional<std::string> password) {
   auto& configs = ZAConfigs::sharedInstance();
   if (configs.accessToken() && configs.tokenSecret() && configs.uid()) {
     std::fprintf(stderr, "tavelo: session restored for user %s\n", configs.uid()->c_str());
     std::printf("%s\n", configs.uid()->c_str());
     return 0;
+  }
+  if (!password) password = readPassword();
+  if (!password) {
+    std::fprintf(stderr, "tavelo: no password given\n");
+    return 1;
   }
   struct Owner : LoginRequestDelegate {
     void requestOver(int c, int, const base::DictionaryRef&) override {
@@ -89,9 +127,14 @@ int login(const std::string& account, const std::string& password) {
   } owner;
   LoginRequest request;
   request.setDelegate(&owner);
-  request.doLogin(account, password);
+  request.doLogin(account, *password);
   base::RunLoop::current().runUntil([&] { return owner.done; }, 120);
-  switch (owner.done ? owner.code : -1) {
+  const std::string host = configs.apiHostStr();
+  if (!owner.done) {
+    std::fprintf(stderr, "tavelo: the server at %s did not answer in time\n", host.c_str());
+    return 1;
+  }
+  switch (owner.code) {
     case 1:
       ZAUtils_EventBus::dispatchEvent("notify_user_login");
       std::printf("%s\n", configs.uid().value_or("").c_str());
@@ -110,11 +153,28 @@ int login(const std::string& account, const std::string& password) {
     case 8010:
       std::fprintf(stderr, "tavelo: the server asks for a captcha\n");
       return 1;
-    case -1:
-      std::fprintf(stderr, "tavelo: 当前网络不可用\n");
+    case LoginRequest::kSessionNotStored:
+      std::fprintf(stderr, "tavelo: signed in, but the session could not be saved in %s\n",
+                   base::Paths::dataDir().c_str());
+      return 1;
+    case LoginRequest::kUnreachable: {
+      const auto& e = request.lastTransportError();
+      bool late = e && e->code == base::HttpRequest::kTimedOut;
+      std::fprintf(stderr, "tavelo: 当前网络不可用 (the server at %s %s)\n", host.c_str(),
+                   late ? "did not answer in time" : "could not be reached");
+      return 1;
+    }
+    case 0:
+      // An answer came, but not one of the service's: a proxy page, a server error.
+      if (request.lastHttpStatus() != 200)
+        std::fprintf(stderr, "tavelo: the server at %s answered HTTP %d instead of signing in\n",
+                     host.c_str(), request.lastHttpStatus());
+      else
+        std::fprintf(stderr, "tavelo: the server at %s gave an answer that is not a sign-in answer\n",
+                     host.c_str());
       return 1;
     default:
-      std::fprintf(stderr, "tavelo: the sign-in failed (code %d)\n", owner.code);
+      std::fprintf(stderr, "tavelo: the server refused the sign-in (code %d)\n", owner.code);
       return 1;
   }
 }
@@ -134,7 +194,7 @@ int friends() {
   auto& configs = ZAConfigs::sharedInstance();
   auto uidText = configs.uid();
   if (!uidText || !configs.accessToken()) {
-    std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT PASSWORD)\n");
+    std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT)\n");
     return 1;
   }
   const std::int64_t uid = base::toInt64(*uidText);
@@ -187,7 +247,7 @@ int friends() {
 bool signedIn() {
   auto& configs = ZAConfigs::sharedInstance();
   if (configs.uid() && configs.accessToken()) return true;
-  std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT PASSWORD)\n");
+  std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT)\n");
   return false;
 }
 
@@ -404,7 +464,8 @@ int outbox(const std::string& action) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string home, apiHost;
+  std::string home;
+  std::optional<std::string> apiHost;
   std::vector<std::string> command;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -425,18 +486,22 @@ int main(int argc, char** argv) {
   }
   if (command.empty()) return usage();
 
-  if (!home.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(home, ec);
-    base::Paths::setDataDirOverride(std::filesystem::absolute(home));
+  std::string hostProblem;
+  auto host = apiHost ? ZAConfigs::checkApiHost(*apiHost, &hostProblem) : std::nullopt;
+  if (apiHost && !host) {
+    std::fprintf(stderr, "tavelo: --api-host %s: %s\n", apiHost->c_str(), hostProblem.c_str());
+    return 2;
   }
-  if (!apiHost.empty()) {
-    while (apiHost.size() > 1 && apiHost.back() == '/') apiHost.pop_back();
-    if (!ZAConfigs::isAcceptableHost(apiHost)) {
-      std::fprintf(stderr, "tavelo: --api-host needs an http or https URL\n");
-      return 2;
-    }
-    base::Preferences::standard().set("api_host", apiHost);
+  if (!home.empty()) base::Paths::setDataDirOverride(std::filesystem::absolute(home));
+  // Held to the end of the process: a second client on the folder would send the
+  // same queued posts again.
+  auto lock = base::DataFolderLock::acquire(base::Paths::dataDir());
+  if (!lock.lock) {
+    std::fprintf(stderr, "tavelo: %s\n", lock.message.c_str());
+    return 1;
+  }
+  if (host) {
+    base::Preferences::standard().set("api_host", *host);
     base::Preferences::standard().synchronize();
   }
 
@@ -460,8 +525,8 @@ int main(int argc, char** argv) {
     return status;
   }
   ZEAppStartup::joinLayers();
-  if (command[0] == "login" && command.size() == 3)
-    status = login(command[1], command[2]);
+  if (command[0] == "login" && (command.size() == 2 || command.size() == 3))
+    status = login(command[1], command.size() == 3 ? std::optional<std::string>(command[2]) : std::nullopt);
   else if (command[0] == "friends" && command.size() == 1)
     status = friends();
   else if (command[0] == "post" && command.size() >= 2) {

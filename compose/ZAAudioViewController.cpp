@@ -209,8 +209,8 @@ ui::ViewRef ZAAudioViewController::loadView() {
     root->addSubview(b);
     return b;
   };
-  buttonOfPhoto_ = tool("voice_btn_photo@2x.png", 14, &ZAAudioViewController::pickImage);
-  buttonOfEmotion_ = tool("btn_comment_face@2x.png", 62, &ZAAudioViewController::toEmotional);
+  buttonOfPhoto_ = tool("Record_btn_photo@2x.png", 14, &ZAAudioViewController::pickImage);
+  buttonOfEmotion_ = tool("Record_btn_emotion@2x.png", 62, &ZAAudioViewController::toEmotional);
   buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZAAudioViewController::toFriend);
   buttonOfLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 222, 304, 33));
   buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
@@ -219,7 +219,7 @@ ui::ViewRef ZAAudioViewController::loadView() {
   buttonOfLocation_->addTarget(
       this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
   root->addSubview(buttonOfLocation_);
-  auto locationIcon = std::make_shared<ui::ImageView>(image("global_icon_lbs@2x.png"));
+  auto locationIcon = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
   locationIcon->setFrame({10, 8, 14, 17});
   buttonOfLocation_->addSubview(locationIcon);
   labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "platform/base/Crypto.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/FileUtil.h"
 
 namespace {
 
@@ -54,8 +54,15 @@ struct Entry {
   std::size_t end;    // absolute end of the value
 };
 
+// Deeper nesting than an account file holds; bounds the recursion on hostile files.
+constexpr int kMaxDepth = 32;
+
+std::size_t measureAt(const std::uint8_t* bytes, std::size_t length, std::size_t start, int depth);
+
 // Walks the entry table of the block at `start`; false when the block is invalid.
-bool entries(const std::uint8_t* b, std::size_t n, std::size_t start, std::vector<Entry>* out) {
+bool entries(const std::uint8_t* b, std::size_t n, std::size_t start, std::vector<Entry>* out,
+             int depth = 0) {
+  if (depth > kMaxDepth) return false;
   if (start + 2 > n) return false;
   long count = le16(b + start);
   if (count < 0) return false;
@@ -74,7 +81,7 @@ bool entries(const std::uint8_t* b, std::size_t n, std::size_t start, std::vecto
     if (fixed >= 0) {
       end = value + fixed;
     } else if (type == 5) {
-      std::size_t size = kvblock_measure(b, n, value);
+      std::size_t size = measureAt(b, n, value, depth + 1);
       if (size < 1) return false;
       end = value + size;
     } else if (type == 6) {
@@ -103,11 +110,19 @@ std::string md5_hex_digest(const std::uint8_t* bytes, std::size_t length) {
   return base::md5Hex(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
-std::size_t kvblock_measure(const std::uint8_t* bytes, std::size_t length, std::size_t start) {
+namespace {
+
+std::size_t measureAt(const std::uint8_t* bytes, std::size_t length, std::size_t start, int depth) {
   std::vector<Entry> list;
-  if (!entries(bytes, length, start, &list)) return 0;
+  if (!entries(bytes, length, start, &list, depth)) return 0;
   if (list.empty()) return 2;
   return list.back().end - start;
+}
+
+}  // namespace
+
+std::size_t kvblock_measure(const std::uint8_t* bytes, std::size_t length, std::size_t start) {
+  return measureAt(bytes, length, start, 0);
 }
 
 namespace {
@@ -151,19 +166,22 @@ std::optional<std::string> kvblock_text_for_key(const KvBlock& block, std::strin
   return std::string(reinterpret_cast<const char*>(block.data() + e->value));
 }
 
-std::optional<KvBlock> account_file_load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  char digest[32];
-  if (!in.read(digest, 32)) return std::nullopt;
-  std::uint8_t lenBytes[4];
-  if (!in.read(reinterpret_cast<char*>(lenBytes), 4)) return std::nullopt;
-  auto n = static_cast<std::int32_t>(le32(lenBytes));
-  if (n <= 0) return std::nullopt;
-  KvBlock block(static_cast<std::size_t>(n));
-  if (!in.read(reinterpret_cast<char*>(block.data()), n)) return std::nullopt;
+std::optional<KvBlock> account_file_parse(std::string_view bytes) {
+  if (bytes.size() < 36) return std::nullopt;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  auto n = static_cast<std::int32_t>(le32(data + 32));
+  // The stated length is checked against the bytes there before anything is taken.
+  if (n <= 0 || static_cast<std::size_t>(n) > bytes.size() - 36) return std::nullopt;
+  KvBlock block(data + 36, data + 36 + n);
   std::size_t size = kvblock_measure(block.data(), block.size(), 0);
   if (size < 1 || size > block.size()) return std::nullopt;
-  if (md5_hex_digest(block.data(), block.size()) != std::string_view(digest, 32)) return std::nullopt;
+  if (md5_hex_digest(block.data(), block.size()) != bytes.substr(0, 32)) return std::nullopt;
   return block;
+}
+
+std::optional<KvBlock> account_file_load(const std::string& path) {
+  // Only a regular file, and no larger than an account file can be.
+  auto bytes = base::FileUtil::readFile(path, kMaxAccountFileBytes);
+  if (!bytes) return std::nullopt;
+  return account_file_parse(*bytes);
 }

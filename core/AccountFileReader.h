@@ -12,8 +12,12 @@
 
 using KvBlock = std::vector<std::uint8_t>;
 
+// Files beyond this size are no account file.
+inline constexpr std::size_t kMaxAccountFileBytes = std::size_t(1) << 20;
 // The data block after the length and digest checks, or nothing.
 std::optional<KvBlock> account_file_load(const std::string& path);
+// The same for the file's bytes.
+std::optional<KvBlock> account_file_parse(std::string_view bytes);
 // Size of the block starting at `start` inside bytes[0, length), or 0 when invalid.
 std::size_t kvblock_measure(const std::uint8_t* bytes, std::size_t length, std::size_t start);
 // Top-level lookups, first entry in table order wins.

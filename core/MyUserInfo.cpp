@@ -5,6 +5,7 @@
 
 #include "core/ZEJson.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -137,11 +138,18 @@ std::shared_ptr<MyUserInfo> MyUserInfo::initWithCoder(const base::DictionaryRef&
 }
 
 std::shared_ptr<MyUserInfo> MyUserInfo::loadFromDisk() {
-  auto bytes = base::FileUtil::readFile(cachePathOfMyUserInfo(), 1 << 20);
-  if (!bytes) return nullptr;
-  base::Value root = base::PropertyList::parse(*bytes);
-  if (!root.isDictionary() || root.dictionaryValue()->get("$class").stringValue() != "MyUserInfo")
+  const auto path = cachePathOfMyUserInfo();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
+  auto bytes = base::FileUtil::readFile(path, 1 << 20);
+  base::Value root = bytes ? base::PropertyList::parse(*bytes) : base::Value();
+  if (!root.isDictionary() || root.dictionaryValue()->get("$class").stringValue() != "MyUserInfo") {
+    // Damaged: kept for recovery, and the next save starts a new record.
+    auto aside = base::FileUtil::setAside(path, path.parent_path() / "damaged");
+    base::Log::warning(std::string("user record: myuserinfo.data is damaged") +
+                       (aside ? "; moved to " + aside->string() : "; it could not be moved aside"));
     return nullptr;
+  }
   return initWithCoder(root.dictionaryValue());
 }
 

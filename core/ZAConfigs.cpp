@@ -1,5 +1,6 @@
 #include "core/ZAConfigs.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,20 +96,67 @@ std::vector<ZAConfigs::HostRow> ZAConfigs::hostTable() {
   return rows;
 }
 
-bool ZAConfigs::isAcceptableHost(const std::string& url) {
-  std::string rest;
-  if (url.rfind("http://", 0) == 0)
-    rest = url.substr(7);
-  else if (url.rfind("https://", 0) == 0)
-    rest = url.substr(8);
-  else
-    return false;
-  std::string host = rest.substr(0, rest.find_first_of("/?#"));
-  if (host.empty() || host[0] == ':' || host.find('@') != std::string::npos) return false;
+std::optional<std::string> ZAConfigs::checkApiHost(std::string_view url, std::string* problem) {
+  auto refuse = [problem](const char* why) -> std::optional<std::string> {
+    if (problem) *problem = why;
+    return std::nullopt;
+  };
+  if (url.empty()) return refuse("the API host is empty");
   for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
+    if (c <= 0x20 || c >= 0x7F)
+      return refuse("the API host holds a space, a control character or non-ASCII text");
+  std::size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return refuse("the API host needs http:// or https:// in front");
+  std::string scheme(url.substr(0, sep));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return refuse("the API host must be an http or https URL");
+  std::string_view rest = url.substr(sep + 3);
+  if (rest.find_first_of("?#") != std::string_view::npos)
+    return refuse("the API host takes no query or fragment");
+  std::string_view authority = rest.substr(0, rest.find('/'));
+  std::string_view path = rest.substr(authority.size());
+  if (path.find_first_not_of('/') != std::string_view::npos)
+    return refuse("the API host takes no path: requests add their own");
+  if (authority.find('@') != std::string_view::npos)
+    return refuse("the API host takes no user name or password");
+
+  std::string_view host = authority, port;
+  if (!authority.empty() && authority.front() == '[') {
+    std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return refuse("the IPv6 address of the API host has no closing ']'");
+    host = authority.substr(0, close + 1);
+    std::string_view address = host.substr(1, host.size() - 2);
+    if (address.empty() || address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+      return refuse("the API host has an invalid IPv6 address");
+    std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && after.front() != ':') return refuse("the API host has text after its IPv6 address");
+    if (!after.empty()) port = after.substr(1);
+    if (!after.empty() && port.empty()) return refuse("the port of the API host is empty");
+  } else {
+    std::size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string_view::npos) {
+      port = authority.substr(colon + 1);
+      if (port.empty()) return refuse("the port of the API host is empty");
+    }
+    if (host.empty()) return refuse("the API host has no host name");
+    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._") !=
+        std::string_view::npos)
+      return refuse("the host name of the API host holds characters a host name cannot");
+  }
+  if (!port.empty()) {
+    long value = 0;
+    for (char c : port) {
+      if (c < '0' || c > '9' || value > 65535)
+        return refuse("the port of the API host must be from 1 to 65535");
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return refuse("the port of the API host must be from 1 to 65535");
+  }
+  return scheme + "://" + std::string(authority);
 }
+
+bool ZAConfigs::isAcceptableHost(const std::string& url) { return checkApiHost(url) == url; }
 
 // ---- Creation ----
 
@@ -290,19 +338,29 @@ bool ZAConfigs::logined() const {
 
 // ---- Session ----
 
-void ZAConfigs::setupOAuthSuccesWithToken(Text token, Text secret, Text uid) {
+bool ZAConfigs::setupOAuthSuccesWithToken(Text token, Text secret, Text uid) {
   Text current = this->uid();
   if (!uid && current) base::CredentialStore::standard().removePassword(kCredentialService, *current);
   setAccessToken(token);
   setTokenSecret(secret);
   setUid(uid);
-  if (!uid) return;
+  if (!uid) return true;
   auto& prefs = base::Preferences::standard();
   prefs.set("user_id", *uid);
   prefs.set("api_host", apiHostStr());
+  auto store = base::CredentialStore::standard();
+  if (prefs.synchronize() &&
+      store.setPassword(kCredentialService, *uid, encodeTokenPair(token.value_or(""), secret.value_or(""))))
+    return true;
+  // Half a session on disk would restore a user without a token: nothing stays.
+  base::Log::warning("session: the session could not be stored in the data folder");
+  store.removePassword(kCredentialService, *uid);
+  prefs.remove("user_id");
   prefs.synchronize();
-  base::CredentialStore::standard().setPassword(kCredentialService, *uid,
-                                                encodeTokenPair(token.value_or(""), secret.value_or("")));
+  setAccessToken(std::nullopt);
+  setTokenSecret(std::nullopt);
+  setUid(std::nullopt);
+  return false;
 }
 
 void ZAConfigs::clearLoginInfo() { handlUserLogout(); }

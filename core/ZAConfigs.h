@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -44,7 +45,12 @@ class ZAConfigs : public base::Object {
 
   // The host table of the resource bundle (three rows; missing rows are empty).
   static std::vector<HostRow> hostTable();
-  // True for an absolute http or https URL with a host.
+  // An API host is the base URL that request paths are added to: http or https (in
+  // any case), a host name or address, an optional port, and nothing after it but
+  // slashes. The form to store (scheme in lower case, trailing slashes dropped), or
+  // in `problem` why the text cannot be one.
+  static std::optional<std::string> checkApiHost(std::string_view url, std::string* problem = nullptr);
+  // True when the text is an API host in the form checkApiHost stores.
   static bool isAcceptableHost(const std::string& url);
 
   ZAConfigs();
@@ -78,7 +84,9 @@ class ZAConfigs : public base::Object {
   std::string ksaHost() const;
 
   bool logined() const;
-  void setupOAuthSuccesWithToken(Text token, Text secret, Text uid);
+  // Hands a session over (no uid clears it). False when the session could not be
+  // stored in the data folder; nothing of it is kept then.
+  bool setupOAuthSuccesWithToken(Text token, Text secret, Text uid);
   void clearLoginInfo();
   void refreshMyUserInfoFromeServer();
   bool isBirthday() const;

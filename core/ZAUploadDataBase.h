@@ -36,6 +36,10 @@ class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
   // clips). For whoever drops a queued task without sending it; a successful
   // upload deletes them by itself.
   virtual void discardUploadFiles(const ZETask& /*task*/) {}
+  // Why the server would refuse the task whatever happens (the user's message), or
+  // nothing. The queue refuses such a task when it is made instead of keeping a post
+  // that fails at every retry.
+  virtual std::optional<std::string> refusalForTask(const ZETask& /*task*/) const { return std::nullopt; }
 
   // ZETaskArgCoding.
   base::DictionaryRef serialize(const ZETask& task) override;

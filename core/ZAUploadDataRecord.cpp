@@ -87,6 +87,17 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataRecord::getDataRequestForTask(
   return request;
 }
 
+std::optional<std::string> ZAUploadDataRecord::refusalForTask(const ZETask& task) const {
+  const auto& args = *task.argDict();
+  if (intValueForKey(args, kStatus) == kStatusSignature) return std::nullopt;
+  const base::Value& text = args.get(kTxtContent);
+  bool hasText = text.isString() && text.stringValue().find_first_not_of(" \t\r\n") != std::string::npos;
+  const base::Value& picUrl = args.get(kPicUrl);
+  bool hasPicture = boolValueForKey(args, kHasPic) || (picUrl.isString() && !picUrl.stringValue().empty());
+  if (hasText || hasPicture || boolValueForKey(args, kHasAudio)) return std::nullopt;
+  return std::string("内容不能为空");
+}
+
 bool ZAUploadDataRecord::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAUploadDataBase::processJson(json, task);
   if (!task) return true;

@@ -43,6 +43,9 @@ class ZAUploadDataRecord : public ZAUploadDataBase {
   base::DictionaryRef serialize(const ZETask& task) override;
 
   void discardUploadFiles(const ZETask& task) override;
+  // A record with no text (blanks count as none), no picture and no voice: "内容不能为空".
+  // A signature update may be empty: it clears the signature.
+  std::optional<std::string> refusalForTask(const ZETask& task) const override;
 
   // "UploadRecordImage_<md5>.png" and "UploadRecordAudio_<md5>" in the category's
   // folder, the digest taken of "%f" of the composing time; "" without a folder.

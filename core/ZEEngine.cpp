@@ -448,8 +448,8 @@ void ZEEngine::addRequest(const std::shared_ptr<ZEDataRequest>& request, int que
     }
     if (auto queue = provider ? provider() : nullptr) addDataObserver(queue, task->dataCategory().text());
   }
-  // Observers hear of the task before its answer can reach them: both go through the
-  // main loop, and the answer may come back before addOperation returns.
+  // Told before the request starts: a quick answer is posted to the main loop behind
+  // it, so observers never hear of a task's end before they hear it was added.
   notifyRequestAdded(task);
   networkQueueArr_[queueIndex]->addOperation(http);
 }

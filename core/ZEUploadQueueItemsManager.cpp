@@ -19,6 +19,7 @@
 #include "core/ZEUploadQueueItemsManagerNotify.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -41,6 +42,7 @@ constexpr double kNotifyDelay = 0.5;
 constexpr double kRemoveDelay = 1.0;
 constexpr double kFinishDuration = 3.0;
 constexpr const char* kRemoveCall = "remove";
+constexpr const char* kUserLoginEvent = "notify_user_login";
 
 base::SharedSlot<ZEUploadQueueItemsManager>& instanceSlot() {
   static base::Singleton<base::SharedSlot<ZEUploadQueueItemsManager>> slot;
@@ -105,6 +107,7 @@ std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::existingIn
 void ZEUploadQueueItemsManager::purgeSharedInstance() {
   std::shared_ptr<ZEUploadQueueItemsManager> old = instanceSlot().take();
   if (!old) return;
+  ZAUtils_EventBus::removeEventListenerWithTarget(old.get());
   ZEEngine::sharedInstance().removeDataObserver(old);
   base::RunLoop::main().cancelCalls(old.get());
 }
@@ -115,6 +118,40 @@ void ZEUploadQueueItemsManager::init() {
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock(); self && !self->loaded_) self->loadUploadItems();
   });
+  // Posts kept for a user who was not signed in go out once that user is back.
+  ZAUtils_EventBus::addEventListener(kUserLoginEvent, this, [weak](const base::Notification&) {
+    if (auto self = weak.lock(); self && self->loaded_) self->takeOverHeldItems();
+  });
+}
+
+void ZEUploadQueueItemsManager::takeOverHeldItems() {
+  const std::string uid = ZEBaseData::currentUserId();
+  // Items of whoever was signed in before (no sign-out in between) wait in turn.
+  std::vector<ZEUploadQueueItemRef> others;
+  for (const auto& item : uploadItems_)
+    if (item->ownerUid() != uid && item != uploadingItem_) others.push_back(item);
+  for (const auto& item : others) {
+    uploadItems_.erase(std::find(uploadItems_.begin(), uploadItems_.end(), item));
+    onRemoveUploadItem(item);
+    std::int32_t status = item->status() == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
+                                                                       : ZEUploadQueueItem::kWaiting;
+    held_.push_back({item->uploadQueueItemID(), status, item->ownerUid()});
+  }
+  std::vector<HeldItem> keep;
+  bool changed = !others.empty();
+  for (const auto& h : held_) {
+    std::shared_ptr<ZETask> task = isLoadedFor(h.ownerUid, uid) ? generateTask(h.id) : nullptr;
+    if (!task) {
+      keep.push_back(h);
+      continue;
+    }
+    addUploadItem(h.id, task, h.status, h.ownerUid.empty() ? uid : h.ownerUid);
+    changed = true;
+  }
+  held_ = std::move(keep);
+  if (!changed) return;
+  saveUploadItems();
+  uploadNext();
 }
 
 // ---- Paths ----
@@ -169,7 +206,38 @@ void ZEUploadQueueItemsManager::releaseReservation(const std::string& uploadID) 
 
 base::DictionaryRef ZEUploadQueueItemsManager::readItemFile(const std::string& uploadID) const {
   if (!isValidUploadId(uploadID)) return nullptr;
+  // Never through a link: an item file is the queue's own regular file.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(itemFilePath(uploadID), ec)))
+    return nullptr;
   return base::PropertyList::readDictionary(itemFilePath(uploadID));
+}
+
+std::string ZEUploadQueueItemsManager::damagedDir() { return getCacheDir() + "damaged/"; }
+
+void ZEUploadQueueItemsManager::setAsideItem(const std::string& uploadID, const std::string& why) const {
+  // Kept, not deleted: the text of a post can still be recovered from it.
+  auto aside = base::FileUtil::setAside(itemFilePath(uploadID), damagedDir());
+  base::Log::warning("upload queue: item " + uploadID + " " + why +
+                     (aside ? "; moved to " + aside->string() : "; it could not be moved aside"));
+}
+
+bool ZEUploadQueueItemsManager::isEmptyFile(const std::string& uploadID) {
+  std::error_code ec;
+  auto path = itemFilePath(uploadID);
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+         std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
+bool ZEUploadQueueItemsManager::fileExists(const std::string& uploadID) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(itemFilePath(uploadID), ec));
+}
+
+bool ZEUploadQueueItemsManager::isLoadedFor(const std::string& ownerUid, const std::string& uid) {
+  // Items from before owners were recorded are the signed-in user's; with nobody
+  // signed in, nothing is anyone's yet.
+  return !uid.empty() && (ownerUid.empty() || ownerUid == uid);
 }
 
 std::shared_ptr<ZETask> ZEUploadQueueItemsManager::generateTask(const std::string& uploadID) const {
@@ -185,6 +253,15 @@ std::shared_ptr<ZETask> ZEUploadQueueItemsManager::generateTask(const std::strin
 
 bool ZEUploadQueueItemsManager::addTask(const std::shared_ptr<ZETask>& task, AddCompletion done) {
   if (!task) return false;
+  // A post the server refuses whatever happens (an empty one) would stay failed for good.
+  auto category = std::dynamic_pointer_cast<ZAUploadDataBase>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory()));
+  if (auto why = category ? category->refusalForTask(*task) : std::nullopt) {
+    base::RunLoop::main().post([done = std::move(done), why = *why] {
+      if (done) done(queueError(kErrorRefused, why), std::string());
+    });
+    return true;
+  }
   task->argDict()->set(kUploadTimeKey, formatTime(base::Clock::wallSeconds()));
   auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
   std::string owner = ZEBaseData::currentUserId();
@@ -229,12 +306,19 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     return fail(kErrorNotWritten, "the item file cannot be written", id);
   base::RunLoop::main().post([self, task, id, ownerUid, generation, done] {
     self->releaseReservation(id);
-    // A reset (sign-out) came in between, or another user is signed in now.
-    if (generation != self->generation_ || !self->belongsToCurrentUser(ownerUid)) {
+    // A reset (sign-out) came in between: the item goes with the queue.
+    if (generation != self->generation_) {
       if (self->belongsToCurrentUser(ownerUid)) self->discardFiles(task);
       file_remove(itemFilePath(id));
       if (done)
         done(queueError(kErrorDiscarded, "the queue was reset while the task was stored"), std::string());
+      return;
+    }
+    // Another user signed in meanwhile: the post waits for its owner.
+    if (!self->belongsToCurrentUser(ownerUid)) {
+      self->held_.push_back({id, ZEUploadQueueItem::kWaiting, ownerUid});
+      self->saveUploadItems();
+      if (done) done(std::nullopt, id);
       return;
     }
     auto item = self->addUploadItem(id, task, ZEUploadQueueItem::kWaiting, ownerUid);
@@ -302,8 +386,13 @@ void ZEUploadQueueItemsManager::notifyDelegate(const ZEUploadQueueItemRef& item)
 
 bool ZEUploadQueueItemsManager::saveUploadItems() {
   auto list = base::Array::make();
-  list->reserve(uploadItemsStatus_.size());
+  list->reserve(uploadItemsStatus_.size() + 2 * held_.size());
   for (const auto& text : uploadItemsStatus_) list->push(text);
+  // Other users' items keep their place on disk until their owners sign in again.
+  for (const auto& h : held_) {
+    list->push(h.id);
+    list->push(std::to_string(h.status));
+  }
   if (!file_mkdirs(uploadItemsDir()) || !base::PropertyList::writeFile(indexFilePath(), base::Value(list))) {
     base::Log::warning("upload queue: the index cannot be written");
     return false;
@@ -364,8 +453,11 @@ void ZEUploadQueueItemsManager::uploadNext() {
         self->upload(item, task);
         return;
       }
-      if (std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item) != self->uploadItems_.end())
+      if (std::find(self->uploadItems_.begin(), self->uploadItems_.end(), item) != self->uploadItems_.end()) {
+        if (fileExists(item->uploadQueueItemID()))
+          self->setAsideItem(item->uploadQueueItemID(), "cannot be read");
         self->removeItem(item);
+      }
       self->uploadNext();
     });
   });
@@ -528,16 +620,28 @@ void ZEUploadQueueItemsManager::reset() {
   for (const auto& item : uploadItems_)
     if (item->status() != ZEUploadQueueItem::kSucceeded)
       discardFiles(generateTask(item->uploadQueueItemID()));
-  {
+  if (held_.empty()) {
     std::lock_guard lock(mutex_);
     file_remove_dir(uploadItemsDir().substr(0, uploadItemsDir().size() - 1));
+  } else {
+    // Other users' posts stay; only the leaving user's go.
+    std::lock_guard lock(mutex_);
+    for (const auto& item : uploadItems_) file_remove(itemFilePath(item->uploadQueueItemID()));
   }
   uploadItems_.clear();
   uploadItemsStatus_.clear();
+  if (!held_.empty()) saveUploadItems();
+  held_.clear();
   loadUploadItems();
 }
 
 // ---- Reading ----
+
+std::vector<std::pair<std::string, std::int32_t>> ZEUploadQueueItemsManager::heldItems() const {
+  std::vector<std::pair<std::string, std::int32_t>> out;
+  for (const auto& h : held_) out.emplace_back(h.id, h.status);
+  return out;
+}
 
 int ZEUploadQueueItemsManager::numberOfFailedItems(bool skipSilent) const {
   return static_cast<int>(
@@ -584,6 +688,7 @@ ZEUploadQueueItemDetailInfoRef ZEUploadQueueItemsManager::getDetailInfo(
 
 void ZEUploadQueueItemsManager::loadUploadItems() {
   loaded_ = true;
+  held_.clear();
   std::unordered_set<std::string> seen;
   bool converted = convertOldUploadItems(seen);
   std::optional<std::vector<std::string>> stored;
@@ -591,8 +696,10 @@ void ZEUploadQueueItemsManager::loadUploadItems() {
   sweepStrayFiles(seen);
   // The index on disk must say exactly what is queued (it is left alone when it
   // already does); the old status file goes only once its items are in it.
-  bool same = stored && *stored == uploadItemsStatus_;
-  if (converted || (stored && !same) || (!stored && !uploadItems_.empty())) {
+  std::vector<std::string> pairs = uploadItemsStatus_;
+  for (const auto& h : held_) pairs.insert(pairs.end(), {h.id, std::to_string(h.status)});
+  bool same = stored && *stored == pairs;
+  if (converted || (stored && !same) || (!stored && !pairs.empty())) {
     if (saveUploadItems() && converted) file_remove(oldStatusFilePath());
   }
   std::shared_ptr<ZETask> firstTask;
@@ -622,10 +729,15 @@ bool ZEUploadQueueItemsManager::convertOldUploadItems(std::unordered_set<std::st
       if (!stored) continue;
       auto task = ZETask::task();
       if (!task->unserialize(base::Value(stored))) continue;
-      // Items of the old format name no owner: they are the signed-in user's.
-      auto item = std::make_shared<ZEUploadQueueItem>(id.stringValue(), getDetailInfo(task), status);
-      item->setOwnerUid(ZEBaseData::currentUserId());
       seen.insert(id.stringValue());
+      // Items of the old format name no owner: they are the signed-in user's.
+      std::string uid = ZEBaseData::currentUserId();
+      if (!isLoadedFor("", uid)) {
+        held_.push_back({id.stringValue(), status, ""});
+        continue;
+      }
+      auto item = std::make_shared<ZEUploadQueueItem>(id.stringValue(), getDetailInfo(task), status);
+      item->setOwnerUid(uid);
       uploadItems_.push_back(item);
       onAddUploadItem(item);
     }
@@ -661,7 +773,16 @@ std::vector<ZEUploadQueueItemsManager::StoredItem> ZEUploadQueueItemsManager::re
 std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(
     std::unordered_set<std::string>& seen) {
   auto index = base::PropertyList::readArray(indexFilePath());
-  if (!index) return std::nullopt;
+  if (!index) {
+    // The items themselves are found again by the sweep of stray files.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(indexFilePath(), ec))) {
+      auto aside = base::FileUtil::setAside(indexFilePath(), damagedDir());
+      base::Log::warning(std::string("upload queue: the index is damaged") +
+                         (aside ? "; moved to " + aside->string() : "; it could not be moved aside"));
+    }
+    return std::nullopt;
+  }
   std::vector<std::string> raw;
   raw.reserve(index->count());
   for (const auto& v : *index) raw.push_back(v.isString() ? v.stringValue() : std::string("\n"));
@@ -679,25 +800,32 @@ std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(
       ids.push_back(id);
       statuses.push_back(status == ZEUploadQueueItem::kFailed ? ZEUploadQueueItem::kFailed
                                                               : ZEUploadQueueItem::kWaiting);
-    } else if (!reserved_.count(id)) {
-      // Succeeded (or an unknown state): the item is gone for good, and so is its file.
-      file_remove(itemFilePath(id));
+    } else if (reserved_.count(id)) {
+      continue;  // an add in progress
+    } else if (status == ZEUploadQueueItem::kSucceeded) {
+      file_remove(itemFilePath(id));  // sent: gone for good, and so is its file
+    } else if (fileExists(id)) {
+      setAsideItem(id, "has an unknown state in the index");
     }
   }
   std::string uid = ZEBaseData::currentUserId();
   auto stored = readStoredItems(ids);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const std::string& id = ids[i];
-    base::Value owner = stored[i].dict ? stored[i].dict->get(kOwnerKey) : base::Value();
-    // An item queued before owners were recorded is the signed-in user's.
-    std::string ownerUid = owner.isString() ? owner.stringValue() : uid;
-    if (!stored[i].task || ownerUid != uid) {
-      // Missing, not readable, or of another user: never loaded.
-      if (!reserved_.count(id)) file_remove(itemFilePath(id));
+    if (!stored[i].task) {
+      // Missing: nothing to keep. Anything else was written whole once, so it is damaged.
+      if (!reserved_.count(id) && fileExists(id)) setAsideItem(id, "cannot be read");
+      continue;
+    }
+    base::Value owner = stored[i].dict->get(kOwnerKey);
+    std::string ownerUid = owner.isString() ? owner.stringValue() : std::string();
+    if (!isLoadedFor(ownerUid, uid)) {
+      // Another user's post: kept, never shown or sent, until that user signs in again.
+      held_.push_back({id, statuses[i], ownerUid});
       continue;
     }
     auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(stored[i].task), statuses[i]);
-    item->setOwnerUid(ownerUid);
+    item->setOwnerUid(ownerUid.empty() ? uid : ownerUid);
     uploadItems_.push_back(item);
     onAddUploadItem(item);
   }
@@ -729,21 +857,30 @@ void ZEUploadQueueItemsManager::sweepStrayFiles(std::unordered_set<std::string>&
     return a.size() != b.size() ? a.size() < b.size() : a < b;
   });
   std::lock_guard lock(mutex_);
+  const std::string uid = ZEBaseData::currentUserId();
   for (const auto& id : strays) {
     if (reserved_.count(id)) continue;  // an add in progress
+    if (isEmptyFile(id)) {
+      file_remove(itemFilePath(id));  // a number reserved by an add that never finished
+      continue;
+    }
     auto stored = readItemFile(id);
     auto task = stored ? ZETask::task() : nullptr;
     if (task && !task->unserialize(base::Value(stored))) task.reset();
-    base::Value owner = stored ? stored->get(kOwnerKey) : base::Value();
-    if (!task || !owner.isString() || !belongsToCurrentUser(owner.stringValue())) {
-      // A number reserved by an add that never finished, or a post nobody here owns.
-      file_remove(itemFilePath(id));
+    if (!task) {
+      setAsideItem(id, "cannot be read");
       continue;
     }
     // A complete item whose add ended before the index took it: it is queued again.
-    auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(task), ZEUploadQueueItem::kWaiting);
-    item->setOwnerUid(owner.stringValue());
     seen.insert(id);
+    base::Value owner = stored->get(kOwnerKey);
+    std::string ownerUid = owner.isString() ? owner.stringValue() : std::string();
+    if (!isLoadedFor(ownerUid, uid)) {
+      held_.push_back({id, ZEUploadQueueItem::kWaiting, ownerUid});
+      continue;
+    }
+    auto item = std::make_shared<ZEUploadQueueItem>(id, getDetailInfo(task), ZEUploadQueueItem::kWaiting);
+    item->setOwnerUid(ownerUid.empty() ? uid : ownerUid);
     uploadItems_.push_back(item);
     onAddUploadItem(item);
   }

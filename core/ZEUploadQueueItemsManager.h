@@ -15,6 +15,13 @@
 // and the index is rewritten whenever an item joins, changes or leaves, so a
 // process that ends at any moment finds every accepted item again.
 //
+// Nothing a user queued is lost to another: items of another user (or of anyone,
+// while nobody is signed in) are kept, with their pairs after the queue's own, and
+// join the queue when their owner signs in again. An item file that cannot be read
+// (truncated, not a property list, a folder, a link, an unknown state in the
+// index) is moved to the "damaged" folder beside uploadItems/ and logged, so that
+// its text can still be recovered.
+//
 // Threads: the item list, the index and the uploading flag belong to the main
 // thread. New tasks are serialised and written on the global dispatch queue, and
 // item files are read there before a start or a retry; id allocation and file
@@ -46,7 +53,12 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   static constexpr const char* kNewStateChangeEvent = "NOTIFY_UPLOADQUEUE_NEW_STATECHANGE";
   // Errors reported to the caller of addTask.
   static constexpr const char* kErrorDomain = "ZEUploadQueueErrorDomain";
-  enum ErrorCode : int { kErrorNotSerializable = 1, kErrorNotWritten = 2, kErrorDiscarded = 3 };
+  enum ErrorCode : int {
+    kErrorNotSerializable = 1,
+    kErrorNotWritten = 2,
+    kErrorDiscarded = 3,
+    kErrorRefused = 4
+  };
   // Display states of the outbox (getUploadItemState).
   enum DisplayState : int { kStateFailed = 0, kStateUploading = 1, kStateSucceeded = 2, kStateWaiting = 3 };
 
@@ -116,6 +128,9 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   static std::string itemFilePath(const std::string& uploadID);
   static std::string indexFilePath();
   static std::string oldStatusFilePath();
+  // Where damaged item files are moved, beside the queue's folder:
+  // <Documents>/(null)/ZEUploadQueueItemsManager/damaged/
+  static std::string damagedDir();
   // "0007" for 7; numbers above 9999 get more digits.
   static std::string formatUploadId(long long n);
   // An id read from a file: decimal digits only.
@@ -123,6 +138,9 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
 
   // Reads the stored queue (run once, scheduled by creation).
   void loadUploadItems();
+  // Items that wait for another user (id, status) in index order; they are never
+  // shown, counted or sent until that user signs in again.
+  std::vector<std::pair<std::string, std::int32_t>> heldItems() const;
 
   // ---- ZEDataObserver (engine callbacks, main thread) ----
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
@@ -164,6 +182,15 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   // Forgets the running upload; answers the item it belonged to (nullptr if gone).
   ZEUploadQueueItemRef endUpload(const std::shared_ptr<ZETask>& task);
   bool belongsToCurrentUser(const std::string& ownerUid) const;
+  // Whether an item of the owner ("" for items from before owners were recorded)
+  // is loaded for the signed-in user uid ("" when nobody is signed in).
+  static bool isLoadedFor(const std::string& ownerUid, const std::string& uid);
+  // At a sign-in: the new user's held items join the queue, others' items wait.
+  void takeOverHeldItems();
+  // Moves a damaged item file to damagedDir() and says so in the log.
+  void setAsideItem(const std::string& uploadID, const std::string& why) const;
+  static bool fileExists(const std::string& uploadID);  // links and folders included
+  static bool isEmptyFile(const std::string& uploadID);
   int indexOfPair(const std::string& uploadID) const;
 
   // Loading.
@@ -193,6 +220,13 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   base::ObjectRef senderToken_ = std::make_shared<base::Object>();
   std::vector<ZEUploadQueueItemRef> uploadItems_;
   std::vector<std::string> uploadItemsStatus_;
+  // Other users' items, written to the index after the queue's own pairs.
+  struct HeldItem {
+    std::string id;
+    std::int32_t status;
+    std::string ownerUid;
+  };
+  std::vector<HeldItem> held_;
   std::shared_ptr<ZEUploadManagerDelegate> delegate_;
   // Grows at every reset: work begun before a reset is discarded when it comes back.
   std::uint64_t generation_ = 0;

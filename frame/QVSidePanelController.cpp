@@ -249,28 +249,19 @@ void QVSidePanelController::toggleRightPanel() {
     showRight(true, false);
 }
 
-void QVSidePanelController::showLeft(bool animated, bool bounce) {
-  view();
-  ZAPulledTips::sharedInstance()->cancelMessageOwner(this);
-  setState(kStateLeft);
-  loadLeftPanel();
-  adjustCenterFrame();
-  if (animated) {
-    animateCenterPanel(bounce, nullptr);
-  } else {
-    setCenterFrame(centerPanelRestingFrame_);
-    styleContainer(*centerPanelContainer_, false, 0);
-    if (style_ == 1) layoutSideContainers(false, 0);
-  }
-  if (style_ == 0) setTapView(ui::View::make());
-  toggleScrollsToTop(false, true, false);
-}
+void QVSidePanelController::showLeft(bool animated, bool bounce) { showSide(true, animated, bounce); }
 
-void QVSidePanelController::showRight(bool animated, bool bounce) {
+void QVSidePanelController::showRight(bool animated, bool bounce) { showSide(false, animated, bounce); }
+
+void QVSidePanelController::showSide(bool left, bool animated, bool bounce) {
   view();
   ZAPulledTips::sharedInstance()->cancelMessageOwner(this);
-  setState(kStateRight);
-  loadRightPanel();
+  setState(left ? kStateLeft : kStateRight);
+  if (left) {
+    loadLeftPanel();
+  } else {
+    loadRightPanel();
+  }
   adjustCenterFrame();
   if (animated) {
     animateCenterPanel(bounce, nullptr);
@@ -280,7 +271,7 @@ void QVSidePanelController::showRight(bool animated, bool bounce) {
     if (style_ == 1) layoutSideContainers(false, 0);
   }
   if (style_ == 0) setTapView(ui::View::make());
-  toggleScrollsToTop(false, false, true);
+  toggleScrollsToTop(false, left, !left);
 }
 
 void QVSidePanelController::showCenter(bool animated, bool bounce) {

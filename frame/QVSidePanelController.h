@@ -145,6 +145,7 @@ class QVSidePanelController : public ui::ViewController, public ui::GestureRecog
   void setCenterFrame(const gfx::Rect& frame);
   void showLeft(bool animated, bool bounce);
   void showRight(bool animated, bool bounce);
+  void showSide(bool left, bool animated, bool bounce);
   void showCenter(bool animated, bool bounce);
   void loadLeftPanel();
   void loadRightPanel();

@@ -12,9 +12,11 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
+#include "platform/base/Utf16.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/GuardedHttpServer.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
@@ -60,6 +62,19 @@ const std::string* findParam(const Params& params, const std::string& key) {
   return nullptr;
 }
 
+// Every parameter, and every argument of the inner call in "rurl", is UTF-8 text.
+bool allUtf8(const Params& params) {
+  for (const auto& [k, v] : params) {
+    if (!base::isValidUtf8(k) || !base::isValidUtf8(v)) return false;
+    if (k != "rurl") continue;
+    std::size_t q = v.find('?');
+    if (q != std::string::npos && !allUtf8(splitQuery(v.substr(q + 1)))) return false;
+  }
+  return true;
+}
+
+base::Value notUtf8Answer() { return SandboxServer::errorAnswer(1, "参数错误: 不是 UTF-8 文本"); }
+
 void sendJson(httplib::Response& res, const base::Value& v) {
   res.set_content(SandboxServer::toJson(v), "application/json; charset=utf-8");
 }
@@ -73,7 +88,8 @@ std::string InnerCall::arg(const std::string& key) const {
 }
 
 struct SandboxServer::Impl {
-  httplib::Server http;
+  explicit Impl(double requestReadSeconds) : http(requestReadSeconds) {}
+  GuardedHttpServer http;
   std::thread thread;
   std::mutex routesMutex;
   std::map<std::string, InnerHandler> routes;
@@ -84,6 +100,12 @@ struct SandboxServer::Impl {
   std::mutex stoppingMutex;
   std::condition_variable stoppingChanged;
   bool stopping = false;
+  bool holding = false;  // under stoppingMutex, signalled by stoppingChanged
+
+  void waitWhileHeld() {
+    std::unique_lock lock(stoppingMutex);
+    stoppingChanged.wait(lock, [this] { return !holding || stopping; });
+  }
 
   std::mutex faultsMutex;
   Faults faults;
@@ -104,7 +126,7 @@ struct SandboxServer::Impl {
 };
 
 SandboxServer::SandboxServer(Options options)
-    : impl_(std::make_unique<Impl>()), options_(std::move(options)) {}
+    : impl_(std::make_unique<Impl>(options.requestReadSeconds)), options_(std::move(options)) {}
 
 SandboxServer::~SandboxServer() { stop(); }
 
@@ -162,6 +184,19 @@ void SandboxServer::setFaults(const Faults& faults) {
 
 int SandboxServer::failedCount() const { return impl_->failed.load(); }
 
+void SandboxServer::holdCalls() {
+  std::lock_guard lock(impl_->stoppingMutex);
+  impl_->holding = true;
+}
+
+void SandboxServer::releaseCalls() {
+  {
+    std::lock_guard lock(impl_->stoppingMutex);
+    impl_->holding = false;
+  }
+  impl_->stoppingChanged.notify_all();
+}
+
 bool SandboxServer::open(std::string* error) {
   if (!db_.open(options_.dbPath, error)) return false;
   if (options_.seed && !db_.seedDemoWorld()) {
@@ -193,12 +228,24 @@ bool SandboxServer::open(std::string* error) {
   // Headers and body go out in separate writes; without this each answer on a
   // kept-alive connection waits for the client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
+  // Without the library's SO_REUSEPORT: a second sandbox on a port in use fails
+  // instead of sharing it.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  http.set_payload_max_length(options_.maxBodyBytes);
   http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/oauth/access_token.json") return httplib::Server::HandlerResponse::Unhandled;
     auto [delayMs, fail] = impl_->nextFault();
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    impl_->waitWhileHeld();
+    GuardedHttpServer::restartReadClock();  // the delay is ours, not the client's
     if (!fail) return httplib::Server::HandlerResponse::Unhandled;
     impl_->failed++;
+    // The body is left unread: the connection must not carry on after it.
+    res.set_header("Connection", "close");
+    GuardedHttpServer::closeAfterResponse();
     res.status = 503;
     res.set_content("sandbox: failed on purpose", "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
@@ -251,6 +298,10 @@ bool SandboxServer::open(std::string* error) {
     std::vector<FilePart> files;
     bool hasSpaced = false;
     collect(req, &params, &files, &spaced, &hasSpaced);
+    if (!allUtf8(params)) {
+      sendJson(res, notUtf8Answer());
+      return;
+    }
     Verification v;
     const Params* p = verified(req, params, hasSpaced ? &spaced : nullptr, &v);
     if (!p || !v.xauth) {
@@ -301,6 +352,11 @@ bool SandboxServer::open(std::string* error) {
     std::vector<FilePart> files;
     bool hasSpaced = false;
     collect(req, &params, &files, &spaced, &hasSpaced);
+    // Stored text that is not UTF-8 would break every later answer that holds it.
+    if (!allUtf8(params)) {
+      sendJson(res, notUtf8Answer());
+      return;
+    }
     if (findParam(params, "third")) {
       InnerCall call;
       InnerHandler handler;

@@ -73,6 +73,10 @@ class SandboxServer {
     std::string dbPath = ":memory:";
     bool seed = true;
     std::vector<ConsumerPair> consumers;
+    // Larger request bodies are refused (413) without being held in memory.
+    std::size_t maxBodyBytes = std::size_t(64) << 20;
+    // The time a request may take to arrive whole; slower clients are cut off.
+    double requestReadSeconds = 10;
   };
 
   // Trouble on demand, so that clients reach their retry paths. It touches every
@@ -92,7 +96,8 @@ class SandboxServer {
 
   // Opens the database (seeding it when asked). False with a message on failure.
   bool open(std::string* error = nullptr);
-  // Listens on host:port (0 picks a free port) in a background thread.
+  // Listens on host:port (0 picks a free port) in a background thread. False when
+  // the port is taken (by another sandbox too: ports are never shared).
   bool start(const std::string& host = "127.0.0.1", int port = 0);
   // Listens on the calling thread until stop().
   bool run(const std::string& host, int port, const std::function<void(int)>& onListening = {});
@@ -124,6 +129,10 @@ class SandboxServer {
   void setFaults(const Faults& faults);
   // Calls failed on purpose so far.
   int failedCount() const;
+  // Holds every call (but the sign-in) before it is worked out, until releaseCalls()
+  // or stop(): a test sees its request out for as long as it needs.
+  void holdCalls();
+  void releaseCalls();
 
   // The service's error answer: {"ret": 0, "error": "CODE:message"}.
   static base::Value errorAnswer(long long code, const std::string& message);

@@ -5,18 +5,15 @@
 // Consumer pairs come from the hosts table of the resource bundle (ApiHosts.plist)
 // and from TAVELO_CONSUMER_KEY / TAVELO_CONSUMER_SECRET when both are set.
 
-#include <plist/plist.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "platform/base/PropertyList.h"
 #include "platform/base/StringNumber.h"
 #include "sandbox/SandboxServer.h"
 
@@ -28,33 +25,18 @@ void onSignal(int) {
   if (gServer) gServer->stop();
 }
 
-std::string stringItem(plist_t dict, const char* key) {
-  plist_t node = plist_dict_get_item(dict, key);
-  if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-  char* s = nullptr;
-  plist_get_string_val(node, &s);
-  std::string out = s ? s : "";
-  std::free(s);
-  return out;
-}
-
+// The consumer pairs of the hosts table, read as the client reads it.
 bool loadConsumers(const std::string& path, std::vector<sandbox::ConsumerPair>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  auto root = base::PropertyList::readDictionary(path);
   if (!root) return false;
-  plist_t hosts = plist_get_node_type(root) == PLIST_DICT ? plist_dict_get_item(root, "hosts") : nullptr;
-  if (hosts && plist_get_node_type(hosts) == PLIST_ARRAY) {
-    for (uint32_t i = 0; i < plist_array_get_size(hosts); ++i) {
-      plist_t row = plist_array_get_item(hosts, i);
-      if (plist_get_node_type(row) != PLIST_DICT) continue;
-      sandbox::ConsumerPair pair{stringItem(row, "consumerKey"), stringItem(row, "consumerSecret")};
+  if (const auto& hosts = root->get("hosts").arrayValue()) {
+    for (const auto& row : *hosts) {
+      const auto& d = row.dictionaryValue();
+      if (!d) continue;
+      sandbox::ConsumerPair pair{d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()};
       if (!pair.key.empty() && !pair.secret.empty()) out->push_back(pair);
     }
   }
-  plist_free(root);
   return true;
 }
 
@@ -135,7 +117,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   if (!ok) {
-    std::fprintf(stderr, "tavelo-sandbox: cannot listen on port %d\n", port);
+    std::fprintf(stderr,
+                 "tavelo-sandbox: cannot listen on port %d: it is in use (another sandbox?) or not allowed\n",
+                 port);
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace base {
@@ -34,7 +35,8 @@ void syncFolder(const fs::path& dir) {
 
 template <class Out>
 std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO put where a file belongs would block the open for good.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > maxSize) {
@@ -46,9 +48,13 @@ std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
   std::size_t got = 0;
   for (;;) {
     if (got == out.size()) {
-      // The file may have grown since fstat; read on in steps until the end.
-      if (out.size() >= maxSize) break;
-      out.resize(std::min<std::uintmax_t>(maxSize, out.size() + 65536));
+      // The file may have grown since fstat; read on in steps until the end, and one
+      // byte past the limit to tell a file that grew too large from one that fits.
+      if (out.size() > maxSize) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      out.resize(std::min<std::uintmax_t>(maxSize + 1, out.size() + 65536));
     }
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
@@ -128,6 +134,27 @@ bool FileUtil::removeAll(const fs::path& path) {
   if (path.empty()) return false;
   auto n = fs::remove_all(path, ec);
   return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
+}
+
+std::optional<fs::path> FileUtil::setAside(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  if (path.empty() || !fs::exists(fs::symlink_status(path, ec)) || !makeDirs(folder)) return std::nullopt;
+  const std::string name = path.filename().string();
+  for (int n = 0; n < 1000; ++n) {
+    fs::path target = folder / (n == 0 ? name : name + "." + std::to_string(n));
+    // Never over another file set aside before; not across file systems (the folder
+    // is beside the file).
+    int rc = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL && !fs::exists(fs::symlink_status(target, ec)))
+      rc = ::rename(path.c_str(), target.c_str());  // a file system without the flag
+    if (rc == 0) {
+      syncFolder(folder);
+      syncFolder(path.parent_path());
+      return target;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool FileUtil::exists(const fs::path& path) {

@@ -47,6 +47,12 @@ class FileUtil {
   // afterwards (it was removed, or was never there); false when it stays.
   [[nodiscard]] static bool removeIfPresent(const std::filesystem::path& path);
   [[nodiscard]] static bool removeAllIfPresent(const std::filesystem::path& path);
+  // Moves a damaged file (or whatever stands at the path: a folder, a symlink) into
+  // `folder`, created when missing, under its own name or with ".1", ".2" ... added
+  // when that name is taken; it is kept for recovery, never deleted. The new path,
+  // or nothing when it could not be moved.
+  [[nodiscard]] static std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
+                                                                     const std::filesystem::path& folder);
   static bool exists(const std::filesystem::path& path);
   static bool isDirectory(const std::filesystem::path& path);
 

@@ -38,9 +38,17 @@ struct HandlePool {
     return easy;
   }
   // A handle keeps its cookies and share through a reset, so one that took part in
-  // the cookie store is not reused.
+  // the cookie store is not reused. Before libcurl 8.1.0 a handle also keeps a
+  // pointer to the last header of its previous answer, which a reset frees: an answer
+  // whose first header line is folded (starts with a blank) then writes into freed
+  // memory. On such a libcurl no handle is reused; connections still are, by the
+  // multi handle.
+  static bool reuseIsSafe() {
+    static const bool safe = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080100;
+    return safe;
+  }
   void give(CURL* easy, bool usedCookies) {
-    if (usedCookies || idle.size() >= kKept) {
+    if (usedCookies || idle.size() >= kKept || !reuseIsSafe()) {
       curl_easy_cleanup(easy);
       return;
     }
@@ -352,7 +360,8 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     bool ok = easy != nullptr;
     auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(easy, o, v) == CURLE_OK; };
     set(CURLOPT_URL, request->url().c_str());
-    bool validUrl = isHttpUrl(request->url());
+    const bool validUrl = isHttpUrl(request->url());
+    const bool https = validUrl && Url::parse(request->url())->scheme == "https";
     if (!ok || !validUrl) {
       if (request->claimFinish()) {
         request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kUnableToCreateRequest,
@@ -362,9 +371,12 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
       return;
     }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
+    if (request->followsRedirects()) {
+      // From https only to https: a redirect never downgrades the connection.
+      set(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+      set(CURLOPT_FOLLOWLOCATION, 1L);
+      set(CURLOPT_MAXREDIRS, 5L);
+    }
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_NOSIGNAL, 1L);

@@ -67,6 +67,12 @@ class HttpRequest : public Object {
   void setIsBackground(bool background) { background_ = background; }
   bool isBackground() const { return background_; }
   void setPostBody(std::string body, std::string contentType);
+  // Whether a redirect answer is followed. By default it is not: the answer itself
+  // comes back, because a request sent on to wherever a server points (another host,
+  // plain http) would carry its signature, cookies or password along. Requests that
+  // may follow (picture downloads) take up to five, and never from https to http.
+  void setFollowsRedirects(bool follow) { followsRedirects_ = follow; }
+  bool followsRedirects() const { return followsRedirects_; }
 
   // Form values and parts (text is UTF-8).
   void setPostValue(const std::string& key, const std::string& value);
@@ -138,6 +144,7 @@ class HttpRequest : public Object {
   bool useCookies_ = true;
   double timeOut_ = 0;
   bool background_ = false;
+  bool followsRedirects_ = false;
   std::optional<std::pair<std::string, std::string>> rawBody_;
   std::vector<std::pair<std::string, std::string>> postValues_;
   std::vector<Part> parts_;

@@ -6,10 +6,12 @@
 
 #include "platform/base/FileUtil.h"
 #include "platform/base/Lifetime.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/Utf16.h"
 
 namespace base {
 namespace fs = std::filesystem;
@@ -31,26 +33,9 @@ Registry& registry() {
   return *r;
 }
 
-bool isPlistValue(const Value& v) {
-  switch (v.type()) {
-    case Value::Type::Bool:
-    case Value::Type::Int:
-    case Value::Type::String:
-    case Value::Type::Data:
-      return true;
-    case Value::Type::Double:
-      return std::isfinite(v.doubleValue());
-    case Value::Type::Array:
-      for (const Value& item : *v.arrayValue())
-        if (!isPlistValue(item)) return false;
-      return true;
-    case Value::Type::Dictionary:
-      for (const auto& [_, item] : *v.dictionaryValue())
-        if (!isPlistValue(item)) return false;
-      return true;
-    default:
-      return false;
-  }
+// Entries the file can hold; anything else would make every later write fail.
+bool isStorable(std::string_view key, const Value& value) {
+  return key.find('\0') == std::string_view::npos && isValidUtf8(key) && PropertyList::representable(value);
 }
 
 // The number a text holds, in the lenient manner of the platform's number readers.
@@ -111,8 +96,13 @@ void Preferences::ensureLoadedLocked() const {
   dirty_ = false;
   if (auto stored = PropertyList::readDictionary(loadedFrom_)) {
     for (const auto& [key, value] : *stored) {
-      if (isPlistValue(value)) values_->set(key, value.deepCopy(false));
+      if (isStorable(key, value)) values_->set(key, value.deepCopy(false));
     }
+  } else if (std::error_code ec; fs::exists(fs::symlink_status(loadedFrom_, ec))) {
+    // Damaged: kept for recovery instead of being overwritten by the next write.
+    auto aside = FileUtil::setAside(loadedFrom_, loadedFrom_.parent_path() / "damaged");
+    Log::warning("preferences: " + loadedFrom_.filename().string() + " is damaged" +
+                 (aside ? "; moved to " + aside->string() : "; it could not be moved aside"));
   }
 }
 
@@ -137,7 +127,7 @@ bool Preferences::set(std::string_view key, const Value& value) {
     remove(key);
     return true;
   }
-  if (!isPlistValue(value)) return false;
+  if (!isStorable(key, value)) return false;
   Value copy = value.deepCopy(false);
   std::lock_guard lock(mutex_);
   ensureLoadedLocked();

@@ -36,7 +36,8 @@ class Preferences {
   Value get(std::string_view key) const;
   bool contains(std::string_view key) const { return !get(key).isAbsent(); }
   // Stores a deep, immutable copy. An absent value removes the key. Values with no
-  // property-list form (null, objects, NaN) are refused: false, nothing changes.
+  // property-list form (null, objects, NaN, texts that are not UTF-8 or hold U+0000)
+  // are refused: false, nothing changes.
   bool set(std::string_view key, const Value& value);
   void remove(std::string_view key);
 

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/BinaryPropertyList.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Utf16.h"
 
 namespace base {
 namespace {
@@ -148,23 +150,8 @@ plist_t toNode(const Value& v, int depth) {
   }
 }
 
-bool hasEmbeddedNul(const Value& v, int depth) {
-  if (depth > kMaxDepth) return true;
-  if (v.isString()) return v.stringValue().find('\0') != std::string::npos;
-  if (v.isArray()) {
-    for (const Value& item : *v.arrayValue())
-      if (hasEmbeddedNul(item, depth + 1)) return true;
-  }
-  if (v.isDictionary()) {
-    for (const auto& [key, item] : *v.dictionaryValue())
-      if (key.find('\0') != std::string::npos || hasEmbeddedNul(item, depth + 1)) return true;
-  }
-  return false;
-}
-
-// libplist parses nesting by recursion and expands shared references of a binary
-// plist into copies, so a hostile file could exhaust the stack or the memory. These
-// checks refuse such input before it reaches the parser.
+// libplist parses XML nesting by recursion, so a hostile file could exhaust the
+// stack: deeper nesting is refused before it reaches the parser.
 
 bool xmlNestingWithinLimit(std::string_view xml) {
   int depth = 0;
@@ -186,99 +173,45 @@ bool xmlNestingWithinLimit(std::string_view xml) {
   return true;
 }
 
-std::uint64_t readBigEndian(const unsigned char* p, unsigned n) {
-  std::uint64_t v = 0;
-  for (unsigned i = 0; i < n; ++i) v = (v << 8) | p[i];
-  return v;
+bool textWritable(const std::string& text) {
+  // The C interface takes strings up to the first NUL, so such a text would be cut
+  // short; and the file formats hold Unicode text only.
+  return text.find('\0') == std::string::npos && isValidUtf8(text);
 }
 
-bool binaryShapeWithinLimit(std::string_view bytes) {
-  constexpr std::uint64_t kMaxExpandedNodes = std::uint64_t(1) << 22;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::uint64_t size = bytes.size();
-  if (size < 8 + 32) return false;
-  const unsigned char* trailer = data + size - 32;
-  unsigned offsetSize = trailer[6], refSize = trailer[7];
-  std::uint64_t count = readBigEndian(trailer + 8, 8), top = readBigEndian(trailer + 16, 8),
-                table = readBigEndian(trailer + 24, 8);
-  if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || count > size ||
-      top >= count || table > size - 32 || count > (size - 32 - table) / offsetSize)
-    return false;
-
-  // The references an object holds (dictionary keys included); false when malformed.
-  auto childrenOf = [&](std::uint64_t obj, std::uint64_t& first, std::uint64_t& n) -> bool {
-    std::uint64_t off = readBigEndian(data + table + obj * offsetSize, offsetSize);
-    if (off < 8 || off >= table) return false;
-    unsigned marker = data[off];
-    unsigned kind = marker >> 4;
-    n = 0;
-    if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) return true;
-    std::uint64_t pos = off + 1;
-    n = marker & 0xF;
-    if (n == 0xF) {
-      if (pos >= table || (data[pos] >> 4) != 0x1) return false;
-      unsigned width = 1u << (data[pos] & 0xF);
-      if (width > 8 || pos + 1 + width > table) return false;
-      n = readBigEndian(data + pos + 1, width);
-      pos += 1 + width;
-    }
-    if (kind == 0xD) {
-      if (n > size) return false;
-      n *= 2;
-    }
-    if (n > (table - pos) / refSize) return false;
-    first = pos;
-    return true;
-  };
-
-  enum : std::uint8_t { kNew, kOpen, kDone };
-  std::vector<std::uint8_t> state(count, kNew);
-  std::vector<std::uint64_t> expanded(count, 1);
-  struct Frame {
-    std::uint64_t obj, first, n, next;
-  };
-  std::vector<Frame> stack;
-  auto open = [&](std::uint64_t obj) -> bool {
-    Frame f{obj, 0, 0, 0};
-    if (!childrenOf(obj, f.first, f.n)) return false;
-    state[obj] = kOpen;
-    stack.push_back(f);
-    return stack.size() <= static_cast<std::size_t>(kMaxDepth);
-  };
-  if (!open(top)) return false;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.n) {
-      state[f.obj] = kDone;
-      std::uint64_t done = expanded[f.obj];
-      stack.pop_back();
-      if (!stack.empty()) {
-        auto& parentSize = expanded[stack.back().obj];
-        parentSize = std::min(kMaxExpandedNodes + 1, parentSize + done);
-        if (parentSize > kMaxExpandedNodes) return false;
-      }
-      continue;
-    }
-    std::uint64_t child = readBigEndian(data + f.first + f.next * refSize, refSize);
-    ++f.next;
-    if (child >= count || state[child] == kOpen) return false;  // dangling or cyclic
-    if (state[child] == kDone) {
-      auto& parentSize = expanded[f.obj];
-      parentSize = std::min(kMaxExpandedNodes + 1, parentSize + expanded[child]);
-      if (parentSize > kMaxExpandedNodes) return false;
-      continue;
-    }
-    if (!open(child)) return false;
+bool representableAt(const Value& v, int depth) {
+  if (depth > kMaxDepth) return false;
+  switch (v.type()) {
+    case Value::Type::Bool:
+    case Value::Type::Int:
+    case Value::Type::Data:
+      return true;
+    case Value::Type::Double:
+      return std::isfinite(v.doubleValue());
+    case Value::Type::String:
+      return textWritable(v.stringValue());
+    case Value::Type::Array:
+      for (const Value& item : *v.arrayValue())
+        if (!representableAt(item, depth + 1)) return false;
+      return true;
+    case Value::Type::Dictionary:
+      for (const auto& [key, item] : *v.dictionaryValue())
+        if (!textWritable(key) || !representableAt(item, depth + 1)) return false;
+      return true;
+    default:
+      return false;
   }
-  return true;
 }
 
 }  // namespace
 
+bool PropertyList::representable(const Value& value) { return representableAt(value, 0); }
+
 Value PropertyList::parse(std::string_view bytes) {
   if (bytes.size() < 8 || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return Value();
-  bool binary = bytes.starts_with("bplist00");
-  if (binary ? !binaryShapeWithinLimit(bytes) : !xmlNestingWithinLimit(bytes)) return Value();
+  // Binary lists are read by our own reader: libplist asserts on some of them.
+  if (bytes.starts_with("bplist")) return BinaryPropertyList::parse(bytes);
+  if (!xmlNestingWithinLimit(bytes)) return Value();
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   PlistPtr owner(root);
@@ -301,8 +234,7 @@ ArrayRef PropertyList::readArray(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> PropertyList::serialize(const Value& value, Format format) {
-  // The C interface takes strings up to the first NUL: such a text would be cut short.
-  if (hasEmbeddedNul(value, 0)) return std::nullopt;
+  if (!representable(value)) return std::nullopt;
   PlistPtr root(toNode(value, 0));
   if (!root) return std::nullopt;
   char* out = nullptr;

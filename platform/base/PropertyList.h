@@ -9,7 +9,11 @@
 // Bool, data <-> Data. A date reads as a Double of seconds since 1970-01-01 UTC (there
 // is no date kind in Value; base::Date takes that number as it stands); a
 // keyed-archive UID reads as Int. Values with no property-list form (absent, null,
-// objects) make a write fail as a whole rather than being dropped silently.
+// objects, NaN and infinities, texts that are not UTF-8 or hold U+0000) make a write
+// fail as a whole rather than being dropped silently.
+//
+// Binary lists are read by BinaryPropertyList, XML ones by libplist; both refuse
+// hostile nesting and sharing with an absent value instead of crashing.
 
 #include <filesystem>
 #include <optional>
@@ -33,6 +37,8 @@ class PropertyList {
   [[nodiscard]] static DictionaryRef readDictionary(const std::filesystem::path& path);
   [[nodiscard]] static ArrayRef readArray(const std::filesystem::path& path);
 
+  // Whether the value has a property-list form (see above), so that a write of it can succeed.
+  static bool representable(const Value& value);
   // The encoded bytes; nothing when the value holds something with no plist form.
   [[nodiscard]] static std::optional<std::string> serialize(const Value& value, Format format = Format::Xml);
   // Encodes and writes atomically; false when encoding or writing fails (the old file

@@ -18,6 +18,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
   auto* r = static_cast<Reader*>(gif->UserData);
   std::size_t left = r->data.size() - *r->cursor;
   std::size_t take = std::min<std::size_t>(left, n < 0 ? 0 : static_cast<std::size_t>(n));
+  if (take == 0) return 0;  // empty data has no pointer to copy from
   std::memcpy(out, r->data.data() + *r->cursor, take);
   *r->cursor += take;
   return static_cast<int>(take);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
+#include "platform/base/FileUtil.h"
 #include "platform/gfx/GifDecoder.h"
 #include "platform/gfx/ImageCodec.h"
 
@@ -54,15 +54,25 @@ std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Err
 
 std::optional<Image> Image::fromFile(const std::filesystem::path& path, base::Error* error,
                                      const ImageDecodeOptions& options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = imageError(kUnreadable, "cannot read " + path.filename().string());
+  auto fail = [&](ErrorCode code, std::string message) -> std::optional<Image> {
+    if (error) *error = imageError(code, std::move(message));
     return std::nullopt;
-  }
-  base::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto image = decode(bytes, error, options);
+  };
+  const std::string name = path.filename().string();
+  // Checked before anything is read: a device or a FIFO never ends, and a huge file
+  // would be held whole in memory.
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return fail(kUnreadable, "cannot read " + name);
+  if (!std::filesystem::is_regular_file(status)) return fail(kUnreadable, name + " is not a regular file");
+  auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > options.maxFileBytes)
+    return fail(kTooLarge, name + " is larger than " + std::to_string(options.maxFileBytes >> 20) + " MB");
+  auto bytes = base::FileUtil::readBytes(path, options.maxFileBytes);
+  if (!bytes) return fail(kUnreadable, "cannot read " + name);
+  auto image = decode(*bytes, error, options);
   if (!image) return std::nullopt;
-  return image->withScale(scaleForFileName(path.filename().string()));
+  return image->withScale(scaleForFileName(name));
 }
 
 double Image::scaleForFileName(std::string_view name) {

@@ -31,6 +31,8 @@ struct ImageDecodeOptions {
   // Largest number of pixels (width × height) accepted; larger pictures are refused
   // before any pixel memory is taken.
   std::uint64_t maxPixels = 40'000'000;
+  // Largest file that Image::fromFile reads (the download cap of pictures).
+  std::uint64_t maxFileBytes = std::uint64_t(32) << 20;
 };
 
 class Image {
@@ -49,7 +51,8 @@ class Image {
   // PNG, JPEG (EXIF orientation read, not applied), GIF (first frame) or BMP.
   static std::optional<Image> decode(std::span<const std::uint8_t> data, base::Error* error = nullptr,
                                      const ImageDecodeOptions& options = {});
-  // Decodes a file; its scale comes from the file name ("name@2x.png" is 2).
+  // Decodes a file; its scale comes from the file name ("name@2x.png" is 2). Anything
+  // but a regular file, and files over options.maxFileBytes, are refused unread.
   static std::optional<Image> fromFile(const std::filesystem::path& path, base::Error* error = nullptr,
                                        const ImageDecodeOptions& options = {});
   // 2 for "x@2x.png", 3 for "x@3x.png", else 1.

@@ -133,8 +133,9 @@ ImageOrientation ImageCodec::jpegOrientation(std::span<const std::uint8_t> d) {
         return v;
       };
       std::size_t tiffLen = segEnd - tiff;
-      std::uint32_t ifd = rd(4, 4);
-      if (ifd + 2 > tiffLen) break;
+      // In size_t: an offset near 2^32 must not wrap around past the check.
+      std::size_t ifd = rd(4, 4);
+      if (ifd >= tiffLen || tiffLen - ifd < 2) break;
       std::uint32_t count = rd(ifd, 2);
       for (std::uint32_t i = 0; i < count; ++i) {
         std::size_t entry = ifd + 2 + 12 * std::size_t{i};

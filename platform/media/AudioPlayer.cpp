@@ -57,17 +57,17 @@ bool AudioPlayer::decode() {
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
     error_ = base::Error{kErrorDomain, kAudioFileInvalid, "not a sound this player plays", {}};
     return false;
   }
-  std::uint32_t channels = std::clamp<std::uint32_t>(spec.channels, 1, 2);
+  std::uint32_t channels = std::clamp<std::uint32_t>(wav.channels, 1, 2);
   SDL_AudioCVT cvt;
-  bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                              static_cast<Uint8>(channels), spec.freq) >= 0;
+  bool ok = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                              static_cast<Uint8>(channels), wav.freq) >= 0;
   if (ok) {
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
                             static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
@@ -82,12 +82,12 @@ bool AudioPlayer::decode() {
     }
   }
   SDL_FreeWAV(buffer);
-  if (!ok || samples_.empty() || spec.freq <= 0) {
+  if (!ok || samples_.empty() || wav.freq <= 0) {
     samples_.clear();
     error_ = base::Error{kErrorDomain, kAudioFileInvalid, "the sound cannot be decoded", {}};
     return false;
   }
-  sampleRate_ = spec.freq;
+  sampleRate_ = wav.freq;
   channels_ = channels;
   return true;
 }

@@ -105,12 +105,12 @@ void GLibLoop::watch(const std::vector<GPollFD>& fds, int timeoutMs) {
     return;
   }
   if (timerFd_ < 0) return;
-  itimerspec spec{};
+  itimerspec due{};
   if (timeoutMs > 0) {
-    spec.it_value.tv_sec = timeoutMs / 1000;
-    spec.it_value.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000;
+    due.it_value.tv_sec = timeoutMs / 1000;
+    due.it_value.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000;
   }
-  ::timerfd_settime(timerFd_, 0, &spec, nullptr);  // all zero disarms
+  ::timerfd_settime(timerFd_, 0, &due, nullptr);  // all zero disarms
 }
 
 bool GLibLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -169,6 +169,8 @@ void ImageDownloader::pump() {
 
 void ImageDownloader::start(const std::shared_ptr<Fetch>& fetch) {
   auto request = base::HttpRequest::requestWithURL(fetch->url);
+  // Picture hosts move files around; the client sends nothing secret with them.
+  request->setFollowsRedirects(true);
   fetch->request = request;
   ++running_;
   std::weak_ptr<bool> alive = alive_;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "../core/EngineSandbox.h"
 #include "account/LoginRequest.h"
 #include "core/MyUserInfo.h"
+#include "platform/base/HttpRequest.h"
+#include "platform/base/Preferences.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 
@@ -78,6 +84,89 @@ TEST_F(LoginRequestTest, AnUnreachableServerReportsMinusOne) {
   auto result = login([](LoginRequest& r) { r.doLogin("demo@tavelo.test", "tavelo123"); });
   EXPECT_EQ(result.code, -1);
   EXPECT_EQ(result.ope, 0);
+}
+
+TEST_F(LoginRequestTest, ServersThatAnswerBadlyAreToldApart) {
+  testing_support::LocalHttpServer web;
+  web.Post("/slow/oauth/access_token.json", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content("{}", "application/json");
+  });
+  web.Post("/broken/oauth/access_token.json", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("<html><body>Internal Server Error</body></html>", "text/html");
+  });
+  web.start();
+  auto& configs = ZAConfigs::sharedInstance();
+  const double timeOut = base::HttpRequest::defaultTimeOutSeconds();
+  base::HttpRequest::setDefaultTimeOutSeconds(0.3);
+  struct Case {
+    std::string path;
+    int code;
+    int status;
+    std::optional<int> transport;
+  } cases[] = {
+      // A server that never answers was reported as a wrong password (4001105).
+      {"/slow", LoginRequest::kUnreachable, 0, base::HttpRequest::kTimedOut},
+      {"/broken", 0, 500, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    configs.setApiHostStr(web.url(c.path));
+    Owner owner;
+    LoginRequest request;
+    request.setDelegate(&owner);
+    request.doLogin("demo@tavelo.test", "tavelo123");
+    ASSERT_TRUE(waitFor([&] { return owner.result.has_value(); })) << c.path;
+    EXPECT_EQ(owner.result->code, c.code) << c.path;
+    EXPECT_EQ(request.lastHttpStatus(), c.status) << c.path;
+    EXPECT_EQ(request.lastTransportError()
+                  ? std::optional<int>(static_cast<int>(request.lastTransportError()->code))
+                  : std::nullopt,
+              c.transport)
+        << c.path;
+  }
+  base::HttpRequest::setDefaultTimeOutSeconds(timeOut);
+}
+
+TEST_F(LoginRequestTest, ASessionThatCannotBeStoredIsNotReportedAsSuccess) {
+  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
+  // The credential store's key file is a symlink: the store refuses to write.
+  std::filesystem::remove(dir_ / "credentials.key");
+  std::filesystem::create_symlink(dir_ / "elsewhere", dir_ / "credentials.key");
+  auto result = login([](LoginRequest& r) { r.doLogin("demo@tavelo.test", "tavelo123"); });
+  EXPECT_EQ(result.code, LoginRequest::kSessionNotStored);
+  auto& configs = ZAConfigs::sharedInstance();
+  EXPECT_FALSE(configs.uid());
+  EXPECT_FALSE(configs.accessToken());
+  EXPECT_FALSE(base::Preferences::standard().contains("user_id"));
+}
+
+// The answer parser on its own: what decides between a session, a captcha and a refusal.
+TEST(LoginAnswerTest, BodiesAreReadAsTheServiceWritesThem) {
+  using Kind = LoginRequest::Answer::Kind;
+  struct Case {
+    std::string body;
+    Kind kind;
+    int number;  // captcha or error code
+  } cases[] = {
+      {"oauth_token=t&oauth_token_secret=s%26x&user_id=7&is_semi_account=1", Kind::Session, 0},
+      {"oauth_token=t&oauth_token_secret=s", Kind::Refused, 0},  // no user id
+      {R"({"captcha":8010,"rcode":"r","captcha_url":"http://c"})", Kind::Captcha, 8010},
+      {R"({"error":"4001105:帐号或密码不对"})", Kind::Refused, 4001105},
+      {R"({"error":" -7x"})", Kind::Refused, -7},
+      {"<html>oauth_token</html>", Kind::Refused, 0},
+      {"[1,2]", Kind::Refused, 0},
+      {"", Kind::Refused, 0},
+  };
+  for (const auto& c : cases) {
+    auto a = LoginRequest::parseAnswer(c.body);
+    EXPECT_EQ(a.kind, c.kind) << c.body;
+    EXPECT_EQ(a.kind == Kind::Captcha ? a.captcha : a.errorCode, c.number) << c.body;
+  }
+  auto session = LoginRequest::parseAnswer(cases[0].body);
+  EXPECT_EQ(session.secret, "s&x");
+  EXPECT_EQ(session.uid, "7");
+  EXPECT_TRUE(session.semiAccount);
 }
 
 TEST(LoginRequestDateTest, ExpiryDatesUseThePlatformsDateText) {

@@ -177,6 +177,8 @@ TEST_F(PostCommandTest, NothingIsQueuedForBadInputOrWithoutASession) {
        true,
        {"post", "hi", "--voice", notAPicture},
        "not a readable AMR voice clip"},
+      {"device as the picture", true, {"post", "hi", "--picture", "/dev/zero"}, "not a regular file"},
+      {"empty post", true, {"post", " "}, "内容不能为空"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

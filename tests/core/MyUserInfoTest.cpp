@@ -2,6 +2,7 @@
 
 #include "core/MyUserInfo.h"
 #include "core/ZEJson.h"
+#include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -88,6 +89,22 @@ TEST_F(MyUserInfoTest, ClearEmptiesTheFieldsOnlyWhenTheFileWasDeleted) {
   EXPECT_EQ(info->coverId(), 0);
   EXPECT_TRUE(info->isSemiAccount());
   EXPECT_FALSE(MyUserInfo::loadFromDisk());
+}
+
+TEST_F(MyUserInfoTest, DamagedRecordIsSetAsideNotFatal) {
+  const auto path = MyUserInfo::cachePathOfMyUserInfo();
+  ASSERT_TRUE(base::FileUtil::makeDirs(path.parent_path()));
+  // A binary list the property-list library aborted on at every start.
+  auto hostile = base::FileUtil::readFile(testing_support::fixturePath("plist/nul-key.bplist"));
+  ASSERT_TRUE(hostile);
+  ASSERT_TRUE(base::FileUtil::writeAtomically(path, *hostile));
+  EXPECT_FALSE(MyUserInfo::loadFromDisk());
+  EXPECT_EQ(base::FileUtil::readFile(path.parent_path() / "damaged" / "myuserinfo.data"), hostile);
+
+  auto info = std::make_shared<MyUserInfo>();
+  info->setUid("10001");
+  ASSERT_TRUE(info->sychronizeToDisk());
+  ASSERT_TRUE(MyUserInfo::loadFromDisk());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/ZAUpdateDataImage.h"
 #include "core/ZAUploadDataRecord.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"
+#include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
 #include "sandbox/SandboxDatabase.h"
@@ -341,6 +342,43 @@ TEST_F(UploadItemsTest, AFailedPostKeepsItsFilesForTheRetry) {
   ASSERT_TRUE(send(task));
   EXPECT_EQ(textOf(records().back().audio), "#!AMR\nkeep");
   EXPECT_FALSE(records().back().picture.empty());
+}
+
+// An empty record was queued, refused by the server and kept as failed for good.
+TEST_F(UploadItemsTest, AnEmptyRecordIsRefusedWhenItIsMade) {
+  struct Case {
+    std::initializer_list<base::Dictionary::Entry> args;
+    bool refused;
+  } cases[] = {
+      {{{Record::kTxtContent, ""}}, true},
+      {{{Record::kTxtContent, " \n\t"}}, true},
+      {{}, true},
+      {{{Record::kTxtContent, ""}, {Record::kHasPic, false}, {Record::kPicUrl, ""}}, true},
+      {{{Record::kTxtContent, "x"}}, false},
+      {{{Record::kHasPic, true}}, false},
+      {{{Record::kHasAudio, true}}, false},
+      {{{Record::kPicUrl, "http://p/x.jpg"}}, false},
+      {{{Record::kTxtContent, ""}, {Record::kStatus, Record::kStatusSignature}},
+       false},  // clears the signature
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(record_.refusalForTask(*recordTask(cases[i].args)).has_value(), cases[i].refused)
+        << "case " << i;
+
+  std::optional<base::Error> error;
+  bool done = false;
+  ZEUploadQueueItemsManager::installHandlers();
+  recordTask({{Record::kTxtContent, "  "}})
+      ->addToUploadQueue([&](const std::optional<base::Error>& e, const std::string&) {
+        error = e;
+        done = true;
+      });
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, ZEUploadQueueItemsManager::kErrorRefused);
+  EXPECT_EQ(error->message, "内容不能为空");
+  EXPECT_EQ(ZEUploadQueueItemsManager::sharedInstance()->numberOfUploadItems(), 0);
+  ZEUploadQueueItemsManager::purgeSharedInstance();
 }
 
 TEST_F(UploadItemsTest, StorageKeepsTextFormsAndRefusesWhatItCannotWrite) {

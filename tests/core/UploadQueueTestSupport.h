@@ -2,12 +2,13 @@
 
 // The upload queue against the in-process sandbox: a test-only upload category
 // whose request posts its "text" to "/test/upload.php", a route that records what
-// it received and answers, fails or answers slowly by the text, a manual clock,
+// it received and answers, fails or holds its answer by the text, a manual clock,
 // and helpers to read the queue's files.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -28,8 +29,8 @@ namespace upload_test {
 inline constexpr const char* kCategory = "ZETestUploadData";
 inline constexpr const char* kRoute = "/test/upload.php";
 
-// Upload category of the tests. Text "fail..." is refused by the server, "slow..."
-// is answered after 400 ms; "drop..." failures are not kept for retry; "silent"
+// Upload category of the tests. Text "fail..." is refused by the server, "held..."
+// is answered once the test releases it (heldAnswers()); "drop..." failures are not kept for retry; "silent"
 // items are silent; an argument "unstorable" makes serialisation fail.
 class ZETestUploadData : public ZAUploadDataBase {
  public:
@@ -125,11 +126,45 @@ inline UploadLog& uploadLog() {
   return log;
 }
 
+// The answers to "held..." uploads wait here until the test releases them, so a
+// test sees the upload running for as long as it needs, whatever the machine's load.
+class HeldAnswers {
+ public:
+  // Holds answers from now on (each test starts so).
+  void hold() {
+    std::lock_guard lock(mutex_);
+    released_ = false;
+  }
+  // Lets the waiting answers and every later one go.
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  // The route's side; a forgotten release cannot hang the server for good.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = true;
+};
+
+inline HeldAnswers& heldAnswers() {
+  static HeldAnswers held;
+  return held;
+}
+
 inline void addUploadRoute(sandbox::SandboxServer& server) {
   server.addInnerRoute(kRoute, [](const sandbox::InnerCall& call, sandbox::SandboxDatabase&) {
     std::string text = call.arg("text");
     uploadLog().add({text, call.arg("uploadID"), call.arg("UPLOAD_TIME"), call.uid});
-    if (text.rfind("slow", 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (text.rfind("held", 0) == 0) heldAnswers().wait();
     if (text.rfind("fail", 0) == 0 || text.rfind("drop", 0) == 0)
       return sandbox::SandboxServer::errorAnswer(20001, "refused");
     return base::Value(base::Dictionary::make({{"ret", 1}}));
@@ -212,10 +247,12 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
     ZEUploadQueueItemsManager::installHandlers();
     ui::StatusBarOverlay::shared().reset();
     uploadLog().clear();
+    heldAnswers().hold();
     ZETestUploadData::discarded().clear();
     base::Clock::install(clock_);
   }
   void TearDown() override {
+    heldAnswers().release();
     ZEUploadQueueItemsManager::purgeSharedInstance();
     EngineSandboxTest::TearDown();
     base::Clock::uninstall();

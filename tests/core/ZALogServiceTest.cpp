@@ -50,7 +50,7 @@ class ZALogServiceTest : public EngineSandboxTest {
     instantBase_ = server_->database().instantLines().size();
   }
   void TearDown() override {
-    server_->setFaults({});
+    server_->releaseCalls();
     ZALogService::resetSharedInstance();
     base::Reachability::setStatusOverride(std::nullopt);
     ZAUtils_Common::sharedInstance().isNetworkAvailableReset();
@@ -357,12 +357,14 @@ TEST_F(ZALogServiceTest, SubmitSendsOneBatchThatTheServerStoresDecoded) {
 
 TEST_F(ZALogServiceTest, EntriesAddedWhileTheBatchIsOutStayForTheNextOne) {
   auto& log = started();
-  server_->setFaults({.delayMs = 300});  // the first answer comes after the second submit
+  server_->holdCalls();  // the first batch stays out until the second submit is seen
   log.recordClickMenu("first");
   log.submit();
   ASSERT_TRUE(waitFor([&] { return log.isSubmitting(); }));
   log.recordClickMenu("meanwhile");
   log.submit();  // one batch at a time: this one waits for the answer
+  base::RunLoop::main().runUntilIdle();
+  server_->releaseCalls();
   ASSERT_TRUE(waitFor([&] { return !log.isSubmitting(); }));
   EXPECT_EQ(serverActions(), std::vector<std::string>{"first"});
   EXPECT_EQ(actions(log), std::vector<std::string>{"meanwhile"});

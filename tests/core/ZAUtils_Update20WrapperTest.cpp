@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -115,6 +116,23 @@ TEST_F(Update20Test, DamagedFilesAreRejected) {
     if (std::strcmp(name, "missing") != 0) write(bytes);
     EXPECT_FALSE(ZAUtils_Update20Wrapper::account20Info()) << name;
   }
+}
+
+// A hostile account file crashed or stalled the first start of the new client.
+TEST_F(Update20Test, HostileFilesAreRefusedNotFollowed) {
+  // Blocks nested 100000 deep (8 bytes a level): the recursive reader ran out of stack.
+  std::string level = le(1, 2) + le((5u << 24) | 6, 4) + std::string("n\0", 2);
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += level;
+  deep += block({{6, "uid", text("1")}});
+  write(file(deep));
+  EXPECT_FALSE(ZAUtils_Update20Wrapper::account20Info());
+  // A FIFO in the file's place blocked the reader for good.
+  std::filesystem::remove(ZAUtils_Update20Wrapper::accountFilePath());
+  ASSERT_EQ(::mkfifo(ZAUtils_Update20Wrapper::accountFilePath().c_str(), 0600), 0);
+  EXPECT_FALSE(ZAUtils_Update20Wrapper::account20Info());
+  // A length of nearly 2 GiB stated in a 40-byte file is refused before anything is taken.
+  EXPECT_FALSE(account_file_parse(std::string(32, '0') + le(0x7FFFFFF0, 4) + "abcd"));
 }
 
 TEST(AccountFileReader, MeasuresNestedAndSizedValues) {

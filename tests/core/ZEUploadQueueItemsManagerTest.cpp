@@ -7,6 +7,8 @@
 #include "UploadQueueTestSupport.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -109,17 +111,18 @@ TEST_F(UploadQueueTest, NumbersStartAtOneAndAFreedNumberIsTakenAgain) {
 
 TEST_F(UploadQueueTest, OneUploadAtATimeInQueueOrder) {
   auto q = queue();
-  add(uploadTask("slow 1"));
+  add(uploadTask("held 1"));
   add(uploadTask("second"));
   add(uploadTask("third"));
   EXPECT_EQ(readIndex(), (Strings{"0001", "3", "0002", "1", "0003", "1"}));
   EXPECT_EQ(q->getUploadItemState(0), ZEUploadQueueItemsManager::kStateUploading);
   EXPECT_EQ(q->getUploadItemState(1), ZEUploadQueueItemsManager::kStateWaiting);
+  upload_test::heldAnswers().release();
   ASSERT_TRUE(
       waitFor([&] { return q->getUploadItemById("0003")->status() == ZEUploadQueueItem::kSucceeded; }));
   Strings order;
   for (const auto& r : uploadLog().calls()) order.push_back(r.text);
-  EXPECT_EQ(order, (Strings{"slow 1", "second", "third"}));
+  EXPECT_EQ(order, (Strings{"held 1", "second", "third"}));
 }
 
 TEST_F(UploadQueueTest, FailuresAreKeptForRetryOrDroppedAsTheCategorySays) {
@@ -186,7 +189,7 @@ TEST_F(UploadQueueTest, ATaskThatCannotBeStoredIsReportedAndLeavesNothing) {
 // they must not end its own upload.
 TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone) {
   auto q = queue();
-  add(uploadTask("slow own"));
+  add(uploadTask("held own"));
   add(uploadTask("next"));
   ASSERT_TRUE(q->isUploading());
   // The engine made the queue an observer of the category.
@@ -210,6 +213,7 @@ TEST_F(UploadQueueTest, ForeignTasksOfAnUploadCategoryLeaveTheRunningUploadAlone
   EXPECT_TRUE(q->isUploading());
   EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kUploading);
   EXPECT_EQ(q->getUploadItemById("0002")->status(), ZEUploadQueueItem::kWaiting);
+  upload_test::heldAnswers().release();
   ASSERT_TRUE(waitForStatus("0002", ZEUploadQueueItem::kSucceeded));
   EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kSucceeded);
 }
@@ -237,7 +241,7 @@ TEST_F(UploadQueueTest, TheEngineMakesTheQueueAnObserverOfUploadCategoriesOnly) 
 TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheirFiles) {
   writeItem("0001", "failed one");
   writeItem("0002", "done");
-  writeItem("0003", "slow, was uploading");  // still running when the test looks
+  writeItem("0003", "held was uploading");
   writeItem("0004", "waiting");
   writeItem("0006", "duplicate pair");
   // 0005 has a pair but no file; the last entry has no status.
@@ -248,7 +252,7 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   std::ofstream(ZEUploadQueueItemsManager::itemFilePath("0007")).close();
   std::ofstream(ZEUploadQueueItemsManager::uploadItemsDir() + ".0008.dat.tmp-abc123") << "<plist";
   writeItem("0010", "orphan");
-  // Items of another user never load; those from before owners were recorded do.
+  // Items of another user wait for that user; those from before owners were recorded load.
   writeItem("0011", "someone else", "20002");
   writeItem("0012", "legacy", "", false);
   auto index = readIndex();
@@ -266,7 +270,7 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   EXPECT_FALSE(itemFileExists("0002"));
   EXPECT_FALSE(q->getUploadItemById("0005"));
   EXPECT_FALSE(q->getUploadItemById("0011"));
-  EXPECT_FALSE(itemFileExists("0011"));
+  EXPECT_TRUE(itemFileExists("0011"));
   EXPECT_FALSE(itemFileExists("0007"));
   EXPECT_EQ(q->getUploadItemById("0012")->status(), ZEUploadQueueItem::kFailed);
   EXPECT_EQ(q->getUploadItemById("0010")->status(), ZEUploadQueueItem::kWaiting);
@@ -274,16 +278,18 @@ TEST_F(UploadQueueTest, RestoreLoadsCompletePairsAndDropsSucceededItemsWithTheir
   EXPECT_EQ(q->getUploadItemById("0003")->status(), ZEUploadQueueItem::kUploading);
   EXPECT_EQ(q->getUploadItemById("0004")->status(), ZEUploadQueueItem::kWaiting);
   EXPECT_EQ(filesIn(ZEUploadQueueItemsManager::uploadItemsDir()),
-            (Strings{"0001.dat", "0003.dat", "0004.dat", "0006.dat", "0010.dat", "0012.dat", "uploaditems"}));
-  EXPECT_EQ(readIndex(),
-            (Strings{"0001", "0", "0003", "3", "0004", "1", "0006", "0", "0012", "0", "0010", "1"}));
+            (Strings{"0001.dat", "0003.dat", "0004.dat", "0006.dat", "0010.dat", "0011.dat", "0012.dat",
+                     "uploaditems"}));
+  EXPECT_EQ(readIndex(), (Strings{"0001", "0", "0003", "3", "0004", "1", "0006", "0", "0012", "0", "0010",
+                                  "1", "0011", "0"}));
   EXPECT_EQ(q->getUploadItemById("0001")->uploadQueueItemDetailInfo()->description(), "failed one");
 
   // The rest follow one after the other.
+  upload_test::heldAnswers().release();
   ASSERT_TRUE(waitFor([&] { return uploadLog().count() == 3 && !q->isUploading(); }));
   Strings sent;
   for (const auto& r : uploadLog().calls()) sent.push_back(r.text);
-  EXPECT_EQ(sent, (Strings{"slow, was uploading", "waiting", "orphan"}));
+  EXPECT_EQ(sent, (Strings{"held was uploading", "waiting", "orphan"}));
 }
 
 // A long queue is read by several threads; the order stays the index's.
@@ -370,14 +376,14 @@ TEST_F(UploadQueueTest, ALateRemovalLeavesANewItemOfTheSameNumberAlone) {
 
 TEST_F(UploadQueueTest, SignOutCancelsTheRunningUploadAndEmptiesTheQueue) {
   auto q = queue();
-  add(uploadTask("slow post"));
+  add(uploadTask("held post"));
   add(uploadTask("waiting post"));
   ASSERT_TRUE(q->isUploading());
   ZAUtils_EventBus::dispatchEvent("notify_user_logout");
   EXPECT_FALSE(q->isUploading());
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(fs::exists(ZEUploadQueueItemsManager::uploadItemsDir()));
-  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"slow post", "waiting post"}));
+  EXPECT_EQ(ZETestUploadData::discarded(), (Strings{"held post", "waiting post"}));
   EXPECT_EQ(ZETestUploadData::discardedFor(), "10001");  // before the session was cleared
   EXPECT_FALSE(ZAConfigs::sharedInstance().uid());
   // The cancelled request tells nobody and nothing else is sent.
@@ -403,13 +409,95 @@ TEST_F(UploadQueueTest, ATaskStoredAcrossASignOutIsDiscarded) {
   EXPECT_FALSE(itemFileExists("0001"));
 }
 
-TEST_F(UploadQueueTest, ItemsOfAnotherUserAreNeitherLoadedNorSent) {
-  writeItem("0001", "theirs", "20002");
-  writeIndex({"0001", "1"});
+// Loading deleted every item of an owner other than the signed-in user: a damaged
+// preferences file, a lost session or another account cost every queued post.
+TEST_F(UploadQueueTest, ItemsOfAnotherUserWaitForTheirOwner) {
+  writeItem("0001", "theirs", "10002");
+  writeItem("0002", "fail mine");
+  writeIndex({"0001", "1", "0002", "0"});
+  auto q = queue();
+  ASSERT_EQ(q->numberOfUploadItems(), 1);  // never shown or counted for another user
+  EXPECT_EQ(q->getUploadItem(0)->uploadQueueItemID(), "0002");
+  EXPECT_EQ(q->heldItems(), (std::vector<std::pair<std::string, std::int32_t>>{{"0001", 1}}));
+  EXPECT_TRUE(itemFileExists("0001"));
+  EXPECT_EQ(readIndex(), (Strings{"0002", "0", "0001", "1"}));
+
+  // Signing out takes the leaving user's items only.
+  ZAUtils_EventBus::dispatchEvent("notify_user_logout");
+  EXPECT_FALSE(itemFileExists("0002"));
+  EXPECT_TRUE(itemFileExists("0001"));
+  EXPECT_EQ(readIndex(), (Strings{"0001", "1"}));
+  base::RunLoop::main().runUntil([] { return false; }, 0.3);
+  EXPECT_EQ(uploadLog().count(), 0u);
+
+  // Its owner signs in: the post joins the queue and goes out in that user's name.
+  auto token = server_->database().issueToken(10002);
+  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, "10002");
+  ZAUtils_EventBus::dispatchEvent("notify_user_login");
+  ASSERT_TRUE(waitFor([] { return uploadLog().count() == 1; }));
+  EXPECT_EQ(uploadLog().calls()[0].text, "theirs");
+  EXPECT_EQ(uploadLog().calls()[0].uid, 10002);
+  EXPECT_TRUE(q->heldItems().empty());
+}
+
+TEST_F(UploadQueueTest, WithNobodySignedInEveryItemIsKept) {
+  writeItem("0001", "mine");
+  writeItem("0002", "legacy", "", false);
+  writeItem("0003", "orphan");  // complete, but never made it into the index
+  writeIndex({"0001", "0", "0002", "1"});
+  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
   auto q = queue();
   EXPECT_EQ(q->numberOfUploadItems(), 0);
-  EXPECT_FALSE(itemFileExists("0001"));
-  EXPECT_EQ(uploadLog().count(), 0u);
+  EXPECT_EQ(q->heldItems().size(), 3u);
+  for (const char* id : {"0001", "0002", "0003"}) EXPECT_TRUE(itemFileExists(id)) << id;
+  EXPECT_EQ(readIndex(), (Strings{"0001", "0", "0002", "1", "0003", "1"}));
+
+  signIn();
+  ZAUtils_EventBus::dispatchEvent("notify_user_login");
+  EXPECT_EQ(q->numberOfUploadItems(), 3);
+  ASSERT_TRUE(waitFor([] { return uploadLog().count() == 2; }));  // the failed one waits for a retry
+  EXPECT_EQ(q->getUploadItemById("0001")->status(), ZEUploadQueueItem::kFailed);
+}
+
+// Damaged item files were deleted without a word.
+TEST_F(UploadQueueTest, DamagedItemFilesAreMovedAsideAndLogged) {
+  std::vector<std::string> log;
+  base::Log::setSink([&](base::Log::Level, std::string_view line) { log.emplace_back(line); });
+  writeItem("0001", "whole");
+  auto whole = base::FileUtil::readFile(ZEUploadQueueItemsManager::itemFilePath("0001"));
+  ASSERT_TRUE(whole);
+  fs::create_directories(ZEUploadQueueItemsManager::uploadItemsDir());
+  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0002"), whole->substr(0, 90));
+  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0003"),
+                                  std::string("\x17\x9c random"));
+  fs::create_directory(ZEUploadQueueItemsManager::itemFilePath("0004"));
+  fs::create_symlink(ZEUploadQueueItemsManager::itemFilePath("0001"),
+                     ZEUploadQueueItemsManager::itemFilePath("0005"));
+  writeItem("0006", "state unknown");
+  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0007"), std::string("stray junk"));
+  writeIndex({"0001", "0", "0002", "1", "0003", "1", "0004", "0", "0005", "0", "0006", "7"});
+
+  auto q = queue();
+  base::Log::setSink({});
+  ASSERT_EQ(q->numberOfUploadItems(), 1);
+  EXPECT_EQ(q->getUploadItem(0)->uploadQueueItemID(), "0001");
+  EXPECT_EQ(filesIn(ZEUploadQueueItemsManager::damagedDir()),
+            (Strings{"0002.dat", "0003.dat", "0004.dat", "0005.dat", "0006.dat", "0007.dat"}));
+  EXPECT_TRUE(fs::is_symlink(fs::path(ZEUploadQueueItemsManager::damagedDir()) / "0005.dat"));
+  EXPECT_EQ(base::FileUtil::readFile(fs::path(ZEUploadQueueItemsManager::damagedDir()) / "0002.dat"),
+            whole->substr(0, 90));
+  EXPECT_EQ(readIndex(), (Strings{"0001", "0"}));
+  for (const char* id : {"0002", "0003", "0004", "0005", "0006", "0007"}) {
+    bool logged = std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+      return l.find(std::string("item ") + id) != std::string::npos;
+    });
+    EXPECT_TRUE(logged) << id;
+  }
+  // The index itself, when damaged, goes the same way; the items are found again.
+  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::indexFilePath(), std::string("bplist00 junk"));
+  q = restart();
+  EXPECT_EQ(q->numberOfUploadItems(), 1);
+  EXPECT_TRUE(fs::exists(fs::path(ZEUploadQueueItemsManager::damagedDir()) / "uploaditems"));
 }
 
 TEST_F(UploadQueueTest, CountsAndLookupsAtTheEdges) {

@@ -16,11 +16,24 @@ extern char** environ;
 namespace testing_support {
 
 CommandResult runCommand(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env, double timeoutSeconds) {
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& input, double timeoutSeconds) {
   CommandResult result;
-  int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0) return result;
+  // Never the test's own terminal: a program that asks for input gets what is given.
+  if (write(inPipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    close(inPipe[0]);
+    close(inPipe[1]);
+    return result;
+  }
+  close(inPipe[1]);
+  if (pipe2(outPipe, O_CLOEXEC) != 0) {
+    close(inPipe[0]);
+    return result;
+  }
   if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    close(inPipe[0]);
     close(outPipe[0]);
     close(outPipe[1]);
     return result;
@@ -37,11 +50,13 @@ CommandResult runCommand(const std::string& program, const std::vector<std::stri
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
   if (rc != 0) {

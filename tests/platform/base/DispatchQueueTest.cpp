@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Lifetime.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Thread.h"
@@ -124,6 +129,53 @@ TEST_F(DispatchQueueTest, AfterWaitsForTheClockOnEveryKindOfQueue) {
   EXPECT_FALSE(RunLoop::main().runUntil([&] { return mainRan + globalRan + serialRan > 0; }, 0.05));
   clock_->advance(0.1);
   EXPECT_TRUE(runMainUntil([&] { return mainRan == 1 && globalRan == 1 && serialRan == 1; }));
+}
+
+// A worker of the global queue that is still running when the process starts to exit
+// posts to the main queue; the exit waits for it, and the main loop still takes the
+// task after the statics made later than it are destroyed.
+struct LateWorker {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool exiting = false;
+  bool posted = false;
+};
+LateWorker g_late;
+bool g_lateTaskRan = false;
+
+void releaseLateWorker() {
+  std::lock_guard lock(g_late.mutex);
+  g_late.exiting = true;
+  g_late.changed.notify_all();
+}
+
+void runLateTaskAtExit() {
+  std::unique_lock lock(g_late.mutex);
+  g_late.changed.wait_for(lock, std::chrono::seconds(10), [] { return g_late.posted; });
+  lock.unlock();
+  RunLoop::main().runUntilIdle();
+  if (!g_lateTaskRan) ::_exit(3);
+}
+
+TEST(DispatchQueueExitTest, AWorkerMayPostToTheMainQueueWhileStaticsAreDestroyed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose main loop does not exist yet
+  EXPECT_EXIT(
+      {
+        // Registered before the main loop is made, so it runs after the loop's holder is gone.
+        std::atexit(runLateTaskAtExit);
+        // Before the workers are waited for: the worker is busy when the exit begins.
+        Lifetime::atExit(Lifetime::Stage::Application, releaseLateWorker);
+        RunLoop::main().runUntilIdle();
+        DispatchQueue::global().async([] {
+          std::unique_lock lock(g_late.mutex);
+          g_late.changed.wait(lock, [] { return g_late.exiting; });
+          DispatchQueue::main().async([] { g_lateTaskRan = true; });
+          g_late.posted = true;
+          g_late.changed.notify_all();
+        });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ TEST(FileUtil, ReadRefusesMissingFoldersAndOversizedFiles) {
   EXPECT_FALSE(FileUtil::readBytes(tmp / "b", 3));
   ASSERT_TRUE(FileUtil::writeAtomically(tmp / "empty", std::string()));
   EXPECT_EQ(FileUtil::readFile(tmp / "empty"), "");
+  // A FIFO where a file belongs blocked the open for good.
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(FileUtil::readFile(tmp / "fifo"));
+  // A file longer than its stated size (as /proc files are) came back cut at the limit.
+  EXPECT_FALSE(FileUtil::readFile("/proc/self/maps", 16));
+  EXPECT_TRUE(FileUtil::readFile("/proc/self/maps"));
 }
 
 TEST(FileUtil, FolderHelpers) {

@@ -67,6 +67,14 @@ class HttpClientTest : public ::testing::Test {
     server_.Get("/cookie", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Cookie"), "text/plain");
     });
+    server_.Post("/moved", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = 307;  // a POST sent on again with its body
+      res.set_header("Location", url("/elsewhere"));
+    });
+    server_.Post("/elsewhere", [this](const httplib::Request& req, httplib::Response& res) {
+      caught_ = req.body;
+      res.set_content("caught", "text/plain");
+    });
     server_.start();
   }
   void TearDown() override {
@@ -88,6 +96,7 @@ class HttpClientTest : public ::testing::Test {
   testing_support::LocalHttpServer server_;
   std::atomic<int> inSlow_{0};
   std::atomic<bool> release_{false};
+  std::string caught_;
 };
 
 TEST_F(HttpClientTest, BodiesAreReadAsUtf8UnlessAnotherCharsetIsDeclared) {
@@ -98,6 +107,22 @@ TEST_F(HttpClientTest, BodiesAreReadAsUtf8UnlessAnotherCharsetIsDeclared) {
   auto g = HttpRequest::requestWithURL(url("/gbk"));
   ASSERT_TRUE(run(g));
   EXPECT_EQ(g->responseString(), "网");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAsked) {
+  // A sign-in answered with a redirect went on to wherever it pointed, password and all.
+  auto login = HttpRequest::formRequestWithURL(url("/moved"));
+  login->setPostValue("x_auth_password", "secret");
+  ASSERT_TRUE(run(login));
+  EXPECT_EQ(login->responseStatusCode(), 307);
+  EXPECT_EQ(caught_, "");
+
+  auto follows = HttpRequest::formRequestWithURL(url("/moved"));
+  follows->setPostValue("k", "v");
+  follows->setFollowsRedirects(true);
+  ASSERT_TRUE(run(follows));
+  EXPECT_EQ(follows->responseString(), "caught");
+  EXPECT_EQ(caught_, "k=v");
 }
 
 TEST_F(HttpClientTest, FormPostsUrlEncodedAndMultipart) {
@@ -259,6 +284,73 @@ TEST_F(HttpClientTest, TheTimeOutIsSilenceNotTheWholeTransfer) {
   r->setTimeOutSeconds(0.3);
   ASSERT_TRUE(run(r)) << (r->error() ? r->error()->message : "");
   EXPECT_EQ(r->responseString(), "tttttt");
+}
+
+// Answers the connections it accepts with the given raw answers in turn, then closes each.
+class RawHttpServer {
+ public:
+  explicit RawHttpServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 8);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      for (const auto& answer : answers_) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        client_ = c;
+        std::string request;
+        char buf[2048];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::recv(c, buf, sizeof buf, 0);
+          if (n <= 0) break;
+          request.append(buf, static_cast<std::size_t>(n));
+        }
+        // The request has been read whole, so closing now ends the answer cleanly; a
+        // connection the client keeps for reuse is never waited on.
+        ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+        client_ = -1;
+        ::close(c);
+      }
+    });
+  }
+  ~RawHttpServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (int c = client_; c >= 0) ::shutdown(c, SHUT_RDWR);  // a client that never sent its request
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  std::vector<std::string> answers_;
+  int fd_ = -1;
+  std::atomic<int> client_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// libcurl before 8.1.0 kept a pointer to the last header of a handle's previous
+// answer: an answer whose first header line is folded then wrote into freed memory
+// (AddressSanitizer shows it) once the client reused the handle.
+TEST_F(HttpClientTest, AFoldedFirstHeaderLineFailsCleanlyAfterOtherAnswers) {
+  const std::string normal =
+      "HTTP/1.1 200 OK\r\nX-One: aaaaaaaaaaaa\r\nX-Two: bbbbbbbbbbbb\r\nContent-Length: 2\r\n\r\nok";
+  const std::string folded =
+      "HTTP/1.1 200C\rK\n Oontent-Type: application/json\r\nContent-Length: 2\r\n\r\nok";
+  RawHttpServer raw({normal, normal, folded, normal});
+  std::vector<bool> results;
+  for (int i = 0; i < 4; ++i) {
+    auto r = HttpRequest::requestWithURL(raw.url());
+    r->setUseCookiePersistence(false);  // such handles were the ones kept for reuse
+    results.push_back(run(r));
+  }
+  EXPECT_EQ(results, (std::vector<bool>{true, true, false, true}));
 }
 
 }  // namespace

@@ -122,6 +122,11 @@ TEST_F(PreferencesTest, StoresImmutableCopiesAndRefusesNonPlistValues) {
   EXPECT_FALSE(p.set("keep", Value::null()));
   EXPECT_FALSE(p.set("keep", Value(Dictionary::make({{"o", Value(std::make_shared<base::Object>())}}))));
   EXPECT_FALSE(p.set("keep", std::nan("")));
+  // Texts the file cannot hold would make every later write of the store fail.
+  EXPECT_FALSE(p.set("keep", std::string("a\0b", 3)));
+  EXPECT_FALSE(p.set("keep", "\xff"));
+  EXPECT_FALSE(p.set(std::string_view("k\0", 2), 1));
+  EXPECT_TRUE(p.synchronize());
   EXPECT_EQ(p.getInt("keep"), 1);
   EXPECT_TRUE(p.set("keep", Value()));  // absent removes
   EXPECT_FALSE(p.contains("keep"));
@@ -129,9 +134,9 @@ TEST_F(PreferencesTest, StoresImmutableCopiesAndRefusesNonPlistValues) {
   for (const char* bad : {"", "..", "../etc", "a/b"}) EXPECT_EQ(Preferences::suite(bad), nullptr) << bad;
 }
 
-TEST_F(PreferencesTest, DamagedFileReadsAsEmptyAndIsReplacedOnSave) {
-  ASSERT_TRUE(
-      base::FileUtil::writeAtomically(home_ / "Preferences.plist", std::string("not a plist at all")));
+TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+  const std::string damaged = "not a plist at all";
+  ASSERT_TRUE(base::FileUtil::writeAtomically(home_ / "Preferences.plist", damaged));
   ASSERT_TRUE(base::FileUtil::makeDirs(home_.path() / "Preferences"));
   ASSERT_TRUE(base::PropertyList::writeFile(home_.path() / "Preferences" / "Arrayed.plist",
                                             Value(base::Array::make({1, 2}))));
@@ -139,6 +144,9 @@ TEST_F(PreferencesTest, DamagedFileReadsAsEmptyAndIsReplacedOnSave) {
   auto& p = Preferences::standard();
   EXPECT_EQ(p.dictionaryRepresentation()->count(), 0u);
   EXPECT_EQ(Preferences::suite("Arrayed")->dictionaryRepresentation()->count(), 0u);
+  // Kept for recovery, not overwritten by the next save.
+  EXPECT_EQ(base::FileUtil::readFile(home_ / "damaged" / "Preferences.plist"), damaged);
+  EXPECT_TRUE(base::PropertyList::readArray(home_ / "Preferences" / "damaged" / "Arrayed.plist"));
   p.set("k", "v");
   ASSERT_TRUE(p.synchronize());
   EXPECT_EQ(base::PropertyList::readDictionary(home_ / "Preferences.plist")->get("k"), Value("v"));

@@ -71,7 +71,7 @@ TEST(ProcessExitTest, WorkInFlightAtExitEndsCleanly) {
   for (int round = 0; round < 10; ++round) {
     auto result = testing_support::runCommand("/proc/self/exe",
                                               {"--gtest_filter=ProcessExitChild.Run", "--gtest_brief=1"},
-                                              {{kChildEnv, dir.path().string()}}, 60);
+                                              {{kChildEnv, dir.path().string()}}, {}, 60);
     ASSERT_FALSE(result.timedOut) << "round " << round << " hung at exit:\n" << result.err.substr(0, 4000);
     ASSERT_EQ(result.exitCode, 0) << "round " << round << ":\n" << result.err.substr(0, 4000);
   }

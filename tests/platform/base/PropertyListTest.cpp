@@ -115,10 +115,12 @@ TEST(PropertyList, ValuesWithoutPlistFormFailTheWholeWrite) {
   testing_support::TempDir tmp;
   fs::path f = tmp / "item.dat";
   ASSERT_TRUE(PropertyList::writeFile(f, Value(Dictionary::make({{"keep", 1}}))));
-  for (Value bad : {Value(Dictionary::make({{"n", Value::null()}})),
-                    Value(Array::make({Value(1), Value(std::make_shared<base::Object>())})),
-                    Value(Dictionary::make({{"nan", std::nan("")}})),
-                    Value(Dictionary::make({{"cut", std::string("a\0b", 3)}})), Value()}) {
+  for (Value bad :
+       {Value(Dictionary::make({{"n", Value::null()}})),
+        Value(Array::make({Value(1), Value(std::make_shared<base::Object>())})),
+        Value(Dictionary::make({{"nan", std::nan("")}})),
+        Value(Dictionary::make({{"cut", std::string("a\0b", 3)}})),
+        Value(Dictionary::make({{std::string("k\0", 2), 1}})), Value(Array::make({"\xff\xfe"})), Value()}) {
     EXPECT_FALSE(PropertyList::serialize(bad)) << bad.description();
     EXPECT_FALSE(PropertyList::writeFile(f, bad));
   }
@@ -152,4 +154,51 @@ TEST(PropertyList, BadInputGivesNothing) {
   testing_support::TempDir tmp;
   EXPECT_FALSE(PropertyList::readDictionary(tmp / "missing"));
   EXPECT_FALSE(PropertyList::readDictionary(tmp.path()));
+}
+
+// Binary lists that the library asserted or quietly misread on, and the forms it
+// read correctly that our reader must still read the same.
+TEST(PropertyList, BinaryListsAreReadWithoutTheLibrary) {
+  // A dictionary key of UTF-16 text holding U+0000: an assertion inside the library.
+  EXPECT_FALSE(PropertyList::readDictionary(testing_support::fixturePath("plist/nul-key.bplist")));
+
+  auto object = [](std::initializer_list<int> bytes) {
+    std::string out = "bplist00";
+    for (int b : bytes) out += static_cast<char>(b);
+    return out;
+  };
+  // One-object lists: the object at offset 8, a one-byte offset table after it.
+  auto single = [&](std::initializer_list<int> bytes) {
+    std::string out = object(bytes);
+    char table = static_cast<char>(out.size());
+    out += '\x08';
+    out += std::string(6, '\0') + "\x01\x01";
+    out += std::string(7, '\0') + "\x01" + std::string(8, '\0') + std::string(7, '\0') + table;
+    return out;
+  };
+  struct Case {
+    std::string bytes;
+    Value expected;  // absent: refused
+  } cases[] = {
+      {single({0x10, 0xff}), Value(255)},
+      {single({0x13, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfe}), Value(-2)},
+      {single({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), Value(-1)},
+      {single({0x22, 0x40, 0x50, 0, 0}), Value(3.25)},
+      {single({0x33, 0, 0, 0, 0, 0, 0, 0, 0}), Value(PropertyList::kDateEpochOffset)},
+      {single({0x52, 'h', 0xe9}), Value("h\u00e9")},              // ASCII bytes above 0x7F as Latin-1
+      {single({0x62, 0xd8, 0x00, 0x00, 'x'}), Value("\uFFFDx")},  // an unpaired surrogate
+      {single({0x63, 0x4e, 0x2d, 0x00, 0x00, 0x00, 'x'}), Value(std::string("\u4e2d\0x", 5))},
+      {single({0x80, 0x07}), Value(7)},  // a keyed-archive UID
+      {single({0x00}), Value()},         // null has no value of ours
+      {single({0x17, 1}), Value()},      // an integer wider than 16 bytes
+      {single({0x5f, 0x13, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), Value()},  // length past the end
+      {single({0x71, 'x'}), Value()},  // UTF-8 text of a later format version
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Value v = PropertyList::parse(cases[i].bytes);
+    EXPECT_EQ(v.isAbsent(), cases[i].expected.isAbsent()) << "case " << i;
+    if (!cases[i].expected.isAbsent()) {
+      EXPECT_EQ(v, cases[i].expected) << "case " << i;
+    }
+  }
 }

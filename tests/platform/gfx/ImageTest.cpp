@@ -4,7 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/base/FileUtil.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageCodec.h"
 #include "support/TempDir.h"
 
 namespace gfx {
@@ -126,6 +128,17 @@ TEST(ImageTest, JpegOrientationIsReadAndFixedUpright) {
   auto plain = Image::decode(bad);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->orientation(), ImageOrientation::Up);
+  // An IFD offset of 0xFFFFFFFF wrapped around the bound check and read far past the
+  // buffer: the 39-byte file that showed it, and a whole picture with such a block.
+  auto wraps = base::FileUtil::readBytes(testing_support::fixturePath("image/exif-offset-wraps.jpg"));
+  ASSERT_TRUE(wraps);
+  EXPECT_EQ(ImageCodec::jpegOrientation(*wraps), ImageOrientation::Up);
+  EXPECT_FALSE(Image::decode(*wraps));
+  base::Bytes wrapping = withExifOrientation(wide.encodeJpeg(90), 6);
+  for (int i = 14; i < 18; ++i) wrapping[i] = 0xff;
+  auto shown = Image::decode(wrapping);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->orientation(), ImageOrientation::Up);
 }
 
 TEST(ImageTest, OrientationsAndRotationsMovePixelsWhereExpected) {
@@ -199,6 +212,22 @@ TEST(ImageTest, FileNamesGiveTheScale) {
   base::Error error;
   EXPECT_FALSE(Image::fromFile(dir / "missing.png", &error));
   EXPECT_EQ(error.code, Image::kUnreadable);
+}
+
+TEST(ImageTest, FilesAreCheckedBeforeAnythingIsRead) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(sample().writePng(dir / "dot.png"));
+  ImageDecodeOptions small;
+  small.maxFileBytes = 16;
+  // /dev/zero was read without end.
+  const std::pair<std::filesystem::path, int> cases[] = {{"/dev/zero", Image::kUnreadable},
+                                                         {dir.path(), Image::kUnreadable},
+                                                         {dir / "dot.png", Image::kTooLarge}};
+  for (const auto& [path, code] : cases) {
+    base::Error error;
+    EXPECT_FALSE(Image::fromFile(path, &error, small)) << path;
+    EXPECT_EQ(error.code, code) << path << ": " << error.message;
+  }
 }
 
 TEST(ImageTest, DamagedOrHugeInputGivesAnErrorNotAnImage) {

@@ -76,6 +76,10 @@ class ImageDownloaderTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content(pngOf(2, 2), "image/png");
     });
+    server_.Get("/moved.png", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      res.set_redirect(url("/pic/moved.png"), 302);
+    });
     server_.new_task_queue = [] { return new httplib::ThreadPool(12); };
     server_.start();
   }
@@ -144,6 +148,15 @@ TEST_F(ImageDownloaderTest, PictureComesFromTheNetworkThenFromMemoryThenFromDisk
   EXPECT_EQ(a->finished[2].image.pixelHeight(), 4);
   EXPECT_EQ(hits().size(), 1u) << "only the first load reached the server";
   EXPECT_EQ(a->bytes, first.data->size()) << "no data reports for cache answers";
+}
+
+TEST_F(ImageDownloaderTest, PicturesFollowRedirects) {
+  auto a = std::make_shared<Recorder>();
+  downloader_.download(url("/moved.png"), a);
+  ASSERT_TRUE(runUntil([&] { return a->ended() == 1; }));
+  ASSERT_EQ(a->finished.size(), 1u);
+  EXPECT_EQ(a->finished[0].image.pixelWidth(), 6);
+  EXPECT_EQ(hits(), (std::vector<std::string>{"/moved.png", "/pic/moved.png"}));
 }
 
 TEST_F(ImageDownloaderTest, LoadsOfOneUrlShareOneRequest) {
