@@ -30,8 +30,7 @@ std::string text(const base::DictionaryRef& dict, const char* key) {
 
 }  // namespace
 
-LoginRequest::LoginRequest()
-    : loginQueue_(base::HttpQueue::create(2)), temp_(std::make_shared<base::Dictionary>()) {
+LoginRequest::LoginRequest() : loginQueue_(base::HttpQueue::create(2)), temp_(base::Dictionary::create()) {
   temp_->reserve(10);
   loginQueue_->go();
 }

@@ -45,7 +45,7 @@ base::DictionaryRef DemoListModel2UI::itemData(const base::Value& item, ui::Inde
   text.beginStyle(name);
   text.appendText(d.get("name").isString() ? d.get("name").stringValue() + "：" : "", false);
   text.commitStyle();
-  text.appendText(d.get("text").isString() ? d.get("text").stringValue() : "", true);
+  text.appendText(d.get("text").stringValue().str(), true);
   gfx::Rect printed;
   auto elements = text.generateElements({kMargin, kMargin, textWidth, 1000}, &printed,
                                         gfx::Font::systemFont(15), gfx::Color::hex(0x333333), 0, nullptr);

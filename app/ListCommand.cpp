@@ -48,7 +48,7 @@ class DemoListScreen : public ZEBaseViewController, public ObjectListModelContro
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setFont(gfx::Font::boldSystemFont(18));
     title->setTextColor(gfx::Color::white());
-    title->setText(d.get("title").isString() ? d.get("title").stringValue() : "");
+    title->setText(d.get("title").stringValue().str());
     navigationItem()->setTitleView(title);
   }
   void widgetWillAppear() override {

@@ -74,7 +74,7 @@ std::optional<std::vector<std::string>> pushFields(const base::DictionaryRef& pa
   return fields;
 }
 
-std::shared_ptr<base::Dictionary> dict(std::initializer_list<base::Dictionary::Entry> entries) {
+base::DictionaryRef dict(std::initializer_list<base::Dictionary::Entry> entries) {
   return base::Dictionary::make(entries);
 }
 

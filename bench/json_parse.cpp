@@ -1,10 +1,14 @@
 // Parsing a feed-sized answer into values and reading every record through
-// ZEJson, against simdjson's own DOM parse of the same bytes. Prints the ratio
-// of the two medians; the goal is at most 2.5.
+// ZEJson, against simdjson's own DOM parse of the same bytes followed by the same
+// reads off simdjson's DOM (the floor: no tree of our own, no wrapper). Prints
+// the ratio of the medians to the floor (goal at most 1.25) and to the bare
+// DOM parse.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -13,6 +17,7 @@
 
 #include "core/ZEJson.h"
 #include "platform/base/Json.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -129,6 +134,123 @@ double readFeed(const ZEJson& root) {
   return sum;
 }
 
+// The same reads straight off simdjson's DOM, as forgiving as ZEJson's: a missing
+// key or a wrong type reads as empty, numbers given as text are read from it.
+namespace dom = simdjson::dom;
+using DomResult = simdjson::simdjson_result<dom::element>;
+
+std::int64_t domInt64(DomResult r) {
+  dom::element e;
+  if (r.get(e)) return 0;
+  switch (e.type()) {
+    case dom::element_type::STRING:
+      return base::toInt64(std::string_view(e));
+    case dom::element_type::INT64:
+      return std::int64_t(e);
+    case dom::element_type::UINT64:
+      return static_cast<std::int64_t>(std::min<std::uint64_t>(std::uint64_t(e), INT64_MAX));
+    case dom::element_type::DOUBLE:
+      return static_cast<std::int64_t>(double(e));
+    case dom::element_type::BOOL:
+      return bool(e) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+std::int32_t domInt32(DomResult r) {
+  dom::element e;
+  if (r.get(e)) return 0;
+  if (e.type() == dom::element_type::STRING) return base::toInt32(std::string_view(e));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(domInt64(DomResult(dom::element(e))), INT32_MIN, INT32_MAX));
+}
+
+double domDouble(DomResult r) {
+  dom::element e;
+  if (r.get(e)) return 0;
+  switch (e.type()) {
+    case dom::element_type::STRING:
+      return base::toDouble(std::string_view(e));
+    case dom::element_type::INT64:
+      return static_cast<double>(std::int64_t(e));
+    case dom::element_type::UINT64:
+      return static_cast<double>(std::uint64_t(e));
+    case dom::element_type::DOUBLE:
+      return double(e);
+    case dom::element_type::BOOL:
+      return bool(e) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+bool domBool(DomResult r) {
+  dom::element e;
+  if (r.get(e)) return false;
+  switch (e.type()) {
+    case dom::element_type::STRING:
+      return base::toBool(std::string_view(e));
+    case dom::element_type::BOOL:
+      return bool(e);
+    case dom::element_type::DOUBLE:
+      return std::fabs(double(e)) >= 1.0;
+    default:
+      return domInt64(DomResult(dom::element(e))) != 0;
+  }
+}
+
+std::size_t domStringSize(DomResult r) {
+  std::string_view s;
+  return r.get(s) ? 0 : s.size();
+}
+
+bool domIsContainer(DomResult r) {
+  dom::element e;
+  return !r.get(e) && (e.is_array() || e.is_object());
+}
+
+double readFeedDom(dom::element root) {
+  double sum = 0;
+  dom::array data;
+  if (root["data"].get(data)) return 0;
+  sum += domInt32(root["ret"]) + domInt32(root["total"]) + static_cast<double>(domStringSize(root["t"]));
+  for (dom::element record : data) {
+    dom::object r;
+    if (record.get(r)) continue;
+    sum += static_cast<double>(domInt64(r["id"]) + domInt64(r["uid"]) + domInt32(r["type"]));
+    sum += static_cast<double>(domStringSize(r["name"]) + domStringSize(r["content"]));
+    sum +=
+        static_cast<double>(domInt64(r["time"]) + domInt32(r["like_count"]) + domInt32(r["comment_count"]));
+    sum += domDouble(r["score"]) + domDouble(r["lat"]) + domDouble(r["lng"]);
+    sum += domBool(r["is_friend"]) + domInt32(r["privacy"]) + domIsContainer(r["extra"]);
+    dom::array pics;
+    if (!r["pics"].get(pics)) {
+      for (dom::element pic : pics)
+        sum += static_cast<double>(domStringSize(pic["url"]) + domInt32(pic["w"]) + domInt32(pic["h"]));
+    }
+    dom::array tags;
+    if (!r["tags"].get(tags)) {
+      for (dom::element tag : tags) sum += static_cast<double>(domStringSize(DomResult(std::move(tag))));
+    }
+    dom::array comments;
+    if (!r["comments"].get(comments)) {
+      for (dom::element comment : comments)
+        sum += static_cast<double>(domInt64(comment.at(0)) + domStringSize(comment.at(1)) +
+                                   domInt64(comment.at(2)));
+    }
+    dom::object location;
+    if (!r["location"].get(location)) {
+      sum += static_cast<double>(domStringSize(location["name"]));
+      dom::array poi;
+      dom::object first;
+      if (!location["poi"].get(poi) && !poi.at(0).get(first))
+        sum += domDouble(first["lat"]) + domDouble(first["lng"]);
+    }
+  }
+  return sum;
+}
+
 void BM_SimdjsonDom(benchmark::State& state) {
   const simdjson::padded_string padded(feed());
   simdjson::dom::parser parser;
@@ -136,6 +258,18 @@ void BM_SimdjsonDom(benchmark::State& state) {
     simdjson::dom::element doc;
     if (parser.parse(padded).get(doc)) state.SkipWithError("simdjson refused the feed");
     benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size()));
+}
+
+void BM_SimdjsonDomAndReads(benchmark::State& state) {
+  const simdjson::padded_string padded(feed());
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element doc;
+    if (parser.parse(padded).get(doc)) state.SkipWithError("simdjson refused the feed");
+    double sum = readFeedDom(doc);
+    benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size()));
 }
@@ -165,6 +299,7 @@ void BM_ZEJsonReadOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SimdjsonDom);
+BENCHMARK(BM_SimdjsonDomAndReads);
 BENCHMARK(BM_ZEJsonReadOnly);
 BENCHMARK(BM_ValueParse);
 BENCHMARK(BM_ValueParseAndZEJsonRead);
@@ -210,13 +345,17 @@ int main(int argc, char** argv) {
     };
     const double dom = at("BM_SimdjsonDom");
     if (dom <= 0) continue;
+    const char* kind = times == &reporter.medians ? "wall" : "cpu";
+    const double floor = at("BM_SimdjsonDomAndReads");
     std::printf(
-        "%s medians: simdjson DOM %.1f us | Value parse %.1f us | ZEJson reads %.1f us | "
+        "%s medians: simdjson DOM %.1f us | DOM + reads %.1f us | Value parse %.1f us | ZEJson reads %.1f us "
+        "| "
         "parse + reads %.1f us\n",
-        times == &reporter.medians ? "wall" : "cpu", dom, at("BM_ValueParse"), at("BM_ZEJsonReadOnly"),
-        at("BM_ValueParseAndZEJsonRead"));
-    std::printf("%s ratio (parse + reads) / simdjson DOM (goal <= 2.5): %.2f\n",
-                times == &reporter.medians ? "wall" : "cpu", at("BM_ValueParseAndZEJsonRead") / dom);
+        kind, dom, floor, at("BM_ValueParse"), at("BM_ZEJsonReadOnly"), at("BM_ValueParseAndZEJsonRead"));
+    std::printf("%s ratio (parse + reads) / (simdjson DOM + reads) (goal <= 1.25): %.2f\n", kind,
+                floor > 0 ? at("BM_ValueParseAndZEJsonRead") / floor : 0.0);
+    std::printf("%s ratio (parse + reads) / simdjson DOM: %.2f; floor / simdjson DOM: %.2f\n", kind,
+                at("BM_ValueParseAndZEJsonRead") / dom, floor / dom);
   }
   return 0;
 }

@@ -115,7 +115,7 @@ void ZALogService::addLogMessageDict(int type, const base::DictionaryRef& messag
 }
 
 void ZALogService::addLogEntry(int type, const base::DictionaryRef& message) {
-  auto entry = message ? std::make_shared<base::Dictionary>(*message) : base::Dictionary::make();
+  auto entry = message ? base::Dictionary::create(*message) : base::Dictionary::make();
   entry->setMutable(true);
   entry->set("logtype", type);
   entry->set("ctime", ZAUtils_Time::getCurrentTime());

@@ -69,7 +69,7 @@ std::optional<std::string> ZAUploadDataBase::textForm(const base::Value& value) 
 }
 
 base::DictionaryRef ZAUploadDataBase::serialize(const ZETask& task) {
-  auto out = std::make_shared<base::Dictionary>();
+  auto out = base::Dictionary::create();
   for (const auto& [key, value] : *task.argDict())
     if (auto text = textForm(value)) out->appendUnchecked(key, std::move(*text));
   return out;

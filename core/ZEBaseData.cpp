@@ -12,6 +12,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
@@ -228,8 +229,8 @@ bool ZEBaseData::getMoreMergeArraySource(const base::Value& source, const base::
 
 base::Value ZEBaseData::newContainerForID(std::int64_t dataID) const {
   if (getDataObjectClassForID(dataID) == ContainerKind::Dictionary)
-    return base::Value(std::make_shared<base::Dictionary>());
-  return base::Value(std::make_shared<base::Array>());
+    return base::Value(base::Dictionary::create());
+  return base::Value(base::Array::create());
 }
 
 std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID) {
@@ -275,37 +276,87 @@ std::int64_t ZEBaseData::beforeTimeForID(std::int64_t dataID) const {
 
 // ---- Cache ----
 
+namespace {
+
+// How long a marked container waits before it is written.
+constexpr double kCacheWriteDelaySeconds = 3;
+
+// The container as it was at the answer, and the folder of the user then.
+struct Unwritten {
+  std::string dir;
+  base::Value snapshot;
+};
+using UnwrittenIds = std::map<std::int64_t, Unwritten>;
+
+// Main thread only.
+std::map<const ZEBaseData*, UnwrittenIds>& unwritten() {
+  static auto* marks = new std::map<const ZEBaseData*, UnwrittenIds>();
+  return *marks;
+}
+
+void writeCache(std::int64_t dataID, Unwritten mark) {
+  ZEEngine::sharedInstance().postToDataThread([dataID, mark = std::move(mark)] {
+    auto text = base::Json::write(mark.snapshot);
+    if (!text) return;  // holds something the cache cannot keep
+    if (!base::FileUtil::makeDirs(mark.dir)) return;
+    // A lost cache is fetched again, so it skips the flush to disk; a failed write
+    // leaves the old file, still a whole answer.
+    if (!base::FileUtil::writeAtomically(mark.dir + ZEBaseData::cacheFileName(dataID), *text, 0644,
+                                         base::FileUtil::Sync::Cached))
+      base::Log::warning("data cache: an answer could not be cached");
+  });
+}
+const int kWriteBehindOwner = 0;  // names the delayed flush among the main loop's calls
+
+void flushWhenTheApplicationLeaves() {
+  static const bool listening = [] {
+    auto flush = [](const base::Notification&) { ZEBaseData::flushCacheWrites(); };
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(&kWriteBehindOwner, "ApplicationDidEnterBackground", flush);
+    center.addObserver(&kWriteBehindOwner, "ApplicationWillTerminate", flush);
+    return true;
+  }();
+  (void)listening;
+}
+
+}  // namespace
+
 void ZEBaseData::saveCacheForID(std::int64_t dataID) {
   // The copy and the user are taken now, on the main thread: the writer never sees
-  // a container that the main thread may be changing, and a user who signs out
-  // meanwhile never receives the next user's data.
+  // a container that the main thread may be changing, pages loaded later stay out
+  // of the file, and a user who signs out meanwhile never receives the next
+  // user's data. A later answer for the id replaces the unwritten copy.
   std::string dir = getCacheDir();
   if (dir.empty()) return;
   const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
   if (!stored.isContainer()) return;
-  base::Value snapshot = stored.deepCopy();
-  ZEEngine::sharedInstance().postToDataThread([dir, dataID, snapshot = std::move(snapshot)] {
-    auto text = base::Json::write(snapshot);
-    if (!text) return;  // holds something the cache cannot keep
-    if (!base::FileUtil::makeDirs(dir)) return;
-    // A lost cache is fetched again, so it skips the flush to disk; a failed write
-    // leaves the old file, still a whole answer.
-    if (!base::FileUtil::writeAtomically(dir + cacheFileName(dataID), *text, 0644,
-                                         base::FileUtil::Sync::Cached))
-      base::Log::warning("data cache: an answer could not be cached");
-  });
+  flushWhenTheApplicationLeaves();
+  unwritten()[this][dataID] = Unwritten{std::move(dir), stored.deepCopy()};
+  auto& loop = base::RunLoop::main();
+  if (!loop.hasPendingCalls(&kWriteBehindOwner))
+    loop.callLater(&kWriteBehindOwner, kCacheWriteDelaySeconds, [] { flushCacheWrites(); });
+}
+
+void ZEBaseData::flushCacheWrites() {
+  auto marks = std::move(unwritten());
+  unwritten().clear();
+  base::RunLoop::main().cancelCalls(&kWriteBehindOwner);
+  for (auto& [data, ids] : marks)
+    for (auto& [id, mark] : ids) writeCache(id, std::move(mark));
 }
 
 void ZEBaseData::clearCacheForID(std::int64_t dataID) {
   std::string dir = getCacheDir();
   auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
-  onMain([self, dataID] {
+  // On the main thread, so that no marked write of the id lands after the removal.
+  onMain([self, dataID, dir] {
+    if (auto it = unwritten().find(self.get()); it != unwritten().end()) it->second.erase(dataID);
     auto key = getIDFromLongLong(dataID);
     self->dataStatusDict_.erase(key);
     self->dataDict_->remove(key);
+    if (dir.empty()) return;
+    ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { removeCache(path); });
   });
-  if (dir.empty()) return;
-  ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { removeCache(path); });
 }
 
 void ZEBaseData::loadAllCache() {
@@ -358,6 +409,12 @@ void ZEBaseData::notifyLoadedIds(const std::vector<std::int64_t>& ids) {
 }
 
 void ZEBaseData::clearMemory() {
+  auto it = base::RunLoop::isMainThread() ? unwritten().find(this) : unwritten().end();
+  if (it != unwritten().end()) {
+    auto ids = std::move(it->second);
+    unwritten().erase(it);
+    for (auto& [id, mark] : ids) writeCache(id, std::move(mark));
+  }
   dataDict_->clear();
   dataStatusDict_.clear();
 }
@@ -365,11 +422,15 @@ void ZEBaseData::clearMemory() {
 void ZEBaseData::clearAllCache() {
   std::string dir = getCacheDir();
   auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
-  onMain([self] { self->clearMemory(); });
-  if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { removeCache(dir); });
+  onMain([self, dir] {
+    unwritten().erase(self.get());
+    self->clearMemory();
+    if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { removeCache(dir); });
+  });
 }
 
 void ZEBaseData::clearAllCacheSynchronize() {
+  if (base::RunLoop::isMainThread()) unwritten().erase(this);
   std::string dir = getCacheDir();
   if (!dir.empty()) removeCache(dir);
   clearMemory();

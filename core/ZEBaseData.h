@@ -127,10 +127,17 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   bool isInitialized() const { return isInitialized_.load(); }
 
   // ---- Cache ----
-  // Writes the id's container on the data thread (a copy taken now, for the user
-  // signed in now). Only auto-caching categories call it on answers.
+  // Main thread: keeps a copy of the id's container, taken now, for writing into
+  // the folder of the user signed in now. Copies are written behind: together a
+  // few seconds later, or at once when the application goes to the background or
+  // ends, when the user signs out (clearMemory) or when flushCacheWrites is
+  // called; a list refreshed again and again is written once per round, not once
+  // per answer. Only auto-caching categories call it on answers.
   void saveCacheForID(std::int64_t dataID);
-  // Forgets the id's data and status and deletes its file.
+  // Main thread: hands every kept copy to the data thread now; waiting for the
+  // data thread afterwards waits for the files.
+  static void flushCacheWrites();
+  // Forgets the id's data and status, its unwritten copy and deletes its file.
   void clearCacheForID(std::int64_t dataID);
   // Reads every "<id>.dat" of the category's folder on the data thread, then fills
   // the store on the main thread (ids answered meanwhile keep their answer) and
@@ -139,7 +146,8 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   // Forgets everything and deletes the category's folder (the folder on the data thread).
   void clearAllCache();
   void clearAllCacheSynchronize();
-  // Forgets everything in memory (another user may sign in next); files stay.
+  // Forgets everything in memory (another user may sign in next); files stay, and
+  // unwritten copies are written first.
   void clearMemory();
 
   // The file name of an id's cache file, and the id of a file name ("007.dat" -> 7);
@@ -161,7 +169,7 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   std::map<std::string, std::shared_ptr<ZEDataStatus>> dataStatusDict_;
   std::atomic<bool> isInitialized_{false};
   CategoryName dataCategory_;
-  base::DictionaryRef dataDict_ = std::make_shared<base::Dictionary>();
+  base::DictionaryRef dataDict_ = base::Dictionary::create();
 };
 
 using ZEBaseDataRef = std::shared_ptr<ZEBaseData>;

@@ -29,11 +29,11 @@ bool ZEDataRequest::setApiHostProvider(ApiHostProvider provider) {
 }
 
 ZEDataRequest::ZEDataRequest()
-    : requestParams_(std::make_shared<base::Dictionary>()),
-      dataParams_(std::make_shared<base::Dictionary>()),
-      imageParams_(std::make_shared<base::Dictionary>()),
-      headerParams_(std::make_shared<base::Dictionary>()),
-      thirdRequestParams_(std::make_shared<base::Dictionary>()) {}
+    : requestParams_(base::Dictionary::create()),
+      dataParams_(base::Dictionary::create()),
+      imageParams_(base::Dictionary::create()),
+      headerParams_(base::Dictionary::create()),
+      thirdRequestParams_(base::Dictionary::create()) {}
 
 std::shared_ptr<ZEDataRequest> ZEDataRequest::dataRequest() { return std::make_shared<ZEDataRequest>(); }
 

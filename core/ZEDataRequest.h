@@ -71,7 +71,7 @@ class ZEDataRequest : public base::Object {
 
  private:
   static base::DictionaryRef orEmpty(base::DictionaryRef d) {
-    return d ? std::move(d) : std::make_shared<base::Dictionary>();
+    return d ? std::move(d) : base::Dictionary::create();
   }
 
   std::string requestUrl_;

@@ -124,6 +124,7 @@ void ZEEngine::finishDataThread() {
 base::Thread& ZEEngine::engineDataThread() { return *threadOnFirstUse(engineDataThread_, "engine.data"); }
 void ZEEngine::postToDataThread(std::function<void()> work) { engineDataThread().post(std::move(work)); }
 void ZEEngine::waitForDataThread() {
+  if (base::RunLoop::isMainThread()) ZEBaseData::flushCacheWrites();
   if (!engineDataThread().isRunning()) return;
   std::promise<void> done;
   postToDataThread([&done] { done.set_value(); });

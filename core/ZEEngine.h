@@ -122,8 +122,8 @@ class ZEEngine {
   void postToNetworkThread(std::function<void()> work);
   // Returns once the network thread has done everything posted to it before the call.
   void waitForNetworkThread();
-  // Returns once the data thread has done everything posted to it before the call
-  // (a process about to end waits here for its cache writes).
+  // Returns once the data thread has done everything posted to it before the call, marked
+  // cache writes first when called on the main thread (a process about to end waits here).
   void waitForDataThread();
 
   void didReceiveMemoryWarning();

@@ -12,18 +12,18 @@ const base::Value kNoValue;
 
 // Typed readings of one value, as the text of getStringForKey would read; numbers
 // convert directly (truncated and clamped) so no text is made for them.
-std::string textOf(const base::Value& v) {
+base::Text textOf(const base::Value& v) {
   switch (v.type()) {
     case base::Value::Type::String:
       return v.stringValue();
     case base::Value::Type::Bool:
-      return v.boolValue() ? "1" : "0";
+      return base::StringView(v.boolValue() ? "1" : "0", 1);
     case base::Value::Type::Int:
-      return std::to_string(v.intValue());
+      return base::Text::ofInteger(v.intValue());
     case base::Value::Type::Double:
-      return base::numberText(v.doubleValue());
+      return base::Text::ofDouble(v.doubleValue());
     default:
-      return std::string();
+      return base::Text();
   }
 }
 
@@ -63,9 +63,9 @@ bool boolOf(const base::Value& v) {
 
 }  // namespace
 
-ZEJson ZEJson::jsonWithArray() { return ZEJson(base::Value(std::make_shared<base::Array>())); }
+ZEJson ZEJson::jsonWithArray() { return ZEJson(base::Value(base::Array::create())); }
 
-ZEJson ZEJson::jsonWithDictonary() { return ZEJson(base::Value(std::make_shared<base::Dictionary>())); }
+ZEJson ZEJson::jsonWithDictonary() { return ZEJson(base::Value(base::Dictionary::create())); }
 
 ZEJson ZEJson::jsonWithObject(const base::Value& object) {
   return object.isContainer() ? ZEJson(object) : ZEJson();
@@ -104,14 +104,14 @@ ZEJson ZEJson::getJsonForIndex(std::int32_t index) const {
   return ZEJson(base::Value(base::Array::emptyPlaceholder()));
 }
 
-std::string ZEJson::getStringForKey(std::string_view key) const { return textOf(valueForKey(key)); }
+base::Text ZEJson::getStringForKey(std::string_view key) const& { return textOf(valueForKey(key)); }
 base::Value ZEJson::getObjectForKey(std::string_view key) const { return valueForKey(key); }
 std::int32_t ZEJson::getIntForKey(std::string_view key) const { return int32Of(valueForKey(key)); }
 std::int64_t ZEJson::getLongLongForKey(std::string_view key) const { return int64Of(valueForKey(key)); }
 double ZEJson::getDoubleForKey(std::string_view key) const { return doubleOf(valueForKey(key)); }
 bool ZEJson::getBoolForKey(std::string_view key) const { return boolOf(valueForKey(key)); }
 
-std::string ZEJson::getStringForIndex(std::int32_t index) const { return textOf(valueAtIndex(index)); }
+base::Text ZEJson::getStringForIndex(std::int32_t index) const& { return textOf(valueAtIndex(index)); }
 std::int32_t ZEJson::getIntForIndex(std::int32_t index) const { return int32Of(valueAtIndex(index)); }
 std::int64_t ZEJson::getLongLongForIndex(std::int32_t index) const { return int64Of(valueAtIndex(index)); }
 bool ZEJson::getBoolForIndex(std::int32_t index) const { return boolOf(valueAtIndex(index)); }

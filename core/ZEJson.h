@@ -32,13 +32,18 @@ class ZEJson {
   // Readers.
   ZEJson getJsonForKey(std::string_view key) const;
   ZEJson getJsonForIndex(std::int32_t index) const;
-  std::string getStringForKey(std::string_view key) const;
+  // Text readers hand back a view of the answer's own text (or of a number's
+  // decimal form), valid while this wrapper's content is alive and unchanged;
+  // assign it to a std::string to keep it. On a temporary wrapper they copy.
+  base::Text getStringForKey(std::string_view key) const&;
+  std::string getStringForKey(std::string_view key) const&& { return std::string(getStringForKey(key)); }
   base::Value getObjectForKey(std::string_view key) const;
   std::int32_t getIntForKey(std::string_view key) const;
   std::int64_t getLongLongForKey(std::string_view key) const;
   double getDoubleForKey(std::string_view key) const;
   bool getBoolForKey(std::string_view key) const;
-  std::string getStringForIndex(std::int32_t index) const;
+  base::Text getStringForIndex(std::int32_t index) const&;
+  std::string getStringForIndex(std::int32_t index) const&& { return std::string(getStringForIndex(index)); }
   std::int32_t getIntForIndex(std::int32_t index) const;
   std::int64_t getLongLongForIndex(std::int32_t index) const;
   bool getBoolForIndex(std::int32_t index) const;

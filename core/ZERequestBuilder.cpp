@@ -51,7 +51,7 @@ std::string ZERequestBuilder::escapeForUrl(const std::string& text) {
 
 ZERequestBuilder::SignedArgs ZERequestBuilder::signaturedArgs(const ZEDataRequest& request) {
   SignedArgs out;
-  out.args = std::make_shared<base::Dictionary>(*request.requestParams());
+  out.args = base::Dictionary::create(*request.requestParams());
   out.args->setMutable(true);
   bool chat = request.task() && request.task()->dataCategory().text() == kChatLongPollCategory;
   if (chat || out.args->contains("third")) return out;

@@ -80,7 +80,7 @@ bool ZETask::setCategoryResolver(CategoryResolver resolver) {
 }
 bool ZETask::setSenderFilter(SenderFilter filter) { return setHook(&Hooks::senderFilter, std::move(filter)); }
 
-ZETask::ZETask() : argDict_(std::make_shared<base::Dictionary>()), senders_(std::make_shared<SenderSet>()) {}
+ZETask::ZETask() : argDict_(base::Dictionary::create()), senders_(std::make_shared<SenderSet>()) {}
 
 ZETask::TaskRef ZETask::task() { return std::make_shared<ZETask>(); }
 
@@ -115,7 +115,7 @@ bool ZETask::addToUploadQueue(UploadQueueCompletion done) {
 
 base::DictionaryRef ZETask::serialize() const {
   if (!dataCategory_) return nullptr;
-  auto out = std::make_shared<base::Dictionary>();
+  auto out = base::Dictionary::create();
   out->set("dataCategory", dataCategory_.text());
   out->set("dataRequestType", std::to_string(dataRequestType_));
   out->set("dataID", std::to_string(dataID_));
@@ -162,7 +162,7 @@ std::string ZETask::description() const {
 }
 
 void ZETask::setArgDict(base::DictionaryRef args) {
-  argDict_ = args ? std::move(args) : std::make_shared<base::Dictionary>();
+  argDict_ = args ? std::move(args) : base::Dictionary::create();
 }
 
 void ZETask::setSenders(SenderSetRef senders) {

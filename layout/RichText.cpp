@@ -78,7 +78,7 @@ void RichText::setJson(const Value& json) {
 }
 
 base::ArrayRef RichText::generateInfos(const Value& json) {
-  auto infos = std::make_shared<base::Array>();
+  auto infos = base::Array::create();
   if (!json.isArray() || !json.arrayValue()) return infos;
   // Segments are read leniently: numbers may come as text and text as numbers.
   ZEJson segments = ZEJson::jsonWithObject(json);
@@ -160,7 +160,7 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
 }
 
 base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
-  auto infos = std::make_shared<base::Array>();
+  auto infos = base::Array::create();
   if (text.empty()) return infos;
   if (!face) {
     infos->push(textInstruction(std::string(text)));
@@ -281,7 +281,7 @@ std::string RichText::richString() const {
 }
 
 base::ArrayRef RichText::jsonDesciption() const {
-  auto out = std::make_shared<base::Array>();
+  auto out = base::Array::create();
   for (const Value& v : *infos_) {
     const Dictionary& ins = readObject(v);
     std::int64_t type = readInt64(ins.get("type"));
@@ -327,7 +327,7 @@ base::ArrayRef RichText::layoutFrom(const gfx::Rect& rect, gfx::Point& start, gf
   top_style_->setShadowOffset(layout.shadowOffset);
   top_style_->setHighLightedColor(layout.highLightedColor);
   top_style_->setLineSpacing(layout.lineSpacing);
-  auto array = std::make_shared<base::Array>();
+  auto array = base::Array::create();
   test(rect.x(), start, rect.width(), layout.maxLineWidth, layout.maxLines, 0, printFrame, lines, array);
   top_style_.reset();
   return array;

@@ -51,7 +51,7 @@ class RichText {
     int lineBreakMode = 0;  // accepted and ignored
   };
 
-  RichText() : infos_(std::make_shared<base::Array>()) {}
+  RichText() : infos_(base::Array::create()) {}
   // Segment array; face recognition on.
   explicit RichText(const base::Value& json);
   RichText(std::string text, bool face);

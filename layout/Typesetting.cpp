@@ -513,7 +513,7 @@ struct Typesetting::Run {
   void groupStart(const Dictionary& ins) {
     std::int64_t number = ++group_id_source;
     group_index = number;
-    auto members = std::make_shared<Array>();
+    auto members = Array::create();
     const Value& info = ins.get("info");
     groupInfos->push(info ? info : Value::null());
     groupMembers->push(members);
@@ -761,8 +761,8 @@ struct Typesetting::Run {
     maxLine = t.maxLine_;
     line_height = std::trunc(textHeight());
     line_spacing = std::trunc(style().lineSpacing());
-    groupMembers = std::make_shared<Array>();
-    groupInfos = std::make_shared<Array>();
+    groupMembers = Array::create();
+    groupInfos = Array::create();
     groupEle = Dictionary::make(
         {{"element_type", "UNGroup"}, {"element_info", groupMembers}, {"group_info", groupInfos}});
     if (t.width_ - (t.point_.x - t.left_) < line_height || t.printWidth_ < line_height) {
@@ -801,7 +801,7 @@ void Typesetting::popStyle() {
 
 void Typesetting::typesetting() {
   if (!top_style_) pushStyle(rich_style::make());
-  if (!infos_) infos_ = std::make_shared<Array>();
+  if (!infos_) infos_ = Array::create();
   run_ = std::make_unique<Run>(*this);
   Run& r = *run_;
   if (r.initVariables()) {

@@ -277,10 +277,10 @@ void Uniview::doubleTouchDelegate(ui::View& sender) {
 
 void Uniview::draw(gfx::Canvas& canvas, const gfx::Rect& rect) {
   ui::View::draw(canvas, rect);
-  drawList(canvas, drawList_, {0, 0});
+  drawList(canvas, {drawList_.data(), drawList_.size()}, {0, 0});
 }
 
-void Uniview::drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, gfx::Point offset) {
+void Uniview::drawList(gfx::Canvas& canvas, base::ElementRange<base::Value> list, gfx::Point offset) {
   for (const auto& element : list) {
     const base::Dictionary* e = dict(element);
     if (!e) continue;
@@ -412,7 +412,7 @@ namespace {
 
 // The element under a point in a list at an offset: the highest z-index wins,
 // the earlier one on equal z-indexes.
-const base::Value* hitIn(const std::vector<base::Value>& list, gfx::Point point, gfx::Point offset) {
+const base::Value* hitIn(base::ElementRange<base::Value> list, gfx::Point point, gfx::Point offset) {
   gfx::Point p{point.x - offset.x, point.y - offset.y};
   const base::Value* best = nullptr;
   std::int64_t bestZ = 0;
@@ -440,13 +440,13 @@ const base::Value* hitIn(const std::vector<base::Value>& list, gfx::Point point,
 }  // namespace
 
 base::DictionaryRef Uniview::hitTestElements(gfx::Point point) const {
-  const base::Value* hit = hitIn(drawList_, point, {0, 0});
+  const base::Value* hit = hitIn({drawList_.data(), drawList_.size()}, point, {0, 0});
   return hit ? hit->dictionaryValue() : nullptr;
 }
 
 bool Uniview::locate(const base::Dictionary& element, Location& out) const {
-  std::function<bool(const std::vector<base::Value>&, const base::Array*, gfx::Point, const base::Value&)>
-      search = [&](const std::vector<base::Value>& list, const base::Array* holder, gfx::Point offset,
+  std::function<bool(base::ElementRange<base::Value>, const base::Array*, gfx::Point, const base::Value&)>
+      search = [&](base::ElementRange<base::Value> list, const base::Array* holder, gfx::Point offset,
                    const base::Value& subId) {
         for (const auto& v : list) {
           const base::Dictionary* e = dict(v);
@@ -465,7 +465,7 @@ bool Uniview::locate(const base::Dictionary& element, Location& out) const {
         }
         return false;
       };
-  return search(drawList_, elements_.get(), {0, 0}, base::Value());
+  return search({drawList_.data(), drawList_.size()}, elements_.get(), {0, 0}, base::Value());
 }
 
 // Whether a point still counts as inside what the finger pressed: its frame or,
@@ -641,8 +641,10 @@ namespace {
 
 // The draw list, or the elements of the "UNSub" whose id equals `id` with the
 // offsets of the sub-lists on the way to it.
-const std::vector<base::Value>* findSubList(const std::vector<base::Value>& list, const base::Value& id,
-                                            gfx::Point offset, gfx::Point& outOffset) {
+using Elements = base::ElementRange<base::Value>;
+
+std::optional<Elements> findSubList(Elements list, const base::Value& id, gfx::Point offset,
+                                    gfx::Point& outOffset) {
   for (const auto& element : list) {
     const base::Dictionary* e = dict(element);
     if (!e || !isType(*e, "UNSub")) continue;
@@ -651,14 +653,14 @@ const std::vector<base::Value>* findSubList(const std::vector<base::Value>& list
     gfx::Point o = add(offset, UniviewValue::point(*e, "offset"));
     if (e->get("element_info") == id) {
       outOffset = o;
-      return &sub.arrayValue()->items();
+      return sub.arrayValue()->items();
     }
-    if (auto* found = findSubList(sub.arrayValue()->items(), id, o, outOffset)) return found;
+    if (auto found = findSubList(sub.arrayValue()->items(), id, o, outOffset)) return found;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-void joinTexts(const std::vector<base::Value>& list, std::string& out) {
+void joinTexts(Elements list, std::string& out) {
   for (const auto& element : list) {
     const base::Dictionary* e = dict(element);
     if (!e) continue;
@@ -671,7 +673,7 @@ void joinTexts(const std::vector<base::Value>& list, std::string& out) {
 }
 
 // The box of the frames, a nested list counting as its own box moved by its offset.
-std::optional<gfx::Rect> boxOf(const std::vector<base::Value>& list) {
+std::optional<gfx::Rect> boxOf(Elements list) {
   std::optional<gfx::Rect> box;
   auto unite = [&](const gfx::Rect& r) {
     if (!box) {
@@ -699,9 +701,9 @@ std::optional<gfx::Rect> boxOf(const std::vector<base::Value>& list) {
 }  // namespace
 
 std::optional<std::string> Uniview::getRichString(const base::Value& subGroupId) const {
-  const std::vector<base::Value>* list = &drawList_;
+  std::optional<Elements> list = Elements(drawList_.data(), drawList_.size());
   gfx::Point offset;
-  if (!subGroupId.isAbsent()) list = findSubList(drawList_, subGroupId, {0, 0}, offset);
+  if (!subGroupId.isAbsent()) list = findSubList(*list, subGroupId, {0, 0}, offset);
   if (!list) return std::nullopt;
   std::string out;
   joinTexts(*list, out);
@@ -709,9 +711,9 @@ std::optional<std::string> Uniview::getRichString(const base::Value& subGroupId)
 }
 
 gfx::Rect Uniview::getRichTextRect(const base::Value& subGroupId) const {
-  const std::vector<base::Value>* list = &drawList_;
+  std::optional<Elements> list = Elements(drawList_.data(), drawList_.size());
   gfx::Point offset;
-  if (!subGroupId.isAbsent()) list = findSubList(drawList_, subGroupId, {0, 0}, offset);
+  if (!subGroupId.isAbsent()) list = findSubList(*list, subGroupId, {0, 0}, offset);
   if (!list) return {};
   auto box = boxOf(*list);
   return box ? moved(*box, offset) : gfx::Rect();

@@ -129,7 +129,7 @@ class Uniview : public ui::View {
   static void internalRelease(const ui::ViewRef& view);
   static void rememberTagged(std::int64_t tag, const ui::ViewRef& view);
 
-  void drawList(gfx::Canvas& canvas, const std::vector<base::Value>& list, gfx::Point offset);
+  void drawList(gfx::Canvas& canvas, base::ElementRange<base::Value> list, gfx::Point offset);
   void drawText(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset);
   void drawImage(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset);
   void drawEllipsis(gfx::Canvas& canvas, const base::Dictionary& e, gfx::Point offset);

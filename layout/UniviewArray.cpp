@@ -34,7 +34,7 @@ base::ArrayRef mutableArrayAt(base::Dictionary& group, const char* key) {
   const base::Value& v = group.get(key);
   base::ArrayRef a = v.isArray() ? v.arrayValue() : nullptr;
   if (!a || !a->isMutable()) {
-    a = std::make_shared<base::Array>(a ? a->items() : std::vector<base::Value>{});
+    a = base::Array::create(a ? a->items() : std::vector<base::Value>{});
     group.set(key, a);
   }
   return a;
@@ -44,7 +44,7 @@ base::ArrayRef mutableArrayAt(base::Dictionary& group, const char* key) {
 
 base::Array& combineRichTextElementGroupInfo(base::Array& list, const base::ArrayRef& otherIn) {
   if (!otherIn) return list;
-  base::ArrayRef other = otherIn->isMutable() ? otherIn : std::make_shared<base::Array>(otherIn->items());
+  base::ArrayRef other = otherIn->isMutable() ? otherIn : base::Array::create(otherIn->items());
 
   base::DictionaryRef groupA, groupB;
   if (!list.empty() && isGroupElement(list.at(list.count() - 1))) {
@@ -57,7 +57,7 @@ base::Array& combineRichTextElementGroupInfo(base::Array& list, const base::Arra
   }
   if (groupA && groupB) {
     // A shared group table may be immutable; merge into a copy then.
-    if (!groupB->isMutable()) groupB = std::make_shared<base::Dictionary>(*groupB), groupB->setMutable(true);
+    if (!groupB->isMutable()) groupB = base::Dictionary::create(*groupB), groupB->setMutable(true);
     base::ArrayRef membersB = mutableArrayAt(*groupB, "element_info");
     base::ArrayRef infosB = mutableArrayAt(*groupB, "group_info");
     std::size_t m = membersB->count();

@@ -118,7 +118,7 @@ class Reader {
       case 0xB:
       case 0xC: {  // arrays; sets read as arrays
         if (!length(pos, n) || !fits(pos, n, refSize_)) return Value();
-        auto array = std::make_shared<Array>();
+        auto array = Array::create();
         array->reserve(n);
         open_[index] = true;
         for (std::uint64_t i = 0; i < n; ++i) {
@@ -131,7 +131,7 @@ class Reader {
       }
       case 0xD: {
         if (!length(pos, n) || n > table_ || !fits(pos, 2 * n, refSize_)) return Value();
-        auto dict = std::make_shared<Dictionary>();
+        auto dict = Dictionary::create();
         open_[index] = true;
         for (std::uint64_t i = 0; i < n; ++i) {
           std::string key;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/ValueBlock.h"
+
 namespace base {
 namespace {
 
@@ -16,9 +18,10 @@ namespace dom = simdjson::dom;
 using simdjson::error_code;
 
 // Containers are built from simdjson's DOM: its parser picks the fastest kernel
-// of the machine at run time and validates the whole text. The DOM refuses
-// integers beyond 64 bits; only then is the text read again member by member
-// (slower), turning such integers into doubles.
+// of the machine at run time and validates the whole text. The document is then
+// laid out in one block (ValueBlock), read in place. The DOM refuses integers
+// beyond 64 bits; only then is the text read again member by member (slower),
+// turning such integers into doubles.
 struct Reader {
   dom::parser parser;
   int code = 0;  // our own error code when the failure is not simdjson's
@@ -37,7 +40,7 @@ struct Reader {
   }
 
   bool tooDeep = false;
-  Value build(dom::element e, std::size_t depth);
+  Value build(const dom::document& doc, dom::element root, std::size_t textSize);
 
   error_code value(od::value v, Value& out, std::size_t depth);
   error_code array(od::array a, Value& out, std::size_t depth);
@@ -46,41 +49,188 @@ struct Reader {
   error_code document(od::document& doc, std::string_view text, Value& out);
 };
 
-Value Reader::build(dom::element e, std::size_t depth) {
-  switch (e.type()) {
-    case dom::element_type::ARRAY: {
-      if (++depth > Json::kMaxDepth) {
-        tooDeep = true;
-        return Value();
-      }
-      dom::array a(e);
-      std::vector<Value> items;
-      items.reserve(a.size());
-      for (dom::element child : a) items.push_back(build(child, depth));
-      return Value(std::make_shared<Array>(std::move(items)));
+// Fills a document block from the tape of simdjson's DOM (the layout its
+// documentation describes: one 64-bit word per value, the type in the top byte;
+// containers carry their count and the index after their end; numbers take a
+// second word; strings point into the string buffer, length first).
+class TapeFiller {
+ public:
+  TapeFiller(const dom::document& doc, std::size_t textSize)
+      : tape_(doc.tape.get()), strings_(doc.string_buf.get()), builder_(textSize * 2 + textSize / 2 + 256) {}
+
+  bool tooDeep = false;
+
+  // The root container starts at tape word 1.
+  Value root() {
+    Value slot;
+    const std::uint64_t word = tape_[1];
+    const bool isArray = (word >> 56) == '[';
+    void* node = nullptr;
+    if (isArray)
+      node = array(1, 1);
+    else
+      node = object(1, 1);
+    if (tooDeep || !node) return Value();
+    return isArray ? builder_.finish(static_cast<Array*>(node))
+                   : builder_.finish(static_cast<Dictionary*>(node));
+  }
+
+ private:
+  static constexpr std::uint64_t kPayload = (std::uint64_t(1) << 56) - 1;
+
+  std::size_t countOf(std::size_t i) const {
+    const std::uint64_t word = tape_[i];
+    std::size_t n = (word >> 32) & 0xFFFFFF;
+    if (n < 0xFFFFFF) return n;
+    // The count saturates; count the long way, stepping over each child.
+    const bool isObject = (word >> 56) == '{';
+    const std::size_t end = static_cast<std::uint32_t>(word) - 1;
+    n = 0;
+    for (std::size_t j = i + 1; j < end; ++n) {
+      if (isObject) ++j;  // the key
+      j = after(j);
     }
-    case dom::element_type::OBJECT: {
-      if (++depth > Json::kMaxDepth) {
-        tooDeep = true;
-        return Value();
+    return n;
+  }
+
+  // The index after the value at i.
+  std::size_t after(std::size_t i) const {
+    switch (tape_[i] >> 56) {
+      case '[':
+      case '{':
+        return static_cast<std::uint32_t>(tape_[i]);
+      case 'l':
+      case 'u':
+      case 'd':
+        return i + 2;
+      default:
+        return i + 1;
+    }
+  }
+
+  std::string_view text(std::uint64_t word) const {
+    const std::uint8_t* p = strings_ + (word & kPayload);
+    std::uint32_t n;
+    std::memcpy(&n, p, 4);
+    return std::string_view(reinterpret_cast<const char*>(p + 4), n);
+  }
+
+  Array* array(std::size_t i, std::size_t depth) {
+    if (depth > Json::kMaxDepth) {
+      tooDeep = true;
+      return nullptr;
+    }
+    const std::size_t count = countOf(i);
+    Array* out = builder_.array(count);
+    Value* slot = ValueBlockBuilder::slots(out);
+    bool plain = true;
+    std::size_t j = i + 1;
+    for (std::size_t k = 0; k < count; ++k) {
+      j = fill(slot + k, j, depth, plain);
+      if (tooDeep) return nullptr;
+    }
+    if (plain) ValueBlockBuilder::markPlain(out);
+    return out;
+  }
+
+  Dictionary* object(std::size_t i, std::size_t depth) {
+    if (depth > Json::kMaxDepth) {
+      tooDeep = true;
+      return nullptr;
+    }
+    const std::size_t count = countOf(i);
+    Dictionary* out = builder_.dictionary(count);
+    Dictionary::Entry* entry = ValueBlockBuilder::entries(out);
+    bool plain = true;
+    // A repeated key shows first as a repeated signature; only then is the key
+    // compared with the ones before it.
+    std::uint64_t seen[4] = {0, 0, 0, 0};
+    bool repeats = false;
+    std::size_t j = i + 1;
+    Dictionary::Entry* const first = entry;
+    for (std::size_t k = 0; k < count; ++k, ++entry) {
+      const unsigned sig = builder_.putKey(entry, text(tape_[j]));
+      const std::uint64_t bit = std::uint64_t(1) << (sig & 63);
+      if ((seen[sig >> 6] & bit) && !repeats) repeats = ValueBlockBuilder::repeatsEarlier(first, entry);
+      seen[sig >> 6] |= bit;
+      j = fill(&entry->second, j + 1, depth, plain);
+      if (tooDeep) return nullptr;
+    }
+    builder_.finishDictionary(out, repeats);
+    if (plain) ValueBlockBuilder::markPlain(out);
+    return out;
+  }
+
+  // Fills the slot from the value at i; the index after it.
+  std::size_t fill(Value* slot, std::size_t i, std::size_t depth, bool& plain) {
+    const std::uint64_t word = tape_[i];
+    switch (word >> 56) {
+      case '"':
+        builder_.putString(slot, text(word));
+        return i + 1;
+      case 'l': {
+        std::int64_t v;
+        std::memcpy(&v, &tape_[i + 1], 8);
+        ValueBlockBuilder::putInt(slot, v);
+        return i + 2;
       }
-      dom::object o(e);
-      std::vector<Dictionary::Entry> entries;
-      entries.reserve(o.size());
-      for (dom::key_value_pair field : o)
-        entries.emplace_back(std::string(field.key), build(field.value, depth));
-      return Value(std::make_shared<Dictionary>(std::move(entries)));
+      case 'u':
+        ValueBlockBuilder::putDouble(slot, static_cast<double>(tape_[i + 1]));
+        return i + 2;
+      case 'd': {
+        double d;
+        std::memcpy(&d, &tape_[i + 1], 8);
+        ValueBlockBuilder::putDouble(slot, d);
+        return i + 2;
+      }
+      case 't':
+        ValueBlockBuilder::putBool(slot, true);
+        return i + 1;
+      case 'f':
+        ValueBlockBuilder::putBool(slot, false);
+        return i + 1;
+      case '[': {
+        plain = false;
+        Array* a = array(i, depth + 1);
+        if (a) ValueBlockBuilder::putArray(slot, a);
+        return static_cast<std::uint32_t>(word);
+      }
+      case '{': {
+        plain = false;
+        Dictionary* d = object(i, depth + 1);
+        if (d) ValueBlockBuilder::putDictionary(slot, d);
+        return static_cast<std::uint32_t>(word);
+      }
+      default:
+        ValueBlockBuilder::putNull(slot);
+        return i + 1;
+    }
+  }
+
+  const std::uint64_t* tape_;
+  const std::uint8_t* strings_;
+  ValueBlockBuilder builder_;
+};
+
+Value Reader::build(const dom::document& doc, dom::element root, std::size_t textSize) {
+  switch (root.type()) {
+    case dom::element_type::ARRAY:
+    case dom::element_type::OBJECT: {
+      TapeFiller filler(doc, textSize);
+      Value out = filler.root();
+      tooDeep = filler.tooDeep;
+      return out;
     }
     case dom::element_type::INT64:
-      return Value(static_cast<long long>(std::int64_t(e)));
+      return Value(static_cast<long long>(std::int64_t(root)));
     case dom::element_type::UINT64:
-      return Value(static_cast<double>(std::uint64_t(e)));
+      return Value(static_cast<double>(std::uint64_t(root)));
     case dom::element_type::DOUBLE:
-      return Value(double(e));
+      return Value(double(root));
     case dom::element_type::STRING:
-      return Value(std::string(std::string_view(e)));
+      return Value(std::string_view(root));
     case dom::element_type::BOOL:
-      return Value(bool(e));
+      return Value(bool(root));
     case dom::element_type::NULL_VALUE:
       return Value::null();
   }
@@ -194,7 +344,7 @@ error_code Reader::array(od::array a, Value& out, std::size_t depth) {
     SIMDJSON_TRY(value(v, item, depth));
     items.push_back(std::move(item));
   }
-  out = Value(std::make_shared<Array>(std::move(items)));
+  out = Value(Array::create(std::move(items)));
   return simdjson::SUCCESS;
 }
 
@@ -210,7 +360,7 @@ error_code Reader::object(od::object o, Value& out, std::size_t depth) {
     SIMDJSON_TRY(value(f.value(), item, depth));
     entries.emplace_back(std::string(key), std::move(item));
   }
-  out = Value(std::make_shared<Dictionary>(std::move(entries)));
+  out = Value(Dictionary::create(std::move(entries)));
   return simdjson::SUCCESS;
 }
 
@@ -275,7 +425,7 @@ Result<Value> Json::parse(std::string_view text) {
   dom::element root;
   error_code ec = parser.parse(text.data(), text.size(), true).get(root);
   if (!ec) {
-    Value out = r.build(root, 0);
+    Value out = r.build(parser.doc, root, text.size());
     if (!r.tooDeep) return out;
     ec = simdjson::DEPTH_ERROR;
   }
@@ -391,7 +541,7 @@ class Writer {
     return true;
   }
 
-  bool writeString(const std::string& s) {
+  bool writeString(std::string_view s) {
     if (!simdjson::validate_utf8(s.data(), s.size()))
       return fail(Json::kInvalidUtf8, "string is not valid UTF-8");
     static constexpr char kHex[] = "0123456789abcdef";

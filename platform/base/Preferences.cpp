@@ -92,7 +92,7 @@ void Preferences::ensureLoadedLocked() const {
   if (values_ && dirty_) writeLocked();  // changes made for the previous data folder stay there
   loadedGeneration_ = generation;
   loadedFrom_ = fileFor(name_, isStandard_);
-  values_ = std::make_shared<Dictionary>();
+  values_ = Dictionary::create();
   dirty_ = false;
   if (auto stored = PropertyList::readDictionary(loadedFrom_)) {
     for (const auto& [key, value] : *stored) {

@@ -72,7 +72,7 @@ Value fromNode(plist_t node, int depth) {
       return Value(p ? Bytes(b, b + len) : Bytes());
     }
     case PLIST_ARRAY: {
-      auto arr = std::make_shared<Array>();
+      auto arr = Array::create();
       std::uint32_t n = plist_array_get_size(node);
       arr->reserve(n);
       for (std::uint32_t i = 0; i < n; ++i) {
@@ -83,7 +83,7 @@ Value fromNode(plist_t node, int depth) {
       return Value(arr);
     }
     case PLIST_DICT: {
-      auto dict = std::make_shared<Dictionary>();
+      auto dict = Dictionary::create();
       plist_dict_iter it = nullptr;
       plist_dict_new_iter(node, &it);
       if (!it) return Value(dict);

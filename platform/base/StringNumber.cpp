@@ -126,14 +126,22 @@ bool toBool(std::string_view text) {
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-std::string numberText(double value) {
+std::size_t numberTextInto(double value, char* out) {
+  char* end = nullptr;
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e17) {
-    return std::to_string(static_cast<std::int64_t>(value));
+    end = std::to_chars(out, out + 31, static_cast<std::int64_t>(value)).ptr;
+  } else {
+    auto [ptr, ec] = std::to_chars(out, out + 31, value);
+    end = ec == std::errc() ? ptr : (*out = '0', out + 1);
   }
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
+  *end = '\0';
+  return static_cast<std::size_t>(end - out);
+}
+
+std::string numberText(double value) {
+  char buf[32];
+  std::size_t n = numberTextInto(value, buf);
+  return std::string(buf, n);
 }
 
 }  // namespace base

@@ -27,5 +27,7 @@ bool toBool(std::string_view text);
 // Decimal text of a double: integral values without a fraction ("3", not "3.0"),
 // others in the shortest form that reads back to the same double.
 std::string numberText(double value);
+// The same into a buffer of at least 32 bytes, NUL-terminated; its length.
+std::size_t numberTextInto(double value, char* out);
 
 }  // namespace base

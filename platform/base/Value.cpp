@@ -1,24 +1,246 @@
 #include "platform/base/Value.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/base/StringNumber.h"
+#include "platform/base/ValueBlock.h"
 
 namespace base {
+
+// ---- Document blocks ----
+
+ValueBlock* ValueBlock::create(std::size_t sizeHint) {
+  const std::size_t header = (sizeof(Chunk) + sizeof(ValueBlock) + 7) & ~std::size_t(7);
+  const std::size_t bytes = std::max<std::size_t>(sizeHint, 1024) + header;
+  void* raw = std::malloc(bytes);
+  if (!raw) throw std::bad_alloc();
+  auto* chunk = static_cast<Chunk*>(raw);
+  chunk->next = nullptr;
+  auto* block = new (static_cast<char*>(raw) + sizeof(Chunk)) ValueBlock();
+  block->chunks_ = chunk;
+  block->next_ = static_cast<char*>(raw) + header;
+  block->end_ = static_cast<char*>(raw) + bytes;
+  return block;
+}
+
+void ValueBlock::destroy(ValueBlock* block) noexcept {
+  Chunk* c = block->chunks_;
+  block->~ValueBlock();
+  while (c) {
+    Chunk* next = c->next;
+    std::free(c);
+    c = next;
+  }
+}
+
+void ValueBlock::grow(std::size_t bytes) {
+  // The filled chunks stay as they are; what follows goes to a new one.
+  const std::size_t header = (sizeof(Chunk) + 7) & ~std::size_t(7);
+  const std::size_t size = std::max<std::size_t>(bytes, 64 * 1024) + header;
+  void* raw = std::malloc(size);
+  if (!raw) throw std::bad_alloc();
+  auto* chunk = static_cast<Chunk*>(raw);
+  // The first chunk holds the block itself and stays first in the list.
+  chunk->next = chunks_->next;
+  chunks_->next = chunk;
+  next_ = static_cast<char*>(raw) + header;
+  end_ = static_cast<char*>(raw) + size;
+}
+
+void Container::retainBlock(ValueBlock* block) noexcept {
+  block->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Container::releaseBlock(ValueBlock* block) noexcept {
+  if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ValueBlock::destroy(block);
+}
+
+Array* ValueBlockBuilder::array(std::size_t count) {
+  if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("array too large");
+  auto* a = new (block_->allocate(sizeof(Array) + count * sizeof(Value))) Array(true);
+  a->block_ = block_;
+  a->ownStorage_ = false;
+  a->items_ = reinterpret_cast<Value*>(a + 1);
+  a->count_ = static_cast<std::uint32_t>(count);
+  a->capacity_ = static_cast<std::uint32_t>(count);
+  return a;
+}
+
+Dictionary* ValueBlockBuilder::dictionary(std::size_t count) {
+  if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("dictionary too large");
+  auto* d = new (block_->allocate(sizeof(Dictionary) + count * sizeof(Dictionary::Entry))) Dictionary(true);
+  d->block_ = block_;
+  d->ownStorage_ = false;
+  d->entries_ = reinterpret_cast<Dictionary::Entry*>(d + 1);
+  d->count_ = static_cast<std::uint32_t>(count);
+  d->capacity_ = static_cast<std::uint32_t>(count);
+  return d;
+}
+
+void ValueBlockBuilder::finishDictionary(Dictionary* d, bool mayRepeat) {
+  if (mayRepeat) d->removeDuplicates();
+  if (d->count_ <= Dictionary::kIndexThreshold) return;
+  // The index lives in the block too, so an unfinished document owns nothing else.
+  std::size_t capacity = Dictionary::indexCapacity(d->count_);
+  auto* slots = static_cast<std::uint32_t*>(block_->allocate(capacity * sizeof(std::uint32_t)));
+  std::memset(slots, 0, capacity * sizeof(std::uint32_t));
+  d->fillIndex(slots, capacity, false);
+}
+
+Value ValueBlockBuilder::finish(Array* root) noexcept {
+  block_ = nullptr;
+  return Value(ArrayRef::adopt(root));
+}
+
+Value ValueBlockBuilder::finish(Dictionary* root) noexcept {
+  block_ = nullptr;
+  return Value(DictionaryRef::adopt(root));
+}
+
+// ---- Shared text and boxes ----
+
+namespace {
+
+// Counted heap text: the count sits in the eight bytes before the characters.
+struct SharedTextHeader {
+  std::atomic<std::uint32_t> refs;
+  std::uint32_t unused;
+};
+
+SharedTextHeader* headerOf(const char* text) {
+  return reinterpret_cast<SharedTextHeader*>(const_cast<char*>(text) - sizeof(SharedTextHeader));
+}
+
+const char* newSharedText(std::string_view text) {
+  void* raw = std::malloc(sizeof(SharedTextHeader) + text.size() + 1);
+  if (!raw) throw std::bad_alloc();
+  auto* h = new (raw) SharedTextHeader{{1}, 0};
+  char* chars = reinterpret_cast<char*>(h + 1);
+  std::memcpy(chars, text.data(), text.size());
+  chars[text.size()] = '\0';
+  return chars;
+}
+
+void retainSharedText(const char* text) { headerOf(text)->refs.fetch_add(1, std::memory_order_relaxed); }
+
+void releaseSharedText(const char* text) noexcept {
+  SharedTextHeader* h = headerOf(text);
+  if (h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    h->~SharedTextHeader();
+    std::free(h);
+  }
+}
+
+// Data and objects ride in a counted box, which keeps a value at 16 bytes.
+template <class T>
+struct Box {
+  std::atomic<std::uint32_t> refs{1};
+  T value;
+};
+using DataBox = Box<DataRef>;
+using ObjectBox = Box<ObjectRef>;
+
+template <class T>
+void releaseBox(const void* p) noexcept {
+  auto* box = static_cast<Box<T>*>(const_cast<void*>(p));
+  if (box->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box;
+}
+
+template <class T>
+void retainBox(const void* p) noexcept {
+  static_cast<Box<T>*>(const_cast<void*>(p))->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+// ---- Text ----
+
+Text Text::ofInteger(std::int64_t i) noexcept {
+  Text t;
+  char* end = std::to_chars(t.own_, t.own_ + sizeof t.own_ - 1, i).ptr;
+  *end = '\0';
+  t.StringView::operator=(StringView(t.own_, static_cast<std::size_t>(end - t.own_)));
+  return t;
+}
+
+Text Text::ofDouble(double d) noexcept {
+  Text t;
+  std::size_t n = numberTextInto(d, t.own_);
+  t.StringView::operator=(StringView(t.own_, n));
+  return t;
+}
+
+// ---- String ----
+
+String::String(std::string_view s) {
+  if (s.size() > (std::numeric_limits<std::uint64_t>::max() >> 8)) throw std::length_error("string too long");
+  const std::uint64_t size = static_cast<std::uint64_t>(s.size()) << 8;
+  if (s.size() <= kInlineCapacity) {
+    head_ = 5 | size;
+    if (!s.empty()) std::memcpy(inline_, s.data(), s.size());
+    return;
+  }
+  ptr_ = newSharedText(s);
+  head_ = 5 | kShared | size;
+}
+
+String::String(String&& other) noexcept : head_(other.head_) {
+  std::memcpy(inline_, other.inline_, sizeof inline_);
+  other.head_ = 5;
+  std::memset(other.inline_, 0, sizeof other.inline_);
+}
+
+String& String::operator=(const String& other) {
+  if (this != &other) {
+    String copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+String& String::operator=(String&& other) noexcept {
+  if (this != &other) {
+    if (head_ & kShared) releaseShared();
+    head_ = other.head_;
+    std::memcpy(inline_, other.inline_, sizeof inline_);
+    other.head_ = 5;
+    std::memset(other.inline_, 0, sizeof other.inline_);
+  }
+  return *this;
+}
+
+void String::copyFrom(const String& other) {
+  head_ = other.head_;
+  std::memcpy(inline_, other.inline_, sizeof inline_);
+  if (head_ & kShared) {
+    retainSharedText(ptr_);
+  } else if (head_ & kInBlock) {
+    // A copy leaves the document: it gets text of its own.
+    ptr_ = newSharedText(std::string_view(other.ptr_, other.size()));
+    head_ = (head_ & ~kInBlock) | kShared;
+  }
+}
+
+void String::releaseShared() noexcept { releaseSharedText(ptr_); }
+
+std::ostream& operator<<(std::ostream& out, const String& s) { return out << s.view(); }
+
+// ---- Value ----
+
 namespace {
 
 const Value kAbsent;
-const std::string kEmptyString;
 const DataRef kNoData;
-const ArrayRef kNoArray;
-const DictionaryRef kNoDictionary;
 const ObjectRef kNoObject;
-
-// Dictionaries up to this size are searched linearly; it beats hashing for the
-// small objects that make up most JSON answers.
-constexpr std::size_t kIndexThreshold = 16;
 
 std::size_t mix(std::size_t seed, std::size_t h) {
   return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
@@ -26,7 +248,7 @@ std::size_t mix(std::size_t seed, std::size_t h) {
 
 void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 4, ' '); }
 
-bool needsQuotes(const std::string& s) {
+bool needsQuotes(std::string_view s) {
   if (s.empty()) return true;
   for (unsigned char c : s) {
     if (!(std::isalnum(c) || c == '_' || c == '.' || c == '/' || c >= 0x80)) return true;
@@ -36,7 +258,7 @@ bool needsQuotes(const std::string& s) {
 
 void describe(const Value& v, std::string& out, int depth);
 
-void describeString(const std::string& s, std::string& out) {
+void describeString(std::string_view s, std::string& out) {
   if (!needsQuotes(s)) {
     out += s;
     return;
@@ -122,27 +344,121 @@ void describe(const Value& v, std::string& out, int depth) {
 
 }  // namespace
 
-bool Value::boolValue() const {
+Value::Value(String s) noexcept {
+  std::memcpy(static_cast<void*>(this), &s, sizeof(Value));
+  s.head_ = 5;  // the text now belongs to this value
+}
+
+Value::Value(DataRef d) {
+  if (!d) return;
+  box_ = new DataBox{{1}, std::move(d)};
+  head_ = tag(Type::Data) | kOwns;
+}
+
+Value::Value(Bytes bytes) : Value(DataRef(std::make_shared<const Bytes>(std::move(bytes)))) {}
+
+Value::Value(ObjectRef o) {
+  if (!o) return;
+  box_ = new ObjectBox{{1}, std::move(o)};
+  head_ = tag(Type::Object) | kOwns;
+}
+
+void Value::copyFrom(const Value& other) {
+  copyBits(other);
+  switch (type()) {
+    case Type::String:
+      if (head_ & kOwns) {
+        retainSharedText(text_);
+      } else if (head_ & kInBlock) {
+        text_ = newSharedText(std::string_view(other.text_, other.textSize()));
+        head_ = (head_ & ~kInBlock) | kOwns;
+      }
+      break;
+    case Type::Data:
+      retainBox<DataRef>(box_);
+      break;
+    case Type::Object:
+      retainBox<ObjectRef>(box_);
+      break;
+    case Type::Array:
+    case Type::Dictionary:
+      static_cast<const Container*>(p_)->retain();
+      head_ = (head_ & ~kInBlock) | kOwns;
+      break;
+    default:
+      break;
+  }
+}
+
+void Value::destroyContainer() noexcept {
+  if (type() == Type::Array)
+    const_cast<Array*>(static_cast<const Array*>(p_))->destroy();
+  else
+    const_cast<Dictionary*>(static_cast<const Dictionary*>(p_))->destroy();
+}
+
+void Value::releaseOwned() noexcept {
+  switch (type()) {
+    case Type::String:
+      releaseSharedText(text_);
+      break;
+    case Type::Data:
+      releaseBox<DataRef>(box_);
+      break;
+    case Type::Object:
+      releaseBox<ObjectRef>(box_);
+      break;
+    case Type::Array:
+      Array::release(const_cast<Array*>(static_cast<const Array*>(p_)));
+      break;
+    case Type::Dictionary:
+      Dictionary::release(const_cast<Dictionary*>(static_cast<const Dictionary*>(p_)));
+      break;
+    default:
+      break;
+  }
+  head_ = 0;
+}
+
+void Value::releaseSlot() noexcept {
+  if (head_ & kOwns) {
+    releaseOwned();
+    return;
+  }
+  if (!(head_ & kInBlock)) return;
+  if (type() == Type::Array)
+    const_cast<Array*>(static_cast<const Array*>(p_))->releaseFromSlot();
+  else if (type() == Type::Dictionary)
+    const_cast<Dictionary*>(static_cast<const Dictionary*>(p_))->releaseFromSlot();
+  head_ = 0;
+}
+
+void Value::releaseChild() noexcept {
+  if (type() == Type::Array)
+    const_cast<Array*>(static_cast<const Array*>(p_))->releaseFromSlot();
+  else if (type() == Type::Dictionary)
+    const_cast<Dictionary*>(static_cast<const Dictionary*>(p_))->releaseFromSlot();
+}
+
+bool Value::boolValue() const noexcept {
   switch (type()) {
     case Type::Bool:
-      return std::get<bool>(v_);
     case Type::Int:
-      return std::get<std::int64_t>(v_) != 0;
+      return i_ != 0;
     case Type::Double:
-      return std::get<double>(v_) != 0.0;
+      return d_ != 0.0;
     default:
       return false;
   }
 }
 
-std::int64_t Value::intValue() const {
+std::int64_t Value::intValue() const noexcept {
   switch (type()) {
     case Type::Bool:
-      return std::get<bool>(v_) ? 1 : 0;
     case Type::Int:
-      return std::get<std::int64_t>(v_);
+      return i_;
     case Type::Double: {
-      double d = std::get<double>(v_);
+      double d = d_;
       if (std::isnan(d)) return 0;
       if (d >= 9.2233720368547758e18) return INT64_MAX;
       if (d <= -9.2233720368547758e18) return INT64_MIN;
@@ -153,51 +469,52 @@ std::int64_t Value::intValue() const {
   }
 }
 
-double Value::doubleValue() const {
+double Value::doubleValue() const noexcept {
   switch (type()) {
     case Type::Bool:
-      return std::get<bool>(v_) ? 1.0 : 0.0;
     case Type::Int:
-      return static_cast<double>(std::get<std::int64_t>(v_));
+      return static_cast<double>(i_);
     case Type::Double:
-      return std::get<double>(v_);
+      return d_;
     default:
       return 0.0;
   }
 }
 
-const Value& Value::absent() { return kAbsent; }
-const std::string& Value::noString() { return kEmptyString; }
-const ArrayRef& Value::noArray() { return kNoArray; }
-const DictionaryRef& Value::noDictionary() { return kNoDictionary; }
+const ArrayRef& Value::noArray() noexcept {
+  static const ArrayRef none;
+  return none;
+}
+const DictionaryRef& Value::noDictionary() noexcept {
+  static const DictionaryRef none;
+  return none;
+}
 
-const DataRef& Value::dataValue() const {
-  if (auto* d = std::get_if<DataRef>(&v_)) return *d;
+const DataRef& Value::dataValue() const noexcept {
+  if (isData()) return static_cast<const DataBox*>(box_)->value;
   return kNoData;
 }
-const ObjectRef& Value::objectValue() const {
-  if (auto* o = std::get_if<ObjectRef>(&v_)) return *o;
+const ObjectRef& Value::objectValue() const noexcept {
+  if (isObject()) return static_cast<const ObjectBox*>(box_)->value;
   return kNoObject;
 }
 
 Value Value::deepCopy(bool mutableContainers) const {
   if (isArray()) {
-    auto copy = std::make_shared<Array>(mutableContainers);
-    copy->reserve(arrayValue()->count());
-    for (const auto& item : *arrayValue()) {
-      copy->setMutable(true);
-      copy->push(item.deepCopy(mutableContainers));
-    }
+    const Array& source = *arrayValue();
+    auto copy = Array::create(true);
+    copy->reserve(source.count());
+    for (const auto& item : source) copy->push(item.deepCopy(mutableContainers));
     copy->setMutable(mutableContainers);
-    return Value(copy);
+    return Value(std::move(copy));
   }
   if (isDictionary()) {
-    auto copy = std::make_shared<Dictionary>(true);
-    copy->reserve(dictionaryValue()->count());
-    for (const auto& [k, item] : *dictionaryValue())
-      copy->appendUnchecked(k, item.deepCopy(mutableContainers));
+    const Dictionary& source = *dictionaryValue();
+    auto copy = Dictionary::create(true);
+    copy->reserve(source.count());
+    for (const auto& [k, item] : source) copy->appendUnchecked(k, item.deepCopy(mutableContainers));
     copy->setMutable(mutableContainers);
-    return Value(copy);
+    return Value(std::move(copy));
   }
   return *this;
 }
@@ -241,7 +558,7 @@ std::size_t Value::hash() const {
       return std::hash<double>()(d);
     }
     case Type::String:
-      return std::hash<std::string>()(stringValue());
+      return std::hash<std::string_view>()(stringValue());
     case Type::Data:
       return std::hash<std::string_view>()(
           std::string_view(reinterpret_cast<const char*>(dataValue()->data()), dataValue()->size()));
@@ -263,58 +580,190 @@ std::string Value::description() const {
   return out;
 }
 
-// ---- Array
+// ---- Storage helpers ----
+
+namespace {
+
+// Values and entries hold no pointer into themselves, so storage moves bytewise.
+template <class T>
+T* allocateSlots(std::size_t n) {
+  return static_cast<T*>(::operator new(n * sizeof(T)));
+}
+
+template <class T>
+void moveSlots(T* to, T* from, std::size_t n) noexcept {
+  if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+}
+
+std::size_t grownCapacity(std::size_t current, std::size_t needed) {
+  std::size_t c = std::max<std::size_t>(current * 2, 4);
+  return std::max(c, needed);
+}
+
+// Lets go of one element: a slot of a document hands its child back to the
+// document's rules; anything else is an ordinary value.
+void dropElement(Value& v) noexcept { v.~Value(); }
+
+}  // namespace
+
+// ---- Array ----
+
+const Value& Array::absent() noexcept { return kAbsent; }
+
+Array::Array(std::vector<Value> items, bool isMutable) : Container(isMutable) {
+  reserve(items.size());
+  for (auto& v : items) new (&items_[count_++]) Value(std::move(v));
+}
+
+Array::Array(const Array& other) : Container(other) {
+  reserve(other.count_);
+  for (const Value& v : other) new (&items_[count_++]) Value(v);
+}
+
+Array& Array::operator=(const Array& other) {
+  if (this == &other) return *this;
+  bool wasMutable = mutable_;
+  mutable_ = true;
+  clear();
+  reserve(other.count_);
+  for (const Value& v : other) new (&items_[count_++]) Value(v);
+  mutable_ = wasMutable;
+  Container::operator=(other);
+  return *this;
+}
+
+Array::~Array() {
+  // Only containers made in code are deleted; those of a document are torn down.
+  for (std::uint32_t i = 0; i < count_; ++i) dropElement(items_[i]);
+  if (ownStorage_) ::operator delete(items_);
+}
+
+void Array::destroy() noexcept {
+  if (!block_) {
+    delete this;
+    return;
+  }
+  ValueBlock* block = block_;
+  tearDown();
+  releaseBlock(block);
+}
+
+void Array::tearDown() noexcept {
+  if (ownStorage_) {
+    for (std::uint32_t i = 0; i < count_; ++i) items_[i].releaseSlot();
+    ::operator delete(items_);
+  } else if (!plain_) {
+    // Slots never changed hold scalars, text and children; only children matter.
+    for (std::uint32_t i = 0; i < count_; ++i) items_[i].releaseChild();
+  }
+  items_ = nullptr;
+  count_ = capacity_ = 0;
+}
+
+void Array::releaseFromSlot() noexcept {
+  // Nobody else holds it: it goes with its parent, without touching the count.
+  if (refs_.load(std::memory_order_acquire) == 1) {
+    tearDown();
+    return;
+  }
+  // Held elsewhere too: from now on it keeps the block alive by itself.
+  ValueBlock* block = block_;
+  retainBlock(block);
+  if (dropRef()) {
+    tearDown();
+    releaseBlock(block);
+  }
+}
+
+ArrayRef Array::make(std::initializer_list<Value> items) {
+  auto a = create(true);
+  a->reserve(items.size());
+  for (const Value& v : items) new (&a->items_[a->count_++]) Value(v);
+  return a;
+}
 
 const ArrayRef& Array::emptyPlaceholder() {
-  static const ArrayRef* empty = new ArrayRef(std::make_shared<Array>(false));
+  static const ArrayRef* empty = [] {
+    auto* a = new Array(false);
+    a->static_ = true;
+    return new ArrayRef(ArrayRef::adopt(a));
+  }();
   return *empty;
 }
 
+void Array::makeRoom(std::size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("array too large");
+  if (ownStorage_ && n <= capacity_) return;
+  std::size_t capacity = ownStorage_ ? grownCapacity(capacity_, n) : std::max<std::size_t>(n, count_ + 4);
+  Value* fresh = allocateSlots<Value>(capacity);
+  moveSlots(fresh, items_, count_);
+  if (ownStorage_) ::operator delete(items_);
+  items_ = fresh;
+  capacity_ = static_cast<std::uint32_t>(capacity);
+  ownStorage_ = true;
+}
+
+void Array::reserve(std::size_t n) {
+  if (n > count_) makeRoom(n);
+}
+
 bool Array::contains(const Value& v) const {
-  for (const auto& item : items_)
+  for (const auto& item : *this)
     if (item == v) return true;
   return false;
 }
 
 bool Array::push(Value v) {
   if (!mutable_) return false;
-  items_.push_back(std::move(v));
+  makeRoom(count_ + std::size_t(1));
+  new (&items_[count_++]) Value(std::move(v));
   return true;
 }
 
 bool Array::insert(std::size_t index, Value v) {
   if (!mutable_) return false;
-  if (index >= items_.size())
-    items_.push_back(std::move(v));
-  else
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(v));
+  if (index >= count_) return push(std::move(v));
+  makeRoom(count_ + std::size_t(1));
+  moveSlots(items_ + index + 1, items_ + index, count_ - index);
+  new (&items_[index]) Value(std::move(v));
+  ++count_;
   return true;
 }
 
 bool Array::set(std::size_t index, Value v) {
   if (!mutable_) return false;
-  if (index >= items_.size())
-    items_.push_back(std::move(v));
-  else
-    items_[index] = std::move(v);
+  if (index >= count_) return push(std::move(v));
+  makeRoom(count_);
+  Value old;
+  std::memcpy(static_cast<void*>(&old), &items_[index], sizeof(Value));
+  new (&items_[index]) Value(std::move(v));
+  old.releaseSlot();
   return true;
 }
 
 bool Array::removeAt(std::size_t index) {
-  if (!mutable_ || index >= items_.size()) return false;
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (!mutable_ || index >= count_) return false;
+  makeRoom(count_);
+  Value old;
+  std::memcpy(static_cast<void*>(&old), &items_[index], sizeof(Value));
+  moveSlots(items_ + index, items_ + index + 1, count_ - index - 1);
+  --count_;
+  old.releaseSlot();
   return true;
 }
 
 bool Array::clear() {
   if (!mutable_) return false;
-  items_.clear();
+  makeRoom(count_);
+  std::uint32_t n = count_;
+  count_ = 0;
+  for (std::uint32_t i = 0; i < n; ++i) items_[i].releaseSlot();
   return true;
 }
 
-bool Array::operator==(const Array& other) const { return items_ == other.items_; }
+bool Array::operator==(const Array& other) const { return items() == other.items(); }
 
-// ---- Dictionary
+// ---- Dictionary ----
 
 namespace {
 
@@ -357,12 +806,12 @@ std::uint64_t hashKey(std::string_view key) {
 }
 
 // Keys are short: comparing inline beats a call to memcmp for every candidate.
-inline bool sameKey(const std::string& a, std::string_view b) {
+inline bool sameKey(const String& a, std::string_view b) noexcept {
   const std::size_t n = b.size();
   if (a.size() != n) return false;
+  if (n == 0) return true;
   const char* p = a.data();
   const char* q = b.data();
-  if (n == 0) return true;
   if (p[0] != q[0]) return false;
   if (n > 16) return std::memcmp(p, q, n) == 0;
   for (std::size_t i = 1; i < n; ++i)
@@ -372,48 +821,124 @@ inline bool sameKey(const std::string& a, std::string_view b) {
 
 }  // namespace
 
-Dictionary::Dictionary(bool isMutable) : mutable_(isMutable) {}
-
-Dictionary::Dictionary(std::vector<Entry> entries, bool isMutable)
-    : entries_(std::move(entries)), mutable_(isMutable) {
-  removeDuplicates();
-  if (entries_.size() > kIndexThreshold) rebuildIndex();
+void Dictionary::dropEntry(Entry& e) noexcept {
+  e.second.releaseSlot();
+  e.first.~String();
 }
 
-Dictionary::Dictionary(const Dictionary& other)
-    : entries_(other.entries_), slots_(other.slots_), mutable_(other.mutable_) {}
+Dictionary::Dictionary(std::vector<Entry> entries, bool isMutable) : Container(isMutable) {
+  reserve(entries.size());
+  for (auto& e : entries) new (&entries_[count_++]) Entry(std::move(e));
+  removeDuplicates();
+  if (count_ > kIndexThreshold) rebuildIndex();
+}
+
+Dictionary::Dictionary(const Dictionary& other) : Container(other) {
+  reserve(other.count_);
+  for (const Entry& e : other) new (&entries_[count_++]) Entry(e);
+  if (count_ > kIndexThreshold) rebuildIndex();
+}
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    slots_ = other.slots_;
-    mutable_ = other.mutable_;
-  }
+  if (this == &other) return *this;
+  mutable_ = true;
+  clear();
+  reserve(other.count_);
+  for (const Entry& e : other) new (&entries_[count_++]) Entry(e);
+  if (count_ > kIndexThreshold) rebuildIndex();
+  Container::operator=(other);
   return *this;
 }
 
-Dictionary::~Dictionary() = default;
+Dictionary::~Dictionary() {
+  for (std::uint32_t i = 0; i < count_; ++i) dropEntry(entries_[i]);
+  if (ownStorage_) ::operator delete(entries_);
+  dropIndex();
+}
+
+void Dictionary::destroy() noexcept {
+  if (!block_) {
+    delete this;
+    return;
+  }
+  ValueBlock* block = block_;
+  tearDown();
+  releaseBlock(block);
+}
+
+void Dictionary::tearDown() noexcept {
+  if (ownStorage_) {
+    for (std::uint32_t i = 0; i < count_; ++i) dropEntry(entries_[i]);
+    ::operator delete(entries_);
+  } else if (!plain_) {
+    for (std::uint32_t i = 0; i < count_; ++i) entries_[i].second.releaseChild();
+  }
+  dropIndex();
+  entries_ = nullptr;
+  count_ = capacity_ = 0;
+}
+
+void Dictionary::releaseFromSlot() noexcept {
+  if (refs_.load(std::memory_order_acquire) == 1) {
+    tearDown();
+    return;
+  }
+  ValueBlock* block = block_;
+  retainBlock(block);
+  if (dropRef()) {
+    tearDown();
+    releaseBlock(block);
+  }
+}
 
 DictionaryRef Dictionary::make(std::initializer_list<Entry> entries) {
-  auto d = std::make_shared<Dictionary>();
+  auto d = create(true);
+  d->reserve(entries.size());
   for (const auto& [k, v] : entries) d->set(k, v);
   return d;
 }
 
 const DictionaryRef& Dictionary::emptyPlaceholder() {
-  static const DictionaryRef* empty = new DictionaryRef(std::make_shared<Dictionary>(false));
+  static const DictionaryRef* empty = [] {
+    auto* d = new Dictionary(false);
+    d->static_ = true;
+    return new DictionaryRef(DictionaryRef::adopt(d));
+  }();
   return *empty;
 }
 
+void Dictionary::makeRoom(std::size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("dictionary too large");
+  if (ownStorage_ && n <= capacity_) return;
+  std::size_t capacity = ownStorage_ ? grownCapacity(capacity_, n) : std::max<std::size_t>(n, count_ + 4);
+  Entry* fresh = allocateSlots<Entry>(capacity);
+  moveSlots(fresh, entries_, count_);
+  if (ownStorage_) ::operator delete(entries_);
+  entries_ = fresh;
+  capacity_ = static_cast<std::uint32_t>(capacity);
+  ownStorage_ = true;
+}
+
+void Dictionary::reserve(std::size_t n) {
+  if (n > count_) makeRoom(n);
+}
+
+void Dictionary::dropIndex() noexcept {
+  if (slots_ && ownSlots_) delete[] slots_;
+  slots_ = nullptr;
+  slotCount_ = 0;
+  ownSlots_ = true;
+}
+
 void Dictionary::removeDuplicates() {
-  const std::size_t n = entries_.size();
+  const std::size_t n = count_;
   if (n < 2) return;
   // Fast check first: a cheap signature per key (length, first and last byte)
   // rules out almost every pair; only a repeated signature costs a full compare.
   std::uint64_t seen[4] = {0, 0, 0, 0};
   bool maybe = false;
   for (std::size_t i = 0; i < n && !maybe; ++i) {
-    const std::string& k = entries_[i].first;
+    std::string_view k = entries_[i].first;
     unsigned sig = static_cast<unsigned>(k.size()) * 31u;
     if (!k.empty()) sig += static_cast<unsigned char>(k.front()) * 7u + static_cast<unsigned char>(k.back());
     sig &= 255u;
@@ -425,59 +950,118 @@ void Dictionary::removeDuplicates() {
   }
   if (!maybe) return;
   // Rare: merge duplicates, the later value replacing the earlier one in place.
-  std::vector<Entry> kept;
-  kept.reserve(n);
-  for (auto& entry : entries_) {
-    bool merged = false;
-    for (auto& k : kept) {
-      if (sameKey(k.first, entry.first)) {
-        k.second = std::move(entry.second);
-        merged = true;
-        break;
-      }
+  // Entries move bytewise, so slots of a document keep their meaning.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Entry& entry = entries_[i];
+    std::size_t j = 0;
+    while (j < kept && !sameKey(entries_[j].first, entry.first)) ++j;
+    if (j < kept) {
+      Value old;
+      std::memcpy(static_cast<void*>(&old), &entries_[j].second, sizeof(Value));
+      std::memcpy(static_cast<void*>(&entries_[j].second), &entry.second, sizeof(Value));
+      old.releaseSlot();
+      entry.first.~String();
+    } else {
+      if (j != i) moveSlots(&entries_[j], &entry, 1);
+      ++kept;
     }
-    if (!merged) kept.push_back(std::move(entry));
   }
-  entries_ = std::move(kept);
+  count_ = static_cast<std::uint32_t>(kept);
+}
+
+std::size_t Dictionary::indexCapacity(std::size_t count) noexcept {
+  std::size_t capacity = 64;
+  while (capacity < count * 2) capacity *= 2;
+  return capacity;
 }
 
 void Dictionary::rebuildIndex() {
-  slots_.clear();
-  if (entries_.size() <= kIndexThreshold) return;
-  std::size_t capacity = 64;
-  while (capacity < entries_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, 0);
+  dropIndex();
+  if (count_ <= kIndexThreshold) return;
+  std::size_t capacity = indexCapacity(count_);
+  fillIndex(new std::uint32_t[capacity](), capacity, true);
+}
+
+void Dictionary::fillIndex(std::uint32_t* slots, std::size_t capacity, bool owned) noexcept {
+  slots_ = slots;
+  ownSlots_ = owned;
+  slotCount_ = static_cast<std::uint32_t>(capacity);
   const std::size_t mask = capacity - 1;
-  for (std::size_t pos = 0; pos < entries_.size(); ++pos) {
+  for (std::size_t pos = 0; pos < count_; ++pos) {
     std::size_t i = hashKey(entries_[pos].first) & mask;
     while (slots_[i]) i = (i + 1) & mask;
     slots_[i] = static_cast<std::uint32_t>(pos + 1);
   }
 }
 
-std::size_t Dictionary::find(std::string_view key) const {
-  if (slots_.empty()) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (sameKey(entries_[i].first, key)) return i;
-    return npos;
+void Dictionary::indexLast() {
+  if (count_ <= kIndexThreshold) return;
+  if (!slots_ || std::size_t(count_) * 2 > slotCount_ || !ownSlots_) {
+    rebuildIndex();
+    return;
   }
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
-    std::uint32_t slot = slots_[i];
-    if (!slot) return npos;
-    if (sameKey(entries_[slot - 1].first, key)) return slot - 1;
-  }
+  const std::size_t mask = slotCount_ - 1;
+  std::size_t i = hashKey(entries_[count_ - 1].first) & mask;
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = count_;
 }
 
-const Value& Dictionary::get(std::string_view key) const {
+std::size_t Dictionary::find(std::string_view key) const noexcept {
+  const std::size_t n = count_;
+  if (slots_) {
+    const std::size_t mask = slotCount_ - 1;
+    for (std::size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
+      std::uint32_t slot = slots_[i];
+      if (!slot) return npos;
+      if (sameKey(entries_[slot - 1].first, key)) return slot - 1;
+    }
+  }
+  if (n == 0) return npos;
+  // A short key is compared as the two words its String would hold.
+  const std::size_t size = key.size();
+  const bool small = size <= String::kInlineCapacity;
+  const std::uint64_t probeHead = 5 | (static_cast<std::uint64_t>(size) << 8);
+  std::uint64_t probeWord = 0;
+  if (small && size) std::memcpy(&probeWord, key.data(), size);
+  auto matches = [&](std::size_t i) {
+    const String& k = entries_[i].first;
+    if (small) return k.head_ == probeHead && k.word() == probeWord;
+    return (k.head_ >> 8) == size && std::memcmp(k.ptr_, key.data(), size) == 0;
+  };
+  // Fields are mostly read in the order they arrived, sometimes a few back:
+  // search outward from where the last search stopped.
+  const std::uint32_t hint = hint_.load(std::memory_order_relaxed);
+  const std::size_t h = hint < n ? hint : 0;
+  std::size_t found = npos;
+  if (matches(h)) {
+    found = h;
+  } else {
+    for (std::size_t d = 1; h + d < n || d <= h; ++d) {
+      if (h + d < n && matches(h + d)) {
+        found = h + d;
+        break;
+      }
+      if (d <= h && matches(h - d)) {
+        found = h - d;
+        break;
+      }
+    }
+  }
+  if (found != npos && found + 1 != hint)
+    hint_.store(static_cast<std::uint32_t>(found + 1), std::memory_order_relaxed);
+  return found;
+}
+
+const Value& Dictionary::get(std::string_view key) const noexcept {
   std::size_t i = find(key);
   return i == npos ? kAbsent : entries_[i].second;
 }
 
 std::vector<std::string> Dictionary::keys() const {
   std::vector<std::string> out;
-  out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(e.first);
+  out.reserve(count_);
+  for (const auto& e : *this) out.emplace_back(e.first.view());
   return out;
 }
 
@@ -486,45 +1070,53 @@ bool Dictionary::set(std::string_view key, Value v) {
   if (v.isAbsent()) return remove(key);
   std::size_t i = find(key);
   if (i != npos) {
-    entries_[i].second = std::move(v);
+    makeRoom(count_);
+    Value old;
+    std::memcpy(static_cast<void*>(&old), &entries_[i].second, sizeof(Value));
+    new (&entries_[i].second) Value(std::move(v));
+    old.releaseSlot();
     return true;
   }
-  appendUnchecked(std::string(key), std::move(v));
+  appendUnchecked(String(key), std::move(v));
   return true;
 }
 
-void Dictionary::appendUnchecked(std::string key, Value v) {
-  entries_.emplace_back(std::move(key), std::move(v));
-  if (entries_.size() <= kIndexThreshold) return;
-  if (slots_.empty() || entries_.size() * 2 > slots_.size()) {
-    rebuildIndex();
-    return;
-  }
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hashKey(entries_.back().first) & mask;
-  while (slots_[i]) i = (i + 1) & mask;
-  slots_[i] = static_cast<std::uint32_t>(entries_.size());
+void Dictionary::appendUnchecked(String key, Value v) {
+  makeRoom(count_ + std::size_t(1));
+  new (&entries_[count_]) Entry(std::move(key), std::move(v));
+  ++count_;
+  indexLast();
 }
 
 bool Dictionary::remove(std::string_view key) {
   if (!mutable_) return false;
   std::size_t i = find(key);
   if (i == npos) return false;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-  if (!slots_.empty()) rebuildIndex();
+  makeRoom(count_);
+  Entry& e = entries_[i];
+  Value old;
+  std::memcpy(static_cast<void*>(&old), &e.second, sizeof(Value));
+  e.first.~String();
+  moveSlots(entries_ + i, entries_ + i + 1, count_ - i - 1);
+  --count_;
+  if (slots_) rebuildIndex();
+  old.releaseSlot();
   return true;
 }
 
 bool Dictionary::clear() {
   if (!mutable_) return false;
-  slots_.clear();
-  entries_.clear();
+  makeRoom(count_);
+  std::uint32_t n = count_;
+  count_ = 0;
+  dropIndex();
+  for (std::uint32_t i = 0; i < n; ++i) dropEntry(entries_[i]);
   return true;
 }
 
 bool Dictionary::operator==(const Dictionary& other) const {
-  if (entries_.size() != other.entries_.size()) return false;
-  for (const auto& [k, v] : entries_) {
+  if (count_ != other.count_) return false;
+  for (const auto& [k, v] : *this) {
     std::size_t j = other.find(k);
     if (j == npos || !(other.entries_[j].second == v)) return false;
   }

@@ -46,7 +46,11 @@ inline void flush(base::Thread& thread) {
   thread.post([&done] { done.set_value(); });
   done.get_future().wait();
 }
-inline void flushDataThread() { flush(ZEEngine::sharedInstance().engineDataThread()); }
+// Hands the marked cache writes to the data thread first, as a waiting process does.
+inline void flushDataThread() {
+  if (base::RunLoop::isMainThread()) ZEBaseData::flushCacheWrites();
+  flush(ZEEngine::sharedInstance().engineDataThread());
+}
 
 class RecordingObserver : public ZEDataObserver {
  public:

@@ -54,7 +54,7 @@ class UploadItemsTest : public engine_test::EngineSandboxTest {
   static std::shared_ptr<ZETask> recordTask(std::initializer_list<base::Dictionary::Entry> args,
                                             std::int32_t kind = 0) {
     auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", kind, 0);
-    auto dict = std::make_shared<base::Dictionary>(std::vector<base::Dictionary::Entry>(args));
+    auto dict = base::Dictionary::create(std::vector<base::Dictionary::Entry>(args));
     task->setArgDict(dict);
     return task;
   }
@@ -170,7 +170,7 @@ TEST_F(UploadItemsTest, TextPlaceAndPictureAddressArriveAsSent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", 0, 0);
-    task->setArgDict(std::make_shared<base::Dictionary>(c.args));
+    task->setArgDict(base::Dictionary::create(c.args));
     std::size_t before = records().size();
     ASSERT_TRUE(send(task));
     auto rows = records();

@@ -80,10 +80,12 @@ TEST_F(EventBusTest, FromABackgroundThreadDeliveryHappensLaterOnTheMainThreadWit
     onMain = RunLoop::isMainThread();
     seen = n.object;
   });
-  std::weak_ptr<base::Dictionary> watch;
+  // The parameter holds an object whose life shows the parameter's.
+  std::weak_ptr<base::Object> watch;
   std::thread sender([&] {
-    auto chat = base::Dictionary::make({{"msg", "你好"}});
-    watch = chat;
+    auto marker = std::make_shared<base::Object>();
+    watch = marker;
+    auto chat = base::Dictionary::make({{"msg", "你好"}, {"marker", base::ObjectRef(marker)}});
     ZAUtils_EventBus::dispatchEvent("kEventChatNewChatArrive", chat);
   });  // the sender's own reference is gone once it returns
   sender.join();

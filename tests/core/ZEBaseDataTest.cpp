@@ -10,6 +10,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/NotificationCenter.h"
 
 namespace {
 
@@ -221,6 +222,43 @@ TEST(ZEBaseDataTest, TheCacheWriteKeepsTheUserOfTheAnswer) {
   engine_test::flushDataThread();
   EXPECT_TRUE(std::filesystem::exists(cacheFile(folder, "1001", "TestCachedListData", "5.dat")));
   EXPECT_FALSE(std::filesystem::exists(cacheFile(folder, "2002", "TestCachedListData", "5.dat")));
+}
+
+// Refreshes only mark their id; the last answer is written when the application
+// leaves, a cleared id is never written back, and emptying the store (logout)
+// writes what it marked first.
+TEST(ZEBaseDataTest, CacheWritesWaitAndLandAtTheLatestWhenTheApplicationLeaves) {
+  DataFolder folder("1001");
+  auto data = std::make_shared<TestCachedListData>();
+  data->initializeCategory(CategoryName::constant("TestCachedListData"));
+  base::RunLoop::main().runUntil([&] { return data->isInitialized(); });
+  auto& dataThread = ZEEngine::sharedInstance().engineDataThread();
+  auto file5 = cacheFile(folder, "1001", "TestCachedListData", "5.dat");
+  auto file6 = cacheFile(folder, "1001", "TestCachedListData", "6.dat");
+
+  for (const char* answer : {R"({"ret":1,"list":[1]})", R"({"ret":1,"list":[2]})"})
+    ASSERT_TRUE(data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(answer)));
+  engine_test::flush(dataThread);
+  EXPECT_FALSE(std::filesystem::exists(file5));
+  base::NotificationCenter::defaultCenter().post("ApplicationDidEnterBackground");
+  engine_test::flush(dataThread);
+  ASSERT_TRUE(std::filesystem::exists(file5));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)),
+            base::Json::parse(R"({"ret":1,"list":[2]})"));
+
+  ASSERT_TRUE(
+      data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[3]})")));
+  data->clearCacheForID(5);
+  engine_test::flushDataThread();
+  EXPECT_FALSE(std::filesystem::exists(file5));
+
+  ASSERT_TRUE(
+      data->processHTTPRequest(requestFor(0, 6, "TestCachedListData"), parse(R"({"ret":1,"list":[6]})")));
+  data->clearMemory();
+  engine_test::flush(dataThread);
+  ASSERT_TRUE(std::filesystem::exists(file6));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file6)),
+            base::Json::parse(R"({"ret":1,"list":[6]})"));
 }
 
 TEST(ZEDataManagerTest, OneInstancePerNameAndStoresEmptiedAtLogout) {

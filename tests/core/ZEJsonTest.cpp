@@ -193,7 +193,7 @@ TEST(ZEJson, SetDataForKeyOnAnArrayPatchesEveryElementOrNone) {
   EXPECT_FALSE(mixed.setDataForKey(Value(true), "liked"));
   EXPECT_EQ(mixed.toJsonString(), R"([{"id":1},"text"])");
 
-  auto frozen = std::make_shared<Dictionary>(false);
+  auto frozen = Dictionary::create(false);
   ZEJson withFrozen = ZEJson::jsonWithArray();
   withFrozen.insertDataAtIndex(Value(Dictionary::make({{"id", 1}})), 0);
   withFrozen.insertDataAtIndex(Value(frozen), 1);

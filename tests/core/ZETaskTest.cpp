@@ -25,7 +25,7 @@ class TaskTestUploadData : public base::Object, public ZETaskArgCoding {
   TaskTestUploadData() { ++created; }
   base::DictionaryRef serialize(const ZETask& task) override {
     if (failSerialize) return nullptr;
-    auto out = std::make_shared<Dictionary>();
+    auto out = Dictionary::create();
     for (const auto& [key, value] : *task.argDict()) {
       if (value.isString())
         out->set(key, value);

@@ -220,7 +220,8 @@ TEST_F(FeedDataTest, MergeRulesByRequestKind) {
     EXPECT_EQ(rids, c.news);
     if (c.merged) {
       EXPECT_EQ(held.getLongLongForKey("hasmore"), c.hasmore);
-      EXPECT_EQ(held.haveStringValueForKey("sign") ? held.getStringForKey("sign") : "-", std::string(c.sign));
+      EXPECT_EQ(held.haveStringValueForKey("sign") ? held.getStringForKey("sign").str() : "-",
+                std::string(c.sign));
     }
     EXPECT_EQ(data->beforeTimeForID(5), c.cursor);
   }

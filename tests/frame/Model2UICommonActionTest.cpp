@@ -145,7 +145,7 @@ TEST_F(Model2UICommonActionTest, ARepasteOpensItsDetailWithTheFirstPictureOnly) 
   auto withImage = Dictionary(*base);
   withImage.set("image", "http://p/1.jpg");
   EXPECT_EQ(opened(with(base::Array::make({"http://p/1.jpg", "http://p/2.jpg"}))),
-            "ZADetailViewController " + Value(std::make_shared<Dictionary>(withImage)).description());
+            "ZADetailViewController " + Value(Dictionary::create(withImage)).description());
   EXPECT_EQ(logged(), (std::vector<std::string>{"127:news", "127:news", "127:news"}));
 }
 

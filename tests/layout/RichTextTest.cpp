@@ -193,10 +193,10 @@ TEST_F(RichTextTest, RichStringAndJsonDescription) {
 DictionaryRef text(const char* t) { return Dictionary::make({{"element_type", "UNText"}, {"text", t}}); }
 
 DictionaryRef groupTableOf(std::vector<std::vector<DictionaryRef>> groups) {
-  auto members = std::make_shared<Array>();
-  auto infos = std::make_shared<Array>();
+  auto members = Array::create();
+  auto infos = Array::create();
   for (auto& g : groups) {
-    auto list = std::make_shared<Array>();
+    auto list = Array::create();
     for (auto& e : g) list->push(e);
     members->push(list);
     infos->push(Dictionary::make({{"touch_type", 1}}));

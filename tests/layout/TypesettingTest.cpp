@@ -47,7 +47,7 @@ class TypesettingTest : public LayoutTest {
     engine.setMaxLine(maxLine);
     engine.setFadeoutType(fadeout);
     Result r;
-    if (withArray) r.array = std::make_shared<base::Array>();
+    if (withArray) r.array = base::Array::create();
     engine.setArray(r.array);
     engine.setInfos(RichText::generateInfos(text, false));
     engine.pushStyle(base);

@@ -356,7 +356,7 @@ TEST_F(UniviewTest, ViewElementsArePlacedTappedAndReturnedToThePool) {
   button->removeFromSuperview();
   item->setElements(elements);
   EXPECT_EQ(button->superview(), nullptr);
-  item->setElements(std::make_shared<base::Array>(elements->items()));
+  item->setElements(base::Array::create(std::vector<base::Value>(elements->items())));
   EXPECT_EQ(button->superview(), item.get());
 
   item->setElements(list({}));
