@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/base/Crypto.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
