@@ -247,6 +247,9 @@ void ZEAppDelegate::setupKits() {
     qqClient_->setAuthorization(*a);
   weChatKit_ =
       Kit::make(Kit::Service::WeChat, base::Dictionary::make({{"appId", setting(settings, "WeChatAppId")}}));
+  Kit::setShared(Kit::Service::Weibo, weiboClient_);
+  Kit::setShared(Kit::Service::QQ, qqClient_);
+  Kit::setShared(Kit::Service::WeChat, weChatKit_);
 }
 
 void ZEAppDelegate::saveInformation() {

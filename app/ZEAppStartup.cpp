@@ -8,6 +8,7 @@
 #include "frame/ZEDashboardViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/services/OutsideKit.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -67,4 +68,7 @@ void ZEAppStartup::shutDown() {
   ZEEngine::setLogoutHandler({});
   ZEDashboardViewController::setNewFeedQuery({});
   ZEAppDelegate::purgeSharedInstance();
+  for (auto service : {services::OutsideKit::Service::Weibo, services::OutsideKit::Service::QQ,
+                       services::OutsideKit::Service::WeChat})
+    services::OutsideKit::setShared(service, nullptr);
 }

@@ -1,7 +1,9 @@
 // tavelo: the client's command-line driver.
 //
-//   tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]
+//   tavelo [--home DIR] [--api-host URL] [--scale N] [--version] [COMMAND [ARGS...]]
 //
+//   (no command)             opens the client in a desktop window (the phone's screen at
+//                            --scale pixels per point, 2 unless given)
 //   login ACCOUNT [PASSWORD] signs in (or restores the stored session) and prints the user id;
 //                            without PASSWORD it is read from a prompt or standard input
 //   friends                  refreshes the friend list and prints fuid, name and online state
@@ -58,12 +60,14 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/ui/DesktopWindow.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tavelo [--home DIR] [--api-host URL] [--version] COMMAND [ARGS...]\n"
+               "usage: tavelo [--home DIR] [--api-host URL] [--scale N] [--version] [COMMAND [ARGS...]]\n"
+               "without a command the client opens in a desktop window (--scale 1: half size)\n"
                "commands:\n"
                "  login ACCOUNT [PASSWORD] sign in and print the user id (the password is read from\n"
                "                           standard input or a prompt when left out)\n"
@@ -461,11 +465,30 @@ int outbox(const std::string& action) {
   return 0;
 }
 
+// The whole client in a window on the desktop, until the window is closed.
+int window(double scale) {
+  std::string why;
+  auto desktop = ui::DesktopWindow::open({scale}, &why);
+  if (!desktop) {
+    std::fprintf(stderr,
+                 "tavelo: no window can be opened (%s); without a display, `tavelo shots --out DIR` "
+                 "draws the screens to pictures\n",
+                 why.c_str());
+    return 1;
+  }
+  auto shell = ZEAppStartup::launch();
+  desktop->run();
+  base::Preferences::synchronizeAll();
+  finishRunningUpload();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string home;
   std::optional<std::string> apiHost;
+  double scale = 2;
   std::vector<std::string> command;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -478,13 +501,16 @@ int main(int argc, char** argv) {
       home = argv[++i];
     } else if (a == "--api-host" && i + 1 < argc) {
       apiHost = argv[++i];
+    } else if (a == "--scale" && i + 1 < argc) {
+      char* end = nullptr;
+      scale = std::strtod(argv[++i], &end);
+      if (*end || !(scale >= 0.5 && scale <= 4)) return usage();
     } else if (!a.empty() && a[0] == '-') {
       return usage();
     } else {
       command.push_back(a);
     }
   }
-  if (command.empty()) return usage();
 
   std::string hostProblem;
   auto host = apiHost ? ZAConfigs::checkApiHost(*apiHost, &hostProblem) : std::nullopt;
@@ -506,6 +532,7 @@ int main(int argc, char** argv) {
   }
 
   int status;
+  if (command.empty()) return window(scale);
   if (command[0] == "shots") {
     ShotsWalk::Options options;
     for (std::size_t i = 1; i < command.size(); ++i) {

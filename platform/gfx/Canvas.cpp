@@ -45,6 +45,16 @@ Canvas::Canvas(Size size, double scale) : size_(size), scale_(scale > 0 ? scale 
   cairo_scale(cr_, scale_, scale_);
 }
 
+Canvas::Canvas(cairo_surface_t* target, Size size, double scale)
+    : size_(size), scale_(scale > 0 ? scale : 1), surface_(cairo_surface_reference(target)) {
+  if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE) {
+    pixelWidth_ = cairo_image_surface_get_width(surface_);
+    pixelHeight_ = cairo_image_surface_get_height(surface_);
+  }
+  cr_ = cairo_create(surface_);
+  cairo_scale(cr_, scale_, scale_);
+}
+
 Canvas::~Canvas() {
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
@@ -315,7 +325,8 @@ double Canvas::drawText(std::string_view utf8, Point topLeft, const Font& font, 
 
 Image Canvas::makeImage() {
   cairo_surface_flush(surface_);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS || pixelWidth_ <= 0 || pixelHeight_ <= 0)
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS || pixelWidth_ <= 0 || pixelHeight_ <= 0 ||
+      cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE)
     return {};
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   int stride = cairo_image_surface_get_stride(surface_);

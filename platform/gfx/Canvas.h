@@ -48,6 +48,9 @@ class Canvas {
 
   // A transparent canvas of the given size in points (pixels: size × scale, rounded up).
   explicit Canvas(Size size, double scale = 1);
+  // Draws onto a surface the caller owns (a window's pixels, a recording); `size` is
+  // the surface's extent in points. The canvas holds its own reference.
+  Canvas(cairo_surface_t* target, Size size, double scale);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

@@ -9,6 +9,7 @@ namespace {
 bool visible = false;
 const void* responder = nullptr;
 std::function<void()> resignResponder;
+Keyboard::Typing typing;
 bool handingOver = false;
 
 base::Value rectValue(const gfx::Rect& r) {
@@ -43,7 +44,7 @@ void Keyboard::hide() {
        {0, s.height(), s.width(), kHeight});
 }
 
-void Keyboard::becameFirstResponder(const void* input, std::function<void()> resign) {
+void Keyboard::becameFirstResponder(const void* input, std::function<void()> resign, Typing keys) {
   if (responder && responder != input) {
     auto previous = std::move(resignResponder);
     handingOver = true;
@@ -52,6 +53,7 @@ void Keyboard::becameFirstResponder(const void* input, std::function<void()> res
   }
   responder = input;
   resignResponder = std::move(resign);
+  typing = std::move(keys);
   show();
 }
 
@@ -59,10 +61,30 @@ void Keyboard::resignedFirstResponder(const void* input) {
   if (responder != input) return;
   responder = nullptr;
   resignResponder = nullptr;
+  typing = {};
   if (!handingOver) hide();
 }
 
 const void* Keyboard::firstResponder() { return responder; }
+
+// Each call works on a copy: typing may make the input resign, which clears `typing`.
+bool Keyboard::typeText(const std::string& text) {
+  if (!responder || text.empty()) return false;
+  if (auto insert = typing.insertText) insert(text);
+  return true;
+}
+
+bool Keyboard::typeBackspace() {
+  if (!responder) return false;
+  if (auto erase = typing.deleteBackward) erase();
+  return true;
+}
+
+bool Keyboard::typeReturn() {
+  if (!responder) return false;
+  if (auto press = typing.pressReturn) press();
+  return true;
+}
 
 gfx::Rect Keyboard::frameFromUserInfo(const base::DictionaryRef& info, const char* key) {
   if (!info) return {};

@@ -5,6 +5,7 @@
 // the user info. It is 216 points tall and rises from the bottom of the screen.
 
 #include <functional>
+#include <string>
 
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
@@ -29,12 +30,25 @@ class Keyboard {
   static void show();
   static void hide();
 
+  // What typing on the keyboard does to the input that has it.
+  struct Typing {
+    std::function<bool(const std::string&)> insertText;
+    std::function<void()> deleteBackward;
+    std::function<void()> pressReturn;
+  };
+
   // The one text input that has the keyboard (the first responder). An input that
   // takes it over makes the previous one resign without the keyboard going down.
-  static void becameFirstResponder(const void* input, std::function<void()> resign);
+  static void becameFirstResponder(const void* input, std::function<void()> resign, Typing typing = {});
   // Lowers the keyboard when `input` had it (unless another input is taking over).
   static void resignedFirstResponder(const void* input);
   static const void* firstResponder();
+  // Keys typed on a hardware keyboard (UTF-8 text, committed input-method text,
+  // backspace, return) go to the first responder. Each answers whether an input
+  // had the keyboard.
+  static bool typeText(const std::string& text);
+  static bool typeBackspace();
+  static bool typeReturn();
   static gfx::Rect frameFromUserInfo(const base::DictionaryRef& info, const char* key);
 };
 

@@ -20,10 +20,6 @@ gfx::AffineTransform presentationToSuperview(const View& v) {
       .concat(gfx::AffineTransform::makeTranslation(c.x, c.y));
 }
 
-double cornerRadius(const View& v, const gfx::Rect& b) {
-  return std::clamp(v.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
-}
-
 void addShape(gfx::Canvas& canvas, const gfx::Rect& r, double radius) {
   canvas.beginPath();
   if (radius > 0)
@@ -71,16 +67,10 @@ void renderTree(View& v, gfx::Canvas& canvas, bool root) {
   bool layered = alpha < 1;
   if (layered) canvas.beginLayer(alpha);
 
-  double radius = cornerRadius(v, b);
-  drawShadow(canvas, v, b, radius);
-  gfx::Color background = v.presentationBackgroundColor();
-  if (background.a > 0) {
-    addShape(canvas, b, radius);
-    canvas.fill(background);
-  }
+  Renderer::drawLayerUnder(canvas, v, b);
   canvas.save();
   if (v.clipsToBounds()) {
-    addShape(canvas, b, radius);
+    Renderer::addBoundsShape(canvas, v, b);
     canvas.clip();
   }
   if (!v.layer().contents.isNull()) Renderer::drawImage(canvas, v.layer().contents, b, v.contentMode());
@@ -89,20 +79,41 @@ void renderTree(View& v, gfx::Canvas& canvas, bool root) {
   for (const ViewRef& sub : std::vector<ViewRef>(v.subviews())) renderTree(*sub, canvas, false);
   canvas.restore();
 
-  // The border lies over the content, inside the bounds.
-  const Layer& l = v.layer();
-  if (l.borderWidth > 0 && l.borderColor.a > 0) {
-    double w = l.borderWidth;
-    gfx::Rect inner(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w);
-    addShape(canvas, inner, std::max(0.0, radius - w / 2));
-    canvas.setLineWidth(w);
-    canvas.stroke(l.borderColor);
-  }
+  Renderer::drawLayerBorder(canvas, v, b);
   if (layered) canvas.endLayer();
   canvas.restore();
 }
 
 }  // namespace
+
+double Renderer::cornerRadius(const View& v, const gfx::Rect& b) {
+  return std::clamp(v.layer().cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
+}
+
+void Renderer::addBoundsShape(gfx::Canvas& canvas, const View& v, const gfx::Rect& b) {
+  addShape(canvas, b, cornerRadius(v, b));
+}
+
+void Renderer::drawLayerUnder(gfx::Canvas& canvas, const View& v, const gfx::Rect& b) {
+  double radius = cornerRadius(v, b);
+  drawShadow(canvas, v, b, radius);
+  gfx::Color background = v.presentationBackgroundColor();
+  if (background.a > 0) {
+    addShape(canvas, b, radius);
+    canvas.fill(background);
+  }
+}
+
+// The border lies over the content, inside the bounds.
+void Renderer::drawLayerBorder(gfx::Canvas& canvas, const View& v, const gfx::Rect& b) {
+  const Layer& l = v.layer();
+  if (!(l.borderWidth > 0 && l.borderColor.a > 0)) return;
+  double w = l.borderWidth;
+  gfx::Rect inner(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w);
+  addShape(canvas, inner, std::max(0.0, cornerRadius(v, b) - w / 2));
+  canvas.setLineWidth(w);
+  canvas.stroke(l.borderColor);
+}
 
 void Renderer::render(View& view, gfx::Canvas& canvas) {
   view.layoutIfNeeded();

@@ -35,6 +35,14 @@ class Renderer {
   static void drawRoundedBox(gfx::Canvas& canvas, const gfx::Rect& rect, double radius, gfx::Color fill,
                              gfx::Color stroke, double strokeWidth = 1);
   static void drawLine(gfx::Canvas& canvas, gfx::Point from, gfx::Point to, double width, gfx::Color color);
+  // A view's layer in its bounds space: the shadow and background that lie under
+  // its content, and the border that lies over its subviews.
+  static void drawLayerUnder(gfx::Canvas& canvas, const View& view, const gfx::Rect& bounds);
+  static void drawLayerBorder(gfx::Canvas& canvas, const View& view, const gfx::Rect& bounds);
+  // The corner radius as drawn: no more than half the shorter side.
+  static double cornerRadius(const View& view, const gfx::Rect& bounds);
+  // The bounds as a path, with the view's rounded corners.
+  static void addBoundsShape(gfx::Canvas& canvas, const View& view, const gfx::Rect& bounds);
   // Where an image of `size` goes inside `rect` for the content mode.
   static gfx::Rect imageRect(gfx::Size size, const gfx::Rect& rect, ContentMode mode);
 };

@@ -39,7 +39,9 @@ bool TextField::becomeFirstResponder() {
   if (editing_) return true;
   if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
   editing_ = true;
-  Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); });
+  Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); },
+                                 {[this](const std::string& t) { return insertText(t); },
+                                  [this] { deleteBackward(); }, [this] { pressReturn(); }});
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(kEditingDidBegin);
   return true;

@@ -77,7 +77,9 @@ bool TextView::becomeFirstResponder() {
   askingToBegin_ = false;
   if (!allowed || editing_) return allowed;
   editing_ = true;
-  Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); });
+  Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); },
+                                 {[this](const std::string& t) { return insertText(t); },
+                                  [this] { deleteBackward(); }, [this] { pressReturn(); }});
   if (textDelegate_) textDelegate_->textViewDidBeginEditing(*this);
   setNeedsDisplay();
   return true;

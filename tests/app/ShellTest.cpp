@@ -97,6 +97,9 @@ TEST_F(ShellTest, ASignedInLaunchOpensTheFeedStartsChatAndHandsTheKitsTheirToken
   EXPECT_TRUE(has(journal(), "ZAChatServiceManager.start"));
   EXPECT_TRUE(has(journal(), "kit.qq.authorised qq-token open-7"));
   EXPECT_FALSE(has(journal(), "kit.weibo.authorised"));
+  // The screens reach the same kit objects.
+  EXPECT_EQ(services::OutsideKit::shared(services::OutsideKit::Service::QQ), shell->qqClient());
+  EXPECT_EQ(services::OutsideKit::shared(services::OutsideKit::Service::WeChat), shell->weChatKit());
   // The menu's header shows the feed's avatar, tappable.
   const auto& header = shell->leftPanelController()->view()->subviews();
   auto avatar = std::find_if(header.begin(), header.end(),

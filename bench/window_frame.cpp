@@ -1,0 +1,259 @@
+// The desktop window's drawing. A list screen (a 320 x 480 window with a bar and
+// a 320 x 436 table of the home feed's 20 items: rich text, faces, pictures) is
+// put on the window's pixels at scale 2 by the compositor:
+//   BM_ScrollFrame   one frame after a 10-point scroll: the rows move as kept
+//                    renderings, rows coming into sight are drawn. Goal: median
+//                    at most 8 ms on one core.
+//   BM_FullRedraw    the same screen drawn whole, every view again (what every
+//                    frame would cost without kept renderings).
+//   BM_FirstFrame    the first frame of the screen: every row in sight drawn and
+//                    kept. Goal: at most 30 ms.
+//   BM_IdleWindow    the whole client in a window (on $DISPLAY, else on a virtual
+//                    display of its own) left alone for 10 s after it settled:
+//                    the CPU time the process used. Goal: at most 50 ms.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ZEAppStartup.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEJson.h"
+#include "core/ZETask.h"
+#include "frame/ObjectListModelController.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/FreeTypeTextMeasurer.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/DesktopWindow.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "sandbox/FeedWorld.h"
+#include "sandbox/Pictures.h"
+#include "sandbox/SandboxDatabase.h"
+#include "sandbox/SandboxServer.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kHost = "http://127.0.0.1:9";
+constexpr std::int64_t kUser = 10001;
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
+}
+
+std::string cachedAnswer() {
+  sandbox::SandboxDatabase db;
+  db.open(":memory:");
+  db.seedDemoWorld();
+  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
+  bool first = true;
+  for (const auto& row : db.feedPage(kUser, 0, 0, 20)) {
+    text += (first ? "" : ",") + replaceAll(row.json, sandbox::FeedWorld::kHost, kHost);
+    first = false;
+  }
+  return text + "]}";
+}
+
+void cachePictures(const std::string& text) {
+  std::string marker = std::string(kHost) + "/pic/";
+  for (std::size_t pos = 0; (pos = text.find(marker, pos)) != std::string::npos;) {
+    std::size_t end = text.find('"', pos);
+    std::string url = text.substr(pos, end - pos);
+    pos = end;
+    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
+      if (ui::ImageCache::shared().imageFromMemory(u)) continue;
+      auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
+      if (!png) continue;
+      if (auto image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}))
+        ui::ImageCache::shared().storeImage(u, *image);
+    }
+  }
+}
+
+struct ListScreen {
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::TableView> table;
+  std::shared_ptr<ObjectListModelController> list;
+
+  ListScreen() {
+    setenv("http_proxy", kHost, 1);
+    base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-window");
+    gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
+    std::string answer = cachedAnswer();
+    cachePictures(answer);
+    auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
+    data->processJson(ZEJson::jsonWithJsonString(answer),
+                      ZETask::createWithSender(nullptr, "DynamicData", 0, kUser));
+    window = ui::View::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+    window->setBackgroundColor(gfx::Color::white());
+    auto bar = ui::View::make(gfx::Rect(0, 0, 320, 44));
+    bar->setBackgroundColor(gfx::Color::rgba(0.77, 0.16, 0.13));
+    table = std::make_shared<ui::TableView>(gfx::Rect(0, 44, 320, 436));
+    window->addSubview(table);
+    window->addSubview(bar);
+    window->makeKeyAndVisible();
+    list = ObjectListModelController::create();
+    list->setTableView(table, "DynamicData", kUser, "dynamic_list");
+    list->displayToOffset(0);
+    base::RunLoop::main().runUntilIdle();
+  }
+  ~ListScreen() { list->removeDataObserver(); }
+
+  // Ten points down, or back to the top at the end of the list.
+  void scroll() {
+    double y = table->contentOffset().y + 10;
+    if (y > table->maxContentOffset().y) y = 0;
+    table->setContentOffset({0, y});
+  }
+};
+
+void BM_ScrollFrame(benchmark::State& state) {
+  ListScreen screen;
+  gfx::Canvas canvas({320, 480}, 2);
+  ui::Compositor compositor(2);
+  compositor.compose(*screen.window, canvas);
+  // Once down the list and back: every row has been in sight and kept once.
+  for (int i = 0; i < 2000 && !(i > 0 && screen.table->contentOffset().y == 0); ++i) {
+    screen.scroll();
+    compositor.compose(*screen.window, canvas);
+  }
+  int rendered = 0, frames = 0;
+  for (auto _ : state) {
+    screen.scroll();
+    compositor.compose(*screen.window, canvas);
+    rendered += compositor.lastStats().rendered;
+    ++frames;
+  }
+  state.counters["rows"] = screen.table->numberOfRows(0);
+  state.counters["views_drawn_per_frame"] = frames ? double(rendered) / frames : 0;
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  ListScreen screen;
+  gfx::Canvas canvas({320, 480}, 2);
+  for (auto _ : state) {
+    screen.scroll();
+    ui::Renderer::render(*screen.window, canvas);
+  }
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+  ListScreen screen;
+  gfx::Canvas canvas({320, 480}, 2);
+  int rendered = 0;
+  for (auto _ : state) {
+    ui::Compositor compositor(2);
+    compositor.compose(*screen.window, canvas);
+    rendered = compositor.lastStats().rendered;
+  }
+  state.counters["views_drawn"] = rendered;
+}
+
+// The sandbox signs for the consumer pairs of the bundle's hosts table, as the
+// client reads it.
+sandbox::SandboxServer::Options sandboxOptions() {
+  sandbox::SandboxServer::Options options;
+  if (auto root = base::PropertyList::readDictionary(base::Paths::resourcesDir() / "ApiHosts.plist"))
+    if (const auto& hosts = root->get("hosts").arrayValue())
+      for (const auto& row : *hosts)
+        if (const auto& d = row.dictionaryValue())
+          options.consumers.push_back(
+              {d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
+  return options;
+}
+
+double cpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A virtual display when there is none; its process ends with the benchmark.
+pid_t startVirtualDisplay() {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                   "0",    "800x1000x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) return -1;
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  return pid;
+}
+
+void BM_IdleWindow(benchmark::State& state) {
+  pid_t xvfb = std::getenv("DISPLAY") ? 0 : startVirtualDisplay();
+  base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-idle");
+  sandbox::SandboxServer server(sandboxOptions());
+  if (xvfb < 0 || !server.start()) {
+    state.SkipWithError("no display and no virtual display");
+    return;
+  }
+  base::Preferences::standard().set("api_host", server.baseUrl());
+  std::string why;
+  auto desktop = ui::DesktopWindow::open({}, &why);
+  if (!desktop) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  auto shell = ZEAppStartup::launch();
+  auto& loop = base::RunLoop::main();
+  double used = 0;
+  for (auto _ : state) {
+    loop.callLater(&used, 3, [&] { desktop->stop(); });
+    desktop->run();  // start-up settles
+    double before = cpuSeconds();
+    loop.callLater(&used, 10, [&] { desktop->stop(); });
+    desktop->run();
+    used = cpuSeconds() - before;
+    state.SetIterationTime(10);
+  }
+  state.counters["cpu_ms_in_10s"] = used * 1000;
+  shell.reset();
+  desktop.reset();
+  server.stop();
+  if (xvfb > 0) {
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,213 @@
+#include "platform/ui/DesktopWindow.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+// Last: the X headers define names (None, Bool, Status) that the others use.
+#include <SDL_syswm.h>
+
+namespace ui {
+
+namespace {
+
+// Frame pacing is real time whatever clock the application reads.
+double realSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  double scale = options.scale > 0 ? options.scale : 2;
+  gfx::Size points = Screen::main().bounds().size;
+  int w = static_cast<int>(std::ceil(points.width * scale)),
+      h = static_cast<int>(std::ceil(points.height * scale));
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        w, h, SDL_WINDOW_SHOWN);
+  if (!window) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(window, {scale, options.title}));
+}
+
+DesktopWindow::DesktopWindow(SDL_Window* window, const Options& options)
+    : window_(window), scale_(options.scale), pointer_(options.scale) {
+  gfx::Size points = Screen::main().bounds().size;
+  canvas_ = std::make_unique<gfx::Canvas>(points, scale_);
+  pixelSize_ = {static_cast<double>(canvas_->pixelWidth()), static_cast<double>(canvas_->pixelHeight())};
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+    connectionFd_ = XConnectionNumber(info.info.x11.display);
+  SDL_StartTextInput();
+}
+
+DesktopWindow::~DesktopWindow() {
+  SDL_StopTextInput();
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DesktopWindow::stop() {
+  running_ = false;
+  base::RunLoop::main().wakeUp();
+}
+
+void DesktopWindow::run() {
+  auto& loop = base::RunLoop::main();
+  running_ = true;
+  base::RunLoop::WatchId watch = 0;
+  if (connectionFd_ >= 0)
+    watch = loop.watchFd(connectionFd_, base::RunLoop::kReadable, [this](int, unsigned) { pumpEvents(); });
+  frameDue_ = true;
+  while (running_) {
+    pumpEvents();
+    if (frameDue_ && realSeconds() >= nextFrame_) {
+      drawFrame();
+      // Drawing talks to the display, which may have queued events meanwhile
+      // without the connection showing readable again.
+      pumpEvents();
+    }
+    if (!running_) break;
+    double wait = frameDue_ ? std::max(0.0, nextFrame_ - realSeconds()) : -1;
+    // Without a connection to sleep on, the queue is looked at every 10 ms.
+    if (connectionFd_ < 0) wait = wait < 0 ? 0.01 : std::min(wait, 0.01);
+    if (loop.runOnce(wait)) frameDue_ = true;
+  }
+  if (watch) loop.unwatchFd(watch);
+}
+
+bool DesktopWindow::pumpEvents() {
+  SDL_Event event;
+  bool any = false;
+  while (SDL_PollEvent(&event)) {
+    handle(event);
+    any = true;
+  }
+  if (any) frameDue_ = true;
+  return any;
+}
+
+void DesktopWindow::handle(const SDL_Event& e) {
+  auto key = Application::shared().keyWindowRef();
+  switch (e.type) {
+    case SDL_QUIT:
+      if (running_) Application::shared().terminate();
+      stop();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        presentAll_ = true;
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        pointer_.cancel();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && key)
+        pointer_.press(*key, {double(e.button.x), double(e.button.y)}, e.button.clicks);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.state & SDL_BUTTON_LMASK) pointer_.drag({double(e.motion.x), double(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) pointer_.release({double(e.button.x), double(e.button.y)});
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (!key) break;
+      double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      pointer_.wheel(*key, {double(e.wheel.mouseX), double(e.wheel.mouseY)}, flip * e.wheel.preciseX,
+                     flip * e.wheel.preciseY);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      Keyboard::typeText(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE)
+        Keyboard::typeBackspace();
+      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+        Keyboard::typeReturn();
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopWindow::drawFrame() {
+  frameDue_ = false;
+  nextFrame_ = realSeconds() + kFrameInterval;
+  auto key = Application::shared().keyWindowRef();
+  if (key != shown_.lock() || !compositor_) {
+    // Another key window: its own compositor, everything drawn.
+    shown_ = key;
+    compositor_ = std::make_unique<Compositor>(scale_);
+    if (!key) {
+      cairo_t* cr = canvas_->cairo();
+      cairo_save(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      presentAll_ = true;
+    }
+  }
+  std::vector<gfx::Rect> rects;
+  if (key) {
+    rects = compositor_->compose(*key, *canvas_).rects();
+    if (compositor_->animating()) frameDue_ = true;
+  }
+  if (presentAll_) {
+    rects = {{0, 0, pixelSize_.width / scale_, pixelSize_.height / scale_}};
+    presentAll_ = false;
+  }
+  if (!rects.empty()) present(rects);
+}
+
+void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    base::Log::error(std::string("DesktopWindow: no window surface: ") + SDL_GetError());
+    return;
+  }
+  cairo_surface_t* back = cairo_get_target(canvas_->cairo());
+  cairo_surface_flush(back);
+  const unsigned char* src = cairo_image_surface_get_data(back);
+  int srcStride = cairo_image_surface_get_stride(back);
+  int pw = std::min(surface->w, canvas_->pixelWidth()), ph = std::min(surface->h, canvas_->pixelHeight());
+  std::vector<SDL_Rect> sent;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (const gfx::Rect& r : rects) {
+    int x0 = std::clamp(static_cast<int>(std::floor(r.x() * scale_)), 0, pw);
+    int y0 = std::clamp(static_cast<int>(std::floor(r.y() * scale_)), 0, ph);
+    int x1 = std::clamp(static_cast<int>(std::ceil(r.maxX() * scale_)), 0, pw);
+    int y1 = std::clamp(static_cast<int>(std::ceil(r.maxY() * scale_)), 0, ph);
+    if (x1 <= x0 || y1 <= y0) continue;
+    auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0) * surface->pitch +
+                std::ptrdiff_t(x0) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888,
+                      src + std::ptrdiff_t(y0) * srcStride + x0 * 4, srcStride, surface->format->format, dst,
+                      surface->pitch);
+    sent.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+}
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+
+// The phone's screen in a window on a Linux desktop (SDL). It shows the
+// application's key window at `scale` pixels per point, turns the mouse into a
+// finger and the keyboard's typing into the first responder's text, and closing
+// it ends the application through its terminate path.
+//
+// One loop: the main run loop watches the display's connection beside its own
+// descriptors and timers, so the process sleeps until an event, a timer or
+// posted work is due, and an idle client uses no CPU. After work has run a frame
+// is drawn (at most 60 a second, more while views animate), and only the part
+// that changed is drawn and sent to the display (see Compositor).
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/PointerInput.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace gfx {
+class Canvas;
+}
+
+namespace ui {
+
+class Window;
+
+class DesktopWindow {
+ public:
+  struct Options {
+    double scale = 2;
+    std::string title = "桔瓦网";
+  };
+  static constexpr double kFrameInterval = 1.0 / 60;
+
+  // Opens the window, the size of the main screen at the scale; nothing (and why
+  // in `error`) when no display can be reached.
+  static std::unique_ptr<DesktopWindow> open(const Options& options, std::string* error = nullptr);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Runs the main run loop and the window's events until the window is closed or
+  // stop() is called.
+  void run();
+  // Thread-safe: run() returns after its present turn.
+  void stop();
+  // Handles the events waiting in the window's queue; answers whether there were any.
+  bool pumpEvents();
+  // Draws what changed in the key window and sends it to the display.
+  void drawFrame();
+
+  const Compositor* compositor() const { return compositor_.get(); }
+  gfx::Size pixelSize() const { return pixelSize_; }
+
+ private:
+  DesktopWindow(SDL_Window* window, const Options& options);
+  void handle(const SDL_Event& event);
+  void present(const std::vector<gfx::Rect>& rects);
+
+  SDL_Window* window_;
+  double scale_;
+  gfx::Size pixelSize_;
+  std::unique_ptr<gfx::Canvas> canvas_;
+  std::unique_ptr<Compositor> compositor_;
+  std::weak_ptr<Window> shown_;
+  PointerInput pointer_;
+  int connectionFd_ = -1;
+  bool running_ = false;
+  bool frameDue_ = true;
+  bool presentAll_ = true;
+  double nextFrame_ = 0;
+};
+
+}  // namespace ui

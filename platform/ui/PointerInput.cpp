@@ -1,0 +1,59 @@
+#include "platform/ui/PointerInput.h"
+
+#include <algorithm>
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+Window* PointerInput::liveWindow() const {
+  auto window = window_.lock();
+  return window ? window.get() : nullptr;
+}
+
+void PointerInput::press(Window& window, gfx::Point pixel, int clicks) {
+  if (touch_) return;
+  window_ = std::static_pointer_cast<Window>(window.weak_from_this().lock());
+  touch_ = window.beginTouch(toPoints(pixel), std::max(1, clicks));
+}
+
+void PointerInput::drag(gfx::Point pixel) {
+  Window* window = liveWindow();
+  if (!touch_ || !window) return;
+  window->moveTouch(touch_, toPoints(pixel));
+}
+
+void PointerInput::release(gfx::Point pixel) {
+  Window* window = liveWindow();
+  auto touch = std::move(touch_);
+  touch_.reset();
+  if (touch && window) window->endTouch(touch, toPoints(pixel));
+}
+
+void PointerInput::cancel() {
+  Window* window = liveWindow();
+  auto touch = std::move(touch_);
+  touch_.reset();
+  if (touch && window) window->cancelTouch(touch);
+}
+
+bool PointerInput::wheel(Window& window, gfx::Point pixel, double dx, double dy) {
+  if (dx == 0 && dy == 0) return false;
+  gfx::Point at = toPoints(pixel);
+  View* view = window.hitTest(window.convertPointFrom(at, nullptr));
+  for (; view; view = view->superview()) {
+    auto* scroll = dynamic_cast<ScrollView*>(view);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    gfx::Point from = scroll->contentOffset();
+    gfx::Point lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
+    gfx::Point to{std::clamp(from.x + dx * kWheelStep, lo.x, std::max(lo.x, hi.x)),
+                  std::clamp(from.y - dy * kWheelStep, lo.y, std::max(lo.y, hi.y))};
+    if (to == from) continue;  // at its end that way: an outer one may still move
+    scroll->setContentOffset(to, false);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/gfx/Canvas.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+namespace {
+
+TEST(DirtyRegion, MergesWhatOverlapsAndKeepsApartWhatDoesNot) {
+  struct Case {
+    const char* what;
+    std::vector<gfx::Rect> added;
+    std::vector<gfx::Rect> expected;
+  };
+  const Case cases[] = {
+      {"an empty rectangle adds nothing", {{10, 10, 0, 20}, {5, 5, 10, -0.0}}, {}},
+      {"a rectangle inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, {{0, 0, 100, 100}}},
+      {"one that swallows those before it",
+       {{10, 10, 20, 20}, {50, 50, 5, 5}, {0, 0, 100, 100}},
+       {{0, 0, 100, 100}}},
+      {"the old and new place of a row moved down a little",
+       {{0, 100, 320, 44}, {0, 110, 320, 44}},
+       {{0, 100, 320, 54}}},
+      {"side by side, touching", {{0, 0, 50, 50}, {50, 0, 50, 50}}, {{0, 0, 100, 50}}},
+      {"two corners far apart stay two",
+       {{0, 0, 10, 10}, {300, 400, 10, 10}},
+       {{0, 0, 10, 10}, {300, 400, 10, 10}}},
+      {"a cross is not filled in",
+       {{0, 40, 100, 20}, {40, 0, 20, 100}},
+       {{0, 40, 100, 20}, {40, 0, 20, 100}}},
+      {"a merge that then reaches a third",
+       {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 10}},
+       {{0, 0, 30, 10}}},
+  };
+  for (const auto& c : cases) {
+    DirtyRegion region;
+    for (const auto& r : c.added) region.add(r);
+    EXPECT_EQ(region.rects(), c.expected) << c.what;
+  }
+}
+
+TEST(DirtyRegion, ManySmallChangesAreJoinedIntoAFewRectangles) {
+  DirtyRegion region;
+  for (int i = 0; i < 40; ++i) region.add({double(i % 8) * 40, double(i / 8) * 90, 4, 4});
+  EXPECT_LE(region.rects().size(), DirtyRegion::kMaxRects);
+  // Every small change still lies inside the region.
+  for (int i = 0; i < 40; ++i)
+    EXPECT_TRUE(region.intersects({double(i % 8) * 40 + 1, double(i / 8) * 90 + 1, 1, 1}));
+  EXPECT_EQ(region.bounds(), gfx::Rect(0, 0, 284, 364));
+
+  // Aligned to whole pixels at scale 2 and cut to the window.
+  DirtyRegion edge;
+  edge.add({10.3, 10.3, 0.1, 0.1});
+  edge.add({310, 470, 40, 40});
+  edge.alignTo(2, {0, 0, 320, 480});
+  EXPECT_EQ(edge.rects(), (std::vector<gfx::Rect>{{10, 10, 0.5, 0.5}, {310, 470, 10, 10}}));
+}
+
+// A view that counts how often it is drawn.
+class Counted : public View {
+ public:
+  using View::View;
+  void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override {
+    ++draws;
+    canvas.fillRect({rect.x() + 4, rect.y() + 4, 20, 10}, gfx::Color::rgba(0, 0, 1));
+  }
+  int draws = 0;
+};
+
+struct Screen {
+  std::shared_ptr<Window> window = View::make<Window>(gfx::Rect(0, 0, 320, 480));
+  gfx::Canvas canvas{gfx::Size{320, 480}, 2};
+  Compositor compositor{2};
+  Screen() {
+    window->setBackgroundColor(gfx::Color::white());
+    window->makeKeyAndVisible();
+  }
+  std::vector<gfx::Rect> frame() { return compositor.compose(*window, canvas).rects(); }
+};
+
+// The share of pixels where the window's kept picture differs from a full drawing
+// of the same tree (text and resampled edges may differ by a shade).
+double differingShare(Screen& s) {
+  gfx::Image composed = s.canvas.makeImage();
+  gfx::Image full = Renderer::renderToImage(*s.window, 2);
+  int differ = 0;
+  for (int y = 0; y < full.pixelHeight(); ++y)
+    for (int x = 0; x < full.pixelWidth(); ++x) {
+      gfx::Color a = composed.colorAt(x, y), b = full.colorAt(x, y);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1) ++differ;
+    }
+  return double(differ) / (full.pixelWidth() * full.pixelHeight());
+}
+
+TEST(Compositor, AViewThatOnlyMovesIsCompositedFromItsKeptRendering) {
+  Screen s;
+  auto row = View::make<Counted>(gfx::Rect(0, 100, 320, 44));
+  row->setBackgroundColor(gfx::Color::rgba(1, 0.9, 0.9));
+  s.window->addSubview(row);
+
+  EXPECT_EQ(s.frame(), (std::vector<gfx::Rect>{{0, 0, 320, 480}}));  // the first frame draws all
+  EXPECT_EQ(row->draws, 1);
+  EXPECT_TRUE(s.frame().empty());  // nothing changed, nothing drawn
+
+  row->setCenter({160, 132});                                         // down by 10
+  EXPECT_EQ(s.frame(), (std::vector<gfx::Rect>{{0, 100, 320, 54}}));  // its old and new place
+  EXPECT_EQ(row->draws, 1);
+  EXPECT_EQ(s.compositor.lastStats().rendered, 0);
+
+  // Asking for display, or a new size, draws it again; a new colour does not.
+  row->setNeedsDisplay();
+  s.frame();
+  row->setBounds({0, 0, 320, 60});
+  s.frame();
+  EXPECT_EQ(row->draws, 3);
+  row->setBackgroundColor(gfx::Color::rgba(0.9, 1, 0.9));
+  EXPECT_EQ(s.frame(), (std::vector<gfx::Rect>{{0, 102, 320, 60}}));
+  EXPECT_EQ(row->draws, 3);
+  EXPECT_LT(differingShare(s), 0.001);
+}
+
+TEST(Compositor, ScrollingMovesKeptRowsAndTheWindowShowsWhatAFullDrawingShows) {
+  Screen s;
+  auto scroll = View::make<ScrollView>(gfx::Rect(0, 44, 320, 436));
+  scroll->setClipsToBounds(true);
+  scroll->setBackgroundColor(gfx::Color::rgba(0.95, 0.95, 0.9));
+  scroll->setContentSize({320, 44 * 30});
+  s.window->addSubview(scroll);
+  std::vector<std::shared_ptr<Counted>> rows;
+  for (int i = 0; i < 30; ++i) {
+    auto row = View::make<Counted>(gfx::Rect(0, i * 44, 320, 43));
+    row->setBackgroundColor(i % 2 ? gfx::Color::white() : gfx::Color::rgba(0.9, 0.9, 1));
+    auto label = View::make<Label>(gfx::Rect(40, 10, 200, 20));
+    label->setText("第 " + std::to_string(i) + " 行 row");
+    row->addSubview(label);
+    scroll->addSubview(row);
+    rows.push_back(row);
+  }
+  auto bar = View::make(gfx::Rect(0, 0, 320, 44));
+  bar->setBackgroundColor(gfx::Color::rgba(0.8, 0.2, 0.2));
+  s.window->addSubview(bar);
+  s.frame();
+  // Rows below the window are not drawn until they come into sight.
+  EXPECT_EQ(rows[5]->draws, 1);
+  EXPECT_EQ(rows[20]->draws, 0);
+
+  for (int step = 1; step <= 10; ++step) {
+    scroll->setContentOffset({0, step * 10.0});
+    auto dirty = s.frame();
+    // Only the scroll view's part changes; the bar above stays as it was.
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0], gfx::Rect(0, 44, 320, 436));
+  }
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(rows[i]->draws, 1) << "row " << i;
+  EXPECT_EQ(rows[11]->draws, 1);  // came into sight: drawn once
+  EXPECT_LT(differingShare(s), 0.001);
+
+  // A row taken out (letting its rendering and its label's go), a bar put in
+  // front of the list and a faded row are drawn where they were and are.
+  std::size_t kept = s.compositor.keptCount();
+  rows[3]->removeFromSuperview();
+  bar->setFrame({0, 30, 320, 44});
+  s.window->sendSubviewToBack(bar.get());
+  rows[4]->setAlpha(0.5);
+  s.frame();
+  EXPECT_LT(differingShare(s), 0.001);
+  EXPECT_EQ(s.compositor.keptCount(), kept - 2);
+}
+
+TEST(Compositor, ANewViewAtADeadViewsAddressIsDrawnAfresh) {
+  Screen s;
+  for (int round = 0; round < 3; ++round) {
+    auto v = View::make<Counted>(gfx::Rect(10, 10, 100, 100));
+    s.window->addSubview(v);
+    s.frame();
+    EXPECT_EQ(v->draws, 1);
+    v->removeFromSuperview();
+    s.frame();
+  }
+}
+
+}  // namespace
+}  // namespace ui
