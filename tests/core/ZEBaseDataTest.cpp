@@ -243,8 +243,8 @@ TEST(ZEBaseDataTest, CacheWritesWaitAndLandAtTheLatestWhenTheApplicationLeaves) 
   base::NotificationCenter::defaultCenter().post("ApplicationDidEnterBackground");
   engine_test::flush(dataThread);
   ASSERT_TRUE(std::filesystem::exists(file5));
-  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)),
-            base::Json::parse(R"({"ret":1,"list":[2]})"));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)).value_or({}),
+            base::Json::parse(R"({"ret":1,"list":[2]})").value());
 
   ASSERT_TRUE(
       data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[3]})")));
@@ -257,8 +257,8 @@ TEST(ZEBaseDataTest, CacheWritesWaitAndLandAtTheLatestWhenTheApplicationLeaves) 
   data->clearMemory();
   engine_test::flush(dataThread);
   ASSERT_TRUE(std::filesystem::exists(file6));
-  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file6)),
-            base::Json::parse(R"({"ret":1,"list":[6]})"));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file6)).value_or({}),
+            base::Json::parse(R"({"ret":1,"list":[6]})").value());
 }
 
 TEST(ZEDataManagerTest, OneInstancePerNameAndStoresEmptiedAtLogout) {
