@@ -45,7 +45,14 @@ std::string LoginRequest::dateDescription(const base::Date& date) {
   return buffer;
 }
 
+void LoginRequest::clearCaptcha() {
+  temp_->remove("code");
+  temp_->remove("rcode");
+}
+
 void LoginRequest::doLogin(const std::string& account, const std::string& password) {
+  // A plain login answers no challenge: an earlier retry's code must not ride along.
+  clearCaptcha();
   temp_->set("username", account);
   temp_->set("password", password);
   send(Kind::Account);
@@ -62,6 +69,7 @@ void LoginRequest::doCaptchaLogin(const std::string& account, const std::string&
 
 void LoginRequest::doQQLoginToken(const std::string& token, const std::string& openid,
                                   const std::string& expire) {
+  clearCaptcha();
   temp_->set("tencent_token", token);
   temp_->set("openid", openid);
   temp_->set("expire", expire);
@@ -70,6 +78,7 @@ void LoginRequest::doQQLoginToken(const std::string& token, const std::string& o
 
 void LoginRequest::doWeiboLoginToken(const std::string& token, const std::string& userId,
                                      const base::Date& expirationDate, const std::string&) {
+  clearCaptcha();
   temp_->set("weibo_token", token);
   temp_->set("expire", dateDescription(expirationDate));
   temp_->set("indentity_id", userId);
@@ -154,8 +163,7 @@ void LoginRequest::requestFinished(const std::shared_ptr<base::HttpRequest>& req
   lastTransportError_.reset();
   const Answer answer = parseAnswer(request->responseString());
   const int ope = request->tag() == kCaptchaRetry ? kCaptchaRetry : 0;
-  temp_->remove("code");
-  temp_->remove("rcode");
+  clearCaptcha();
 
   if (answer.kind == Answer::Kind::Captcha) {
     report(answer.captcha, ope, answer.object);
@@ -177,14 +185,17 @@ void LoginRequest::requestFinished(const std::shared_ptr<base::HttpRequest>& req
     report(answer.semiAccount ? -100 : 1, ope, nullptr);
     return;
   }
-  configs.setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
+  // A refused attempt proves nothing about the session held before it (a half-made
+  // account on its way to completion, a user trying another account): it stays.
   report(answer.errorCode, ope, nullptr);
 }
 
 void LoginRequest::requestFailed(const std::shared_ptr<base::HttpRequest>& request) {
   lastHttpStatus_ = request->responseStatusCode();
   lastTransportError_ = request->error();
-  if (request->tag() == kCaptchaRetry) return;
+  // A captcha retry is reported too, so that its screen can drop its overlay.
+  const int ope = request->tag() == kCaptchaRetry ? kCaptchaRetry : 0;
+  if (ope) clearCaptcha();
   const auto& error = request->error();
   // A server that never answers is as unreachable as one that refuses the connection;
   // "wrong account or password" would send the user the wrong way.
@@ -192,7 +203,7 @@ void LoginRequest::requestFailed(const std::shared_ptr<base::HttpRequest>& reque
                      (error->code == base::HttpRequest::kConnectionFailure ||
                       error->code == base::HttpRequest::kUnableToCreateRequest ||
                       error->code == base::HttpRequest::kTimedOut);
-  report(unreachable ? kUnreachable : 4001105, 0, nullptr);
+  report(unreachable ? kUnreachable : 4001105, ope, nullptr);
 }
 
 void LoginRequest::report(int code, int ope, const base::DictionaryRef& params) {

@@ -28,8 +28,9 @@ class LoginRequestDelegate {
   // demanded/wrong (params: the answer), the server's error code, 0 for an answer
   // that is neither, -1 when the server could not be reached or did not answer in
   // time, -2 when the server gave a session that could not be stored, 4001105 for
-  // other transport failures (the server demanded authentication). ope: 3 for a
-  // captcha retry, else 0.
+  // other transport failures (the server demanded authentication; lastTransportError()
+  // tells them from the server's own 4001105). ope: 3 for a captcha retry, else 0.
+  // A refused login leaves the session held before it as it was.
   virtual void requestOver(int code, int ope, const base::DictionaryRef& params) = 0;
 };
 
@@ -84,6 +85,7 @@ class LoginRequest : public base::Object {
  private:
   enum class Kind { Account, QQ, Weibo };
   void send(Kind kind);
+  void clearCaptcha();
   void requestFinished(const std::shared_ptr<base::HttpRequest>& request);
   void requestFailed(const std::shared_ptr<base::HttpRequest>& request);
   void report(int code, int ope, const base::DictionaryRef& params);

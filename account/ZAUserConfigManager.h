@@ -1,11 +1,10 @@
 #pragma once
 
-// Settings of the signed-in user kept in a file of their own (the composers'
-// share switches among them). Each user has a file in their documents folder;
-// the manager follows whoever is signed in.
+// A few device-wide user options in "userConfigManager.plist" of the documents
+// folder (the composers' switches for also sharing to Weibo and QQ among them).
+// Every operation reads the file afresh; nothing stays in memory.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/base/Value.h"
@@ -16,21 +15,25 @@ class ZAUserConfigManager {
   static constexpr const char* kRecordQQ = "RECORD_SNS_QQ_KEY";
   static constexpr const char* kPhotoWeibo = "PHOTO_SNS_WEIBO_KEY";
   static constexpr const char* kPhotoQQ = "PHOTO_SNS_QQ_KEY";
+  static constexpr const char* kFileName = "userConfigManager.plist";
 
+  // Made on first use, which gives the four share switches their default (on).
   static ZAUserConfigManager& sharedInstance();
 
-  // The stored value, or absent (also while nobody is signed in).
+  // The stored value, or absent (also for an empty key).
   base::Value getConfigValueForKey(const std::string& key);
-  // Stores the value in the signed-in user's file; false when nobody is signed in
-  // or the file cannot be written.
+  // Stores the value (an absent value or empty key changes nothing); false when the
+  // file cannot be written.
   bool saveConfigValue(const base::Value& value, const std::string& key);
+  // Stores the value only when the key is not in the file yet.
+  bool setDefaultConfigValue(const base::Value& value, const std::string& key);
+
+  static std::filesystem::path filePath();
 
  private:
-  // Loads the signed-in user's file when the user changed; the four share switches
-  // start true.
-  base::DictionaryRef current();
-  std::optional<std::filesystem::path> pathFor(const std::string& uid) const;
-
-  std::string uid_;
-  base::DictionaryRef values_;
+  ZAUserConfigManager() = default;
+  base::DictionaryRef read();
+  // The defaults, once for each data folder.
+  void ensureDefaults();
+  std::uint64_t defaultsFor_ = 0;
 };

@@ -2,14 +2,16 @@
 
 #include <cstdio>
 
-#include "account/LoginRequest.h"
+#include "account/ZASNSShareViewController.h"
+#include "app/AccountShots.h"
 #include "app/ComposeShots.h"
+#include "app/FeedShots.h"
 #include "app/ListCommand.h"
+#include "app/SplashShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
-#include "core/ZAUtils_EventBus.h"
 #include "core/ZEEngine.h"
 #include "frame/QVSidePanelController.h"
 #include "frame/Widget.h"
@@ -20,14 +22,20 @@
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 
 // The fixed path. Later screens add their line here (see ShotsWalk.h).
 const std::vector<ShotStep>& ShotsWalk::steps() {
   static const std::vector<ShotStep> kSteps = [] {
     std::vector<ShotStep> steps = {
         {"login-cover", ShotStep::kSignedOut, nullptr},
+    };
+    // The login, captcha, registration and profile completion screens.
+    for (auto& step : accountShotSteps()) steps.push_back(std::move(step));
+    std::vector<ShotStep> signedIn = {
         {"", ShotStep::kSignedOut,
          [](ShotsWalk& w) { return w.signIn() ? ShotStep::kShoot : ShotStep::kStop; }},
         {"home", ShotStep::kSignedIn, nullptr},
@@ -57,10 +65,33 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::menuRow("friends", 6),
         ShotStep::menuRow("apps", 7),
         ShotStep::main("settings", "ZASystemSettingController"),
+        ShotStep::push("push-settings", "ZASystemSettingPushController"),
+        ShotStep::push("binding", "ZASystemSettingSNSViewController"),
+        ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
+        // The share composer, over the centre as the topic page opens it.
+        {"share-composer", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           w.restAtCentre();
+           ZASNSShareViewController::presentFromController(w.shell().containerControllr(),
+                                                           ZASNSShareViewController::kWeChatMoments,
+                                                           "周末去西湖走了走", std::nullopt, "", nullptr);
+           w.settle();
+           return ShotStep::kShoot;
+         },
+         [](ShotsWalk& w) {
+           if (auto centre = w.shell().containerControllr()) centre->dismissViewController(false);
+           w.settle();
+         }},
     };
+    // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
+    auto feedSteps = feed_shots::steps();
+    signedIn.insert(signedIn.begin() + 5, feedSteps.begin(), feedSteps.end());
+    for (auto& step : signedIn) steps.push_back(std::move(step));
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
     for (auto& step : voice_shots::steps()) steps.push_back(std::move(step));
+    // The splash, a coach mark, the share sheet and the background-animation settings.
+    for (auto& step : splash_shots::steps()) steps.push_back(std::move(step));
     for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
     return steps;
   }();
@@ -218,34 +249,45 @@ ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& wh
 
 bool ShotsWalk::signIn() {
   if (signedIn() || options_.account.empty()) return true;
-  struct Owner : LoginRequestDelegate {
-    void requestOver(int c, int, const base::DictionaryRef&) override {
-      code = c;
-      done = true;
-    }
-    int code = 0;
-    bool done = false;
-  } owner;
-  LoginRequest request;
-  request.setDelegate(&owner);
-  request.doLogin(options_.account, options_.password);
-  base::RunLoop::main().runUntil([&] { return owner.done; }, 60);
-  if (!owner.done || owner.code != 1) {
-    std::fprintf(stderr, "tavelo: shots: the sign-in as %s failed (code %d)\n", options_.account.c_str(),
-                 owner.done ? owner.code : -1);
-    return false;
-  }
-  ZAUtils_EventBus::dispatchEvent("notify_user_login");
-  shell_->animationForLogined();
-  return true;
+  return signInThroughLoginScreen(*this, options_.account, options_.password);
 }
 
-bool ShotsWalk::shoot(const std::string& name) {
+void ShotsWalk::wait(double seconds) {
+  auto& loop = base::RunLoop::main();
+  if (auto clock = base::Clock::manual()) {
+    for (double t = 0; t < seconds; t += 0.05) {
+      clock->advance(0.05);
+      loop.runUntilIdle();
+    }
+    return;
+  }
+  loop.runUntil([] { return false; }, seconds);
+}
+
+namespace {
+// The shell's window with other windows over it, each where it stands on the screen.
+bool renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>>& above,
+                 const std::filesystem::path& path, base::Error* error) {
+  if (above.empty()) return ui::Renderer::renderToPNG(base, path, 2, error);
+  gfx::Canvas canvas(base.bounds().size, 2);
+  ui::Renderer::render(base, canvas);
+  for (const auto& window : above) {
+    if (!window || window->isHidden()) continue;
+    // Drawn apart first: a window that clears part of itself shows what lies below.
+    gfx::Image layer = ui::Renderer::renderToImage(*window, 2);
+    canvas.drawImage(layer, {window->frame().x() - base.frame().x(), window->frame().y() - base.frame().y(),
+                             window->bounds().width(), window->bounds().height()});
+  }
+  return canvas.writePng(path, error);
+}
+}  // namespace
+
+bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above) {
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
   base::Error error;
-  if (!ui::Renderer::renderToPNG(*shell_->window(), path, 2, &error)) {
+  if (!renderStack(*shell_->window(), above, path, &error)) {
     std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(), error.message.c_str());
     return false;
   }
@@ -271,7 +313,9 @@ int ShotsWalk::run() {
     if (outcome == ShotStep::kStop) return 1;
     settle();
     if (outcome == ShotStep::kSkip) continue;
-    if (!step.name.empty() && !shoot(step.name)) return 1;
+    if (!step.name.empty() &&
+        !shoot(step.name, step.above ? step.above(*this) : decltype(step.above(*this)){}))
+      return 1;
     if (step.after) {
       step.after(*this);
       settle();

@@ -3,8 +3,9 @@
 // `tavelo shots --out DIR`: boots the client with its real start-up, headless,
 // against the configured host, and walks a fixed path through the screens that
 // exist, writing one PNG per screen (scale 2) and printing each path. Nobody
-// signed in: the login cover is shot; with an account given, the walk then signs
-// in as the login screen does and goes on with the signed-in screens.
+// signed in: the login cover and the account screens are shot; with an account
+// given, the walk then types it into the login screen, signs in and goes on with
+// the signed-in screens.
 //
 // The path is the list in ShotsWalk.cpp. A screen joins the walk with one line
 // there, for example
@@ -26,6 +27,9 @@
 class ZEAppDelegate;
 class ShotsWalk;
 class Widget;
+namespace ui {
+class Window;
+}
 
 struct ShotStep {
   enum When { kAlways, kSignedIn, kSignedOut };
@@ -37,6 +41,9 @@ struct ShotStep {
   std::function<Outcome(ShotsWalk&)> action;
   // What to undo once the picture is taken (nothing when empty).
   std::function<void(ShotsWalk&)> after = nullptr;
+  // Windows of their own (a splash, a coach mark) drawn over the shell's window
+  // in the picture, bottom to top (none when empty).
+  std::function<std::vector<std::shared_ptr<ui::Window>>(ShotsWalk&)> above = nullptr;
 
   // Replaces the main screen with the screen registered as `uuid`, as the left
   // menu does (signed in; the centre at rest first).
@@ -73,13 +80,15 @@ class ShotsWalk {
   // --- For the steps ---
   ZEAppDelegate& shell();
   bool signedIn() const;
-  // Signs in with the account of the options through the client's login request,
-  // then plays the login screen's part: the login event and the curl up. Without
-  // an account nothing happens; false when the sign-in failed.
+  // Signs in with the account of the options, typed into the login screen opened
+  // from the welcome screen, as a user does. Without an account nothing happens;
+  // false when the sign-in failed.
   bool signIn();
   // Runs the main loop until the animations, downloads and requests in flight have
   // settled (at most `seconds`). Under a manual clock the clock is stepped instead.
   void settle(double seconds = 5);
+  // Lets `seconds` pass: the manual clock is stepped, else the loop runs that long.
+  void wait(double seconds);
   // Closes the cover and any side panel, so that the centre rests at x = 0.
   void restAtCentre();
   // A note on standard error that a step was skipped, and why.
@@ -87,9 +96,12 @@ class ShotsWalk {
 
   static const std::vector<ShotStep>& steps();
 
- private:
-  bool shoot(const std::string& name);
+  // Writes the next picture now, for a step whose screen must not settle first
+  // (an animation caught half way); the step then answers kSkip. Windows of
+  // their own in `above` are drawn over the shell's.
+  bool shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above = {});
 
+ private:
   Options options_;
   std::shared_ptr<ZEAppDelegate> shell_;
   std::vector<std::filesystem::path> written_;

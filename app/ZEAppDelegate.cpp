@@ -11,6 +11,7 @@
 #include "core/ZENamedService.h"
 #include "core/ZETask.h"
 #include "frame/QVSidePanelController.h"
+#include "frame/ZAInternalGuideView.h"
 #include "frame/ZAUtils_Class.h"
 #include "frame/ZAUtils_Platform.h"
 #include "frame/ZEBaseViewController.h"
@@ -28,6 +29,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"
@@ -56,8 +58,10 @@ std::optional<services::OutsideKit::Authorization> storedAuthorization(const cha
     const base::Value& v = stored->get(k);
     return v.isString() ? v.stringValue() : v.description();
   };
-  return services::OutsideKit::Authorization{text(ZAKitAuthorization::kAccessTokenKey),
-                                             text(ZAKitAuthorization::kExpirationDateKey), text(idKey)};
+  return services::OutsideKit::Authorization{
+      text(ZAKitAuthorization::kAccessTokenKey), text(ZAKitAuthorization::kExpirationDateKey), text(idKey),
+      stored->get(ZAKitAuthorization::kRefreshToken).isString() ? text(ZAKitAuthorization::kRefreshToken)
+                                                                : std::string()};
 }
 
 }  // namespace
@@ -80,6 +84,7 @@ ZEAppDelegate::~ZEAppDelegate() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
   base::NotificationCenter::defaultCenter().removeObserver(this);
   base::RunLoop::main().cancelCalls(this);
+  base::RunLoop::main().cancelCalls(&loadingWindow_);
 }
 
 std::shared_ptr<ZEAppDelegate> ZEAppDelegate::self() {
@@ -121,8 +126,9 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   auto& prefs = base::Preferences::standard();
   prefs.set("fortune_show_alert", false);
   prefs.synchronize();
-  // 5. (6, the splash, comes with the splash screen.)
+  // 5, 6.
   sendInstallPing();
+  initLoadingView();
   // 7.
   auto& app = ui::Application::shared();
   app.setStatusBarHidden(false);
@@ -199,17 +205,13 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   }
   // 18.
   ZENamedService::call("ZALocalPushManager", "cleanLocalPush");
+  // Reminders that come due while the client runs are shown (or recorded).
+  services::LocalNotifications::shared().startDelivering();
   // 19 to 21.
   setupKits();
   // 22. The coach mark of the first run of this version.
   gfx::Rect bounds = window_->bounds();
-  auto rect = base::Value(base::Dictionary::make({{"x", bounds.origin.x},
-                                                  {"y", bounds.origin.y},
-                                                  {"width", bounds.size.width},
-                                                  {"height", bounds.size.height}}));
-  ZENamedService::call(
-      "ZAInternalGuideView", "show",
-      base::Value(base::Dictionary::make({{"index", 8}, {"touchRect", rect}, {"imageFrame", rect}})));
+  ZAInternalGuideView::sharedInstance()->show(ZAInternalGuideView::kLaunchHint, bounds, bounds, 0, 0);
   // 23.
   if (configs.logined()) saveInformation();
   return true;
@@ -350,6 +352,14 @@ void ZEAppDelegate::showLeftNaviationController() {
   sidePanel_->showLeftPanelAnimated(true);
   leftPanel_->refreshActivityList();
   leftPanel_->refreshCheckActivityList();
+}
+
+void ZEAppDelegate::showRightPanelAnimated(bool animated) {
+  if (sidePanel_) sidePanel_->showRightPanelAnimated(animated);
+}
+
+void ZEAppDelegate::setMenuItemSelected(int row, int section) {
+  if (leftPanel_) leftPanel_->setItemSelected(ui::IndexPath::forRow(row, section));
 }
 
 void ZEAppDelegate::resetContainerFrame() {

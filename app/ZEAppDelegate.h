@@ -16,15 +16,19 @@
 
 #include "app/ZEAppDelegateProtocel.h"
 #include "core/ZEDataObserver.h"
+#include "core/ZEJson.h"
 #include "frame/ZEFrameShell.h"
 #include "platform/base/Value.h"
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 class QVSidePanelController;
+class ZACommonImageView;
 class ZAMotionWindow;
 class ZEDashboardViewController;
 class ZENavigationController;
@@ -82,8 +86,8 @@ class ZEAppDelegate : public base::Object,
 
   // --- Login and logout ---
   void useDidLogin();
-  void animationForLogined();
-  void requestLogout();
+  void animationForLogined() override;
+  void requestLogout() override;
   void animationDidStop(const std::string& name, bool finished, const std::any& context) override;
 
   // --- Shell operations (ZEFrameShell) ---
@@ -93,8 +97,10 @@ class ZEAppDelegate : public base::Object,
   void pushCoverWidget(const std::string& uuid, const base::Value& data) {
     pushCoverWidget(uuid, data, true);
   }
-  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated);
+  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool animated) override;
   void showLeftNaviationController() override;
+  void showRightPanelAnimated(bool animated) override;
+  void setMenuItemSelected(int row, int section) override;
   void resetContainerFrame();
   void setStatusBarHidden(bool hidden);
   void updateUGCMenuVisibility();
@@ -119,8 +125,21 @@ class ZEAppDelegate : public base::Object,
   void handleCoverNaviSwipeGesture();
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer&) override { return true; }
 
+  // --- Splash: the launch picture, then the advertised picture when its answer came in time ---
+  void initLoadingView();
+  void showLoadingView();
+  void change2Ad();
+  void click();
+  void closeLoadingView();
+  const std::shared_ptr<ui::Window>& loadingWindow() const { return loadingWindow_; }
+  const std::shared_ptr<ui::ImageView>& loadingView() const { return loadingView_; }
+  const std::shared_ptr<ZACommonImageView>& adView() const { return adView_; }
+  // The first splash item of the answer; none until an answer arrived.
+  const std::optional<ZEJson>& splashData() const { return data_; }
+  const std::string& splashUrl() const { return url_; }
+
   // --- Data observer: only the splash category is read; failures say nothing ---
-  void requestSuccessForTask(const std::shared_ptr<ZETask>&) override {}
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
 
   // --- Accessors ---
   const std::shared_ptr<ZAMotionWindow>& window() const { return window_; }
@@ -132,6 +151,7 @@ class ZEAppDelegate : public base::Object,
   const std::shared_ptr<ui::ViewController>& rightPanelController() const { return rightPanel_; }
   const std::shared_ptr<ZEAppDelegateProtocel>& delegate() const { return delegate_; }
   const std::string& tokenString() const { return tokenString_; }
+  std::string pushTokenString() const override { return tokenString_; }
   const std::shared_ptr<services::OutsideKit>& weiboClient() const { return weiboClient_; }
   const std::shared_ptr<services::OutsideKit>& qqClient() const { return qqClient_; }
   const std::shared_ptr<services::OutsideKit>& weChatKit() const { return weChatKit_; }
@@ -177,4 +197,9 @@ class ZEAppDelegate : public base::Object,
   std::shared_ptr<ui::NavigationController> loginNavigation_;
   std::shared_ptr<ui::ViewController> loginWelcome_;
   bool logoutRunning_ = false;
+  std::shared_ptr<ui::Window> loadingWindow_;
+  std::shared_ptr<ui::ImageView> loadingView_;
+  std::shared_ptr<ZACommonImageView> adView_;
+  std::optional<ZEJson> data_;
+  std::string url_;
 };

@@ -16,6 +16,7 @@
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/QVSidePanelController.h"
+#include "frame/ZABgAnimationView.h"
 #include "frame/ZEDashboardViewController.h"
 #include "frame/ZELoginWelcome.h"
 #include "frame/ZENavigationController.h"
@@ -307,7 +308,7 @@ void ZEAppDelegate::applicationDidEnterBackground() {
   ZENamedService::call("ZAChatServiceManager", "stop");
   ZEEngine::sharedInstance().cancelAllNetWork();
   ZALogService::sharedInstance().recordOnlineTime(false);
-  ZENamedService::call("ZABgAnimationView", "stopAnimation");
+  ZABgAnimationView::sharedInstance()->stopAnimation();
   ZENamedService::call("ZALocalPushManager", "startWork");
 }
 
@@ -330,7 +331,7 @@ void ZEAppDelegate::applicationWillEnterForeground() {
         ->addToEngine();
     base::NotificationCenter::defaultCenter().post("applicationWillEnterForeground");
   }
-  ZENamedService::call("ZABgAnimationView", "updateAnimation");
+  ZABgAnimationView::sharedInstance()->updateAnimation();
   if (auto queue = ZEUploadQueueItemsManager::existingInstance()) queue->retryAll();
 }
 

@@ -39,8 +39,11 @@ using compose_views::stretchable;
 
 struct AlbumLauncher : ZAComposerLaunching {
   void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
-                             const base::Value&) override {
-    ZAAlbumController::presentFromController(controller);
+                             const base::Value& arguments) override {
+    auto composer = ZAAlbumController::presentFromController(controller);
+    const base::Value& text =
+        arguments.isDictionary() ? arguments.dictionaryValue()->get("text") : base::Value();
+    if (composer && text.isString()) composer->photoInfoTextView().setText(std::string(text.stringValue()));
   }
 };
 

@@ -35,8 +35,13 @@ using compose_views::stretchable;
 
 struct RecordLauncher : ZAComposerLaunching {
   void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
-                             const base::Value&) override {
-    ZAWriteRecordController::presentFromController(controller);
+                             const base::Value& arguments) override {
+    const base::Value& topic =
+        arguments.isDictionary() ? arguments.dictionaryValue()->get("topic") : base::Value();
+    if (topic.isString() && !topic.stringValue().empty())
+      ZAWriteRecordController::presentFromControllerTopic(controller, std::string(topic.stringValue()));
+    else
+      ZAWriteRecordController::presentFromController(controller);
   }
 };
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "core/ZALogService.h"
-#include "core/ZENamedService.h"
+#include "frame/ZABgAnimationManager.h"
+#include "frame/ZABgAnimationView.h"
 #include "frame/ZAPulledTips.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
@@ -327,12 +328,9 @@ void QVSidePanelController::loadRightPanel() {
 }
 
 // The shared background animation sits just below the panel's view tagged 89.
-// The animation is a service of its own, reached by name; without it nothing moves.
 void QVSidePanelController::placeBackgroundAnimation(ui::View& container, double x) {
-  base::Value shared = ZENamedService::ask("ZABgAnimationView", "sharedView");
-  auto animation = std::dynamic_pointer_cast<ui::View>(shared.objectValue());
-  if (!animation) return;
-  if (ZENamedService::ask("ZABgAnimationManager", "currentAnimationConfigType").intValue() == 0) {
+  auto animation = ZABgAnimationView::sharedInstance();
+  if (ZABgAnimationManager::sharedInstance().currentAnimationConfigType() == ZABgAnimationManager::kNone) {
     animation->removeFromSuperview();
     return;
   }
@@ -350,7 +348,7 @@ void QVSidePanelController::placeBackgroundAnimation(ui::View& container, double
   frame.origin.x = x;
   animation->setFrame(frame);
   panelView->insertSubviewBelow(animation, anchor);
-  ZENamedService::call("ZABgAnimationView", "updateAnimation");
+  animation->updateAnimation();
 }
 
 void QVSidePanelController::unloadPanels() {

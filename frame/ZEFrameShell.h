@@ -33,10 +33,23 @@ class ZEFrameShell {
   // The view into which the floating create menu goes.
   virtual std::shared_ptr<ui::View> sidePanelView() const { return {}; }
   virtual void showLeftNaviationController() {}
+  // Slides the centre aside to show the right panel (the square).
+  virtual void showRightPanelAnimated(bool /*animated*/) {}
+  // Marks a row of the left menu as the current one.
+  virtual void setMenuItemSelected(int /*row*/, int /*section*/) {}
   // Replaces the main screen: the main stack is emptied and the widget pushed.
   virtual void pushMainWidget(const std::string& /*uuid*/, const base::Value& /*data*/) {}
+  // Shows a widget on the cover panel's stack (emptied first) and opens the panel.
+  virtual void pushCoverWidget(const std::string& /*uuid*/, const base::Value& /*data*/, bool /*animated*/) {}
   // The centre container, over which application-wide screens (the outbox) are presented.
   virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
+  // Signs the user out as the shell does (the settings screen's logout).
+  virtual void requestLogout() {}
+
+  // The push device token's text (empty before the platform gave one).
+  virtual std::string pushTokenString() const { return {}; }
+  // The page curl that takes the login screens away after an account login.
+  virtual void animationForLogined() {}
 
   // The installed shell, or a shell that does nothing.
   static ZEFrameShell& shared();

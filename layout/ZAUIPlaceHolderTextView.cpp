@@ -1,6 +1,10 @@
 #include "layout/ZAUIPlaceHolderTextView.h"
 
+#include <cstdlib>
+
 #include "core/ZAUtils_EventBus.h"
+#include "platform/base/Utf16.h"
+#include "platform/ui/Screen.h"
 
 ZAUIPlaceHolderTextView::ZAUIPlaceHolderTextView(const gfx::Rect& frame)
     : ui::TextView(frame), placeholderColor_(gfx::Color::rgba(0.667, 0.667, 0.667, 1)) {
@@ -51,7 +55,24 @@ void ZAUIPlaceHolderTextView::setText(std::string text) {
   textChanged();
 }
 
+bool ZAUIPlaceHolderTextView::resignFirstResponder() {
+  selectedRange_ = selectedRange();
+  return ui::TextView::resignFirstResponder();
+}
+
 bool ZAUIPlaceHolderTextView::insertText(const std::string& text) {
+  if (std::strtod(ui::Screen::main().systemVersion().c_str(), nullptr) < 5.0) {
+    std::size_t at = selectedRange_.location;
+    const std::string& old = this->text();
+    std::string joined = base::utf16Length(old) >= at
+                             ? base::utf16Substring(old, 0, at) + text +
+                                   base::utf16Substring(old, at, base::utf16Length(old) - at)
+                             : old + text;
+    setText(std::move(joined));
+    selectedRange_ = {at + base::utf16Length(text), 0};
+    setSelectedRange(selectedRange_);
+    return true;
+  }
   bool inserted = ui::TextView::insertText(text);
   if (inserted && length() > 0) scrollRangeToVisible({length() - 1, 1});
   return inserted;

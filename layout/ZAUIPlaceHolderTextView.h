@@ -30,12 +30,17 @@ class ZAUIPlaceHolderTextView : public ui::TextView {
   // The hint follows the text (nothing while the hint is empty).
   void textChanged();
   void setText(std::string text) override;
-  // Inserts as the text view does, then scrolls to the end of the text.
+  // Inserts as the text view does, then scrolls to the end of the text. Systems
+  // before 5.0 insert by hand at the selection remembered when the view last
+  // resigned first responder.
   bool insertText(const std::string& text) override;
+  // Remembers the selection, then resigns as the text view does.
+  bool resignFirstResponder() override;
 
  private:
   void updateLabel();
   std::string placeholder_;
   gfx::Color placeholderColor_;
   std::shared_ptr<ui::Label> placeholderLabel_;
+  ui::TextRange selectedRange_;
 };

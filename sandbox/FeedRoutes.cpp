@@ -4,6 +4,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
+#include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 
@@ -52,7 +53,9 @@ void FeedRoutes::install(SandboxServer& server) {
     for (const auto& row : rows) {
       base::Value item =
           base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
-      if (item.isDictionary()) news->push(item);
+      if (!item.isDictionary()) continue;
+      FeedScreenRoutes::applyLikes(*item.dictionaryValue(), call.uid, db);
+      news->push(item);
     }
     return base::Dictionary::make(
         {{"ret", 1}, {"news", news}, {"hasmore", more ? 1 : 0}, {"sign", FeedWorld::kSign}});

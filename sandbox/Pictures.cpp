@@ -158,6 +158,19 @@ void drawMap(Canvas& c, std::uint32_t seed) {
   c.disc(c.w() / 2.0, c.h() / 2.0, 7, {220, 60, 60});
 }
 
+// A wide banner: a diagonal two-colour ground with bubbles and a light band.
+void drawBanner(Canvas& c, std::uint32_t seed) {
+  Rgb a = hue(seed, 0), b = hue(seed >> 3, 30);
+  c.fill([&](int x, int y) { return mix(a, b, static_cast<double>(x + 2 * y) / (c.w() + 2 * c.h())); });
+  for (int i = 0; i < 7; ++i) {
+    double r = c.h() * (0.12 + 0.05 * ((seed >> i) % 4));
+    c.disc(c.w() * (0.08 + 0.14 * i), c.h() * (0.3 + 0.4 * ((seed >> (i + 2)) % 2)), r,
+           mix(hue(seed >> (i + 1), 60), {255, 255, 255}, 0.3));
+  }
+  c.rect(static_cast<int>(c.w() * 0.55), static_cast<int>(c.h() * 0.35), static_cast<int>(c.w() * 0.95),
+         static_cast<int>(c.h() * 0.65), mix(a, {255, 255, 255}, 0.85));
+}
+
 // "name_640x480" -> 640, 480 (clamped); no size: the default.
 void sizeOf(const std::string& name, int& w, int& h) {
   std::size_t us = name.rfind('_'), x = name.rfind('x');
@@ -201,8 +214,34 @@ std::optional<std::string> Pictures::png(const std::string& path) {
     drawVideo(c, seed);
   else if (folder == "map")
     drawMap(c, seed);
+  else if (folder == "banner")
+    drawBanner(c, seed);
   else
     return std::nullopt;
+  return c.encode();
+}
+
+std::string Pictures::captchaPng(const std::string& code) {
+  // Digits as 3 x 5 cells, one bit per cell, top row first.
+  static const std::uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
+                                            0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
+  constexpr int kCell = 6;
+  Canvas c(std::max<int>(static_cast<int>(code.size()) * 4 * kCell + 2 * kCell, 60), 7 * kCell);
+  std::uint32_t noise = 7;
+  c.fill([&](int, int) {
+    noise = noise * 1103515245u + 12345u;
+    int v = 220 + static_cast<int>((noise >> 16) % 30);
+    return Rgb{v, v - 10, v - 25};
+  });
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] < '0' || code[i] > '9') continue;
+    std::uint16_t bits = kDigits[code[i] - '0'];
+    int x0 = kCell + static_cast<int>(i) * 4 * kCell, y0 = kCell + (i % 2 ? 2 : -2);
+    for (int cell = 0; cell < 15; ++cell)
+      if (bits & (0x4000 >> cell))
+        c.rect(x0 + (cell % 3) * kCell, y0 + (cell / 3) * kCell, x0 + (cell % 3 + 1) * kCell,
+               y0 + (cell / 3 + 1) * kCell, Rgb{60 + 40 * static_cast<int>(i), 70, 150});
+  }
   return c.encode();
 }
 

@@ -18,6 +18,8 @@ class Pictures {
   // The PNG bytes of a picture path under "/pic/" (for example
   // "/pic/s/f/zozododo3/photo/p1_640x480.png"); nothing for a path it does not know.
   static std::optional<std::string> png(const std::string& path);
+  // A captcha picture showing the digits of `code` among noise.
+  static std::string captchaPng(const std::string& code);
   static void install(SandboxServer& server);
 };
 

@@ -161,7 +161,16 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " id INTEGER PRIMARY KEY, key TEXT NOT NULL, uid TEXT NOT NULL, objid TEXT NOT NULL);") &&
        exec(
            "CREATE TABLE IF NOT EXISTS install_pings ("
-           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);");
+           " id INTEGER PRIMARY KEY, udid TEXT NOT NULL, devicename TEXT);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS splash_items ("
+           " id INTEGER PRIMARY KEY, image TEXT NOT NULL, action_link TEXT NOT NULL, action_type TEXT NOT "
+           "NULL);") &&
+       exec(
+           "CREATE TABLE IF NOT EXISTS likes ("
+           " uid INTEGER NOT NULL, kind TEXT NOT NULL, grp TEXT NOT NULL, item TEXT NOT NULL,"
+           " PRIMARY KEY (uid, kind, grp, item));");
+  ok = ok && createSettingsTables();
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -236,6 +245,14 @@ bool SandboxDatabase::setUserState(std::int64_t uid, const std::string& state) {
   std::lock_guard lock(mutex_);
   Statement s(db_, "UPDATE users SET state = ?1 WHERE uid = ?2");
   return s.bind(1, state).bind(2, uid).run() && sqlite3_changes(db_) > 0;
+}
+
+bool SandboxDatabase::completeProfile(std::int64_t uid, const std::string& name, int sex,
+                                      const std::string& birthday) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE users SET name = ?1, sex = ?2, birthday = ?3, semi = 0 WHERE uid = ?4");
+  return s.bind(1, name).bind(2, std::int64_t{sex}).bind(3, birthday).bind(4, uid).run() &&
+         sqlite3_changes(db_) > 0;
 }
 
 std::optional<std::int64_t> SandboxDatabase::addRecord(const RecordRow& r) {
@@ -462,6 +479,29 @@ std::vector<InstallPingRow> SandboxDatabase::installPings() {
   return out;
 }
 
+bool SandboxDatabase::addLike(std::int64_t uid, const std::string& kind, const std::string& group,
+                              const std::string& item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO likes (uid, kind, grp, item) VALUES (?1, ?2, ?3, ?4)");
+  return s.bind(1, uid).bind(2, kind).bind(3, group).bind(4, item).run() && sqlite3_changes(db_) > 0;
+}
+
+std::int64_t SandboxDatabase::likeCount(const std::string& kind, const std::string& group,
+                                        const std::string& item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(*) FROM likes WHERE kind = ?1 AND grp = ?2 AND item = ?3");
+  s.bind(1, kind).bind(2, group).bind(3, item);
+  return s.step() ? s.integer(0) : 0;
+}
+
+bool SandboxDatabase::liked(std::int64_t uid, const std::string& kind, const std::string& group,
+                            const std::string& item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT 1 FROM likes WHERE uid = ?1 AND kind = ?2 AND grp = ?3 AND item = ?4");
+  s.bind(1, uid).bind(2, kind).bind(3, group).bind(4, item);
+  return s.step();
+}
+
 bool SandboxDatabase::addFeedItems(const std::vector<FeedItemRow>& items) {
   std::lock_guard lock(mutex_);
   if (!exec("BEGIN")) return false;
@@ -546,9 +586,119 @@ bool SandboxDatabase::seedDemoWorld() {
     semi.semi = true;
     ok = addUser(semi, "tavelo123").has_value() && ok;
   }
+  // An account whose sign-in the service guards with a captcha.
+  if (!userByAccount("guard@tavelo.test")) {
+    UserRow guarded;
+    guarded.account = "guard@tavelo.test";
+    guarded.name = "守门人";
+    ok = addUser(guarded, "tavelo123").has_value() && ok;
+  }
   ok = FeedWorld::seed(*this) && ok;
   ok = ComposeRoutes::seed(*this) && ok;
+  // One splash advertisement, a topic page of the sandbox's web site.
+  if (splashItems().empty())
+    ok = setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",
+                          std::string(FeedWorld::kHost) + "/web/topic/spring", "wap"}}) &&
+         ok;
   return ok;
+}
+
+std::vector<SplashRow> SandboxDatabase::splashItems() {
+  std::lock_guard lock(mutex_);
+  std::vector<SplashRow> out;
+  Statement s(db_, "SELECT image, action_link, action_type FROM splash_items ORDER BY id");
+  while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2)});
+  return out;
+}
+
+bool SandboxDatabase::setSplashItems(const std::vector<SplashRow>& items) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = exec("DELETE FROM splash_items");
+  for (const auto& item : items) {
+    Statement s(db_, "INSERT INTO splash_items (image, action_link, action_type) VALUES (?1, ?2, ?3)");
+    ok = s.bind(1, item.image).bind(2, item.actionLink).bind(3, item.actionType).run() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// ---- Client settings ----
+
+bool SandboxDatabase::createSettingsTables() {
+  return exec("CREATE TABLE IF NOT EXISTS push_tokens (uid INTEGER PRIMARY KEY, token TEXT NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS push_configs ("
+             " uid INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (uid, key));") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS feedbacks (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, content "
+             "TEXT NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS client_versions ("
+             " cid INTEGER PRIMARY KEY, version TEXT NOT NULL, tip TEXT NOT NULL, download TEXT NOT NULL);");
+}
+
+bool SandboxDatabase::setPushToken(std::int64_t uid, const std::string& token) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR REPLACE INTO push_tokens (uid, token) VALUES (?1, ?2)");
+  return s.bind(1, uid).bind(2, token).run();
+}
+
+std::optional<std::string> SandboxDatabase::pushToken(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT token FROM push_tokens WHERE uid = ?1");
+  s.bind(1, uid);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
+bool SandboxDatabase::setPushConfig(std::int64_t uid, const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR REPLACE INTO push_configs (uid, key, value) VALUES (?1, ?2, ?3)");
+  return s.bind(1, uid).bind(2, key).bind(3, value).run();
+}
+
+std::vector<std::pair<std::string, std::string>> SandboxDatabase::pushConfig(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, std::string>> out;
+  Statement s(db_, "SELECT key, value FROM push_configs WHERE uid = ?1 ORDER BY key");
+  s.bind(1, uid);
+  while (s.step()) out.emplace_back(s.text(0), s.text(1));
+  return out;
+}
+
+bool SandboxDatabase::addFeedback(std::int64_t uid, const std::string& content) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO feedbacks (uid, content) VALUES (?1, ?2)");
+  return s.bind(1, uid).bind(2, content).run();
+}
+
+std::vector<std::string> SandboxDatabase::feedbacks(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  Statement s(db_, "SELECT content FROM feedbacks WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step()) out.push_back(s.text(0));
+  return out;
+}
+
+bool SandboxDatabase::setClientVersion(const ClientVersionRow& row) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT OR REPLACE INTO client_versions (cid, version, tip, download) VALUES (?1, ?2, ?3, ?4)");
+  return s.bind(1, row.cid).bind(2, row.version).bind(3, row.tip).bind(4, row.download).run();
+}
+
+bool SandboxDatabase::clearClientVersions() {
+  std::lock_guard lock(mutex_);
+  return exec("DELETE FROM client_versions;");
+}
+
+std::vector<ClientVersionRow> SandboxDatabase::clientVersions() {
+  std::lock_guard lock(mutex_);
+  std::vector<ClientVersionRow> out;
+  Statement s(db_, "SELECT cid, version, tip, download FROM client_versions ORDER BY cid");
+  while (s.step()) out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3)});
+  return out;
 }
 
 }  // namespace sandbox

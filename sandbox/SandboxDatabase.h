@@ -67,6 +67,14 @@ struct InstallPingRow {
   std::optional<std::string> devicename;
 };
 
+// One splash advertisement of "Loading.getLoadingList"; the image URL may hold
+// FeedWorld::kHost for the sandbox's own address.
+struct SplashRow {
+  std::string image;
+  std::string actionLink;
+  std::string actionType;
+};
+
 // One photo uploaded to an album.
 struct PhotoRow {
   std::int64_t id = 0;
@@ -111,6 +119,14 @@ struct TokenRow {
   std::int64_t uid = 0;
 };
 
+// A client version that the upgrade check offers ("cid" 2 is the phone client's).
+struct ClientVersionRow {
+  std::int64_t cid = 0;
+  std::string version;
+  std::string tip;
+  std::string download;
+};
+
 class SandboxDatabase {
  public:
   SandboxDatabase() = default;
@@ -131,6 +147,10 @@ class SandboxDatabase {
   std::optional<UserRow> userById(std::int64_t uid);
   std::vector<UserRow> friendsOf(std::int64_t uid);
   bool checkPassword(std::int64_t uid, const std::string& password);
+
+  // Completes a half-made account with its owner's name, gender and birthday
+  // ("YYYY-MM-DD"); false when there is no such user.
+  bool completeProfile(std::int64_t uid, const std::string& name, int sex, const std::string& birthday);
 
   // Sets the user's personal signature; false when there is no such user.
   bool setUserState(std::int64_t uid, const std::string& state);
@@ -158,6 +178,12 @@ class SandboxDatabase {
   std::vector<FeedItemRow> feedPage(std::int64_t owner, std::int64_t before, std::int64_t start,
                                     std::int64_t n);
   std::int64_t feedCount(std::int64_t owner);
+
+  // Likes, once per user and object: kind "praise" (app id and item id) or "topic"
+  // (group id and topic id). False when the user had liked it already.
+  bool addLike(std::int64_t uid, const std::string& kind, const std::string& group, const std::string& item);
+  std::int64_t likeCount(const std::string& kind, const std::string& group, const std::string& item);
+  bool liked(std::int64_t uid, const std::string& kind, const std::string& group, const std::string& item);
   // The newest item's time, 0 for an empty feed.
   std::int64_t newestFeedTime(std::int64_t owner);
 
@@ -172,9 +198,25 @@ class SandboxDatabase {
   bool addInstallPing(const InstallPingRow& ping);
   std::vector<InstallPingRow> installPings();
   std::vector<InstantLineRow> instantLines();
+  // The splash list, in order; replacing it with none makes the answer empty.
+  std::vector<SplashRow> splashItems();
+  bool setSplashItems(const std::vector<SplashRow>& items);
+
+  // Client settings: the push token and configuration last sent, feedback
+  // messages, and the client versions the upgrade check offers.
+  bool setPushToken(std::int64_t uid, const std::string& token);
+  std::optional<std::string> pushToken(std::int64_t uid);
+  bool setPushConfig(std::int64_t uid, const std::string& key, const std::string& value);
+  std::vector<std::pair<std::string, std::string>> pushConfig(std::int64_t uid);
+  bool addFeedback(std::int64_t uid, const std::string& content);
+  std::vector<std::string> feedbacks(std::int64_t uid);
+  bool setClientVersion(const ClientVersionRow& row);
+  bool clearClientVersions();
+  std::vector<ClientVersionRow> clientVersions();
 
  private:
   bool exec(const char* sql);
+  bool createSettingsTables();
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -8,13 +8,16 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/base/Json.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
+#include "sandbox/AccountRoutes.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
+#include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/ListRoutes.h"
@@ -22,6 +25,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
@@ -96,6 +100,9 @@ struct SandboxServer::Impl {
   std::map<std::string, InnerHandler> unsignedRoutes;
   std::atomic<int> rejected{0};
   std::unique_ptr<OAuthVerifier> verifier;
+  std::mutex challengesMutex;
+  std::set<std::string> challenges;  // captcha challenges handed out
+  std::atomic<int> challengeCount{0};
 
   std::mutex stoppingMutex;
   std::condition_variable stoppingChanged;
@@ -311,9 +318,51 @@ bool SandboxServer::open(std::string* error) {
     const std::string* account = findParam(*p, "x_auth_username");
     const std::string* password = findParam(*p, "x_auth_password");
     auto user = account ? db_.userByAccount(*account) : std::nullopt;
+    // QQ and Weibo sign-ins: the sandbox's kit tokens stand for the demo user and
+    // for the half-made account.
+    const std::string* kitToken = findParam(*p, "tencent_token");
+    if (!kitToken) kitToken = findParam(*p, "weibo_token");
+    if (!account && kitToken) {
+      if (*kitToken == kKitToken) user = db_.userById(10001);
+      if (*kitToken == kHalfMadeKitToken) user = db_.userById(10100);
+      if (!user) {
+        sendJson(res, base::Dictionary::make({{"error", "4001104:帐号不存在"}}));
+        return;
+      }
+      auto token = db_.issueToken(user->uid);
+      res.set_content("oauth_token=" + base::percentEncodeRfc3986(token.token) + "&oauth_token_secret=" +
+                          base::percentEncodeRfc3986(token.secret) + "&user_id=" + std::to_string(user->uid) +
+                          "&is_semi_account=" + (user->semi ? "1" : "0"),
+                      "application/x-www-form-urlencoded; charset=utf-8");
+      return;
+    }
     if (!user) {
       sendJson(res, base::Dictionary::make({{"error", "4001104:帐号不存在"}}));
       return;
+    }
+    if (user->account == kCaptchaAccount) {
+      const std::string* code = findParam(*p, "code");
+      const std::string* rcode = findParam(*p, "rcode");
+      bool known = false;
+      if (rcode) {
+        std::lock_guard lock(impl_->challengesMutex);
+        known = impl_->challenges.count(*rcode) > 0;
+        // A challenge is spent by its right answer; a wrong one may be tried again.
+        if (known && code && *code == kCaptchaCode) impl_->challenges.erase(*rcode);
+      }
+      if (!code || !known || *code != kCaptchaCode) {
+        std::string id = known ? *rcode : "c" + std::to_string(++impl_->challengeCount);
+        {
+          std::lock_guard lock(impl_->challengesMutex);
+          impl_->challenges.insert(id);
+        }
+        sendJson(res,
+                 base::Dictionary::make(
+                     {{"captcha", code ? 8010 : 8000},
+                      {"rcode", id},
+                      {"captcha_url", baseUrl() + "/interface/getcaptcha.php?key=" + id + "&keytype=reg"}}));
+        return;
+      }
     }
     if (!password || !db_.checkPassword(user->uid, *password)) {
       sendJson(res, base::Dictionary::make({{"error", "4001105:帐号或密码不对"}}));
@@ -327,6 +376,22 @@ bool SandboxServer::open(std::string* error) {
     res.set_content(body, "application/x-www-form-urlencoded; charset=utf-8");
   };
   http.Post("/oauth/access_token.json", login);
+
+  // The e-mail password reset, straight on the API host: an account known by its
+  // name gets a new password by mail.
+  http.Post("/users/sendpwd", [this, collect](const httplib::Request& req, httplib::Response& res) {
+    Params params, spaced;
+    std::vector<FilePart> files;
+    bool hasSpaced = false;
+    collect(req, &params, &files, &spaced, &hasSpaced);
+    const std::string* name = findParam(params, "username");
+    const std::string* app = findParam(params, "appid");
+    if (!app || !name || !db_.userByAccount(*name)) {
+      sendJson(res, errorAnswer(4001104, "帐号不存在"));
+      return;
+    }
+    sendJson(res, base::Dictionary::make({{"ret", 1}}));
+  });
 
   // The inner call of the parameters' "rurl" and its handler among the routes.
   auto innerCall = [this](const httplib::Request& req, const Params& p, bool unsignedCall, InnerCall* call,
@@ -394,10 +459,13 @@ bool SandboxServer::open(std::string* error) {
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
   ShellRoutes::install(*this);
+  AccountRoutes::install(*this);
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
+  FeedScreenRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
+  SettingsRoutes::install(*this);
   return true;
 }
 

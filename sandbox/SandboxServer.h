@@ -69,6 +69,15 @@ using BinaryHandler = std::function<std::optional<BinaryAnswer>(const std::strin
 
 class SandboxServer {
  public:
+  // The sign-in of this account is refused until it carries the answer to a captcha
+  // challenge ("captcha" 8000, then 8010 for a wrong answer), whose right answer is
+  // always kCaptchaCode; the picture is on "/interface/getcaptcha.php".
+  static constexpr const char* kCaptchaAccount = "guard@tavelo.test";
+  static constexpr const char* kCaptchaCode = "2046";
+  // A QQ or Weibo access token that signs in as the demo user, and one that signs
+  // in as the half-made account.
+  static constexpr const char* kKitToken = "sandbox-kit-token";
+  static constexpr const char* kHalfMadeKitToken = "sandbox-kit-token-half";
   struct Options {
     std::string dbPath = ":memory:";
     bool seed = true;

@@ -1,5 +1,6 @@
 #include "sandbox/ShellRoutes.h"
 
+#include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
@@ -17,6 +18,21 @@ void ShellRoutes::install(SandboxServer& server) {
         db.addInstallPing(ping);
         return base::Value(base::Dictionary::make({{"ret", 1}}));
       });
+  // The splash list, shown before anyone signs in: anonymous calls are answered too.
+  server.addInnerRoute("Loading.getLoadingList",
+                       [&server](const InnerCall&, SandboxDatabase& db) -> base::Value {
+                         auto list = base::Array::make();
+                         auto withHost = [&server](std::string text) {
+                           const std::string host = FeedWorld::kHost;
+                           if (text.starts_with(host)) text = server.baseUrl() + text.substr(host.size());
+                           return text;
+                         };
+                         for (const auto& item : db.splashItems())
+                           list->push(base::Dictionary::make({{"image_iphone5", withHost(item.image)},
+                                                              {"action_link", withHost(item.actionLink)},
+                                                              {"action_type", item.actionType}}));
+                         return base::Dictionary::make({{"ret", 1}, {"data", list}});
+                       });
 }
 
 }  // namespace sandbox

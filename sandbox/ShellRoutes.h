@@ -1,7 +1,8 @@
 #pragma once
 
 // The sandbox's side of the client's start-up: the install ping
-// "/ping/KEY/?udid=ID", kept in the SQLite world.
+// "/ping/KEY/?udid=ID", kept in the SQLite world, and the splash list
+// "Loading.getLoadingList" from the world's splash items.
 
 namespace sandbox {
 

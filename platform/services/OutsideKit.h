@@ -25,8 +25,9 @@ class OutsideKit {
   enum class Service { Weibo, QQ, WeChat };
   struct Authorization {
     std::string accessToken;
-    std::string expirationDate;
-    std::string userId;  // QQ's open id, Weibo's user id
+    std::string expirationDate;  // "yyyy-MM-dd HH:mm:ss" in the device's zone
+    std::string userId;          // QQ's open id, Weibo's user id
+    std::string refreshToken;    // Weibo only
   };
   using Factory = std::function<std::shared_ptr<OutsideKit>(Service, const base::DictionaryRef& settings)>;
 

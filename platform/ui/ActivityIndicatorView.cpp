@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Renderer.h"
 
 namespace ui {
@@ -33,6 +34,16 @@ void ActivityIndicatorView::setStyle(Style style) {
   setFrame({f.origin, {side(style), side(style)}});
 }
 
+ActivityIndicatorView::~ActivityIndicatorView() { base::RunLoop::main().cancelCalls(this); }
+
+void ActivityIndicatorView::step() {
+  auto& loop = base::RunLoop::main();
+  loop.cancelCalls(this);
+  if (!animating_ || !window()) return;
+  setNeedsDisplay();
+  loop.callLater(this, 1.0 / 12, [this] { step(); });
+}
+
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
   hidesWhenStopped_ = hides;
   if (!animating_) setHidden(hides);
@@ -43,10 +54,13 @@ void ActivityIndicatorView::startAnimating() {
   animating_ = true;
   startTime_ = base::Clock::now();
   setHidden(false);
+  step();
 }
 
 void ActivityIndicatorView::stopAnimating() {
   animating_ = false;
+  base::RunLoop::main().cancelCalls(this);
+  setNeedsDisplay();
   if (hidesWhenStopped_) setHidden(true);
 }
 

@@ -12,6 +12,7 @@ class ActivityIndicatorView : public View {
   enum class Style { WhiteLarge, White, Gray };
 
   explicit ActivityIndicatorView(Style style = Style::White);
+  ~ActivityIndicatorView() override;
   Style style() const { return style_; }
   void setStyle(Style style);
   gfx::Color color() const { return color_; }
@@ -27,8 +28,11 @@ class ActivityIndicatorView : public View {
 
   gfx::Size sizeThatFits(gfx::Size size) const override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
+  void didMoveToWindow() override { step(); }
 
  private:
+  // While it turns in a window it asks to be drawn again at each step of the wheel.
+  void step();
   Style style_;
   gfx::Color color_;
   bool hidesWhenStopped_ = true;

@@ -17,6 +17,7 @@
 
 // Last: the X headers define names (None, Bool, Status) that the others use.
 #include <SDL_syswm.h>
+#include <wayland-client-core.h>
 
 namespace ui {
 
@@ -31,6 +32,9 @@ double realSeconds() {
 }  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
+  // A desktop only: without one SDL would fall back to the console or to no
+  // screen at all. $SDL_VIDEODRIVER still chooses when set.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -56,8 +60,10 @@ DesktopWindow::DesktopWindow(SDL_Window* window, const Options& options)
   pixelSize_ = {static_cast<double>(canvas_->pixelWidth()), static_cast<double>(canvas_->pixelHeight())};
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
-    connectionFd_ = XConnectionNumber(info.info.x11.display);
+  if (SDL_GetWindowWMInfo(window_, &info)) {
+    if (info.subsystem == SDL_SYSWM_X11) connectionFd_ = XConnectionNumber(info.info.x11.display);
+    if (info.subsystem == SDL_SYSWM_WAYLAND) connectionFd_ = wl_display_get_fd(info.info.wl.display);
+  }
   SDL_StartTextInput();
 }
 

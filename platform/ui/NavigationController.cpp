@@ -79,8 +79,6 @@ void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
                                 const std::shared_ptr<ViewController>& outgoing, bool animated,
                                 bool forward) {
   auto root = view();
-  auto area = contentFrame();
-  double w = area.width();
   if (outgoing) outgoing->viewWillDisappear(animated);
   ViewRef inView;
   if (incoming) {
@@ -88,6 +86,9 @@ void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
     incoming->viewWillAppear(animated);
     root->insertSubviewBelow(inView, bar_.get());
   }
+  // After the incoming screen's will-appear step, which may hide or show the bar.
+  auto area = contentFrame();
+  double w = area.width();
   updateBarItems(false);
   auto finish = [incoming, outgoing, animated] {
     if (outgoing) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ViewObservers.h"
 
 namespace ui {
 
@@ -49,6 +50,7 @@ void ScrollView::applyOffset(gfx::Point offset) {
   if (b.origin == offset) return;
   setBounds({offset, b.size});
   contentOffsetDidChange();
+  ViewObservers::notify(*this, "contentOffset");
   if (delegate_) delegate_->scrollViewDidScroll(*this);
 }
 

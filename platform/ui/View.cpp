@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/ViewAnimations.h"
+#include "platform/ui/ViewObservers.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -13,6 +14,7 @@ View::View() = default;
 View::View(const gfx::Rect& frame) { setFrame(frame); }
 
 View::~View() {
+  ViewObservers::forget(this);
   for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
 
@@ -31,6 +33,7 @@ void View::setFrame(const gfx::Rect& frame) {
   setCenter({f.midX(), f.midY()});
   // Under a transform the frame only moves the view; its size stays in bounds.
   if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
+  ViewObservers::notify(*this, "frame");
 }
 
 void View::setBounds(const gfx::Rect& bounds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -41,7 +42,7 @@ class LoginRequestTest : public EngineSandboxTest {
   }
 };
 
-TEST_F(LoginRequestTest, TheDemoAccountGetsASessionAndWrongCredentialsEndTheOldOne) {
+TEST_F(LoginRequestTest, TheDemoAccountGetsASessionAndWrongCredentialsLeaveTheOldOne) {
   ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(std::nullopt, std::nullopt, std::nullopt);
   auto ok = login([](LoginRequest& r) { r.doLogin("demo@tavelo.test", "tavelo123"); });
   EXPECT_EQ(ok.code, 1);
@@ -58,11 +59,64 @@ TEST_F(LoginRequestTest, TheDemoAccountGetsASessionAndWrongCredentialsEndTheOldO
   } refused[] = {{"demo@tavelo.test", "wrong", 4001105}, {"nobody@tavelo.test", "x", 4001104}};
   for (const auto& c : refused) {
     signIn();
+    const auto uid = configs.uid();
+    const auto token = configs.accessToken();
     auto result = login([&](LoginRequest& r) { r.doLogin(c.account, c.password); });
     EXPECT_EQ(result.code, c.code) << c.account;
-    EXPECT_FALSE(configs.uid()) << "an error answer ends the session";
-    EXPECT_FALSE(configs.accessToken());
+    // A refused attempt used to end the session held before it.
+    EXPECT_EQ(configs.uid(), uid) << c.account;
+    EXPECT_EQ(configs.accessToken(), token) << c.account;
   }
+}
+
+// The guarded account: a challenge, a wrong answer (a new challenge), the right one.
+TEST_F(LoginRequestTest, CaptchaDemandWrongCodeAndAcceptance) {
+  const char* account = sandbox::SandboxServer::kCaptchaAccount;
+  auto demand = login([&](LoginRequest& r) { r.doLogin(account, "tavelo123"); });
+  ASSERT_EQ(demand.code, 8000);
+  EXPECT_EQ(demand.ope, 0);
+  ASSERT_TRUE(demand.params);
+  std::string rcode = demand.params->get("rcode").stringValue();
+  EXPECT_NE(demand.params->get("captcha_url").stringValue().find("/interface/getcaptcha.php?key=" + rcode),
+            std::string::npos);
+  auto wrong = login([&](LoginRequest& r) { r.doCaptchaLogin(account, "tavelo123", rcode, "0000"); });
+  EXPECT_EQ(wrong.code, 8010);
+  EXPECT_EQ(wrong.ope, LoginRequest::kCaptchaRetry);
+  rcode = wrong.params->get("rcode").stringValue();
+  auto right = login([&](LoginRequest& r) {
+    r.doCaptchaLogin(account, "tavelo123", rcode, sandbox::SandboxServer::kCaptchaCode);
+  });
+  EXPECT_EQ(right.code, 1);
+  EXPECT_EQ(right.ope, LoginRequest::kCaptchaRetry);
+}
+
+// A plain login sent while a captcha retry is out used to carry the retry's code
+// and be answered as a retry.
+TEST_F(LoginRequestTest, APlainLoginDropsTheCaptchaOfAnEarlierRetry) {
+  Owner owner;
+  std::vector<int> opes;
+  struct Many : LoginRequestDelegate {
+    std::vector<int>* opes;
+    void requestOver(int, int ope, const base::DictionaryRef&) override { opes->push_back(ope); }
+  } many;
+  many.opes = &opes;
+  LoginRequest request;
+  request.setDelegate(&many);
+  request.doCaptchaLogin("demo@tavelo.test", "tavelo123", "r-1", "abcd");
+  request.doLogin("demo@tavelo.test", "tavelo123");
+  ASSERT_TRUE(waitFor([&] { return opes.size() == 2; }));
+  std::sort(opes.begin(), opes.end());
+  EXPECT_EQ(opes, (std::vector<int>{0, LoginRequest::kCaptchaRetry}));
+}
+
+// A retry that never reaches the server used to report nothing, leaving the
+// captcha screen's overlay up for good.
+TEST_F(LoginRequestTest, ACaptchaRetryThatFailsInTransportIsReported) {
+  ZAConfigs::sharedInstance().setApiHostStr("http://127.0.0.1:1");
+  auto result =
+      login([](LoginRequest& r) { r.doCaptchaLogin("demo@tavelo.test", "tavelo123", "r-1", "abcd"); });
+  EXPECT_EQ(result.code, LoginRequest::kUnreachable);
+  EXPECT_EQ(result.ope, LoginRequest::kCaptchaRetry);
 }
 
 TEST_F(LoginRequestTest, HalfMadeAccountsAndCaptchaRetriesAreMarked) {

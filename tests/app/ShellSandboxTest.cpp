@@ -91,8 +91,8 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
                                    {"XDG_PICTURES_DIR", testing_support::fixturePath("pictures").string()}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> expected;
-  for (const char* name :
-       {"01-login-cover", "02-home", "03-home-menu-open", "04-home-menu-closed", "05-feed-list"})
+  for (const char* name : {"01-login-cover", "02-login", "03-captcha", "04-register", "05-profile-completion",
+                           "06-home", "07-home-menu-open", "08-home-menu-closed", "09-feed-list"})
     expected.push_back((out.path() / (std::string(name) + ".png")).string());
   std::vector<std::string> printed;
   std::string line;
@@ -117,15 +117,16 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.audio.size() > 6; }));
   for (const char* name : {"voice-composer", "voice-composer-recorded", "voice-feed"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
+  // The home feed scrolled, a picture open in the viewer, a snowfall over it.
+  for (const char* name : {"home-scrolled", "home-picture-viewer", "home-snowfall"})
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
-  // A step whose screen is not registered takes no picture and says so.
-  if (!ZENavigationController::widgetInfo("ZASystemSettingController")) {
-    EXPECT_NE(result.err.find("settings skipped: no screen is registered as ZASystemSettingController"),
-              std::string::npos)
-        << result.err;
-  }
+  // The settings screens, opened from their rows' registry ids.
+  for (const char* name : {"settings", "push-settings", "feedback"})
+    EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
+                                                                                    << result.err;
 
   // Signed in now: a second walk starts at the home screen.
   testing_support::TempDir again;

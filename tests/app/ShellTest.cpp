@@ -11,6 +11,8 @@
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEStretchableImageCache.h"
 #include "frame/QVSidePanelController.h"
+#include "frame/ZABgAnimationView.h"
+#include "frame/ZAInternalGuideView.h"
 #include "frame/ZAUploadStatusBarDelegate.h"
 #include "frame/ZEDashboardViewController.h"
 #include "platform/base/ClassRegistry.h"
@@ -67,9 +69,11 @@ TEST_F(ShellTest, ASignedOutLaunchCoversTheWindowAndStillRunsTheHooksOnce) {
                                           "ZALocalPushManager.cleanLocalPush",
                                           "kit.weibo.made",
                                           "kit.qq.made",
-                                          "kit.wechat.made",
-                                          "ZAInternalGuideView.show"};
+                                          "kit.wechat.made"};
   EXPECT_EQ(inOrder(order), order);
+  // The coach mark of this version's first launch is up.
+  EXPECT_FALSE(ZAInternalGuideView::sharedInstance()->guideWindow()->isHidden());
+  EXPECT_EQ(ZAInternalGuideView::sharedInstance()->currentType(), 8);
   EXPECT_FALSE(has(journal(), "ZAChatServiceManager.start"));  // nobody signed in
 
   EXPECT_EQ(shell->loginNavigation()->view()->superview(), shell->window().get());
@@ -253,16 +257,17 @@ TEST_F(ShellTest, BackgroundForegroundActiveAndTerminationRunTheirLists) {
   journal().clear();
   auto& app = ui::Application::shared();
   app.enterBackground();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"ZAChatServiceManager.stop", "ZABgAnimationView.stopAnimation",
-                                               "ZALocalPushManager.startWork"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"ZAChatServiceManager.stop", "ZALocalPushManager.startWork"}));
+  auto animation = ZABgAnimationView::sharedInstance();
+  EXPECT_FALSE(animation->flowerView());
   EXPECT_EQ(logged(3).back(), "starttime");
   journal().clear();
   app.enterForeground();
   app.becomeActive();
   EXPECT_EQ(calls(),
-            (std::vector<std::string>{"ZALocalPushManager.cleanLocalPush",
-                                      "ZABgAnimationView.updateAnimation", "ZAChatServiceManager.start",
+            (std::vector<std::string>{"ZALocalPushManager.cleanLocalPush", "ZAChatServiceManager.start",
                                       "ZARemindManager.checkMustBeUpdate", "kit.weibo.active"}));
+  EXPECT_TRUE(animation->flowerView());  // the stored choice, the flower by default
   EXPECT_EQ(logged(3).back(), "endtime");
   journal().clear();
   ZAConfigs::sharedInstance().myUserInfo()->setName(std::string("李雷"));

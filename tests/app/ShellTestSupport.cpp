@@ -3,6 +3,8 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "frame/ZABgAnimationView.h"
+#include "frame/ZAInternalGuideView.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Screen.h"
@@ -35,8 +37,6 @@ TEST_SERVICE(TestFriendNumber, "ZAFriendNumberManager");
 TEST_SERVICE(TestBirthFriend, "ZACheckBirthFriendManager");
 TEST_SERVICE(TestSendGift, "ZASendGiftManager");
 TEST_SERVICE(TestUserConfig, "ZAUserConfigManager");
-TEST_SERVICE(TestGuide, "ZAInternalGuideView");
-TEST_SERVICE(TestBgAnimation, "ZABgAnimationView");
 TEST_SERVICE(TestLocation, "ZELocation");
 
 // The screens the shell opens.
@@ -81,6 +81,9 @@ void ShellTest::SetUp() {
   ui::Application::shared().reset();
   ui::StatusBarOverlay::shared().reset();
   base::UsageReport::clear();
+  // The reminders' manager is built; the shell's tests still only see what the
+  // shell asks of it, so the recorder takes its name over the real one.
+  base::ClassRegistry::add<TestLocalPush>("ZALocalPushManager");
   ZENamedService::purgeAll();
   ZAConfigs::resetSharedInstance();
   ZALogService::resetSharedInstance();
@@ -103,6 +106,8 @@ void ShellTest::TearDown() {
   base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
   ZEAppStartup::shutDown();
   shell_.reset();
+  ZAInternalGuideView::purgeSharedInstance();
+  ZABgAnimationView::sharedInstance()->stopAnimation();
   ZEUploadQueueItemsManager::purgeSharedInstance();
   ZEDataManager::sharedInstance().clearAllMemory();
   ZALogService::resetSharedInstance();

@@ -321,7 +321,7 @@ TEST_F(UploadQueueTest, AMissingOrBrokenIndexIsAnEmptyQueue) {
 }
 
 TEST_F(UploadQueueTest, TheOldStatusFileIsConvertedAndThenDeleted) {
-  writeItem("0003", "fail old waiting");
+  writeItem("0003", "held old waiting");  // its upload stays running
   writeItem("0004", "fail old failed");
   writeIndex({"0009", "1"});  // not read when the old file is there
   auto old = base::Dictionary::make({{"waitingUploadItems", base::Value(base::Array::make({"0003", "0005"}))},

@@ -10,6 +10,7 @@
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Window.h"
 
 // The views the feed's layouts place: avatars, action buttons, web pictures and
@@ -162,3 +163,26 @@ TEST_F(FeedLayoutTest, ForwardedBackgroundKeepsItsRuleAlongTheHeight) {
 }
 
 }  // namespace
+
+namespace feed_test {
+
+// Secure addresses download like plain ones; anything else is never fetched.
+TEST_F(FeedLayoutTest, HttpsAvatarsAndPicturesDownload) {
+  auto& downloader = ui::ImageDownloader::shared();
+  auto avatar = std::make_shared<ZAHeaderIconView>();
+  auto picture = std::make_shared<ZAWebImageView>(gfx::Rect(0, 0, 80, 80));
+  struct Case {
+    const char* url;
+    bool fetched;
+  } cases[] = {
+      {"https://127.0.0.1:1/a.png", true}, {"http://127.0.0.1:1/b.png", true}, {"ftp://x/c.png", false}};
+  for (const auto& c : cases) {
+    avatar->setImageWithURL(base::Value(c.url), 0);
+    EXPECT_EQ(downloader.loadCount(avatar.get()) > 0, c.fetched) << c.url;
+    picture->setImageUrl(c.url);
+    EXPECT_EQ(downloader.loadCount(picture.get()) > 0, c.fetched) << c.url;
+  }
+  downloader.cancelAll();
+}
+
+}  // namespace feed_test

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -352,8 +353,27 @@ TEST(ZAUIPlaceHolderTextViewTest, TheHintFollowsItsOwnTextWhateverViewChanged) {
   EXPECT_FALSE(hinted->isPlaceholderShown());
   other->insertText("x");
   EXPECT_TRUE(hinted->isPlaceholderShown());
+  hinted->setText("再来");
+  hinted->setText("");  // emptied through the view itself: the hint is back at once
+  EXPECT_TRUE(hinted->isPlaceholderShown());
   silent->setText("");
   EXPECT_EQ(silent->placeholderLabel(), nullptr);  // an empty hint never shows
+}
+
+TEST(ZAUIPlaceHolderTextViewTest, OldSystemsInsertAtTheSelectionRememberedOnResigning) {
+  ui::Screen::main().setSystemVersion("4.3.2");
+  auto view = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(0, 0, 200, 40));
+  view->setText("你好ab");
+  view->setSelectedRange({2, 0});
+  view->resignFirstResponder();
+  view->setSelectedRange({0, 0});  // moved since: the remembered place counts
+  view->insertText("😀");
+  EXPECT_EQ(view->text(), "你好😀ab");
+  EXPECT_EQ(view->selectedRange(), (ui::TextRange{4, 0}));
+  view->setText("x");  // shorter than the remembered place: appended
+  view->insertText("y");
+  EXPECT_EQ(view->text(), "xy");
+  ui::Screen::main().reset();
 }
 
 }  // namespace

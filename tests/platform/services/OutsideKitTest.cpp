@@ -41,7 +41,7 @@ TEST(OutsideKitTest, PlainKitIsNotInstalledAndSaysSo) {
 // that is gone hears nothing and nothing breaks.
 TEST(OutsideKitTest, SessionFollowsAuthorisationAndSignOut) {
   auto kit = OutsideKit::make(OutsideKit::Service::Weibo, nullptr);
-  kit->setAuthorization({"token", "2027-01-01 00:00:00", "42"});
+  kit->setAuthorization({"token", "2027-01-01 00:00:00", "42", ""});
   EXPECT_TRUE(kit->isLoggedIn());
   auto heard = std::make_shared<Heard>();
   kit->setListener(heard);

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -185,6 +188,30 @@ TEST(Compositor, ANewViewAtADeadViewsAddressIsDrawnAfresh) {
     v->removeFromSuperview();
     s.frame();
   }
+}
+
+TEST(Compositor, ATurningSpinnerIsDrawnAgainAtEachStepOfItsWheelOnly) {
+  auto clock = std::make_shared<base::ManualClock>(1000.0);
+  base::Clock::install(clock);
+  Screen s;
+  auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::Gray);
+  s.window->addSubview(spinner);
+  spinner->startAnimating();
+  s.frame();
+  auto step = [&](double seconds) {
+    clock->advance(seconds);
+    base::RunLoop::main().runUntilIdle();
+    s.frame();
+    return s.compositor.lastStats().rendered;
+  };
+  EXPECT_EQ(step(0.02), 0);  // the wheel has not stepped yet
+  EXPECT_EQ(step(1.0 / 12), 1);
+  spinner->setHidesWhenStopped(false);
+  spinner->stopAnimating();
+  EXPECT_EQ(step(0.01), 1);  // drawn at rest once
+  EXPECT_EQ(step(1), 0);
+  EXPECT_FALSE(base::RunLoop::main().hasPendingCalls(spinner.get()));
+  base::Clock::uninstall();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "compose/ZAComposerLaunching.h"
+#include "frame/ZAComposerLaunching.h"
 
 #include "platform/base/ClassRegistry.h"
 

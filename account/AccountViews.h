@@ -1,0 +1,38 @@
+#pragma once
+
+// View pieces the account screens share: their own red title bar with its bold
+// white title, bar buttons, the tiled page background, bundle images and the
+// plain one-button alert.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace account_views {
+
+constexpr double kBarHeight = 44;
+
+// Bold 18-point white text with a black shadow of alpha 0.36 offset (0, 1), centred.
+std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80, double height = 30);
+// The screen's own bar: "globle_red_bg@2x.png" across `width` with its 2-point
+// shadow strip below, the title in the middle and the given views at the ends.
+std::shared_ptr<ui::View> redBar(double width, const ui::ViewRef& title, const ui::ViewRef& left,
+                                 const ui::ViewRef& right);
+// The 54 x 39 stretchable bar button ("navigation_btn.png") with a bold 14 title.
+std::shared_ptr<ui::Button> textBarButton(const std::string& title, std::function<void()> action);
+// A bar button showing only an image, calling `action` on a tap.
+std::shared_ptr<ui::Button> imageBarButton(const std::string& image, std::function<void()> action);
+void tileBackground(ui::View& view);
+gfx::Image image(const std::string& name);
+gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
+// An alert without a title and the one button "确定".
+void alert(const std::string& message);
+// On systems 7.0 and later the view's bounds begin at y -20 (the status bar).
+void shiftUnderStatusBar(ui::View& view);
+
+}  // namespace account_views

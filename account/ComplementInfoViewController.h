@@ -1,0 +1,104 @@
+#pragma once
+
+// Profile completion of a half-made account: the real name, gender, birthday and
+// residence, and an avatar photo, sent as "account.fillUserInfo". Success makes
+// the account a full login and takes the login screens away; backing out ends the
+// half-made session.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/ZEDataObserver.h"
+#include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
+#include "platform/services/OutsideKit.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class ProgressHUD;
+}  // namespace ui
+
+class ComplementInfoViewController : public ui::ViewController,
+                                     public ZEDataObserver,
+                                     public ui::TextFieldDelegate,
+                                     public services::OutsideKit::Listener,
+                                     public ui::AnimationDelegate {
+ public:
+  ~ComplementInfoViewController() override;
+
+  // --- Actions ---
+  void onSubmitUserInfo();
+  void onBackClicked();
+  void maleBtnClicked();
+  void femaleBtnClicked();
+  void hideAll();
+  void headerLogoClicked();
+  // The birthday panel's picker turned to a date and confirmed.
+  void completeBirthdayPicker(int year, int month, int day);
+  // The residence panel's two columns at these rows, confirmed.
+  void completeResidentPicker(int province, int city);
+
+  // Validates in order; the first failing check posts its tip. False on failure.
+  bool validateInputValue();
+  // The cropped avatar photo the user chose; only it is uploaded.
+  void setUserSelectedHeaderImage(std::optional<gfx::Image> image) {
+    userSelectedHeaderImage_ = std::move(image);
+  }
+
+  // --- Delegates ---
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
+  bool textFieldShouldBeginEditing(ui::TextField& field) override;
+  bool textFieldShouldReturn(ui::TextField& field) override;
+  void kitCallFinished(services::OutsideKit&, const std::string& call, const base::Value& answer) override;
+  void kitCallFailed(services::OutsideKit&, const std::string& call, services::OutsideKit::Failure) override;
+  void animationDidStop(const std::string& name, bool finished, const std::any& context) override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // --- For tests and the screen walk ---
+  ui::TextField& nameInputField() { return *nameInputField_; }
+  ui::TextField& birthdayInputField() { return *birthdayInputField_; }
+  ui::TextField& residentInputField() { return *residentInputField_; }
+  ui::Button& btnMaleGender() { return *btnMaleGender_; }
+  ui::Button& btnFemaleGender() { return *btnFemaleGender_; }
+  ui::Button& submitButton() { return *submitButton_; }
+  bool birthdayPanelShown() const;
+  bool residentPanelShown() const;
+  const base::ArrayRef& places() const { return places_; }
+  const std::shared_ptr<ui::ProgressHUD>& loadingView() const { return loadingView_; }
+  // The last tip posted.
+  const std::string& lastTip() const { return lastTip_; }
+  ui::View& viewContainer() { return *viewContainer_; }
+
+ private:
+  void postTip(const std::string& text);
+  void showPanel(ui::View& panel, ui::TextField& field);
+  void hidePanel(ui::View& panel);
+  void hideLoading();
+  void animationOut();
+  void loadPlaces();
+  void showDefaultAvatar(bool female);
+
+  std::shared_ptr<ui::View> viewContainer_;
+  std::shared_ptr<ui::TextField> nameInputField_, birthdayInputField_, residentInputField_;
+  std::shared_ptr<ui::Button> btnMaleGender_, btnFemaleGender_, submitButton_;
+  std::shared_ptr<ui::ImageView> headerIconView_;
+  std::shared_ptr<ui::View> changeBirthdayPanel_, changeResidentPanel_;
+  std::shared_ptr<ui::Label> birthdayPickerLabel_, residentPickerLabel_;
+  std::uint32_t birthdayYear_ = 0, birthdayMonth_ = 0, birthdayDay_ = 0;
+  std::optional<gfx::Image> userSelectedHeaderImage_;
+  base::ArrayRef places_;
+  base::DictionaryRef weiboProfile_;
+  std::shared_ptr<ui::ProgressHUD> loadingView_;
+  std::string lastTip_;
+  std::shared_ptr<ZETask> submitted_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+// Small pieces the settings screens share: pictures by name, the tiled page
+// background, the grouped row and the title label of modal composers.
+
+#include <memory>
+#include <string>
+
+#include "layout/ZATableViewCell.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace settings_views {
+
+gfx::Image image(const std::string& name);
+gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
+// The page background "global_bg_tile@2x.png", behind every other view.
+void tileBackground(ui::View& view);
+std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 200);
+// The cell type of a row in a grouped section: single-row sections keep the
+// single background; otherwise 1 top, 3 bottom, 2 between.
+int cellType(int row, int rowsInSection);
+// A plain grouped row with a title.
+std::shared_ptr<ZATableViewCell> titleCell(const std::string& reuseIdentifier);
+
+}  // namespace settings_views

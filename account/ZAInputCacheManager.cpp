@@ -1,0 +1,40 @@
+#include "account/ZAInputCacheManager.h"
+
+#include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
+#include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
+#include "platform/base/PropertyList.h"
+
+ZAInputCacheManager& ZAInputCacheManager::sharedInstance() {
+  static auto* manager = new ZAInputCacheManager;
+  return *manager;
+}
+
+std::optional<std::filesystem::path> ZAInputCacheManager::filePath(int type) {
+  std::string uid = ZAConfigs::sharedInstance().uid().value_or("");
+  if (!ZEBaseData::isSafeUserId(uid)) return std::nullopt;
+  return base::Paths::documentsDir() / uid / ("inputCache" + std::to_string(type) + ".plist");
+}
+
+void ZAInputCacheManager::addOneCacheItemWithType(int type, const std::optional<std::string>& content,
+                                                  const std::optional<std::string>& itemId) {
+  if (!content || !itemId) return;
+  auto path = filePath(type);
+  if (!path || !base::FileUtil::makeDirs(path->parent_path())) return;
+  auto stored = base::PropertyList::readDictionary(*path);
+  auto items = stored ? base::Value(stored).deepCopy(true).dictionaryValue() : base::Dictionary::make();
+  items->set(*itemId, *content);
+  if (!base::PropertyList::writeFile(*path, base::Value(items)))
+    base::Log::warning("input cache: the unsent text could not be kept");
+}
+
+std::string ZAInputCacheManager::cacheContentWithType(int type, const std::string& itemId) {
+  auto path = filePath(type);
+  if (!path) return {};
+  auto stored = base::PropertyList::readDictionary(*path);
+  if (!stored) return {};
+  const base::Value& text = stored->get(itemId);
+  return text.isString() ? text.stringValue() : std::string();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Texts of comments and replies typed but not sent, per signed-in user, per kind
+// of input and per item: "inputCache<kind>.plist" in the user's folder of the
+// documents folder, a dictionary of item id -> text. Nothing is kept while nobody
+// is signed in.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class ZAInputCacheManager {
+ public:
+  static ZAInputCacheManager& sharedInstance();
+
+  // Stores the text for the item (an empty text as an empty entry); nothing happens
+  // without both.
+  void addOneCacheItemWithType(int type, const std::optional<std::string>& content,
+                               const std::optional<std::string>& itemId);
+  // The stored text, or "" when there is none.
+  std::string cacheContentWithType(int type, const std::string& itemId);
+  // Drafts stay in the user's folder after a logout.
+  void processUserLogout() {}
+
+  static std::optional<std::filesystem::path> filePath(int type);
+};

@@ -1,0 +1,82 @@
+#include "account/ZASettingConfig.h"
+
+#include <mutex>
+
+#include "platform/base/Preferences.h"
+#include "platform/base/Value.h"
+
+namespace {
+
+std::mutex& instanceMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::unique_ptr<ZASettingConfig>& slot() {
+  static auto* instance = new std::unique_ptr<ZASettingConfig>;
+  return *instance;
+}
+
+base::Preferences& domain() { return *base::Preferences::suite(ZASettingConfig::kDomain); }
+
+}  // namespace
+
+ZASettingConfig& ZASettingConfig::sharedInstance() {
+  std::lock_guard lock(instanceMutex());
+  auto& instance = slot();
+  if (!instance) instance.reset(new ZASettingConfig);
+  return *instance;
+}
+
+void ZASettingConfig::purgeSharedInstance() {
+  std::lock_guard lock(instanceMutex());
+  slot().reset();
+}
+
+ZASettingConfig::ZASettingConfig() { loadFromCache(); }
+
+void ZASettingConfig::loadFromCache() {
+  auto stored = domain().dictionaryRepresentation();
+  if (stored && stored->count() > 0) {
+    // A key an older client did not write reads as NO or 0.
+    auto flag = [&](const char* key) { return domain().getBool(key); };
+    auto hour = [&](const char* key) { return static_cast<int>(domain().getInt(key)); };
+    settingIsShakeMode_ = flag("settingIsShakeMode");
+    settingPushStartTime_ = hour("settingPushStartTime");
+    settingPushEndTime_ = hour("settingPushEndTime");
+    pushStatus_ = flag("settingPushStatus");
+    gamePush_ = flag("settingGamePush");
+    lastGamePush_ = flag("lastGamePush");
+    repastePush_ = flag("repastePush");
+    lastRepastePush_ = flag("lastRepastePush");
+    fortunePush_ = flag("fortunePush");
+    lastFortunePush_ = flag("lastFortunePush");
+    return;
+  }
+  // First run: these reach the domain with the first synchronize.
+  settingIsShakeMode_ = false;
+  settingPushStartTime_ = 0;
+  settingPushEndTime_ = 23;
+  pushStatus_ = true;
+  gamePush_ = true;
+  lastGamePush_ = gamePush_;
+  repastePush_ = true;
+  lastRepastePush_ = true;
+  fortunePush_ = false;
+  lastFortunePush_ = false;
+}
+
+bool ZASettingConfig::synchronize() {
+  auto& store = domain();
+  store.set("settingIsShakeMode", base::Value(settingIsShakeMode_));
+  store.set("settingPushStartTime", base::Value(static_cast<std::int64_t>(settingPushStartTime_)));
+  store.set("settingPushEndTime", base::Value(static_cast<std::int64_t>(settingPushEndTime_)));
+  store.set("settingPushStatus", base::Value(pushStatus_));
+  store.set("settingGamePush", base::Value(gamePush_));
+  store.set("lastGamePush", base::Value(lastGamePush_));
+  store.set("repastePush", base::Value(repastePush_));
+  store.set("lastRepastePush", base::Value(lastRepastePush_));
+  store.set("fortunePush", base::Value(fortunePush_));
+  store.set("lastFortunePush", base::Value(lastFortunePush_));
+  return store.synchronize();
+}

@@ -1,0 +1,122 @@
+#include "app/FeedShots.h"
+
+#include <functional>
+
+#include "app/ZAMotionWindow.h"
+#include "app/ZEAppDelegate.h"
+#include "feed/DynamicViewController.h"
+#include "feed/ZAFeedModel2UI.h"
+#include "feed/ZASpecialWordAnimate.h"
+#include "frame/ZENavigationController.h"
+#include "layout/UniviewProtocols.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ManualClock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace feed_shots {
+
+namespace {
+
+// Runs the main loop for `seconds` (stepping a manual clock), animations included.
+void pause(double seconds) {
+  auto& loop = base::RunLoop::main();
+  if (auto clock = base::Clock::manual()) {
+    for (double t = 0; t < seconds; t += 0.05) {
+      clock->advance(0.05);
+      loop.runUntilIdle();
+    }
+    return;
+  }
+  loop.runUntil([] { return false; }, seconds);
+}
+
+std::shared_ptr<DynamicViewController> feed(ShotsWalk& w) {
+  auto stack = w.shell().mainNavigationController();
+  return stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
+}
+
+void collect(ui::View& view, std::vector<ui::View*>& out) {
+  if (dynamic_cast<UniviewParamClickable*>(&view) && !view.isHidden()) out.push_back(&view);
+  for (const auto& sub : view.subviews()) collect(*sub, out);
+}
+
+// A visible feed picture whole on screen whose tap has the touch code.
+ui::View* tappablePicture(ui::TableView& table, int touchType) {
+  std::vector<ui::View*> pictures;
+  for (const auto& cell : table.visibleCells()) collect(*cell, pictures);
+  for (auto* picture : pictures) {
+    const base::Value& param = dynamic_cast<UniviewParamClickable*>(picture)->param();
+    if (!param.isDictionary() || param.dictionaryValue()->get("touch_type").intValue() != touchType) continue;
+    gfx::Rect r = picture->convertRectTo(picture->bounds(), nullptr);
+    if (r.y() >= 80 && r.y() + r.height() <= 460) return picture;
+  }
+  return nullptr;
+}
+
+// A finger drags the feed up by `distance` points and throws it a little further.
+void drag(ui::TableView& table, double distance) { table.flingBy({0, -distance}, {0, -distance * 2}); }
+
+// What the tap opened: the window's top view.
+std::weak_ptr<ui::View> gOpened;
+
+ShotStep::Outcome scrolled(ShotsWalk& w) {
+  auto screen = feed(w);
+  if (!screen || !screen->tableView()) return w.skip("home-scrolled", "the feed screen is not on top");
+  w.restAtCentre();
+  drag(*screen->tableView(), 260);
+  w.settle();
+  return ShotStep::kShoot;
+}
+
+ShotStep::Outcome viewer(ShotsWalk& w) {
+  auto screen = feed(w);
+  if (!screen || !screen->tableView()) return w.skip("home-picture-viewer", "the feed screen is not on top");
+  auto& table = *screen->tableView();
+  ui::View* picture = nullptr;
+  // A group topic's picture opens the paging viewer with a photo.
+  for (int tries = 0; tries < 15 && !(picture = tappablePicture(table, ZAFeedModel2UI::kTouchGroupPicture));
+       ++tries) {
+    drag(table, 200);
+    w.settle();
+  }
+  if (!picture) picture = tappablePicture(table, ZAFeedModel2UI::kTouchNewAvatar);
+  auto& window = *w.shell().window();
+  if (!picture || !window.tapView(*picture)) return w.skip("home-picture-viewer", "no feed picture to tap");
+  w.settle();
+  if (!window.subviews().empty()) gOpened = window.subviews().back();
+  return ShotStep::kShoot;
+}
+
+// A tap closes either viewer.
+void closeViewer(ShotsWalk& w) {
+  if (auto open = gOpened.lock()) w.shell().window()->tapView(*open);
+  w.settle();
+}
+
+ShotStep::Outcome snowfall(ShotsWalk& w) {
+  auto screen = feed(w);
+  if (!screen) return w.skip("home-snowfall", "the feed screen is not on top");
+  screen->tableView()->setContentOffset({0, 0});
+  w.settle();
+  // A record saying it snows, as the topic page passes it on after posting.
+  auto& animate = ZASpecialWordAnimate::sharedInstance();
+  animate.showAnimateView(screen->view(), "今天下雪了，好美", 1.0);
+  // Caught while the flakes fall: the walk would wait for the snow to end.
+  pause(3.3);
+  w.shoot("home-snowfall");
+  animate.removeAllAnimation();
+  return ShotStep::kSkip;
+}
+
+}  // namespace
+
+std::vector<ShotStep> steps() {
+  return {
+      {"home-scrolled", ShotStep::kSignedIn, scrolled},
+      {"home-picture-viewer", ShotStep::kSignedIn, viewer, closeViewer},
+      {"", ShotStep::kSignedIn, snowfall},
+  };
+}
+
+}  // namespace feed_shots

@@ -1,0 +1,77 @@
+#include "app/SplashShots.h"
+
+#include "app/ZAMotionWindow.h"
+#include "app/ZEAppDelegate.h"
+#include "frame/ShareActionSheet.h"
+#include "frame/ZAInternalGuideView.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ImageDownloader.h"
+
+namespace splash_shots {
+
+namespace {
+
+// The sheet shown by its step, taken down after the picture.
+std::weak_ptr<ShareActionSheet>& shownSheet() {
+  static std::weak_ptr<ShareActionSheet> sheet;
+  return sheet;
+}
+
+}  // namespace
+
+std::vector<ShotStep> steps() {
+  std::vector<ShotStep> steps;
+  // The splash again, switched to the advertised picture the launch's answer named.
+  ShotStep splash{"splash-ad", ShotStep::kAlways, [](ShotsWalk& w) {
+                    auto& shell = w.shell();
+                    if (!shell.splashData()) return w.skip("splash-ad", "the splash list did not answer");
+                    shell.showLoadingView();
+                    shell.change2Ad();
+                    base::RunLoop::main().runUntil(
+                        [] { return ui::ImageDownloader::shared().runningCount() == 0; }, 10);
+                    w.wait(0.7);  // the fade to the advertisement and the picture's own fade-in
+                    return ShotStep::kShoot;
+                  }};
+  splash.after = [](ShotsWalk& w) {
+    w.shell().closeLoadingView();
+    w.wait(1.8);
+  };
+  splash.above = [](ShotsWalk& w) {
+    return std::vector<std::shared_ptr<ui::Window>>{w.shell().loadingWindow()};
+  };
+  steps.push_back(std::move(splash));
+
+  // The launch coach mark, as the first launch of this version shows it.
+  ShotStep guide{"coach-mark", ShotStep::kAlways, [](ShotsWalk& w) {
+                   auto hint = ZAInternalGuideView::sharedInstance();
+                   gfx::Rect bounds = w.shell().window()->bounds();
+                   if (hint->guideWindow()->isHidden() &&
+                       !hint->show(ZAInternalGuideView::kLaunchHint, bounds, bounds, 0, 0))
+                     return w.skip("coach-mark", "the launch hint was shown before");
+                   w.wait(0.8);
+                   return ShotStep::kShoot;
+                 }};
+  guide.after = [](ShotsWalk&) { ZAInternalGuideView::sharedInstance()->guideWindow()->setHidden(true); };
+  guide.above = [](ShotsWalk&) {
+    return std::vector<std::shared_ptr<ui::Window>>{ZAInternalGuideView::sharedInstance()->guideWindow()};
+  };
+  steps.push_back(std::move(guide));
+
+  // The share sheet over the home screen.
+  ShotStep share{"share-sheet", ShotStep::kSignedIn, [](ShotsWalk& w) {
+                   w.restAtCentre();
+                   auto sheet = std::make_shared<ShareActionSheet>(std::weak_ptr<ShareActionSheetDelegate>());
+                   sheet->showInView(*w.shell().window());
+                   shownSheet() = sheet;
+                   return ShotStep::kShoot;
+                 }};
+  share.after = [](ShotsWalk&) {
+    if (auto sheet = shownSheet().lock()) sheet->dismissWithClickedButtonIndex(0, false);
+  };
+  steps.push_back(std::move(share));
+
+  steps.push_back(ShotStep::push("bg-animation-settings", "ZABgAnimationConfigViewController"));
+  return steps;
+}
+
+}  // namespace splash_shots

@@ -1,0 +1,19 @@
+#pragma once
+
+// The feed's banners: per data id (the signed-in user's) the last answer of
+// "activity.getBannerInfo", whose "bannerInfo" array holds the banner items.
+// Refresh answers are kept on disk, so the feed shows the last banners at once.
+
+#include "core/ZAProjectData.h"
+
+class ZADynamicBannerData : public ZAProjectData {
+ public:
+  static constexpr const char* kCategory = "ZADynamicBannerData";
+  static constexpr const char* kInnerPath = "/capi/rest.php?method=activity.getBannerInfo";
+
+  bool isAutoCache() const override { return true; }
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+};

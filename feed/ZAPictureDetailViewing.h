@@ -1,0 +1,55 @@
+#pragma once
+
+// The full-screen paging picture viewer as the feed sees it. The profile and
+// photos feature builds it and registers it by name as "ZAPictureDetailView"; the
+// feed's presenter is its data source and delegate.
+
+#include <memory>
+
+#include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/View.h"
+
+class ZAPictureDetailViewing;
+
+// A picture for the viewer: an image, or the bytes of a GIF that it animates.
+struct ZAPictureDetailPicture {
+  gfx::Image image;
+  base::DataRef gifData;
+  bool empty() const { return image.isNull() && !gifData; }
+};
+
+class ZAPictureDetailSourceDelegate {
+ public:
+  virtual ~ZAPictureDetailSourceDelegate() = default;
+  virtual int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing& viewer) = 0;
+  virtual ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing& viewer,
+                                                               ui::IndexPath indexPath) = 0;
+};
+
+class ZAPictureDetailViewDelegate {
+ public:
+  virtual ~ZAPictureDetailViewDelegate() = default;
+  virtual void ZAPictureDetailPictureImageClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
+  virtual void ZAPictureDetailPictureImageLongClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
+  virtual void ZAPictureDetailDidHide(ZAPictureDetailViewing& /*viewer*/) {}
+};
+
+class ZAPictureDetailViewing : public ui::View {
+ public:
+  static constexpr const char* kClassName = "ZAPictureDetailView";
+  // Animation types of showInWindowfromRect(): 2 fades in.
+  static constexpr int kAnimateFade = 2;
+
+  // Neither is owned.
+  virtual void setDelegate(ZAPictureDetailViewDelegate* delegate) = 0;
+  virtual void setSourceDelegate(ZAPictureDetailSourceDelegate* source) = 0;
+  // Covers the key window, starting from the source rectangle (window coordinates).
+  virtual void showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage, int animateType) = 0;
+  // Closes into the source rectangle, then tells the delegate.
+  virtual void hideInView() = 0;
+  // Asks the source for its pictures again.
+  virtual void reload() = 0;
+  virtual ui::IndexPath currentIndexPath() const = 0;
+};

@@ -1,0 +1,113 @@
+#include "frame/ZASnowBgAnimationView.h"
+
+#include "frame/UIImage_Category.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+constexpr const char* kQuickCall = "quick";
+constexpr const char* kSlowCall = "slow";
+}  // namespace
+
+std::shared_ptr<ZASnowBgAnimationView> ZASnowBgAnimationView::sharedInstance() {
+  static auto* shared = new std::shared_ptr<ZASnowBgAnimationView>(
+      std::make_shared<ZASnowBgAnimationView>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
+  return *shared;
+}
+
+ZASnowBgAnimationView::ZASnowBgAnimationView(const gfx::Rect& frame) : ui::View(frame) {
+  quickLayer_ = std::make_shared<ui::ImageView>(gfx::Rect(0, -kQuickHeight, 320, kQuickHeight));
+  quickLayer_->setImage(UIImage_Category::imageNamed("sidebar animation_snow_quick@2x.png"));
+  quickLayer_->setOpaque(true);
+  slowLayer_ = std::make_shared<ui::ImageView>(gfx::Rect(0, -kSlowHeight, 320, kSlowHeight));
+  slowLayer_->setImage(UIImage_Category::imageNamed("sidebar animation_snow_slow@2x.png"));
+  slowLayer_->setOpaque(true);
+  addSubview(quickLayer_);
+  addSubview(slowLayer_);
+  setUserInteractionEnabled(false);
+  setClipsToBounds(false);
+}
+
+ZASnowBgAnimationView::~ZASnowBgAnimationView() { base::RunLoop::main().cancelCalls(this); }
+
+std::shared_ptr<ZASnowBgAnimationView> ZASnowBgAnimationView::self() {
+  return std::static_pointer_cast<ZASnowBgAnimationView>(ref());
+}
+
+void ZASnowBgAnimationView::startAnimation() {
+  if (running_) return;
+  setHidden(false);
+  running_ = true;
+  _startAnimation();
+}
+
+void ZASnowBgAnimationView::closeAnimation() {
+  if (!running_) return;
+  setHidden(true);
+  running_ = false;
+}
+
+void ZASnowBgAnimationView::_startAnimation() {
+  _startQuickAnimation();
+  auto& loop = base::RunLoop::main();
+  loop.cancelCalls(this, kSlowCall);
+  std::weak_ptr<ZASnowBgAnimationView> weak = self();
+  loop.callLater(
+      this, 9.5,
+      [weak] {
+        if (auto view = weak.lock()) view->_startSlowAnimation();
+      },
+      kSlowCall);
+}
+
+void ZASnowBgAnimationView::_startQuickAnimation() {
+  quickLayer_->setFrame({0, -kQuickHeight, 320, kQuickHeight});
+  std::weak_ptr<ZASnowBgAnimationView> weak = self();
+  ui::AnimationOptions options;
+  options.curve = ui::AnimationCurve::Linear;
+  options.allowUserInteraction = true;
+  double bottom = bounds().height();
+  ui::Animation::animate(
+      25.0, 0, options,
+      [this, bottom] {
+        quickLayer_->setFrame({0, bottom, 320, kQuickHeight});
+      },
+      [weak](bool) {
+        auto view = weak.lock();
+        if (!view) return;
+        view->quickLayer_->setFrame({0, -kQuickHeight, 320, kQuickHeight});
+        auto& loop = base::RunLoop::main();
+        loop.cancelCalls(view.get(), kQuickCall);
+        loop.callLater(
+            view.get(), 5.9,
+            [weak] {
+              if (auto again = weak.lock()) again->_startQuickAnimation();
+            },
+            kQuickCall);
+      });
+}
+
+void ZASnowBgAnimationView::_startSlowAnimation() {
+  slowLayer_->setFrame({0, -kSlowHeight, 320, kSlowHeight});
+  std::weak_ptr<ZASnowBgAnimationView> weak = self();
+  ui::AnimationOptions options;
+  options.curve = ui::AnimationCurve::Linear;
+  options.allowUserInteraction = true;
+  double bottom = bounds().height();
+  ui::Animation::animate(
+      28.125, 2.775, options,
+      [this, bottom] {
+        slowLayer_->setFrame({0, bottom, 320, kSlowHeight});
+      },
+      [weak](bool) {
+        auto view = weak.lock();
+        if (!view) return;
+        view->slowLayer_->setFrame({0, -kSlowHeight, 320, kSlowHeight});
+        // With animations off the loop would come round without the clock moving.
+        if (!ui::Animation::areEnabled()) return;
+        base::RunLoop::main().post([weak] {
+          if (auto again = weak.lock()) again->_startSlowAnimation();
+        });
+      });
+}
