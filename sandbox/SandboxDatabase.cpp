@@ -171,6 +171,7 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " uid INTEGER NOT NULL, kind TEXT NOT NULL, grp TEXT NOT NULL, item TEXT NOT NULL,"
            " PRIMARY KEY (uid, kind, grp, item));");
   ok = ok && createSettingsTables();
+  ok = ok && createCommentTables();
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -699,6 +700,84 @@ std::vector<ClientVersionRow> SandboxDatabase::clientVersions() {
   Statement s(db_, "SELECT cid, version, tip, download FROM client_versions ORDER BY cid");
   while (s.step()) out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3)});
   return out;
+}
+
+}  // namespace sandbox
+
+namespace sandbox {
+
+bool SandboxDatabase::createCommentTables() {
+  return exec(
+             "CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY AUTOINCREMENT, appid TEXT NOT NULL,"
+             " objid TEXT NOT NULL, uid INTEGER NOT NULL, thread INTEGER NOT NULL, content TEXT NOT NULL,"
+             " ctime INTEGER NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS forwards (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
+             " appid TEXT NOT NULL, objid TEXT NOT NULL, uid INTEGER NOT NULL, content TEXT NOT NULL,"
+             " ctime INTEGER NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS comment_seeds (appid TEXT NOT NULL, objid TEXT NOT NULL,"
+             " PRIMARY KEY (appid, objid));");
+}
+
+std::optional<std::int64_t> SandboxDatabase::addComment(const CommentRow& c) {
+  std::lock_guard lock(mutex_);
+  Statement s(
+      db_,
+      "INSERT INTO comments (appid, objid, uid, thread, content, ctime) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.bind(1, c.appid).bind(2, c.objid).bind(3, c.uid).bind(4, c.thread).bind(5, c.content).bind(6, c.ctime);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<CommentRow> SandboxDatabase::commentsOf(const std::string& appid, const std::string& objid) {
+  std::lock_guard lock(mutex_);
+  std::vector<CommentRow> out;
+  Statement s(
+      db_,
+      "SELECT id, appid, objid, uid, thread, content, ctime FROM comments WHERE appid = ?1 AND objid = ?2"
+      " ORDER BY id");
+  s.bind(1, appid).bind(2, objid);
+  while (s.step())
+    out.push_back({s.integer(0), s.text(1), s.text(2), s.integer(3), s.integer(4), s.text(5), s.integer(6)});
+  return out;
+}
+
+std::optional<CommentRow> SandboxDatabase::commentById(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT id, appid, objid, uid, thread, content, ctime FROM comments WHERE id = ?1");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  return CommentRow{s.integer(0), s.text(1), s.text(2), s.integer(3), s.integer(4), s.text(5), s.integer(6)};
+}
+
+std::optional<std::int64_t> SandboxDatabase::addForward(const ForwardRow& f) {
+  std::lock_guard lock(mutex_);
+  Statement s(
+      db_, "INSERT INTO forwards (kind, appid, objid, uid, content, ctime) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.bind(1, f.kind).bind(2, f.appid).bind(3, f.objid).bind(4, f.uid).bind(5, f.content).bind(6, f.ctime);
+  if (!s.run()) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<ForwardRow> SandboxDatabase::forwardsOf(const std::string& kind, const std::string& appid,
+                                                    const std::string& objid) {
+  std::lock_guard lock(mutex_);
+  std::vector<ForwardRow> out;
+  Statement s(
+      db_,
+      "SELECT id, kind, appid, objid, uid, content, ctime FROM forwards WHERE kind = ?1 AND appid = ?2"
+      " AND objid = ?3 ORDER BY id DESC");
+  s.bind(1, kind).bind(2, appid).bind(3, objid);
+  while (s.step())
+    out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3), s.integer(4), s.text(5), s.integer(6)});
+  return out;
+}
+
+bool SandboxDatabase::markCommentsSeeded(const std::string& appid, const std::string& objid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO comment_seeds (appid, objid) VALUES (?1, ?2)");
+  return s.bind(1, appid).bind(2, objid).run() && sqlite3_changes(db_) > 0;
 }
 
 }  // namespace sandbox

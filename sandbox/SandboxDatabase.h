@@ -127,6 +127,29 @@ struct ClientVersionRow {
   std::string download;
 };
 
+// One comment on an item: a main comment (thread 0) or a reply to the main comment
+// whose id is `thread`.
+struct CommentRow {
+  std::int64_t id = 0;
+  std::string appid;
+  std::string objid;
+  std::int64_t uid = 0;
+  std::int64_t thread = 0;
+  std::string content;
+  std::int64_t ctime = 0;
+};
+
+// One forward of an item ("object") or of a record ("record").
+struct ForwardRow {
+  std::int64_t id = 0;
+  std::string kind;
+  std::string appid;
+  std::string objid;
+  std::int64_t uid = 0;
+  std::string content;
+  std::int64_t ctime = 0;
+};
+
 class SandboxDatabase {
  public:
   SandboxDatabase() = default;
@@ -214,7 +237,20 @@ class SandboxDatabase {
   bool clearClientVersions();
   std::vector<ClientVersionRow> clientVersions();
 
+  // Comments and forwards of items; answers the new id.
+  std::optional<std::int64_t> addComment(const CommentRow& comment);
+  // Every comment of the item, oldest first.
+  std::vector<CommentRow> commentsOf(const std::string& appid, const std::string& objid);
+  std::optional<CommentRow> commentById(std::int64_t id);
+  std::optional<std::int64_t> addForward(const ForwardRow& forward);
+  // Newest first.
+  std::vector<ForwardRow> forwardsOf(const std::string& kind, const std::string& appid,
+                                     const std::string& objid);
+  // True the first time it is asked for the item (the sandbox seeds its comments then).
+  bool markCommentsSeeded(const std::string& appid, const std::string& objid);
+
  private:
+  bool createCommentTables();
   bool exec(const char* sql);
   bool createSettingsTables();
 

@@ -15,6 +15,7 @@
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
 #include "sandbox/AccountRoutes.h"
+#include "sandbox/CommentRoutes.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
@@ -466,6 +467,7 @@ bool SandboxServer::open(std::string* error) {
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);
+  CommentRoutes::install(*this);
   return true;
 }
 

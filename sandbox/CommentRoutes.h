@@ -1,0 +1,24 @@
+#pragma once
+
+// Comments, replies and forwards of items: "/comment/app.php" pages the main
+// comments of an item with their replies, "/comment/post.php" and
+// "/comment/reply.php" store new ones, "Forward.forward" and "Record.forward" store
+// forwards, "forward.getForwardList" and "record.getForwardList" page them. The
+// demo feed's records get a few comments of friends the first time they are asked
+// for. A comment holding kRefusedWord is refused with the server's own message, a
+// forward holding kForbiddenWord with code 20.
+
+namespace sandbox {
+
+class SandboxServer;
+
+class CommentRoutes {
+ public:
+  static constexpr const char* kRefusedWord = "敏感词";
+  static constexpr const char* kRefusedText = "内容含有不当词语";
+  static constexpr const char* kForbiddenWord = "禁止转发";
+
+  static void install(SandboxServer& server);
+};
+
+}  // namespace sandbox
