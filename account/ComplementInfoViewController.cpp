@@ -12,10 +12,14 @@
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZAPulledTips.h"
+#include "frame/ZEImageView.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Date.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/TimeZone.h"
 #include "platform/base/Utf16.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Application.h"
@@ -34,12 +38,21 @@ namespace {
 using namespace account_views;
 constexpr double kPanelHeight = 216;
 constexpr const char* kCategory = "ZAUpdateUserInfoData";
+constexpr int kDefaultBirthYear = 1990;
+// A size type that keeps an outside picture's address as it is.
+constexpr int kOriginalSize = 2;
 
 std::string trimmed(const std::string& text) {
   const char* blanks = " \t\r\n\v\f";
   std::size_t a = text.find_first_not_of(blanks);
   if (a == std::string::npos) return {};
   return text.substr(a, text.find_last_not_of(blanks) - a + 1);
+}
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[(month - 1) % 12];
 }
 
 std::shared_ptr<ui::Button> panelButton(const std::string& title, double x) {
@@ -70,7 +83,7 @@ void ComplementInfoViewController::viewDidLoad() {
   tap->setCancelsTouchesInView(false);
   viewContainer_->addGestureRecognizer(tap);
 
-  headerIconView_ = std::make_shared<ui::ImageView>(gfx::Rect(123, 20, 74, 74));
+  headerIconView_ = std::make_shared<ZEImageView>(gfx::Rect(123, 20, 74, 74));
   headerIconView_->setUserInteractionEnabled(true);
   headerIconView_->layer().cornerRadius = 6;
   headerIconView_->setClipsToBounds(true);
@@ -121,43 +134,38 @@ void ComplementInfoViewController::viewDidLoad() {
   birthdayInputField_ = field(214, "生日", "请选择出生日期");
   residentInputField_ = field(268, "居住地", "请选择居住地");
 
-  auto panel = [&](std::shared_ptr<ui::Label>* label, std::function<void()> confirm) {
+  auto panel = [&](std::shared_ptr<ui::PickerView>* picker, std::function<void()> confirm) {
     auto p = std::make_shared<ui::View>(gfx::Rect(0, v->bounds().height(), width, kPanelHeight));
     p->setBackgroundColor(gfx::Color::hex(0xFFFFFF));
     auto top = std::make_shared<ui::View>(gfx::Rect(0, 0, width, 44));
     top->setBackgroundColor(gfx::Color::hex(0xC8302B));
     p->addSubview(top);
     auto cancel = panelButton("取消", 8);
+    // The panel owns the button: the action names it without holding it.
     cancel->addTarget(
-        this, [this, p](ui::Control&) { hidePanel(*p); }, ui::kTouchUpInside);
+        this, [this, panel = p.get()](ui::Control&) { hidePanel(*panel); }, ui::kTouchUpInside);
     top->addSubview(cancel);
     auto ok = panelButton("确定", width - 68);
     ok->addTarget(
         this, [confirm](ui::Control&) { confirm(); }, ui::kTouchUpInside);
     top->addSubview(ok);
-    *label = std::make_shared<ui::Label>(gfx::Rect(0, 44, width, kPanelHeight - 44));
-    (*label)->setTextAlignment(ui::TextAlignment::Center);
-    (*label)->setFont(gfx::Font::systemFont(20));
-    p->addSubview(*label);
+    *picker = std::make_shared<ui::PickerView>(gfx::Rect(0, 44, width, kPanelHeight - 44));
+    (*picker)->setDelegate(this);
+    p->addSubview(*picker);
     return p;
   };
-  changeBirthdayPanel_ = panel(&birthdayPickerLabel_, [this] { completeBirthdayPicker(1990, 1, 1); });
-  birthdayPickerLabel_->setText("1990 年 1 月 1 日");
-  changeResidentPanel_ = panel(&residentPickerLabel_, [this] { completeResidentPicker(0, 0); });
+  loadPlaces();
+  lastBirthYear_ = std::max(kFirstBirthYear + 1,
+                            base::Date(base::Clock::wallSeconds()).components(base::TimeZone::device()).year);
+  changeBirthdayPanel_ = panel(&birthdayPicker_, [this] { completeBirthdayPicker(); });
+  birthdayPicker_->selectRow(kDefaultBirthYear - kFirstBirthYear, 0, false);
+  changeResidentPanel_ = panel(&residentPicker_, [this] { completeResidentPicker(); });
 
   auto back = imageBarButton("globle_return_btn_top@2x.png", [this] { onBackClicked(); });
   submitButton_ = imageBarButton("global_btn_determine@2x.png", [this] { onSubmitUserInfo(); });
   setLeftBarItemView(back);
   setRightBarItemView(submitButton_);
   setTitleView(titleLabel("完善资料"));
-  loadPlaces();
-  if (places_ && !places_->empty()) {
-    auto first = places_->at(0).dictionaryValue();
-    auto cities = first ? first->get("cities").arrayValue() : nullptr;
-    residentPickerLabel_->setText(
-        std::string(first->get("component").stringValue()) + " " +
-        (cities && !cities->empty() ? std::string(cities->at(0).stringValue()) : ""));
-  }
   ZAPulledTips::sharedInstance()->setDisplayParentView(v);
   ZAPulledTips::sharedInstance()->setOffsetY(0);
 
@@ -197,7 +205,10 @@ void ComplementInfoViewController::postTip(const std::string& text) {
   ZAPulledTips::sharedInstance()->postMessage(text, 1);
 }
 
+ui::ImageView& ComplementInfoViewController::headerIconView() { return *headerIconView_; }
+
 void ComplementInfoViewController::showDefaultAvatar(bool female) {
+  headerIconView_->cancelCurrentImageLoad();
   headerIconView_->setImage(image(female ? "Registration_Perfect information_Lady portrait@2x.png"
                                          : "Registration_Perfect information_Man portrait@2x.png"));
 }
@@ -278,7 +289,69 @@ bool ComplementInfoViewController::textFieldShouldReturn(ui::TextField&) {
   return true;
 }
 
+// --- The pickers ---
+
+base::ArrayRef ComplementInfoViewController::citiesOf(int province) const {
+  if (!places_ || province < 0 || province >= static_cast<int>(places_->count())) return nullptr;
+  auto entry = places_->at(province).dictionaryValue();
+  return entry ? entry->get("cities").arrayValue() : nullptr;
+}
+
+int ComplementInfoViewController::numberOfComponents(ui::PickerView& picker) {
+  return &picker == birthdayPicker_.get() ? 3 : 2;
+}
+
+int ComplementInfoViewController::numberOfRows(ui::PickerView& picker, int component) {
+  if (&picker == birthdayPicker_.get()) {
+    if (component == 0) return lastBirthYear_ - kFirstBirthYear + 1;
+    if (component == 1) return 12;
+    return daysInMonth(kFirstBirthYear + std::max(0, picker.selectedRow(0)),
+                       std::max(0, picker.selectedRow(1)) + 1);
+  }
+  if (component == 0) return places_ ? static_cast<int>(places_->count()) : 0;
+  auto cities = citiesOf(picker.selectedRow(0));
+  return cities ? static_cast<int>(cities->count()) : 0;
+}
+
+std::string ComplementInfoViewController::titleForRow(ui::PickerView& picker, int row, int component) {
+  if (&picker == birthdayPicker_.get()) {
+    static constexpr const char* kUnits[] = {"年", "月", "日"};
+    return std::to_string(component == 0 ? kFirstBirthYear + row : row + 1) + kUnits[component];
+  }
+  if (component == 0) {
+    auto entry =
+        places_ && row < static_cast<int>(places_->count()) ? places_->at(row).dictionaryValue() : nullptr;
+    return entry && entry->get("component").isString() ? std::string(entry->get("component").stringValue())
+                                                       : "";
+  }
+  auto cities = citiesOf(picker.selectedRow(0));
+  return cities && row < static_cast<int>(cities->count()) && cities->at(row).isString()
+             ? std::string(cities->at(row).stringValue())
+             : "";
+}
+
+void ComplementInfoViewController::didSelectRow(ui::PickerView& picker, int, int component) {
+  // A new year or month changes the days; a new province its cities. Rows past the
+  // new end move to the last one.
+  bool changesRows = &picker != birthdayPicker_.get() || component < 2;
+  if (changesRows) picker.reloadAllComponents();
+}
+
+void ComplementInfoViewController::completeBirthdayPicker() {
+  completeBirthdayPicker(kFirstBirthYear + birthdayPicker_->selectedRow(0),
+                         birthdayPicker_->selectedRow(1) + 1, birthdayPicker_->selectedRow(2) + 1);
+}
+
+void ComplementInfoViewController::completeResidentPicker() {
+  completeResidentPicker(residentPicker_->selectedRow(0), residentPicker_->selectedRow(1));
+}
+
 void ComplementInfoViewController::completeBirthdayPicker(int year, int month, int day) {
+  // The picker opens on the date the field shows.
+  birthdayPicker_->selectRow(year - kFirstBirthYear, 0, false);
+  birthdayPicker_->selectRow(month - 1, 1, false);
+  birthdayPicker_->reloadAllComponents();
+  birthdayPicker_->selectRow(day - 1, 2, false);
   birthdayYear_ = static_cast<std::uint32_t>(year);
   birthdayMonth_ = static_cast<std::uint32_t>(month);
   birthdayDay_ = static_cast<std::uint32_t>(day);
@@ -289,10 +362,12 @@ void ComplementInfoViewController::completeBirthdayPicker(int year, int month, i
 
 void ComplementInfoViewController::completeResidentPicker(int province, int city) {
   loadPlaces();
-  if (province < 0 || province >= static_cast<int>(places_->count())) return;
-  auto entry = places_->at(province).dictionaryValue();
-  auto cities = entry ? entry->get("cities").arrayValue() : nullptr;
+  auto cities = citiesOf(province);
   if (!cities || city < 0 || city >= static_cast<int>(cities->count())) return;
+  residentPicker_->selectRow(province, 0, false);
+  residentPicker_->reloadAllComponents();
+  residentPicker_->selectRow(city, 1, false);
+  auto entry = places_->at(province).dictionaryValue();
   residentInputField_->setText(std::string(entry->get("component").stringValue()) + " " +
                                std::string(cities->at(city).stringValue()));
   hidePanel(*changeResidentPanel_);
@@ -449,6 +524,10 @@ void ComplementInfoViewController::kitCallFinished(services::OutsideKit&, const 
     btnMaleGender_->setSelected(male);
     btnFemaleGender_->setSelected(!male);
   }
+  // Only shown: the upload takes nothing but a photo the user chose.
+  const base::Value& avatar = weiboProfile_->get("avatar_large");
+  if (avatar.isString() && !userSelectedHeaderImage_)
+    headerIconView_->setImageWithURL(std::string(avatar.stringValue()), {}, kOriginalSize);
 }
 
 void ComplementInfoViewController::kitCallFailed(services::OutsideKit&, const std::string& call,

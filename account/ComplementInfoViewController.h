@@ -14,8 +14,11 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+
+class ZEImageView;
 
 namespace ui {
 class Button;
@@ -28,7 +31,8 @@ class ComplementInfoViewController : public ui::ViewController,
                                      public ZEDataObserver,
                                      public ui::TextFieldDelegate,
                                      public services::OutsideKit::Listener,
-                                     public ui::AnimationDelegate {
+                                     public ui::AnimationDelegate,
+                                     public ui::PickerViewDelegate {
  public:
   ~ComplementInfoViewController() override;
 
@@ -39,9 +43,11 @@ class ComplementInfoViewController : public ui::ViewController,
   void femaleBtnClicked();
   void hideAll();
   void headerLogoClicked();
-  // The birthday panel's picker turned to a date and confirmed.
+  // Confirm of the birthday panel: the picker's date.
+  void completeBirthdayPicker();
   void completeBirthdayPicker(int year, int month, int day);
-  // The residence panel's two columns at these rows, confirmed.
+  // Confirm of the residence panel: the place at the picker's two rows.
+  void completeResidentPicker();
   void completeResidentPicker(int province, int city);
 
   // Validates in order; the first failing check posts its tip. False on failure.
@@ -59,6 +65,10 @@ class ComplementInfoViewController : public ui::ViewController,
   void kitCallFinished(services::OutsideKit&, const std::string& call, const base::Value& answer) override;
   void kitCallFailed(services::OutsideKit&, const std::string& call, services::OutsideKit::Failure) override;
   void animationDidStop(const std::string& name, bool finished, const std::any& context) override;
+  int numberOfComponents(ui::PickerView& picker) override;
+  int numberOfRows(ui::PickerView& picker, int component) override;
+  std::string titleForRow(ui::PickerView& picker, int row, int component) override;
+  void didSelectRow(ui::PickerView& picker, int row, int component) override;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -72,12 +82,17 @@ class ComplementInfoViewController : public ui::ViewController,
   ui::Button& btnFemaleGender() { return *btnFemaleGender_; }
   ui::Button& submitButton() { return *submitButton_; }
   bool birthdayPanelShown() const;
+  ui::PickerView& birthdayPicker() { return *birthdayPicker_; }
+  ui::PickerView& residentPicker() { return *residentPicker_; }
+  // The year of the birthday picker's first row.
+  static constexpr int kFirstBirthYear = 1900;
   bool residentPanelShown() const;
   const base::ArrayRef& places() const { return places_; }
   const std::shared_ptr<ui::ProgressHUD>& loadingView() const { return loadingView_; }
   // The last tip posted.
   const std::string& lastTip() const { return lastTip_; }
   ui::View& viewContainer() { return *viewContainer_; }
+  ui::ImageView& headerIconView();
 
  private:
   void postTip(const std::string& text);
@@ -86,14 +101,17 @@ class ComplementInfoViewController : public ui::ViewController,
   void hideLoading();
   void animationOut();
   void loadPlaces();
+  // The cities of the place table's entry, or null when it has none.
+  base::ArrayRef citiesOf(int province) const;
   void showDefaultAvatar(bool female);
 
   std::shared_ptr<ui::View> viewContainer_;
   std::shared_ptr<ui::TextField> nameInputField_, birthdayInputField_, residentInputField_;
   std::shared_ptr<ui::Button> btnMaleGender_, btnFemaleGender_, submitButton_;
-  std::shared_ptr<ui::ImageView> headerIconView_;
+  std::shared_ptr<ZEImageView> headerIconView_;
   std::shared_ptr<ui::View> changeBirthdayPanel_, changeResidentPanel_;
-  std::shared_ptr<ui::Label> birthdayPickerLabel_, residentPickerLabel_;
+  std::shared_ptr<ui::PickerView> birthdayPicker_, residentPicker_;
+  int lastBirthYear_ = kFirstBirthYear;
   std::uint32_t birthdayYear_ = 0, birthdayMonth_ = 0, birthdayDay_ = 0;
   std::optional<gfx::Image> userSelectedHeaderImage_;
   base::ArrayRef places_;

@@ -127,7 +127,21 @@ std::vector<ShotStep> accountShotSteps() {
                      w.settle();
                      return ShotStep::kShoot;
                    },
-                   [](ShotsWalk& w) {
+                   nullptr});
+  // Its two pickers, each opened by a tap on its field.
+  auto picker = [](bool birthday) {
+    return [birthday](ShotsWalk& w) {
+      auto form = std::dynamic_pointer_cast<ComplementInfoViewController>(
+          w.shell().loginNavigation()->topViewController());
+      if (!form) return ShotStep::kSkip;
+      form->textFieldShouldBeginEditing(birthday ? form->birthdayInputField() : form->residentInputField());
+      if (!birthday) form->residentPicker().pickRow(2, 0);
+      w.settle();
+      return ShotStep::kShoot;
+    };
+  };
+  steps.push_back({"profile-birthday-picker", ShotStep::kSignedOut, picker(true), nullptr});
+  steps.push_back({"profile-place-picker", ShotStep::kSignedOut, picker(false), [](ShotsWalk& w) {
                      auto nav = w.shell().loginNavigation();
                      while (nav->viewControllers().size() > 1) nav->popViewController(false);
                    }});

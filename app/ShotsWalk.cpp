@@ -5,6 +5,7 @@
 #include "account/ZASNSShareViewController.h"
 #include "app/AccountShots.h"
 #include "app/ComposeShots.h"
+#include "app/DetailShots.h"
 #include "app/FeedShots.h"
 #include "app/ListCommand.h"
 #include "app/SplashShots.h"
@@ -86,6 +87,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     // After the feed's list: the home feed scrolled, a picture opened, a keyword's snowfall.
     auto feedSteps = feed_shots::steps();
     signedIn.insert(signedIn.begin() + 5, feedSteps.begin(), feedSteps.end());
+    // Then items of the feed opened on their detail pages.
+    auto detailSteps = detail_shots::steps();
+    signedIn.insert(signedIn.begin() + 5 + feedSteps.size(), detailSteps.begin(), detailSteps.end());
     for (auto& step : signedIn) steps.push_back(std::move(step));
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
@@ -67,14 +68,6 @@ class Waiter : public ZEDataObserver {
   int answers = 0;
   int failures = 0;
 };
-
-double residentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
 
 std::size_t keepBody(char* data, std::size_t size, std::size_t n, void* body) {
   static_cast<std::string*>(body)->assign(data, size * n);
@@ -140,7 +133,7 @@ void BM_FriendListRefreshEngineVsCurl(benchmark::State& state) {
   state.counters["engine_ms_per_1000"] = 1000 * engineTotal / runs;
   state.counters["curl_ms_per_1000"] = 1000 * curlTotal / runs;
   state.counters["ratio"] = engineTotal / curlTotal;
-  state.counters["rss_MB"] = residentMegabytes();
+  state.counters["rss_MB"] = bench_support::residentMegabytes();
 }
 BENCHMARK(BM_FriendListRefreshEngineVsCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/ZEJson.h"
 #include "feed/ZAFeedCell.h"
 #include "feed/ZAFeedModel2UI.h"
@@ -24,61 +25,10 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/ui/ImageCache.h"
-#include "sandbox/FeedWorld.h"
-#include "sandbox/Pictures.h"
-#include "sandbox/SandboxDatabase.h"
 
 namespace {
 
-constexpr const char* kHost = "http://127.0.0.1:9";
-
-double residentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
-}
-
-// Every picture the items name goes into the memory cache (also the sized group icons).
-void cachePictures(const std::string& text) {
-  std::string marker = std::string(kHost) + "/pic/";
-  for (std::size_t pos = 0; (pos = text.find(marker, pos)) != std::string::npos;) {
-    std::size_t end = text.find('"', pos);
-    std::string url = text.substr(pos, end - pos);
-    pos = end;
-    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
-      if (ui::ImageCache::shared().imageFromMemory(u)) continue;
-      auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
-      if (!png) continue;
-      if (auto image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}))
-        ui::ImageCache::shared().storeImage(u, *image);
-    }
-  }
-}
-
-// A feed answer of `pages` times the sandbox's first page of 20 items, as JSON text.
-std::string feedAnswer(int pages) {
-  static std::vector<std::string> items = [] {
-    sandbox::SandboxDatabase db;
-    db.open(":memory:");
-    db.seedDemoWorld();
-    std::vector<std::string> out;
-    for (const auto& row : db.feedPage(10001, 0, 0, 20))
-      out.push_back(replaceAll(row.json, sandbox::FeedWorld::kHost, kHost));
-    return out;
-  }();
-  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
-  for (int p = 0; p < pages; ++p)
-    for (std::size_t i = 0; i < items.size(); ++i) text += (p || i ? "," : "") + items[i];
-  return text + "]}";
-}
+using namespace bench_support;
 
 void setUp() {
   static bool done = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
@@ -24,51 +25,10 @@
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TableView.h"
-#include "sandbox/FeedWorld.h"
-#include "sandbox/Pictures.h"
-#include "sandbox/SandboxDatabase.h"
 
 namespace {
 
-constexpr const char* kHost = "http://127.0.0.1:9";
-constexpr std::int64_t kUser = 10001;
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
-}
-
-// The sandbox's first page of the demo feed, as the cache keeps the answer.
-std::string cachedAnswer() {
-  sandbox::SandboxDatabase db;
-  db.open(":memory:");
-  db.seedDemoWorld();
-  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
-  bool first = true;
-  for (const auto& row : db.feedPage(kUser, 0, 0, 20)) {
-    text += (first ? "" : ",") + replaceAll(row.json, sandbox::FeedWorld::kHost, kHost);
-    first = false;
-  }
-  return text + "]}";
-}
-
-// Every picture the items name goes into the memory cache (with the sized avatars).
-void cachePictures(const std::string& text) {
-  std::string marker = std::string(kHost) + "/pic/";
-  for (std::size_t pos = 0; (pos = text.find(marker, pos)) != std::string::npos;) {
-    std::size_t end = text.find('"', pos);
-    std::string url = text.substr(pos, end - pos);
-    pos = end;
-    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
-      if (ui::ImageCache::shared().imageFromMemory(u)) continue;
-      auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
-      if (!png) continue;
-      if (auto image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}))
-        ui::ImageCache::shared().storeImage(u, *image);
-    }
-  }
-}
+using namespace bench_support;
 
 // The answer into the feed's store, as a fresh cache load: items without kept heights.
 void loadAnswer(const std::string& answer) {
@@ -88,7 +48,7 @@ void BM_ListFirstScreen(benchmark::State& state) {
   setenv("http_proxy", kHost, 1);
   base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-list");
   gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
-  std::string answer = cachedAnswer();
+  std::string answer = feedAnswer();
   cachePictures(answer);
   // Warm: texts measured once, pictures clipped, views in the pools.
   for (int round = 0; round < 3; ++round) {

@@ -40,7 +40,10 @@ using compose_views::stretchable;
 struct AlbumLauncher : ZAComposerLaunching {
   void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
                              const base::Value& arguments) override {
-    auto composer = ZAAlbumController::presentFromController(controller);
+    const base::Value& act =
+        arguments.isDictionary() ? arguments.dictionaryValue()->get("act") : base::Value();
+    auto composer = ZAAlbumController::presentFromController(
+        controller, act.isString() ? std::optional<std::string>(act.stringValue()) : std::nullopt);
     const base::Value& text =
         arguments.isDictionary() ? arguments.dictionaryValue()->get("text") : base::Value();
     if (composer && text.isString()) composer->photoInfoTextView().setText(std::string(text.stringValue()));

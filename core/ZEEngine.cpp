@@ -91,13 +91,9 @@ ZEEngine& ZEEngine::sharedInstance() {
 
 ZEEngine::ZEEngine() {
   base::HttpRequest::setDefaultTimeOutSeconds(60);
-  // The queues live on the network thread, so their answers arrive there.
-  std::promise<void> made;
-  postToNetworkThread([this, &made] {
-    for (auto& queue : networkQueueArr_) queue = base::HttpQueue::create(kMaxRunningPerQueue);
-    made.set_value();
-  });
-  made.get_future().wait();
+  // The transfers run on the main loop and their answers arrive there: a request
+  // crosses no thread on its way out or back.
+  for (auto& queue : networkQueueArr_) queue = base::HttpQueue::createOnMainLoop(kMaxRunningPerQueue);
 }
 
 std::shared_ptr<base::Thread> ZEEngine::threadOnFirstUse(std::shared_ptr<base::Thread>& slot,
@@ -338,44 +334,73 @@ base::Error ZEEngine::errorForAnswer(const ZEJson& json, const std::string& body
 
 // ---- Answers ----
 
+namespace {
+// Answers up to this size are parsed on the main thread, where they arrive (a
+// friend list or a feed page of a few records takes tens of microseconds); larger
+// ones on the network thread, so the main thread never parses for long.
+constexpr std::size_t kParseOnMainLimit = 32 * 1024;
+}  // namespace
+
 void ZEEngine::handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const std::string& body,
                             bool answered, std::optional<base::Error> transportError) {
   if (!request || !request->task()) return;
   auto task = request->task();
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
   if (!category) return;
-  ZEJson json = body.empty() ? ZEJson() : ZEJson::jsonWithJsonString(body);
-  bool fromApiHost = isFromApiHost(*request);
-  if (!answered) {
-    auto error = errorForAnswer(json, body, false, transportError);
-    base::RunLoop::main().post(
-        [this, task, error, fromApiHost] { deliverFailure(task, error, fromApiHost); });
-    return;
-  }
-  ZEBaseData::normaliseAnswer(json);
-  std::vector<ZEGlobalJsonHook*> hooks;
+  bool hooked;
   {
     std::lock_guard lock(mutex_);
-    hooks = globlaJsonHook_;
+    hooked = !globlaJsonHook_.empty();
   }
-  // The hooks get their own copy, taken before the store can share (and change) it.
-  ZEJson hookJson = hooks.empty() ? ZEJson() : ZEJson::jsonWithObject(json.json().deepCopy());
-  const bool hooked = !hooks.empty();
-  base::RunLoop::main().post([this, category, request, task, json, body, fromApiHost, hookJson, hooked] {
-    if (!category->processHTTPRequest(request, json)) {
-      deliverFailure(task, errorForAnswer(json, body, true, std::nullopt), fromApiHost);
-      return;
-    }
-    deliverSuccess(task);
-    if (!hooked) return;
-    postToNetworkThread([this, task, hookJson] {
-      std::vector<ZEGlobalJsonHook*> current;
-      {
-        std::lock_guard lock(mutex_);
-        current = globlaJsonHook_;
-      }
-      for (auto* hook : current) hook->globalJsonHook(hookJson, task);
+  auto parse = [body, answered, hooked](ParsedAnswer& out) {
+    out.json = body.empty() ? ZEJson() : ZEJson::jsonWithJsonString(body);
+    if (!answered) return;
+    ZEBaseData::normaliseAnswer(out.json);
+    // The hooks get their own copy, taken before the store can share (and change) it.
+    if (hooked) out.hookJson = ZEJson::jsonWithObject(out.json.json().deepCopy());
+  };
+  auto finish = [this, category, request, task, body, answered, transportError,
+                 hooked](const ParsedAnswer& parsed) {
+    finishAnswer(*category, request, task, parsed, body, answered, transportError, hooked);
+  };
+  if (base::RunLoop::isMainThread() && body.size() > kParseOnMainLimit) {
+    postToNetworkThread([parse, finish] {
+      auto parsed = std::make_shared<ParsedAnswer>();
+      parse(*parsed);
+      base::RunLoop::main().post([finish, parsed] { finish(*parsed); });
     });
+    return;
+  }
+  auto parsed = std::make_shared<ParsedAnswer>();
+  parse(*parsed);
+  if (base::RunLoop::isMainThread())
+    finish(*parsed);
+  else
+    base::RunLoop::main().post([finish, parsed] { finish(*parsed); });
+}
+
+void ZEEngine::finishAnswer(ZEBaseData& category, const std::shared_ptr<ZEDataRequest>& request,
+                            const std::shared_ptr<ZETask>& task, const ParsedAnswer& parsed,
+                            const std::string& body, bool answered,
+                            const std::optional<base::Error>& transportError, bool hooked) {
+  const bool fromApiHost = isFromApiHost(*request);
+  if (!answered) {
+    deliverFailure(task, errorForAnswer(parsed.json, body, false, transportError), fromApiHost);
+    return;
+  }
+  if (!category.processHTTPRequest(request, parsed.json)) {
+    deliverFailure(task, errorForAnswer(parsed.json, body, true, std::nullopt), fromApiHost);
+    return;
+  }
+  deliverSuccess(task);
+  if (!hooked) return;
+  postToNetworkThread([this, task, hookJson = parsed.hookJson] {
+    std::vector<ZEGlobalJsonHook*> current;
+    {
+      std::lock_guard lock(mutex_);
+      current = globlaJsonHook_;
+    }
+    for (auto* hook : current) hook->globalJsonHook(hookJson, task);
   });
 }
 

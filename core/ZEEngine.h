@@ -7,10 +7,13 @@
 // sends the request on one of three queues (general, upload, chat; at most 4
 // running each), and tells the observers of the outcome on the main thread.
 //
-// Threads: answers arrive on the engine's network thread, which parses them; the
-// category merges on the main thread (stores change only there), which then tells
-// the observers at once; the global JSON hooks run afterwards on the network
-// thread. Cache files are read and written on the engine's data thread.
+// Threads: the transfers run on the main run loop (the HTTP client's multi-socket
+// transport), so requests leave and answers arrive there without a thread hand-off.
+// Answers of up to a few tens of kilobytes are parsed where they arrive; larger ones
+// on the engine's network thread, which hands them back. The category merges on the
+// main thread (stores change only there), which then tells the observers at once;
+// the global JSON hooks run afterwards on the network thread. Cache files are read
+// and written on the engine's data thread.
 
 #include <array>
 #include <cstdint>
@@ -115,8 +118,8 @@ class ZEEngine {
   void notifyRequestAdded(const std::shared_ptr<ZETask>& task);
 
   // ---- Threads ----
-  // The network thread is the HTTP transport's own thread: answers are parsed
-  // where they arrive, without a further hand-over.
+  // The network thread is the shared HTTP transport's own thread: large answers are
+  // parsed and the global JSON hooks run there.
   base::Thread& engineDataThread();
   void postToDataThread(std::function<void()> work);
   void postToNetworkThread(std::function<void()> work);
@@ -136,12 +139,21 @@ class ZEEngine {
   static bool isTokenErrorCode(long long code);
   // Whether the request went to the API host in use (only those answers may end the session).
   static bool isFromApiHost(const ZEDataRequest& request);
-  // Network thread: an answer (or none) for one request description.
+  // An answer (or none) for one request description, where it arrives (the main
+  // thread): parsed there or, when large, on the network thread; merged and told on
+  // the main thread.
   void handleAnswer(const std::shared_ptr<ZEDataRequest>& request, const std::string& body, bool answered,
                     std::optional<base::Error> transportError);
 
  private:
   ZEEngine();
+  struct ParsedAnswer {
+    ZEJson json;
+    ZEJson hookJson;
+  };
+  void finishAnswer(ZEBaseData& category, const std::shared_ptr<ZEDataRequest>& request,
+                    const std::shared_ptr<ZETask>& task, const ParsedAnswer& parsed, const std::string& body,
+                    bool answered, const std::optional<base::Error>& transportError, bool hooked);
   void deliverSuccess(const std::shared_ptr<ZETask>& task);
   void deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error, bool fromApiHost);
   void addRequest(const std::shared_ptr<ZEDataRequest>& request, int queueIndex, ZEBaseData& category);

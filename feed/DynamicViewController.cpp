@@ -12,6 +12,7 @@
 #include "feed/DynamicData.h"
 #include "feed/DynamicPictureDetailView.h"
 #include "feed/FeedElements.h"
+#include "feed/GdtAdData.h"
 #include "feed/ZADynamicBannerData.h"
 #include "feed/ZADynamicBannerManager.h"
 #include "feed/ZAFeedModel2UI.h"
@@ -671,7 +672,19 @@ void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& 
     }
   } else if (category == kPraiseCategory || category == kTeamLikeCategory) {
     rollBackLike(task);
+  } else if (category == kAdCategory && error.userInfo) {
+    // The network's success ("ret" 0) comes as a failure carrying its answer.
+    processGdtData(GdtAdData::firstAd(ZEJson::jsonWithObject(error.userInfo->get("errorJson"))));
   }
+}
+
+void DynamicViewController::processGdtData(const ZEJson& ad) {
+  if (!ad.json().isDictionary() || !list_) return;
+  list_->setGdtData(ad);
+  ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZEDataObserver>(self()), "GdtStatData");
+  auto stat = ZETask::createWithSender(self(), std::string_view("GdtStatData"), 0, signedInUid());
+  stat->setArgDict(base::Dictionary::make({{"viewid", std::string(ad.getStringForKey("viewid"))}}));
+  stat->addToEngine();
 }
 
 void DynamicViewController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {

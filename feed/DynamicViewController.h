@@ -80,6 +80,9 @@ class DynamicViewController : public ZEBaseViewController,
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
   void requestDataModifyForTask(const std::shared_ptr<ZETask>& task) override;
 
+  // The ad network's first ad goes to the list's ad row; its impression is reported.
+  void processGdtData(const ZEJson& ad);
+
   // The launch advertisement was tapped (its data, a dictionary).
   void handleScreenClick(const base::Value& object);
 

@@ -40,6 +40,8 @@ class InputCommentManagerDelegate {
   virtual ~InputCommentManagerDelegate() = default;
   // The input bar is about to move to `frame` (window coordinates).
   virtual void commentInputViewWillChangeFrame(ui::View& /*inputView*/, const gfx::Rect& /*frame*/) {}
+  // Typing is about to begin (the detail pages' bar only).
+  virtual void commentInputViewWillBegin(ui::View& /*inputView*/) {}
   virtual void commentInputViewComplete(ui::View& /*inputView*/) {}
   virtual void commentInputViewCancel(ui::View& /*inputView*/) {}
 };

@@ -20,4 +20,13 @@ class ZADynamicFinalModel2UI {
   static base::DictionaryRef typesettingImages(const ZEJson& images, const ZEJson& videos, gfx::Point start,
                                                bool forwarded);
   static base::DictionaryRef audioFinalHeader(const ZEJson& item);
+  // Records (ntype 1018), check-ins (1192), photo and album forwards (1242) and the
+  // photo of the photo page (its prepared photo, whose "user" is the author).
+  static base::DictionaryRef recordFinalHeader(const ZEJson& item);
+  static base::DictionaryRef checkinFinalHeader(const ZEJson& item);
+  static base::DictionaryRef forwardAlbumPhotoFinalHeader(const ZEJson& item);
+  static base::DictionaryRef photoFinalHeader(const ZEJson& photo);
+  // The photo's height at 304 points wide, or 282 while its size is unknown (a
+  // height or a width of 0 or less).
+  static int photoHeight(const ZEJson& photo);
 };

@@ -218,7 +218,8 @@ void ObjectGroupListModelController::requestDataModifyForTask(const std::shared_
 }
 
 void ObjectGroupListModelController::taskAddedToEngine(const std::shared_ptr<ZETask>& task) {
-  if (!pending_ || !ObjectListPaging::drops(*task, *pending_, this, categoryName_)) return;
+  auto pending = pending_.lock();
+  if (!pending || !ObjectListPaging::drops(*task, *pending, this, categoryName_)) return;
   pending_.reset();
   leaveLoad();
 }

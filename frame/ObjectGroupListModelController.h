@@ -135,5 +135,6 @@ class ObjectGroupListModelController : public base::Object,
   ZENavigationController* context_ = nullptr;
   Widget* currentController_ = nullptr;
   bool refreshing_ = false;
-  std::shared_ptr<ZETask> pending_;
+  // Not owned: the task holds the list as its sender (see ObjectListModelController).
+  std::weak_ptr<ZETask> pending_;
 };

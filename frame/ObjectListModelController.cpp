@@ -366,8 +366,8 @@ void ObjectListModelController::requestDataModifyForTask(const std::shared_ptr<Z
 // A refresh of the category by someone else replaces every request of it still in
 // flight, ours among them, without an answer; the list must not wait for one.
 void ObjectListModelController::taskAddedToEngine(const std::shared_ptr<ZETask>& task) {
-  if (!pending_ || !ObjectListPaging::drops(*task, *pending_, this, categoryName_)) return;
-  auto dropped = std::move(pending_);
+  auto dropped = pending_.lock();
+  if (!dropped || !ObjectListPaging::drops(*task, *dropped, this, categoryName_)) return;
   pending_.reset();
   leaveLoad(dropped);
 }

@@ -262,7 +262,8 @@ class ObjectListModelController : public base::Object,
   bool refreshing_ = false;
 
   // The load this list is waiting for (its answer, or the news that it was dropped).
-  std::shared_ptr<ZETask> pending_;
+  // The task holds the list as its sender; the engine holds the task while it runs.
+  std::weak_ptr<ZETask> pending_;
 
   // Scroll memory: end of the last drag on the monotonic clock, its direction and
   // where the present drag began.

@@ -21,7 +21,7 @@ class ZAComposerLaunching : public base::Object {
   // Presents the composer from `controller`. `arguments` carries what the caller
   // hands over: {"topicTitle", "checkTopic"} for the voice composer, {"topic"} (the
   // text to start with) for the record composer, {"text"} (the description) for the
-  // photo upload composer, {"appendText"} for the check-in flow.
+  // photo upload composer (and {"act"}, the campaign it joins), {"appendText"} for the check-in flow.
   virtual void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
                                      const base::Value& arguments) = 0;
 

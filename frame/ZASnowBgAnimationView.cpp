@@ -62,52 +62,41 @@ void ZASnowBgAnimationView::_startAnimation() {
 }
 
 void ZASnowBgAnimationView::_startQuickAnimation() {
-  quickLayer_->setFrame({0, -kQuickHeight, 320, kQuickHeight});
-  std::weak_ptr<ZASnowBgAnimationView> weak = self();
-  ui::AnimationOptions options;
-  options.curve = ui::AnimationCurve::Linear;
-  options.allowUserInteraction = true;
-  double bottom = bounds().height();
-  ui::Animation::animate(
-      25.0, 0, options,
-      [this, bottom] {
-        quickLayer_->setFrame({0, bottom, 320, kQuickHeight});
-      },
-      [weak](bool) {
-        auto view = weak.lock();
-        if (!view) return;
-        view->quickLayer_->setFrame({0, -kQuickHeight, 320, kQuickHeight});
-        auto& loop = base::RunLoop::main();
-        loop.cancelCalls(view.get(), kQuickCall);
-        loop.callLater(
-            view.get(), 5.9,
-            [weak] {
-              if (auto again = weak.lock()) again->_startQuickAnimation();
-            },
-            kQuickCall);
-      });
+  fall({&ZASnowBgAnimationView::quickLayer_, kQuickHeight, 25.0, 0, 5.9, kQuickCall});
 }
 
 void ZASnowBgAnimationView::_startSlowAnimation() {
-  slowLayer_->setFrame({0, -kSlowHeight, 320, kSlowHeight});
+  fall({&ZASnowBgAnimationView::slowLayer_, kSlowHeight, 28.125, 2.775, 0, kSlowCall});
+}
+
+// Lets one layer fall from above the view to below it, puts it back on top and
+// starts it again after its pause.
+void ZASnowBgAnimationView::fall(const Fall& f) {
+  ui::ImageView& layer = *(this->*f.layer);
+  layer.setFrame({0, -f.height, 320, f.height});
   std::weak_ptr<ZASnowBgAnimationView> weak = self();
   ui::AnimationOptions options;
   options.curve = ui::AnimationCurve::Linear;
   options.allowUserInteraction = true;
   double bottom = bounds().height();
   ui::Animation::animate(
-      28.125, 2.775, options,
-      [this, bottom] {
-        slowLayer_->setFrame({0, bottom, 320, kSlowHeight});
+      f.duration, f.delay, options,
+      [&layer, bottom, f] {
+        layer.setFrame({0, bottom, 320, f.height});
       },
-      [weak](bool) {
+      [weak, f](bool) {
         auto view = weak.lock();
         if (!view) return;
-        view->slowLayer_->setFrame({0, -kSlowHeight, 320, kSlowHeight});
+        (view.get()->*f.layer)->setFrame({0, -f.height, 320, f.height});
         // With animations off the loop would come round without the clock moving.
-        if (!ui::Animation::areEnabled()) return;
-        base::RunLoop::main().post([weak] {
-          if (auto again = weak.lock()) again->_startSlowAnimation();
-        });
+        if (!ui::Animation::areEnabled() && f.pause <= 0) return;
+        auto& loop = base::RunLoop::main();
+        loop.cancelCalls(view.get(), f.call);
+        loop.callLater(
+            view.get(), f.pause,
+            [weak, f] {
+              if (auto again = weak.lock()) again->fall(f);
+            },
+            f.call);
       });
 }

@@ -28,6 +28,12 @@ class ZASnowBgAnimationView : public ui::View {
   void _startAnimation();
   void _startQuickAnimation();
   void _startSlowAnimation();
+  struct Fall {
+    std::shared_ptr<ui::ImageView> ZASnowBgAnimationView::*layer;
+    double height, duration, delay, pause;
+    const char* call;
+  };
+  void fall(const Fall& f);
   std::shared_ptr<ZASnowBgAnimationView> self();
 
   bool running_ = false;

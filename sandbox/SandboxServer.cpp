@@ -17,6 +17,7 @@
 #include "sandbox/AccountRoutes.h"
 #include "sandbox/CommentRoutes.h"
 #include "sandbox/ComposeRoutes.h"
+#include "sandbox/DetailRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
@@ -464,6 +465,7 @@ bool SandboxServer::open(std::string* error) {
   WebPageRoutes::install(*this);
   FeedRoutes::install(*this);
   FeedScreenRoutes::install(*this);
+  DetailRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);

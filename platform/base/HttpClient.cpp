@@ -1,6 +1,7 @@
 #include "platform/base/HttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,11 +239,30 @@ struct HttpClient::Impl {
   std::atomic<bool> stopping{false};
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
   HandlePool handles;
+
+  // Main-loop client only: the sockets libcurl asked to be watched, the timer it
+  // asked for (a timerfd: curl's timeouts are real time, whatever clock the loop
+  // follows), and whether libcurl is running on the stack (no re-entry then).
+  bool socketDriven = false;
+  std::map<curl_socket_t, RunLoop::WatchId> sockets;
+  int timerFd = -1;
+  int idleFd = -1;  // wakes the loop when a transfer may have gone idle too long
+  bool timeoutPosted = false;
+  bool inCurl = false;
 };
 
 HttpClient& HttpClient::shared() {
   static Singleton<HttpClient> client([] {
-    auto* made = new HttpClient;
+    auto* made = new HttpClient(false);
+    Lifetime::atExit(Lifetime::Stage::Network, [made] { made->stop(); });
+    return made;
+  });
+  return *client;
+}
+
+HttpClient& HttpClient::onMainLoop() {
+  static Singleton<HttpClient> client([] {
+    auto* made = new HttpClient(true);
     Lifetime::atExit(Lifetime::Stage::Network, [made] { made->stop(); });
     return made;
   });
@@ -251,11 +271,15 @@ HttpClient& HttpClient::shared() {
 
 int HttpClient::activityCount() { return gActivity.load(); }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+HttpClient::HttpClient(bool onMainLoop) : impl_(std::make_unique<Impl>()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   impl_->multi = curl_multi_init();
   impl_->share = curl_share_init();
   curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  if (onMainLoop) {
+    startOnMainLoop();
+    return;
+  }
   thread_ = std::thread([this] { threadMain(); });
   std::unique_lock lock(impl_->startMutex);
   impl_->readyCv.wait(lock, [this] { return impl_->ready; });
@@ -263,8 +287,14 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 
 void HttpClient::stop() {
   impl_->stopping = true;
-  curl_multi_wakeup(impl_->multi);
-  if (thread_.joinable()) thread_.join();
+  if (impl_->socketDriven) {
+    // On the main thread (exit runs there): the transfers end without callbacks.
+    for (auto& [fd, id] : impl_->sockets) impl_->loop->unwatchFd(id);
+    impl_->sockets.clear();
+  } else {
+    curl_multi_wakeup(impl_->multi);
+    if (thread_.joinable()) thread_.join();
+  }
   // The transfers end without callbacks. The multi and share handles stay: a late
   // post() still wakes the multi handle, and the process is ending anyway.
   for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
@@ -276,7 +306,137 @@ std::shared_ptr<RunLoop> HttpClient::runLoop() const { return impl_->loop; }
 void HttpClient::post(std::function<void()> task) {
   if (impl_->stopping) return;
   impl_->loop->post(std::move(task));
-  curl_multi_wakeup(impl_->multi);
+  if (!impl_->socketDriven) curl_multi_wakeup(impl_->multi);
+}
+
+bool HttpClient::mayActHere() const {
+  return impl_->socketDriven && impl_->loop->isCurrent() && !impl_->inCurl;
+}
+
+void HttpClient::collectFinished() {
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    CURL* easy = msg->easy_handle;
+    CURLcode result = msg->data.result;
+    curl_multi_remove_handle(impl_->multi, easy);
+    auto node = impl_->transfers.extract(easy);
+    if (node.empty()) continue;
+    std::unique_ptr<Transfer> t = std::move(node.mapped());
+    auto& r = t->request;
+    if (!r->isBackground()) --gActivity;
+    if (!r->claimFinish()) continue;  // cancelled meanwhile
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    r->status_ = static_cast<int>(status);
+    r->body_ = std::move(t->received);
+    r->responseHeaders_ = std::move(t->responseHeaders);
+    if (result != CURLE_OK) {
+      r->error_ = errorFor(t->tooLarge ? CURLE_WRITE_ERROR : result, curl_easy_strerror(result));
+    } else if (status == 401 || status == 407) {
+      r->error_ =
+          Error{HttpRequest::kErrorDomain, HttpRequest::kAuthentication, "Authentication needed", nullptr};
+    }
+    auto req = r;
+    r->loop_->post([req] { req->deliver(); });
+  }
+}
+
+void HttpClient::startOnMainLoop() {
+  impl_->socketDriven = true;
+  impl_->loop = RunLoop::mainRef();
+  curl_multi_setopt(
+      impl_->multi, CURLMOPT_SOCKETFUNCTION, +[](CURL*, curl_socket_t fd, int what, void* user, void*) {
+        static_cast<HttpClient*>(user)->watchSocket(fd, what);
+        return 0;
+      });
+  curl_multi_setopt(impl_->multi, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(
+      impl_->multi, CURLMOPT_TIMERFUNCTION, +[](CURLM*, long milliseconds, void* user) {
+        static_cast<HttpClient*>(user)->armTimer(milliseconds);
+        return 0;
+      });
+  curl_multi_setopt(impl_->multi, CURLMOPT_TIMERDATA, this);
+  impl_->timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (impl_->timerFd >= 0) {
+    impl_->loop->watchFd(impl_->timerFd, RunLoop::kReadable, [this](int fd, unsigned) {
+      std::uint64_t expirations;
+      while (::read(fd, &expirations, sizeof expirations) > 0) {
+      }
+      act(CURL_SOCKET_TIMEOUT, 0);
+    });
+  }
+  impl_->idleFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (impl_->idleFd >= 0) {
+    impl_->loop->watchFd(impl_->idleFd, RunLoop::kReadable, [this](int fd, unsigned) {
+      std::uint64_t expirations;
+      while (::read(fd, &expirations, sizeof expirations) > 0) {
+      }
+      if (!impl_->stopping) watchIdle();
+    });
+  }
+}
+
+void HttpClient::watchIdle() {
+  itimerspec when{};
+  if (!impl_->transfers.empty()) {
+    auto wait = std::chrono::ceil<std::chrono::nanoseconds>(failIdleTransfers()).count();
+    if (!impl_->transfers.empty()) {
+      wait = std::max<long long>(wait, 1000000);  // at least a millisecond, so the timer is armed
+      when.it_value.tv_sec = static_cast<time_t>(wait / 1000000000);
+      when.it_value.tv_nsec = static_cast<long>(wait % 1000000000);
+    }
+  }
+  if (impl_->idleFd >= 0) ::timerfd_settime(impl_->idleFd, 0, &when, nullptr);
+}
+
+// libcurl asks for a socket to be watched for reading, writing, both, or no longer.
+void HttpClient::watchSocket(int fd, int what) {
+  auto& sockets = impl_->sockets;
+  if (auto it = sockets.find(fd); it != sockets.end()) {
+    impl_->loop->unwatchFd(it->second);
+    sockets.erase(it);
+  }
+  if (what == CURL_POLL_REMOVE || impl_->stopping) return;
+  unsigned events = 0;
+  if (what & CURL_POLL_IN) events |= RunLoop::kReadable;
+  if (what & CURL_POLL_OUT) events |= RunLoop::kWritable;
+  sockets[fd] = impl_->loop->watchFd(fd, events, [this](int ready, unsigned got) {
+    int mask = 0;
+    if (got & RunLoop::kReadable) mask |= CURL_CSELECT_IN;
+    if (got & RunLoop::kWritable) mask |= CURL_CSELECT_OUT;
+    if (got & RunLoop::kError) mask |= CURL_CSELECT_ERR;
+    act(ready, mask);
+  });
+}
+
+// libcurl asks to be called back after that many milliseconds (-1: not at all; 0:
+// as soon as possible, which is the loop's next turn).
+void HttpClient::armTimer(long milliseconds) {
+  itimerspec when{};
+  if (milliseconds == 0) {
+    if (!impl_->timeoutPosted) {
+      impl_->timeoutPosted = true;
+      impl_->loop->post([this] {
+        impl_->timeoutPosted = false;
+        act(CURL_SOCKET_TIMEOUT, 0);
+      });
+    }
+  } else if (milliseconds > 0) {
+    when.it_value.tv_sec = milliseconds / 1000;
+    when.it_value.tv_nsec = (milliseconds % 1000) * 1000000L;
+  }
+  if (impl_->timerFd >= 0) ::timerfd_settime(impl_->timerFd, 0, &when, nullptr);
+}
+
+void HttpClient::act(int fd, int events) {
+  if (impl_->stopping) return;
+  int running = 0;
+  impl_->inCurl = true;
+  curl_multi_socket_action(impl_->multi, fd, events, &running);
+  impl_->inCurl = false;
+  collectFinished();
+  watchIdle();
 }
 
 void HttpClient::threadMain() {
@@ -290,32 +450,7 @@ void HttpClient::threadMain() {
     impl_->loop->runUntilIdle();
     int running = 0;
     curl_multi_perform(impl_->multi, &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      CURL* easy = msg->easy_handle;
-      CURLcode result = msg->data.result;
-      curl_multi_remove_handle(impl_->multi, easy);
-      auto node = impl_->transfers.extract(easy);
-      if (node.empty()) continue;
-      std::unique_ptr<Transfer> t = std::move(node.mapped());
-      auto& r = t->request;
-      if (!r->isBackground()) --gActivity;
-      if (!r->claimFinish()) continue;  // cancelled meanwhile
-      long status = 0;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      r->status_ = static_cast<int>(status);
-      r->body_ = std::move(t->received);
-      r->responseHeaders_ = std::move(t->responseHeaders);
-      if (result != CURLE_OK) {
-        r->error_ = errorFor(t->tooLarge ? CURLE_WRITE_ERROR : result, curl_easy_strerror(result));
-      } else if (status == 401 || status == 407) {
-        r->error_ =
-            Error{HttpRequest::kErrorDomain, HttpRequest::kAuthentication, "Authentication needed", nullptr};
-      }
-      auto req = r;
-      r->loop_->post([req] { req->deliver(); });
-    }
+    collectFinished();
     if (impl_->stopping) break;
     Steady::duration wait = failIdleTransfers();
     // Work posted straight to the loop wakes the poll as well as curl_multi_wakeup does.
@@ -349,7 +484,16 @@ Steady::duration HttpClient::failIdleTransfers() {
 
 void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
   bool wantsUp = request->wantsUploadProgress(), wantsDown = request->wantsDownloadProgress();
-  post([this, request, wantsUp, wantsDown] {
+  if (mayActHere()) {
+    setUp(request, wantsUp, wantsDown);
+    return;
+  }
+  post([this, request, wantsUp, wantsDown] { setUp(request, wantsUp, wantsDown); });
+}
+
+void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp, bool wantsDown) {
+  {
+    if (impl_->stopping) return;
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->wantsUp = wantsUp;
@@ -439,20 +583,27 @@ void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     t->moved();
     curl_multi_add_handle(impl_->multi, easy);
     impl_->transfers[easy] = std::move(t);
-  });
+    if (impl_->socketDriven) watchIdle();
+  }
 }
 
 void HttpClient::abort(const std::shared_ptr<HttpRequest>& request) {
-  post([this, request] {
-    for (auto it = impl_->transfers.begin(); it != impl_->transfers.end(); ++it) {
-      if (it->second->request == request) {
-        if (!request->isBackground()) --gActivity;
-        curl_multi_remove_handle(impl_->multi, it->first);
-        impl_->transfers.erase(it);
-        return;
-      }
+  if (mayActHere()) {
+    remove(request);
+    return;
+  }
+  post([this, request] { remove(request); });
+}
+
+void HttpClient::remove(const std::shared_ptr<HttpRequest>& request) {
+  for (auto it = impl_->transfers.begin(); it != impl_->transfers.end(); ++it) {
+    if (it->second->request == request) {
+      if (!request->isBackground()) --gActivity;
+      curl_multi_remove_handle(impl_->multi, it->first);
+      impl_->transfers.erase(it);
+      return;
     }
-  });
+  }
 }
 
 }  // namespace base

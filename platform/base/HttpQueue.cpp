@@ -12,7 +12,15 @@ std::shared_ptr<HttpQueue> HttpQueue::create(int maxConcurrent) {
   return std::make_shared<HttpQueue>(maxConcurrent);
 }
 
-HttpQueue::HttpQueue(int maxConcurrent) : loop_(RunLoop::currentRef()), max_(std::max(1, maxConcurrent)) {}
+std::shared_ptr<HttpQueue> HttpQueue::createOnMainLoop(int maxConcurrent) {
+  return std::make_shared<HttpQueue>(maxConcurrent, RunLoop::mainRef(), HttpClient::onMainLoop());
+}
+
+HttpQueue::HttpQueue(int maxConcurrent)
+    : HttpQueue(maxConcurrent, RunLoop::currentRef(), HttpClient::shared()) {}
+
+HttpQueue::HttpQueue(int maxConcurrent, std::shared_ptr<RunLoop> loop, HttpClient& client)
+    : loop_(std::move(loop)), client_(client), max_(std::max(1, maxConcurrent)) {}
 
 void HttpQueue::setMaxConcurrentOperationCount(int n) {
   {
@@ -66,9 +74,11 @@ void HttpQueue::pump() {
     }
   }
   for (auto& r : toStart) {
-    if (r->claimed_ || r->started_.exchange(true)) continue;
+    if (r->claimed_) continue;
+    r->client_ = &client_;
+    if (r->started_.exchange(true)) continue;
     r->executing_ = true;
-    HttpClient::shared().start(r);
+    client_.start(r);
   }
 }
 

@@ -2,7 +2,8 @@
 
 // A queue of HTTP requests with a limit of running requests. Requests start in
 // the order added; background requests start at once and take no slot. Callbacks
-// of its requests come on the run loop the queue was created on.
+// of its requests come on the run loop the queue was created on; a queue made
+// with createOnMainLoop runs its transfers on the main loop too and calls back there.
 
 #include <cstddef>
 #include <deque>
@@ -12,13 +13,16 @@
 
 namespace base {
 
+class HttpClient;
 class HttpRequest;
 class RunLoop;
 
 class HttpQueue : public std::enable_shared_from_this<HttpQueue> {
  public:
   static std::shared_ptr<HttpQueue> create(int maxConcurrent = 4);
+  static std::shared_ptr<HttpQueue> createOnMainLoop(int maxConcurrent = 4);
   explicit HttpQueue(int maxConcurrent);
+  HttpQueue(int maxConcurrent, std::shared_ptr<RunLoop> loop, HttpClient& client);
 
   void setMaxConcurrentOperationCount(int n);
   int maxConcurrentOperationCount() const;
@@ -45,6 +49,7 @@ class HttpQueue : public std::enable_shared_from_this<HttpQueue> {
 
   mutable std::mutex mutex_;
   std::shared_ptr<RunLoop> loop_;
+  HttpClient& client_;
   std::deque<std::shared_ptr<HttpRequest>> waiting_;
   std::vector<std::shared_ptr<HttpRequest>> running_;
   int max_;

@@ -180,6 +180,8 @@ void HttpRequest::postProgress(bool upload, long long done, long long total) {
 bool HttpRequest::claimFinish() { return !claimed_.exchange(true); }
 
 void HttpRequest::startAsynchronous() {
+  if (started_) return;
+  client_ = &HttpClient::shared();
   if (started_.exchange(true)) return;
   if (!loop_) loop_ = RunLoop::currentRef();
   executing_ = true;
@@ -191,7 +193,9 @@ void HttpRequest::cancel() {
   cancelled_ = true;
   error_ = Error{kErrorDomain, kCancelled, "The request was cancelled", nullptr};
   auto self = std::static_pointer_cast<HttpRequest>(shared_from_this());
-  if (started_) HttpClient::shared().abort(self);
+  if (started_) {
+    if (HttpClient* client = client_) client->abort(self);
+  }
   if (!loop_) loop_ = RunLoop::currentRef();
   loop_->post([self] { self->deliver(); });
 }

@@ -2,9 +2,9 @@
 
 // One HTTP request of the client: a plain request for a URL, or a form POST
 // (URL-encoded, or multipart/form-data with data parts and file parts streamed from
-// disk). It runs on the HTTP
-// client's thread (HttpClient) and reports completion, failure and progress on
-// the run loop it was started from (or its queue's loop). TLS peers are always
+// disk). It runs on the HTTP client's thread (HttpClient), or on the main loop for a
+// queue made there, and reports completion, failure and progress on the run loop it
+// was started from (or its queue's loop). TLS peers are always
 // verified; only http and https URLs are fetched.
 
 #include <atomic>
@@ -23,6 +23,7 @@
 
 namespace base {
 
+class HttpClient;
 class HttpQueue;
 class RunLoop;
 
@@ -156,6 +157,7 @@ class HttpRequest : public Object {
   Progress onUpload_, onDownload_;
   std::shared_ptr<RunLoop> loop_;
   std::weak_ptr<HttpQueue> queue_;
+  std::atomic<HttpClient*> client_{nullptr};  // set before started_
 
   std::atomic<bool> started_{false}, executing_{false}, finished_{false}, cancelled_{false}, silent_{false};
   std::atomic<bool> claimed_{false};

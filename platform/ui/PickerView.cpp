@@ -61,6 +61,9 @@ void PickerView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   for (std::size_t c = 0; c < selected_.size(); ++c) {
     gfx::Rect column(10 + c * columnWidth + 4, 8, columnWidth - 8, b.height() - 16);
     Renderer::drawRoundedBox(canvas, column, 4, gfx::Color::white(), gfx::Color::rgba(0.4, 0.4, 0.4));
+    // Rows half way out of the column are cut at its edge, as on a wheel.
+    canvas.save();
+    canvas.clipToRect(column);
     for (int k = -3; k <= 3; ++k) {
       int row = selected_[c] + k;
       double y = middle + k * kRowHeight;
@@ -70,6 +73,7 @@ void PickerView::draw(gfx::Canvas& canvas, const gfx::Rect&) {
       canvas.drawText(title, {column.x() + 24, y + (kRowHeight - 24) / 2}, font,
                       k == 0 ? gfx::Color::black() : gfx::Color::rgba(0.45, 0.45, 0.45));
     }
+    canvas.restore();
   }
   // The selection band across the columns.
   gfx::Rect band(6, middle, b.width() - 12, kRowHeight);

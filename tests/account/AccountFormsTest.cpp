@@ -15,6 +15,8 @@
 #include "core/ZETask.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/UrlCoding.h"
+#include "platform/services/OutsideKit.h"
+#include "platform/ui/ImageView.h"
 #include "sandbox/AccountRoutes.h"
 
 namespace {
@@ -212,6 +214,87 @@ TEST_F(ComplementTest, ValidationStopsAtTheFirstFailure) {
   EXPECT_FALSE(form_->textFieldShouldBeginEditing(form_->birthdayInputField()))
       << "no keyboard for the birthday";
   EXPECT_TRUE(form_->birthdayPanelShown());
+}
+
+// The birthday picker turns to a date (days follow the month and the leap year) and
+// its confirm writes it; the place picker's cities follow the province.
+TEST_F(ComplementTest, ThePickersFillTheirFields) {
+  using Form = ComplementInfoViewController;
+  auto& date = form_->birthdayPicker();
+  ASSERT_EQ(date.selectedRow(0), 1990 - Form::kFirstBirthYear);
+  EXPECT_EQ(form_->titleForRow(date, date.selectedRow(0), 0), "1990年");
+  date.pickRow(30, 2);  // the 31st
+  date.pickRow(1, 1);   // February of a common year
+  EXPECT_EQ(date.selectedRow(2), 27);
+  date.pickRow(2000 - Form::kFirstBirthYear, 0);
+  date.pickRow(28, 2);
+  EXPECT_EQ(form_->titleForRow(date, date.selectedRow(2), 2), "29日");
+  EXPECT_FALSE(form_->textFieldShouldBeginEditing(form_->birthdayInputField()));
+  ASSERT_TRUE(form_->birthdayPanelShown());
+  form_->completeBirthdayPicker();
+  EXPECT_EQ(form_->birthdayInputField().text(), "2000-2-29");
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(form_->birthdayPanelShown());
+
+  auto& place = form_->residentPicker();
+  place.pickRow(0, 0);
+  place.pickRow(3, 1);  // the fourth city of the first province
+  place.pickRow(1, 0);  // a province of three: the last city
+  EXPECT_EQ(place.selectedRow(1), 2);
+  EXPECT_EQ(form_->numberOfRows(place, 1),
+            static_cast<int>(form_->places()->at(1).dictionaryValue()->get("cities").arrayValue()->count()));
+  form_->completeResidentPicker();
+  auto entry = form_->places()->at(1).dictionaryValue();
+  EXPECT_EQ(form_->residentInputField().text(),
+            std::string(entry->get("component").stringValue()) + " " +
+                std::string(entry->get("cities").arrayValue()->at(2).stringValue()));
+}
+
+// The form's panels hold their buttons and the buttons name their panel: none of
+// them may keep the form alive once it goes.
+TEST_F(ComplementTest, TheFormIsFreedWhenItGoes) {
+  std::weak_ptr<ComplementInfoViewController> weak = form_;
+  std::weak_ptr<ui::View> picker = form_->birthdayPicker().ref();
+  navigation_->popViewController(false);
+  form_.reset();
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(picker.expired()) << "the panel outlived the form";
+}
+
+// A signed-in Weibo kit whose profile call answers at once with `profile`.
+class ProfileKit : public services::OutsideKit {
+ public:
+  explicit ProfileKit(base::Value profile)
+      : OutsideKit(Service::Weibo, nullptr), profile_(std::move(profile)) {
+    setAuthorization({"weibo-token", "2027-01-01 08:00:00", "weibo-9", ""});
+  }
+  void call(const std::string& name, const base::DictionaryRef&) override {
+    if (auto l = listener()) l->kitCallFinished(*this, name, profile_);
+  }
+
+ private:
+  base::Value profile_;
+};
+
+// After a Weibo sign-in the form takes the gender (unless one is chosen) and shows
+// the Weibo picture, which is never uploaded; a chosen gender's default picture
+// replaces it.
+TEST_F(ComplementTest, TheWeiboProfileFillsTheGenderAndShowsItsPicture) {
+  const std::string picture = server_->baseUrl() + "/pic/photo/weibo-avatar.png";
+  services::OutsideKit::setShared(services::OutsideKit::Service::Weibo,
+                                  std::make_shared<ProfileKit>(base::Value(
+                                      base::Dictionary::make({{"gender", "f"}, {"avatar_large", picture}}))));
+  auto form = std::make_shared<ComplementInfoViewController>();
+  navigation_->pushViewController(form, false);
+  EXPECT_TRUE(form->btnFemaleGender().isSelected());
+  EXPECT_FALSE(form->btnMaleGender().isSelected());
+  const gfx::Image lady = form->headerIconView().image();
+  ASSERT_TRUE(waitFor([&] { return form->headerIconView().image().size() != lady.size(); }));
+
+  form->maleBtnClicked();
+  EXPECT_EQ(form->headerIconView().image().size(), lady.size()) << "the male default picture";
+  services::OutsideKit::setShared(services::OutsideKit::Service::Weibo, nullptr);
 }
 
 TEST(ComplementRequestTest, EveryValueIsEscapedInTheInnerUrl) {

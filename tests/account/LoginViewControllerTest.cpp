@@ -168,14 +168,15 @@ TEST_F(LoginViewControllerTest, CaptchaHandOffWrongCodeAndRightCode) {
 }
 
 // A retry that cannot reach the server used to leave the overlay up for good.
-// Off until it stands alone: it passes by itself but not after the captcha hand-off test,
-// whose state it still meets.
-TEST_F(LoginViewControllerTest, DISABLED_ARetryLostInTransportClosesTheCaptchaWithTheNetworkMessage) {
+TEST_F(LoginViewControllerTest, ARetryLostInTransportClosesTheCaptchaWithTheNetworkMessage) {
   auto screen = present();
   login(*screen, sandbox::SandboxServer::kCaptchaAccount, "tavelo123");
   ASSERT_TRUE(answered(*screen));
   auto captcha = screen->captchaViewController();
   ASSERT_TRUE(captcha);
+  // The user types once the captcha is on screen: a refused connection can answer
+  // before the presentation's last step, and a screen still arriving is not dismissed.
+  base::RunLoop::main().runUntilIdle();
   ZAConfigs::sharedInstance().setApiHostStr("http://127.0.0.1:1");
   captcha->inputView().setText(sandbox::SandboxServer::kCaptchaCode);
   captcha->onCompleteInput();

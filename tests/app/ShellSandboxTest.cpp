@@ -92,7 +92,8 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> expected;
   for (const char* name : {"01-login-cover", "02-login", "03-captcha", "04-register", "05-profile-completion",
-                           "06-home", "07-home-menu-open", "08-home-menu-closed", "09-feed-list"})
+                           "06-profile-birthday-picker", "07-profile-place-picker", "08-home",
+                           "09-home-menu-open", "10-home-menu-closed", "11-feed-list"})
     expected.push_back((out.path() / (std::string(name) + ".png")).string());
   std::vector<std::string> printed;
   std::string line;

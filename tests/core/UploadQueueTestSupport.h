@@ -252,7 +252,12 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
     base::Clock::install(clock_);
   }
   void TearDown() override {
+    // Answers still on their way belong to this test's queue: let them arrive
+    // before it goes, so that nothing it schedules reaches the next test.
     heldAnswers().release();
+    EXPECT_TRUE(
+        base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
+    base::RunLoop::main().runUntilIdle();
     ZEUploadQueueItemsManager::purgeSharedInstance();
     EngineSandboxTest::TearDown();
     base::Clock::uninstall();

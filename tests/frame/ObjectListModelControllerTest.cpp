@@ -341,6 +341,25 @@ TEST_F(ObjectListModelControllerTest, ARefreshReplacedByAnotherOfItsCategoryStil
   EXPECT_EQ(list->tableView()->numberOfRows(0), 5);
 }
 
+// A list that stops observing while its page loads (its screen went) never hears
+// the answer: it must not keep the task that holds it as its sender, or the two
+// keep each other alive.
+TEST_F(ObjectListModelControllerTest, AListThatLeftWhileLoadingIsFreed) {
+  world().totals[7] = 5;
+  auto list = bind(7);
+  world().setGate(false);
+  list->displayToOffset(List::kNeverShown);
+  ASSERT_TRUE(waitFor([] { return world().callCount() == 1; }));
+  list->removeDataObserver();
+  lists_.clear();
+  world().setGate(true);
+  ASSERT_TRUE(settle());
+
+  std::weak_ptr<List> weak = list;
+  list.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(ObjectListModelControllerTest, PicturesOfShownRowsLoadOnceScrollingStops) {
   setEntry("test_list", Dictionary::make({{"hide_refresh_view", true}}));
   world().totals[2] = 30;

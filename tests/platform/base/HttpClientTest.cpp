@@ -13,6 +13,7 @@
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
+#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
@@ -83,12 +84,16 @@ class HttpClientTest : public ::testing::Test {
   }
   std::string url(const std::string& path) const { return server_.url(path); }
 
-  // Runs the request to its end on this thread's loop; answers whether it succeeded.
-  bool run(const std::shared_ptr<HttpRequest>& r) {
+  // Runs the request to its end on this thread's loop (through the queue when given
+  // one); answers whether it succeeded.
+  bool run(const std::shared_ptr<HttpRequest>& r, const std::shared_ptr<HttpQueue>& queue = nullptr) {
     bool done = false, ok = false;
     r->setCompletionBlock([&](auto&) { done = ok = true; });
     r->setFailedBlock([&](auto&) { done = true; });
-    r->startAsynchronous();
+    if (queue)
+      queue->addOperation(r);
+    else
+      r->startAsynchronous();
     EXPECT_TRUE(RunLoop::current().runUntil([&] { return done; }, 10));
     return ok;
   }
@@ -284,6 +289,68 @@ TEST_F(HttpClientTest, TheTimeOutIsSilenceNotTheWholeTransfer) {
   r->setTimeOutSeconds(0.3);
   ASSERT_TRUE(run(r)) << (r->error() ? r->error()->message : "");
   EXPECT_EQ(r->responseString(), "tttttt");
+}
+
+// The main-loop transport: the same answers, forms, progress, errors and cancelling,
+// with libcurl driven by the main loop's descriptors. Its timeouts are real time, so
+// a manual clock that never moves does not hold them up.
+TEST_F(HttpClientTest, MainLoopQueueAnswersFailsAndCancelsLikeTheTransportThread) {
+  auto clock = std::make_shared<base::ManualClock>();
+  base::Clock::install(clock);
+  auto queue = HttpQueue::createOnMainLoop(1);
+
+  auto g = HttpRequest::requestWithURL(url("/gbk"));
+  ASSERT_TRUE(run(g, queue));
+  EXPECT_EQ(g->responseString(), "网");
+
+  auto multi = HttpRequest::formRequestWithURL(url("/echo"));
+  multi->setPostFormat(HttpRequest::PostFormat::Multipart);
+  multi->setPostValue("text", "你好");
+  multi->addData({'J', 'P', 'G'}, "photo.jpg", "image/jpeg", "pic");
+  long long lastSent = 0, total = 0;
+  multi->setUploadProgressBlock([&](long long done, long long all) {
+    lastSent = done;
+    total = all;
+  });
+  ASSERT_TRUE(run(multi, queue));
+  EXPECT_EQ(multi->responseString(), "multipart/form-data|pic[photo.jpg,image/jpeg]=JPG;text[,]=你好;|");
+  RunLoop::current().runUntilIdle();
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(lastSent, total);
+
+  const std::pair<std::string, long long> failures[] = {
+      {url("/slow"), HttpRequest::kTimedOut},
+      {"ftp://127.0.0.1/file", HttpRequest::kUnableToCreateRequest},
+  };
+  for (const auto& [address, code] : failures) {
+    auto r = HttpRequest::requestWithURL(address);
+    r->setTimeOutSeconds(0.2);
+    EXPECT_FALSE(run(r, queue)) << address;
+    ASSERT_TRUE(r->error()) << address;
+    EXPECT_EQ(r->error()->code, code) << address;
+  }
+
+  // One slot: the second waits; cancelling both reports both, the running one's
+  // transfer ends and the queue is free again.
+  std::vector<std::string> events;
+  const int slowBefore = inSlow_;  // the timed-out one may still be served
+  auto running = HttpRequest::requestWithURL(url("/slow"));
+  auto waiting = HttpRequest::requestWithURL(url("/slow"));
+  for (auto& [r, name] : {std::pair{running, "running"}, {waiting, "waiting"}}) {
+    std::string n = name;
+    r->setFailedBlock(
+        [&events, n](auto& req) { events.push_back(n + " failed " + std::to_string(req->error()->code)); });
+    queue->addOperation(r);
+  }
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return inSlow_ == slowBefore + 1; }, 5));
+  EXPECT_EQ(queue->runningCount(), 1u);
+  waiting->cancel();
+  running->cancel();
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return queue->requestsCount() == 0; }, 5));
+  RunLoop::current().runUntilIdle();
+  EXPECT_EQ(events, (std::vector<std::string>{"waiting failed 4", "running failed 4"}));
+  EXPECT_EQ(base::HttpClient::activityCount(), 0);
+  base::Clock::uninstall();
 }
 
 // Answers the connections it accepts with the given raw answers in turn, then closes each.

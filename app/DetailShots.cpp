@@ -1,0 +1,75 @@
+#include "app/DetailShots.h"
+
+#include <string>
+
+#include "app/ZEAppDelegate.h"
+#include "core/ZAConfigs.h"
+#include "feed/DynamicViewController.h"
+#include "frame/ZENavigationController.h"
+#include "platform/base/StringNumber.h"
+
+namespace detail_shots {
+
+namespace {
+
+std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
+
+std::shared_ptr<DynamicViewController> feed(ShotsWalk& w) {
+  auto stack = home(w);
+  return stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
+}
+
+// Opens the first feed item that `pick` accepts as a user's row tap would.
+ShotStep::Outcome openFrom(ShotsWalk& w, const std::string& step, const std::string& page,
+                           bool (*pick)(const ZEJson& item)) {
+  w.restAtCentre();
+  auto screen = feed(w);
+  if (!screen) return w.skip(step, "the feed screen is not on top");
+  if (!ZENavigationController::widgetInfo(page)) return w.skip(step, page + " is not registered");
+  auto uid = ZAConfigs::sharedInstance().uid();
+  ZEJson list = screen->getDynamicData(uid ? base::toInt64(*uid) : 0);
+  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
+    ZEJson item = list.getJsonForIndex(i);
+    if (!pick(item)) continue;
+    screen->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
+    w.settle();
+    auto stack = home(w);
+    if (!stack || !stack->currentWidget() || stack->currentWidget()->uuid() != page)
+      return w.skip(step, page + " did not open");
+    return ShotStep::kShoot;
+  }
+  return w.skip(step, "no such item in the feed");
+}
+
+void back(ShotsWalk& w) {
+  auto stack = home(w);
+  if (stack && stack->currentWidget() &&
+      !std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()))
+    stack->popWidget(stack->currentWidget().get(), false);
+  w.settle();
+}
+
+bool recordWithPicture(const ZEJson& item) {
+  return item.getIntForKey("ntype") == 1018 && item.getStringForKey("ntypename") != "audio" &&
+         item.getJsonForKey("images").count() > 0;
+}
+bool checkIn(const ZEJson& item) { return item.getIntForKey("ntype") == 1192; }
+bool photo(const ZEJson& item) { return item.getIntForKey("ntype") == 1; }
+
+}  // namespace
+
+std::vector<ShotStep> steps() {
+  return {
+      {"detail-record", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return openFrom(w, "detail-record", "ZACommonFinalController", recordWithPicture);
+       },
+       back},
+      {"detail-checkin", ShotStep::kSignedIn,
+       [](ShotsWalk& w) { return openFrom(w, "detail-checkin", "ZACommonFinalController", checkIn); }, back},
+      {"detail-photo", ShotStep::kSignedIn,
+       [](ShotsWalk& w) { return openFrom(w, "detail-photo", "ZAPhotoFinalController", photo); }, back},
+  };
+}
+
+}  // namespace detail_shots

@@ -1,0 +1,77 @@
+#pragma once
+
+// The demo feed as the benchmarks lay it out: the sandbox's first page of items
+// with their links pointed at a host that never answers, and their pictures put
+// straight into the memory cache, so no benchmark waits for the network.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/ImageCache.h"
+#include "sandbox/FeedWorld.h"
+#include "sandbox/Pictures.h"
+#include "sandbox/SandboxDatabase.h"
+
+namespace bench_support {
+
+inline constexpr const char* kHost = "http://127.0.0.1:9";
+inline constexpr std::int64_t kUser = 10001;
+
+inline std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
+}
+
+// The items of the sandbox's first feed page, as JSON texts.
+inline const std::vector<std::string>& firstPageItems() {
+  static const std::vector<std::string> items = [] {
+    sandbox::SandboxDatabase db;
+    db.open(":memory:");
+    db.seedDemoWorld();
+    std::vector<std::string> out;
+    for (const auto& row : db.feedPage(kUser, 0, 0, 20))
+      out.push_back(replaceAll(row.json, sandbox::FeedWorld::kHost, kHost));
+    return out;
+  }();
+  return items;
+}
+
+// A feed answer of `pages` times the first page, as the cache keeps it.
+inline std::string feedAnswer(int pages = 1) {
+  const auto& items = firstPageItems();
+  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
+  for (int p = 0; p < pages; ++p)
+    for (std::size_t i = 0; i < items.size(); ++i) text += (p || i ? "," : "") + items[i];
+  return text + "]}";
+}
+
+// Every picture the items name goes into the memory cache (with the sized avatars and icons).
+inline void cachePictures(const std::string& text) {
+  std::string marker = std::string(kHost) + "/pic/";
+  for (std::size_t pos = 0; (pos = text.find(marker, pos)) != std::string::npos;) {
+    std::size_t end = text.find('"', pos);
+    std::string url = text.substr(pos, end - pos);
+    pos = end;
+    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
+      if (ui::ImageCache::shared().imageFromMemory(u)) continue;
+      auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
+      if (!png) continue;
+      if (auto image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}))
+        ui::ImageCache::shared().storeImage(u, *image);
+    }
+  }
+}
+
+inline double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+}  // namespace bench_support
