@@ -412,7 +412,13 @@ void ZACommonFinalController::headerControllerWillChangeViewFrame(ZACommonFinalH
       objectListController_->setTop(static_cast<int>(h));
     }
   } else {
-    if (objectListController_) objectListController_->setTop(static_cast<int>(h));
+    if (objectListController_) {
+      // The list puts its inset back on the table when it shows new rows.
+      gfx::EdgeInsets insert = objectListController_->insert();
+      insert.top = h;
+      objectListController_->setInsert(insert);
+      objectListController_->setTop(static_cast<int>(h));
+    }
     auto table = tableView_;
     ui::Animation::animate(0.4, [table, headerView, h] {
       double previous = table->contentInset().top;

@@ -17,13 +17,13 @@ constexpr gfx::Color kPlainText = gfx::Color::hex(0xB4B4B4);
 
 const gfx::Image& image(const char* name) { return FeedElements::bundleImage(name); }
 
-std::string countText(const char* word, int count) {
-  return std::string(word) + " " + (count < 100 ? std::to_string(count) : std::string("99+"));
-}
-
 }  // namespace
 
 ZACommonFinalHeaderController::ZACommonFinalHeaderController() = default;
+
+std::string ZACommonFinalHeaderController::countText(const char* word, int count, const char* gap) {
+  return std::string(word) + gap + (count < 100 ? std::to_string(count) : std::string("99+"));
+}
 
 ZACommonFinalHeaderController::~ZACommonFinalHeaderController() {
   reload_.cancel();
@@ -131,37 +131,34 @@ int ZACommonFinalHeaderController::headerHeight(double stripHeight) const {
                           listSwitchContainer_->frame().height());
 }
 
-void ZACommonFinalHeaderController::reloadHeaderData(bool animated) {
-  view();
-  reload_.cancel();
-  ZEJson item = ZEJson::jsonWithObject(headerData_);
-  int ntype = item.getIntForKey("ntype");
-  base::DictionaryRef layout;
-  switch (ntype) {
+base::DictionaryRef ZACommonFinalHeaderController::layoutItem(const ZEJson& item) {
+  switch (item.getIntForKey("ntype")) {
     case 1:
-      layout = ZADynamicFinalModel2UI::photoFinalHeader(item);
-      break;
+      return ZADynamicFinalModel2UI::photoFinalHeader(item);
     case 1018:
-      layout = item.getStringForKey("ntypename") == "audio" ? ZADynamicFinalModel2UI::audioFinalHeader(item)
-                                                            : ZADynamicFinalModel2UI::recordFinalHeader(item);
-      break;
+      return item.getStringForKey("ntypename") == "audio" ? ZADynamicFinalModel2UI::audioFinalHeader(item)
+                                                          : ZADynamicFinalModel2UI::recordFinalHeader(item);
     case 1192:
-      layout = ZADynamicFinalModel2UI::checkinFinalHeader(item);
       forwardBtn_->setHidden(true);
       forwardIcon_->setHidden(true);
       forwardLabel_->setHidden(true);
-      break;
+      return ZADynamicFinalModel2UI::checkinFinalHeader(item);
     case 1242: {
       int kind = item.getIntForKey("ntypename");
       if (item.haveIntValueForKey("ntypename") && (kind == 1 || kind == 6))
-        layout = ZADynamicFinalModel2UI::forwardAlbumPhotoFinalHeader(item);
-      else
-        layout = base::Dictionary::make();
-      break;
+        return ZADynamicFinalModel2UI::forwardAlbumPhotoFinalHeader(item);
+      return base::Dictionary::make();
     }
     default:
-      return;
+      return nullptr;
   }
+}
+
+void ZACommonFinalHeaderController::reloadHeaderData(bool animated) {
+  view();
+  reload_.cancel();
+  base::DictionaryRef layout = layoutItem(ZEJson::jsonWithObject(headerData_));
+  if (!layout) return;
   gfx::Size size = UniviewValue::size(*layout, "size");
   headerUniview_->setFrame({0, 0, size.width, size.height});
   gfx::Rect strip = visitorListController_->frame();

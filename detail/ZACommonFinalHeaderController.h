@@ -54,11 +54,13 @@ class ZACommonFinalHeaderController : public ZEBaseViewController,
   void setHeaderData(const base::Value& data);
   const base::Value& headerData() const { return headerData_; }
   void reloadHeaderData(bool animated);
-  void setCommentCount(int count);
-  void setForwardCount(int count);
-  void fillVisitorViewWithData(const ZEJson& visitors);
+  virtual void setCommentCount(int count);
+  virtual void setForwardCount(int count);
+  virtual void fillVisitorViewWithData(const ZEJson& visitors);
   void commentClicked();
   void forwardClicked();
+  // "评论 %d" and "转发 %d" below 100, "99+" from 100 on.
+  static std::string countText(const char* word, int count, const char* gap = " ");
   void cancelImageDownloading();
 
   // --- Visitor strip ---
@@ -70,6 +72,7 @@ class ZACommonFinalHeaderController : public ZEBaseViewController,
                                 const ui::ImageDownloadResult& result) override;
 
   void setDelegate(ZACommonFinalHeaderDelegate* delegate) { delegate_ = delegate; }
+  ZACommonFinalHeaderDelegate* delegate() const { return delegate_; }
   int selectedBtnType() const { return selectedBtnType_; }
   const std::shared_ptr<Uniview>& headerUniview() const { return headerUniview_; }
   const std::shared_ptr<ZAVisitorListController>& visitorListController() const {
@@ -85,12 +88,14 @@ class ZACommonFinalHeaderController : public ZEBaseViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  // The item's layout by kind; nothing for a kind the header does not show.
+  virtual base::DictionaryRef layoutItem(const ZEJson& item);
+  int headerHeight(double stripHeight) const;
 
  private:
   void loadImages();
   void reloadLater();
   void selectTab(int type);
-  int headerHeight(double stripHeight) const;
 
   base::Value headerData_;
   int selectedBtnType_ = 0;

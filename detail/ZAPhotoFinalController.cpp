@@ -67,7 +67,7 @@ ZAPhotoFinalController::~ZAPhotoFinalController() {
 
 base::DictionaryRef ZAPhotoFinalController::makeUserInfo(const ZEJson& photo) const {
   ZEJson open = ZEJson::jsonWithObject(openData_);
-  ZEJson from = open.getJsonForKey("user").json().isDictionary() ? open.getJsonForKey("user") : photo;
+  ZEJson from = open.getObjectForKey("user").isDictionary() ? open.getJsonForKey("user") : photo;
   auto first = [&](std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
       base::Value v = from.getObjectForKey(key);
@@ -97,9 +97,10 @@ bool ZAPhotoFinalController::makeParameters() {
   prepared->set("kProfileAlbumPhotoList_Int64_Fuid",
                 static_cast<long long>(idOf(userInfo_->get("UNIVIEW_USER_UID"))));
   if (idOf(p.getObjectForKey("pid")) == 0) {
-    ZEJson source = p.getJsonForKey("source").json().isDictionary() ? p.getJsonForKey("source")
-                                                                    : p.getJsonForKey("source2");
-    if (source.json().isDictionary())
+    const char* key = p.getObjectForKey("source").isDictionary() ? "source" : "source2";
+    ZEJson source = p.getJsonForKey(key);
+    // Unchanged when neither object exists.
+    if (p.getObjectForKey(key).isDictionary())
       prepared->set("pid", source.getObjectForKey("rid").isAbsent() ? source.getObjectForKey("pid")
                                                                     : source.getObjectForKey("rid"));
   }
@@ -183,7 +184,7 @@ std::string ZAPhotoFinalController::photoDetailPid() const {
     return text(p.getObjectForKey("id"));
   for (const char* key : {"source", "source2"}) {
     base::Value pid = p.getJsonForKey(key).getObjectForKey("pid");
-    if (p.getJsonForKey(key).json().isDictionary() && usable(pid)) return text(pid);
+    if (p.getObjectForKey(key).isDictionary() && usable(pid)) return text(pid);
   }
   return "";
 }
@@ -271,7 +272,7 @@ void ZAPhotoFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>
     setActionParam(inputDataDictionary());
     return;
   }
-  ZEJson photo = answer.getJsonForKey("photo").json().isDictionary() ? answer.getJsonForKey("photo") : answer;
+  ZEJson photo = answer.getObjectForKey("photo").isDictionary() ? answer.getJsonForKey("photo") : answer;
   if (!photo.json().isDictionary()) return;
   openData_ = base::Dictionary::make(
       {{"user", photo.getObjectForKey("user")}, {"photos", base::Array::make({photo.json()})}});

@@ -221,7 +221,11 @@ base::DictionaryRef diary(int index, const Person& a) {
 base::DictionaryRef checkIn(int index, const Person& a) {
   auto item = head(index, a, 1192, "");
   item->set("id", std::to_string(630000 + index));
-  item->set("title", Dictionary::make({{"poiname", index % 2 ? "西湖断桥" : "南京路步行街"}}));
+  // The place's map, which the check-in's detail page shows.
+  item->set(
+      "title",
+      Dictionary::make({{"poiname", index % 2 ? "西湖断桥" : "南京路步行街"},
+                        {"url", host("/pic/s/f/zozododo3/map/m" + std::to_string(index) + "_486x184.png")}}));
   item->set("intro", segments({text("到此一游"), face("胜利")}));
   if (index % 2) {
     item->set("imglist", Array::make({pictureObject("c" + std::to_string(index), 600, 450)}));

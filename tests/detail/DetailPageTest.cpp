@@ -81,7 +81,9 @@ TEST_F(DetailPageTest, HeaderCountsTabsAndHeight) {
   auto page = open("ZACommonFinalController", json(kOwnRecord).json());
   ASSERT_TRUE(page);
   auto& header = *page->headerController();
-  // "cnum" 3, "tnum" 120.
+  ASSERT_TRUE(waitUi(engineIdle));
+  // The item's own "cnum" 3 and "tnum" 120 (the lists' answers set them again).
+  page->setCommentAndForwardCount();
   EXPECT_EQ(header.commentLabel()->text(), "评论 3");
   EXPECT_EQ(header.forwardLabel()->text(), "转发 99+");
   const std::pair<int, const char*> counts[] = {{0, "评论 0"}, {99, "评论 99"}, {100, "评论 99+"}};
@@ -90,7 +92,10 @@ TEST_F(DetailPageTest, HeaderCountsTabsAndHeight) {
     EXPECT_EQ(header.commentLabel()->text(), text);
   }
   // The header sits above the table's content, as high as its three parts.
-  ASSERT_TRUE(waitUi([&] { return header.visitorListController()->visitorCount() > 0; }));
+  ASSERT_TRUE(waitUi([&] {
+    return header.visitorListController()->visitorCount() > 0 &&
+           ZEEngine::sharedInstance().getAllRequest().empty();
+  }));
   advance(0.5);
   double h = header.headerUniview()->frame().height() + header.visitorListController()->frame().height() +
              ZACommonFinalHeaderController::kSwitchBarHeight;
