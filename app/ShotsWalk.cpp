@@ -4,6 +4,7 @@
 
 #include "account/ZASNSShareViewController.h"
 #include "app/AccountShots.h"
+#include "app/CommentShots.h"
 #include "app/ComposeShots.h"
 #include "app/DetailShots.h"
 #include "app/FeedShots.h"
@@ -90,6 +91,10 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     // Then items of the feed opened on their detail pages.
     auto detailSteps = detail_shots::steps();
     signedIn.insert(signedIn.begin() + 5 + feedSteps.size(), detailSteps.begin(), detailSteps.end());
+    // A comment typed on a record's detail page, then in its list after the upload.
+    auto commentSteps = comment_shots::steps();
+    signedIn.insert(signedIn.begin() + 5 + feedSteps.size() + detailSteps.size(), commentSteps.begin(),
+                    commentSteps.end());
     for (auto& step : signedIn) steps.push_back(std::move(step));
     // The create menu and the composers.
     // A voice clip recorded from a sound file, posted, and shown in the feed.
