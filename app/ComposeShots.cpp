@@ -7,6 +7,7 @@
 #include "app/ZEAppDelegate.h"
 #include "compose/AlbumListPickerController.h"
 #include "compose/AlbumPhotoPickerController.h"
+#include "compose/ColorTrackingViewController.h"
 #include "compose/UGCMenuController.h"
 #include "compose/ZAAlbumController.h"
 #include "compose/ZAAlbumRemoteListController.h"
@@ -144,12 +145,32 @@ std::vector<ShotStep> composeShotSteps() {
              presented<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
              return ShotStep::kShoot;
            }),
-      // Its photo button: the album picker (there is no camera), then an album.
-      step("album-picker",
+      // Its photo button: the camera, which here has no camera to show.
+      step("camera",
            [](ShotsWalk& w, const std::string& name) {
              auto composer = presented<ZAWriteRecordController>();
              if (!composer) return w.skip(name, "no record composer");
              composer->toPhoto();
+             if (!waitUntil(
+                     [] {
+                       auto camera = presented<ColorTrackingViewController>();
+                       return camera && camera->takePhotoContros();
+                     },
+                     3))
+               return w.skip(name, "the camera did not open");
+             waitUntil([] { return false; }, 0.6);  // the preview fades in
+             return ShotStep::kShoot;
+           }),
+      // The camera's album button: the album picker, then an album.
+      step("album-picker",
+           [](ShotsWalk& w, const std::string& name) {
+             if (auto camera = presented<ColorTrackingViewController>()) {
+               camera->onAlbumClick();
+             } else {
+               auto composer = presented<ZAWriteRecordController>();
+               if (!composer) return w.skip(name, "no record composer");
+               composer->toPhoto();
+             }
              if (!waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3))
                return w.skip(name, "the album picker did not open");
              return ShotStep::kShoot;
@@ -205,6 +226,10 @@ std::vector<ShotStep> composeShotSteps() {
              if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
              w.settle();
              auto composer = ZAAlbumController::presentFromController(container());
+             // It opens on the camera; its album button leads to the picker.
+             if (waitUntil([] { return presented<ColorTrackingViewController>() != nullptr; }, 0.5))
+               presented<ColorTrackingViewController>()->onAlbumClick();
+             waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3);
              auto picker = presented<AlbumListPickerController>();
              auto grid = picker ? openAlbum(*picker) : nullptr;
              if (grid) {

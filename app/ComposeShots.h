@@ -1,7 +1,8 @@
 #pragma once
 
 // The walk's steps through the create menu and the composers: the menu opened by
-// touches, a record written with a picture from the pictures folder and sent
+// touches, the camera (with no camera to show), a record written with a picture
+// from the pictures folder through the camera's album button and sent
 // (then the feed with it), the photo upload composer with its album chooser, the
 // crop screen and the diary composer.
 

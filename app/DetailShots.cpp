@@ -4,9 +4,11 @@
 
 #include "app/ZEAppDelegate.h"
 #include "core/ZAConfigs.h"
+#include "detail/ZACommonFinalController.h"
 #include "feed/DynamicViewController.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/StringNumber.h"
+#include "platform/ui/TableView.h"
 
 namespace detail_shots {
 
@@ -49,6 +51,15 @@ void back(ShotsWalk& w) {
   w.settle();
 }
 
+ShotStep::Outcome scrolledToComments(ShotsWalk& w) {
+  auto stack = home(w);
+  auto page = stack ? std::dynamic_pointer_cast<ZACommonFinalController>(stack->currentWidget()) : nullptr;
+  if (!page || !page->tableView()) return w.skip("detail-record-comments", "no detail page on top");
+  page->tableView()->setContentOffset({0, -ZACommonFinalHeaderController::kSwitchBarHeight - 60});
+  w.settle();
+  return ShotStep::kShoot;
+}
+
 bool recordWithPicture(const ZEJson& item) {
   return item.getIntForKey("ntype") == 1018 && item.getStringForKey("ntypename") != "audio" &&
          item.getJsonForKey("images").count() > 0;
@@ -63,8 +74,9 @@ std::vector<ShotStep> steps() {
       {"detail-record", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          return openFrom(w, "detail-record", "ZACommonFinalController", recordWithPicture);
-       },
-       back},
+       }},
+      // The same page scrolled to its tabs and comments.
+      {"detail-record-comments", ShotStep::kSignedIn, scrolledToComments, back},
       {"detail-checkin", ShotStep::kSignedIn,
        [](ShotsWalk& w) { return openFrom(w, "detail-checkin", "ZACommonFinalController", checkIn); }, back},
       {"detail-photo", ShotStep::kSignedIn,

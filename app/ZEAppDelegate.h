@@ -101,7 +101,7 @@ class ZEAppDelegate : public base::Object,
   void showLeftNaviationController() override;
   void showRightPanelAnimated(bool animated) override;
   void setMenuItemSelected(int row, int section) override;
-  void resetContainerFrame();
+  void resetContainerFrame() override;
   void setStatusBarHidden(bool hidden);
   void updateUGCMenuVisibility();
   static double alpahOnOffsetX(double x);

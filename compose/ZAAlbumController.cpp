@@ -263,7 +263,7 @@ void ZAAlbumController::albumPickerDidCancel(AlbumListPickerController&) {
 void ZAAlbumController::cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) {
   camera.dismissViewController(false);
   gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
-  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoViewController");
+  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
   if (!filter) {
     useProcessPhoto(info);
     return;

@@ -6,7 +6,7 @@
 // - "ColorTrackingViewController": the camera, which hands its picture to the
 //   composer through ZECameraPhotoPickerDelegate ({"image"}), or asks for the
 //   album picker with its album button;
-// - "ProcessPhotoViewController": the photo filter screen, which hands back the
+// - "ProcessPhotoController": the photo filter screen, which hands back the
 //   filtered picture through ProcessPhotoDelegate;
 // - "ZAFriendSelectViewController": the shared friend picker;
 // - "ZALBSDetailController": the place picker, with the place dictionary

@@ -21,6 +21,7 @@
 #include "layout/Uniview.h"
 #include "layout/UniviewProtocols.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -248,7 +249,7 @@ void ZACommonFinalController::widgetWillAppear() {
                                                   : DynamicFinalInputControlling::kStyleForwardAndLike);
     setActionParam(inputDataDictionary());
     inputController_->setDelegate(this);
-    if (auto bar = inputController_->commentInputView()) root->addSubview(bar);
+    // The bar docks itself in the window, at the foot of the screen.
   }
 }
 
@@ -350,6 +351,26 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
   }
   objectListController_->displayToOffset(offsets_[currentListType_]);
   if (listType == kCommentList) objectListController_->loadData(0);
+  keepHeaderInset(offsets_[currentListType_] == kUnsaved);
+}
+
+// The list's pull header opens and closes the table's top inset for itself alone;
+// the page's header sits in that inset and must stay in it.
+void ZACommonFinalController::keepHeaderInset(bool showHeader) {
+  if (!tableView_ || !headerController_ || !headerController_->isViewLoaded()) return;
+  double h = headerController_->view()->frame().height();
+  if (tableView_->contentInset().top != h) tableView_->setContentInset({h, 0, 0, 0});
+  if (showHeader) tableView_->setContentOffset({0, -h});
+}
+
+// A finished refresh puts the list back at its top: for the page that is above its header.
+void ZACommonFinalController::keepHeaderInsetLater() {
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  base::RunLoop::main().post([weak] {
+    auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock());
+    if (!me || !me->tableView_) return;
+    me->keepHeaderInset(me->tableView_->contentOffset().y == 0);
+  });
 }
 
 void ZACommonFinalController::unrigesterTableListController(int listType) {
@@ -602,6 +623,7 @@ void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>&
 void ZACommonFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   const std::string& category = task->dataCategory().text();
+  if (category == listCategory_) keepHeaderInsetLater();
   if (category == ZAObjectVisitorListData::kCategory) {
     if (task->senders()) task->senders()->remove(this);
     if (task->dataID() != objectId_ || !visitorListData_ || !headerController_) return;
@@ -616,6 +638,7 @@ void ZACommonFinalController::requestSuccessForTask(const std::shared_ptr<ZETask
 void ZACommonFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                    const base::Error& error) {
   if (!task) return;
+  if (task->dataCategory().text() == listCategory_) keepHeaderInsetLater();
   if (task->dataCategory().text() == kCommentUploadCategory) commentUploadFailed(task, error);
 }
 

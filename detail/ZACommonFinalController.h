@@ -144,6 +144,8 @@ class ZACommonFinalController : public ZEBaseViewController,
  private:
   class ElementTaps;
   void adjustWhiteBGFrame();
+  void keepHeaderInset(bool showHeader);
+  void keepHeaderInsetLater();
   void observeEngine();
   void countsFromStore(const std::shared_ptr<ZETask>& task, bool success);
   void forwardUploaded(const std::shared_ptr<ZETask>& task);

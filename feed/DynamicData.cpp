@@ -177,7 +177,7 @@ void DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
   }
   for (std::int64_t id : patched)
     ZEEngine::sharedInstance().notifyRequestDataModifyForTask(
-        ZETask::createWithSender(nullptr, kCategory, 0, id));
+        ZETask::createWithSender(nullptr, dataCategory(), 0, id));
 }
 
 void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

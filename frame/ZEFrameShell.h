@@ -43,6 +43,8 @@ class ZEFrameShell {
   virtual void pushCoverWidget(const std::string& /*uuid*/, const base::Value& /*data*/, bool /*animated*/) {}
   // The centre container, over which application-wide screens (the outbox) are presented.
   virtual std::shared_ptr<ui::ViewController> containerControllr() const { return {}; }
+  // Puts the main containers back to the window's size (after a full-screen camera).
+  virtual void resetContainerFrame() {}
   // Signs the user out as the shell does (the settings screen's logout).
   virtual void requestLogout() {}
 

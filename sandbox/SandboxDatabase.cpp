@@ -172,6 +172,10 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            " PRIMARY KEY (uid, kind, grp, item));");
   ok = ok && createSettingsTables();
   ok = ok && createCommentTables();
+  ok = ok && exec(
+                 "CREATE TABLE IF NOT EXISTS repaste_marks (kind TEXT NOT NULL, uid INTEGER NOT NULL, item "
+                 "INTEGER NOT NULL,"
+                 " PRIMARY KEY (kind, uid, item));");
   if (!ok && error) *error = sqlite3_errmsg(db_);
   return ok;
 }
@@ -535,6 +539,16 @@ std::int64_t SandboxDatabase::feedCount(std::int64_t owner) {
   return s.step() ? s.integer(0) : 0;
 }
 
+std::optional<std::int64_t> SandboxDatabase::removeFeedItems(const std::string& field, const std::string& id,
+                                                             std::int64_t fuid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "DELETE FROM feed_items WHERE CAST(json_extract(json, ?1) AS TEXT) = ?2"
+              " AND CAST(json_extract(json, '$.fuid') AS INTEGER) = ?3");
+  if (!s.bind(1, "$.\"" + field + "\"").bind(2, id).bind(3, fuid).run()) return std::nullopt;
+  return sqlite3_changes(db_);
+}
+
 std::int64_t SandboxDatabase::newestFeedTime(std::int64_t owner) {
   std::lock_guard lock(mutex_);
   Statement s(db_, "SELECT MAX(ctime) FROM feed_items WHERE owner = ?1");
@@ -718,6 +732,19 @@ bool SandboxDatabase::createCommentTables() {
          exec(
              "CREATE TABLE IF NOT EXISTS comment_seeds (appid TEXT NOT NULL, objid TEXT NOT NULL,"
              " PRIMARY KEY (appid, objid));");
+}
+
+bool SandboxDatabase::addRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO repaste_marks (kind, uid, item) VALUES (?1, ?2, ?3)");
+  return s.bind(1, kind).bind(2, uid).bind(3, item).run() && sqlite3_changes(db_) > 0;
+}
+
+bool SandboxDatabase::hasRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT 1 FROM repaste_marks WHERE kind = ?1 AND uid = ?2 AND item = ?3");
+  s.bind(1, kind).bind(2, uid).bind(3, item);
+  return s.step();
 }
 
 std::optional<std::int64_t> SandboxDatabase::addComment(const CommentRow& c) {

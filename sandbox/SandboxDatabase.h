@@ -201,6 +201,10 @@ class SandboxDatabase {
   std::vector<FeedItemRow> feedPage(std::int64_t owner, std::int64_t before, std::int64_t start,
                                     std::int64_t n);
   std::int64_t feedCount(std::int64_t owner);
+  // Removes, from every feed, the items of `fuid` whose JSON field `field` (a plain
+  // key) reads as `id`; answers how many rows went, or nothing on a database error.
+  std::optional<std::int64_t> removeFeedItems(const std::string& field, const std::string& id,
+                                              std::int64_t fuid);
 
   // Likes, once per user and object: kind "praise" (app id and item id) or "topic"
   // (group id and topic id). False when the user had liked it already.
@@ -246,6 +250,10 @@ class SandboxDatabase {
   // Newest first.
   std::vector<ForwardRow> forwardsOf(const std::string& kind, const std::string& appid,
                                      const std::string& objid);
+  // Marks of a user on a repaste ("vote", "share", "deleted"): false when it was
+  // marked already.
+  bool addRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item);
+  bool hasRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item);
   // True the first time it is asked for the item (the sandbox seeds its comments then).
   bool markCommentsSeeded(const std::string& appid, const std::string& objid);
 

@@ -27,6 +27,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
+#include "sandbox/RepasteRoutes.h"
 #include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/WebPageRoutes.h"
@@ -470,6 +471,7 @@ bool SandboxServer::open(std::string* error) {
   ComposeRoutes::install(*this);
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
+  RepasteRoutes::install(*this);
   return true;
 }
 

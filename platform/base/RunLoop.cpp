@@ -180,6 +180,24 @@ void RunLoop::setMode(Mode mode) {
   wakeUp();
 }
 
+namespace {
+// The calls that the timer turns running on this thread (nested ones included) took
+// out of the loop's timers and have not run yet. A thread runs one loop only.
+thread_local std::vector<const std::vector<std::shared_ptr<Timer::State>>*> firingTurns;
+
+// Cancels those of them that match, with the loop's mutex held: their owner may be
+// gone before their turn comes.
+template <class Matches>
+void cancelFiring(const Matches& matches, std::vector<std::shared_ptr<const RunLoop::Task>>& dropped) {
+  for (const auto* batch : firingTurns)
+    for (const auto& state : *batch)
+      if (state->active && matches(*state)) {
+        state->active = false;
+        dropped.push_back(std::move(state->callback));
+      }
+}
+}  // namespace
+
 bool RunLoop::runnableLocked(const Timer::State& state) const {
   return !state.defaultModeOnly || mode_ == Mode::Default;
 }
@@ -187,9 +205,10 @@ bool RunLoop::runnableLocked(const Timer::State& state) const {
 void RunLoop::cancelCalls(const void* owner) {
   std::vector<std::shared_ptr<const Task>> dropped;
   std::lock_guard lock(mutex_);
+  auto matches = [owner](const Timer::State& state) { return owner && state.owner == owner; };
   for (auto it = timers_.begin(); it != timers_.end();) {
     auto& state = it->second;
-    if (owner && state->owner == owner) {
+    if (matches(*state)) {
       state->active = false;
       state->scheduled = false;
       dropped.push_back(std::move(state->callback));
@@ -198,14 +217,18 @@ void RunLoop::cancelCalls(const void* owner) {
       ++it;
     }
   }
+  if (isCurrent()) cancelFiring(matches, dropped);
 }
 
 void RunLoop::cancelCalls(const void* owner, std::string_view name) {
   std::vector<std::shared_ptr<const Task>> dropped;
   std::lock_guard lock(mutex_);
+  auto matches = [owner, name](const Timer::State& state) {
+    return owner && state.owner == owner && state.name == name;
+  };
   for (auto it = timers_.begin(); it != timers_.end();) {
     auto& state = it->second;
-    if (owner && state->owner == owner && state->name == name) {
+    if (matches(*state)) {
       state->active = false;
       state->scheduled = false;
       dropped.push_back(std::move(state->callback));
@@ -214,6 +237,7 @@ void RunLoop::cancelCalls(const void* owner, std::string_view name) {
       ++it;
     }
   }
+  if (isCurrent()) cancelFiring(matches, dropped);
 }
 
 bool RunLoop::hasPendingCalls(const void* owner) const {
@@ -399,7 +423,13 @@ bool RunLoop::runDueTimers(std::uint64_t turnStartSeq) {
     for (auto& state : due) {
       if (state->repeats && state->active) insertLocked(state);
     }
+    if (due.empty()) return false;
   }
+  firingTurns.push_back(&due);
+  struct Unlist {
+    const std::vector<std::shared_ptr<Timer::State>>* batch;
+    ~Unlist() { std::erase(firingTurns, batch); }
+  } unlist{&due};
   for (auto& state : due) {
     std::shared_ptr<const Task> callback;
     {
@@ -410,7 +440,7 @@ bool RunLoop::runDueTimers(std::uint64_t turnStartSeq) {
     }
     if (callback && *callback) (*callback)();
   }
-  return !due.empty();
+  return true;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSeconds) {

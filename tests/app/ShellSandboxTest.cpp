@@ -121,7 +121,7 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   // The home feed scrolled, a picture open in the viewer, a snowfall over it.
   for (const char* name : {"home-scrolled", "home-picture-viewer", "home-snowfall"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
-  for (const char* name : {"create-menu-open", "record-composer-picture", "record-posted-feed",
+  for (const char* name : {"create-menu-open", "camera", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   // The settings screens, opened from their rows' registry ids.

@@ -173,6 +173,26 @@ TEST_F(RunLoopTest, DelayedCallsCancelByOwnerAndByName) {
   EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(RunLoopTest, CallsDueInTheSameTurnCancelByOwnerAndByNameBeforeTheyRun) {
+  // The first call frees an object whose pending calls are already due this turn.
+  int gone = 0, named = 0;
+  std::vector<std::string> ran;
+  loop_.callLater(this, 1.0, [&] {
+    ran.push_back("first");
+    loop_.cancelCalls(&gone);
+    loop_.cancelCalls(&named, "x");
+  });
+  loop_.callLater(&gone, 1.0, [&] { ran.push_back("gone"); });
+  loop_.callLater(
+      &named, 1.0, [&] { ran.push_back("named x"); }, "x");
+  loop_.callLater(
+      &named, 1.0, [&] { ran.push_back("named y"); }, "y");
+  clock_->advance(1);
+  loop_.runUntilIdle();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "named y"}));
+  EXPECT_FALSE(loop_.hasPendingCalls(&gone));
+}
+
 TEST_F(RunLoopTest, ABurstOfCancelThenCallNextTurnCollapsesIntoOneCall) {
   int calls = 0;
   for (int i = 0; i < 5; ++i) {

@@ -1,0 +1,53 @@
+#pragma once
+
+// A view whose picture is drawn with OpenGL ES 2: an off-screen framebuffer of
+// the view's size at creation (the "on-screen" target), presented by reading its
+// pixels back into the view's layer contents, and a second, temporary target of
+// any size that renders a finished image.
+
+#include <memory>
+
+#include "platform/base/Value.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/View.h"
+
+namespace media {
+class GLContext;
+}
+
+class ColorTrackingGLView : public ui::View {
+ public:
+  explicit ColorTrackingGLView(const gfx::Rect& frame);
+  ~ColorTrackingGLView() override;
+
+  // The context and targets; false when there is no usable GL (then the view is
+  // not to be used).
+  bool initGL();
+
+  bool createFramebuffers();
+  void destroyFramebuffer();
+  void setDisplayFramebuffer();
+  bool presentFramebuffer();
+
+  void beginTextureCapture(gfx::Size size);
+  gfx::Image endTextureCapture();
+
+  int image_orientation() const { return imageOrientation_; }
+  void setImage_orientation(int orientation) { imageOrientation_ = orientation; }
+  int backingWidth() const { return backingWidth_; }
+  int backingHeight() const { return backingHeight_; }
+  // The last presented picture.
+  const gfx::Image& presentedImage() const { return layer().contents; }
+
+  // The BMP the read pixels travel through: 54-byte header, rows bottom-up as GL
+  // reads them, each pixel B, G, R, A.
+  static base::Bytes bmpFromRgba(int width, int height, const unsigned char* rgba);
+
+ protected:
+  media::GLContext* context_ = nullptr;
+  unsigned viewFramebuffer_ = 0, viewRenderbuffer_ = 0;
+  unsigned degenTexture_ = 0, degenFBO_ = 0;
+  int backingWidth_ = 0, backingHeight_ = 0;
+  gfx::Size captureSize_;
+  int imageOrientation_ = 1;
+};

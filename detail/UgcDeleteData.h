@@ -1,0 +1,43 @@
+#pragma once
+
+// The delete requests of the user's own records, diaries, repastes and check-ins:
+// each a GET of the agent endpoint whose inner path carries the item's id (a
+// 64-bit number argument, written in decimal). The "uid" argument is not sent;
+// the deletion service reads it back from the task.
+
+#include <string>
+
+#include "core/ZAProjectData.h"
+
+class UgcDeleteData : public ZAProjectData {
+ public:
+  bool isAutoCache() const override { return false; }
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+
+ protected:
+  // The inner path up to the id, and the argument holding the id.
+  virtual const char* pathPrefix() const = 0;
+  virtual const char* idKey() const = 0;
+};
+
+class ZARecordDelete : public UgcDeleteData {
+  const char* pathPrefix() const override { return "/capi/rest.php?&method=Record.delete&rid="; }
+  const char* idKey() const override { return "rid"; }
+};
+
+class ZADiaryDelete : public UgcDeleteData {
+  const char* pathPrefix() const override { return "/capi/rest.php?&method=Diary.delete&did="; }
+  const char* idKey() const override { return "did"; }
+};
+
+class ZARepasteDelete : public UgcDeleteData {
+  const char* pathPrefix() const override { return "/capi/rest.php?&method=Repaste.delete&urpid="; }
+  const char* idKey() const override { return "urpid"; }
+};
+
+class ZALbsDelete : public UgcDeleteData {
+  const char* pathPrefix() const override { return "/capi/rest.php?&method=Lbs.delete&wid="; }
+  const char* idKey() const override { return "wid"; }
+};
