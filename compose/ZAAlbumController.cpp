@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compose/ComposeViews.h"
+#include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAUploadDataAlbum.h"
 #include "core/FileFunctions.h"
@@ -49,11 +50,6 @@ struct AlbumLauncher : ZAComposerLaunching {
     if (composer && text.isString()) composer->photoInfoTextView().setText(std::string(text.stringValue()));
   }
 };
-
-gfx::Image imageArgument(const base::Value& v) {
-  auto object = v.objectAs<gfx::ImageObject>();
-  return object ? object->image() : gfx::Image();
-}
 
 void setFrameY(ui::View& view, double y) {
   auto f = view.frame();
@@ -261,16 +257,13 @@ void ZAAlbumController::albumPickerDidCancel(AlbumListPickerController&) {
 }
 
 void ZAAlbumController::cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) {
-  camera.dismissViewController(false);
-  gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
-  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
+  auto filter = composer_pickers::filterCameraPicture(camera, info, self(),
+                                                      std::static_pointer_cast<ProcessPhotoDelegate>(self()));
   if (!filter) {
     useProcessPhoto(info);
     return;
   }
-  photoProcessController_ =
-      filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
-                           picture.isNull() ? gfx::Size{} : picture.size());
+  photoProcessController_ = filter;
 }
 
 void ZAAlbumController::cancelProcessPhoto() {
@@ -283,7 +276,7 @@ void ZAAlbumController::useProcessPhoto(const base::DictionaryRef& result) {
   if (presentedViewController()) dismissViewController(false);
   photoProcessController_.reset();
   ui::Application::shared().setStatusBarHidden(false);
-  gfx::Image picture = result ? imageArgument(result->get("image")) : gfx::Image();
+  gfx::Image picture = composer_pickers::pictureOf(result);
   if (picture.isNull()) return;
   asyncLoadPicturesCompleted_ = false;
   ++loadGeneration_;
@@ -566,19 +559,10 @@ void ZAAlbumController::albumRemoteListDidSelected(const ZEJson& album, bool isC
 // --- Place ---
 
 void ZAAlbumController::toLocation() {
-  if (locationInfo_->empty()) {
-    auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
-    if (picker)
-      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
-                                    true);
-    return;
-  }
-  auto* window = ui::Application::shared().keyWindow();
-  if (!window) return;
-  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
-                                                   std::vector<std::string>{"重新选择位置", "移除位置"});
-  actionSheet_->setTag(kLocationSheetTag);
-  actionSheet_->showInView(*window);
+  if (auto sheet = composer_pickers::choosePlace(
+          *locationInfo_, self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), this,
+          kLocationSheetTag))
+    actionSheet_ = sheet;
 }
 
 void ZAAlbumController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
@@ -594,11 +578,7 @@ void ZAAlbumController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) 
 
 void ZAAlbumController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                        const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController();
-      navigation && navigation->viewControllers().size() > 1)
-    navigation->popViewController(true);
-  else
-    picker.dismissViewController(true);
+  composer_pickers::closePlacePicker(picker);
   _loadLocationInfo(place);
 }
 
@@ -607,19 +587,7 @@ void ZAAlbumController::_loadLocationInfo(const base::DictionaryRef& place) {
   locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
   btnLocation_->setTitle("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
   setFrameHeight(*btnLocation_, 150);
-  if (!mapView_) {
-    auto map = base::ClassRegistry::createAs<ZEMapViewShowing>("ZEMapView");
-    mapView_ = map;
-    if (map) {
-      map->setFrame({20, 221, 280, 102});
-      map->setUserInteractionEnabled(false);
-      viewOfBottomContent_->addSubview(map);
-    }
-  }
-  if (auto map = std::dynamic_pointer_cast<ZEMapViewShowing>(mapView_)) {
-    map->setHidden(false);
-    map->setAnnotations(base::Array::make({base::Value(locationInfo_)}));
-  }
+  composer_pickers::showPlaceOnMap(mapView_, *viewOfBottomContent_, {20, 221, 280, 102}, locationInfo_);
   imageViewOfMapBackground_->setHidden(false);
   updateContentSize();
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "compose/ComposeViews.h"
+#include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAComposerText.h"
 #include "compose/ZEAudioPlayerView.h"
@@ -52,11 +53,6 @@ struct VoiceLauncher : ZAComposerLaunching {
     ZAAudioViewController::presentFromController(controller, title, check);
   }
 };
-
-gfx::Image imageArgument(const base::Value& v) {
-  auto object = v.objectAs<gfx::ImageObject>();
-  return object ? object->image() : gfx::Image();
-}
 
 void setWidth(ui::View& view, double width) {
   auto f = view.frame();
@@ -694,22 +690,18 @@ void ZAAudioViewController::pickImage() {
 }
 
 void ZAAudioViewController::openCamera(bool animated) {
-  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
+  auto camera = composer_pickers::presentCamera(
+      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), animated);
   if (!camera) {
     openAlbumPicker();
     return;
   }
-  ZECameraPresenting::Options options;
-  options.animated = animated;
-  imagePickerController_ = camera->presentFromController(
-      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
+  imagePickerController_ = camera;
 }
 
 void ZAAudioViewController::openAlbumPicker() {
-  auto picker = AlbumListPickerController::presentFromController(self());
-  picker->setDelegate(std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
-  picker->setBSingleImage(true);
-  imagePickerController_ = presentedViewController();
+  imagePickerController_ = composer_pickers::presentSingleAlbumPicker(
+      self(), std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
 }
 
 void ZAAudioViewController::onselectAlbum(ui::ViewController& camera) {
@@ -719,29 +711,20 @@ void ZAAudioViewController::onselectAlbum(ui::ViewController& camera) {
 
 void ZAAudioViewController::cameraDidFinishPicking(ui::ViewController& camera,
                                                    const base::DictionaryRef& info) {
-  camera.dismissViewController(false);
-  gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
-  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
+  auto filter = composer_pickers::filterCameraPicture(camera, info, self(),
+                                                      std::static_pointer_cast<ProcessPhotoDelegate>(self()));
   if (!filter) {
     useProcessPhoto(info);
     return;
   }
-  imagePickerController_ =
-      filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
-                           picture.isNull() ? gfx::Size{} : picture.size());
+  imagePickerController_ = filter;
 }
 
 void ZAAudioViewController::cameraDidCancel(ui::ViewController&) { imagePickerController_.reset(); }
 
 void ZAAudioViewController::albumPickerDidFinishPicking(AlbumListPickerController&,
                                                         const base::DictionaryRef& info) {
-  if (!info) return;
-  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
-  if (!assets || assets->empty()) return;
-  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
-  if (!asset) return;
-  useProcessPhoto(
-      base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}}));
+  if (auto picture = composer_pickers::firstAlbumPicture(info)) useProcessPhoto(picture);
 }
 
 void ZAAudioViewController::albumPickerDidCancel(AlbumListPickerController&) {
@@ -757,7 +740,7 @@ void ZAAudioViewController::cancelProcessPhoto() {
 void ZAAudioViewController::useProcessPhoto(const base::DictionaryRef& result) {
   if (presentedViewController()) dismissViewController(false);
   imagePickerController_.reset();
-  gfx::Image picture = result ? imageArgument(result->get("image")) : gfx::Image();
+  gfx::Image picture = composer_pickers::pictureOf(result);
   if (!picture.isNull()) useImage(picture);
 }
 
@@ -792,28 +775,15 @@ void ZAAudioViewController::removePicture() {
 
 void ZAAudioViewController::toLocation() {
   playerView_->stop();
-  if (locationInfo_->empty()) {
-    auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
-    if (picker)
-      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
-                                    true);
-    return;
-  }
-  auto* window = ui::Application::shared().keyWindow();
-  if (!window) return;
-  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
-                                                   std::vector<std::string>{"重新选择位置", "移除位置"});
-  actionSheet_->setTag(kLocationSheetTag);
-  actionSheet_->showInView(*window);
+  if (auto sheet = composer_pickers::choosePlace(
+          *locationInfo_, self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), this,
+          kLocationSheetTag))
+    actionSheet_ = sheet;
 }
 
 void ZAAudioViewController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                            const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController();
-      navigation && navigation->viewControllers().size() > 1)
-    navigation->popViewController(true);
-  else
-    picker.dismissViewController(true);
+  composer_pickers::closePlacePicker(picker);
   loadLocation(place);
 }
 
@@ -822,19 +792,8 @@ void ZAAudioViewController::loadLocation(const base::DictionaryRef& place) {
   view();
   locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
   labelOfLocation_->setText("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
-  if (!mapView_) {
-    auto map = base::ClassRegistry::createAs<ZEMapViewShowing>("ZEMapView");
-    mapView_ = map;
-    if (map) {
-      map->setFrame({7, 7, 280, 106});
-      map->setUserInteractionEnabled(false);
-      imageViewOfLocationBackground_->addSubview(map);
-    }
-  }
-  if (auto map = std::dynamic_pointer_cast<ZEMapViewShowing>(mapView_)) {
-    map->setHidden(false);
-    map->setAnnotations(base::Array::make({base::Value(locationInfo_)}));
-  }
+  composer_pickers::showPlaceOnMap(mapView_, *imageViewOfLocationBackground_, {7, 7, 280, 106},
+                                   locationInfo_);
   imageViewOfLocationBackground_->setHidden(false);
   setHeight(*buttonOfLocation_, 153);
 }

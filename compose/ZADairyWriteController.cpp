@@ -1,6 +1,7 @@
 #include "compose/ZADairyWriteController.h"
 
 #include "compose/ComposeViews.h"
+#include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAComposerText.h"
 #include "compose/ZAUploadDataDiary.h"
@@ -219,29 +220,16 @@ void ZADairyWriteController::faceInputViewBackWord(ZAFaceInputView&, const ZAFac
 // --- Place ---
 
 void ZADairyWriteController::toLocation() {
-  if (locationInfo_->empty()) {
-    auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
-    if (picker)
-      picker->presentFromController(
-          std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-          std::dynamic_pointer_cast<ZALBSDetailControllerDelegate>(shared_from_this()), true);
-    return;
-  }
-  auto* window = ui::Application::shared().keyWindow();
-  if (!window) return;
-  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
-                                                   std::vector<std::string>{"重新选择位置", "移除位置"});
-  actionSheet_->setTag(kLocationSheetTag);
-  actionSheet_->showInView(*window);
+  if (auto sheet = composer_pickers::choosePlace(
+          *locationInfo_, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
+          std::dynamic_pointer_cast<ZALBSDetailControllerDelegate>(shared_from_this()), this,
+          kLocationSheetTag))
+    actionSheet_ = sheet;
 }
 
 void ZADairyWriteController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                             const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController();
-      navigation && navigation->viewControllers().size() > 1)
-    navigation->popViewController(true);
-  else
-    picker.dismissViewController(true);
+  composer_pickers::closePlacePicker(picker);
   if (!place) return;
   locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
   buttonOfLocation_->setTitle("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));

@@ -1,6 +1,7 @@
 #include "compose/ZAWriteRecordController.h"
 
 #include "compose/ComposeViews.h"
+#include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAComposerText.h"
 #include "core/FileFunctions.h"
@@ -44,11 +45,6 @@ struct RecordLauncher : ZAComposerLaunching {
       ZAWriteRecordController::presentFromController(controller);
   }
 };
-
-gfx::Image imageArgument(const base::Value& v) {
-  auto object = v.objectAs<gfx::ImageObject>();
-  return object ? object->image() : gfx::Image();
-}
 
 void setHeight(ui::View& view, double height) {
   auto f = view.frame();
@@ -423,22 +419,18 @@ void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, con
 void ZAWriteRecordController::toPhoto() { openCamera(true); }
 
 void ZAWriteRecordController::openCamera(bool animated) {
-  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
+  auto camera = composer_pickers::presentCamera(
+      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), animated);
   if (!camera) {
     openAlbumPicker();
     return;
   }
-  ZECameraPresenting::Options options;
-  options.animated = animated;
-  photopicker_ = camera->presentFromController(
-      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), options);
+  photopicker_ = camera;
 }
 
 void ZAWriteRecordController::openAlbumPicker() {
-  auto picker = AlbumListPickerController::presentFromController(self());
-  picker->setDelegate(std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
-  picker->setBSingleImage(true);
-  photopicker_ = presentedViewController();
+  photopicker_ = composer_pickers::presentSingleAlbumPicker(
+      self(), std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
 }
 
 void ZAWriteRecordController::onselectAlbum(ui::ViewController& camera) {
@@ -448,29 +440,20 @@ void ZAWriteRecordController::onselectAlbum(ui::ViewController& camera) {
 
 void ZAWriteRecordController::cameraDidFinishPicking(ui::ViewController& camera,
                                                      const base::DictionaryRef& info) {
-  camera.dismissViewController(false);
-  gfx::Image picture = info ? imageArgument(info->get("image")) : gfx::Image();
-  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
+  auto filter = composer_pickers::filterCameraPicture(camera, info, self(),
+                                                      std::static_pointer_cast<ProcessPhotoDelegate>(self()));
   if (!filter) {
     useProcessPhoto(info);
     return;
   }
-  photopicker_ =
-      filter->processPhoto(picture, self(), false, std::static_pointer_cast<ProcessPhotoDelegate>(self()),
-                           picture.isNull() ? gfx::Size{} : picture.size());
+  photopicker_ = filter;
 }
 
 void ZAWriteRecordController::cameraDidCancel(ui::ViewController&) { photopicker_.reset(); }
 
 void ZAWriteRecordController::albumPickerDidFinishPicking(AlbumListPickerController&,
                                                           const base::DictionaryRef& info) {
-  if (!info) return;
-  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
-  if (!assets || assets->empty()) return;
-  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
-  if (!asset) return;
-  gfx::Image picture = asset->fullResolutionImage();
-  useProcessPhoto(base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(picture))}}));
+  if (auto picture = composer_pickers::firstAlbumPicture(info)) useProcessPhoto(picture);
 }
 
 void ZAWriteRecordController::albumPickerDidCancel(AlbumListPickerController&) {
@@ -486,7 +469,7 @@ void ZAWriteRecordController::cancelProcessPhoto() {
 void ZAWriteRecordController::useProcessPhoto(const base::DictionaryRef& result) {
   if (presentedViewController()) dismissViewController(false);
   photopicker_.reset();
-  gfx::Image picture = result ? imageArgument(result->get("image")) : gfx::Image();
+  gfx::Image picture = composer_pickers::pictureOf(result);
   if (!picture.isNull()) writePicture(picture);
 }
 
@@ -523,28 +506,15 @@ void ZAWriteRecordController::_onClickModifyRecordPic() {
 // --- Place ---
 
 void ZAWriteRecordController::toLocation() {
-  if (locationInfo_->empty()) {
-    auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController");
-    if (picker)
-      picker->presentFromController(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
-                                    true);
-    return;
-  }
-  auto* window = ui::Application::shared().keyWindow();
-  if (!window) return;
-  actionSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "",
-                                                   std::vector<std::string>{"重新选择位置", "移除位置"});
-  actionSheet_->setTag(kLocationSheetTag);
-  actionSheet_->showInView(*window);
+  if (auto sheet = composer_pickers::choosePlace(
+          *locationInfo_, self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), this,
+          kLocationSheetTag))
+    actionSheet_ = sheet;
 }
 
 void ZAWriteRecordController::lbsDetailControllerDidSelected(ui::ViewController& picker,
                                                              const base::DictionaryRef& place) {
-  if (auto* navigation = picker.navigationController();
-      navigation && navigation->viewControllers().size() > 1)
-    navigation->popViewController(true);
-  else
-    picker.dismissViewController(true);
+  composer_pickers::closePlacePicker(picker);
   _loadLocationInfo(place);
 }
 
@@ -552,19 +522,8 @@ void ZAWriteRecordController::_loadLocationInfo(const base::DictionaryRef& place
   if (!place) return;
   locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
   labelOfLocation_->setText("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
-  if (!mapView_) {
-    auto map = base::ClassRegistry::createAs<ZEMapViewShowing>("ZEMapView");
-    mapView_ = map;
-    if (map) {
-      map->setFrame({7, 7, 280, 103});
-      map->setUserInteractionEnabled(false);
-      imageViewOfLocationBackground_->addSubview(map);
-    }
-  }
-  if (auto map = std::dynamic_pointer_cast<ZEMapViewShowing>(mapView_)) {
-    map->setHidden(false);
-    map->setAnnotations(base::Array::make({base::Value(locationInfo_)}));
-  }
+  composer_pickers::showPlaceOnMap(mapView_, *imageViewOfLocationBackground_, {7, 7, 280, 103},
+                                   locationInfo_);
   imageViewOfLocationBackground_->setHidden(false);
   setHeight(*btnLocation_, 153);
   auto f = snsShareButton_->frame();

@@ -24,6 +24,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
@@ -216,6 +217,7 @@ void ZACommonFinalController::observeEngine() {
 
 void ZACommonFinalController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
+  Ugc::sharedInstance()->setDelegate(nullptr);
   auto root = view();
   tiledBgView_->setImage(FeedElements::bundleImage("global_bg_tile@2x.png"));
 
@@ -343,8 +345,12 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
   objectListController_->setDelegate(this);
   objectListController_->setCurrentController(this);
   // The list's own pull header sits above the page's header.
-  objectListController_->setTop(static_cast<int>(tableView_->contentInset().top));
-  objectListController_->setInsert(tableView_->contentInset());
+  // The list rests below the page's header, whatever inset a loading list left on the table.
+  gfx::EdgeInsets resting = tableView_->contentInset();
+  if (headerController_ && headerController_->isViewLoaded())
+    resting.top = headerController_->view()->frame().height();
+  objectListController_->setTop(static_cast<int>(resting.top));
+  objectListController_->setInsert(resting);
   if (listType == kForwardList && firstSwitchToForwardList_) {
     tableView_->setContentOffset({0, static_cast<double>(offsetOfCommentListTableView_)});
     firstSwitchToForwardList_ = false;
@@ -649,5 +655,37 @@ void ZACommonFinalController::requestDataModifyForTask(const std::shared_ptr<ZET
 // ---- Deleting ----
 
 void ZACommonFinalController::deleteRecord() {
-  // Deleting one's own content is its own service; the page offers it once that exists.
+  sheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "删除记录");
+  sheet_->setTag(1);
+  auto* window = ui::Application::shared().keyWindow();
+  sheet_->showInView(window ? static_cast<ui::View&>(*window) : *view());
+}
+
+void ZACommonFinalController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+  if (sheet.tag() != 1 || index != sheet.destructiveButtonIndex()) return;
+  alert_ =
+      std::make_shared<ui::AlertView>("", "确定删除记录", this, "取消", std::vector<std::string>{"确定"});
+  alert_->setTag(1);
+  alert_->show();
+}
+
+void ZACommonFinalController::clickedButtonAtIndex(ui::AlertView& alert, int index) {
+  if (alert.tag() != 1 || index == alert.cancelButtonIndex()) return;
+  auto ugc = Ugc::sharedInstance();
+  ugc->setDelegate(std::static_pointer_cast<UgcDelegate>(self()));
+  ugc->deleteRecord(idOf(item().getObjectForKey("rid")), signedInUid());
+}
+
+void ZACommonFinalController::deleteRecordPrepare(std::int64_t, std::int64_t) {
+  Ugc::sharedInstance()->startLoading();
+}
+
+void ZACommonFinalController::deleteRecordFinished(std::int64_t, std::int64_t, bool success) {
+  auto ugc = Ugc::sharedInstance();
+  if (!success) {
+    ugc->alertFailed();
+    return;
+  }
+  ugc->alertSuccess();
+  if (auto* stack = context()) stack->popWidget(this);
 }

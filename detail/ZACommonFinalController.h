@@ -20,9 +20,12 @@
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "detail/DynamicFinalInputControlling.h"
+#include "detail/Ugc.h"
 #include "detail/ZACommonFinalHeaderController.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 
 class ZEBaseData;
 class ZETiledImageView;
@@ -34,7 +37,10 @@ class ZACommonFinalController : public ZEBaseViewController,
                                 public ObjectListModelControllerDelegate,
                                 public ZEDataObserver,
                                 public InputCommentManagerDelegate,
-                                public ZACommonFinalHeaderDelegate {
+                                public ZACommonFinalHeaderDelegate,
+                                public UgcDelegate,
+                                public ui::ActionSheetDelegate,
+                                public ui::AlertViewDelegate {
  public:
   static constexpr std::int32_t kUnsaved = std::numeric_limits<std::int32_t>::max();
   static constexpr int kCommentList = 0;
@@ -98,6 +104,15 @@ class ZACommonFinalController : public ZEBaseViewController,
 
   void refreshVisitorData();
 
+  // --- Deleting one's own record ---
+  void deleteRecord();
+  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+  void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+  void deleteRecordPrepare(std::int64_t rid, std::int64_t uid) override;
+  void deleteRecordFinished(std::int64_t rid, std::int64_t uid, bool success) override;
+  const std::shared_ptr<ui::ActionSheet>& sheet() const { return sheet_; }
+  const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
+
   // --- What tests and subclasses look at ---
   ZEJson item() const { return ZEJson::jsonWithObject(data()); }
   std::int64_t objectId() const { return objectId_; }
@@ -151,7 +166,6 @@ class ZACommonFinalController : public ZEBaseViewController,
   void forwardUploaded(const std::shared_ptr<ZETask>& task);
   void commentUploadFailed(const std::shared_ptr<ZETask>& task, const base::Error& error);
   bool isForwardOfThisItem(const std::shared_ptr<ZETask>& task) const;
-  void deleteRecord();
 
   std::shared_ptr<ObjectListModelController> objectListController_;
   std::array<std::int32_t, 2> offsets_{kUnsaved, kUnsaved};
@@ -172,4 +186,8 @@ class ZACommonFinalController : public ZEBaseViewController,
   std::string usageAction_;
   std::string listCategory_;
   std::int64_t listDataId_ = 0;
+
+ protected:
+  std::shared_ptr<ui::ActionSheet> sheet_;
+  std::shared_ptr<ui::AlertView> alert_;
 };

@@ -432,6 +432,7 @@ void ZAPhotoFinalController::deletePhoto() { showSheet(kDeleteSheet, {"删除照
 void ZAPhotoFinalController::internalDeletePhoto() {
   alert_ =
       std::make_shared<ui::AlertView>("", "确定删除照片", this, "取消", std::vector<std::string>{"确定"});
+  alert_->setTag(kDeleteSheet);
   alert_->show();
 }
 
@@ -455,7 +456,24 @@ void ZAPhotoFinalController::clickedButtonAtIndex(ui::ActionSheet& sheet, int in
 }
 
 void ZAPhotoFinalController::clickedButtonAtIndex(ui::AlertView& alert, int index) {
-  if (index == alert.cancelButtonIndex()) return;
-  // Deleting one's own content is its own service ("Ugc"); without it nothing is deleted.
-  (void)msgid_;
+  if (alert.tag() != kDeleteSheet || index == alert.cancelButtonIndex() || !parameters_) return;
+  ZEJson p = photos_.getJsonForIndex(ZEJson::jsonWithObject(openData_).getIntForKey("index"));
+  auto ugc = Ugc::sharedInstance();
+  ugc->setDelegate(
+      std::static_pointer_cast<UgcDelegate>(std::static_pointer_cast<ZAPhotoFinalController>(self())));
+  ugc->deletePhoto(idOf(p.getObjectForKey("pid")), idOf(parameters_->get("albumid")), signedInUid(), msgid_);
+}
+
+void ZAPhotoFinalController::deletePhotoPrepare(std::int64_t, std::int64_t, std::int64_t) {
+  Ugc::sharedInstance()->startLoading();
+}
+
+void ZAPhotoFinalController::deletePhotoFinished(std::int64_t, std::int64_t, std::int64_t, bool success) {
+  auto ugc = Ugc::sharedInstance();
+  if (!success) {
+    ugc->alertFailed();
+    return;
+  }
+  ugc->alertSuccess();
+  if (auto* stack = context()) stack->popWidget(this);
 }

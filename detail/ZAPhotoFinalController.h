@@ -17,8 +17,6 @@
 class ZAPhotoFinalController : public ZACommonFinalController,
                                public ZAPictureDetailSourceDelegate,
                                public ZAPictureDetailViewDelegate,
-                               public ui::ActionSheetDelegate,
-                               public ui::AlertViewDelegate,
                                public ui::ImageDownloaderDelegate {
  public:
   static constexpr const char* kPhotoDetailCategory = "ZAPhotoDetail";
@@ -68,6 +66,8 @@ class ZAPhotoFinalController : public ZACommonFinalController,
   // --- Sheets and alerts ---
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
   void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+  void deletePhotoPrepare(std::int64_t pid, std::int64_t albumId, std::int64_t uid) override;
+  void deletePhotoFinished(std::int64_t pid, std::int64_t albumId, std::int64_t uid, bool success) override;
 
   const base::DictionaryRef& parameters() const { return parameters_; }
   const base::DictionaryRef& userInfo() const { return userInfo_; }
@@ -88,7 +88,6 @@ class ZAPhotoFinalController : public ZACommonFinalController,
   std::int64_t msgid_ = 0;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
   std::shared_ptr<ui::ActionSheet> menuSheet_;
-  std::shared_ptr<ui::AlertView> alert_;
   ZEJson photos_;
   base::Value openData_;
 };

@@ -25,7 +25,8 @@ std::shared_ptr<ZEDataRequest> ZARepasteListData::getDataRequestForTask(const st
 
 bool ZARepasteListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
-  const base::Value& store = getZEJsonObjectForID(task->dataID()).json();
+  ZEJson stored = getZEJsonObjectForID(task->dataID());
+  const base::Value& store = stored.json();
   if (task->dataRequestType() == 0) return refreshMergeDictionarySource(json.json(), store);
   return getMoreMergeDictionarySource(json.json(), store, kListKey);
 }

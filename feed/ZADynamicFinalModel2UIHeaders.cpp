@@ -239,10 +239,14 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
       *list, name.generateElements({53, 19, kUnbounded, kUnbounded}, nullptr, &used, style));
 
   const gfx::Font& tipFont = fonts().fontFeedTipInfo();
-  std::string time = ZAUtils_Time::convert2ChatTime(static_cast<double>(photo.getLongLongForKey("ctime")));
-  gfx::Size timeSize = time.empty() ? gfx::Size{} : textSize(tipFont, time);
-  addText(*list, time, {313 - timeSize.width, 22, timeSize.width, timeSize.height},
-          {tipFont, ZATextCache::colorB4B4B4(), gfx::Color::white(), {0, 1}});
+  // A photo without its time shows none rather than the start of the epoch.
+  std::int64_t ctime = photo.getLongLongForKey("ctime");
+  std::string time = ctime > 0 ? ZAUtils_Time::convert2ChatTime(static_cast<double>(ctime)) : std::string();
+  if (!time.empty()) {
+    gfx::Size timeSize = textSize(tipFont, time);
+    addText(*list, time, {313 - timeSize.width, 22, timeSize.width, timeSize.height},
+            {tipFont, ZATextCache::colorB4B4B4(), gfx::Color::white(), {0, 1}});
+  }
   addFill(*list, {8, 56, 303, 1}, gfx::Color::hex(0xEDE8E3));
   addFill(*list, {8, 57, 303, 1}, gfx::Color::rgba(1, 1, 1, 0.5));
 

@@ -239,6 +239,27 @@ TEST_F(DetailPageTest, KeyboardKeepsTheHeaderInSightAndScrollsBack) {
   EXPECT_EQ(table->contentOffset().y, before);
 }
 
+TEST_F(DetailPageTest, DeletingOwnRecordAsksTwiceAndAFailedDeletionLeavesThePage) {
+  auto page = open("ZACommonFinalController", json(kOwnRecord).json());
+  ASSERT_TRUE(page && page->deleteButton());
+  page->deleteRecord();
+  ASSERT_TRUE(page->sheet());
+  EXPECT_EQ(page->sheet()->buttonTitleAtIndex(page->sheet()->destructiveButtonIndex()), "删除记录");
+  page->clickedButtonAtIndex(*page->sheet(), page->sheet()->cancelButtonIndex());
+  EXPECT_FALSE(page->alert());
+  page->clickedButtonAtIndex(*page->sheet(), page->sheet()->destructiveButtonIndex());
+  ASSERT_TRUE(page->alert());
+  EXPECT_EQ(page->alert()->message(), "确定删除记录");
+  page->clickedButtonAtIndex(*page->alert(), page->alert()->cancelButtonIndex());
+  EXPECT_FALSE(Ugc::sharedInstance()->delegate());
+  // Confirmed: the server refuses (it has no such record of the user), the page stays.
+  page->clickedButtonAtIndex(*page->alert(), page->alert()->firstOtherButtonIndex());
+  EXPECT_EQ(Ugc::sharedInstance()->delegate().get(), static_cast<UgcDelegate*>(page.get()));
+  ASSERT_TRUE(waitUi(engineIdle));
+  advance(1.5);
+  EXPECT_EQ(stack_->currentWidget(), page);
+}
+
 // ---- The visitor strip on its own ----
 
 base::ArrayRef visitors(int n) {

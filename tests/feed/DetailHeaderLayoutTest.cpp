@@ -146,6 +146,19 @@ TEST_F(DetailHeaderLayoutTest, PhotoHeightPositionAndActivityLink) {
       R"("activity":{"title":"秋天的颜色","url":"http://x/act","id":"31"}})"));
   auto all = placed(header->get("elements"));
   EXPECT_TRUE(shows(all, "3/3"));
+  // No time without "ctime".
+  EXPECT_EQ(
+      ofKind(all, "UNText").size(),
+      ofKind(
+          placed(
+              Model::photoFinalHeader(
+                  item(
+                      R"({"ctime":1700000000,"user":{"UNIVIEW_USER_NAME":"王芳"},"index":2,"total":3,"width":304,"height":100,"title":"湖边",)"
+                      R"("activity":{"title":"秋天的颜色","url":"http://x/act","id":"31"}})"))
+                  ->get("elements")),
+          "UNText")
+              .size() -
+          1);
   EXPECT_NE(joinedText(all).find("湖边"), std::string::npos);
   EXPECT_NE(joinedText(all).find("（来自照片活动：秋天的颜色）"), std::string::npos);
 }

@@ -1,0 +1,107 @@
+#include "compose/ComposerPickers.h"
+
+#include <string>
+#include <vector>
+
+#include "compose/AlbumListPickerController.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace composer_pickers {
+
+gfx::Image pictureOf(const base::DictionaryRef& info) {
+  if (!info) return {};
+  auto object = info->get("image").objectAs<gfx::ImageObject>();
+  return object ? object->image() : gfx::Image();
+}
+
+std::shared_ptr<ui::ViewController> presentCamera(const std::shared_ptr<ui::ViewController>& from,
+                                                  std::weak_ptr<ZECameraPhotoPickerDelegate> delegate,
+                                                  bool animated) {
+  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
+  if (!camera) return nullptr;
+  ZECameraPresenting::Options options;
+  options.animated = animated;
+  return camera->presentFromController(from, std::move(delegate), options);
+}
+
+std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(
+    const std::shared_ptr<ui::ViewController>& from, std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate) {
+  auto picker = AlbumListPickerController::presentFromController(from);
+  picker->setDelegate(std::move(delegate));
+  picker->setBSingleImage(true);
+  return from->presentedViewController();
+}
+
+base::DictionaryRef firstAlbumPicture(const base::DictionaryRef& info) {
+  if (!info) return nullptr;
+  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
+  if (!assets || assets->empty()) return nullptr;
+  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
+  if (!asset) return nullptr;
+  return base::Dictionary::make(
+      {{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}});
+}
+
+std::shared_ptr<ui::ViewController> filterCameraPicture(ui::ViewController& camera,
+                                                        const base::DictionaryRef& info,
+                                                        const std::shared_ptr<ui::ViewController>& from,
+                                                        std::weak_ptr<ProcessPhotoDelegate> delegate) {
+  camera.dismissViewController(false);
+  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
+  if (!filter) return nullptr;
+  gfx::Image picture = pictureOf(info);
+  return filter->processPhoto(picture, from, false, std::move(delegate),
+                              picture.isNull() ? gfx::Size{} : picture.size());
+}
+
+std::shared_ptr<ui::ActionSheet> choosePlace(const base::Dictionary& current,
+                                             const std::shared_ptr<ui::ViewController>& from,
+                                             std::weak_ptr<ZALBSDetailControllerDelegate> delegate,
+                                             ui::ActionSheetDelegate* sheetDelegate, int tag) {
+  if (current.empty()) {
+    if (auto picker = base::ClassRegistry::createAs<ZALBSDetailPresenting>("ZALBSDetailController"))
+      picker->presentFromController(from, std::move(delegate), true);
+    return nullptr;
+  }
+  auto* window = ui::Application::shared().keyWindow();
+  if (!window) return nullptr;
+  auto sheet = std::make_shared<ui::ActionSheet>("", sheetDelegate, "取消", "",
+                                                 std::vector<std::string>{"重新选择位置", "移除位置"});
+  sheet->setTag(tag);
+  sheet->showInView(*window);
+  return sheet;
+}
+
+void closePlacePicker(ui::ViewController& picker) {
+  if (auto* navigation = picker.navigationController();
+      navigation && navigation->viewControllers().size() > 1)
+    navigation->popViewController(true);
+  else
+    picker.dismissViewController(true);
+}
+
+void showPlaceOnMap(std::shared_ptr<ui::View>& map, ui::View& parent, const gfx::Rect& frame,
+                    const base::DictionaryRef& place) {
+  if (!map) {
+    auto made = base::ClassRegistry::createAs<ZEMapViewShowing>("ZEMapView");
+    map = made;
+    if (made) {
+      made->setFrame(frame);
+      made->setUserInteractionEnabled(false);
+      parent.addSubview(made);
+    }
+  }
+  if (auto shown = std::dynamic_pointer_cast<ZEMapViewShowing>(map)) {
+    shown->setHidden(false);
+    shown->setAnnotations(base::Array::make({base::Value(place)}));
+  }
+}
+
+}  // namespace composer_pickers
