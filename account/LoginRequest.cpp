@@ -1,6 +1,6 @@
 #include "account/LoginRequest.h"
 
-#include <ctime>
+#include <cstdio>
 
 #include "core/MyUserInfo.h"
 #include "core/Utils.h"
@@ -9,6 +9,7 @@
 #include "core/ZEJson.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
+#include "platform/base/TimeZone.h"
 
 namespace {
 
@@ -37,11 +38,10 @@ LoginRequest::LoginRequest() : loginQueue_(base::HttpQueue::create(2)), temp_(ba
 LoginRequest::~LoginRequest() { loginQueue_->cancelAllOperationsWithoutCallback(); }
 
 std::string LoginRequest::dateDescription(const base::Date& date) {
-  std::time_t seconds = static_cast<std::time_t>(date.secondsSince1970());
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  char buffer[40];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S +0000", &parts);
+  auto c = date.components(base::TimeZone::utc());
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d +0000", c.year, c.month, c.day, c.hour,
+                c.minute, c.second);
   return buffer;
 }
 

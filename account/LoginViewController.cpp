@@ -12,6 +12,7 @@
 #include "frame/ZEFrameShell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
@@ -335,10 +336,14 @@ std::string LoginViewController::loadLastEmail() const {
 }
 
 void LoginViewController::saveLastEmail() {
-  base::FileUtil::writeAtomically(lastLoginPath(), inputAccount_->text());
+  if (!base::FileUtil::writeAtomically(lastLoginPath(), inputAccount_->text()))
+    base::Log::warning("login: the last account could not be kept");
 }
 
-void LoginViewController::clearEmailData() { base::FileUtil::remove(lastLoginPath()); }
+void LoginViewController::clearEmailData() {
+  if (!base::FileUtil::removeIfPresent(lastLoginPath()))
+    base::Log::warning("login: the last account could not be forgotten");
+}
 
 // --- Text fields ---
 

@@ -3,6 +3,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEBaseData.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 
@@ -25,7 +26,8 @@ void ZAInputCacheManager::addOneCacheItemWithType(int type, const std::optional<
   auto stored = base::PropertyList::readDictionary(*path);
   auto items = stored ? base::Value(stored).deepCopy(true).dictionaryValue() : base::Dictionary::make();
   items->set(*itemId, *content);
-  base::PropertyList::writeFile(*path, base::Value(items));
+  if (!base::PropertyList::writeFile(*path, base::Value(items)))
+    base::Log::warning("input cache: the unsent text could not be kept");
 }
 
 std::string ZAInputCacheManager::cacheContentWithType(int type, const std::string& itemId) {

@@ -9,6 +9,7 @@
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Utf16.h"
@@ -86,7 +87,8 @@ bool ZASystemSettingFeedBackController::shouldChangeText(ui::TextView& view, ui:
 
 void ZASystemSettingFeedBackController::savetocache() {
   auto draft = base::Dictionary::make({{"content", textViewOfInput_->text()}});
-  base::PropertyList::writeFile(draftPath(), base::Value(draft));
+  if (!base::PropertyList::writeFile(draftPath(), base::Value(draft)))
+    base::Log::warning("feedback: the draft could not be kept");
 }
 
 void ZASystemSettingFeedBackController::loadfromcache() {
@@ -96,7 +98,10 @@ void ZASystemSettingFeedBackController::loadfromcache() {
   if (content.isString() && !content.stringValue().empty()) textViewOfInput_->setText(content.stringValue());
 }
 
-void ZASystemSettingFeedBackController::clearCache() { base::FileUtil::remove(draftPath()); }
+void ZASystemSettingFeedBackController::clearCache() {
+  if (!base::FileUtil::removeIfPresent(draftPath()))
+    base::Log::warning("feedback: the sent draft could not be removed");
+}
 
 void ZASystemSettingFeedBackController::autoSaveCache() {
   if (!textViewOfInput_) return;

@@ -1,5 +1,6 @@
 #include "account/ZAUserConfigManager.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 
@@ -24,7 +25,9 @@ base::DictionaryRef ZAUserConfigManager::read() {
   auto stored = base::PropertyList::readDictionary(path);
   if (stored) return base::Value(stored).deepCopy(true).dictionaryValue();
   auto empty = base::Dictionary::make();
-  if (!std::filesystem::exists(path)) base::PropertyList::writeFile(path, base::Value(empty));
+  // An empty file is left for the next read; without it the values live in memory only.
+  if (!std::filesystem::exists(path) && !base::PropertyList::writeFile(path, base::Value(empty)))
+    base::Log::warning("user configuration: " + path.filename().string() + " could not be created");
   return empty;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -214,7 +215,8 @@ std::vector<ShotStep> composeShotSteps() {
              if (!stack || !uid) return w.skip(name, "no feed");
              w.restAtCentre();
              stack->pushViewController(
-                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)), false, 0);
+                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)), false,
+                 ZENavigationController::TransitionType::FromLeft);
              return ShotStep::kShoot;
            }),
       // The photo upload composer: two photos from the picker, then its album chooser.

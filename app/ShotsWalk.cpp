@@ -78,10 +78,13 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
                        base::Json::parse(R"({"vnum":"29",
             "suid":"10004","surpid":"9001","taglist":[{"id":1,"name":"说得好"},{"id":2,"name":"支持"},
             {"id":3,"name":"有道理"},{"id":4,"name":"学到了"},{"id":5,"name":"转走了"},{"id":6,"name":"不敢苟同"},
-            {"id":7,"name":"哈哈哈"},{"id":8,"name":"收藏"},{"id":9,"name":"太长不看但顶一下"}]})")),
-        ShotStep::push("new-friends", "ZABecomeFriendsFinalController", base::Json::parse(R"({"fname":"张伟",
+            {"id":7,"name":"哈哈哈"},{"id":8,"name":"收藏"},{"id":9,"name":"太长不看但顶一下"}]})")
+                           .value_or({})),
+        ShotStep::push("new-friends", "ZABecomeFriendsFinalController",
+                       base::Json::parse(R"({"fname":"张伟",
             "intro":[{"uid":"10005","real_name":"刘洋","logo":"","type":1,"mutualfriend":"3个共同好友","myfriend":1},
-            {"uid":"10100","real_name":"小新","logo":"","type":1,"mutualfriend":"1个共同好友","myfriend":0}]})")),
+            {"uid":"10100","real_name":"小新","logo":"","type":1,"mutualfriend":"1个共同好友","myfriend":0}]})")
+                           .value_or({})),
         // The share composer, over the centre as the topic page opens it.
         {"share-composer", ShotStep::kSignedIn,
          [](ShotsWalk& w) {
@@ -177,7 +180,8 @@ ShotStep ShotStep::screen(std::string name, std::function<std::shared_ptr<Widget
                  auto screen = make ? make() : nullptr;
                  if (!screen) return w.skip(step, "no screen was made");
                  w.restAtCentre();
-                 w.shell().mainNavigationController()->pushViewController(screen, false, 0);
+                 w.shell().mainNavigationController()->pushViewController(
+                     screen, false, ZENavigationController::TransitionType::FromLeft);
                  *pushed = screen;
                  return kShoot;
                }};

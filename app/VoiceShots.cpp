@@ -15,6 +15,7 @@
 #include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/ui/NavigationController.h"
 
 namespace voice_shots {
@@ -118,8 +119,8 @@ ShotStep::Outcome postAndShowFeed(ShotsWalk& w) {
   auto uid = ZAConfigs::sharedInstance().uid();
   if (!stack || !uid) return w.skip("voice-feed", "nobody signed in");
   w.restAtCentre();
-  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", std::stoll(*uid)), false,
-                            0);
+  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)),
+                            false, ZENavigationController::TransitionType::FromLeft);
   w.settle();
   return ShotStep::kShoot;
 }

@@ -26,6 +26,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
 #include "platform/services/LocalNotifications.h"
@@ -256,7 +257,7 @@ void ZEAppDelegate::setupKits() {
 void ZEAppDelegate::saveInformation() {
   auto& configs = ZAConfigs::sharedInstance();
   ZEEngine::sharedInstance().addDataObserver(self(), "ZAInformation");
-  std::int64_t uid = std::strtoll(configs.uid().value_or("0").c_str(), nullptr, 10);
+  std::int64_t uid = base::toInt64(configs.uid().value_or("0"));
   ZETask::createWithSender(shared_from_this(), "ZAInformation", 0, uid)->addToEngine();
 }
 

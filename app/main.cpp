@@ -58,6 +58,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/DesktopWindow.h"
 
@@ -200,7 +201,7 @@ int friends() {
     std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT)\n");
     return 1;
   }
-  const std::int64_t uid = std::strtoll(uidText->c_str(), nullptr, 10);
+  const std::int64_t uid = base::toInt64(*uidText);
   auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
   if (!list) return 1;
   base::RunLoop::current().runUntil([&] { return list->isInitialized(); }, 30);
@@ -579,11 +580,10 @@ int main(int argc, char** argv) {
       if (flag == "--png") {
         options.png = value;
       } else if (flag == "--id" || flag == "--pages") {
-        char* end = nullptr;
-        long long n = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end || n < 0) return usage();
-        if (flag == "--id") options.dataId = n;
-        if (flag == "--pages") options.pages = static_cast<int>(std::min(n, 100LL));
+        auto n = base::parseInt64(value);
+        if (!n || *n < 0) return usage();
+        if (flag == "--id") options.dataId = *n;
+        if (flag == "--pages") options.pages = static_cast<int>(std::min<std::int64_t>(*n, 100));
       } else {
         return usage();
       }

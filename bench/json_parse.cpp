@@ -276,7 +276,7 @@ void BM_SimdjsonDomAndReads(benchmark::State& state) {
 
 void BM_ValueParse(benchmark::State& state) {
   for (auto _ : state) {
-    base::Value v = base::Json::parse(feed());
+    base::Value v = base::Json::parse(feed()).value_or({});
     if (v.isAbsent()) state.SkipWithError("the feed did not parse");
     benchmark::DoNotOptimize(v);
   }

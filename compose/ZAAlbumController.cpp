@@ -18,6 +18,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -518,7 +519,8 @@ void ZAAlbumController::_saveRemoteAlbumCache() {
     file_remove(path->string());
     return;
   }
-  base::PropertyList::writeFile(*path, selectedAblumInfo_.json());
+  if (!base::PropertyList::writeFile(*path, selectedAblumInfo_.json()))
+    base::Log::warning("album: the chosen album could not be saved");
 }
 
 void ZAAlbumController::updateAlbumTitle() {

@@ -451,7 +451,8 @@ void ZAAudioViewController::recorderErrorOccur(const std::string& message) {
 }
 
 void ZAAudioViewController::discardClip() {
-  if (!filepath_.empty()) base::FileUtil::remove(filepath_);
+  if (!filepath_.empty() && !base::FileUtil::removeIfPresent(filepath_))
+    base::Log::warning("voice: the discarded clip could not be removed");
   filepath_.clear();
 }
 

@@ -13,8 +13,14 @@ void removeAll(std::string& s, std::string_view what) {
     s.erase(at, what.size());
 }
 void replaceAll(std::string& s, std::string_view what, std::string_view with) {
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-    s.replace(at, what.size(), with);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t from = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, from)) {
+    out.append(s, from, at - from).append(with);
+    from = at + what.size();
+  }
+  s = std::move(out.append(s, from));
 }
 }  // namespace
 

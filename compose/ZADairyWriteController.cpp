@@ -13,6 +13,7 @@
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
@@ -266,9 +267,10 @@ std::optional<std::filesystem::path> ZADairyWriteController::draftPath() {
 void ZADairyWriteController::savetocache() {
   auto path = draftPath();
   if (!path || !base::FileUtil::makeDirs(path->parent_path())) return;
-  base::PropertyList::writeFile(
-      *path, base::Value(base::Dictionary::make(
-                 {{"title", textfieldOfTitle_->text()}, {"content", textviewOfContent_->text()}})));
+  if (!base::PropertyList::writeFile(
+          *path, base::Value(base::Dictionary::make(
+                     {{"title", textfieldOfTitle_->text()}, {"content", textviewOfContent_->text()}}))))
+    base::Log::warning("diary composer: the draft could not be saved");
 }
 
 void ZADairyWriteController::loadfromcache() {

@@ -1,12 +1,14 @@
 #include "compose/ZASnsShare.h"
 
-#include <ctime>
+#include <cstdio>
 
 #include "account/ZAUserConfigManager.h"
 #include "core/ZALogService.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CredentialStore.h"
+#include "platform/base/Date.h"
 #include "platform/base/Preferences.h"
+#include "platform/base/TimeZone.h"
 #include "platform/gfx/ImageObject.h"
 
 namespace {
@@ -51,11 +53,10 @@ void removeAuthorization(const std::string& key) {
 
 // The current date as the platform describes a date ("2013-05-02 08:10:00 +0000").
 std::string dateDescription() {
-  std::time_t now = static_cast<std::time_t>(base::Clock::wallSeconds());
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &tm);
+  auto c = base::Date(base::Clock::wallSeconds()).components(base::TimeZone::utc());
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d +0000", c.year, c.month, c.day, c.hour,
+                c.minute, c.second);
   return text;
 }
 

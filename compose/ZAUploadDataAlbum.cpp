@@ -8,6 +8,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/ImageObject.h"
 
 TAVELO_REGISTER_CLASS(ZAUploadDataAlbum);
@@ -58,7 +59,8 @@ bool ZAUploadDataAlbum::processJson(const ZEJson& json, const std::shared_ptr<ZE
 
 void ZAUploadDataAlbum::discardUploadFiles(const ZETask& task) {
   std::string path = _getCacheImage(task);
-  if (!path.empty()) base::FileUtil::remove(path);
+  if (!path.empty() && !base::FileUtil::removeIfPresent(path))
+    base::Log::warning("upload: a photo copy could not be removed");
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataAlbum::getUploadQueueItemDetailInfoForTask(

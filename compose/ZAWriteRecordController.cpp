@@ -15,6 +15,7 @@
 #include "frame/Model2UICommonAction.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
@@ -681,7 +682,9 @@ void ZAWriteRecordController::savetocache() {
     base::Bytes png = picture_.orientedUp().encodePng();
     if (!png.empty()) draft->set(ZAUploadDataRecord::kPicContent, std::move(png));
   }
-  if (base::FileUtil::makeDirs(path->parent_path())) base::PropertyList::writeFile(*path, base::Value(draft));
+  if (!(base::FileUtil::makeDirs(path->parent_path()) &&
+        base::PropertyList::writeFile(*path, base::Value(draft))))
+    base::Log::warning("record composer: the draft could not be saved");
 }
 
 void ZAWriteRecordController::loadfromcache() {

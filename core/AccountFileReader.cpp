@@ -5,6 +5,7 @@
 
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ std::int64_t kvblock_int_for_key(const KvBlock& block, std::string_view key, std
     case 3:
       return static_cast<std::int64_t>(std::uint64_t(le32(v)) | std::uint64_t(le32(v + 4)) << 32);
     case 6:
-      return std::strtoll(reinterpret_cast<const char*>(v), nullptr, 10);
+      return base::toInt64(reinterpret_cast<const char*>(v));
     default:
       return fallback;
   }

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/Singleton.h"
+
 namespace {
 
 struct Interned {
@@ -11,7 +13,7 @@ struct Interned {
 };
 
 Interned& interned() {
-  static Interned* table = new Interned;  // names from code live as long as the process
+  static base::Singleton<Interned> table;  // names from code live as long as the process
   return *table;
 }
 

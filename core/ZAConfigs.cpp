@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 
 #include "core/MyUserInfo.h"
@@ -15,18 +14,24 @@
 #include "platform/base/Clock.h"
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Crypto.h"
+#include "platform/base/Date.h"
 #include "platform/base/DeviceInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Reachability.h"
+#include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
+#include "platform/base/TimeZone.h"
 #include "platform/base/UrlCoding.h"
 
 namespace {
 
-std::mutex gSharedMutex;
-std::shared_ptr<ZAConfigs> gShared;
+base::SharedSlot<ZAConfigs>& configsSlot() {
+  static base::Singleton<base::SharedSlot<ZAConfigs>> slot;
+  return *slot;
+}
 
 constexpr const char* kPairPrefix = "tavelo2:";
 
@@ -41,8 +46,9 @@ bool guideShown(const char* suffix) {
 }
 
 void setGuideShown(const char* suffix) {
-  base::PropertyList::writeFile(guidePath(suffix),
-                                base::Value(base::Dictionary::make({{"showedGuide", true}})));
+  if (!base::PropertyList::writeFile(guidePath(suffix),
+                                     base::Value(base::Dictionary::make({{"showedGuide", true}}))))
+    base::Log::warning("configs: the guide mark could not be written; the guide shows again");
 }
 
 }  // namespace
@@ -52,20 +58,15 @@ void setGuideShown(const char* suffix) {
 ZAConfigs& ZAConfigs::sharedInstance() { return *sharedRef(); }
 
 std::shared_ptr<ZAConfigs> ZAConfigs::sharedRef() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) {
-    gShared = std::make_shared<ZAConfigs>();
-    gShared->init();
-  }
-  return gShared;
+  return configsSlot().get([] {
+    auto made = std::make_shared<ZAConfigs>();
+    made->init();
+    return made;
+  });
 }
 
 void ZAConfigs::resetSharedInstance() {
-  std::shared_ptr<ZAConfigs> old;
-  {
-    std::lock_guard lock(gSharedMutex);
-    old.swap(gShared);
-  }
+  std::shared_ptr<ZAConfigs> old = configsSlot().take();
   if (old) {
     ZEDataRequest::setApiHostProvider(nullptr);
     old->unRegisterForNetworkReachabilityNotifications();
@@ -384,7 +385,7 @@ void ZAConfigs::handleUserLogin() { registerForNetworkReachabilityNotifications(
 void ZAConfigs::refreshMyUserInfoFromeServer() {
   if (!logined()) return;
   auto id = uid();
-  std::int64_t dataId = id ? std::strtoll(id->c_str(), nullptr, 10) : 0;
+  std::int64_t dataId = id ? base::toInt64(*id) : 0;
   ZETask::createWithSender(shared_from_this(), "ZAUserInformationData", 0, dataId)->addToEngine();
 }
 
@@ -424,11 +425,9 @@ bool ZAConfigs::isBirthday() const {
 }
 
 std::string ZAConfigs::formateDateToString() {
-  std::time_t now = static_cast<std::time_t>(base::Clock::wallSeconds());
-  std::tm local{};
-  localtime_r(&now, &local);
+  auto today = base::Date(base::Clock::wallSeconds()).components(base::TimeZone::device());
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d", local.tm_mon + 1, local.tm_mday);
+  std::snprintf(buf, sizeof buf, "%02d-%02d", today.month, today.day);
   return buf;
 }
 

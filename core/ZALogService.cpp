@@ -18,6 +18,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/UsageReport.h"
 #include "platform/ui/Screen.h"
 
@@ -28,8 +29,10 @@ constexpr const char* kArchiveClass = "ZALogServiceEntries";
 constexpr const char* kArchiveEntries = "entries";
 constexpr std::uintmax_t kMaxLogFileBytes = 64u << 20;
 
-std::mutex gSharedMutex;
-std::shared_ptr<ZALogService> gShared;
+base::SharedSlot<ZALogService>& serviceSlot() {
+  static base::Singleton<base::SharedSlot<ZALogService>> slot;
+  return *slot;
+}
 
 std::string nowText() {
   char buf[64];
@@ -44,25 +47,19 @@ std::string orNull(const ZALogService::Text& t) { return t.value_or("(null)"); }
 // ---- Instance ----
 
 std::shared_ptr<ZALogService> ZALogService::sharedRef() {
-  std::shared_ptr<ZALogService> created;
-  {
-    std::lock_guard lock(gSharedMutex);
-    if (gShared) return gShared;
-    gShared = created = std::make_shared<ZALogService>();
+  bool made = false;
+  auto service = serviceSlot().get([] { return std::make_shared<ZALogService>(); }, &made);
+  if (made) {
+    service->loadFromCache();
+    ZEEngine::sharedInstance().addDataObserver(service, kUploadCategory);
   }
-  created->loadFromCache();
-  ZEEngine::sharedInstance().addDataObserver(created, kUploadCategory);
-  return created;
+  return service;
 }
 
 ZALogService& ZALogService::sharedInstance() { return *sharedRef(); }
 
 void ZALogService::resetSharedInstance() {
-  std::shared_ptr<ZALogService> old;
-  {
-    std::lock_guard lock(gSharedMutex);
-    old.swap(gShared);
-  }
+  std::shared_ptr<ZALogService> old = serviceSlot().take();
   if (!old) return;
   old->stopService();
   ZEEngine::sharedInstance().removeDataObserver(old, kUploadCategory);
@@ -170,7 +167,11 @@ void ZALogService::clearCache() {
   entries_ = base::Array::make();
   inFlightCount_ = 0;
   dirty_ = false;
-  base::FileUtil::remove(logFilePath());
+  // A file left behind would bring the cleared entries back at the next start.
+  if (!base::FileUtil::removeIfPresent(logFilePath())) {
+    base::Log::warning("usage log: the log file could not be removed");
+    dirty_ = true;  // the next tick writes the empty log over it
+  }
 }
 
 // ---- Sending ----
@@ -236,7 +237,7 @@ void ZALogService::recordUpgradeFrom(const Text& oldVersion, const Text& newVers
 }
 
 void ZALogService::recordOnlineTime(bool online) {
-  addLog(3, std::string(online ? "starttime" : "endtime"), nowText());
+  addLog(3, std::string(online ? "endtime" : "starttime"), nowText());
 }
 
 void ZALogService::recordNetworkMode() {

@@ -66,8 +66,9 @@ class ZALogService : public base::Object, public ZEDataObserver {
   // Record operations of the screens and the shell.
   void recordStartUp();
   void recordUpgradeFrom(const Text& oldVersion, const Text& newVersion);
-  // YES when the client comes online (start, return to the foreground): "starttime";
-  // NO when it goes away (background, termination): "endtime".
+  // YES when the client comes online (start, return to the foreground) logs "endtime";
+  // NO when it goes away (background, termination) logs "starttime". The names look
+  // swapped, but the server reads them this way round.
   void recordOnlineTime(bool online);
   void recordNetworkMode();
   void recordPush(const Text& s) { addLog(5, s); }

@@ -1,11 +1,12 @@
 #include "core/ZAStretchableImageCache.h"
 
 #include "core/ZAUtils_EventBus.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 
 ZAStretchableImageCache& ZAStretchableImageCache::sharedInstance() {
-  static auto* instance = new ZAStretchableImageCache();
+  static base::Singleton<ZAStretchableImageCache> instance([] { return new ZAStretchableImageCache; });
   return *instance;
 }
 

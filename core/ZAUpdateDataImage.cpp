@@ -7,6 +7,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/gfx/ImageObject.h"
 
@@ -54,7 +55,8 @@ bool ZAUpdateDataImage::processJson(const ZEJson& json, const std::shared_ptr<ZE
 
 void ZAUpdateDataImage::discardUploadFiles(const ZETask& task) {
   std::string path = _getCacheImage(task);
-  if (!path.empty()) base::FileUtil::remove(path);
+  if (!path.empty() && !base::FileUtil::removeIfPresent(path))
+    base::Log::warning("upload: the kept picture copy could not be removed");
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUpdateDataImage::getUploadQueueItemDetailInfoForTask(

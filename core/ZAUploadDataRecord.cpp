@@ -11,6 +11,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/ImageObject.h"
 
 TAVELO_REGISTER_CLASS(ZAUploadDataRecord);
@@ -60,7 +61,8 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataRecord::getDataRequestForTask(
     if (data && !data->empty()) {
       // A task that never went through the queue has no copy yet. One that did
       // keeps its copy: rewriting it here could outlive the deletion after success.
-      if (!copy.empty() && !base::FileUtil::exists(copy)) base::FileUtil::writeAtomically(copy, *data);
+      if (!copy.empty() && !base::FileUtil::exists(copy) && !base::FileUtil::writeAtomically(copy, *data))
+        base::Log::warning("upload: the voice copy could not be written; a retry needs the recording");
     } else if (!copy.empty()) {
       data = base::FileUtil::readBytes(copy);  // the recorded file is gone: send the copy
     }
@@ -111,7 +113,8 @@ bool ZAUploadDataRecord::processJson(const ZEJson& json, const std::shared_ptr<Z
 
 void ZAUploadDataRecord::discardUploadFiles(const ZETask& task) {
   for (const std::string& path : {_getCacheImage(task), _getCacheAudio(task)})
-    if (!path.empty()) base::FileUtil::remove(path);
+    if (!path.empty() && !base::FileUtil::removeIfPresent(path))
+      base::Log::warning("upload: a kept picture or voice copy could not be removed");
 }
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataRecord::getUploadQueueItemDetailInfoForTask(
@@ -131,7 +134,9 @@ base::DictionaryRef ZAUploadDataRecord::serialize(const ZETask& task) {
   const base::Dictionary& args = *task.argDict();
   std::vector<std::string> written;
   auto undo = [&] {
-    for (const auto& path : written) base::FileUtil::remove(path);
+    for (const auto& path : written)
+      if (!base::FileUtil::removeIfPresent(path))
+        base::Log::warning("upload: a half-made picture or voice copy could not be removed");
     return nullptr;
   };
   if (boolValueForKey(args, kHasAudio)) {

@@ -1,6 +1,8 @@
 #include "core/ZAUtils_CacheImage.h"
 
+#include "platform/base/Singleton.h"
+
 ZAUtils_CacheImage& ZAUtils_CacheImage::sharedInstance() {
-  static auto* instance = new ZAUtils_CacheImage();
+  static base::Singleton<ZAUtils_CacheImage> instance([] { return new ZAUtils_CacheImage; });
   return *instance;
 }

@@ -9,6 +9,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_Time.h"
 #include "platform/base/Reachability.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ long long leadingNumber(const std::string& s) {
 }  // namespace
 
 ZAUtils_Common& ZAUtils_Common::sharedInstance() {
-  static ZAUtils_Common instance;
-  return instance;
+  static base::Singleton<ZAUtils_Common> instance([] { return new ZAUtils_Common; });
+  return *instance;
 }
 
 std::string ZAUtils_Common::softwareVersion() const { return ZAConfigs::bundleVersion(); }

@@ -1,16 +1,17 @@
 #include "core/ZAUtils_EventBus.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 
 using base::NotificationCenter;
 using base::RunLoop;
 
 ZAUtils_EventBus* ZAUtils_EventBus::sharedBus() {
-  static auto* bus = [] {
+  static base::Singleton<ZAUtils_EventBus> bus([] {
     RunLoop::main();  // settle which loop is the main one before the first event
     return new ZAUtils_EventBus;
-  }();
-  return bus;
+  });
+  return bus.get();
 }
 
 void ZAUtils_EventBus::addEventListener(const std::string& event, const void* target, CallBack callBack) {

@@ -2,6 +2,7 @@
 
 #include "core/ZAConfigs.h"
 #include "platform/base/DeviceInfo.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 }  // namespace
 
 ZAUtils_URL& ZAUtils_URL::sharedInstance() {
-  static ZAUtils_URL instance;
-  return instance;
+  static base::Singleton<ZAUtils_URL> instance([] { return new ZAUtils_URL; });
+  return *instance;
 }
 
 std::string ZAUtils_URL::convertTo20URL(const std::string& path, int) const {

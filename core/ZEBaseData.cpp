@@ -1,7 +1,6 @@
 #include "core/ZEBaseData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -12,8 +11,11 @@
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -23,8 +25,14 @@ std::mutex& providerMutex() {
 }
 
 ZEBaseData::UserIdProvider& provider() {
-  static ZEBaseData::UserIdProvider p;
-  return p;
+  static base::Singleton<ZEBaseData::UserIdProvider> p;
+  return *p;
+}
+
+// A cache left behind would come back at the next load.
+void removeCache(const std::string& path) {
+  if (!base::FileUtil::removeAllIfPresent(path))
+    base::Log::warning("data cache: a cache could not be removed");
 }
 
 void onMain(std::function<void()> work) {
@@ -93,12 +101,7 @@ std::optional<std::int64_t> ZEBaseData::idFromCacheFileName(const std::string& n
   auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || name.compare(dot, std::string::npos, ".dat") != 0)
     return std::nullopt;
-  const char* first = name.data();
-  const char* last = name.data() + dot;
-  std::int64_t id = 0;
-  auto [ptr, ec] = std::from_chars(first, last, id);
-  if (ec != std::errc() || ptr != last) return std::nullopt;
-  return id;
+  return base::parseInt64(std::string_view(name).substr(0, dot));
 }
 
 // ---- Requests and answers ----
@@ -296,9 +299,11 @@ void writeCache(std::int64_t dataID, Unwritten mark) {
     auto text = base::Json::write(mark.snapshot);
     if (!text) return;  // holds something the cache cannot keep
     if (!base::FileUtil::makeDirs(mark.dir)) return;
-    // A lost cache is fetched again, so it skips the flush to disk.
-    base::FileUtil::writeAtomically(mark.dir + ZEBaseData::cacheFileName(dataID), *text, 0644,
-                                    base::FileUtil::Sync::Cached);
+    // A lost cache is fetched again, so it skips the flush to disk; a failed write
+    // leaves the old file, still a whole answer.
+    if (!base::FileUtil::writeAtomically(mark.dir + ZEBaseData::cacheFileName(dataID), *text, 0644,
+                                         base::FileUtil::Sync::Cached))
+      base::Log::warning("data cache: an answer could not be cached");
   });
 }
 const int kWriteBehindOwner = 0;  // names the delayed flush among the main loop's calls
@@ -350,8 +355,7 @@ void ZEBaseData::clearCacheForID(std::int64_t dataID) {
     self->dataStatusDict_.erase(key);
     self->dataDict_->remove(key);
     if (dir.empty()) return;
-    ZEEngine::sharedInstance().postToDataThread(
-        [path = dir + cacheFileName(dataID)] { base::FileUtil::remove(path); });
+    ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { removeCache(path); });
   });
 }
 
@@ -372,9 +376,9 @@ void ZEBaseData::loadAllCache() {
       if (!id) continue;
       auto text = base::FileUtil::readFile(it->path());
       if (!text) continue;
-      base::Value value = base::Json::parse(*text);
-      if (!value.isContainer()) continue;  // damaged file: skipped
-      loaded.emplace_back(*id, std::move(value));
+      auto value = base::Json::parse(*text);
+      if (!value || !value->isContainer()) continue;  // damaged file: skipped
+      loaded.emplace_back(*id, std::move(*value));
     }
     onMain([self, loaded = std::move(loaded)]() mutable { self->installLoaded(std::move(loaded)); });
   });
@@ -421,13 +425,13 @@ void ZEBaseData::clearAllCache() {
   onMain([self, dir] {
     unwritten().erase(self.get());
     self->clearMemory();
-    if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { base::FileUtil::removeAll(dir); });
+    if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { removeCache(dir); });
   });
 }
 
 void ZEBaseData::clearAllCacheSynchronize() {
   if (base::RunLoop::isMainThread()) unwritten().erase(this);
   std::string dir = getCacheDir();
-  if (!dir.empty()) base::FileUtil::removeAll(dir);
+  if (!dir.empty()) removeCache(dir);
   clearMemory();
 }

@@ -2,9 +2,10 @@
 
 #include "core/ZAUtils_EventBus.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 ZEDataManager& ZEDataManager::sharedInstance() {
-  static ZEDataManager* instance = new ZEDataManager();
+  static base::Singleton<ZEDataManager> instance([] { return new ZEDataManager; });
   return *instance;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/ZERequestComparing.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ struct HostHook {
 };
 
 HostHook& hostHook() {
-  static HostHook* h = new HostHook;
+  static base::Singleton<HostHook> h;
   return *h;
 }
 

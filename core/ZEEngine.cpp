@@ -17,6 +17,7 @@
 #include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -35,20 +36,6 @@ std::function<ZEDataObserverRef()>& uploadQueueObserverProvider() {
 std::function<std::string(const std::string&)>& innerPathCompleter() {
   static base::Singleton<std::function<std::string(const std::string&)>> c;
   return *c;
-}
-
-// "40101:message" -> 40101, as the platform reads an integer from text.
-long long leadingInteger(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value > 922337203685477580LL) break;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
 }
 
 }  // namespace
@@ -319,7 +306,7 @@ base::Error ZEEngine::errorForAnswer(const ZEJson& json, const std::string& body
     // never written to the log or the message.
     error.domain = kTaveloErrorDomain;
     std::string text = json.getStringForKey("error");
-    error.code = leadingInteger(text.substr(0, text.find(':')));
+    error.code = base::toInt64(text);  // "40101:message" -> 40101
     error.message = "refused answer";
     if (!answered) {
       error.userInfo =

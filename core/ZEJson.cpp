@@ -72,7 +72,12 @@ ZEJson ZEJson::jsonWithObject(const base::Value& object) {
 }
 
 ZEJson ZEJson::jsonWithJsonString(std::string_view text, base::Error* error) {
-  return jsonWithObject(base::Json::parse(text, error));
+  auto parsed = base::Json::parse(text);
+  if (!parsed) {
+    if (error) *error = parsed.error();
+    return ZEJson();
+  }
+  return jsonWithObject(*parsed);
 }
 
 const base::Value& ZEJson::valueForKey(std::string_view key) const {

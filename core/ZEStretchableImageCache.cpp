@@ -1,11 +1,12 @@
 #include "core/ZEStretchableImageCache.h"
 
+#include "platform/base/Singleton.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"
 
 ZEStretchableImageCache& ZEStretchableImageCache::sharedInstance() {
-  static auto* instance = new ZEStretchableImageCache();
+  static base::Singleton<ZEStretchableImageCache> instance([] { return new ZEStretchableImageCache; });
   return *instance;
 }
 

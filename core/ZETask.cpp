@@ -8,6 +8,8 @@
 #include "core/ZEBaseData.h"
 #include "core/ZETaskArgCoding.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ struct Hooks {
 };
 
 Hooks& hooks() {
-  static Hooks* h = new Hooks;
+  static base::Singleton<Hooks> h;
   return *h;
 }
 
@@ -42,9 +44,7 @@ bool setHook(F Hooks::*member, F value) {
 // The integer reading of a stored number: text is read like the platform's
 // longLongValue (leading spaces and sign, digits, saturating; anything else 0).
 std::int64_t storedInteger(const base::Value& v) {
-  if (v.isString()) {
-    return std::strtoll(v.stringValue().c_str(), nullptr, 10);
-  }
+  if (v.isString()) return base::toInt64(v.stringValue());
   return v.isNumber() ? v.intValue() : 0;
 }
 

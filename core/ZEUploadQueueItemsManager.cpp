@@ -23,6 +23,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 #include "platform/ui/StatusBarOverlay.h"
 
 namespace {
@@ -42,13 +44,9 @@ constexpr double kFinishDuration = 3.0;
 constexpr const char* kRemoveCall = "remove";
 constexpr const char* kUserLoginEvent = "notify_user_login";
 
-std::mutex& instanceMutex() {
-  static std::mutex m;
-  return m;
-}
-std::shared_ptr<ZEUploadQueueItemsManager>& instanceSlot() {
-  static std::shared_ptr<ZEUploadQueueItemsManager> slot;
-  return slot;
+base::SharedSlot<ZEUploadQueueItemsManager>& instanceSlot() {
+  static base::Singleton<base::SharedSlot<ZEUploadQueueItemsManager>> slot;
+  return *slot;
 }
 
 std::string formatTime(double seconds) {
@@ -59,11 +57,9 @@ std::string formatTime(double seconds) {
 
 // The integer reading of a status text ("3" -> 3; anything unreadable -> -1).
 int statusFromText(const base::Value& v) {
-  if (!v.isString() || v.stringValue().empty()) return -1;
-  char* end = nullptr;
-  long n = std::strtol(v.stringValue().c_str(), &end, 10);
-  if (end == v.stringValue().c_str() || n < INT32_MIN || n > INT32_MAX) return -1;
-  return static_cast<int>(n);
+  auto n = v.isString() ? base::parseInt64(v.stringValue()) : std::nullopt;
+  if (!n || *n < INT32_MIN || *n > INT32_MAX) return -1;
+  return static_cast<int>(*n);
 }
 
 base::Error queueError(int code, std::string message) {
@@ -98,29 +94,18 @@ void ZEUploadQueueItemsManager::installHandlers() {
 }
 
 std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::sharedInstance() {
-  std::shared_ptr<ZEUploadQueueItemsManager> made;
-  {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (slot) return slot;
-    slot = std::make_shared<ZEUploadQueueItemsManager>(Key{});
-    made = slot;
-  }
-  made->init();
-  return made;
+  bool made = false;
+  auto queue = instanceSlot().get([] { return std::make_shared<ZEUploadQueueItemsManager>(Key{}); }, &made);
+  if (made) queue->init();
+  return queue;
 }
 
 std::shared_ptr<ZEUploadQueueItemsManager> ZEUploadQueueItemsManager::existingInstance() {
-  std::lock_guard lock(instanceMutex());
-  return instanceSlot();
+  return instanceSlot().existing();
 }
 
 void ZEUploadQueueItemsManager::purgeSharedInstance() {
-  std::shared_ptr<ZEUploadQueueItemsManager> old;
-  {
-    std::lock_guard lock(instanceMutex());
-    old.swap(instanceSlot());
-  }
+  std::shared_ptr<ZEUploadQueueItemsManager> old = instanceSlot().take();
   if (!old) return;
   ZAUtils_EventBus::removeEventListenerWithTarget(old.get());
   ZEEngine::sharedInstance().removeDataObserver(old);

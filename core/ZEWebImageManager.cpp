@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/FileFunctions.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Screen.h"
 
@@ -16,9 +17,8 @@ const std::int32_t* tableOf(int type) {
 }  // namespace
 
 ZEWebImageManager& ZEWebImageManager::sharedInstance() {
-  static std::once_flag once;
-  static ZEWebImageManager* instance = nullptr;
-  std::call_once(once, [] { instance = new ZEWebImageManager(ui::ImageDownloader::shared()); });
+  static base::Singleton<ZEWebImageManager> instance(
+      [] { return new ZEWebImageManager(ui::ImageDownloader::shared()); });
   return *instance;
 }
 

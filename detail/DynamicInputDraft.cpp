@@ -9,6 +9,7 @@
 #include "core/ZEBaseData.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Regex.h"
 
 namespace {
@@ -45,7 +46,8 @@ std::optional<std::string> DynamicInputDraft::load(const std::string& name) {
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   double written = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
   if (base::Clock::wallSeconds() - written >= kLifetimeSeconds) {
-    base::FileUtil::remove(path);
+    if (!base::FileUtil::remove(path))
+      base::Log::warning("input draft: an expired draft could not be removed");
     return std::nullopt;
   }
   return base::FileUtil::readFile(path, 1 << 20);
@@ -65,5 +67,6 @@ bool DynamicInputDraft::save(const std::string& name, const std::string& text) {
 
 void DynamicInputDraft::remove(const std::string& name) {
   std::string path = pathOf(name);
-  if (!path.empty()) base::FileUtil::remove(path);
+  if (!path.empty() && !base::FileUtil::removeIfPresent(path))
+    base::Log::warning("input draft: the draft could not be removed");
 }

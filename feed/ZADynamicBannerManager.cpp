@@ -14,6 +14,7 @@
 #include "frame/ZAComposerLaunching.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -104,7 +105,8 @@ bool ZADynamicBannerManager::loadCache() const {
 }
 
 void ZADynamicBannerManager::setTodayClosedTagFile() {
-  base::PropertyList::writeFile(blackFilePath(), base::Value(base::Array::make({"1"})));
+  if (!base::PropertyList::writeFile(blackFilePath(), base::Value(base::Array::make({"1"}))))
+    base::Log::warning("banner: closing it for today could not be remembered");
 }
 
 // ---- Taps ----

@@ -1,6 +1,7 @@
 #include "feed/ZAGiftView.h"
 
 #include "core/ZEWebImageManager.h"
+#include "platform/base/Url.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageCache.h"
 
@@ -19,7 +20,7 @@ void ZAGiftView::setGiftFileUrl(const std::string& url) {
   std::optional<gfx::Image> cached =
       url.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(url);
   // Secure addresses are fetched as well as plain ones.
-  bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  bool web = base::isHttpUrl(url);
   // Only a view owned by a shared pointer can hear the answer.
   auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock());
   if (web && !cached && self) manager.downloadWithURL(url, bounds().size.width, 2, self);

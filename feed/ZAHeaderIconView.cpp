@@ -7,6 +7,7 @@
 #include "feed/FeedElements.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Url.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
@@ -54,9 +55,7 @@ constexpr ZAHeaderIconView::Clip kCircle{nullptr, 0, 0, 0};
 
 constexpr const char* kNoAvatar = "global_no_avatar@2x.png";
 
-bool isWebAddress(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool isWebAddress(const std::string& url) { return base::isHttpUrl(url); }
 
 }  // namespace
 

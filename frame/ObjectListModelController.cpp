@@ -20,6 +20,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
@@ -503,7 +504,7 @@ void ObjectListModelController::topicTapped(const base::Value& touch) {
   std::string name = withoutEnds(title);
   if (name.empty()) return;
   auto uid = ZAConfigs::sharedInstance().uid();
-  std::int64_t userId = uid ? std::strtoll(uid->c_str(), nullptr, 10) : 0;
+  std::int64_t userId = uid ? base::toInt64(*uid) : 0;
   ZEEngine::sharedInstance().addDataObserver(self(), kTopicCategory);
   auto task = ZETask::createWithSender(self(), kTopicCategory, 0, userId);
   task->argDict()->set("topic", name);

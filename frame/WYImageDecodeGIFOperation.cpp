@@ -4,6 +4,7 @@
 
 #include "frame/WYImage.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/gfx/GifDecoder.h"
 
 namespace {
@@ -11,8 +12,8 @@ int gPending = 0;  // main thread only
 }  // namespace
 
 const std::shared_ptr<base::DispatchQueue>& WYImageDecodeGIFOperation::decodeQueue() {
-  // Kept for the whole process: a decode may still be running when statics go away.
-  static auto* queue = new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::serial("GIF decode"));
+  static base::Singleton<std::shared_ptr<base::DispatchQueue>> queue(
+      [] { return new std::shared_ptr(base::DispatchQueue::processWideSerial("GIF decode")); });
   return *queue;
 }
 

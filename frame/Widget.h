@@ -17,8 +17,10 @@ class ZENavigationItem;
 
 class Widget : public base::Object {
  public:
-  // Display statuses of a widget (and of a stack).
-  enum Status : int { kAppearing = 0, kShown = 1, kDisappearing = 2, kHidden = 3 };
+  // Display statuses of a widget (and of a stack); Widget::kShown and the others
+  // name them directly.
+  enum class Status : int { kAppearing = 0, kShown = 1, kDisappearing = 2, kHidden = 3 };
+  using enum Status;
 
   // The registry calls this right after creating a widget by class name.
   virtual void initWithNibName(const std::optional<std::string>& /*nibName*/) {}
@@ -31,8 +33,8 @@ class Widget : public base::Object {
   virtual const base::Value& data() const = 0;
   virtual void setData(base::Value data) = 0;
 
-  virtual int status() const = 0;
-  virtual void setStatus(int status) = 0;
+  virtual Status status() const = 0;
+  virtual void setStatus(Status status) = 0;
   virtual ui::ViewRef view() = 0;
   virtual std::shared_ptr<ZENavigationItem> navigationItem() = 0;
 

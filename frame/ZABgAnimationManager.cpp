@@ -1,6 +1,7 @@
 #include "frame/ZABgAnimationManager.h"
 
 #include "core/FileFunctions.h"
+#include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 
 ZABgAnimationManager& ZABgAnimationManager::sharedInstance() {
@@ -21,7 +22,8 @@ base::DictionaryRef ZABgAnimationManager::_loadConfigData() {
 }
 
 void ZABgAnimationManager::_saveConfigData(const base::DictionaryRef& data) {
-  base::PropertyList::writeFile(_cacheFilePath(), base::Value(data));
+  if (!base::PropertyList::writeFile(_cacheFilePath(), base::Value(data)))
+    base::Log::warning("background animation: the choice could not be saved");
 }
 
 int ZABgAnimationManager::currentAnimationConfigType() {

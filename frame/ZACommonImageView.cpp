@@ -5,6 +5,7 @@
 #include "core/ZEWebImageManager.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Url.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageCache.h"
 
@@ -56,9 +57,7 @@ WYImageManager& ZACommonImageView::wyImageManager() {
   return *wyImageManager_;
 }
 
-bool ZACommonImageView::isWebAddress(const std::string& url) {
-  return url.starts_with("http://") || url.starts_with("https://");
-}
+bool ZACommonImageView::isWebAddress(const std::string& url) { return base::isHttpUrl(url); }
 
 void ZACommonImageView::setImageUrl(const std::string& url, const gfx::Image& defaultImage) {
   auto& manager = ZEWebImageManager::sharedInstance();

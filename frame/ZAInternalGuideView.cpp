@@ -122,7 +122,8 @@ void ZAInternalGuideView::saveConfig() const {
   auto list = base::Array::make();
   for (bool flag : configList_) list->push(flag);
   file_mkdirs(documents_dir_path());
-  base::PropertyList::writeFile(configFilePath(), base::Value(list));
+  if (!base::PropertyList::writeFile(configFilePath(), base::Value(list)))
+    base::Log::warning("internal guide: the hint flags could not be saved");
 }
 
 bool ZAInternalGuideView::needShow(int index) const {

@@ -2,6 +2,7 @@
 
 #include "frame/ZAActivityIndicatorView.h"
 #include "frame/ZEBundleImage.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -9,8 +10,8 @@
 #include "platform/ui/Window.h"
 
 ZALumapaneHelper& ZALumapaneHelper::sharedInstance() {
-  static ZALumapaneHelper helper;
-  return helper;
+  static base::Singleton<ZALumapaneHelper> helper([] { return new ZALumapaneHelper; });
+  return *helper;
 }
 
 std::shared_ptr<ui::ProgressHUD> ZALumapaneHelper::makeOverlay() {

@@ -7,6 +7,7 @@
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -15,14 +16,9 @@ namespace {
 
 std::atomic<std::uint32_t> nextEventId{0};
 
-std::mutex& sharedMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<ZAPulledTips>& sharedSlot() {
-  static std::shared_ptr<ZAPulledTips> tips;
-  return tips;
+base::SharedSlot<ZAPulledTips>& sharedSlot() {
+  static base::Singleton<base::SharedSlot<ZAPulledTips>> tips;
+  return *tips;
 }
 
 constexpr const char* kExitCall = "_onClickToExitMessage";
@@ -30,16 +26,10 @@ constexpr const char* kExitCall = "_onClickToExitMessage";
 }  // namespace
 
 std::shared_ptr<ZAPulledTips> ZAPulledTips::sharedInstance() {
-  std::lock_guard lock(sharedMutex());
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<ZAPulledTips>();
-  return slot;
+  return sharedSlot().get([] { return std::make_shared<ZAPulledTips>(); });
 }
 
-void ZAPulledTips::purgeSharedInstance() {
-  std::lock_guard lock(sharedMutex());
-  sharedSlot().reset();
-}
+void ZAPulledTips::purgeSharedInstance() { sharedSlot().take(); }
 
 ZAPulledTips::ZAPulledTips() {
   globalView_ = ZEFrameShell::shared().mainNavigationController();

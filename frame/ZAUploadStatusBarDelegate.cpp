@@ -4,6 +4,7 @@
 
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZAUploadQueueViewController.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -12,8 +13,9 @@ std::string failedText(long long count) { return "上传失败(" + std::to_strin
 }  // namespace
 
 std::shared_ptr<ZAUploadStatusBarDelegate> ZAUploadStatusBarDelegate::sharedInstance() {
-  static auto instance = std::make_shared<ZAUploadStatusBarDelegate>();
-  return instance;
+  static base::Singleton<std::shared_ptr<ZAUploadStatusBarDelegate>> instance(
+      [] { return new std::shared_ptr(std::make_shared<ZAUploadStatusBarDelegate>()); });
+  return *instance;
 }
 
 void ZAUploadStatusBarDelegate::statusBarOverlayTapped(ui::StatusBarOverlay&) {

@@ -52,10 +52,10 @@ void ZEBaseViewController::memoryWarning() {
   }
 }
 
-void ZEBaseViewController::setStatus(int status) {
+void ZEBaseViewController::setStatus(Status status) {
   if (status == displayStatus_) return;
   if (context_) {
-    int stackStatus = context_->status();
+    Status stackStatus = context_->status();
     if (stackStatus == kHidden) return;
     if (stackStatus == kDisappearing && (status == kAppearing || status == kShown)) return;
   }

@@ -29,8 +29,8 @@ class ZEBaseViewController : public Widget {
   void setContext(ZENavigationController* context) override { context_ = context; }
   const base::Value& data() const override { return data_; }
   void setData(base::Value data) override { data_ = std::move(data); }
-  int status() const override { return displayStatus_; }
-  void setStatus(int status) override;
+  Status status() const override { return displayStatus_; }
+  void setStatus(Status status) override;
   // Loads the view (loadView, then viewDidLoad) when none is held.
   ui::ViewRef view() override;
   std::shared_ptr<ZENavigationItem> navigationItem() override;
@@ -64,7 +64,7 @@ class ZEBaseViewController : public Widget {
 
  private:
   std::optional<std::string> nibName_;
-  int displayStatus_ = kHidden;
+  Status displayStatus_ = kHidden;
   bool autoSetDespNavigationButton_ = true;
   bool shouldShowUGCMenu_ = false;
   std::shared_ptr<ZENavigationItem> navigationItem_;

@@ -21,6 +21,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -66,7 +67,7 @@ ZEJson storedForMe(const char* category) {
   if (!uid) return ZEJson();
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
   if (!data) return ZEJson();
-  return data->getZEJsonObjectForID(std::strtoll(uid->c_str(), nullptr, 10));
+  return data->getZEJsonObjectForID(base::toInt64(*uid));
 }
 
 }  // namespace
@@ -616,7 +617,7 @@ void ZEDashboardViewController::gotoMyProfile(const base::DictionaryRef& given) 
   auto data = given ? base::Value(given).deepCopy(true).dictionaryValue() : base::Dictionary::make();
   auto& configs = ZAConfigs::sharedInstance();
   auto me = record();
-  data->set("UNIVIEW_USER_UID", std::int64_t(std::strtoll(configs.uid().value_or("0").c_str(), nullptr, 10)));
+  data->set("UNIVIEW_USER_UID", base::toInt64(configs.uid().value_or("0")));
   data->set("UNIVIEW_USER_NAME", me ? text(me->name()) : "");
   data->set("UNIVIEW_USER_LOGO", me ? text(me->logoUrl()) : "");
   pushMain("ZAMyProfileViewController", base::Value(data));

@@ -1,16 +1,18 @@
 #include "frame/ZEFrameShell.h"
 
+#include "platform/base/Singleton.h"
+
 namespace {
 std::shared_ptr<ZEFrameShell>& installed() {
-  static std::shared_ptr<ZEFrameShell> shell;
-  return shell;
+  static base::Singleton<std::shared_ptr<ZEFrameShell>> shell;
+  return *shell;
 }
 }  // namespace
 
 ZEFrameShell& ZEFrameShell::shared() {
-  static ZEFrameShell nothing;
+  static base::Singleton<ZEFrameShell> nothing;
   auto& shell = installed();
-  return shell ? *shell : nothing;
+  return shell ? *shell : *nothing;
 }
 
 void ZEFrameShell::install(std::shared_ptr<ZEFrameShell> shell) { installed() = std::move(shell); }

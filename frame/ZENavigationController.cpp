@@ -11,6 +11,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 
@@ -22,8 +23,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry r;
-  return r;
+  static base::Singleton<Registry> r;
+  return *r;
 }
 
 void fillRegistry(const base::ArrayRef& rows) {
@@ -49,7 +50,7 @@ constexpr double kTopViewWindowLevel = 999;
 
 // --- Contexts ---
 
-void ZENavigationController::Context::setStatus(int s) const {
+void ZENavigationController::Context::setStatus(Widget::Status s) const {
   if (widget) widget->setStatus(s);
   if (stack) stack->setStatus(s);
 }
@@ -139,12 +140,12 @@ bool ZENavigationController::pushWidget(Widget* caller, const std::string& uuid,
 }
 
 bool ZENavigationController::pushWidgetWithType(Widget* caller, const std::string& uuid,
-                                                const base::Value& data, int animateType) {
+                                                const base::Value& data, TransitionType animateType) {
   return pushWidget(caller, uuid, data, true, animateType);
 }
 
 bool ZENavigationController::pushWidget(Widget* caller, const std::string& uuid, const base::Value& data,
-                                        bool animated, int animateType) {
+                                        bool animated, TransitionType animateType) {
   if (caller != currentWidget().get()) return false;
   // A second push while one transition runs would lose track of the first
   // incoming screen; it is refused like a push from a covered screen.
@@ -156,7 +157,8 @@ bool ZENavigationController::pushWidget(Widget* caller, const std::string& uuid,
   return true;
 }
 
-void ZENavigationController::pushViewController(const WidgetRef& widget, bool animated, int animateType) {
+void ZENavigationController::pushViewController(const WidgetRef& widget, bool animated,
+                                                TransitionType animateType) {
   if (!widget || bPushPopAnimation_) return;
   if (std::find(stack_.begin(), stack_.end(), widget) != stack_.end()) return;
   if (!widget->widgetWillShow(animated)) {
@@ -226,7 +228,7 @@ void ZENavigationController::pop_to_index(long index, bool animated) {
   pop_to_index(index, animated, popAnimation_);
 }
 
-void ZENavigationController::pop_to_index(long index, bool animated, int animateType) {
+void ZENavigationController::pop_to_index(long index, bool animated, TransitionType animateType) {
   long count = static_cast<long>(stack_.size());
   if (index == count - 1 || index < -1 || index >= count || bPushPopAnimation_) return;
   WidgetRef target = index == -1 ? nullptr : stack_[index];
@@ -291,7 +293,8 @@ void ZENavigationController::hideShieldIfIdle() {
 
 // --- Transitions ---
 
-void ZENavigationController::transition(const WidgetRef& incoming, const WidgetRef& outgoing, int type) {
+void ZENavigationController::transition(const WidgetRef& incoming, const WidgetRef& outgoing,
+                                        TransitionType type) {
   bool wasHidden = navigationbar_->naviHidden();
   bPushPopAnimation_ = true;
   insertSubviewBelow(incoming->view(), navigationbar_.get());
@@ -305,7 +308,7 @@ void ZENavigationController::transition(const WidgetRef& incoming, const WidgetR
                                                          static_cast<int>(navigationbar_->frame().height()));
   navigationbar_->addSubview(inDisplay);
 
-  bool push = type == 1;
+  bool push = type == TransitionType::FromRight;
   double s = splitDistance_, b = barHeight();
   auto inView = incoming->view();
   inView->setFrame({push ? w : -w, s + b, w, h - b});
@@ -497,12 +500,12 @@ bool ZENavigationController::dismissModalContext(const std::shared_ptr<ZENavigat
   return true;
 }
 
-void ZENavigationController::makeModalAnimation(int type) {
+void ZENavigationController::makeModalAnimation(TransitionType type) {
   bModalDissmissAnimation_ = true;
   removeContext_.setStatus(Widget::kDisappearing);
   addContext_.stack->finishNoAnimationInThisRunLoop();
   addContext_.setStatus(Widget::kAppearing);
-  if (type == 0) {
+  if (type == TransitionType::FromLeft) {
     double w = bounds().width(), h = bounds().height();
     auto context = addContext_.stack;
     context->setFrame({0, h, w, h});
@@ -521,11 +524,11 @@ void ZENavigationController::makeModalAnimation(int type) {
   showShield();
 }
 
-void ZENavigationController::makeDismissAnimation(int type) {
+void ZENavigationController::makeDismissAnimation(TransitionType type) {
   bModalDissmissAnimation_ = true;
   removeContext_.setStatus(Widget::kDisappearing);
   addContext_.setStatus(Widget::kAppearing);
-  if (type == 0) {
+  if (type == TransitionType::FromLeft) {
     double w = bounds().width(), h = bounds().height();
     auto context = removeContext_.stack;
     context->setFrame({0, 0, w, h});
@@ -556,8 +559,8 @@ void ZENavigationController::makeDismissAnimation(int type) {
 
 // --- Status ---
 
-void ZENavigationController::setStatus(int status) {
-  int current = displayStatus_;
+void ZENavigationController::setStatus(Widget::Status status) {
+  Widget::Status current = displayStatus_;
   if (status == current) return;
   if (current == Widget::kHidden) {
     displayStatus_ = status;
@@ -570,7 +573,7 @@ void ZENavigationController::setStatus(int status) {
   displayStatus_ = status;
 }
 
-void ZENavigationController::forwardStatus(int status) {
+void ZENavigationController::forwardStatus(Widget::Status status) {
   if (addContext_ || addController_) {
     addContext_.setStatus(status);
     if (addController_) addController_->setStatus(status);

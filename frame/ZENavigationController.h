@@ -21,6 +21,12 @@
 
 class ZENavigationController : public ui::View {
  public:
+  // How a move of the stack is animated, numbered as the screens set it. FromRight
+  // (1, for pushes) slides the incoming screen in from the right, FromLeft (0, for
+  // pops) from the left; with FromLeft a presented stack rises from the bottom and a
+  // dismissed one sinks, with FromRight they appear and go without moving.
+  enum class TransitionType : int { FromLeft = 0, FromRight = 1 };
+
   explicit ZENavigationController(const gfx::Rect& frame);
   ~ZENavigationController() override;
 
@@ -37,9 +43,10 @@ class ZENavigationController : public ui::View {
   bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data);
   bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data, bool animated);
   bool pushWidget(Widget* caller, const std::string& uuid, const base::Value& data, bool animated,
-                  int animateType);
-  bool pushWidgetWithType(Widget* caller, const std::string& uuid, const base::Value& data, int animateType);
-  void pushViewController(const WidgetRef& widget, bool animated, int animateType);
+                  TransitionType animateType);
+  bool pushWidgetWithType(Widget* caller, const std::string& uuid, const base::Value& data,
+                          TransitionType animateType);
+  void pushViewController(const WidgetRef& widget, bool animated, TransitionType animateType);
 
   // --- Pop family ---
   void popWidget(Widget* caller, bool animated = true);
@@ -65,16 +72,16 @@ class ZENavigationController : public ui::View {
   WidgetRef getControllerWithIndex(int index) const;
   int getControllerStackCount() const { return static_cast<int>(stack_.size()); }
   WidgetRef getWidgetInStack(const std::string& uuid) const;
-  int status() const { return displayStatus_; }
-  void setStatus(int status);
-  int pushAnimation() const { return pushAnimation_; }
-  void setPushAnimation(int type) { pushAnimation_ = type; }
-  int popAnimation() const { return popAnimation_; }
-  void setPopAnimation(int type) { popAnimation_ = type; }
-  int modalAnimation() const { return modalAnimation_; }
-  void setModalAnimation(int type) { modalAnimation_ = type; }
-  int dismissAnimation() const { return dismissAnimation_; }
-  void setDismissAnimation(int type) { dismissAnimation_ = type; }
+  Widget::Status status() const { return displayStatus_; }
+  void setStatus(Widget::Status status);
+  TransitionType pushAnimation() const { return pushAnimation_; }
+  void setPushAnimation(TransitionType type) { pushAnimation_ = type; }
+  TransitionType popAnimation() const { return popAnimation_; }
+  void setPopAnimation(TransitionType type) { popAnimation_ = type; }
+  TransitionType modalAnimation() const { return modalAnimation_; }
+  void setModalAnimation(TransitionType type) { modalAnimation_ = type; }
+  TransitionType dismissAnimation() const { return dismissAnimation_; }
+  void setDismissAnimation(TransitionType type) { dismissAnimation_ = type; }
   int splitDistance() const { return splitDistance_; }
   void setSplitDistance(int distance);
   // Applies the frame and lays the top (modal context or current widget) out again.
@@ -92,26 +99,26 @@ class ZENavigationController : public ui::View {
     std::shared_ptr<ZENavigationController> stack;
     explicit operator bool() const { return widget || stack; }
     bool operator==(const Context& o) const { return widget == o.widget && stack == o.stack; }
-    void setStatus(int s) const;
+    void setStatus(Widget::Status s) const;
     ui::ViewRef view() const;
   };
 
   void initlize();
   static void loadRegistry();
   void pop_to_index(long index, bool animated);
-  void pop_to_index(long index, bool animated, int animateType);
+  void pop_to_index(long index, bool animated, TransitionType animateType);
   void setSwipes() const;
   gfx::Rect contentArea() const;
   double barHeight() const;
-  void transition(const WidgetRef& incoming, const WidgetRef& outgoing, int type);
+  void transition(const WidgetRef& incoming, const WidgetRef& outgoing, TransitionType type);
   void animationDidStop(const std::string& name);
   void popCompelete();
   void handleAnimationNo();
   void addTitleContent(const WidgetRef& widget, bool withBack);
   std::string backTitle() const;
-  void makeModalAnimation(int type);
-  void makeDismissAnimation(int type);
-  void forwardStatus(int status);
+  void makeModalAnimation(TransitionType type);
+  void makeDismissAnimation(TransitionType type);
+  void forwardStatus(Widget::Status status);
   void showShield();
   void hideShieldIfIdle();
 
@@ -124,11 +131,11 @@ class ZENavigationController : public ui::View {
   Context addContext_;
   ui::ViewRef protectView_;
   std::shared_ptr<ZENavigationBar> navigationbar_;
-  int pushAnimation_ = 1;
-  int popAnimation_ = 0;
-  int modalAnimation_ = 0;
-  int dismissAnimation_ = 0;
-  int displayStatus_ = Widget::kShown;
+  TransitionType pushAnimation_ = TransitionType::FromRight;
+  TransitionType popAnimation_ = TransitionType::FromLeft;
+  TransitionType modalAnimation_ = TransitionType::FromLeft;
+  TransitionType dismissAnimation_ = TransitionType::FromLeft;
+  Widget::Status displayStatus_ = Widget::kShown;
   bool bPushPopAnimation_ = false;
   bool bModalDissmissAnimation_ = false;
   int splitDistance_ = 0;

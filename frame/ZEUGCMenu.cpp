@@ -1,21 +1,20 @@
 #include "frame/ZEUGCMenu.h"
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
-std::shared_ptr<ZEUGCMenu>& instance() {
-  static std::shared_ptr<ZEUGCMenu> menu;
-  return menu;
+base::SharedSlot<ZEUGCMenu>& instance() {
+  static base::Singleton<base::SharedSlot<ZEUGCMenu>> menu;
+  return *menu;
 }
 }  // namespace
 
 std::shared_ptr<ZEUGCMenu> ZEUGCMenu::sharedInstance() {
-  auto& menu = instance();
-  if (!menu) menu = base::ClassRegistry::createAs<ZEUGCMenu>("UGCMenuController");
-  return menu;
+  return instance().get([] { return base::ClassRegistry::createAs<ZEUGCMenu>("UGCMenuController"); });
 }
 
-void ZEUGCMenu::purgeSharedInstance() { instance().reset(); }
+void ZEUGCMenu::purgeSharedInstance() { instance().take(); }
 
 namespace ugc_menu {
 void show() {

@@ -5,6 +5,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 
 namespace {
@@ -13,13 +14,14 @@ constexpr const char* kUserInfoCategory = "ZAUserInfoData";
 
 std::int64_t signedInUid() {
   std::string uid = ZEBaseData::currentUserId();
-  return uid.empty() ? 0 : std::strtoll(uid.c_str(), nullptr, 10);
+  return base::toInt64(uid);
 }
 
 }  // namespace
 
 std::shared_ptr<ZAFriendDataManager> ZAFriendDataManager::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAFriendDataManager>(std::make_shared<ZAFriendDataManager>());
+  static base::Singleton<std::shared_ptr<ZAFriendDataManager>> instance(
+      [] { return new std::shared_ptr(std::make_shared<ZAFriendDataManager>()); });
   return *instance;
 }
 

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)ready;
   if (size < 1) return 0;
   const std::uint8_t flags = data[0];
-  base::Value root = base::Json::parse(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  base::Value root =
+      base::Json::parse(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)).value_or({});
 
   base::Value items = root.isDictionary() && root.dictionaryValue()->get("news").isArray()
                           ? root.dictionaryValue()->get("news")

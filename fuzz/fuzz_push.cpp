@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* source = kSources[data[0] & 3];
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  base::Value payload = base::Json::parse(std::string_view(text));
+  base::Value payload = base::Json::parse(std::string_view(text)).value_or({});
   if (payload.isDictionary()) {
     gShell->didReceiveRemoteNotification(payload.dictionaryValue());
     gShell->handleRemoteUserInfo(payload.dictionaryValue());

@@ -1,9 +1,10 @@
 #include "layout/TextCache.h"
 
 #include "layout/LayoutResources.h"
+#include "platform/base/Singleton.h"
 
 TextCache& TextCache::sharedInstance() {
-  static TextCache* shared = new TextCache();  // never freed, as the drawing code may run at exit
+  static base::Singleton<TextCache> shared([] { return new TextCache; });
   return *shared;
 }
 

@@ -8,6 +8,7 @@
 
 #include "layout/LayoutResources.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Utf16.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TextMeasurer.h"
@@ -38,35 +39,7 @@ std::u16string decodeUnits(std::string_view s) {
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    }
-    int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = b0 & (extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[extra] || cp > 0x10FFFF) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    i += extra + 1;
+    char32_t cp = base::decodeUtf8(s, i, base::Surrogates::Keep);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -123,9 +96,16 @@ std::int64_t readInt(const Value& v) {
   return 0;
 }
 
-std::mutex gImageLock;
-Typesetting::ImageSizeProvider gImageProvider;
-std::unordered_map<std::string, std::optional<gfx::Size>> gImageSizes;
+struct ImageSizes {
+  std::mutex lock;
+  Typesetting::ImageSizeProvider provider;
+  std::unordered_map<std::string, std::optional<gfx::Size>> sizes;
+};
+
+ImageSizes& imageSizes() {
+  static base::Singleton<ImageSizes> sizes;
+  return *sizes;
+}
 
 std::optional<gfx::Size> defaultImageSize(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
@@ -141,17 +121,19 @@ std::optional<gfx::Size> defaultImageSize(const std::string& name) {
 }  // namespace
 
 void Typesetting::setImageSizeProvider(ImageSizeProvider provider) {
-  std::lock_guard<std::mutex> lock(gImageLock);
-  gImageProvider = std::move(provider);
-  gImageSizes.clear();
+  auto& cache = imageSizes();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  cache.provider = std::move(provider);
+  cache.sizes.clear();
 }
 
 std::optional<gfx::Size> Typesetting::imageSize(const std::string& name) {
-  std::lock_guard<std::mutex> lock(gImageLock);
-  auto it = gImageSizes.find(name);
-  if (it != gImageSizes.end()) return it->second;
-  auto size = gImageProvider ? gImageProvider(name) : defaultImageSize(name);
-  gImageSizes.emplace(name, size);
+  auto& cache = imageSizes();
+  std::lock_guard<std::mutex> lock(cache.lock);
+  auto it = cache.sizes.find(name);
+  if (it != cache.sizes.end()) return it->second;
+  auto size = cache.provider ? cache.provider(name) : defaultImageSize(name);
+  cache.sizes.emplace(name, size);
   return size;
 }
 

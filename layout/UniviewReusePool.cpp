@@ -9,6 +9,7 @@
 #include "layout/Uniview.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 
@@ -27,7 +28,7 @@ struct PoolState {
 // Kept until the process ends: pooled views must not be torn down after the
 // run loops and caches they use.
 PoolState& state() {
-  static auto* s = new PoolState;
+  static base::Singleton<PoolState> s;
   return *s;
 }
 

@@ -1,28 +1,23 @@
 #include "layout/ZAUtils_Emotional.h"
 
-#include <mutex>
-
 #include "layout/LayoutResources.h"
+#include "platform/base/Singleton.h"
 
 namespace {
-std::mutex gLock;
-std::shared_ptr<ZAUtils_Emotional> gShared;
+base::SharedSlot<ZAUtils_Emotional>& sharedSlot() {
+  static base::Singleton<base::SharedSlot<ZAUtils_Emotional>> slot;
+  return *slot;
+}
 }  // namespace
 
 std::shared_ptr<ZAUtils_Emotional> ZAUtils_Emotional::sharedInstance() {
-  std::lock_guard<std::mutex> lock(gLock);
-  if (!gShared) gShared = std::make_shared<ZAUtils_Emotional>();
-  return gShared;
+  return sharedSlot().get([] { return std::make_shared<ZAUtils_Emotional>(); });
 }
 
-void ZAUtils_Emotional::purgeSharedInstance() {
-  std::lock_guard<std::mutex> lock(gLock);
-  gShared.reset();
-}
+void ZAUtils_Emotional::purgeSharedInstance() { sharedSlot().take(); }
 
 void ZAUtils_Emotional::setSharedInstance(std::shared_ptr<ZAUtils_Emotional> instance) {
-  std::lock_guard<std::mutex> lock(gLock);
-  gShared = std::move(instance);
+  sharedSlot().set(std::move(instance));
 }
 
 ZAUtils_Emotional::ZAUtils_Emotional()

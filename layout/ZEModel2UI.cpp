@@ -4,12 +4,13 @@
 
 #include "layout/UniviewValue.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 TAVELO_REGISTER_CLASS(ZEModel2UI);
 
 std::shared_ptr<ZEModel2UI> ZEModel2UI::layoutNamed(std::string_view className) {
   // Main thread, like every layout.
-  static auto* layouts = new std::unordered_map<std::string, std::shared_ptr<ZEModel2UI>>;
+  static base::Singleton<std::unordered_map<std::string, std::shared_ptr<ZEModel2UI>>> layouts;
   std::string name(className);
   auto it = layouts->find(name);
   if (it != layouts->end()) return it->second;

@@ -4,6 +4,7 @@
 
 #include "messages/ZAChatServiceConfig.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Url.h"
 
 TAVELO_REGISTER_CLASS(ZAChatGetRemoteTalkData);
 
@@ -23,9 +24,7 @@ bool isSafeHostText(const std::string& text) {
 }  // namespace
 
 bool ZAChatGetRemoteTalkData::isAcceptableChatHost(const std::string& host) {
-  auto startsWith = [&](const char* scheme) { return host.rfind(scheme, 0) == 0; };
-  std::size_t schemeLength = startsWith("http://") ? 7 : startsWith("https://") ? 8 : 0;
-  return schemeLength != 0 && host.size() > schemeLength && isSafeHostText(host);
+  return base::isHttpUrl(host) && isSafeHostText(host);
 }
 
 std::string ZAChatGetRemoteTalkData::pollUrl(const std::string& host, int random, const std::string& uid,

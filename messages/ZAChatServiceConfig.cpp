@@ -1,7 +1,9 @@
 #include "messages/ZAChatServiceConfig.h"
 
+#include "platform/base/Singleton.h"
+
 ZAChatServiceConfig& ZAChatServiceConfig::sharedInstance() {
-  static ZAChatServiceConfig* instance = new ZAChatServiceConfig();
+  static base::Singleton<ZAChatServiceConfig> instance([] { return new ZAChatServiceConfig; });
   return *instance;
 }
 

@@ -1,9 +1,9 @@
 #include "sandbox/FeedRoutes.h"
 
-#include <charconv>
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/base/StringNumber.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
@@ -15,10 +15,9 @@ namespace {
 // A decimal argument within [low, high]; an empty one reads as `fallback`.
 std::optional<long long> number(const std::string& text, long long low, long long high, long long fallback) {
   if (text.empty()) return fallback;
-  long long v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return std::nullopt;
-  return v;
+  auto v = base::parseInt64(text);
+  if (!v || *v < low || *v > high) return std::nullopt;
+  return *v;
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -52,7 +51,8 @@ void FeedRoutes::install(SandboxServer& server) {
     if (more) rows.pop_back();
     auto news = base::Array::make();
     for (const auto& row : rows) {
-      base::Value item = base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl()));
+      base::Value item =
+          base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
       if (!item.isDictionary()) continue;
       FeedScreenRoutes::applyLikes(*item.dictionaryValue(), call.uid, db);
       news->push(item);

@@ -1,8 +1,8 @@
 #include "sandbox/FriendRoutes.h"
 
-#include <charconv>
 #include <string>
 
+#include "platform/base/StringNumber.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -49,12 +49,10 @@ void FriendRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kUserInfosPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
     std::string text = call.arg("uids");
-    long long uid = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), uid);
-    if (ec != std::errc() || end != text.data() + text.size())
-      return SandboxServer::errorAnswer(1, "参数错误");
+    auto uid = base::parseInt64(text);
+    if (!uid) return SandboxServer::errorAnswer(1, "参数错误");
     auto users = base::Array::make();
-    if (auto u = db.userById(uid)) users->push(userRecord(*u));
+    if (auto u = db.userById(*uid)) users->push(userRecord(*u));
     return base::Dictionary::make({{"ret", 1}, {"friends", users}});
   });
 }

@@ -1,8 +1,8 @@
 #include "sandbox/ListRoutes.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/base/StringNumber.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -10,9 +10,8 @@ namespace sandbox {
 namespace {
 
 int number(const std::string& text, int fallback) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return ec == std::errc() && end == text.data() + text.size() ? v : fallback;
+  auto v = base::parseInt64(text);
+  return v && *v >= INT32_MIN && *v <= INT32_MAX ? static_cast<int>(*v) : fallback;
 }
 
 int itemsOfList(int id) {

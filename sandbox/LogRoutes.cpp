@@ -21,7 +21,7 @@ std::string textOf(const base::Dictionary& entry, const char* key) {
 
 void LogRoutes::install(SandboxServer& server) {
   server.addUnsignedInnerRoute(kStatLogMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
-    base::Value batch = base::Json::parse(call.arg("statjson"));
+    base::Value batch = base::Json::parse(call.arg("statjson")).value_or({});
     if (!batch.isArray()) return SandboxServer::errorAnswer(1, "statjson 不是日志数组");
     std::vector<StatEntryRow> rows;
     for (const auto& item : *batch.arrayValue()) {

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/StringNumber.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -175,14 +175,11 @@ void drawBanner(Canvas& c, std::uint32_t seed) {
 void sizeOf(const std::string& name, int& w, int& h) {
   std::size_t us = name.rfind('_'), x = name.rfind('x');
   if (us == std::string::npos || x == std::string::npos || x < us) return;
-  int pw = 0, ph = 0;
-  auto r1 = std::from_chars(name.data() + us + 1, name.data() + x, pw);
-  auto r2 = std::from_chars(name.data() + x + 1, name.data() + name.size(), ph);
-  if (r1.ec != std::errc() || r2.ec != std::errc() || r1.ptr != name.data() + x ||
-      r2.ptr != name.data() + name.size() || pw < 1 || ph < 1)
-    return;
-  w = std::min(pw, Pictures::kMaxSide);
-  h = std::min(ph, Pictures::kMaxSide);
+  auto pw = base::parseInt64(std::string_view(name).substr(us + 1, x - us - 1));
+  auto ph = base::parseInt64(std::string_view(name).substr(x + 1));
+  if (!pw || !ph || *pw < 1 || *ph < 1) return;
+  w = static_cast<int>(std::min<std::int64_t>(*pw, Pictures::kMaxSide));
+  h = static_cast<int>(std::min<std::int64_t>(*ph, Pictures::kMaxSide));
 }
 
 }  // namespace
@@ -200,8 +197,7 @@ std::optional<std::string> Pictures::png(const std::string& path) {
   int w = 120, h = 120;
   // A sized avatar or group icon ("/t/s80x80/") asks for that size.
   if (auto t = path.find("/t/s"); t != std::string::npos) {
-    int side = 0;
-    std::from_chars(path.data() + t + 4, path.data() + path.size(), side);
+    std::int32_t side = base::toInt32(std::string_view(path).substr(t + 4));
     if (side > 0) w = h = std::min(side, kMaxSide);
   }
   sizeOf(name, w, h);

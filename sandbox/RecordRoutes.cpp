@@ -1,10 +1,10 @@
 #include "sandbox/RecordRoutes.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/base/StringNumber.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
@@ -22,10 +22,8 @@ std::optional<std::string> innerArg(const InnerCall& call, const std::string& ke
 
 // A whole decimal number in [min, max]; nothing for any other text.
 std::optional<std::int64_t> number(const std::string& text, std::int64_t min, std::int64_t max) {
-  std::int64_t v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
-    return std::nullopt;
+  auto v = base::parseInt64(text);
+  if (!v || *v < min || *v > max) return std::nullopt;
   return v;
 }
 

@@ -199,7 +199,7 @@ void installRecordList(SandboxServer& server) {
           std::string json = row.json;
           for (std::size_t at = 0; (at = json.find(FeedWorld::kHost, at)) != std::string::npos;)
             json.replace(at, std::string(FeedWorld::kHost).size(), server.baseUrl());
-          base::Value item = base::Json::parse(json);
+          base::Value item = base::Json::parse(json).value_or({});
           ItemFields read(item);
           if (read.integer("ntype") != 1018 || read.integer("fuid") != *fuid) continue;
           if (seen++ < start) continue;

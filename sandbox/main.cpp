@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/base/PropertyList.h"
+#include "platform/base/StringNumber.h"
 #include "sandbox/SandboxServer.h"
 
 namespace {
@@ -48,11 +49,9 @@ int usage() {
 
 // A whole number in [min, max].
 bool readInt(const char* text, long min, long max, long* out) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text, &end, 10);
-  if (end == text || *end || errno || v < min || v > max) return false;
-  *out = v;
+  auto v = base::parseInt64(text);
+  if (!v || *v < min || *v > max) return false;
+  *out = static_cast<long>(*v);
   return true;
 }
 
@@ -69,9 +68,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--port" && i + 1 < argc) {
-      char* end = nullptr;
-      long p = std::strtol(argv[++i], &end, 10);
-      if (*end || p < 0 || p > 65535) return usage();
+      long p = 0;
+      if (!readInt(argv[++i], 0, 65535, &p)) return usage();
       port = static_cast<int>(p);
     } else if (a == "--db" && i + 1 < argc) {
       options.dbPath = argv[++i];

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/Singleton.h"
+
 namespace base {
 namespace {
 
@@ -17,7 +19,7 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;  // lives to the end of the process
+  static Singleton<Registry> r;
   return *r;
 }
 

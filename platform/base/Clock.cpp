@@ -4,6 +4,7 @@
 
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 
 namespace base {
 namespace {
@@ -14,8 +15,8 @@ std::mutex& installedMutex() {
 }
 
 std::shared_ptr<ManualClock>& installed() {
-  static std::shared_ptr<ManualClock> clock;
-  return clock;
+  static Singleton<std::shared_ptr<ManualClock>> clock;
+  return *clock;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "platform/base/Crypto.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <array>
+#include <algorithm>
 #include <cstring>
-#include <stdexcept>
+#include <limits>
 
 namespace base {
 
@@ -31,29 +32,30 @@ std::vector<std::uint8_t> digest(const EVP_MD* md, std::string_view data) {
   return out;
 }
 
-// SHA-1 over the concatenation of two parts.
-bool sha1Of(std::string_view a, std::string_view b, unsigned char* out) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  unsigned int size = 0;
-  bool ok = ctx && EVP_DigestInit_ex(ctx, sha1Algorithm(), nullptr) == 1 &&
-            EVP_DigestUpdate(ctx, a.data(), a.size()) == 1 &&
-            EVP_DigestUpdate(ctx, b.data(), b.size()) == 1 && EVP_DigestFinal_ex(ctx, out, &size) == 1;
-  EVP_MD_CTX_free(ctx);
-  return ok;
-}
-
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Index(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
+// HMAC with SHA-1, set up once; each signature works on a copy of this context, so
+// the algorithms are not looked up again for every request.
+const EVP_MAC_CTX* hmacSha1Prototype() {
+  static EVP_MAC_CTX* proto = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    EVP_MAC_free(mac);  // the context keeps its own reference
+    char digestName[] = "SHA1";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+                           OSSL_PARAM_construct_end()};
+    if (ctx && EVP_MAC_CTX_set_params(ctx, params) != 1) {
+      EVP_MAC_CTX_free(ctx);
+      ctx = nullptr;
+    }
+    return ctx;
+  }();
+  return proto;
 }
 
 bool isBase64Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool isBase64Digit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
 
 }  // namespace
 
@@ -74,52 +76,35 @@ std::string md5Hex(std::string_view data) { return hexEncode(md5(data)); }
 
 std::vector<std::uint8_t> sha1(std::string_view data) { return digest(sha1Algorithm(), data); }
 
-// HMAC (RFC 2104) over the cached SHA-1.
 std::vector<std::uint8_t> hmacSha1(std::string_view key, std::string_view data) {
-  constexpr std::size_t kBlock = 64, kSize = 20;
-  std::array<unsigned char, kBlock> padded{};
-  if (key.size() > kBlock) {
-    if (!sha1Of(key, {}, padded.data())) return {};
-  } else {
-    std::memcpy(padded.data(), key.data(), key.size());
-  }
-  std::array<char, kBlock> inner, outer;
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    inner[i] = static_cast<char>(padded[i] ^ 0x36);
-    outer[i] = static_cast<char>(padded[i] ^ 0x5c);
-  }
-  std::vector<std::uint8_t> out(kSize);
-  unsigned char innerHash[kSize];
-  if (!sha1Of({inner.data(), kBlock}, data, innerHash) ||
-      !sha1Of({outer.data(), kBlock}, {reinterpret_cast<const char*>(innerHash), kSize}, out.data()))
-    return {};
+  const EVP_MAC_CTX* proto = hmacSha1Prototype();
+  EVP_MAC_CTX* ctx = proto ? EVP_MAC_CTX_dup(proto) : nullptr;
+  std::vector<std::uint8_t> out(EVP_MAX_MD_SIZE);
+  std::size_t size = 0;
+  // OpenSSL refuses an empty key pointer; HMAC itself allows an empty key.
+  static const unsigned char kNoKey = 0;
+  const auto* keyBytes = key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
+  bool ok = ctx && EVP_MAC_init(ctx, keyBytes, key.size(), nullptr) == 1 &&
+            EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1 &&
+            EVP_MAC_final(ctx, out.data(), &size, out.size()) == 1;
+  EVP_MAC_CTX_free(ctx);
+  if (!ok) return {};
+  out.resize(size);
   return out;
 }
 
 std::string base64Encode(std::string_view data) {
   std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[k])); };
-  for (; i + 3 <= data.size(); i += 3) {
-    std::uint32_t v = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
-    out.push_back(kBase64Alphabet[(v >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(v >> 12) & 63]);
-    out.push_back(kBase64Alphabet[(v >> 6) & 63]);
-    out.push_back(kBase64Alphabet[v & 63]);
-  }
-  std::size_t rest = data.size() - i;
-  if (rest == 1) {
-    std::uint32_t v = byte(i) << 16;
-    out.push_back(kBase64Alphabet[(v >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(v >> 12) & 63]);
-    out += "==";
-  } else if (rest == 2) {
-    std::uint32_t v = (byte(i) << 16) | (byte(i + 1) << 8);
-    out.push_back(kBase64Alphabet[(v >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(v >> 12) & 63]);
-    out.push_back(kBase64Alphabet[(v >> 6) & 63]);
-    out.push_back('=');
+  // EVP_EncodeBlock takes an int length: long input goes in pieces of whole 3-byte groups.
+  constexpr std::size_t kPiece = std::size_t(3) << 20;
+  for (std::size_t at = 0; at < data.size(); at += kPiece) {
+    std::size_t n = std::min(kPiece, data.size() - at);
+    std::size_t start = out.size();
+    out.resize(start + (n + 2) / 3 * 4 + 1);  // and the NUL it writes
+    int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
+                        reinterpret_cast<const unsigned char*>(data.data() + at), static_cast<int>(n));
+    out.resize(start + static_cast<std::size_t>(written));
   }
   return out;
 }
@@ -128,15 +113,12 @@ std::string base64Encode(const std::vector<std::uint8_t>& data) {
   return base64Encode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
-std::vector<std::uint8_t> base64Decode(std::string_view text, bool* ok) {
-  auto fail = [&]() {
-    if (ok) *ok = false;
-    return std::vector<std::uint8_t>{};
-  };
-  // Line breaks and blanks (as in wrapped MIME text) are ignored; anything else
-  // outside the alphabet makes the whole text invalid.
+std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
+  // Line breaks and blanks (as in wrapped MIME text) are ignored, '=' may only pad
+  // the end, and anything else outside the alphabet makes the whole text invalid.
+  // OpenSSL's block decoder takes '=' anywhere, so the text is checked here first.
   std::string clean;
-  clean.reserve(text.size());
+  clean.reserve(text.size() + 3);
   for (char c : text) {
     if (!isBase64Space(c)) clean.push_back(c);
   }
@@ -145,23 +127,19 @@ std::vector<std::uint8_t> base64Decode(std::string_view text, bool* ok) {
     clean.pop_back();
     ++padding;
   }
-  if (padding > 0 && (clean.size() + padding) % 4 != 0) return fail();
-  if (clean.size() % 4 == 1) return fail();
-  std::vector<std::uint8_t> out;
-  out.reserve(clean.size() * 3 / 4);
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : clean) {
-    int v = base64Index(static_cast<unsigned char>(c));
-    if (v < 0) return fail();
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
-    }
-  }
-  if (ok) *ok = true;
+  if (!std::all_of(clean.begin(), clean.end(), isBase64Digit)) return std::nullopt;
+  if (clean.size() % 4 == 1) return std::nullopt;
+  if (padding > 0 && (clean.size() + padding) % 4 != 0) return std::nullopt;
+  if (clean.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) - 3) return std::nullopt;
+  // An unpadded end is read as if padded.
+  std::size_t missing = (4 - clean.size() % 4) % 4;
+  clean.append(missing, '=');
+  std::vector<std::uint8_t> out(clean.size() / 4 * 3);
+  if (clean.empty()) return out;
+  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()),
+                          static_cast<int>(clean.size()));
+  if (n < 0) return std::nullopt;
+  out.resize(static_cast<std::size_t>(n) - missing);
   return out;
 }
 

@@ -115,6 +115,20 @@ bool FileUtil::remove(const fs::path& path) {
   return !path.empty() && fs::remove(path, ec) && !ec;
 }
 
+bool FileUtil::removeIfPresent(const fs::path& path) {
+  std::error_code ec;
+  if (path.empty()) return false;
+  fs::remove(path, ec);
+  return !ec;
+}
+
+bool FileUtil::removeAllIfPresent(const fs::path& path) {
+  std::error_code ec;
+  if (path.empty()) return false;
+  fs::remove_all(path, ec);
+  return !ec;
+}
+
 bool FileUtil::removeAll(const fs::path& path) {
   std::error_code ec;
   if (path.empty()) return false;

@@ -25,30 +25,34 @@ class FileUtil {
 
   // False (and the target untouched, no temporary file left) when any step fails.
   // The parent folder must exist. `mode` is the new file's permission bits.
-  static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644,
-                              Sync sync = Sync::Durable);
-  static bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes, mode_t mode = 0644,
-                              Sync sync = Sync::Durable);
+  [[nodiscard]] static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                            mode_t mode = 0644, Sync sync = Sync::Durable);
+  [[nodiscard]] static bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes,
+                                            mode_t mode = 0644, Sync sync = Sync::Durable);
 
   // The whole file, or nothing when it is missing, unreadable, not a regular file or
   // larger than maxSize.
-  static std::optional<std::string> readFile(const std::filesystem::path& path,
-                                             std::uintmax_t maxSize = kDefaultMaxRead);
-  static std::optional<Bytes> readBytes(const std::filesystem::path& path,
-                                        std::uintmax_t maxSize = kDefaultMaxRead);
+  [[nodiscard]] static std::optional<std::string> readFile(const std::filesystem::path& path,
+                                                           std::uintmax_t maxSize = kDefaultMaxRead);
+  [[nodiscard]] static std::optional<Bytes> readBytes(const std::filesystem::path& path,
+                                                      std::uintmax_t maxSize = kDefaultMaxRead);
 
   // Creates the folder and its missing parents; true when it exists afterwards.
-  static bool makeDirs(const std::filesystem::path& dir);
+  [[nodiscard]] static bool makeDirs(const std::filesystem::path& dir);
   // Removes one file (or empty folder); true when it was removed.
-  static bool remove(const std::filesystem::path& path);
+  [[nodiscard]] static bool remove(const std::filesystem::path& path);
   // Removes a folder with everything in it; true when something was removed.
-  static bool removeAll(const std::filesystem::path& path);
+  [[nodiscard]] static bool removeAll(const std::filesystem::path& path);
+  // Clean-up of what may or may not be there: true when nothing is left at the path
+  // afterwards (it was removed, or was never there); false when it stays.
+  [[nodiscard]] static bool removeIfPresent(const std::filesystem::path& path);
+  [[nodiscard]] static bool removeAllIfPresent(const std::filesystem::path& path);
   // Moves a damaged file (or whatever stands at the path: a folder, a symlink) into
   // `folder`, created when missing, under its own name or with ".1", ".2" ... added
   // when that name is taken; it is kept for recovery, never deleted. The new path,
   // or nothing when it could not be moved.
-  static std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
-                                                       const std::filesystem::path& folder);
+  [[nodiscard]] static std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
+                                                                     const std::filesystem::path& folder);
   static bool exists(const std::filesystem::path& path);
   static bool isDirectory(const std::filesystem::path& path);
 

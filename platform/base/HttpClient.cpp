@@ -4,7 +4,11 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +18,7 @@
 #include "platform/base/Lifetime.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/Url.h"
 
 namespace base {
 
@@ -56,6 +61,30 @@ struct HandlePool {
   }
 };
 
+using Steady = std::chrono::steady_clock;
+
+// A data part libcurl reads in place from the request, which the transfer holds.
+struct HeldPart {
+  const Bytes* bytes = nullptr;
+  std::size_t at = 0;
+};
+
+size_t readHeld(char* buffer, size_t size, size_t n, void* arg) {
+  auto* p = static_cast<HeldPart*>(arg);
+  std::size_t k = std::min(size * n, p->bytes->size() - p->at);
+  if (k) std::memcpy(buffer, p->bytes->data() + p->at, k);
+  p->at += k;
+  return k;
+}
+
+int seekHeld(void* arg, curl_off_t offset, int origin) {
+  auto* p = static_cast<HeldPart*>(arg);
+  if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > p->bytes->size())
+    return CURL_SEEKFUNC_CANTSEEK;
+  p->at = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
+}
+
 struct Transfer {
   std::shared_ptr<HttpRequest> request;
   HandlePool* pool = nullptr;
@@ -63,11 +92,19 @@ struct Transfer {
   bool usedCookies = false;
   curl_slist* headers = nullptr;
   std::string body;  // request body; must outlive the transfer
+  curl_mime* mime = nullptr;
+  std::vector<std::unique_ptr<HeldPart>> held;
   std::string received;
   std::vector<std::pair<std::string, std::string>> responseHeaders;
   bool tooLarge = false;
   long long lastUp = -1, lastDown = -1;
   bool wantsUp = false, wantsDown = false;
+  // The idle watch: the request fails when no byte moved for `idleLimit`. It reads the
+  // machine's steady clock, not the process clock, because it watches a real line: a
+  // test moving its manual clock must not fail transfers on loopback.
+  Steady::time_point lastActivity = Steady::now();
+  Steady::duration idleLimit{};
+  void moved() { lastActivity = Steady::now(); }
 
   ~Transfer() {
     if (easy) {
@@ -76,8 +113,9 @@ struct Transfer {
       else
         curl_easy_cleanup(easy);
     }
-    // After the handle lets go of the header list.
+    // After the handle lets go of the header list and the form.
     if (headers) curl_slist_free_all(headers);
+    if (mime) curl_mime_free(mime);
   }
 };
 
@@ -88,11 +126,13 @@ size_t onWrite(char* data, size_t size, size_t n, void* user) {
     return 0;
   }
   t->received.append(data, size * n);
+  t->moved();
   return size * n;
 }
 
 size_t onHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  t->moved();
   std::string line(data, size * n);
   if (line.rfind("HTTP/", 0) == 0) {
     t->responseHeaders.clear();  // a new response (after a redirect or a 100)
@@ -110,15 +150,53 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
   auto* t = static_cast<Transfer*>(user);
   auto& r = t->request;
   if (r->isCancelled()) return 1;
-  if (t->wantsUp && ulNow != t->lastUp && ulTotal > 0) {
+  if (ulNow != t->lastUp) {
     t->lastUp = ulNow;
-    r->postProgress(true, ulNow, ulTotal);
+    t->moved();
+    if (t->wantsUp && ulTotal > 0) r->postProgress(true, ulNow, ulTotal);
   }
-  if (t->wantsDown && dlNow != t->lastDown) {
+  if (dlNow != t->lastDown) {
     t->lastDown = dlNow;
-    r->postProgress(false, dlNow, dlTotal);
+    t->moved();
+    if (t->wantsDown) r->postProgress(false, dlNow, dlTotal);
   }
   return 0;
+}
+
+Error timedOut() {
+  return Error{HttpRequest::kErrorDomain, HttpRequest::kTimedOut, "The request timed out", nullptr};
+}
+
+// The multipart form of a request: values, then data parts read in place, then file
+// parts streamed from disk. False when a file cannot be read or libcurl refuses a part.
+bool buildForm(CURL* easy, Transfer& t, const std::vector<std::pair<std::string, std::string>>& values,
+               const auto& parts) {
+  t.mime = curl_mime_init(easy);
+  if (!t.mime) return false;
+  bool ok = true;
+  auto check = [&](CURLcode c) { ok = ok && c == CURLE_OK; };
+  for (const auto& [key, value] : values) {
+    curl_mimepart* part = curl_mime_addpart(t.mime);
+    check(curl_mime_name(part, key.c_str()));
+    check(curl_mime_data(part, value.data(), value.size()));
+  }
+  for (const auto& p : parts) {
+    curl_mimepart* part = curl_mime_addpart(t.mime);
+    check(curl_mime_name(part, p.key.c_str()));
+    if (p.path.empty()) {
+      auto& held = t.held.emplace_back(std::make_unique<HeldPart>());
+      held->bytes = &p.data;
+      check(curl_mime_data_cb(part, static_cast<curl_off_t>(p.data.size()), readHeld, seekHeld, nullptr,
+                              held.get()));
+    } else {
+      ok = ok && ::access(p.path.c_str(), R_OK) == 0;
+      check(curl_mime_filedata(part, p.path.c_str()));
+    }
+    // After the file, whose own name it replaces.
+    check(curl_mime_filename(part, p.fileName.c_str()));
+    check(curl_mime_type(part, p.contentType.c_str()));
+  }
+  return ok;
 }
 
 Error errorFor(CURLcode code, const std::string& detail) {
@@ -137,6 +215,10 @@ Error errorFor(CURLcode code, const std::string& detail) {
     case CURLE_WRITE_ERROR:
       kind = HttpRequest::kInternalError;
       message = "The answer is too large";
+      break;
+    case CURLE_READ_ERROR:
+      kind = HttpRequest::kInternalError;
+      message = "A file to send could not be read";
       break;
     default:
       break;
@@ -164,6 +246,7 @@ struct HttpClient::Impl {
   bool socketDriven = false;
   std::map<curl_socket_t, RunLoop::WatchId> sockets;
   int timerFd = -1;
+  int idleFd = -1;  // wakes the loop when a transfer may have gone idle too long
   bool timeoutPosted = false;
   bool inCurl = false;
 };
@@ -283,6 +366,28 @@ void HttpClient::startOnMainLoop() {
       act(CURL_SOCKET_TIMEOUT, 0);
     });
   }
+  impl_->idleFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (impl_->idleFd >= 0) {
+    impl_->loop->watchFd(impl_->idleFd, RunLoop::kReadable, [this](int fd, unsigned) {
+      std::uint64_t expirations;
+      while (::read(fd, &expirations, sizeof expirations) > 0) {
+      }
+      if (!impl_->stopping) watchIdle();
+    });
+  }
+}
+
+void HttpClient::watchIdle() {
+  itimerspec when{};
+  if (!impl_->transfers.empty()) {
+    auto wait = std::chrono::ceil<std::chrono::nanoseconds>(failIdleTransfers()).count();
+    if (!impl_->transfers.empty()) {
+      wait = std::max<long long>(wait, 1000000);  // at least a millisecond, so the timer is armed
+      when.it_value.tv_sec = static_cast<time_t>(wait / 1000000000);
+      when.it_value.tv_nsec = static_cast<long>(wait % 1000000000);
+    }
+  }
+  if (impl_->idleFd >= 0) ::timerfd_settime(impl_->idleFd, 0, &when, nullptr);
 }
 
 // libcurl asks for a socket to be watched for reading, writing, both, or no longer.
@@ -331,6 +436,7 @@ void HttpClient::act(int fd, int events) {
   curl_multi_socket_action(impl_->multi, fd, events, &running);
   impl_->inCurl = false;
   collectFinished();
+  watchIdle();
 }
 
 void HttpClient::threadMain() {
@@ -346,10 +452,34 @@ void HttpClient::threadMain() {
     curl_multi_perform(impl_->multi, &running);
     collectFinished();
     if (impl_->stopping) break;
+    Steady::duration wait = failIdleTransfers();
     // Work posted straight to the loop wakes the poll as well as curl_multi_wakeup does.
     curl_waitfd posted{impl_->loop->wakeFd(), CURL_WAIT_POLLIN, 0};
-    curl_multi_poll(impl_->multi, &posted, posted.fd >= 0 ? 1 : 0, 1000, nullptr);
+    int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    curl_multi_poll(impl_->multi, &posted, posted.fd >= 0 ? 1 : 0, std::clamp(waitMs, 1, 1000), nullptr);
   }
+}
+
+Steady::duration HttpClient::failIdleTransfers() {
+  auto now = Steady::now();
+  Steady::duration wait = std::chrono::seconds(1);
+  for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
+    Transfer& t = *it->second;
+    auto deadline = t.lastActivity + t.idleLimit;
+    if (deadline > now) {
+      wait = std::min(wait, deadline - now);
+      ++it;
+      continue;
+    }
+    curl_multi_remove_handle(impl_->multi, it->first);
+    auto r = t.request;
+    if (!r->isBackground()) --gActivity;
+    it = impl_->transfers.erase(it);
+    if (!r->claimFinish()) continue;  // cancelled meanwhile
+    r->error_ = timedOut();
+    r->loop_->post([r] { r->deliver(); });
+  }
+  return wait;
 }
 
 void HttpClient::start(const std::shared_ptr<HttpRequest>& request) {
@@ -374,14 +504,8 @@ void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp
     bool ok = easy != nullptr;
     auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(easy, o, v) == CURLE_OK; };
     set(CURLOPT_URL, request->url().c_str());
-    CURLU* parsed = curl_url();
-    bool validUrl = curl_url_set(parsed, CURLUPART_URL, request->url().c_str(), 0) == CURLUE_OK;
-    char* scheme = nullptr;
-    std::string schemeText;  // in lower case
-    if (validUrl && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) schemeText = scheme;
-    validUrl = validUrl && (schemeText == "http" || schemeText == "https");
-    curl_free(scheme);
-    curl_url_cleanup(parsed);
+    const bool validUrl = isHttpUrl(request->url());
+    const bool https = validUrl && Url::parse(request->url())->scheme == "https";
     if (!ok || !validUrl) {
       if (request->claimFinish()) {
         request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kUnableToCreateRequest,
@@ -393,7 +517,7 @@ void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     if (request->followsRedirects()) {
       // From https only to https: a redirect never downgrades the connection.
-      set(CURLOPT_REDIR_PROTOCOLS_STR, schemeText == "https" ? "https" : "http,https");
+      set(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
       set(CURLOPT_FOLLOWLOCATION, 1L);
       set(CURLOPT_MAXREDIRS, 5L);
     }
@@ -401,7 +525,8 @@ void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_ACCEPT_ENCODING, "");
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeOutSeconds() * 1000));
+    t->idleLimit = std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(request->timeOutSeconds()));
     set(CURLOPT_WRITEFUNCTION, onWrite);
     set(CURLOPT_WRITEDATA, t.get());
     set(CURLOPT_HEADERFUNCTION, onHeader);
@@ -415,20 +540,37 @@ void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp
       set(CURLOPT_COOKIEFILE, "");
     }
     const std::string& method = request->requestMethod();
-    auto [body, contentType] = request->buildBody();
-    if (method == "POST" || !body.empty()) {
-      t->body = std::move(body);
-      set(CURLOPT_POST, 1L);
-      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-      set(CURLOPT_POSTFIELDS, t->body.data());
-      if (!contentType.empty())
-        t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+    bool formOk = true;
+    if (!request->rawBody_ && request->isForm_ &&
+        request->postFormat_ == HttpRequest::PostFormat::Multipart) {
+      formOk = buildForm(easy, *t, request->postValues_, request->parts_);
+      set(CURLOPT_MIMEPOST, t->mime);
+      // libcurl adds its boundary to this type.
+      t->headers = curl_slist_append(t->headers, "Content-Type: multipart/form-data; charset=utf-8");
+    } else {
+      auto [body, contentType] = request->buildBody();
+      if (method == "POST" || !body.empty()) {
+        t->body = std::move(body);
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        set(CURLOPT_POSTFIELDS, t->body.data());
+        if (!contentType.empty())
+          t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+      }
     }
     if (method != "GET" && method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
     for (const auto& [name, value] : request->requestHeaders())
       t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
     t->headers = curl_slist_append(t->headers, "Expect:");
     set(CURLOPT_HTTPHEADER, t->headers);
+    if (!formOk) {
+      if (request->claimFinish()) {
+        request->error_ = Error{HttpRequest::kErrorDomain, HttpRequest::kUnableToCreateRequest,
+                                "Unable to create request: a file to send cannot be read", nullptr};
+        request->loop_->post([request] { request->deliver(); });
+      }
+      return;
+    }
     if (!ok || request->isCancelled()) {
       if (request->claimFinish()) {
         request->error_ =
@@ -438,8 +580,10 @@ void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp
       return;
     }
     if (!request->isBackground()) ++gActivity;
+    t->moved();
     curl_multi_add_handle(impl_->multi, easy);
     impl_->transfers[easy] = std::move(t);
+    if (impl_->socketDriven) watchIdle();
   }
 }
 

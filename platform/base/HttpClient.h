@@ -10,6 +10,7 @@
 // and aborted from any thread; results go back to each request's run loop.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -43,6 +44,8 @@ class HttpClient {
   explicit HttpClient(bool onMainLoop);
   void threadMain();
   void stop();
+  // Fails the transfers idle past their time-out; answers how long until the next may be.
+  std::chrono::steady_clock::duration failIdleTransfers();
   void setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp, bool wantsDown);
   void remove(const std::shared_ptr<HttpRequest>& request);
   void collectFinished();
@@ -52,6 +55,8 @@ class HttpClient {
   void watchSocket(int fd, int what);
   void armTimer(long milliseconds);
   void act(int fd, int events);
+  // Main-loop client: fails idle transfers and sets the idle timer for the next check.
+  void watchIdle();
 
   std::unique_ptr<Impl> impl_;
   std::thread thread_;

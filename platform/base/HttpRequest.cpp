@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/base/Crypto.h"
+#include "platform/base/FileUtil.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/RunLoop.h"
@@ -100,10 +101,19 @@ void HttpRequest::addData(Bytes data, const std::string& fileName, const std::st
                           const std::string& key) {
   isForm_ = true;
   if (method_ == "GET") method_ = "POST";
-  parts_.push_back({key, fileName.empty() ? "file" : fileName,
-                    contentType.empty() ? "application/octet-stream" : contentType, std::move(data)});
+  parts_.push_back({key,
+                    fileName.empty() ? "file" : fileName,
+                    contentType.empty() ? "application/octet-stream" : contentType,
+                    std::move(data),
+                    {}});
   // Files only travel in a multipart body.
   postFormat_ = PostFormat::Multipart;
+}
+
+void HttpRequest::addFile(std::string path, const std::string& fileName, const std::string& contentType,
+                          const std::string& key) {
+  addData({}, fileName, contentType, key);
+  parts_.back().path = std::move(path);
 }
 
 std::pair<std::string, std::string> HttpRequest::buildBody() const {
@@ -127,7 +137,10 @@ std::pair<std::string, std::string> HttpRequest::buildBody() const {
   for (const auto& p : parts_) {
     body += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quoted(p.key) +
             "; filename=" + quoted(p.fileName) + "\r\nContent-Type: " + p.contentType + "\r\n\r\n";
-    body.append(reinterpret_cast<const char*>(p.data.data()), p.data.size());
+    if (p.path.empty())
+      body.append(reinterpret_cast<const char*>(p.data.data()), p.data.size());
+    else if (auto bytes = FileUtil::readBytes(p.path))
+      body.append(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     body += "\r\n";
   }
   body += "--" + boundary + "--\r\n";

@@ -1,10 +1,10 @@
 #pragma once
 
 // One HTTP request of the client: a plain request for a URL, or a form POST
-// (URL-encoded or multipart/form-data with data parts). It runs on the HTTP
-// client's thread (HttpClient), or on the main loop for a queue made there, and
-// reports completion, failure and progress on the run loop it was started from
-// (or its queue's loop). TLS peers are always
+// (URL-encoded, or multipart/form-data with data parts and file parts streamed from
+// disk). It runs on the HTTP client's thread (HttpClient), or on the main loop for a
+// queue made there, and reports completion, failure and progress on the run loop it
+// was started from (or its queue's loop). TLS peers are always
 // verified; only http and https URLs are fetched.
 
 #include <atomic>
@@ -59,7 +59,9 @@ class HttpRequest : public Object {
   const DictionaryRef& userInfo() const { return userInfo_; }
   void setUseCookiePersistence(bool use) { useCookies_ = use; }
   bool useCookiePersistence() const { return useCookies_; }
-  // Seconds; 0 takes the client-wide default (defaultTimeOutSeconds()).
+  // Seconds without a byte moving either way (connecting included) before the request
+  // fails with kTimedOut; a long transfer that keeps moving never times out. 0 takes
+  // the client-wide default (defaultTimeOutSeconds()).
   void setTimeOutSeconds(double seconds) { timeOut_ = seconds; }
   double timeOutSeconds() const;
   // A background request takes no slot of its queue and no part in the activity count.
@@ -77,6 +79,10 @@ class HttpRequest : public Object {
   void setPostValue(const std::string& key, const std::string& value);
   void addPostValue(const std::string& key, const std::string& value);
   void addData(Bytes data, const std::string& fileName, const std::string& contentType,
+               const std::string& key);
+  // A part read from the file at `path` while the request is sent, never held whole in
+  // memory. A file that cannot be read fails the request with kUnableToCreateRequest.
+  void addFile(std::string path, const std::string& fileName, const std::string& contentType,
                const std::string& key);
   void setPostFormat(PostFormat format) { postFormat_ = format; }
   PostFormat postFormat() const { return postFormat_; }
@@ -107,7 +113,9 @@ class HttpRequest : public Object {
   std::string responseHeader(const std::string& name) const;
   const std::optional<Error>& error() const { return error_; }
 
-  // The request body as it will be sent, and its content type.
+  // The request body and its content type. A URL-encoded or raw body is sent as
+  // built here; a multipart one is streamed part by part by the client (with another
+  // boundary), and this rendering, which reads file parts whole, is for looking at it.
   std::pair<std::string, std::string> buildBody() const;
 
   // The transport's progress report; forwarded to the callback's run loop.
@@ -124,6 +132,7 @@ class HttpRequest : public Object {
   struct Part {
     std::string key, fileName, contentType;
     Bytes data;
+    std::string path;  // a file part when not empty
   };
 
   void deliver();  // on the callback loop

@@ -407,11 +407,8 @@ Reader& threadReader() {
 
 }  // namespace
 
-Value Json::parse(std::string_view text, Error* error) {
-  if (text.empty()) {
-    if (error) *error = Error{kErrorDomain, kNotJson, "empty text", nullptr};
-    return Value();
-  }
+Result<Value> Json::parse(std::string_view text) {
+  if (text.empty()) return Error{kErrorDomain, kNotJson, "empty text", nullptr};
   Reader& r = threadReader();
   r.code = 0;
   r.message.clear();
@@ -441,16 +438,13 @@ Value Json::parse(std::string_view text, Error* error) {
     if (!ec) ec = r.document(doc, text, out);
     if (!ec) return out;
   }
-  if (error) {
-    int code = r.code;
-    std::string message = r.message;
-    if (!code) {
-      code = ec == simdjson::UTF8_ERROR ? kInvalidUtf8 : ec == simdjson::DEPTH_ERROR ? kTooDeep : kNotJson;
-      message = simdjson::error_message(ec);
-    }
-    *error = Error{kErrorDomain, code, message, nullptr};
+  int code = r.code;
+  std::string message = r.message;
+  if (!code) {
+    code = ec == simdjson::UTF8_ERROR ? kInvalidUtf8 : ec == simdjson::DEPTH_ERROR ? kTooDeep : kNotJson;
+    message = simdjson::error_message(ec);
   }
-  return Value();
+  return Error{kErrorDomain, code, message, nullptr};
 }
 
 }  // namespace base
@@ -597,13 +591,10 @@ class Writer {
 
 }  // namespace
 
-std::optional<std::string> Json::write(const Value& value, WriteOptions options, Error* error) {
+Result<std::string> Json::write(const Value& value, WriteOptions options) {
   std::string out;
   Writer writer(out, options.pretty);
-  if (!writer.write(value, 0)) {
-    if (error) *error = writer.error;
-    return std::nullopt;
-  }
+  if (!writer.write(value, 0)) return writer.error;
   return out;
 }
 

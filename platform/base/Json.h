@@ -5,11 +5,10 @@
 // larger integers become doubles; numbers beyond the double range are refused.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/base/Error.h"
+#include "platform/base/Result.h"
 #include "platform/base/Value.h"
 
 namespace base {
@@ -27,20 +26,19 @@ class Json {
   // Containers nested deeper than this are refused, by the reader and the writer.
   static constexpr std::size_t kMaxDepth = 512;
 
-  // The value of the text, or an absent value (and *error filled) when the text
-  // is not JSON, is not valid UTF-8, nests too deep or holds a number out of range.
-  static Value parse(std::string_view text, Error* error = nullptr);
+  // The value of the text, or the error when the text is not JSON, is not valid
+  // UTF-8, nests too deep or holds a number out of range.
+  static Result<Value> parse(std::string_view text);
 
   struct WriteOptions {
     bool pretty;  // two-space indent, one entry per line
   };
   // The JSON text of the value: valid UTF-8, dictionaries in insertion order,
   // integers as integers and doubles in a form that reads back to the same double
-  // (3.0 is written 3.0, so it stays a double). Nothing (and *error filled) when
-  // the value holds something JSON cannot carry: absent values, data, objects,
-  // NaN or infinity, invalid UTF-8, or nesting beyond kMaxDepth.
-  static std::optional<std::string> write(const Value& value, WriteOptions options = {false},
-                                          Error* error = nullptr);
+  // (3.0 is written 3.0, so it stays a double). The error (kNotWritable) when the
+  // value holds something JSON cannot carry: absent values, data, objects, NaN or
+  // infinity, invalid UTF-8, or nesting beyond kMaxDepth.
+  static Result<std::string> write(const Value& value, WriteOptions options = {false});
 };
 
 }  // namespace base

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/Singleton.h"
+
 namespace base {
 namespace {
 
@@ -16,7 +18,7 @@ struct SinkSlot {
 };
 
 SinkSlot& slot() {
-  static SinkSlot* s = new SinkSlot;  // usable during static destruction
+  static Singleton<SinkSlot> s;
   return *s;
 }
 

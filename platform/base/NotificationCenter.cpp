@@ -1,5 +1,7 @@
 #include "platform/base/NotificationCenter.h"
 
+#include "platform/base/Singleton.h"
+
 namespace base {
 namespace {
 
@@ -20,7 +22,7 @@ bool sameSender(const Value& filter, const Value& object) {
 }  // namespace
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static auto* center = new NotificationCenter;  // lives through static destruction
+  static Singleton<NotificationCenter> center;
   return *center;
 }
 

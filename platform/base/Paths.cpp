@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Singleton.h"
+
 #ifndef TAVELO_DEFAULT_RESOURCES_DIR
 #define TAVELO_DEFAULT_RESOURCES_DIR "resources"
 #endif
@@ -27,7 +29,7 @@ struct State {
 };
 
 State& state() {
-  static State* s = new State;  // used from atexit hooks: never destroyed
+  static Singleton<State> s;
   return *s;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/StringNumber.h"
 #include "platform/base/Utf16.h"
 
 namespace base {
@@ -40,8 +41,7 @@ bool isStorable(std::string_view key, const Value& value) {
 // The number a text holds, in the lenient manner of the platform's number readers.
 double textNumber(const std::string& s) {
   if (s == "YES" || s == "yes" || s == "true" || s == "TRUE" || s == "Y" || s == "y") return 1;
-  char* end = nullptr;
-  double d = std::strtod(s.c_str(), &end);
+  double d = toDouble(s);
   return std::isfinite(d) ? d : 0;
 }
 
@@ -151,10 +151,16 @@ bool Preferences::getBool(std::string_view key) const {
 std::int64_t Preferences::getInt(std::string_view key) const {
   Value v = get(key);
   if (v.isString()) {
+    // Integer text reads exactly (no detour through a double); a fraction, an exponent
+    // or a word ("YES") reads as a number.
     const std::string& s = v.stringValue();
-    char* end = nullptr;
-    long long i = std::strtoll(s.c_str(), &end, 10);
-    if (end != s.c_str() && *end != '.' && *end != 'e' && *end != 'E') return i;
+    std::size_t i = s.find_first_not_of(" \t\n\r\v\f");
+    if (i == std::string::npos) i = s.size();
+    std::size_t digits = i < s.size() && (s[i] == '+' || s[i] == '-') ? i + 1 : i;
+    std::size_t end = s.find_first_not_of("0123456789", digits);
+    if (end == std::string::npos) end = s.size();
+    if (end > digits && (end == s.size() || (s[end] != '.' && s[end] != 'e' && s[end] != 'E')))
+      return toInt64(s);
     return static_cast<std::int64_t>(textNumber(s));
   }
   return v.isNumber() ? v.intValue() : 0;

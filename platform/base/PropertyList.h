@@ -29,21 +29,22 @@ class PropertyList {
   enum class Format { Xml, Binary };
 
   // The value, or an absent Value when the bytes are no property list.
-  static Value parse(std::string_view bytes);
+  [[nodiscard]] static Value parse(std::string_view bytes);
   // The same from a file; absent when it is missing or unreadable.
-  static Value readFile(const std::filesystem::path& path);
+  [[nodiscard]] static Value readFile(const std::filesystem::path& path);
   // The file's top-level dictionary (or array); nothing when the file is missing, no
   // property list, or holds another kind at the top.
-  static DictionaryRef readDictionary(const std::filesystem::path& path);
-  static ArrayRef readArray(const std::filesystem::path& path);
+  [[nodiscard]] static DictionaryRef readDictionary(const std::filesystem::path& path);
+  [[nodiscard]] static ArrayRef readArray(const std::filesystem::path& path);
 
   // Whether the value has a property-list form (see above), so that a write of it can succeed.
   static bool representable(const Value& value);
   // The encoded bytes; nothing when the value holds something with no plist form.
-  static std::optional<std::string> serialize(const Value& value, Format format = Format::Xml);
+  [[nodiscard]] static std::optional<std::string> serialize(const Value& value, Format format = Format::Xml);
   // Encodes and writes atomically; false when encoding or writing fails (the old file
   // then stays as it was).
-  static bool writeFile(const std::filesystem::path& path, const Value& value, Format format = Format::Xml);
+  [[nodiscard]] static bool writeFile(const std::filesystem::path& path, const Value& value,
+                                      Format format = Format::Xml);
 
   // Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
   static constexpr double kDateEpochOffset = 978307200.0;

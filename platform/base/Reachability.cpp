@@ -9,6 +9,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 
 namespace base {
 
@@ -28,8 +29,9 @@ bool mobileName(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() {
-  static std::shared_ptr<Reachability> shared = std::make_shared<Reachability>();
-  return shared;
+  static Singleton<std::shared_ptr<Reachability>> shared(
+      [] { return new std::shared_ptr(std::make_shared<Reachability>()); });
+  return *shared;
 }
 
 Reachability::Status Reachability::systemStatus() {

@@ -17,35 +17,57 @@ std::size_t skipSpace(std::string_view text, std::size_t i) {
   return i;
 }
 
-// Reads sign and digits, saturating at the magnitude limits of T.
+// The one reader of integers in text: from `i`, an optional sign and the longest
+// run of decimal digits, saturating at the magnitude limits of T.
 template <class T>
-T toInteger(std::string_view text) {
-  std::size_t i = skipSpace(text, 0);
+struct IntegerRead {
+  T value = 0;
+  std::size_t end = 0;     // just after the last digit read
+  bool digits = false;     // at least one digit
+  bool saturated = false;  // beyond T's range
+};
+
+template <class T>
+IntegerRead<T> readInteger(std::string_view text, std::size_t i) {
+  IntegerRead<T> read;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   using U = std::make_unsigned_t<T>;
   const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
   U value = 0;
-  bool saturated = false;
   for (; i < text.size() && isDigit(text[i]); ++i) {
-    if (saturated) continue;
+    read.digits = true;
+    if (read.saturated) continue;
     U digit = U(text[i] - '0');
     if (value > (limit - digit) / 10) {
       value = limit;
-      saturated = true;
+      read.saturated = true;
     } else {
       value = value * 10 + digit;
     }
   }
+  read.end = i;
   if (negative)
-    return value == U(std::numeric_limits<T>::max()) + 1 ? std::numeric_limits<T>::min() : -T(value);
-  return T(value);
+    read.value = value == U(std::numeric_limits<T>::max()) + 1 ? std::numeric_limits<T>::min() : -T(value);
+  else
+    read.value = T(value);
+  return read;
 }
 
 }  // namespace
 
-std::int32_t toInt32(std::string_view text) { return toInteger<std::int32_t>(text); }
-std::int64_t toInt64(std::string_view text) { return toInteger<std::int64_t>(text); }
+std::int32_t toInt32(std::string_view text) {
+  return readInteger<std::int32_t>(text, skipSpace(text, 0)).value;
+}
+std::int64_t toInt64(std::string_view text) {
+  return readInteger<std::int64_t>(text, skipSpace(text, 0)).value;
+}
+
+std::optional<std::int64_t> parseInt64(std::string_view text) {
+  auto read = readInteger<std::int64_t>(text, 0);
+  if (!read.digits || read.saturated || read.end != text.size()) return std::nullopt;
+  return read.value;
+}
 
 double toDouble(std::string_view text) {
   std::size_t i = skipSpace(text, 0);

@@ -6,6 +6,7 @@
 // digits reads as 0; a value beyond the type's range reads as the type's limit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace base {
 
 std::int32_t toInt32(std::string_view text);
 std::int64_t toInt64(std::string_view text);
+// The strict form, for identifiers, counts and stored numbers: the whole text must be
+// an optional sign and decimal digits within range (no blanks), else nothing.
+std::optional<std::int64_t> parseInt64(std::string_view text);
 // Also reads a fraction and an exponent (".5", "1e3", "-2.5E-2"); no hex, inf or nan.
 double toDouble(std::string_view text);
 float toFloat(std::string_view text);

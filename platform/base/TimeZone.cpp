@@ -6,19 +6,20 @@
 #include <mutex>
 
 #include "platform/base/Date.h"
+#include "platform/base/Singleton.h"
 
 namespace base {
 
 namespace {
 
-std::mutex& deviceMutex() {
-  static std::mutex m;
-  return m;
-}
+struct DeviceZone {
+  std::mutex mutex;
+  std::optional<TimeZone> override;
+};
 
-std::optional<TimeZone>& deviceOverride() {
-  static std::optional<TimeZone> zone;
-  return zone;
+DeviceZone& deviceZone() {
+  static Singleton<DeviceZone> zone;
+  return *zone;
 }
 
 std::string idOf(const icu::TimeZone& zone) {
@@ -49,8 +50,8 @@ TimeZone TimeZone::utc() {
 }
 
 TimeZone TimeZone::device() {
-  std::lock_guard lock(deviceMutex());
-  if (deviceOverride()) return *deviceOverride();
+  std::lock_guard lock(deviceZone().mutex);
+  if (deviceZone().override) return *deviceZone().override;
   static const TimeZone host = [] {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
     if (!zone || *zone == icu::TimeZone::getUnknown()) return *byId("UTC");
@@ -61,13 +62,13 @@ TimeZone TimeZone::device() {
 }
 
 void TimeZone::setDevice(const TimeZone& zone) {
-  std::lock_guard lock(deviceMutex());
-  deviceOverride() = zone;
+  std::lock_guard lock(deviceZone().mutex);
+  deviceZone().override = zone;
 }
 
 void TimeZone::resetDevice() {
-  std::lock_guard lock(deviceMutex());
-  deviceOverride().reset();
+  std::lock_guard lock(deviceZone().mutex);
+  deviceZone().override.reset();
 }
 
 int TimeZone::offsetSeconds(const Date& date) const {

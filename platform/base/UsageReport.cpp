@@ -3,17 +3,27 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/base/Singleton.h"
+
 namespace base {
 
 namespace {
 
-std::mutex gMutex;
-std::deque<UsageReport::Report> gReports;
+struct Kept {
+  std::mutex mutex;
+  std::deque<UsageReport::Report> reports;
+};
+
+Kept& kept() {
+  static Singleton<Kept> k;
+  return *k;
+}
 
 void keep(UsageReport::Report report) {
-  std::lock_guard lock(gMutex);
-  if (gReports.size() >= UsageReport::kKeptReports) gReports.pop_front();
-  gReports.push_back(std::move(report));
+  auto& k = kept();
+  std::lock_guard lock(k.mutex);
+  if (k.reports.size() >= UsageReport::kKeptReports) k.reports.pop_front();
+  k.reports.push_back(std::move(report));
 }
 
 }  // namespace
@@ -39,13 +49,15 @@ void UsageReport::endTimed(const std::string& name, const std::string& label) {
 }
 
 std::vector<UsageReport::Report> UsageReport::reports() {
-  std::lock_guard lock(gMutex);
-  return {gReports.begin(), gReports.end()};
+  auto& k = kept();
+  std::lock_guard lock(k.mutex);
+  return {k.reports.begin(), k.reports.end()};
 }
 
 void UsageReport::clear() {
-  std::lock_guard lock(gMutex);
-  gReports.clear();
+  auto& k = kept();
+  std::lock_guard lock(k.mutex);
+  k.reports.clear();
 }
 
 }  // namespace base

@@ -10,7 +10,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-char32_t decodeUtf8(std::string_view text, std::size_t& i) {
+char32_t decodeUtf8(std::string_view text, std::size_t& i, Surrogates surrogates) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
   if (lead < 0x80) {
@@ -42,7 +42,8 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     }
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+  bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+  if (cp < minimum || cp > 0x10FFFF || (surrogate && surrogates == Surrogates::Replace)) {
     ++i;
     return kReplacement;
   }

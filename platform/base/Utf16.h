@@ -13,10 +13,15 @@
 
 namespace base {
 
+// What the decoder does with a surrogate written as a three-byte sequence, as some
+// encoders write a lone "\ud83d": Replace reads it as malformed; Keep returns the
+// surrogate itself, for callers that pair UTF-16 halves themselves.
+enum class Surrogates { Replace, Keep };
+
 // Decodes the code point at text[i] and advances i. Malformed input (bad lead
-// byte, missing continuation, overlong form, surrogate, > U+10FFFF) gives U+FFFD
-// and consumes one byte, so decoding always makes progress.
-char32_t decodeUtf8(std::string_view text, std::size_t& i);
+// byte, missing continuation, overlong form, surrogate unless kept, > U+10FFFF)
+// gives U+FFFD and consumes one byte, so decoding always makes progress.
+char32_t decodeUtf8(std::string_view text, std::size_t& i, Surrogates surrogates = Surrogates::Replace);
 // Appends the UTF-8 form of cp; surrogates and values past U+10FFFF become U+FFFD.
 void appendUtf8(std::string& out, char32_t cp);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/base/Singleton.h"
 #include "platform/gfx/Utf8.h"
 
 namespace gfx {
@@ -112,8 +113,9 @@ FreeTypeTextMeasurer::FreeTypeTextMeasurer() = default;
 FreeTypeTextMeasurer::~FreeTypeTextMeasurer() = default;
 
 std::shared_ptr<FreeTypeTextMeasurer> FreeTypeTextMeasurer::shared() {
-  static std::shared_ptr<FreeTypeTextMeasurer> instance = std::make_shared<FreeTypeTextMeasurer>();
-  return instance;
+  static base::Singleton<std::shared_ptr<FreeTypeTextMeasurer>> instance(
+      [] { return new std::shared_ptr<FreeTypeTextMeasurer>(std::make_shared<FreeTypeTextMeasurer>()); });
+  return *instance;
 }
 
 FreeTypeTextMeasurer::Face* FreeTypeTextMeasurer::face(const FontFile& file, bool synthesizeBold) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/base/Singleton.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/gfx/Utf8.h"
 
@@ -14,14 +15,11 @@ std::mutex& currentMutex() {
 }
 
 std::shared_ptr<TextMeasurer>& installed() {
-  static std::shared_ptr<TextMeasurer> measurer;
-  return measurer;
+  static base::Singleton<std::shared_ptr<TextMeasurer>> measurer;
+  return *measurer;
 }
 
-std::shared_ptr<TextMeasurer> defaultMeasurer() {
-  static std::shared_ptr<TextMeasurer> measurer = FreeTypeTextMeasurer::shared();
-  return measurer;
-}
+std::shared_ptr<TextMeasurer> defaultMeasurer() { return FreeTypeTextMeasurer::shared(); }
 
 }  // namespace
 

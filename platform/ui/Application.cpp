@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
 
 Application& Application::shared() {
-  static Application app;
-  return app;
+  static base::Singleton<Application> app;
+  return *app;
 }
 
 Window* Application::keyWindow() const { return keyWindowRaw_; }

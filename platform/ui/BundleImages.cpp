@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/base/Paths.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -10,7 +11,7 @@ namespace ui {
 namespace {
 std::mutex gMutex;
 BundleImages::Lookup& lookup() {
-  static auto* l = new BundleImages::Lookup();
+  static base::Singleton<BundleImages::Lookup> l;
   return *l;
 }
 }  // namespace

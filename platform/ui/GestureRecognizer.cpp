@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/base/Singleton.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -16,8 +17,8 @@ class GestureArena {
     bool viewCancelled = false;
   };
   static GestureArena& shared() {
-    static GestureArena arena;
-    return arena;
+    static base::Singleton<GestureArena> arena;
+    return *arena;
   }
   std::map<const Touch*, Entry> entries;
 

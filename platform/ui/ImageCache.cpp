@@ -4,14 +4,25 @@
 
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Singleton.h"
 
 namespace ui {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A file that stays would be served again.
+void removeFile(const fs::path& path) {
+  if (!base::FileUtil::removeIfPresent(path)) base::Log::warning("image cache: a file could not be removed");
+}
+
+}  // namespace
+
 ImageCache& ImageCache::shared() {
-  static ImageCache* cache = new ImageCache();
+  static base::Singleton<ImageCache> cache;
   return *cache;
 }
 
@@ -65,7 +76,10 @@ bool ImageCache::storeData(const std::string& key, const base::Bytes& data) {
   return base::FileUtil::writeAtomically(folder / base::md5Hex(key), data);
 }
 
-void ImageCache::clearDisk() { base::FileUtil::removeAll(diskFolder()); }
+void ImageCache::clearDisk() {
+  if (!base::FileUtil::removeAllIfPresent(diskFolder()))
+    base::Log::warning("image cache: the disk cache could not be cleared");
+}
 
 gfx::ImageDecodeOptions ImageCache::decodeOptions() const {
   std::lock_guard lock(mutex_);
@@ -83,7 +97,7 @@ std::optional<gfx::Image> ImageCache::imageFromKey(const std::string& key, base:
   auto image = decode(*data, error);
   if (!image) {
     // A file that no longer decodes would fail every time: let the next download replace it.
-    base::FileUtil::remove(cachePathForKey(key));
+    removeFile(cachePathForKey(key));
     return std::nullopt;
   }
   storeImage(key, *image);
@@ -95,7 +109,7 @@ void ImageCache::removeImage(const std::string& key, bool fromDisk) {
     std::lock_guard lock(mutex_);
     memory_.erase(key);
   }
-  if (fromDisk && !key.empty()) base::FileUtil::remove(cachePathForKey(key));
+  if (fromDisk && !key.empty()) removeFile(cachePathForKey(key));
 }
 
 void ImageCache::setDecodeOptions(const gfx::ImageDecodeOptions& options) {

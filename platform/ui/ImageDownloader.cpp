@@ -5,7 +5,10 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
+#include "platform/base/Url.h"
 #include "platform/ui/ImageCache.h"
 
 namespace ui {
@@ -34,8 +37,8 @@ namespace {
 
 // Disk reads, writes and decoding stay off the main thread, in order.
 base::DispatchQueue& ioQueue() {
-  static auto* queue =
-      new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::serial("image cache io"));
+  static base::Singleton<std::shared_ptr<base::DispatchQueue>> queue(
+      [] { return new std::shared_ptr(base::DispatchQueue::processWideSerial("image cache io")); });
   return **queue;
 }
 
@@ -43,9 +46,7 @@ base::Error downloadError(ImageDownloader::ErrorCode code, std::string message) 
   return base::Error{ImageDownloader::kErrorDomain, code, std::move(message), {}};
 }
 
-bool isNetworkURL(const std::string& url) {
-  return url.starts_with("http://") || url.starts_with("https://");
-}
+bool isNetworkURL(const std::string& url) { return base::isHttpUrl(url); }
 
 // A picture decoded (or not) from bytes, off the main thread.
 struct Decoded {
@@ -61,7 +62,8 @@ Decoded decodeBytes(const base::Bytes& bytes, const gfx::ImageDecodeOptions& opt
 }  // namespace
 
 ImageDownloader& ImageDownloader::shared() {
-  static auto* downloader = new ImageDownloader(ImageCache::shared());
+  static base::Singleton<ImageDownloader> downloader(
+      [] { return new ImageDownloader(ImageCache::shared()); });
   return *downloader;
 }
 
@@ -128,7 +130,9 @@ void ImageDownloader::lookUpDisk(const std::shared_ptr<Fetch>& fetch) {
     if (bytes && picture) {
       image = decodeBytes(*bytes, options).image;
       if (!image) {
-        base::FileUtil::remove(path);  // damaged: fetch it again
+        // Damaged: fetch it again.
+        if (!base::FileUtil::removeIfPresent(path))
+          base::Log::warning("image cache: a damaged file could not be removed");
         bytes.reset();
       }
     }
@@ -230,7 +234,8 @@ void ImageDownloader::received(const std::shared_ptr<Fetch>& fetch,
     if (picture) decoded = decodeBytes(*data, options);
     bool usable = !picture || decoded.image.has_value();
     // Only bytes that serve are kept; a bad answer must not be served from disk later.
-    if (usable && base::FileUtil::makeDirs(folder)) base::FileUtil::writeAtomically(path, *data);
+    if (usable && !(base::FileUtil::makeDirs(folder) && base::FileUtil::writeAtomically(path, *data)))
+      base::Log::warning("image cache: a download could not be kept on disk");
     base::RunLoop::main().post([this, alive, fetch, data, decoded = std::move(decoded), usable] {
       if (alive.expired() || fetch->ended) return;
       if (!usable) {

@@ -1,10 +1,12 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/base/Singleton.h"
+
 namespace ui {
 
 Screen& Screen::main() {
-  static Screen screen;
-  return screen;
+  static base::Singleton<Screen> screen;
+  return *screen;
 }
 
 void Screen::reset() { *this = Screen(); }

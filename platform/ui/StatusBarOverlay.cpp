@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -32,8 +33,8 @@ gfx::Color textColor(StatusBarMessageType type) {
 }  // namespace
 
 StatusBarOverlay& StatusBarOverlay::shared() {
-  static StatusBarOverlay overlay;
-  return overlay;
+  static base::Singleton<StatusBarOverlay> overlay([] { return new StatusBarOverlay; });
+  return *overlay;
 }
 
 void StatusBarOverlay::ensureWindow() {

@@ -334,7 +334,8 @@ TEST_F(SettingsScreensTest, PickerNudgesAndConfirmSendsTheWindow) {
 
 TEST_F(SettingsScreensTest, FeedbackDraftStaysUntilTheServerTakesIt) {
   auto path = ZASystemSettingFeedBackController::draftPath();
-  base::PropertyList::writeFile(path, base::Value(base::Dictionary::make({{"content", "上次没写完的"}})));
+  ASSERT_TRUE(base::PropertyList::writeFile(
+      path, base::Value(base::Dictionary::make({{"content", "上次没写完的"}}))));
   auto screen = open<ZASystemSettingFeedBackController>("ZASystemSettingFeedBackController");
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->textViewOfInput().text(), "上次没写完的");

@@ -44,7 +44,7 @@ class PostCommandTest : public ::testing::Test {
     std::string bytes = "#!AMR\n";
     for (int i = 0; i < 100; ++i) bytes += std::string(1, '\x3c') + std::string(31, '\x11');
     auto path = home_ / "clip.amr";
-    base::FileUtil::writeAtomically(path, bytes);
+    EXPECT_TRUE(base::FileUtil::writeAtomically(path, bytes));
     return path.string();
   }
   std::string pictureFile() {
@@ -90,7 +90,7 @@ TEST_F(PostCommandTest, APostWithPictureAndVoiceArrivesAndShowsProgressWhenSlow)
   server_->setFaults({});
   auto feed = server_->database().feedPage(10001, 0, 0, 1);
   ASSERT_EQ(feed.size(), 1u);
-  auto item = base::Json::parse(feed[0].json);
+  base::Value item = base::Json::parse(feed[0].json).value_or({});
   ASSERT_TRUE(item.isDictionary());
   EXPECT_EQ(item.dictionaryValue()->get("ntypename").stringValue(), "audio");
   const auto& clip = item.dictionaryValue()->get("audio");
@@ -162,7 +162,7 @@ TEST_F(PostCommandTest, NothingIsQueuedForBadInputOrWithoutASession) {
     const char* error;
   };
   auto notAPicture = (home_ / "note.txt").string();
-  base::FileUtil::writeAtomically(notAPicture, std::string("hello"));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(notAPicture, std::string("hello")));
   const std::vector<Case> cases = {
       {"signed out", false, {"post", "hi"}, "nobody is signed in"},
       {"picture that is no picture",

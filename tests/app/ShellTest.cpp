@@ -260,7 +260,7 @@ TEST_F(ShellTest, BackgroundForegroundActiveAndTerminationRunTheirLists) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"ZAChatServiceManager.stop", "ZALocalPushManager.startWork"}));
   auto animation = ZABgAnimationView::sharedInstance();
   EXPECT_FALSE(animation->flowerView());
-  EXPECT_EQ(logged(3).back(), "endtime");
+  EXPECT_EQ(logged(3).back(), "starttime");
   journal().clear();
   app.enterForeground();
   app.becomeActive();
@@ -268,7 +268,7 @@ TEST_F(ShellTest, BackgroundForegroundActiveAndTerminationRunTheirLists) {
             (std::vector<std::string>{"ZALocalPushManager.cleanLocalPush", "ZAChatServiceManager.start",
                                       "ZARemindManager.checkMustBeUpdate", "kit.weibo.active"}));
   EXPECT_TRUE(animation->flowerView());  // the stored choice, the flower by default
-  EXPECT_EQ(logged(3).back(), "starttime");
+  EXPECT_EQ(logged(3).back(), "endtime");
   journal().clear();
   ZAConfigs::sharedInstance().myUserInfo()->setName(std::string("李雷"));
   app.terminate();

@@ -30,8 +30,8 @@ struct PickerDelegate : ZEAlbumPhotoPickerDelegate {
 };
 
 void picture(const std::filesystem::path& path) {
-  base::FileUtil::makeDirs(path.parent_path());
-  base::FileUtil::writeAtomically(path, gfx::Image::create(8, 6).encodeJpeg(80));
+  ASSERT_TRUE(base::FileUtil::makeDirs(path.parent_path()));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(path, gfx::Image::create(8, 6).encodeJpeg(80)));
 }
 
 class AlbumPickerTest : public compose_test::ComposeTest {
@@ -41,9 +41,9 @@ class AlbumPickerTest : public compose_test::ComposeTest {
     for (auto name : {"r1.jpg", "r2.jpg"}) picture(dir_ / name);
     for (auto name : {"a1.jpg", "a2.jpg", "a3.jpg"}) picture(dir_ / "A" / name);
     for (auto name : {"b1.jpg", "b2.jpg"}) picture(dir_ / "B" / name);
-    base::FileUtil::makeDirs(dir_ / "C");
-    base::FileUtil::writeAtomically(dir_ / "C" / "clip.mov", std::string("video"));
-    base::FileUtil::makeDirs(dir_ / "Empty");
+    ASSERT_TRUE(base::FileUtil::makeDirs(dir_ / "C"));
+    ASSERT_TRUE(base::FileUtil::writeAtomically(dir_ / "C" / "clip.mov", std::string("video")));
+    ASSERT_TRUE(base::FileUtil::makeDirs(dir_ / "Empty"));
     PhotoLibrary::setRootOverride(dir_.path());
   }
   void TearDown() override {

@@ -68,7 +68,7 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
   base::DictionaryRef newestFeedItem() {
     auto page = server_->database().feedPage(kDemo, 0, 0, 1);
     if (page.empty()) return nullptr;
-    return base::Json::parse(page[0].json).dictionaryValue();
+    return base::Json::parse(page[0].json).value_or({}).dictionaryValue();
   }
 
   static sandbox::SandboxServer* server_;

@@ -89,7 +89,7 @@ TEST(DictionaryExtending, GeometryRoundTripsThroughItsDictionaryForm) {
   EXPECT_EQ(sizeValueForKey(d, "s"), (gfx::Size{0.5, 60}));
 
   // Through text and back, as stored files carry them.
-  Value back = base::Json::parse(base::Json::write(Value(Dictionary::create(d))).value());
+  Value back = base::Json::parse(base::Json::write(Value(Dictionary::create(d))).value()).value();
   EXPECT_EQ(rectValueForKey(*back.dictionaryValue(), "r"), rect);
   EXPECT_EQ(sizeValueForKey(*back.dictionaryValue(), "s"), (gfx::Size{0.5, 60}));
 

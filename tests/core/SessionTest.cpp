@@ -16,9 +16,11 @@
 #include "platform/base/DeviceInfo.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
+#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/TimeZone.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/gfx/ImageObject.h"
 #include "sandbox/SandboxServer.h"
@@ -63,7 +65,7 @@ class SessionTest : public ::testing::Test {
     r->startAsynchronous();
     EXPECT_TRUE(base::RunLoop::current().runUntil([&] { return done; }, 10));
     if (r->error()) return {};
-    return base::Json::parse(r->responseString());
+    return base::Json::parse(r->responseString()).value_or({});
   }
 
   // The x_auth sign-in, answered with a form-encoded session or a JSON error.
@@ -303,6 +305,17 @@ TEST(ZAUtilsURL, InnerPathsGetTheUserIdAndVersionFields) {
   EXPECT_FALSE(ZAUtils_URL::imageUrlWithSize(std::nullopt, "s80x80"));
   ZAConfigs::resetSharedInstance();
   base::Paths::setDataDirOverride({});
+}
+
+// Today's month and day are those of the device's zone, not of UTC.
+TEST(ZAConfigsDate, TodayIsTheDevicesCalendarDay) {
+  base::Clock::install(std::make_shared<base::ManualClock>(1700000000));  // 2023-11-14 22:13:20 UTC
+  base::TimeZone::setDevice(*base::TimeZone::byId("Asia/Shanghai"));
+  EXPECT_EQ(ZAConfigs::formateDateToString(), "11-15");
+  base::TimeZone::setDevice(*base::TimeZone::byId("America/Los_Angeles"));
+  EXPECT_EQ(ZAConfigs::formateDateToString(), "11-14");
+  base::TimeZone::resetDevice();
+  base::Clock::uninstall();
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class UploadItemsTest : public engine_test::EngineSandboxTest {
   }
   std::filesystem::path voiceFile(const std::string& bytes) {
     auto path = dir_.path() / "voice.amr";
-    base::FileUtil::writeAtomically(path, bytes);
+    EXPECT_TRUE(base::FileUtil::writeAtomically(path, bytes));
     return path;
   }
 
@@ -215,7 +215,7 @@ TEST_F(UploadItemsTest, VoiceClipsComeFromTheRecordingOrItsCopy) {
                             {Record::kHasAudio, true},
                             {Record::kAudioLength, c.expectedLength}});
     if (c.expectedAudio.empty()) {
-      base::FileUtil::remove(path);
+      ASSERT_TRUE(base::FileUtil::removeIfPresent(path));
       task->argDict()->set(Record::kAudioLength, base::Value());
     } else {
       task->argDict()->set(Record::kAudioContent, path.string());
@@ -223,7 +223,9 @@ TEST_F(UploadItemsTest, VoiceClipsComeFromTheRecordingOrItsCopy) {
     if (!c.format.isAbsent()) task->argDict()->set(Record::kAudioFormat, c.format);
     if (c.queuedFirst) task = storedAndReadBack(task);
     ASSERT_TRUE(task);
-    if (!c.recording) base::FileUtil::remove(path);
+    if (!c.recording) {
+      ASSERT_TRUE(base::FileUtil::removeIfPresent(path));
+    }
 
     std::string rurl = rurlOf(task);
     EXPECT_NE(rurl.find("&audio_length=" + std::to_string(c.expectedLength)), std::string::npos) << rurl;
@@ -332,7 +334,7 @@ TEST_F(UploadItemsTest, AFailedPostKeepsItsFilesForTheRetry) {
                                             {Record::kHasPic, true},
                                             {Record::kPicContent, imageValue(picture())}}));
   ASSERT_TRUE(task);
-  base::FileUtil::remove(path);
+  ASSERT_TRUE(base::FileUtil::remove(path));
   server_->setFaults({.failFirst = 1});
   EXPECT_FALSE(send(task));
   EXPECT_TRUE(base::FileUtil::exists(record_._getCacheImage(*task)));

@@ -160,18 +160,19 @@ TEST_F(ZALogServiceTest, RecordOperationsWriteTheirTypeActionAndValue) {
   }
 }
 
-TEST_F(ZALogServiceTest, OnlineTimeLogsStartWhenComingOnlineAndEndWhenGoingAway) {
+// The server reads the names this way round: coming online logs "endtime".
+TEST_F(ZALogServiceTest, OnlineTimeLogsEndWhenComingOnlineAndStartWhenGoingAway) {
   auto& log = started();
   log.recordOnlineTime(true);
   advance(5);
   log.recordOnlineTime(false);
   ASSERT_EQ(log.entries()->count(), 2u);
-  const auto& start = log.entries()->at(0);
-  const auto& end = log.entries()->at(1);
-  EXPECT_EQ(field(start, "logtype"), "3");
-  EXPECT_EQ(field(start, "action"), "starttime");
-  EXPECT_EQ(field(end, "action"), "endtime");
-  EXPECT_DOUBLE_EQ(std::stod(field(end, "actionvalue")) - std::stod(field(start, "actionvalue")), 5.0);
+  const auto& online = log.entries()->at(0);
+  const auto& away = log.entries()->at(1);
+  EXPECT_EQ(field(online, "logtype"), "3");
+  EXPECT_EQ(field(online, "action"), "endtime");
+  EXPECT_EQ(field(away, "action"), "starttime");
+  EXPECT_DOUBLE_EQ(std::stod(field(away, "actionvalue")) - std::stod(field(online, "actionvalue")), 5.0);
 }
 
 TEST_F(ZALogServiceTest, NetworkModeFollowsReachability) {
@@ -347,7 +348,7 @@ TEST_F(ZALogServiceTest, SubmitSendsOneBatchThatTheServerStoresDecoded) {
   EXPECT_EQ(rows[0].ctime, ctime);
   EXPECT_EQ(rows[1].action, "a&statjson=[]");
   EXPECT_EQ(rows[1].actionvalue, "100% 好");
-  EXPECT_EQ(rows[2].action, "starttime");
+  EXPECT_EQ(rows[2].action, "endtime");
   // Accepted: the log and its file are empty at once.
   EXPECT_EQ(log.entries()->count(), 0u);
   EXPECT_EQ(fileActions(), std::vector<std::string>{});

@@ -76,7 +76,7 @@ TEST(ZEBaseDataTest, RetRulesDecideBeforeTheCategorySeesTheAnswer) {
 }
 
 TEST(ZEBaseDataTest, MergesChangeTheDestinationInPlace) {
-  auto dict = [](const char* text) { return base::Json::parse(text); };
+  auto dict = [](const char* text) { return base::Json::parse(text).value(); };
   base::Value dest = dict(R"({"old":1})");
   EXPECT_FALSE(ZEBaseData::refreshMergeDictionarySource(dict("[1]"), dest));
   EXPECT_TRUE(dest.dictionaryValue()->empty());
@@ -152,8 +152,8 @@ TEST(ZEBaseDataTest, RefreshAnswersAreCachedPerUserAndReadBackAtCreation) {
   auto file5 = cacheFile(folder, "1001", "TestCachedListData", "5.dat");
   ASSERT_TRUE(std::filesystem::exists(file5));
   EXPECT_FALSE(std::filesystem::exists(cacheFile(folder, "1001", "TestCachedListData", "6.dat")));
-  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)),
-            base::Json::parse(R"({"ret":1,"list":[1,2]})"));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)).value(),
+            base::Json::parse(R"({"ret":1,"list":[1,2]})").value());
 
   // Next to it: a name that is no id, an id with leading zeros, a damaged file, and
   // an array where the category keeps dictionaries.
@@ -170,7 +170,7 @@ TEST(ZEBaseDataTest, RefreshAnswersAreCachedPerUserAndReadBackAtCreation) {
   again->initializeCategory(CategoryName::constant("TestCachedListData"));
   EXPECT_TRUE(base::RunLoop::main().runUntil(
       [&] { return again->isInitialized() && observer->count("success") == 2; }));
-  EXPECT_EQ(again->getZEJsonObjectForID(5).json(), base::Json::parse(R"({"ret":1,"list":[1,2]})"));
+  EXPECT_EQ(again->getZEJsonObjectForID(5).json(), base::Json::parse(R"({"ret":1,"list":[1,2]})").value());
   EXPECT_EQ(again->objectListCountForID(12), 1);
   EXPECT_FALSE(again->dataDict()->contains("13"));
   EXPECT_FALSE(again->dataDict()->contains("14"));
@@ -243,8 +243,8 @@ TEST(ZEBaseDataTest, CacheWritesWaitAndLandAtTheLatestWhenTheApplicationLeaves) 
   base::NotificationCenter::defaultCenter().post("ApplicationDidEnterBackground");
   engine_test::flush(dataThread);
   ASSERT_TRUE(std::filesystem::exists(file5));
-  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)),
-            base::Json::parse(R"({"ret":1,"list":[2]})"));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)).value_or({}),
+            base::Json::parse(R"({"ret":1,"list":[2]})").value());
 
   ASSERT_TRUE(
       data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(R"({"ret":1,"list":[3]})")));
@@ -257,8 +257,8 @@ TEST(ZEBaseDataTest, CacheWritesWaitAndLandAtTheLatestWhenTheApplicationLeaves) 
   data->clearMemory();
   engine_test::flush(dataThread);
   ASSERT_TRUE(std::filesystem::exists(file6));
-  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file6)),
-            base::Json::parse(R"({"ret":1,"list":[6]})"));
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file6)).value_or({}),
+            base::Json::parse(R"({"ret":1,"list":[6]})").value());
 }
 
 TEST(ZEDataManagerTest, OneInstancePerNameAndStoresEmptiedAtLogout) {

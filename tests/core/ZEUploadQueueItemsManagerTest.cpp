@@ -467,14 +467,16 @@ TEST_F(UploadQueueTest, DamagedItemFilesAreMovedAsideAndLogged) {
   auto whole = base::FileUtil::readFile(ZEUploadQueueItemsManager::itemFilePath("0001"));
   ASSERT_TRUE(whole);
   fs::create_directories(ZEUploadQueueItemsManager::uploadItemsDir());
-  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0002"), whole->substr(0, 90));
-  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0003"),
-                                  std::string("\x17\x9c random"));
+  ASSERT_TRUE(
+      base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0002"), whole->substr(0, 90)));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0003"),
+                                              std::string("\x17\x9c random")));
   fs::create_directory(ZEUploadQueueItemsManager::itemFilePath("0004"));
   fs::create_symlink(ZEUploadQueueItemsManager::itemFilePath("0001"),
                      ZEUploadQueueItemsManager::itemFilePath("0005"));
   writeItem("0006", "state unknown");
-  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0007"), std::string("stray junk"));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::itemFilePath("0007"),
+                                              std::string("stray junk")));
   writeIndex({"0001", "0", "0002", "1", "0003", "1", "0004", "0", "0005", "0", "0006", "7"});
 
   auto q = queue();
@@ -494,7 +496,8 @@ TEST_F(UploadQueueTest, DamagedItemFilesAreMovedAsideAndLogged) {
     EXPECT_TRUE(logged) << id;
   }
   // The index itself, when damaged, goes the same way; the items are found again.
-  base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::indexFilePath(), std::string("bplist00 junk"));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(ZEUploadQueueItemsManager::indexFilePath(),
+                                              std::string("bplist00 junk")));
   q = restart();
   EXPECT_EQ(q->numberOfUploadItems(), 1);
   EXPECT_TRUE(fs::exists(fs::path(ZEUploadQueueItemsManager::damagedDir()) / "uploaditems"));

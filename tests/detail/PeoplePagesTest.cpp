@@ -11,7 +11,7 @@ namespace {
 
 using namespace repaste_test;
 
-base::Value parse(const char* json) { return base::Json::parse(json).deepCopy(true); }
+base::Value parse(const char* json) { return base::Json::parse(json).value().deepCopy(true); }
 
 class PeoplePagesTest : public RepasteFixture {
  protected:

@@ -12,7 +12,7 @@ namespace {
 
 using namespace repaste_test;
 
-base::Value item(const char* json) { return base::Json::parse(json).deepCopy(true); }
+base::Value item(const char* json) { return base::Json::parse(json).value().deepCopy(true); }
 
 TEST(ReadRepasteCellTest, ColumnsAndHeightsFollowThePictureAndTheText) {
   // 15-pt Han characters are 15 wide; a line is 18 high, so two lines are 36.

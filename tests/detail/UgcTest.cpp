@@ -77,7 +77,7 @@ class UgcTest : public engine_test::EngineSandboxTest {
     auto d = data(category);
     ASSERT_TRUE(d) << category;
     auto root = d->getZEJsonObjectForID(id).json().dictionaryValue();
-    root->set(*d->objectListKeyForID(id), base::Json::parse(list).deepCopy(true));
+    root->set(*d->objectListKeyForID(id), base::Json::parse(list).value().deepCopy(true));
   }
   static std::string stored(const char* category, std::int64_t id) {
     return base::Json::write(data(category)->objectListDataForID(id).json()).value_or("");
@@ -149,7 +149,8 @@ TEST_F(UgcTest, EachListPatchRemovesOnlyWhatItShould) {
       data(c.category)->getZEJsonObjectForID(33).json().dictionaryValue()->set("total", 2);
     announced->seen.clear();
     EXPECT_TRUE(c.patch(*Ugc::sharedInstance())) << c.what;
-    EXPECT_EQ(stored(c.category, c.dataId), base::Json::write(base::Json::parse(c.after)).value()) << c.what;
+    EXPECT_EQ(stored(c.category, c.dataId), base::Json::write(base::Json::parse(c.after).value()).value())
+        << c.what;
     base::RunLoop::main().runUntilIdle();
     // Every patch announces its list, found or not.
     EXPECT_FALSE(announced->seen.empty()) << c.what;
@@ -193,7 +194,7 @@ TEST_F(UgcTest, ADeletedRecordLeavesTheListsAndTheServer) {
   server_->setFaults({});
   EXPECT_EQ(pages->calls.back(), "record 1 failed");
   EXPECT_FALSE(ugc->loading());
-  EXPECT_EQ(stored("DynamicData", kDemoUid), base::Json::write(base::Json::parse(item)).value());
+  EXPECT_EQ(stored("DynamicData", kDemoUid), base::Json::write(base::Json::parse(item).value()).value());
   ASSERT_TRUE(idle());
 }
 

@@ -207,7 +207,8 @@ TEST_F(FeedDataTest, MergeRulesByRequestKind) {
     SCOPED_TRACE(c.name);
     data->clearMemory();
     ZEJson held = data->getZEJsonObjectForID(5);
-    held.insertDataForKey(base::Json::parse(R"([{"rid":"a","ctime":20},{"rid":"b","ctime":10}])"), "news");
+    held.insertDataForKey(base::Json::parse(R"([{"rid":"a","ctime":20},{"rid":"b","ctime":10}])").value(),
+                          "news");
     held.insertDataForKey(base::Value(1), "hasmore");
     held.insertDataForKey(base::Value("s0"), "sign");
     EXPECT_EQ(data->processJson(parse(c.answer), pageTask(c.type, 0, 5)), c.merged);
@@ -242,7 +243,7 @@ class FeedPatchTest : public FeedDataTest {
   void SetUp() override {
     FeedDataTest::SetUp();
     for (std::int64_t id : {1, 2})
-      feedData()->getZEJsonObjectForID(id).insertDataForKey(base::Json::parse(kHeldNews), "news");
+      feedData()->getZEJsonObjectForID(id).insertDataForKey(base::Json::parse(kHeldNews).value(), "news");
   }
   ZEJson item(std::int64_t list, int index) {
     return feedData()->objectListDataForID(list).getJsonForIndex(index);

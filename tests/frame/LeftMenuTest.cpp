@@ -106,7 +106,7 @@ class LeftMenuTest : public frame_test::FrameTest {
     auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
     ASSERT_TRUE(data) << category;
     auto stored = data->getZEJsonObjectForID(10001).json();
-    ASSERT_TRUE(ZEBaseData::refreshMergeDictionarySource(base::Json::parse(json), stored));
+    ASSERT_TRUE(ZEBaseData::refreshMergeDictionarySource(base::Json::parse(json).value(), stored));
   }
 
   testing_support::TempDir home_;

@@ -77,13 +77,13 @@ TEST_F(ZENavigationControllerTest, RefusedPushesChangeNothing) {
   auto c = std::static_pointer_cast<RecordingScreen>(stack->getController("C"));
   c->acceptShow = false;
   c->setData(base::Value("x"));
-  stack->pushViewController(c, true, 1);
+  stack->pushViewController(c, true, ZENavigationController::TransitionType::FromRight);
   EXPECT_EQ(stack->getControllerStackCount(), 2);
   EXPECT_TRUE(c->data().isAbsent());
 
   // Pushing a screen that is already stacked does nothing.
   journal().clear();
-  stack->pushViewController(a, false, 1);
+  stack->pushViewController(a, false, ZENavigationController::TransitionType::FromRight);
   EXPECT_EQ(stack->getControllerStackCount(), 2);
   EXPECT_TRUE(journal().empty());
 }
@@ -221,7 +221,7 @@ TEST_F(ZENavigationControllerTest, BarHiddenDuringAPushSlidesOutAndHidesAtTheEnd
   stack->pushWidget(nullptr, "A", false);
   auto b = std::static_pointer_cast<RecordingScreen>(stack->getController("B"));
   b->hideBarOnAppear = true;
-  stack->pushViewController(b, true, 1);
+  stack->pushViewController(b, true, ZENavigationController::TransitionType::FromRight);
   auto& bar = stack->navigationbar();
   EXPECT_TRUE(bar.naviHidden());
   EXPECT_FALSE(bar.isHidden());
@@ -235,36 +235,37 @@ TEST_F(ZENavigationControllerTest, BarHiddenDuringAPushSlidesOutAndHidesAtTheEnd
 
 TEST_F(ZENavigationControllerTest, WidgetStatusTableAndStackGating) {
   // from, to, calls ("view" marks a view read on a screen whose view is not loaded yet)
+  using S = Widget::Status;
   struct Case {
-    int from, to;
+    S from, to;
     Calls calls;
   };
   const std::vector<Case> cases = {
-      {0, 1, {"didAppear"}},
-      {0, 2, {"willDisAppear", "didAppear"}},
-      {0, 3, {"willDisAppear", "didDisAppear"}},
-      {1, 0, {}},
-      {1, 2, {"willDisAppear"}},
-      {1, 3, {"willDisAppear", "didDisAppear"}},
-      {2, 0, {"didDisAppear", "willAppear"}},
-      {2, 1, {"didDisAppear", "willAppear", "didAppear"}},
-      {2, 3, {"didDisAppear"}},
-      {3, 0, {"viewDidLoad", "willAppear"}},
-      {3, 1, {"viewDidLoad", "willAppear", "didAppear"}},
-      {3, 2, {"viewDidLoad", "didDisAppear", "willAppear", "willDisAppear"}},
+      {S::kAppearing, S::kShown, {"didAppear"}},
+      {S::kAppearing, S::kDisappearing, {"willDisAppear", "didAppear"}},
+      {S::kAppearing, S::kHidden, {"willDisAppear", "didDisAppear"}},
+      {S::kShown, S::kAppearing, {}},
+      {S::kShown, S::kDisappearing, {"willDisAppear"}},
+      {S::kShown, S::kHidden, {"willDisAppear", "didDisAppear"}},
+      {S::kDisappearing, S::kAppearing, {"didDisAppear", "willAppear"}},
+      {S::kDisappearing, S::kShown, {"didDisAppear", "willAppear", "didAppear"}},
+      {S::kDisappearing, S::kHidden, {"didDisAppear"}},
+      {S::kHidden, S::kAppearing, {"viewDidLoad", "willAppear"}},
+      {S::kHidden, S::kShown, {"viewDidLoad", "willAppear", "didAppear"}},
+      {S::kHidden, S::kDisappearing, {"viewDidLoad", "didDisAppear", "willAppear", "willDisAppear"}},
   };
   for (const auto& c : cases) {
     auto w = std::make_shared<RecordingScreen>();
-    if (c.from != 3) {
+    if (c.from != S::kHidden) {
       // Reach the start state through a path, then forget its calls.
-      w->setStatus(c.from == 2 ? 1 : c.from);
-      if (c.from == 2) w->setStatus(2);
+      w->setStatus(c.from == S::kDisappearing ? S::kShown : c.from);
+      if (c.from == S::kDisappearing) w->setStatus(S::kDisappearing);
     }
     journal().clear();
     w->setStatus(c.to);
     Calls expected;
     for (const auto& call : c.calls) expected.push_back(":" + call);
-    EXPECT_EQ(take(), expected) << c.from << " -> " << c.to;
+    EXPECT_EQ(take(), expected) << static_cast<int>(c.from) << " -> " << static_cast<int>(c.to);
     EXPECT_EQ(w->status(), c.to);
     w->setStatus(c.to);
     EXPECT_TRUE(journal().empty());

@@ -136,7 +136,7 @@ TEST(ItemCellTest, GroupedRowsShowTheSeparatorOnMiddleAndBottomRowsOnly) {
 
 TEST(ItemCellTest, TheTemplateCategoryPagesByTimeAndTotal) {
   TemplateData data;
-  auto answer = [](const char* json) { return ZEJson::jsonWithObject(base::Json::parse(json)); };
+  auto answer = [](const char* json) { return ZEJson::jsonWithObject(base::Json::parse(json).value()); };
   auto refresh = ZETask::createWithSender(nullptr, "TemplateData", 0, 7);
   auto more = ZETask::createWithSender(nullptr, "TemplateData", 1, 7);
   EXPECT_EQ(data.getDataRequestForTask(refresh)->httpMethod(), ZEDataRequest::kHttpPost);

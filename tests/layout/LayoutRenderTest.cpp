@@ -38,11 +38,12 @@ base::DictionaryRef commentRow(const char* segments) {
   auto elements = base::Array::make();
   gfx::Rect frame;
   RichText name(
-      base::Json::parse(R"j([{"t":2,"c":{"uid":1001,"name":"王小明","type":1}},{"t":1,"c":" · 3分钟前"}])j"));
+      base::Json::parse(R"j([{"t":2,"c":{"uid":1001,"name":"王小明","type":1}},{"t":1,"c":" · 3分钟前"}])j")
+          .value());
   unsigned lines = 0;
   base::ArrayRef head = name.generateElements({12, 10, 296, 0}, &frame, gfx::Font::boldSystemFont(15),
                                               gfx::Color::hex(0x999999), 1, &lines);
-  RichText body(base::Json::parse(segments));
+  RichText body(base::Json::parse(segments).value());
   gfx::Rect bodyFrame;
   base::ArrayRef text =
       body.generateElements({12, frame.maxY() + 6, 296, 0}, &bodyFrame, gfx::Font::systemFont(15),

@@ -52,24 +52,21 @@ TEST(Crypto, Base64RoundTripsAndRejectsGarbage) {
   };
   for (auto [plain, coded] : cases) {
     EXPECT_EQ(base::base64Encode(std::string_view(plain)), coded);
-    bool ok = false;
-    auto bytes = base::base64Decode(coded, &ok);
-    EXPECT_TRUE(ok) << coded;
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), plain);
+    auto bytes = base::base64Decode(coded);
+    ASSERT_TRUE(bytes) << coded;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), plain);
   }
   std::vector<std::uint8_t> binary = {0x00, 0xFF, 0xFE, 0x80};
   EXPECT_EQ(base::base64Decode(base::base64Encode(binary)), binary);
-  // Wrapped text decodes.
-  bool ok = false;
-  auto wrapped = base::base64Decode("Zm9v\r\nYmFy", &ok);
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(std::string(wrapped.begin(), wrapped.end()), "foobar");
-
-  for (const char* bad : {"Zm9v!", "Z", "Zm9vY===", "Zg=", "=Zg="}) {
-    bool good = true;
-    EXPECT_TRUE(base::base64Decode(bad, &good).empty()) << bad;
-    EXPECT_FALSE(good) << bad;
+  // Wrapped text and a left-out final padding decode.
+  for (const char* coded : {"Zm9v\r\nYmFy", " Zm9v YmFy\n", "Zm9vYg"}) {
+    auto bytes = base::base64Decode(coded);
+    ASSERT_TRUE(bytes) << coded;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), std::string(coded) == "Zm9vYg" ? "foob" : "foobar");
   }
+  // '=' inside the text, too much or too little padding, and foreign characters.
+  for (const char* bad : {"Zm9v!", "Z", "Zm9vY===", "Zg=", "=Zg=", "Zg=A", "Zm=v", "Zm9vYmFy\x80"})
+    EXPECT_FALSE(base::base64Decode(bad)) << bad;
 }
 
 TEST(Crypto, RandomBytesHaveTheAskedSizeAndVary) {

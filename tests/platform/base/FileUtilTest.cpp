@@ -103,3 +103,18 @@ TEST(FileUtil, FolderHelpers) {
   EXPECT_FALSE(FileUtil::exists(tmp / "(null)"));
   EXPECT_FALSE(FileUtil::removeAll(tmp / "(null)"));
 }
+
+// Clean-up answers whether anything is left, not whether it removed something.
+TEST(FileUtil, RemoveIfPresentTellsWhetherAnythingIsLeft) {
+  testing_support::TempDir tmp;
+  ASSERT_TRUE(FileUtil::makeDirs(tmp / "dir"));
+  ASSERT_TRUE(FileUtil::writeAtomically(tmp / "dir" / "f", std::string("x")));
+  EXPECT_TRUE(FileUtil::removeIfPresent(tmp / "missing"));
+  EXPECT_TRUE(FileUtil::removeAllIfPresent(tmp / "missing"));
+  EXPECT_FALSE(FileUtil::removeIfPresent(tmp / "dir"));  // not empty: it stays
+  EXPECT_TRUE(FileUtil::exists(tmp / "dir" / "f"));
+  EXPECT_TRUE(FileUtil::removeIfPresent(tmp / "dir" / "f"));
+  EXPECT_TRUE(FileUtil::removeAllIfPresent(tmp / "dir"));
+  EXPECT_FALSE(FileUtil::exists(tmp / "dir"));
+  EXPECT_FALSE(FileUtil::removeIfPresent(""));
+}

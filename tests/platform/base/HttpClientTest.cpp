@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/base/HttpClient.h"
@@ -15,6 +16,7 @@
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 using base::HttpQueue;
 using base::HttpRequest;
@@ -44,6 +46,20 @@ class HttpClientTest : public ::testing::Test {
       for (int i = 0; i < 300 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       --inSlow_;
       res.set_content("slow", "text/plain");
+    });
+    // Six bytes, 80 ms apart: longer in all than a 0.3 s time-out, never silent that long
+    // (a type the server does not compress: compressing would hold the bytes back).
+    server_.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                                         if (sent > 0)
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                                         if (sent++ == 6) {
+                                           sink.done();
+                                           return true;
+                                         }
+                                         return sink.write("t", 1);
+                                       });
     });
     server_.Get("/setcookie", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Set-Cookie", "session=abc; Path=/");
@@ -237,6 +253,42 @@ TEST_F(HttpClientTest, CookieSwitchDecidesWhetherTheSharedStoreIsUsed) {
   without->setUseCookiePersistence(false);
   ASSERT_TRUE(run(without));
   EXPECT_EQ(without->responseString(), "");
+}
+
+TEST_F(HttpClientTest, FilePartsAreStreamedFromDisk) {
+  testing_support::TempDir dir;
+  // Larger than libcurl's upload buffer, so the file is read in many pieces.
+  std::string voice(200 * 1024, '\0');
+  for (std::size_t i = 0; i < voice.size(); ++i) voice[i] = static_cast<char>('a' + i % 26);
+  std::ofstream(dir / "rec.amr", std::ios::binary) << voice;
+
+  auto multi = HttpRequest::formRequestWithURL(url("/echo"));
+  multi->setPostFormat(HttpRequest::PostFormat::Multipart);
+  multi->setPostValue("text", "x");
+  multi->addFile((dir / "rec.amr").string(), "voice.amr", "audio/amr", "voice");
+  long long lastSent = 0;
+  multi->setUploadProgressBlock([&](long long done, long long) { lastSent = done; });
+  ASSERT_TRUE(run(multi));
+  EXPECT_EQ(multi->responseString(),
+            "multipart/form-data|text[,]=x;voice[voice.amr,audio/amr]=" + voice + ";|");
+  RunLoop::current().runUntilIdle();
+  EXPECT_GT(lastSent, static_cast<long long>(voice.size()));
+
+  // A file that is gone fails the request before anything is sent.
+  auto gone = HttpRequest::formRequestWithURL(url("/echo"));
+  gone->addFile((dir / "gone.amr").string(), "voice.amr", "audio/amr", "voice");
+  EXPECT_FALSE(run(gone));
+  ASSERT_TRUE(gone->error());
+  EXPECT_EQ(gone->error()->code, HttpRequest::kUnableToCreateRequest);
+}
+
+// The time-out counts silence: an answer that trickles in for longer than the
+// time-out arrives, one that stalls (the /slow case above) fails.
+TEST_F(HttpClientTest, TheTimeOutIsSilenceNotTheWholeTransfer) {
+  auto r = HttpRequest::requestWithURL(url("/trickle"));
+  r->setTimeOutSeconds(0.3);
+  ASSERT_TRUE(run(r)) << (r->error() ? r->error()->message : "");
+  EXPECT_EQ(r->responseString(), "tttttt");
 }
 
 // The main-loop transport: the same answers, forms, progress, errors and cancelling,

@@ -17,19 +17,18 @@ using base::Value;
 namespace {
 
 Value parseOk(std::string_view text) {
-  Error error;
-  Value v = Json::parse(text, &error);
-  EXPECT_FALSE(v.isAbsent()) << text << ": " << error.message;
-  return v;
+  auto v = Json::parse(text);
+  EXPECT_TRUE(v.ok()) << text << ": " << (v ? "" : v.error().message);
+  return v.value_or({});
 }
 
 long long parseError(std::string_view text) {
-  Error error;
-  Value v = Json::parse(text, &error);
-  EXPECT_TRUE(v.isAbsent()) << text;
-  EXPECT_EQ(error.domain, Json::kErrorDomain);
-  EXPECT_FALSE(error.message.empty());
-  return error.code;
+  auto v = Json::parse(text);
+  EXPECT_FALSE(v.ok()) << text;
+  if (v) return 0;
+  EXPECT_EQ(v.error().domain, Json::kErrorDomain);
+  EXPECT_FALSE(v.error().message.empty());
+  return v.error().code;
 }
 
 std::string nested(std::size_t depth, std::string_view inner = "") {
@@ -182,10 +181,10 @@ TEST(JsonRead, ReadersOnSeveralThreadsDoNotInterfere) {
     threads.emplace_back([t, &failures] {
       for (int i = 0; i < 300; ++i) {
         std::string text = "{\"t\":" + std::to_string(t) + ",\"i\":[" + std::to_string(i) + ",\"x\"]}";
-        Value v = Json::parse(i % 7 == 0 ? "[1," : text);
-        bool ok = i % 7 == 0 ? v.isAbsent()
-                             : v.dictionaryValue()->get("t") == Value(t) &&
-                                   v.dictionaryValue()->get("i").arrayValue()->at(0) == Value(i);
+        auto v = Json::parse(i % 7 == 0 ? "[1," : text);
+        bool ok = i % 7 == 0 ? !v.ok()
+                             : v && v->dictionaryValue()->get("t") == Value(t) &&
+                                   v->dictionaryValue()->get("i").arrayValue()->at(0) == Value(i);
         if (!ok) ++failures[t];
       }
     });
@@ -217,7 +216,7 @@ TEST(JsonWrite, NumbersReadBackAsTheSameKindAndValue) {
                                Value(3.0),       Value(-0.0),   Value(0.1),       Value(1e300),
                                Value(-2.5e-300), Value(5e-324), Value(1.0 / 3),   Value(123456789.125)};
   for (const Value& v : values) {
-    Value back = Json::parse(write(v));
+    Value back = Json::parse(write(v)).value_or({});
     EXPECT_EQ(back.type(), v.type()) << write(v);
     if (v.isDouble()) {
       EXPECT_EQ(back.doubleValue(), v.doubleValue()) << write(v);
@@ -235,7 +234,7 @@ TEST(JsonWrite, DocumentsRoundTripAndWriteDeterministically) {
   Value v = parseOk(text);
   std::string once = write(v);
   EXPECT_EQ(once, text);
-  EXPECT_EQ(Json::parse(once), v);
+  EXPECT_EQ(Json::parse(once).value_or({}), v);
   EXPECT_EQ(write(v.deepCopy()), once);
 }
 
@@ -254,17 +253,17 @@ TEST(JsonWrite, RefusesWhatJsonCannotCarry) {
       {Value(Dictionary::make({{"\xc3", 1}})), Json::kInvalidUtf8},
   };
   for (const auto& c : cases) {
-    Error error;
-    EXPECT_FALSE(Json::write(c.value, {}, &error).has_value()) << c.value.description();
-    EXPECT_EQ(error.code, c.code) << c.value.description();
+    auto written = Json::write(c.value);
+    ASSERT_FALSE(written.ok()) << c.value.description();
+    EXPECT_EQ(written.error().code, c.code) << c.value.description();
   }
 }
 
 TEST(JsonWrite, StopsAtTheDepthLimitInsteadOfRecursingForever) {
   auto loop = Array::make();
   loop->push(Value(loop));
-  Error error;
-  EXPECT_FALSE(Json::write(Value(loop), {}, &error).has_value());
-  EXPECT_EQ(error.code, Json::kTooDeep);
+  auto written = Json::write(Value(loop));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().code, Json::kTooDeep);
   loop->clear();  // break the cycle
 }

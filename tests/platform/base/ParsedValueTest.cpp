@@ -27,7 +27,7 @@ const char* kFeed = R"({"ret":1,"data":[
 }  // namespace
 
 TEST(ParsedValue, ChangingAParsedContainerShowsWhereverItIsHeldAndLeavesTheRest) {
-  Value root = Json::parse(kFeed);
+  Value root = Json::parse(kFeed).value();
   ArrayRef list = root.dictionaryValue()->get("data").arrayValue();
   DictionaryRef first = list->at(0).dictionaryValue();
   DictionaryRef second = list->at(1).dictionaryValue();
@@ -56,7 +56,7 @@ TEST(ParsedValue, PartsOutliveTheirDocumentAndCopiesOwnTheirText) {
   Value content, name, tag;
   std::string_view key;
   {
-    Value root = Json::parse(kFeed);
+    Value root = Json::parse(kFeed).value();
     record = root.dictionaryValue()->get("data").arrayValue()->at(0).dictionaryValue();
     content = record->get("content");
     name = record->get("name");
@@ -77,10 +77,13 @@ TEST(ParsedValue, PartsOutliveTheirDocumentAndCopiesOwnTheirText) {
 }
 
 TEST(ParsedValue, ReadersOfTemporariesHandBackCopies) {
-  std::string text = Json::parse(R"("a string well beyond the inline size")").stringValue();
+  std::string text = Json::parse(R"("a string well beyond the inline size")").value().stringValue();
   EXPECT_EQ(text, "a string well beyond the inline size");
-  std::string field =
-      Json::parse(R"({"k":"another long string value here"})").dictionaryValue()->get("k").stringValue();
+  std::string field = Json::parse(R"({"k":"another long string value here"})")
+                          .value()
+                          .dictionaryValue()
+                          ->get("k")
+                          .stringValue();
   EXPECT_EQ(field, "another long string value here");
 }
 
@@ -89,7 +92,7 @@ TEST(ParsedValue, LargeObjectsLookUpEveryKeyBeforeAndAfterChanges) {
   for (int i = 0; i < 200; ++i)
     text += (i ? ",\"" : "\"") + std::string("key") + std::to_string(i) + "\":" + std::to_string(i);
   text += "}";
-  Value root = Json::parse(text);
+  Value root = Json::parse(text).value();
   DictionaryRef d = root.dictionaryValue();
   std::mt19937 rng(7);
   for (int round = 0; round < 400; ++round) {
@@ -105,7 +108,7 @@ TEST(ParsedValue, LargeObjectsLookUpEveryKeyBeforeAndAfterChanges) {
 }
 
 TEST(ParsedValue, LookupsInAnyOrderFindTheirKeys) {
-  Value root = Json::parse(R"({"a":1,"bb":2,"ccc":3,"a_longer_key":4,"e":5,"":6,"ffffffff":7})");
+  Value root = Json::parse(R"({"a":1,"bb":2,"ccc":3,"a_longer_key":4,"e":5,"":6,"ffffffff":7})").value();
   const Dictionary& d = *root.dictionaryValue();
   const std::vector<std::pair<std::string, Value>> cases = {{"ffffffff", 7},
                                                             {"a", 1},
@@ -124,7 +127,7 @@ TEST(ParsedValue, LookupsInAnyOrderFindTheirKeys) {
 }
 
 TEST(ParsedValue, DeepCopiesAndEqualityMatchContainersMadeInCode) {
-  Value parsed = Json::parse(R"({"list":[1,2.5,"three",null,true,{"x":"y"}],"s":"text"})");
+  Value parsed = Json::parse(R"({"list":[1,2.5,"three",null,true,{"x":"y"}],"s":"text"})").value();
   Value made(Dictionary::make(
       {{"list", Array::make({1, 2.5, "three", Value::null(), true, Value(Dictionary::make({{"x", "y"}}))})},
        {"s", "text"}}));
@@ -140,7 +143,7 @@ TEST(ParsedValue, DeepCopiesAndEqualityMatchContainersMadeInCode) {
 // drops the document: every part stays readable while held (run under TSan/ASan).
 TEST(ParsedValue, PartsHeldOnOtherThreadsSurviveTheDocument) {
   for (int round = 0; round < 20; ++round) {
-    Value root = Json::parse(kFeed);
+    Value root = Json::parse(kFeed).value();
     std::vector<DictionaryRef> records;
     for (const Value& item : *root.dictionaryValue()->get("data").arrayValue())
       records.push_back(item.dictionaryValue());

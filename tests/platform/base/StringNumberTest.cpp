@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "platform/base/StringNumber.h"
 
@@ -34,6 +36,27 @@ TEST(StringNumber, IntegersReadSignAndLongestDigitRunAndSaturate) {
     EXPECT_EQ(toInt32(c.text), c.i32) << c.text;
     EXPECT_EQ(toInt64(c.text), c.i64) << c.text;
   }
+}
+
+// The strict reader takes the whole text or nothing: no blanks, no trailing text,
+// nothing beyond 64 bits.
+TEST(StringNumber, StrictIntegersTakeTheWholeTextOrNothing) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"0042", 42},
+      {"-7", -7},
+      {"+7", 7},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1.0", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parseInt64(text), expected) << text;
 }
 
 TEST(StringNumber, DoublesReadFractionAndExponentAndClampOverflow) {

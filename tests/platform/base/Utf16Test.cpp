@@ -45,3 +45,24 @@ TEST(Utf16, ConversionsRoundTripAndReplaceBadInput) {
   std::u16string lone = {u'x', 0xD800, u'y', 0xDC00};
   EXPECT_EQ(base::utf16ToUtf8(lone), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
 }
+
+// A lone surrogate written as three bytes is malformed UTF-8; callers that pair
+// UTF-16 halves themselves can keep it. Other malformed input is U+FFFD either way.
+TEST(Utf16, DecoderReplacesOrKeepsEncodedSurrogates) {
+  struct Case {
+    const char* bytes;
+    char32_t replaced, kept;
+    std::size_t advance;
+  } cases[] = {
+      {"\xED\xA0\xBD", 0xFFFD, 0xD83D, 3},                                   // high half
+      {"\xED\xB8\x80", 0xFFFD, 0xDE00, 3},                                   // low half
+      {"\xE2\x82\xAC", 0x20AC, 0x20AC, 3}, {"\xC0\x80", 0xFFFD, 0xFFFD, 1},  // overlong
+      {"\xED\xA0", 0xFFFD, 0xFFFD, 1},                                       // cut short
+  };
+  for (const auto& c : cases) {
+    std::size_t i = 0, k = 0;
+    EXPECT_EQ(base::decodeUtf8(c.bytes, i), c.replaced) << c.bytes;
+    EXPECT_EQ(base::decodeUtf8(c.bytes, k, base::Surrogates::Keep), c.kept) << c.bytes;
+    EXPECT_EQ(k, c.kept == 0xFFFD ? 1u : c.advance);
+  }
+}

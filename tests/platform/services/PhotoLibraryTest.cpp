@@ -18,8 +18,8 @@ using services::PhotoLibrary;
 void writePicture(const std::filesystem::path& path, int w, int h, int orientation = 1) {
   auto image = gfx::Image::create(w, h);
   auto jpeg = image.encodeJpeg(90);
-  base::FileUtil::makeDirs(path.parent_path());
-  base::FileUtil::writeAtomically(path, testing_support::withExifOrientation(jpeg, orientation));
+  ASSERT_TRUE(base::FileUtil::makeDirs(path.parent_path()));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(path, testing_support::withExifOrientation(jpeg, orientation)));
 }
 
 class PhotoLibraryTest : public ::testing::Test {
@@ -35,10 +35,10 @@ TEST_F(PhotoLibraryTest, SavedPhotosFirstThenAlbumsWithPhotosAndVideos) {
   writePicture(dir_ / "b.jpg", 40, 30);
   writePicture(dir_ / "a.jpg", 40, 30);
   writePicture(dir_ / "旅行/1.jpg", 40, 30);
-  base::FileUtil::makeDirs(dir_ / "Clips");
-  base::FileUtil::writeAtomically(dir_ / "Clips/v.mp4", std::string("not really a video"));
-  base::FileUtil::writeAtomically(dir_ / "notes.txt", std::string("x"));
-  base::FileUtil::makeDirs(dir_ / ".hidden");
+  ASSERT_TRUE(base::FileUtil::makeDirs(dir_ / "Clips"));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(dir_ / "Clips/v.mp4", std::string("not really a video")));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(dir_ / "notes.txt", std::string("x")));
+  ASSERT_TRUE(base::FileUtil::makeDirs(dir_ / ".hidden"));
 
   PhotoLibrary library(dir_.path());
   auto groups = library.groups();
@@ -67,7 +67,7 @@ TEST_F(PhotoLibraryTest, FullResolutionKeepsOrientationAndThumbnailsAreUpright) 
   EXPECT_EQ(thumb.size(), gfx::Size(75, 75));
   EXPECT_EQ(thumb.orientation(), gfx::ImageOrientation::Up);
 
-  base::FileUtil::writeAtomically(dir_ / "broken.jpg", std::string("\xFF\xD8 garbage"));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(dir_ / "broken.jpg", std::string("\xFF\xD8 garbage")));
   auto broken = (*library.groups())[0]->photos().at(0);
   ASSERT_EQ(broken->path().filename(), "broken.jpg");
   EXPECT_TRUE(broken->thumbnail().isNull());

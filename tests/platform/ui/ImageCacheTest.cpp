@@ -48,7 +48,7 @@ TEST_F(ImageCacheTest, LookupGoesToMemoryThenDiskAndKeepsDiskHitsInMemory) {
   ASSERT_TRUE(cache_.imageFromMemory(key));
 
   // Memory answers even once the file is gone; clearing memory sends lookups to disk again.
-  base::FileUtil::remove(cache_.cachePathForKey(key));
+  ASSERT_TRUE(base::FileUtil::remove(cache_.cachePathForKey(key)));
   EXPECT_TRUE(cache_.imageFromKey(key));
   cache_.clearMemory();
   EXPECT_EQ(cache_.memoryCount(), 0u);
