@@ -12,6 +12,7 @@
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/DeviceInfo.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -20,7 +21,8 @@ namespace {
 }  // namespace
 
 std::shared_ptr<ZAInformation> ZAInformation::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAInformation>(std::make_shared<ZAInformation>());
+  static base::Singleton<std::shared_ptr<ZAInformation>> instance(
+      [] { return new std::shared_ptr<ZAInformation>(std::make_shared<ZAInformation>()); });
   return *instance;
 }
 

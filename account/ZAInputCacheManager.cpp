@@ -6,9 +6,10 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Singleton.h"
 
 ZAInputCacheManager& ZAInputCacheManager::sharedInstance() {
-  static auto* manager = new ZAInputCacheManager;
+  static base::Singleton<ZAInputCacheManager> manager([] { return new ZAInputCacheManager; });
   return *manager;
 }
 

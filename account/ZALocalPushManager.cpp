@@ -4,6 +4,7 @@
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/TimeZone.h"
 
 namespace {
@@ -29,7 +30,8 @@ std::optional<services::LocalNotification> reminder(const base::DateComponents& 
 }  // namespace
 
 std::shared_ptr<ZALocalPushManager> ZALocalPushManager::shardInstance() {
-  static auto* instance = new std::shared_ptr<ZALocalPushManager>(std::make_shared<ZALocalPushManager>());
+  static base::Singleton<std::shared_ptr<ZALocalPushManager>> instance(
+      [] { return new std::shared_ptr<ZALocalPushManager>(std::make_shared<ZALocalPushManager>()); });
   return *instance;
 }
 

@@ -6,6 +6,7 @@
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -14,8 +15,8 @@ namespace {
 }  // namespace
 
 std::shared_ptr<ZAResetPwdToEmailData> ZAResetPwdToEmailData::sharedInstance() {
-  static auto* instance =
-      new std::shared_ptr<ZAResetPwdToEmailData>(std::make_shared<ZAResetPwdToEmailData>());
+  static base::Singleton<std::shared_ptr<ZAResetPwdToEmailData>> instance(
+      [] { return new std::shared_ptr<ZAResetPwdToEmailData>(std::make_shared<ZAResetPwdToEmailData>()); });
   return *instance;
 }
 

@@ -3,17 +3,13 @@
 #include <mutex>
 
 #include "platform/base/Preferences.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Value.h"
 
 namespace {
 
-std::mutex& instanceMutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
-}
-
-std::unique_ptr<ZASettingConfig>& slot() {
-  static auto* instance = new std::unique_ptr<ZASettingConfig>;
+base::SharedSlot<ZASettingConfig>& slot() {
+  static base::Singleton<base::SharedSlot<ZASettingConfig>> instance;
   return *instance;
 }
 
@@ -22,16 +18,10 @@ base::Preferences& domain() { return *base::Preferences::suite(ZASettingConfig::
 }  // namespace
 
 ZASettingConfig& ZASettingConfig::sharedInstance() {
-  std::lock_guard lock(instanceMutex());
-  auto& instance = slot();
-  if (!instance) instance.reset(new ZASettingConfig);
-  return *instance;
+  return *slot().get([] { return std::shared_ptr<ZASettingConfig>(new ZASettingConfig); });
 }
 
-void ZASettingConfig::purgeSharedInstance() {
-  std::lock_guard lock(instanceMutex());
-  slot().reset();
-}
+void ZASettingConfig::purgeSharedInstance() { slot().take(); }
 
 ZASettingConfig::ZASettingConfig() { loadFromCache(); }
 

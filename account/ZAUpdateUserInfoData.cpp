@@ -7,6 +7,7 @@
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 #include "platform/gfx/ImageObject.h"
 
 namespace {
@@ -19,7 +20,8 @@ std::string text(const base::Value& v) { return v.isString() ? std::string(v.str
 }  // namespace
 
 std::shared_ptr<ZAUpdateUserInfoData> ZAUpdateUserInfoData::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAUpdateUserInfoData>(std::make_shared<ZAUpdateUserInfoData>());
+  static base::Singleton<std::shared_ptr<ZAUpdateUserInfoData>> instance(
+      [] { return new std::shared_ptr<ZAUpdateUserInfoData>(std::make_shared<ZAUpdateUserInfoData>()); });
   return *instance;
 }
 

@@ -3,9 +3,10 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Singleton.h"
 
 ZAUserConfigManager& ZAUserConfigManager::sharedInstance() {
-  static auto* manager = new ZAUserConfigManager;
+  static base::Singleton<ZAUserConfigManager> manager([] { return new ZAUserConfigManager; });
   manager->ensureDefaults();
   return *manager;
 }

@@ -26,6 +26,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
@@ -38,8 +39,8 @@
 
 namespace {
 
-std::shared_ptr<ZEAppDelegate>& instanceSlot() {
-  static auto* slot = new std::shared_ptr<ZEAppDelegate>();
+base::SharedSlot<ZEAppDelegate>& instanceSlot() {
+  static base::Singleton<base::SharedSlot<ZEAppDelegate>> slot;
   return *slot;
 }
 
@@ -67,14 +68,11 @@ std::optional<services::OutsideKit::Authorization> storedAuthorization(const cha
 }  // namespace
 
 std::shared_ptr<ZEAppDelegate> ZEAppDelegate::sharedInstance() {
-  auto& slot = instanceSlot();
-  if (!slot) slot = std::make_shared<ZEAppDelegate>();
-  return slot;
+  return instanceSlot().get([] { return std::make_shared<ZEAppDelegate>(); });
 }
 
 void ZEAppDelegate::purgeSharedInstance() {
-  auto gone = std::move(instanceSlot());
-  instanceSlot().reset();
+  auto gone = instanceSlot().take();
   if (gone) ZEFrameShell::install(nullptr);
 }
 

@@ -3,16 +3,13 @@
 #include <chrono>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
-std::shared_ptr<ColorTrackingCamera>& sharedSlot() {
-  static auto* camera = new std::shared_ptr<ColorTrackingCamera>();  // never destroyed at exit
+base::SharedSlot<ColorTrackingCamera>& sharedSlot() {
+  static base::Singleton<base::SharedSlot<ColorTrackingCamera>> camera;
   return *camera;
-}
-std::mutex& sharedMutex() {
-  static std::mutex m;
-  return m;
 }
 
 std::vector<std::string> split(const std::string& s) {
@@ -38,20 +35,12 @@ int intValue(const std::string& s) {
 }  // namespace
 
 std::shared_ptr<ColorTrackingCamera> ColorTrackingCamera::sharedRef() {
-  std::lock_guard lock(sharedMutex());
-  if (!sharedSlot()) sharedSlot() = std::make_shared<ColorTrackingCamera>();
-  return sharedSlot();
+  return sharedSlot().get([] { return std::make_shared<ColorTrackingCamera>(); });
 }
 
 ColorTrackingCamera& ColorTrackingCamera::sharedInstance() { return *sharedRef(); }
 
-void ColorTrackingCamera::purgeSharedInstance() {
-  std::shared_ptr<ColorTrackingCamera> camera;
-  {
-    std::lock_guard lock(sharedMutex());
-    camera.swap(sharedSlot());
-  }
-}
+void ColorTrackingCamera::purgeSharedInstance() { sharedSlot().take(); }
 
 // Milliseconds on the steady clock, in 64 bits: wall time in 32 bits wraps and
 // jumps with clock changes, and frames would stop passing until it caught up.

@@ -4,6 +4,7 @@
 
 #include "core/ZAUtils_Time.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -12,7 +13,8 @@ namespace {
 }  // namespace
 
 std::shared_ptr<ZAVoiceTopic> ZAVoiceTopic::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAVoiceTopic>(std::make_shared<ZAVoiceTopic>());
+  static base::Singleton<std::shared_ptr<ZAVoiceTopic>> instance(
+      [] { return new std::shared_ptr<ZAVoiceTopic>(std::make_shared<ZAVoiceTopic>()); });
   return *instance;
 }
 

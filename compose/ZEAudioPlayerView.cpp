@@ -9,13 +9,14 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Log.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/ImageCache.h"
 
 namespace {
 
 // Kept alive until another view starts playing; never destroyed at exit.
 std::shared_ptr<ZEAudioPlayerView>& current() {
-  static auto* view = new std::shared_ptr<ZEAudioPlayerView>;
+  static base::Singleton<std::shared_ptr<ZEAudioPlayerView>> view;
   return *view;
 }
 

@@ -2,33 +2,25 @@
 
 #include <mutex>
 
+#include "platform/base/Singleton.h"
+
 namespace {
 
-std::mutex gSharedMutex;
 // Kept until the process ends: never destroyed at exit, after the threads it joins.
-std::shared_ptr<AmrManager>& gSharedRef() {
-  static auto* shared = new std::shared_ptr<AmrManager>;
+base::SharedSlot<AmrManager>& gSharedRef() {
+  static base::Singleton<base::SharedSlot<AmrManager>> shared;
   return *shared;
 }
 
 }  // namespace
 
 std::shared_ptr<AmrManager> AmrManager::sharedRef() {
-  std::lock_guard lock(gSharedMutex);
-  auto& shared = gSharedRef();
-  if (!shared) shared = std::make_shared<AmrManager>();
-  return shared;
+  return gSharedRef().get([] { return std::make_shared<AmrManager>(); });
 }
 
 AmrManager& AmrManager::sharedInstance() { return *sharedRef(); }
 
-void AmrManager::purgeSharedInstance() {
-  std::shared_ptr<AmrManager> old;
-  {
-    std::lock_guard lock(gSharedMutex);
-    old = std::move(gSharedRef());
-  }
-}
+void AmrManager::purgeSharedInstance() { gSharedRef().take(); }
 
 AmrManager::~AmrManager() {
   // Nothing of theirs reaches a delegate once the manager is gone.

@@ -7,15 +7,15 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/ProximitySensor.h"
 
 namespace {
 
-std::mutex gSharedMutex;
 // Kept until the process ends: never destroyed at exit, after the run loops it uses.
-std::shared_ptr<AudioManager>& gSharedRef() {
-  static auto* shared = new std::shared_ptr<AudioManager>;
+base::SharedSlot<AudioManager>& gSharedRef() {
+  static base::Singleton<base::SharedSlot<AudioManager>> shared;
   return *shared;
 }
 
@@ -64,21 +64,12 @@ media::AudioRecorderSettings settingsFor(std::int32_t encoding) {
 }  // namespace
 
 std::shared_ptr<AudioManager> AudioManager::sharedRef() {
-  std::lock_guard lock(gSharedMutex);
-  auto& shared = gSharedRef();
-  if (!shared) shared = std::make_shared<AudioManager>();
-  return shared;
+  return gSharedRef().get([] { return std::make_shared<AudioManager>(); });
 }
 
 AudioManager& AudioManager::sharedInstance() { return *sharedRef(); }
 
-void AudioManager::purgeSharedInstance() {
-  std::shared_ptr<AudioManager> old;
-  {
-    std::lock_guard lock(gSharedMutex);
-    old = std::move(gSharedRef());
-  }
-}
+void AudioManager::purgeSharedInstance() { gSharedRef().take(); }
 
 AudioManager::AudioManager() {
   base::NotificationCenter::defaultCenter().addObserver(

@@ -6,11 +6,13 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 
 std::shared_ptr<AudioPlay> AudioPlay::create() { return std::shared_ptr<AudioPlay>(new AudioPlay); }
 
 std::shared_ptr<AudioPlay> AudioPlay::sharedAudioPlayer() {
-  static auto* player = new std::shared_ptr<AudioPlay>(create());  // lives as long as the process
+  static base::Singleton<std::shared_ptr<AudioPlay>> player(
+      [] { return new std::shared_ptr<AudioPlay>(create()); });
   return *player;
 }
 

@@ -290,7 +290,7 @@ using UnwrittenIds = std::map<std::int64_t, Unwritten>;
 
 // Main thread only.
 std::map<const ZEBaseData*, UnwrittenIds>& unwritten() {
-  static auto* marks = new std::map<const ZEBaseData*, UnwrittenIds>();
+  static base::Singleton<std::map<const ZEBaseData*, UnwrittenIds>> marks;
   return *marks;
 }
 

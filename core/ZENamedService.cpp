@@ -4,11 +4,12 @@
 #include <mutex>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 std::mutex gMutex;
 std::map<std::string, std::shared_ptr<ZENamedService>, std::less<>>& instances() {
-  static auto* made = new std::map<std::string, std::shared_ptr<ZENamedService>, std::less<>>();
+  static base::Singleton<std::map<std::string, std::shared_ptr<ZENamedService>, std::less<>>> made;
   return *made;
 }
 }  // namespace

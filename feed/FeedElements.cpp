@@ -1,6 +1,7 @@
 #include "feed/FeedElements.h"
 
 #include "layout/UniviewArray.h"
+#include "platform/base/Singleton.h"
 #include "platform/gfx/TextMeasurer.h"
 
 namespace FeedElements {
@@ -111,7 +112,7 @@ std::string tailTruncated(const gfx::Font& font, std::string_view text, double m
 namespace FeedElements {
 
 const gfx::Image& bundleImage(const std::string& name) {
-  static auto* images = new std::unordered_map<std::string, gfx::Image>;
+  static base::Singleton<std::unordered_map<std::string, gfx::Image>> images;
   auto it = images->find(name);
   if (it == images->end()) it = images->emplace(name, ui::BundleImages::named(name)).first;
   return it->second;

@@ -14,6 +14,7 @@
 #include "layout/ZEModel2UI.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
@@ -29,7 +30,7 @@ constexpr const char* kPicturePass = "picturePass";
 constexpr const char* kPicturesLater = "picturesLater";
 
 std::map<std::string, ObjectCustomListModelController::CustomEmptyBuilder>& customEmptyBuilders() {
-  static auto* builders = new std::map<std::string, ObjectCustomListModelController::CustomEmptyBuilder>;
+  static base::Singleton<std::map<std::string, ObjectCustomListModelController::CustomEmptyBuilder>> builders;
   return *builders;
 }
 
@@ -38,7 +39,8 @@ base::Value indexPathValue(ui::IndexPath p) { return base::Array::make({p.sectio
 }  // namespace
 
 const base::DictionaryRef& ObjectCustomListModelController::registry() {
-  static auto* registry = new base::DictionaryRef(ObjectListRegistry::load());
+  static base::Singleton<base::DictionaryRef> registry(
+      [] { return new base::DictionaryRef(ObjectListRegistry::load()); });
   return *registry;
 }
 

@@ -6,6 +6,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZETask.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/ScrollView.h"
 
 std::shared_ptr<ZETask> ObjectListPaging::pagingTask(const std::shared_ptr<base::Object>& sender,
@@ -34,7 +35,7 @@ bool ObjectListPaging::drops(const ZETask& added, const ZETask& pending, const b
 
 const void* ObjectListPaging::univiewContext(const std::optional<std::string>& name) {
   if (!name) return nullptr;
-  static auto* names = new std::set<std::string>;
+  static base::Singleton<std::set<std::string>> names;
   return names->insert(*name).first->c_str();
 }
 

@@ -5,10 +5,11 @@
 
 #include "core/Utils.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 base::DictionaryRef& sharedSlot() {
-  static auto* slot = new base::DictionaryRef;
+  static base::Singleton<base::DictionaryRef> slot;
   return *slot;
 }
 }  // namespace

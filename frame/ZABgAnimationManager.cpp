@@ -3,9 +3,10 @@
 #include "core/FileFunctions.h"
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Singleton.h"
 
 ZABgAnimationManager& ZABgAnimationManager::sharedInstance() {
-  static auto* manager = new ZABgAnimationManager();
+  static base::Singleton<ZABgAnimationManager> manager([] { return new ZABgAnimationManager; });
   return *manager;
 }
 

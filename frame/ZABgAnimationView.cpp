@@ -1,10 +1,11 @@
 #include "frame/ZABgAnimationView.h"
 
 #include "frame/ZABgAnimationManager.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Screen.h"
 
 std::shared_ptr<ZABgAnimationView> ZABgAnimationView::sharedInstance() {
-  static auto* shared = new std::shared_ptr<ZABgAnimationView>();
+  static base::Singleton<std::shared_ptr<ZABgAnimationView>> shared;
   if (!*shared)
     *shared = std::make_shared<ZABgAnimationView>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height()));
   return *shared;

@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -11,8 +12,8 @@ namespace {
 }  // namespace
 
 std::shared_ptr<ZACheckNewActivityData> ZACheckNewActivityData::sharedInstance() {
-  static auto* instance =
-      new std::shared_ptr<ZACheckNewActivityData>(std::make_shared<ZACheckNewActivityData>());
+  static base::Singleton<std::shared_ptr<ZACheckNewActivityData>> instance(
+      [] { return new std::shared_ptr<ZACheckNewActivityData>(std::make_shared<ZACheckNewActivityData>()); });
   return *instance;
 }
 

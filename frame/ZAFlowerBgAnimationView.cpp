@@ -5,6 +5,7 @@
 #include "frame/UIImage_Category.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -51,8 +52,10 @@ gfx::Point ZAFlowerBgAnimationView::SeedPath::pointAt(double fraction) const {
 }
 
 std::shared_ptr<ZAFlowerBgAnimationView> ZAFlowerBgAnimationView::sharedInstance() {
-  static auto* shared = new std::shared_ptr<ZAFlowerBgAnimationView>(
-      std::make_shared<ZAFlowerBgAnimationView>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
+  static base::Singleton<std::shared_ptr<ZAFlowerBgAnimationView>> shared([] {
+    return new std::shared_ptr<ZAFlowerBgAnimationView>(std::make_shared<ZAFlowerBgAnimationView>(
+        gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
+  });
   return *shared;
 }
 

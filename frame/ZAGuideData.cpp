@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -11,7 +12,8 @@ namespace {
 }  // namespace
 
 std::shared_ptr<ZAGuideData> ZAGuideData::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZAGuideData>(std::make_shared<ZAGuideData>());
+  static base::Singleton<std::shared_ptr<ZAGuideData>> instance(
+      [] { return new std::shared_ptr<ZAGuideData>(std::make_shared<ZAGuideData>()); });
   return *instance;
 }
 

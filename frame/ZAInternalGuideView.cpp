@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-std::shared_ptr<ZAInternalGuideView>& sharedSlot() {
-  static auto* slot = new std::shared_ptr<ZAInternalGuideView>();
+base::SharedSlot<ZAInternalGuideView>& sharedSlot() {
+  static base::Singleton<base::SharedSlot<ZAInternalGuideView>> slot;
   return *slot;
 }
 
@@ -26,14 +27,11 @@ constexpr const char* kHideCall = "hide";
 }  // namespace
 
 std::shared_ptr<ZAInternalGuideView> ZAInternalGuideView::sharedInstance() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_shared<ZAInternalGuideView>(ui::Screen::main().bounds());
-  return slot;
+  return sharedSlot().get([] { return std::make_shared<ZAInternalGuideView>(ui::Screen::main().bounds()); });
 }
 
 void ZAInternalGuideView::purgeSharedInstance() {
-  auto gone = std::move(sharedSlot());
-  sharedSlot().reset();
+  auto gone = sharedSlot().take();
   if (!gone) return;
   gone->guideWindow_->setHidden(true);
   gone->removeFromSuperview();  // the window holds the overlay, which holds the window

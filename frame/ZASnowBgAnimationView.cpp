@@ -2,6 +2,7 @@
 
 #include "frame/UIImage_Category.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 
@@ -11,8 +12,10 @@ constexpr const char* kSlowCall = "slow";
 }  // namespace
 
 std::shared_ptr<ZASnowBgAnimationView> ZASnowBgAnimationView::sharedInstance() {
-  static auto* shared = new std::shared_ptr<ZASnowBgAnimationView>(
-      std::make_shared<ZASnowBgAnimationView>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
+  static base::Singleton<std::shared_ptr<ZASnowBgAnimationView>> shared([] {
+    return new std::shared_ptr<ZASnowBgAnimationView>(
+        std::make_shared<ZASnowBgAnimationView>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height())));
+  });
   return *shared;
 }
 

@@ -5,26 +5,21 @@
 #include <mutex>
 
 #include "core/UIDeviceHardware.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Screen.h"
 
 namespace {
-std::mutex gMutex;
-std::unique_ptr<ZAUtils_Platform>& instance() {
-  static auto* p = new std::unique_ptr<ZAUtils_Platform>();
+base::SharedSlot<ZAUtils_Platform>& instance() {
+  static base::Singleton<base::SharedSlot<ZAUtils_Platform>> p;
   return *p;
 }
 }  // namespace
 
 ZAUtils_Platform& ZAUtils_Platform::sharedInstance() {
-  std::lock_guard lock(gMutex);
-  if (!instance()) instance() = std::make_unique<ZAUtils_Platform>();
-  return *instance();
+  return *instance().get([] { return std::make_shared<ZAUtils_Platform>(); });
 }
 
-void ZAUtils_Platform::purgeSharedInstance() {
-  std::lock_guard lock(gMutex);
-  instance().reset();
-}
+void ZAUtils_Platform::purgeSharedInstance() { instance().take(); }
 
 std::string ZAUtils_Platform::systemVersionName() const { return ui::Screen::main().systemVersion(); }
 

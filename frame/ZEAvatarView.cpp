@@ -1,10 +1,11 @@
 #include "frame/ZEAvatarView.h"
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 std::function<std::shared_ptr<ZEAvatarView>()>& maker() {
-  static auto* slot = new std::function<std::shared_ptr<ZEAvatarView>()>();
+  static base::Singleton<std::function<std::shared_ptr<ZEAvatarView>()>> slot;
   return *slot;
 }
 }  // namespace

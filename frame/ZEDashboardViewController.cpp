@@ -21,6 +21,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Screen.h"
 
@@ -36,7 +37,7 @@ constexpr double kFooterHeight = 44;
 bool gFeedChosen = false;
 
 std::function<bool()>& newFeedQuery() {
-  static auto* query = new std::function<bool()>();
+  static base::Singleton<std::function<bool()>> query;
   return *query;
 }
 

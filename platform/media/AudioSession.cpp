@@ -1,9 +1,11 @@
 #include "platform/media/AudioSession.h"
 
+#include "platform/base/Singleton.h"
+
 namespace media {
 
 AudioSession& AudioSession::shared() {
-  static AudioSession* session = new AudioSession;  // lives as long as the process
+  static base::Singleton<AudioSession> session([] { return new AudioSession; });
   return *session;
 }
 

@@ -1,11 +1,12 @@
 #include "platform/media/ProximitySensor.h"
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Singleton.h"
 
 namespace media {
 
 ProximitySensor& ProximitySensor::shared() {
-  static ProximitySensor* sensor = new ProximitySensor;  // lives as long as the process
+  static base::Singleton<ProximitySensor> sensor([] { return new ProximitySensor; });
   return *sensor;
 }
 

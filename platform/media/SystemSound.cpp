@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/base/Singleton.h"
 #include "platform/media/AudioPlayer.h"
 
 namespace media {
@@ -29,7 +30,7 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;  // lives as long as the process
+  static base::Singleton<Registry> r;
   return *r;
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "platform/base/Singleton.h"
 #include "platform/media/CaptureDevice.h"
 
 namespace media {
@@ -177,7 +178,7 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::videoDevices() {
   if (lister()) return lister()();
   // Looked up once; the devices live as long as the process (never destroyed at
   // exit, while a stream may still hand frames over).
-  static const auto* devices = new std::vector<std::shared_ptr<CaptureDevice>>([] {
+  static base::Singleton<const std::vector<std::shared_ptr<CaptureDevice>>> devices([] {
     std::vector<std::string> paths;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev", ec)) {
@@ -190,8 +191,8 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::videoDevices() {
       list.push_back(std::make_shared<V4L2CaptureDevice>(paths[i], i == 0   ? kPositionBack
                                                                    : i == 1 ? kPositionFront
                                                                             : kPositionUnspecified));
-    return list;
-  }());
+    return new std::vector<std::shared_ptr<CaptureDevice>>(std::move(list));
+  });
   return *devices;
 }
 

@@ -2,13 +2,15 @@
 
 #include <mutex>
 
+#include "platform/base/Singleton.h"
+
 namespace services {
 
 namespace {
 std::mutex gMutex;
 std::shared_ptr<OutsideKit> gShared[3];
 OutsideKit::Factory& factory() {
-  static auto* f = new OutsideKit::Factory();
+  static base::Singleton<OutsideKit::Factory> f;
   return *f;
 }
 }  // namespace

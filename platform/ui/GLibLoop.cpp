@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/Log.h"
+#include "platform/base/Singleton.h"
 
 namespace ui {
 namespace {
@@ -28,7 +29,7 @@ unsigned toRunLoopEvents(unsigned short glibEvents) {
 }  // namespace
 
 GLibLoop& GLibLoop::main() {
-  static GLibLoop* loop = new GLibLoop;  // lives as long as the process, like GLib's context
+  static base::Singleton<GLibLoop> loop([] { return new GLibLoop; });  // like GLib's context
   return *loop;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Singleton.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -12,7 +13,7 @@ namespace {
 using Entries = std::vector<std::pair<const void*, ViewObservers::Observer>>;
 
 std::unordered_map<const View*, Entries>& table() {
-  static auto* observed = new std::unordered_map<const View*, Entries>();
+  static base::Singleton<std::unordered_map<const View*, Entries>> observed;
   return *observed;
 }
 
