@@ -58,15 +58,17 @@ void ZASettingConfig::loadFromCache() {
 
 bool ZASettingConfig::synchronize() {
   auto& store = domain();
-  store.set("settingIsShakeMode", base::Value(settingIsShakeMode_));
-  store.set("settingPushStartTime", base::Value(static_cast<std::int64_t>(settingPushStartTime_)));
-  store.set("settingPushEndTime", base::Value(static_cast<std::int64_t>(settingPushEndTime_)));
-  store.set("settingPushStatus", base::Value(pushStatus_));
-  store.set("settingGamePush", base::Value(gamePush_));
-  store.set("lastGamePush", base::Value(lastGamePush_));
-  store.set("repastePush", base::Value(repastePush_));
-  store.set("lastRepastePush", base::Value(lastRepastePush_));
-  store.set("fortunePush", base::Value(fortunePush_));
-  store.set("lastFortunePush", base::Value(lastFortunePush_));
-  return store.synchronize();
+  bool stored = true;
+  auto put = [&](const char* key, const base::Value& value) { stored = store.set(key, value) && stored; };
+  put("settingIsShakeMode", base::Value(settingIsShakeMode_));
+  put("settingPushStartTime", base::Value(static_cast<std::int64_t>(settingPushStartTime_)));
+  put("settingPushEndTime", base::Value(static_cast<std::int64_t>(settingPushEndTime_)));
+  put("settingPushStatus", base::Value(pushStatus_));
+  put("settingGamePush", base::Value(gamePush_));
+  put("lastGamePush", base::Value(lastGamePush_));
+  put("repastePush", base::Value(repastePush_));
+  put("lastRepastePush", base::Value(lastRepastePush_));
+  put("fortunePush", base::Value(fortunePush_));
+  put("lastFortunePush", base::Value(lastFortunePush_));
+  return store.synchronize() && stored;
 }

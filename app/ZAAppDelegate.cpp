@@ -16,6 +16,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormatter.h"
 #include "platform/base/HttpClient.h"
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Application.h"
@@ -102,14 +103,16 @@ void ZAAppDelegate::checkVersion() {
   auto& prefs = base::Preferences::standard();
   const std::string current = ZAConfigs::sharedInstance().appVersionString();
   std::string old = prefs.getString(kVersionKey);
+  auto store = [&] {
+    bool stored = prefs.set(kVersionKey, current);
+    if (!prefs.synchronize() || !stored) base::Log::warning("checkVersion: the version could not be stored");
+  };
   if (old.empty()) {
-    prefs.set(kVersionKey, current);
-    prefs.synchronize();
+    store();
     old = current;
   }
   if (ZAUtils_Common::compareOldVersion(old, current) != 0) {
-    prefs.set(kVersionKey, current);
-    prefs.synchronize();
+    store();
     ZALogService::sharedInstance().recordUpgradeFrom(old, current);
   }
 }
@@ -173,7 +176,9 @@ void ZAAppDelegate::sendGift() {
     changed = true;
   }
   if (!changed) return;
-  prefs.set(kBirthdayGiftsSentKey,
-            base::Value(base::Dictionary::make({{"day", day}, {"sent", base::Value(sent)}})));
-  prefs.synchronize();
+  // Not stored, the gifts would go out again at the next start.
+  if (!prefs.set(kBirthdayGiftsSentKey,
+                 base::Value(base::Dictionary::make({{"day", day}, {"sent", base::Value(sent)}}))) ||
+      !prefs.synchronize())
+    base::Log::warning("birthday gifts: the sent list could not be stored");
 }

@@ -122,8 +122,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   });
   // 4.
   auto& prefs = base::Preferences::standard();
-  prefs.set("fortune_show_alert", false);
-  prefs.synchronize();
+  if (!prefs.set("fortune_show_alert", false) || !prefs.synchronize())
+    base::Log::warning("ZEAppDelegate: the preferences could not be written");
   // 5, 6.
   sendInstallPing();
   initLoadingView();

@@ -527,8 +527,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (host) {
-    base::Preferences::standard().set("api_host", *host);
-    base::Preferences::standard().synchronize();
+    if (!base::Preferences::standard().set("api_host", *host)) {
+      std::fprintf(stderr, "tavelo: the API host is not valid text\n");
+      return 1;
+    }
+    if (!base::Preferences::standard().synchronize())
+      std::fprintf(stderr, "tavelo: the API host could not be written to the data folder\n");
   }
 
   int status;

@@ -59,8 +59,10 @@ struct Folder {
       task->argDict()->set(Record::kTimestamp, base::Clock::wallSeconds());
       task->argDict()->set(Record::kPrivacy, 0);
       task->argDict()->set(Record::kStatus, static_cast<int>(Record::kStatusRecord));
-      queue->addTask(
-          task, [&stored](const std::optional<base::Error>& error, const std::string&) { stored += !error; });
+      if (!queue->addTask(task, [&stored](const std::optional<base::Error>& error, const std::string&) {
+            stored += !error;
+          }))
+        std::abort();
       // One at a time, as a person posts.
       base::RunLoop::main().runUntil([&] { return stored == i + 1; }, 10);
     }

@@ -243,7 +243,10 @@ void BM_IdleWindow(benchmark::State& state) {
     state.SkipWithError("the sandbox did not start");
     return;
   }
-  base::Preferences::standard().set("api_host", server.baseUrl());
+  if (!base::Preferences::standard().set("api_host", server.baseUrl())) {
+    state.SkipWithError("the sandbox's address cannot be stored");
+    return;
+  }
   std::string why;
   auto desktop = ui::DesktopWindow::open({}, &why);
   if (!desktop) {

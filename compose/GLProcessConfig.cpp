@@ -1,5 +1,6 @@
 #include "compose/GLProcessConfig.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/Value.h"
 
@@ -32,8 +33,8 @@ void GLProcessConfig::save() {
   // Nothing reads this key back: the filter choice lasts through the filter
   // panel's own keys. Written all the same, as an empty dictionary.
   auto& prefs = base::Preferences::standard();
-  prefs.set(kPreferencesKey, base::Value(base::Dictionary::make()));
-  prefs.synchronize();
+  if (!prefs.set(kPreferencesKey, base::Value(base::Dictionary::make())) || !prefs.synchronize())
+    base::Log::warning("GLProcessConfig: the preferences could not be written");
 }
 
 void GLProcessConfig::setFilter(int filter) {

@@ -7,6 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Date.h"
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/TimeZone.h"
 #include "platform/gfx/ImageObject.h"
@@ -33,14 +34,16 @@ void writeAuthorization(const std::string& key, const base::DictionaryRef& data)
       plain->set(field, value);
   }
   auto& prefs = base::Preferences::standard();
-  if (stored) {
-    prefs.set(key, base::Value(plain));
-  } else {
+  if (stored && !prefs.set(key, base::Value(plain))) {
+    base::Log::warning("ZASnsShare: the authorisation cannot be stored");
+    stored = false;
+  }
+  if (!stored) {
     // Half a sign-in is worth nothing, and nothing stays in the clear.
     for (const char* s : kSecretFields) store.removePassword(key, s);
     prefs.remove(key);
   }
-  prefs.synchronize();
+  if (!prefs.synchronize()) base::Log::warning("ZASnsShare: the preferences could not be written");
 }
 
 void removeAuthorization(const std::string& key) {
@@ -48,7 +51,7 @@ void removeAuthorization(const std::string& key) {
   for (const char* s : kSecretFields) store.removePassword(key, s);
   auto& prefs = base::Preferences::standard();
   prefs.remove(key);
-  prefs.synchronize();
+  if (!prefs.synchronize()) base::Log::warning("ZASnsShare: the preferences could not be written");
 }
 
 // The current date as the platform describes a date ("2013-05-02 08:10:00 +0000").

@@ -9,6 +9,7 @@
 #include "frame/ZAUtils_Platform.h"
 #include "frame/ZELoadingAnimationView.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
@@ -264,8 +265,9 @@ void ZETakePhotoControls::setFilterIndex(int index) {
       "afterload");
 
   auto& prefs = base::Preferences::standard();
-  prefs.set(kFilterIndexKey, base::Value(static_cast<std::int64_t>(index)));
-  prefs.set(kFilterScrollOffsetKey, base::Value(filterScrollView_->contentOffset().x));
+  if (!prefs.set(kFilterIndexKey, base::Value(static_cast<std::int64_t>(index))) ||
+      !prefs.set(kFilterScrollOffsetKey, base::Value(filterScrollView_->contentOffset().x)))
+    base::Log::warning("ZETakePhotoControls: the filter choice cannot be stored");
 }
 
 // --- Depth ---

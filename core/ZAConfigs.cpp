@@ -346,17 +346,16 @@ bool ZAConfigs::setupOAuthSuccesWithToken(Text token, Text secret, Text uid) {
   setUid(uid);
   if (!uid) return true;
   auto& prefs = base::Preferences::standard();
-  prefs.set("user_id", *uid);
-  prefs.set("api_host", apiHostStr());
+  const bool set = prefs.set("user_id", *uid) && prefs.set("api_host", apiHostStr());
   auto store = base::CredentialStore::standard();
-  if (prefs.synchronize() &&
+  if (prefs.synchronize() && set &&
       store.setPassword(kCredentialService, *uid, encodeTokenPair(token.value_or(""), secret.value_or(""))))
     return true;
   // Half a session on disk would restore a user without a token: nothing stays.
   base::Log::warning("session: the session could not be stored in the data folder");
   store.removePassword(kCredentialService, *uid);
   prefs.remove("user_id");
-  prefs.synchronize();
+  if (!prefs.synchronize()) base::Log::warning("session: the preferences could not be written");
   setAccessToken(std::nullopt);
   setTokenSecret(std::nullopt);
   setUid(std::nullopt);
@@ -375,7 +374,7 @@ void ZAConfigs::handlUserLogout() {
   setUid(std::nullopt);
   auto& prefs = base::Preferences::standard();
   prefs.remove("user_id");
-  prefs.synchronize();
+  if (!prefs.synchronize()) base::Log::warning("session: the preferences could not be written at sign-out");
   myUserInfo_->clear();
   unRegisterForNetworkReachabilityNotifications();
 }

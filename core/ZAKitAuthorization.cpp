@@ -1,6 +1,7 @@
 #include "core/ZAKitAuthorization.h"
 
 #include "platform/base/CredentialStore.h"
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
 
 namespace {
@@ -51,14 +52,16 @@ bool ZAKitAuthorization::write(const std::string& key, const base::DictionaryRef
   for (const char* secret : kSecretFields)
     if (!authorization->contains(secret)) store.removePassword(key, secret);
   auto& prefs = base::Preferences::standard();
+  if (stored && !prefs.set(key, base::Value(plain))) {
+    base::Log::warning("ZAKitAuthorization: the authorisation cannot be stored");
+    stored = false;
+  }
   if (!stored) {
     // Half an authorisation is worth nothing; nothing is left in the clear either.
     for (const char* secret : kSecretFields) store.removePassword(key, secret);
     prefs.remove(key);
-  } else {
-    prefs.set(key, base::Value(plain));
   }
-  prefs.synchronize();
+  if (!prefs.synchronize()) base::Log::warning("ZAKitAuthorization: the preferences could not be written");
   return stored;
 }
 
@@ -67,5 +70,5 @@ void ZAKitAuthorization::remove(const std::string& key) {
   for (const char* secret : kSecretFields) store.removePassword(key, secret);
   auto& prefs = base::Preferences::standard();
   prefs.remove(key);
-  prefs.synchronize();
+  if (!prefs.synchronize()) base::Log::warning("ZAKitAuthorization: the preferences could not be written");
 }

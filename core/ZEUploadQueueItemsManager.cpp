@@ -150,7 +150,7 @@ void ZEUploadQueueItemsManager::takeOverHeldItems() {
   }
   held_ = std::move(keep);
   if (!changed) return;
-  saveUploadItems();
+  (void)saveUploadItems();  // a failure is logged; the next save writes the whole index
   uploadNext();
 }
 
@@ -317,7 +317,13 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
     // Another user signed in meanwhile: the post waits for its owner.
     if (!self->belongsToCurrentUser(ownerUid)) {
       self->held_.push_back({id, ZEUploadQueueItem::kWaiting, ownerUid});
-      self->saveUploadItems();
+      if (!self->saveUploadItems()) {
+        // Not in the index, the post would be lost at the next start: refused now.
+        self->held_.pop_back();
+        file_remove(itemFilePath(id));
+        if (done) done(queueError(kErrorNotWritten, "the queue index cannot be written"), std::string());
+        return;
+      }
       if (done) done(std::nullopt, id);
       return;
     }
@@ -407,7 +413,7 @@ void ZEUploadQueueItemsManager::changeItemStatus(const ZEUploadQueueItemRef& ite
   // crash could take back.
   if (int i = indexOfPair(item->uploadQueueItemID()); i >= 0)
     uploadItemsStatus_[i + 1] = std::to_string(status);
-  saveUploadItems();
+  (void)saveUploadItems();  // a failure is logged; the next save writes the whole index
   onUploadItemChanged(item);
 }
 
@@ -564,7 +570,7 @@ void ZEUploadQueueItemsManager::removeItem(const ZEUploadQueueItemRef& item) {
   if (it == uploadItems_.end()) return;
   uploadItems_.erase(it);
   onRemoveUploadItem(item);
-  saveUploadItems();
+  (void)saveUploadItems();  // a failure is logged; the next save writes the whole index
 }
 
 void ZEUploadQueueItemsManager::scheduleRemoval(const ZEUploadQueueItemRef& item) {
@@ -607,7 +613,7 @@ void ZEUploadQueueItemsManager::removeAll() {
   for (const auto& item : uploadItems_) discardItem(item);
   uploadItems_.clear();
   uploadItemsStatus_.clear();
-  saveUploadItems();
+  (void)saveUploadItems();  // a failure is logged; the next save writes the whole index
   overlayHide();
 }
 
@@ -630,7 +636,7 @@ void ZEUploadQueueItemsManager::reset() {
   }
   uploadItems_.clear();
   uploadItemsStatus_.clear();
-  if (!held_.empty()) saveUploadItems();
+  if (!held_.empty()) (void)saveUploadItems();  // a failure is logged
   held_.clear();
   loadUploadItems();
 }

@@ -83,7 +83,7 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   // ---- Queueing and retries (main thread) ----
   // Queues a new upload and returns at once; false (and no completion) only for no
   // task. Every other outcome reaches `done` on the main thread.
-  bool addTask(const std::shared_ptr<ZETask>& task, AddCompletion done = {});
+  [[nodiscard]] bool addTask(const std::shared_ptr<ZETask>& task, AddCompletion done = {});
   // The item goes back to waiting, whatever its status, and is offered for upload.
   void retry(const std::string& uploadID);
   // Every failed item goes back to waiting; the first one starts. The shell calls
@@ -149,7 +149,7 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
  private:
   void init();
   // Background: reserves the next free number by creating its file empty.
-  std::optional<long long> generateUploadId();
+  [[nodiscard]] std::optional<long long> generateUploadId();
   // Background or main: the task stored under the id, or nullptr.
   std::shared_ptr<ZETask> generateTask(const std::string& uploadID) const;
   // The stored dictionary of an item file, or nullptr.
@@ -166,7 +166,7 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   void onRemoveUploadItem(const ZEUploadQueueItemRef& item);
   void onUploadItemChanged(const ZEUploadQueueItemRef& item);
   void notifyDelegate(const ZEUploadQueueItemRef& item);
-  bool saveUploadItems();
+  [[nodiscard]] bool saveUploadItems();
   void removeItem(const ZEUploadQueueItemRef& item);
   // Deletes what the task's category keeps beside a task that will never be sent.
   void discardFiles(const std::shared_ptr<ZETask>& task) const;
@@ -201,8 +201,8 @@ class ZEUploadQueueItemsManager : public base::Object, public ZEDataObserver {
   // The item files of the ids, read and rebuilt (nulls where a file is missing or unreadable).
   std::vector<StoredItem> readStoredItems(const std::vector<std::string>& ids) const;
   // Each adds the ids it loaded to `seen`. loadIndex answers the index as stored.
-  bool convertOldUploadItems(std::unordered_set<std::string>& seen);
-  std::optional<std::vector<std::string>> loadIndex(std::unordered_set<std::string>& seen);
+  [[nodiscard]] bool convertOldUploadItems(std::unordered_set<std::string>& seen);
+  [[nodiscard]] std::optional<std::vector<std::string>> loadIndex(std::unordered_set<std::string>& seen);
   void sweepStrayFiles(std::unordered_set<std::string>& seen);
 
   // Status-bar overlay.

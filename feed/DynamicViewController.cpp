@@ -28,6 +28,7 @@
 #include "layout/RichText.h"
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/StringNumber.h"
@@ -185,8 +186,8 @@ void DynamicViewController::setupMovePrompt() {
 
 void DynamicViewController::hidePromptView() {
   auto& prefs = base::Preferences::standard();
-  prefs.set(kMovePromptKey, base::Value(true));
-  prefs.synchronize();
+  if (!prefs.set(kMovePromptKey, base::Value(true)) || !prefs.synchronize())
+    base::Log::warning("DynamicViewController: the preferences could not be written");
   if (!promptView_) return;
   promptView_->setHidden(true);
   promptView_->removeFromSuperview();

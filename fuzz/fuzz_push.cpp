@@ -48,7 +48,7 @@ void setUp() {
   gClock = std::make_shared<base::ManualClock>(1700000000.0);
   base::Clock::install(gClock);
   gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-  base::Preferences::standard().set("api_host", "http://127.0.0.1:9");
+  if (!base::Preferences::standard().set("api_host", "http://127.0.0.1:9")) std::abort();
   // Signed in, so that a payload is routed rather than dropped at the door.
   auto& configs = ZAConfigs::sharedInstance();
   configs.setupOAuthSuccesWithToken(std::string("token"), std::string("secret"), std::string("10001"));

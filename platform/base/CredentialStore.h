@@ -19,8 +19,10 @@ class CredentialStore {
   static CredentialStore standard();
 
   // Adds the item or replaces its secret. False when the store cannot be written.
-  bool setPassword(const std::string& service, const std::string& account, const std::string& secret);
-  std::optional<std::string> password(const std::string& service, const std::string& account) const;
+  [[nodiscard]] bool setPassword(const std::string& service, const std::string& account,
+                                 const std::string& secret);
+  [[nodiscard]] std::optional<std::string> password(const std::string& service,
+                                                    const std::string& account) const;
   // True when an item was removed.
   bool removePassword(const std::string& service, const std::string& account);
 

@@ -76,7 +76,8 @@ void Preferences::synchronizeAll() {
     if (r.standard) stores.push_back(r.standard);
     for (auto& [_, s] : r.suites) stores.push_back(s);
   }
-  for (auto* s : stores) s->synchronize();
+  for (auto* s : stores)
+    if (!s->synchronize()) Log::warning("Preferences: " + s->name() + " could not be written");
 }
 
 fs::path Preferences::fileFor(const std::string& name, bool isStandard) {

@@ -38,7 +38,7 @@ class Preferences {
   // Stores a deep, immutable copy. An absent value removes the key. Values with no
   // property-list form (null, objects, NaN, texts that are not UTF-8 or hold U+0000)
   // are refused: false, nothing changes.
-  bool set(std::string_view key, const Value& value);
+  [[nodiscard]] bool set(std::string_view key, const Value& value);
   void remove(std::string_view key);
 
   // Typed readers in the platform's manner: numbers convert among themselves, and a
@@ -55,7 +55,7 @@ class Preferences {
   // An immutable snapshot of every entry.
   DictionaryRef dictionaryRepresentation() const;
   // Writes pending changes; true when the file matches memory afterwards.
-  bool synchronize();
+  [[nodiscard]] bool synchronize();
 
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;

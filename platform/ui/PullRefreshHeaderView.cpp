@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Date.h"
 #include "platform/base/DateFormatter.h"
+#include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/TimeZone.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -123,7 +124,8 @@ void PullRefreshHeaderView::refreshLastUpdatedDate() {
   auto date = delegate_ ? delegate_->pullRefreshHeaderLastUpdated(*this) : std::nullopt;
   std::string line = lastUpdatedLine(date, base::Clock::wallSeconds());
   lastUpdatedLabel_->setText(line);
-  if (!line.empty()) base::Preferences::standard().set(kLastLineKey, line);
+  if (!line.empty() && !base::Preferences::standard().set(kLastLineKey, line))
+    base::Log::warning("PullRefreshHeaderView: the last-updated line cannot be stored");
 }
 
 bool PullRefreshHeaderView::delegateIsLoading() {

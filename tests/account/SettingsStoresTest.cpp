@@ -49,8 +49,8 @@ TEST_F(SettingsStoresTest, FirstRunValuesStayUnwrittenUntilSynchronize) {
 
 TEST_F(SettingsStoresTest, AKeyMissingFromAnOlderDomainReadsAsOffOrZero) {
   auto* domain = base::Preferences::suite(ZASettingConfig::kDomain);
-  domain->set("settingPushStartTime", 7);
-  domain->synchronize();
+  EXPECT_TRUE(domain->set("settingPushStartTime", 7));
+  EXPECT_TRUE(domain->synchronize());
   auto& config = ZASettingConfig::sharedInstance();
   EXPECT_EQ(config.settingPushStartTime(), 7);
   EXPECT_FALSE(config.pushStatus());

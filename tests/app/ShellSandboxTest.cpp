@@ -26,7 +26,7 @@ class ShellSandboxTest : public shell_test::ShellTest {
     options.consumers = {{"shell-key", "shell-secret"}};
     server_ = std::make_unique<sandbox::SandboxServer>(options);
     ASSERT_TRUE(server_->start());
-    base::Preferences::standard().set("api_host", server_->baseUrl());
+    EXPECT_TRUE(base::Preferences::standard().set("api_host", server_->baseUrl()));
     ZAConfigs::resetSharedInstance();
   }
   void TearDown() override {

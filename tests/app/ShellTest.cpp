@@ -411,7 +411,8 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
   const Case cases[] = {{"", false},     {"1.0", false},   {"0.9", true},
                         {"1.0.1", true}, {"1.0.0", false}, {"2", true}};
   for (const auto& c : cases) {
-    if (!c.stored.empty()) base::Preferences::standard().set(ZAAppDelegate::kVersionKey, c.stored);
+    if (!c.stored.empty())
+      EXPECT_TRUE(base::Preferences::standard().set(ZAAppDelegate::kVersionKey, c.stored));
     launch();
     EXPECT_EQ(base::Preferences::standard().getString(ZAAppDelegate::kVersionKey),
               c.upgrade || c.stored.empty() ? current : c.stored)
@@ -431,9 +432,9 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
                                                {"kSendGift_Str_Fuids", fuids},
                                                {"kSendGift_Int64_GiftId", 3}}));
   };
-  base::Preferences::standard().set(
+  EXPECT_TRUE(base::Preferences::standard().set(
       ZAAppDelegate::kBirthdayGiftsKey,
-      base::Value(base::Array::make({gift(today, "1"), gift("13-40", "2"), gift(today, "3")})));
+      base::Value(base::Array::make({gift(today, "1"), gift("13-40", "2"), gift(today, "3")}))));
   launch();
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "ZASendGiftManager.startSendGift"), 2);
   ZEAppStartup::shutDown();

@@ -75,8 +75,8 @@ class TestKit : public services::OutsideKit {
 void ShellTest::SetUp() {
   base::Clock::install(clock_);
   base::Paths::setDataDirOverride(home_.path());
-  base::Preferences::standard().set("api_host", "http://127.0.0.1:9");  // nothing answers there
-  base::Preferences::standard().synchronize();
+  EXPECT_TRUE(base::Preferences::standard().set("api_host", "http://127.0.0.1:9"));  // nothing answers there
+  EXPECT_TRUE(base::Preferences::standard().synchronize());
   ui::Screen::main().reset();
   ui::Application::shared().reset();
   ui::StatusBarOverlay::shared().reset();

@@ -20,7 +20,7 @@ class SplashTest : public shell_test::ShellTest {
     options.consumers = {{"splash-key", "splash-secret"}};
     server_ = std::make_unique<sandbox::SandboxServer>(options);
     ASSERT_TRUE(server_->start());
-    base::Preferences::standard().set("api_host", server_->baseUrl());
+    EXPECT_TRUE(base::Preferences::standard().set("api_host", server_->baseUrl()));
     ZAConfigs::resetSharedInstance();
     ZAConfigs::sharedInstance().setConsumerKey("splash-key");
     ZAConfigs::sharedInstance().setConsumerSecret("splash-secret");

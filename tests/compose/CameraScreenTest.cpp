@@ -207,7 +207,7 @@ TEST_F(CameraScreenTest, FilterChoiceLastsThroughThePreferences) {
     EXPECT_EQ(GLProcessConfig::sharedInstance().filter(), 9);
   }
   for (std::int64_t damaged : {std::int64_t{13}, std::int64_t{-1}, std::int64_t{1} << 40}) {
-    prefs.set(ZETakePhotoControls::kFilterIndexKey, base::Value(damaged));
+    EXPECT_TRUE(prefs.set(ZETakePhotoControls::kFilterIndexKey, base::Value(damaged)));
     auto controls = std::make_shared<ZETakePhotoControls>(root);
     EXPECT_EQ(controls->filterIndex(), 0) << damaged;
     EXPECT_EQ(GLProcessConfig::sharedInstance().filter(), 0) << damaged;

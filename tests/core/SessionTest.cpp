@@ -47,7 +47,7 @@ class SessionTest : public ::testing::Test {
                                            {"files", (long long)call.files.size()}}));
     });
     ASSERT_TRUE(server_->start());
-    base::Preferences::standard().set("api_host", server_->baseUrl());
+    EXPECT_TRUE(base::Preferences::standard().set("api_host", server_->baseUrl()));
   }
   void TearDown() override {
     server_->stop();
@@ -220,12 +220,13 @@ TEST_F(SessionTest, TokenPairsWithAmpersandsRoundTripAndTheOldFormStillReads) {
   EXPECT_EQ(ZAConfigs::sharedInstance().accessToken(), "a&b=%");
   EXPECT_EQ(ZAConfigs::sharedInstance().tokenSecret(), "c&d");
 
-  base::CredentialStore::standard().setPassword(ZAConfigs::kCredentialService, "5", "tok&sec&x");
+  EXPECT_TRUE(base::CredentialStore::standard().setPassword(ZAConfigs::kCredentialService, "5", "tok&sec&x"));
   restart();
   EXPECT_EQ(ZAConfigs::sharedInstance().accessToken(), "tok");
   EXPECT_EQ(ZAConfigs::sharedInstance().tokenSecret(), "sec&x");
 
-  base::CredentialStore::standard().setPassword(ZAConfigs::kCredentialService, "5", "no-separator");
+  EXPECT_TRUE(
+      base::CredentialStore::standard().setPassword(ZAConfigs::kCredentialService, "5", "no-separator"));
   restart();
   EXPECT_FALSE(ZAConfigs::sharedInstance().accessToken());
 }
@@ -248,7 +249,7 @@ TEST_F(SessionTest, StoredApiHostIsCheckedAndConsumerPairCanBeOverridden) {
       {"http://127.0.0.1:9", "http://127.0.0.1:9", 0},
   };
   for (const auto& c : cases) {
-    base::Preferences::standard().set("api_host", c.stored);
+    EXPECT_TRUE(base::Preferences::standard().set("api_host", c.stored));
     restart();
     auto& configs = ZAConfigs::sharedInstance();
     EXPECT_EQ(configs.apiHostStr(), c.host) << c.stored.description();

@@ -44,9 +44,9 @@ TEST_F(ZAKitAuthorizationTest, TokensLiveInTheCredentialStoreAndTheRestInThePref
 
 TEST_F(ZAKitAuthorizationTest, TokensAnOlderClientLeftInTheClearAreMovedOver) {
   auto& prefs = base::Preferences::standard();
-  prefs.set("QQAuthData",
-            base::Value(base::Dictionary::make(
-                {{"AccessTokenKey", "qq-token"}, {"ExpirationDateKey", "x"}, {"OpenId", "o"}})));
+  EXPECT_TRUE(prefs.set("QQAuthData",
+                        base::Value(base::Dictionary::make(
+                            {{"AccessTokenKey", "qq-token"}, {"ExpirationDateKey", "x"}, {"OpenId", "o"}}))));
   ASSERT_TRUE(prefs.synchronize());
   auto read = ZAKitAuthorization::read(ZAKitAuthorization::kQQAuthData);
   ASSERT_TRUE(read);

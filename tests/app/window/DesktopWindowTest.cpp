@@ -274,7 +274,7 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   base::Paths::setDataDirOverride(home.path());
   sandbox::SandboxServer server(sandboxOptions());
   ASSERT_TRUE(server.start());
-  base::Preferences::standard().set("api_host", server.baseUrl());
+  EXPECT_TRUE(base::Preferences::standard().set("api_host", server.baseUrl()));
 
   auto desktop = ui::DesktopWindow::open({kScale, kTitle}, &why);
   ASSERT_TRUE(desktop) << why;

@@ -68,12 +68,12 @@ TEST_F(PreferencesTest, PersistAcrossReloadInStandardStoreAndSuites) {
 
 TEST_F(PreferencesTest, ChangesBelongToTheFolderTheyWereMadeIn) {
   auto& prefs = Preferences::standard();
-  prefs.set("user_id", 1001);
+  EXPECT_TRUE(prefs.set("user_id", 1001));
   testing_support::TempDir other;
   Paths::setDataDirOverride(other.path());  // unsynchronised change is written to the first folder
   EXPECT_FALSE(prefs.contains("user_id"));
-  prefs.set("user_id", 2002);
-  prefs.synchronize();
+  EXPECT_TRUE(prefs.set("user_id", 2002));
+  EXPECT_TRUE(prefs.synchronize());
   Paths::setDataDirOverride(home_.path());
   EXPECT_EQ(prefs.getInt("user_id"), 1001);
   EXPECT_EQ(base::PropertyList::readDictionary(other / "Preferences.plist")->get("user_id"), Value(2002));
@@ -96,14 +96,14 @@ TEST_F(PreferencesTest, TypedReadersConvertLikeThePlatform) {
       {Value("abc"), false, 0, 0, "abc"}, {Value(base::Bytes{1}), false, 0, 0, ""},
   };
   for (const auto& c : cases) {
-    p.set("k", c.stored);
+    EXPECT_TRUE(p.set("k", c.stored));
     SCOPED_TRACE(c.stored.description());
     EXPECT_EQ(p.getBool("k"), c.asBool);
     EXPECT_EQ(p.getInt("k"), c.asInt);
     EXPECT_DOUBLE_EQ(p.getDouble("k"), c.asDouble);
     EXPECT_EQ(p.getString("k"), c.asString);
   }
-  p.set("k", Value(base::Array::make({1})));
+  EXPECT_TRUE(p.set("k", Value(base::Array::make({1}))));
   EXPECT_TRUE(p.getArray("k"));
   EXPECT_FALSE(p.getDictionary("k"));
   EXPECT_FALSE(p.getData("k"));
@@ -112,13 +112,13 @@ TEST_F(PreferencesTest, TypedReadersConvertLikeThePlatform) {
 TEST_F(PreferencesTest, StoresImmutableCopiesAndRefusesNonPlistValues) {
   auto& p = Preferences::standard();
   auto list = base::Array::make({"a"});
-  p.set("list", Value(list));
+  EXPECT_TRUE(p.set("list", Value(list)));
   list->push("b");  // the caller keeps changing its own container
   auto stored = p.getArray("list");
   EXPECT_EQ(stored->count(), 1u);
   EXPECT_FALSE(stored->push("c"));
 
-  p.set("keep", 1);
+  EXPECT_TRUE(p.set("keep", 1));
   EXPECT_FALSE(p.set("keep", Value::null()));
   EXPECT_FALSE(p.set("keep", Value(Dictionary::make({{"o", Value(std::make_shared<base::Object>())}}))));
   EXPECT_FALSE(p.set("keep", std::nan("")));
@@ -147,7 +147,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
   // Kept for recovery, not overwritten by the next save.
   EXPECT_EQ(base::FileUtil::readFile(home_ / "damaged" / "Preferences.plist"), damaged);
   EXPECT_TRUE(base::PropertyList::readArray(home_ / "Preferences" / "damaged" / "Arrayed.plist"));
-  p.set("k", "v");
+  EXPECT_TRUE(p.set("k", "v"));
   ASSERT_TRUE(p.synchronize());
   EXPECT_EQ(base::PropertyList::readDictionary(home_ / "Preferences.plist")->get("k"), Value("v"));
 }
@@ -159,9 +159,9 @@ TEST_F(PreferencesTest, ConcurrentWritersLoseNothing) {
     threads.emplace_back([&p, t] {
       for (int i = 0; i < 200; ++i) {
         std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
-        p.set(key, i);
+        EXPECT_TRUE(p.set(key, i));
         EXPECT_EQ(p.getInt(key), i);
-        if (i % 50 == 0) p.synchronize();
+        if (i % 50 == 0) EXPECT_TRUE(p.synchronize());
       }
     });
   }
