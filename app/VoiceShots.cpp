@@ -91,12 +91,12 @@ ShotStep::Outcome recordClip(ShotsWalk& w) {
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
   setenv("SDL_DISKAUDIODELAY", "10", 0);
   composer->audioRecordStart();
-  if (composer->state() != ZAAudioViewController::kRecording)
+  if (composer->state() != ZAAudioViewController::State::kRecording)
     return w.skip("voice-composer-recorded", "recording did not start");
   runUntil([&] { return composer->recordDuration() >= 3; }, 10);
   composer->audioRecordStop();
-  if (!runUntil([&] { return composer->state() != ZAAudioViewController::kRecording; }, 10) ||
-      composer->state() != ZAAudioViewController::kRecorded)
+  if (!runUntil([&] { return composer->state() != ZAAudioViewController::State::kRecording; }, 10) ||
+      composer->state() != ZAAudioViewController::State::kRecorded)
     return w.skip("voice-composer-recorded", "the recording did not end with a clip");
   composer->inputAreaView().resignFirstResponder();
   w.settle();
@@ -105,7 +105,7 @@ ShotStep::Outcome recordClip(ShotsWalk& w) {
 
 ShotStep::Outcome postAndShowFeed(ShotsWalk& w) {
   auto composer = gComposer.lock();
-  if (!composer || composer->state() != ZAAudioViewController::kRecorded)
+  if (!composer || composer->state() != ZAAudioViewController::State::kRecorded)
     return w.skip("voice-feed", "no recorded clip to post");
   composer->inputAreaView().setText("听听这段声音");
   composer->upload();

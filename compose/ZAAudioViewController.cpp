@@ -92,7 +92,7 @@ ZAAudioViewController::ZAAudioViewController() = default;
 ZAAudioViewController::~ZAAudioViewController() {
   ringTimer_.cancel();
   auto& manager = AudioManager::sharedInstance();
-  if (state_ == kRecording) manager.stopRecording();
+  if (state_ == State::kRecording) manager.stopRecording();
   if (manager.audioRecordDelegate().get() == static_cast<AudioRecordDelegate*>(this))
     manager.setAudioRecordDelegate({});
   if (playerView_) playerView_->stop();
@@ -276,7 +276,7 @@ ui::ViewRef ZAAudioViewController::loadView() {
   recordButton_->addTarget(
       this,
       [this](ui::Control&) {
-        if (state_ == kReady)
+        if (state_ == State::kReady)
           audioRecordStart();
         else
           audioRecordStop();
@@ -323,7 +323,7 @@ void ZAAudioViewController::viewDidLoad() {
   viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() == ui::GestureState::Ended) exitKeyBroadClicked();
   });
-  setState(kReady);
+  setState(State::kReady);
   if (checkTopic_) {
     std::weak_ptr<ZAAudioViewController> weak = self();
     base::RunLoop::current().callLater(this, 0.01, [weak] {
@@ -334,18 +334,18 @@ void ZAAudioViewController::viewDidLoad() {
 
 // --- States ---
 
-void ZAAudioViewController::setState(int state) {
+void ZAAudioViewController::setState(State state) {
   view();
   state_ = state;
   // The text and its tools stand behind the recording panel until there is a clip.
   for (ui::View* v :
        std::initializer_list<ui::View*>{inputBgImage_.get(), inputAreaView_.get(), buttonOfPhoto_.get(),
                                         buttonOfEmotion_.get(), buttonOfAt_.get(), buttonOfLocation_.get()})
-    v->setHidden(state != kRecorded);
-  exitButton_->setHidden(state == kRecorded);
-  cancelButton_->setHidden(state != kRecorded);
-  sendButton_->setEnabled(state == kRecorded);
-  if (state == kReady) {
+    v->setHidden(state != State::kRecorded);
+  exitButton_->setHidden(state == State::kRecorded);
+  cancelButton_->setHidden(state != State::kRecorded);
+  sendButton_->setEnabled(state == State::kRecorded);
+  if (state == State::kReady) {
     recordTime_->setText("0\"");
     recordProgress_->setProgress(0);
     setPower(-160, 0);
@@ -358,14 +358,14 @@ void ZAAudioViewController::setState(int state) {
     setWidth(*inputAreaView_, 287);
     text_.clear();
     stopRings();
-  } else if (state == kRecording) {
+  } else if (state == State::kRecording) {
     auto topic = topicView_;
     auto meter = volumeView_, level = volume_;
     ui::Animation::animate(0.5, [topic] { topic->setAlpha(0); });
     meter->setHidden(false);
     level->setHidden(false);
     startRings();
-  } else if (state == kRecorded) {
+  } else if (state == State::kRecorded) {
     stopRings();
     auto panel = recordView_, background = recordViewBackground_;
     ui::Animation::animate(0.5, [panel, background] {
@@ -394,13 +394,13 @@ void ZAAudioViewController::setState(int state) {
 // --- Recording ---
 
 void ZAAudioViewController::audioRecordStart() {
-  if (state_ != kReady) return;
+  if (state_ != State::kReady) return;
   std::string folder = clipFolder();
   if (folder.empty() || !base::FileUtil::makeDirs(folder)) {
     base::Log::warning("voice: no folder for the clip");
     return;
   }
-  setState(kRecording);
+  setState(State::kRecording);
   recordDuration_ = 0;
   filepath_ = (std::filesystem::path(folder) / ("VoiceClip_" + ZEEncode::GUIDString() + ".amr")).string();
   auto& manager = AudioManager::sharedInstance();
@@ -409,12 +409,12 @@ void ZAAudioViewController::audioRecordStart() {
 }
 
 void ZAAudioViewController::audioRecordStop() {
-  if (state_ != kRecording) return;
+  if (state_ != State::kRecording) return;
   AudioManager::sharedInstance().stopRecording();
 }
 
 void ZAAudioViewController::recorderTimechanged(std::uint32_t timeMs, std::int32_t level) {
-  if (state_ != kRecording) return;
+  if (state_ != State::kRecording) return;
   recordDuration_ = static_cast<std::int32_t>(timeMs / 1000);
   recordTime_->setText(std::to_string(recordDuration_) + "\"");
   recordProgress_->setProgress(static_cast<double>(timeMs) / kMaxRecordMs);
@@ -423,17 +423,17 @@ void ZAAudioViewController::recorderTimechanged(std::uint32_t timeMs, std::int32
 }
 
 void ZAAudioViewController::recorderFinished() {
-  if (state_ != kRecording) {
+  if (state_ != State::kRecording) {
     // After an error the clip is already gone; the finish that follows still tells the user.
-    if (filepath_.empty() && state_ == kReady) showTooShort();
+    if (filepath_.empty() && state_ == State::kReady) showTooShort();
     return;
   }
   if (recordDuration_ > 2) {
-    setState(kRecorded);
+    setState(State::kRecorded);
     return;
   }
   discardClip();
-  setState(kReady);
+  setState(State::kReady);
   showTooShort();
 }
 
@@ -447,7 +447,7 @@ void ZAAudioViewController::showTooShort() {
 void ZAAudioViewController::recorderErrorOccur(const std::string& message) {
   base::Log::warning("voice: recording failed: " + message);
   discardClip();
-  setState(kReady);
+  setState(State::kReady);
 }
 
 void ZAAudioViewController::discardClip() {
@@ -535,7 +535,7 @@ void ZAAudioViewController::cancel() {
 
 void ZAAudioViewController::exit() {
   auto& manager = AudioManager::sharedInstance();
-  if (state_ == kRecording) manager.stopRecording();
+  if (state_ == State::kRecording) manager.stopRecording();
   manager.setAudioRecordDelegate({});
   playerView_->stop();
   // A clip that is not posted is not kept.
@@ -557,7 +557,7 @@ void ZAAudioViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int ind
   }
   if (other == 0) {
     discardClip();
-    setState(kReady);
+    setState(State::kReady);
     inputAreaView_->resignFirstResponder();
     recordView_->setUserInteractionEnabled(true);
     recordViewBackground_->setUserInteractionEnabled(true);
@@ -849,7 +849,7 @@ void ZAAudioViewController::checkBoxSelected() {
 // --- Posting ---
 
 void ZAAudioViewController::upload() {
-  if (state_ != kRecorded || filepath_.empty()) return;
+  if (state_ != State::kRecorded || filepath_.empty()) return;
   playerView_->stop();
   view()->setUserInteractionEnabled(false);
   auto hud = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在处理");

@@ -41,7 +41,7 @@ class ZAAudioViewController : public ZA3ViewController,
                               public ZALBSDetailControllerDelegate,
                               public ui::ActionSheetDelegate {
  public:
-  enum State { kReady = 0, kRecording = 1, kRecorded = 2 };
+  enum class State { kUnset = -1, kReady = 0, kRecording = 1, kRecorded = 2 };
   static constexpr std::size_t kMaxLength = 400;
   static constexpr std::uint32_t kMaxRecordMs = 90000;
   static constexpr const char* kDefaultTitle = "#手机桔瓦发语音#";
@@ -62,8 +62,8 @@ class ZAAudioViewController : public ZA3ViewController,
   void setTopic(const ZAVoiceTopic& topic);
 
   // --- State ---
-  int state() const { return state_; }
-  void setState(int state);
+  State state() const { return state_; }
+  void setState(State state);
   const std::string& filepath() const { return filepath_; }
   std::int32_t recordDuration() const { return recordDuration_; }
   const std::string& strTopicTitle() const { return strTopicTitle_; }
@@ -157,7 +157,7 @@ class ZAAudioViewController : public ZA3ViewController,
   void close();
   void readCachedTopic();
 
-  int state_ = -1;
+  State state_ = State::kUnset;
   std::string filepath_;
   std::int32_t recordDuration_ = 0;
   std::string text_;

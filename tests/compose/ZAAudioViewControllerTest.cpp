@@ -49,17 +49,17 @@ class VoiceComposerTest : public compose_test::ComposeTest {
   void record(double seconds) {
     audio_.hear(voice_test::sine(seconds + 1));
     composer_->audioRecordStart();
-    ASSERT_EQ(composer_->state(), Ctl::kRecording);
+    ASSERT_EQ(composer_->state(), Ctl::State::kRecording);
     advance(seconds);
     // The engine captures on its own threads, as fast as the double hands it sound.
     auto& info = AmrManager::sharedInstance().shareAudioRecorder()->audioInfo();
     base::RunLoop::current().runUntil([&] { return info.record_time_msec_cur >= seconds * 1000; }, 20);
     composer_->audioRecordStop();
     finishRecording();
-    ASSERT_EQ(composer_->state(), Ctl::kRecorded) << composer_->recordDuration();
+    ASSERT_EQ(composer_->state(), Ctl::State::kRecorded) << composer_->recordDuration();
   }
   void finishRecording() {
-    auto done = [&] { return composer_->state() != Ctl::kRecording; };
+    auto done = [&] { return composer_->state() != Ctl::State::kRecording; };
     base::RunLoop::current().runUntil(done, 20);
     advance(0.6);
   }
@@ -84,10 +84,10 @@ class VoiceComposerTest : public compose_test::ComposeTest {
 
 TEST_F(VoiceComposerTest, ARecordingOfMoreThanTwoSecondsIsKeptForReplay) {
   open();
-  EXPECT_EQ(composer_->state(), Ctl::kReady);
+  EXPECT_EQ(composer_->state(), Ctl::State::kReady);
   EXPECT_EQ(composer_->recordTime().text(), "0\"");
   record(3.2);
-  ASSERT_EQ(composer_->state(), Ctl::kRecorded);
+  ASSERT_EQ(composer_->state(), Ctl::State::kRecorded);
   EXPECT_EQ(composer_->recordDuration(), 3);
   EXPECT_EQ(composer_->recordTime().text(), "3\"");
   EXPECT_GT(voice_test::fileSize(composer_->filepath()), 6u);
@@ -101,17 +101,20 @@ TEST_F(VoiceComposerTest, ARecordingOfMoreThanTwoSecondsIsKeptForReplay) {
   EXPECT_EQ(composer_->playerView().filePath(), composer_->filepath());
   // The start and stop act only in their own states.
   composer_->audioRecordStart();
-  EXPECT_EQ(composer_->state(), Ctl::kRecorded);
+  EXPECT_EQ(composer_->state(), Ctl::State::kRecorded);
 }
 
 TEST_F(VoiceComposerTest, ShortClipsAndErrorsReturnToReadyWithoutTheirFile) {
   open();
   struct Case {
     std::uint32_t ms;
-    int state;
-  } cases[] = {{2999, Ctl::kReady}, {2000, Ctl::kReady}, {0, Ctl::kReady}, {3000, Ctl::kRecorded}};
+    Ctl::State state;
+  } cases[] = {{2999, Ctl::State::kReady},
+               {2000, Ctl::State::kReady},
+               {0, Ctl::State::kReady},
+               {3000, Ctl::State::kRecorded}};
   for (auto c : cases) {
-    composer_->setState(Ctl::kReady);
+    composer_->setState(Ctl::State::kReady);
     audio_.hear(voice_test::sine(1));
     composer_->audioRecordStart();
     std::string clip = composer_->filepath();
@@ -119,13 +122,13 @@ TEST_F(VoiceComposerTest, ShortClipsAndErrorsReturnToReadyWithoutTheirFile) {
     composer_->audioRecordStop();
     finishRecording();
     EXPECT_EQ(composer_->state(), c.state) << c.ms;
-    EXPECT_EQ(base::FileUtil::exists(clip), c.state == Ctl::kRecorded) << c.ms;
+    EXPECT_EQ(base::FileUtil::exists(clip), c.state == Ctl::State::kRecorded) << c.ms;
   }
-  composer_->setState(Ctl::kReady);
+  composer_->setState(Ctl::State::kReady);
   composer_->audioRecordStart();
   std::string clip = composer_->filepath();
   composer_->recorderErrorOccur("录音错误");
-  EXPECT_EQ(composer_->state(), Ctl::kReady);
+  EXPECT_EQ(composer_->state(), Ctl::State::kReady);
   EXPECT_TRUE(composer_->filepath().empty());
   EXPECT_FALSE(base::FileUtil::exists(clip));
 }
@@ -138,7 +141,7 @@ TEST_F(VoiceComposerTest, NinetySecondsStopTheRecordingAndShowNinety) {
   EXPECT_DOUBLE_EQ(composer_->recordProgress().progress(), 0.5);
   composer_->recorderTimechanged(90000, -20);
   finishRecording();
-  EXPECT_EQ(composer_->state(), Ctl::kRecorded);
+  EXPECT_EQ(composer_->state(), Ctl::State::kRecorded);
   EXPECT_EQ(composer_->recordTime().text(), "90\"");
 }
 
@@ -148,7 +151,7 @@ TEST_F(VoiceComposerTest, ReRecordingDeletesTheClipAndLeavingDeletesItToo) {
   std::string first = composer_->filepath();
   composer_->cancel();
   answerSheet(0);  // "重新录音"
-  EXPECT_EQ(composer_->state(), Ctl::kReady);
+  EXPECT_EQ(composer_->state(), Ctl::State::kReady);
   EXPECT_FALSE(base::FileUtil::exists(first));
   EXPECT_TRUE(composer_->inputAreaView().text().empty());
   record(3.1);
@@ -298,7 +301,7 @@ TEST_F(VoiceComposerTest, RendersRecordingAndRecorded) {
   advance(2.0);
   composer_->audioRecordStop();
   finishRecording();
-  ASSERT_EQ(composer_->state(), Ctl::kRecorded);
+  ASSERT_EQ(composer_->state(), Ctl::State::kRecorded);
   composer_->recorderTimechanged(0, 0);  // nothing once recorded
   EXPECT_EQ(composer_->recordTime().text(), "3\"");
   composer_->lbsDetailControllerDidSelected(*composer_, base::Dictionary::make({{"name", "西湖"}}));
