@@ -411,8 +411,9 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
   const Case cases[] = {{"", false},     {"1.0", false},   {"0.9", true},
                         {"1.0.1", true}, {"1.0.0", false}, {"2", true}};
   for (const auto& c : cases) {
-    if (!c.stored.empty())
+    if (!c.stored.empty()) {
       EXPECT_TRUE(base::Preferences::standard().set(ZAAppDelegate::kVersionKey, c.stored));
+    }
     launch();
     EXPECT_EQ(base::Preferences::standard().getString(ZAAppDelegate::kVersionKey),
               c.upgrade || c.stored.empty() ? current : c.stored)

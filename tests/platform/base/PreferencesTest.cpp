@@ -161,7 +161,9 @@ TEST_F(PreferencesTest, ConcurrentWritersLoseNothing) {
         std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
         EXPECT_TRUE(p.set(key, i));
         EXPECT_EQ(p.getInt(key), i);
-        if (i % 50 == 0) EXPECT_TRUE(p.synchronize());
+        if (i % 50 == 0) {
+          EXPECT_TRUE(p.synchronize());
+        }
       }
     });
   }
