@@ -62,6 +62,8 @@ class ZEMenuAnimationView : public ZEAnimationView,
   static double distanceFrom(gfx::Point a, gfx::Point b);
   static double scaleBalanceOfDistance(double distance);
 
+  // Both delegate families announce a start; the keyframe one is the one this view answers.
+  using ui::AnimationDelegate::animationWillStart;
   void animationWillStart(const std::string&) override {}
   void animationStoped(const std::string& name, float finished) override;
   void animationDidStop(const std::string& name, bool finished, const std::any& context) override;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)ready;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  base::Value answer = base::Json::parse(text);
+  base::Value answer = base::Json::parse(text).value_or({});
   if (!answer.isDictionary()) return 0;
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory("ZASettingDataCheckNewVersion");
   if (!category) __builtin_trap();

@@ -43,7 +43,10 @@ void createPool() {
       &s, ui::Application::kDidReceiveMemoryWarning, [](const base::Notification&) { state().pool.reset(); });
 }
 
-bool exactly(const ui::ViewRef& view, std::type_index type) { return std::type_index(typeid(*view)) == type; }
+bool exactly(const ui::ViewRef& view, std::type_index type) {
+  const ui::View& v = *view;
+  return std::type_index(typeid(v)) == type;
+}
 
 }  // namespace
 
