@@ -400,7 +400,14 @@ ZADetailViewController::LinkAction ZADetailViewController::routeForURL(const std
     if (outside) *outside = address;
     return LinkAction::OpenOutside;
   };
-  if (url.starts_with(kOpenPrefix)) return giveOut(url.substr(std::string_view(kOpenPrefix).size()));
+  if (url.starts_with(kOpenPrefix)) {
+    std::string inner = url.substr(std::string_view(kOpenPrefix).size());
+    // The engine reads "application.open=https" as a host with an empty port and
+    // drops its colon: "https//host" is put back as "https://host".
+    std::string l = lower(inner);
+    if (l.starts_with("http//") || l.starts_with("https//")) inner.insert(inner.find('/'), ":");
+    return giveOut(inner);
+  }
   if (url.starts_with(kVideoPrefix)) return LinkAction::Video;
   if (lower(url).starts_with(kStoreWebPrefix)) return giveOut(url);
   if (lower(url).starts_with(kStoreSchemePrefix)) return LinkAction::Refused;
@@ -767,7 +774,10 @@ void ZADetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>&
   // The server's own answer; none when it could not be reached.
   ZEJson server = ZEJson::jsonWithObject(error.userInfo ? error.userInfo->get("errorJson") : base::Value());
   bool answered = server.json().isDictionary();
-  int errnoValue = server.getIntForKey("errno");
+  // The server's error number: its "errno" field, else the one of its "error" text.
+  long long errnoValue = server.getObjectForKey("errno").isNumber() ? server.getLongLongForKey("errno")
+                         : answered                                 ? error.code
+                                                                    : 0;
   if (category == ZADiaryDetailData::kCategory) {
     if (viewState_ != kDiaryPage || task->dataID() != itemId()) return;
     hideLoading(false);

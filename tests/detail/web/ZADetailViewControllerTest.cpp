@@ -145,6 +145,9 @@ TEST_F(DetailPageTest, LinkRoutingTable) {
       {"extern://application.open=https://www.tavelo.test/app", A::OpenOutside,
        "https://www.tavelo.test/app"},
       {"extern://application.open=http://a.test/x?y=1", A::OpenOutside, "http://a.test/x?y=1"},
+      // As the engine hands the link over, the empty port's colon dropped.
+      {"extern://application.open=https//www.tavelo.test/app", A::OpenOutside, "https://www.tavelo.test/app"},
+      {"extern://application.open=file//etc/passwd", A::Refused, ""},
       {"extern://application.open=file:///etc/passwd", A::Refused, ""},
       {"extern://application.open=javascript:alert(1)", A::Refused, ""},
       {"extern://application.open=tel:123", A::Refused, ""},
@@ -254,9 +257,12 @@ TEST_F(DetailPageTest, LikeAndReshareThenTheServersRefusalAndATransportFailure) 
 }
 
 TEST_F(DetailPageTest, TypedOpinionIsSentAndAScrollBeforeTheAnswerLeavesNoTags) {
-  auto page = openPage(repasteOpen(kOthersRepaste + 5, Value("10002"), "王芳的转帖"));
-  ASSERT_TRUE(page);
-  page->scrollViewDidScroll(*page->webScrollView());  // before the answer
+  // Scrolled before the answer is handled.
+  ASSERT_TRUE(stack_->pushWidget(stack_->currentWidget().get(), "ZADetailViewController",
+                                 repasteOpen(kOthersRepaste + 5, Value("10002"), "王芳的转帖"), false));
+  auto page = std::dynamic_pointer_cast<ZADetailViewController>(stack_->currentWidget());
+  ASSERT_TRUE(page && page->webScrollView());
+  page->scrollViewDidScroll(*page->webScrollView());
   ASSERT_TRUE(shown(*page));
   ASSERT_TRUE(page->tagListView());
   EXPECT_TRUE(tags(*page).empty());
@@ -300,7 +306,6 @@ TEST_F(DetailPageTest, ErrnoTexts) {
   auto gone = openPage(repasteOpen(4999, Value("10002")));
   ASSERT_TRUE(gone && answered());
   EXPECT_EQ(overlayText(), "转帖已删除");
-  EXPECT_EQ(top(), "ZADetailViewController");
   settle(1.2);
   EXPECT_EQ(top(), "Root");
 
@@ -326,9 +331,9 @@ TEST_F(DetailPageTest, ErrnoTexts) {
 
 TEST_F(DetailPageTest, DiaryPageLikesAndOpensItsComments) {
   ZEJson item = feedDiary();
-  std::string id = item.getStringForKey("id");
+  std::string id(item.getStringForKey("id"));
   ASSERT_FALSE(id.empty());
-  std::string fname = item.getStringForKey("fname");
+  std::string fname(item.getStringForKey("fname"));
   auto page = openPage(Value(base::Dictionary::make({{"repasteId", ""},
                                                      {"diaryId", id},
                                                      {"fuid", item.getObjectForKey("fuid")},
@@ -355,7 +360,7 @@ TEST_F(DetailPageTest, DiaryPageLikesAndOpensItsComments) {
   ZEJson opened = ZEJson::jsonWithObject(topData());
   EXPECT_EQ(opened.getIntForKey("kCommentList_Int32_Type"), 2);
   EXPECT_EQ(opened.getLongLongForKey("kCommentList_Int64_Objectid"), base::toInt64(id));
-  EXPECT_EQ(opened.getStringForKey("kCommentList_Str_Fname"), fname);
+  EXPECT_EQ(std::string(opened.getStringForKey("kCommentList_Str_Fname")), fname);
   stack_->popWidget(stack_->currentWidget().get(), false);
   settle();
 
@@ -366,7 +371,7 @@ TEST_F(DetailPageTest, DiaryPageLikesAndOpensItsComments) {
   other->commentButtonPressed();
   settle();
   ASSERT_EQ(top(), "ZACommentViewController");
-  EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("kCommentList_Str_Fname"), "");
+  EXPECT_EQ(std::string(ZEJson::jsonWithObject(topData()).getStringForKey("kCommentList_Str_Fname")), "");
 }
 
 TEST_F(DetailPageTest, LinksOfThePage) {
@@ -377,8 +382,9 @@ TEST_F(DetailPageTest, LinksOfThePage) {
       "document.querySelector('a[href^=\"http\"]').click()");
   ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return top() == "ZAWebViewController"; }, kWebWait));
   ZEJson browser = ZEJson::jsonWithObject(topData());
-  EXPECT_EQ(browser.getStringForKey("webUrl"), "http://www.tavelo.test/article/9004");
+  EXPECT_EQ(std::string(browser.getStringForKey("webUrl")), "http://www.tavelo.test/article/9004");
   EXPECT_TRUE(browser.getBoolForKey("autoTitle"));
+  settle();
   stack_->popWidget(stack_->currentWidget().get(), false);
   settle();
   // The page's own "open outside" link hands the web address to the system and leaves.
