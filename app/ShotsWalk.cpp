@@ -100,8 +100,11 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
                                                 "document.body ? document.body.innerText.length : 0") != "0";
                },
                15);
-           page->webScrollView()->setContentOffset({0, 1});
-           page->webScrollView()->setContentOffset({0, 0});
+           base::RunLoop::main().runUntil([&] { return page->detailWebView()->frameCount() > 0; }, 10);
+           // Scrolled to the end, where the opinions are.
+           auto* scroller = page->webScrollView();
+           page->scrollViewDidScroll(*scroller);
+           scroller->setContentOffset({0, scroller->contentSize().height - scroller->frame().size.height});
            w.settle();
            return ShotStep::kShoot;
          }},

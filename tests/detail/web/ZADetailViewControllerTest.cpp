@@ -82,6 +82,12 @@ class DetailPageTest : public RepasteFixture {
         },
         kWebWait);
   }
+  // Renders once the engine has painted the page.
+  void renderPage(ZADetailViewController& page, const std::string& name) {
+    base::RunLoop::main().runUntil([&] { return page.detailWebView()->frameCount() > 0; }, kWebWait);
+    base::RunLoop::main().runUntil([] { return false; }, 0.3);
+    render(name);
+  }
   std::string pageText(ZADetailViewController& page) {
     return page.detailWebView()->stringByEvaluatingJavaScriptFromString("document.body.innerText");
   }
@@ -195,7 +201,9 @@ TEST_F(DetailPageTest, OthersRepasteShowsItsPageAndButtons) {
   EXPECT_EQ(page->tagListView()->frame().origin.y, page->detailWebView()->frame().size.height);
   EXPECT_EQ(page->webScrollView()->contentSize().height,
             page->detailWebView()->frame().size.height + page->tagListView()->frame().size.height);
-  render("repaste-page");
+  auto* scroller = page->webScrollView();
+  scroller->setContentOffset({0, scroller->contentSize().height - scroller->frame().size.height});
+  renderPage(*page, "repaste-page");
 
   // A vote: a second tap while it runs does nothing.
   TagButton* first = tags(*page)[0];
@@ -347,7 +355,7 @@ TEST_F(DetailPageTest, DiaryPageLikesAndOpensItsComments) {
   EXPECT_EQ(page->commentLabel()->text(), "评论" + fname + "的日记");
   EXPECT_EQ(page->leftOpButton()->frame(), gfx::Rect(271, 3, 49, 49));
   EXPECT_TRUE(page->leftOpButton()->isEnabled());
-  render("diary-page");
+  renderPage(*page, "diary-page");
 
   page->leftButtonPressed();
   ASSERT_TRUE(answered());
