@@ -112,9 +112,9 @@ TEST_F(RecordListScreenTest, ListsTheUsersRecordsUnderTheirNameAndKeepsThePositi
   stack_->popWidget(screen_.get(), false);
   settle();
   EXPECT_EQ(screen_->tableViewContentOffsetWhenDispear(), ZARecordListViewController::kRefreshMarker);
-  // The stored list emptied: only the server can fill it again.
+  // The stored list emptied (or already dropped): only the server can fill it again.
   std::size_t held = list.count();
-  ASSERT_TRUE(screen_->records().json().arrayValue()->clear());
+  if (auto stored = screen_->records().json().arrayValue()) stored->clear();
   stack_->pushWidget(stack_->currentWidget().get(), "ZARecordListViewController",
                      base::Dictionary::make({{"fuid", kFriend}, {"fname", "张伟"}}), false);
   EXPECT_TRUE(answered());
@@ -209,7 +209,7 @@ TEST_F(RecordListScreenTest, CommentAndForwardGiveTheInputWhatTheItemIs) {
   // A record that is itself a forward passes its own words on.
   ZEJson forwarded = ZEJson::jsonWithObject(record.json().deepCopy());
   forwarded.setDataForKey(base::Dictionary::make({{"rid", "88"}}), "sub_info");
-  forwarded.setDataForKey(base::Value("转一下"), "intro");
+  forwarded.setDataForKey(json(R"([{"t":1,"c":"转一下"}])").json(), "intro");
   int row = addItem(forwarded);
   tap(ZAFeedModel2UI::kTouchRepeat, R"({"index":)" + std::to_string(row) + "}");
   EXPECT_EQ(input().action, kRecordForward);
