@@ -115,6 +115,7 @@ ShotStep::Outcome showFeed(ShotsWalk& w) {
   if (!list) return w.skip(step, "no feed list");
   home(w)->pushViewController(list, false, ZENavigationController::TransitionType::FromLeft);
   w.settle();
+  w.wait(2.1);  // the "删除成功" overlay goes after 2 s
   return ShotStep::kShoot;
 }
 
