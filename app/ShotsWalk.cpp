@@ -9,6 +9,7 @@
 #include "app/DetailShots.h"
 #include "app/FeedShots.h"
 #include "app/ListCommand.h"
+#include "app/RecordListShots.h"
 #include "app/SplashShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
@@ -145,6 +146,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     // The splash, a coach mark, the share sheet and the background-animation settings.
     for (auto& step : splash_shots::steps()) steps.push_back(std::move(step));
     for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
+    // The user's own records, one deleted from its page, then the list and the feed without it.
+    for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
     return steps;
   }();
   return kSteps;
