@@ -124,6 +124,14 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   for (const char* name : {"create-menu-open", "camera", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
+  // The user's record list; the newest record deleted from its page is gone from
+  // the list, from the feed on screen and from the feed at the server.
+  for (const char* name :
+       {"record-list", "record-delete-confirm", "record-list-after-delete", "feed-after-delete"})
+    EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
+                                                                                    << result.err;
+  for (const auto& row : server.database().feedPage(10001, 0, 0, 1000))
+    EXPECT_EQ(row.json.find("\"rid\":\"" + std::to_string(records.back().id) + "\""), std::string::npos);
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
