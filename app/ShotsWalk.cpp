@@ -16,6 +16,7 @@
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
+#include "detail/ZADetailViewController.h"
 #include "frame/QVSidePanelController.h"
 #include "frame/Widget.h"
 #include "frame/ZEDashboardViewController.h"
@@ -81,6 +82,33 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
             {"id":3,"name":"有道理"},{"id":4,"name":"学到了"},{"id":5,"name":"转走了"},{"id":6,"name":"不敢苟同"},
             {"id":7,"name":"哈哈哈"},{"id":8,"name":"收藏"},{"id":9,"name":"太长不看但顶一下"}]})")
                            .value_or({})),
+        // A friend's repaste as a repaste item opens it, scrolled to its opinions.
+        {"repaste-page", ShotStep::kSignedIn,
+         [](ShotsWalk& w) {
+           auto step = ShotStep::push(
+               "", "ZADetailViewController",
+               base::Value(base::Dictionary::make(
+                   {{"repasteId", "5001"}, {"fuid", "10002"}, {"repasteTitle", "张伟的转帖"}})));
+           if (step.action(w) != ShotStep::kShoot) return ShotStep::kSkip;
+           auto page = std::dynamic_pointer_cast<ZADetailViewController>(
+               w.shell().mainNavigationController()->currentWidget());
+           if (!page || !page->detailWebView())
+             return w.skip("repaste-page", "the repaste page did not open");
+           base::RunLoop::main().runUntil(
+               [&] {
+                 auto& web = *page->detailWebView();
+                 return !web.isLoading() && web.stringByEvaluatingJavaScriptFromString(
+                                                "document.body ? document.body.innerText.length : 0") != "0";
+               },
+               15);
+           base::RunLoop::main().runUntil([&] { return page->detailWebView()->frameCount() > 0; }, 10);
+           // Scrolled to the end, where the opinions are.
+           auto* scroller = page->webScrollView();
+           page->scrollViewDidScroll(*scroller);
+           scroller->setContentOffset({0, scroller->contentSize().height - scroller->frame().size.height});
+           w.settle();
+           return ShotStep::kShoot;
+         }},
         ShotStep::push("new-friends", "ZABecomeFriendsFinalController",
                        base::Json::parse(R"({"fname":"张伟",
             "intro":[{"uid":"10005","real_name":"刘洋","logo":"","type":1,"mutualfriend":"3个共同好友","myfriend":1},

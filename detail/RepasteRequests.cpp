@@ -8,17 +8,12 @@
 TAVELO_REGISTER_CLASS(ZARepasteDetailTagData);
 TAVELO_REGISTER_CLASS(ZARepasteSubmitData);
 
-namespace {
-
-// The argument as text (numbers in decimal), percent-encoded for the inner path.
-std::string encodedArg(const ZETask& task, const char* key) {
+std::string RepasteRequestData::encodedArg(const ZETask& task, const char* key) {
   const base::Value& v = task.argDict()->get(key);
   if (v.isString()) return base::percentEncodeRfc3986(v.stringValue());
   if (v.isNumber()) return std::to_string(v.intValue());
   return "";
 }
-
-}  // namespace
 
 bool RepasteRequestData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);

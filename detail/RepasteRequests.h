@@ -13,6 +13,9 @@ class RepasteRequestData : public ZAProjectData {
   bool isUploadQueueTask(const ZETask&) const override { return false; }
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+
+  // The argument as text (numbers in decimal), percent-encoded for an inner path.
+  static std::string encodedArg(const ZETask& task, const char* key);
 };
 
 // Arguments "tagId" (empty or missing for a typed opinion), "tagString", "fuid" (the

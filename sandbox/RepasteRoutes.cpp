@@ -182,6 +182,39 @@ std::string html(const Repaste& r) {
          "在浏览器中打开</a></p></body></html>";
 }
 
+// A diary as its page shows it: the owner's posted diaries first, then the diary
+// items of the signed-in user's feed.
+std::string diaryHtml(const std::string& title, const std::string& text) {
+  return "<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=320\"></head>"
+         "<body style=\"font-family:sans-serif;margin:12px;color:#333\"><h3>" +
+         title + "</h3><p>" + text + "</p></body></html>";
+}
+
+void installDiaryPage(SandboxServer& server) {
+  server.addInnerRoute("/diary/view.php", [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+    if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
+    auto fuid = idArg(call, "fuid");
+    auto did = idArg(call, "did");
+    if (!fuid || !did) return SandboxServer::errorAnswer(1, "参数错误: fuid/did");
+    std::optional<std::string> page;
+    for (const auto& d : db.diariesOf(*fuid))
+      if (d.id == *did) page = diaryHtml(d.title, d.content);
+    for (const auto& row : page ? std::vector<FeedItemRow>{} : db.feedPage(call.uid, 0, 0, 100000)) {
+      ItemFields read(base::Json::parse(row.json).value_or({}));
+      if (read.integer("ntype") == 2 && read.integer("id") == *did && read.integer("fuid") == *fuid)
+        page = diaryHtml(std::string(read.dict->get("title").stringValue()),
+                         std::string(read.dict->get("intro").stringValue()));
+    }
+    if (!page) return SandboxServer::errorAnswer(4003, "日记不存在或无权查看");
+    std::string id = std::to_string(*did);
+    return base::Value(base::Dictionary::make({{"ret", 1},
+                                               {"content", *page},
+                                               {"did", id},
+                                               {"fuid", std::to_string(*fuid)},
+                                               {"zan", db.liked(call.uid, "praise", "2", id) ? "1" : "0"}}));
+  });
+}
+
 // The records of a user as the signed-in user's feed shows them, newest first, 20
 // from `start`, with the feed's host filled in.
 void installRecordList(SandboxServer& server) {
@@ -343,6 +376,7 @@ void RepasteRoutes::install(SandboxServer& server) {
   });
   installRepastes(server);
   installRecordList(server);
+  installDiaryPage(server);
   installFriendRequests(server);
 }
 

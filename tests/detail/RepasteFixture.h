@@ -32,7 +32,8 @@ inline std::string labelIn(const ui::View& view) {
 
 class RepasteFixture : public engine_test::EngineSandboxTest {
  protected:
-  // Screens under test by their own class; every other id opens a placeholder.
+  // Screens under test by their own class; every other id opens a placeholder. The
+  // repaste page runs a web engine: only the web tests open it for real.
   void SetUp() override {
     EngineSandboxTest::SetUp();
     base::Clock::install(clock_);
@@ -43,7 +44,8 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
                            "ZAReadRepasteViewController", "ZADetailViewController",
                            "ZARecordListViewController", "ZABecomeFriendsFinalController",
                            "ZARecommendFriendsFinalController", "ZARecommendBirthdayFinalController"}) {
-      bool real = std::string(id) != "Root" && base::ClassRegistry::has(id);
+      bool real = std::string(id) != "Root" && base::ClassRegistry::has(id) &&
+                  (realDetailPage_ || std::string(id) != "ZADetailViewController");
       rows->push(base::Value(
           base::Dictionary::make({{"uuid", id}, {"class", real ? id : "TestRepastePlaceholder"}})));
     }
@@ -117,6 +119,7 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
     ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
   }
 
+  bool realDetailPage_ = false;
   std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   std::shared_ptr<ZENavigationController> stack_ =
