@@ -1,9 +1,11 @@
 #include "app/FeedShots.h"
 
+#include <chrono>
 #include <functional>
 
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppDelegate.h"
+#include "core/ZEEngine.h"
 #include "feed/DynamicViewController.h"
 #include "feed/ZAFeedModel2UI.h"
 #include "feed/ZASpecialWordAnimate.h"
@@ -74,11 +76,21 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   if (!screen || !screen->tableView()) return w.skip("home-picture-viewer", "the feed screen is not on top");
   auto& table = *screen->tableView();
   ui::View* picture = nullptr;
+  double answerWait = 6.0;  // real seconds, over all drags
   // A group topic's picture opens the paging viewer with a photo.
   for (int tries = 0; tries < 15 && !(picture = tappablePicture(table, ZAFeedModel2UI::kTouchGroupPicture));
        ++tries) {
     drag(table, 200);
     w.settle();
+    // Under the manual clock the settle can end before a busy machine has answered the
+    // next page that the drag asked for; the page arrives in real time.
+    if (base::Clock::manual() && answerWait > 0 && !ZEEngine::sharedInstance().getAllRequest().empty()) {
+      auto start = std::chrono::steady_clock::now();
+      base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); },
+                                     answerWait);
+      answerWait -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      w.settle();
+    }
   }
   if (!picture) picture = tappablePicture(table, ZAFeedModel2UI::kTouchNewAvatar);
   auto& window = *w.shell().window();
