@@ -9,8 +9,10 @@
 //   BM_FirstFrame    the first frame of the screen: every row in sight drawn and
 //                    kept. Goal: at most 30 ms.
 //   BM_IdleWindow    the whole client in a window (on $DISPLAY, else on a virtual
-//                    display of its own) left alone for 10 s after it settled:
-//                    the CPU time the process used. Goal: at most 50 ms.
+//                    display of its own), signed in on the home feed, left alone
+//                    for 10 s after 8 s of start-up: the CPU time the process used
+//                    (the sandbox serving it included; the feed's banner turns its
+//                    page every few seconds). Goal: at most 50 ms.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -27,6 +29,8 @@
 #include <vector>
 
 #include "app/ZEAppStartup.h"
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
@@ -247,6 +251,17 @@ void BM_IdleWindow(benchmark::State& state) {
     state.SkipWithError("the sandbox's address cannot be stored");
     return;
   }
+  // Signed in, so the window rests on the home feed: signed out it shows the welcome
+  // slideshow, which turns a page every few seconds.
+  auto token = server.database().issueToken(kUser);
+  auto& configs = ZAConfigs::sharedInstance();
+  configs.setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kUser));
+  configs.setIsLoginedForAnimation(true);
+  if (!configs.myUserInfo()->sychronizeToDisk()) {
+    state.SkipWithError("the session could not be stored");
+    return;
+  }
+  ZAConfigs::resetSharedInstance();
   std::string why;
   auto desktop = ui::DesktopWindow::open({}, &why);
   if (!desktop) {
@@ -257,7 +272,7 @@ void BM_IdleWindow(benchmark::State& state) {
   auto& loop = base::RunLoop::main();
   double used = 0;
   for (auto _ : state) {
-    loop.callLater(&used, 3, [&] { desktop->stop(); });
+    loop.callLater(&used, 8, [&] { desktop->stop(); });
     desktop->run();  // start-up settles
     double before = cpuSeconds();
     loop.callLater(&used, 10, [&] { desktop->stop(); });
