@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/ZEAppStartup.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
@@ -47,52 +48,15 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "sandbox/FeedWorld.h"
-#include "sandbox/Pictures.h"
-#include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* kHost = "http://127.0.0.1:9";
-constexpr std::int64_t kUser = 10001;
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
-}
-
-std::string cachedAnswer() {
-  sandbox::SandboxDatabase db;
-  db.open(":memory:");
-  db.seedDemoWorld();
-  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
-  bool first = true;
-  for (const auto& row : db.feedPage(kUser, 0, 0, 20)) {
-    text += (first ? "" : ",") + replaceAll(row.json, sandbox::FeedWorld::kHost, kHost);
-    first = false;
-  }
-  return text + "]}";
-}
-
-void cachePictures(const std::string& text) {
-  std::string marker = std::string(kHost) + "/pic/";
-  for (std::size_t pos = 0; (pos = text.find(marker, pos)) != std::string::npos;) {
-    std::size_t end = text.find('"', pos);
-    std::string url = text.substr(pos, end - pos);
-    pos = end;
-    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
-      if (ui::ImageCache::shared().imageFromMemory(u)) continue;
-      auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
-      if (!png) continue;
-      if (auto image = gfx::Image::decode({reinterpret_cast<const std::uint8_t*>(png->data()), png->size()}))
-        ui::ImageCache::shared().storeImage(u, *image);
-    }
-  }
-}
+using bench_support::cachePictures;
+using bench_support::kHost;
+using bench_support::kUser;
 
 struct ListScreen {
   std::shared_ptr<ui::Window> window;
@@ -103,7 +67,7 @@ struct ListScreen {
     setenv("http_proxy", kHost, 1);
     base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-window");
     gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
-    std::string answer = cachedAnswer();
+    std::string answer = bench_support::feedAnswer();
     cachePictures(answer);
     auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
     data->processJson(ZEJson::jsonWithJsonString(answer),

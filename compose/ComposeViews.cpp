@@ -32,4 +32,20 @@ gfx::Image stretchable(const std::string& name, int leftCap, int topCap) {
   return ZEStretchableImageCache::sharedInstance().imageNamed(name, leftCap, topCap);
 }
 
+std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double x) {
+  gfx::Image bg = stretchable("btn_takephoto_action.png", 20, 0);
+  auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom,
+                                        gfx::Rect(x, 15, 70, bg.isNull() ? 34 : bg.size().height));
+  b->setBackgroundImage(bg, ui::kStateNormal);
+  b->setBackgroundImage(stretchable("btn_takephoto_action_pressed.png", 20, 0), ui::kStateHighlighted);
+  b->setFont(gfx::Font::boldSystemFont(14));
+  for (unsigned state : {ui::kStateNormal, ui::kStateHighlighted, ui::kStateSelected}) {
+    b->setTitle(title, state);
+    b->setTitleColor(gfx::Color::rgba(0.2, 0.2, 0.2), state);
+    b->setTitleShadowColor(gfx::Color::rgba(1, 1, 1, 0.5), state);
+  }
+  b->titleLabel().setShadowOffset({0, 1});
+  return b;
+}
+
 }  // namespace compose_views

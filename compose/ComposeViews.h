@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gfx/Image.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -19,5 +20,8 @@ std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80
 void tileBackground(ui::View& view);
 gfx::Image image(const std::string& name);
 gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
+// A 70-point button of the camera's bottom bars at (x, 15): "btn_takephoto_action"
+// backgrounds, bold 14-point dark title with a light shadow.
+std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double x);
 
 }  // namespace compose_views

@@ -116,19 +116,7 @@ void ProcessPhotoController::setupUI() {
   bottomBgView_->setFrame({0, std::floor(H - barHeight) + kStatusBarShift, 320, barHeight});
 
   auto button = [&](const char* title, double x) {
-    gfx::Image bg = compose_views::stretchable("btn_takephoto_action.png", 20, 0);
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom,
-                                          gfx::Rect(x, 15, 70, bg.isNull() ? 34 : bg.size().height));
-    b->setBackgroundImage(bg, ui::kStateNormal);
-    b->setBackgroundImage(compose_views::stretchable("btn_takephoto_action_pressed.png", 20, 0),
-                          ui::kStateHighlighted);
-    b->setFont(gfx::Font::boldSystemFont(14));
-    for (unsigned state : {ui::kStateNormal, ui::kStateHighlighted, ui::kStateSelected}) {
-      b->setTitle(title, state);
-      b->setTitleColor(gfx::Color::rgba(0.2, 0.2, 0.2), state);
-      b->setTitleShadowColor(gfx::Color::rgba(1, 1, 1, 0.5), state);
-    }
-    b->titleLabel().setShadowOffset({0, 1});
+    auto b = compose_views::takePhotoBarButton(title, x);
     bottomBgView_->addSubview(b);
     return b;
   };
