@@ -223,21 +223,11 @@ void DynamicFinalInputController::forwardButtonClicked() {
 
 void DynamicFinalInputController::atButtonClicked() {
   ZALogService::sharedInstance().recordDynamicFinalActioin(std::string("commentat"));
-  bar_->setStateAnimated(ZAUICommentInputView::kClosed, true);
-  // The friends feature's picker answers through insertMentions(); without it the
-  // user goes back to typing.
-  if (!base::ClassRegistry::create("ZAFriendSelectViewController"))
-    bar_->setStateAnimated(ZAUICommentInputView::kTyping, false);
+  bar_->openFriendPicker();
 }
 
 void DynamicFinalInputController::insertMentions(const base::ArrayRef& friends) {
-  if (friends)
-    for (const auto& f : *friends) {
-      ZEJson person = ZEJson::jsonWithObject(f);
-      bar_->insertText("[@@" + std::string(person.getStringForKey("fuid")) + "(#" +
-                       std::string(person.getStringForKey("fname")) + "#)@]");
-    }
-  bar_->setState(ZAUICommentInputView::kTyping);
+  bar_->insertMentions(friends);
 }
 
 void DynamicFinalInputController::commentInputViewCommitString(ZAUICommentInputView&,

@@ -104,22 +104,10 @@ void DynamicInputCommentManager::exitInput(bool complete) {
   auto keep = std::move(hold_);  // may be the last reference: released on return
 }
 
-void DynamicInputCommentManager::toAtFriend() {
-  bar_->setStateAnimated(ZAUICommentInputView::kClosed, true);
-  // The friends feature's picker answers through insertMentions(); without it the
-  // user goes back to typing.
-  if (!base::ClassRegistry::create("ZAFriendSelectViewController"))
-    bar_->setStateAnimated(ZAUICommentInputView::kTyping, false);
-}
+void DynamicInputCommentManager::toAtFriend() { bar_->openFriendPicker(); }
 
 void DynamicInputCommentManager::insertMentions(const base::ArrayRef& friends) {
-  if (friends)
-    for (const auto& f : *friends) {
-      ZEJson person = ZEJson::jsonWithObject(f);
-      bar_->insertText("[@@" + std::string(person.getStringForKey("fuid")) + "(#" +
-                       std::string(person.getStringForKey("fname")) + "#)@]");
-    }
-  bar_->setState(ZAUICommentInputView::kTyping);
+  bar_->insertMentions(friends);
 }
 
 void DynamicInputCommentManager::queue(const char* category, const base::DictionaryRef& args) {

@@ -5,6 +5,8 @@
 
 #include "core/ZAStretchableImageCache.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEJson.h"
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Utf16.h"
 #include "platform/ui/Animation.h"
@@ -182,6 +184,21 @@ std::string ZAUICommentInputView::text() const {
 void ZAUICommentInputView::setText(const std::string& text) {
   inputViewOfTxt_->setText(text);
   notifyTextChange();
+}
+
+void ZAUICommentInputView::openFriendPicker() {
+  setStateAnimated(kClosed, true);
+  if (!base::ClassRegistry::create("ZAFriendSelectViewController")) setStateAnimated(kTyping, false);
+}
+
+void ZAUICommentInputView::insertMentions(const base::ArrayRef& friends) {
+  if (friends)
+    for (const auto& f : *friends) {
+      ZEJson person = ZEJson::jsonWithObject(f);
+      insertText("[@@" + std::string(person.getStringForKey("fuid")) + "(#" +
+                 std::string(person.getStringForKey("fname")) + "#)@]");
+    }
+  setState(kTyping);
 }
 
 void ZAUICommentInputView::insertText(const std::string& text) {

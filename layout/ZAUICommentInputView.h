@@ -98,6 +98,11 @@ class ZAUICommentInputView : public ui::View,
   void setText(const std::string& text);
   // Into an empty bar as its text; otherwise at the cursor.
   void insertText(const std::string& text);
+  // Closes the bar for the friends feature's picker, which answers through
+  // insertMentions(); without that feature the user goes back to typing.
+  void openFriendPicker();
+  // The chosen friends ({"fuid", "fname"}) in the editor form "[@@uid(#name#)@]", then typing.
+  void insertMentions(const base::ArrayRef& friends);
 
   // --- State ---
   int state() const { return state_; }
