@@ -123,11 +123,13 @@ void FeedItemsViewController::widgetWillAppear() {
 
 void FeedItemsViewController::widgetWillAppearInitData() {
   if (!tableView_) return;
-  list_ = ObjectListModelController::create();
-  list_->setTableView(tableView_, listCategory(), listDataId(), listRegistryId());
-  list_->setContext(context());
-  list_->setDelegate(this);
-  list_->setCurrentController(this);
+  list_ = ObjectListModelController::open({.table = tableView_,
+                                           .category = listCategory(),
+                                           .dataId = listDataId(),
+                                           .listId = listRegistryId(),
+                                           .delegate = this,
+                                           .context = context(),
+                                           .currentController = this});
   configureList(*list_);
   list_->displayToOffset(offsetWhenDisappeared_);
   inputManager_ = base::ClassRegistry::createAs<InputCommentManaging>(InputCommentManaging::kClassName);
