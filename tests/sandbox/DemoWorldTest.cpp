@@ -28,7 +28,8 @@ std::string sectionOf(const std::string& name) {
   UErrorCode status = U_ZERO_ERROR;
   static std::unique_ptr<icu::Transliterator> latin(
       icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(name).tempSubString(0, 1);
+  const icu::UnicodeString whole = icu::UnicodeString::fromUTF8(name);
+  icu::UnicodeString text(whole, 0, 1);
   latin->transliterate(text);
   std::string out;
   text.toUTF8String(out);
