@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Strings.h"
 #include "platform/base/Utf16.h"
 #include "platform/ui/TextView.h"
 
@@ -11,16 +12,6 @@ namespace {
 void removeAll(std::string& s, std::string_view what) {
   for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at))
     s.erase(at, what.size());
-}
-void replaceAll(std::string& s, std::string_view what, std::string_view with) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t from = 0;
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, from)) {
-    out.append(s, from, at - from).append(with);
-    from = at + what.size();
-  }
-  s = std::move(out.append(s, from));
 }
 }  // namespace
 
@@ -35,7 +26,7 @@ std::string recordWireText(std::string_view editorText) {
   removeAll(s, "[#");
   removeAll(s, "#]");
   removeAll(s, "[@");
-  replaceAll(s, "@]", " ");
+  s = base::replaceAll(std::move(s), "@]", " ");
   return s;
 }
 

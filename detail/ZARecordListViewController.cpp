@@ -42,12 +42,6 @@ std::string idText(const base::Value& v) {
   return "";
 }
 
-void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
-  if (!hud) return;
-  hud->showInKeyWindow();
-  hud->hide(true, seconds);
-}
-
 constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
 // The shown view with the tag, preferring the picture whose tap info is `info`: a
@@ -354,7 +348,7 @@ void ZARecordListViewController::comment(const ZEJson& info) {
 
 void ZARecordListViewController::forward(const ZEJson& info) {
   if (info.getIntForKey("privacy") != 0) {
-    showHud(ZALumapaneHelper::buildFailedHUB("转发已被禁止"), 2.0);
+    ZALumapaneHelper::buildFailedHUB("转发已被禁止")->flashInKeyWindow(2.0);
     return;
   }
   int index = info.getIntForKey("index");
@@ -414,7 +408,7 @@ void ZARecordListViewController::like(Uniview& view, const ZEJson& info) {
   button->setActionNumber(n);
   item.setIntValue(n, "upnum");
   button->setLiked(true);
-  showHud(ZALumapaneHelper::buildLikeHUD(), 2.0);
+  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(2.0);
 }
 
 // ---- Keyboard following ----

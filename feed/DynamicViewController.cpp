@@ -53,12 +53,6 @@ std::string idText(const base::Value& v) {
   return "";
 }
 
-void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
-  if (!hud) return;
-  hud->showInKeyWindow();
-  hud->hide(true, seconds);
-}
-
 // The feed's background: the textured page behind the rows.
 constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
@@ -492,7 +486,7 @@ void DynamicViewController::comment(const ZEJson& info) {
 void DynamicViewController::forward(const ZEJson& info) {
   ZALogService::sharedInstance().recordDynamic("forward");
   if (info.getIntForKey("privacy") != 0) {
-    showHud(ZALumapaneHelper::buildFailedHUB("转发已被禁止"), 2.0);
+    ZALumapaneHelper::buildFailedHUB("转发已被禁止")->flashInKeyWindow(2.0);
     return;
   }
   int index = info.getIntForKey("index");
@@ -561,7 +555,7 @@ void DynamicViewController::like(Uniview& view, const ZEJson& info) {
   button->setActionNumber(n);
   item.setIntValue(n, "upnum");
   button->setLiked(true);
-  showHud(ZALumapaneHelper::buildLikeHUD(), 1.0);
+  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(1.0);
 }
 
 void DynamicViewController::rollBackLike(const std::shared_ptr<ZETask>& task) {
@@ -671,7 +665,7 @@ void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& 
       if (auto detail = queue->getDetailInfo(task)) queue->removeUploadItemByDetailInfo(*detail);
     if (error.userInfo) {
       ZEJson answer = ZEJson::jsonWithObject(error.userInfo->get("errorJson"));
-      showHud(ZALumapaneHelper::buildFailedHUB(answer.getStringForKey("errstring")), 1.0);
+      ZALumapaneHelper::buildFailedHUB(answer.getStringForKey("errstring"))->flashInKeyWindow(1.0);
     }
   } else if (category == kPraiseCategory || category == kTeamLikeCategory) {
     rollBackLike(task);
