@@ -2,9 +2,6 @@
 
 #include <cstdlib>
 
-#include "core/ZEStretchableImageCache.h"
-#include "frame/UIImage_Category.h"
-#include "layout/ZATiledImageView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
@@ -71,20 +68,6 @@ std::shared_ptr<ui::Button> imageBarButton(const std::string& name, std::functio
   button->addTarget(
       button.get(), [action](ui::Control&) { action(); }, ui::kTouchUpInside);
   return button;
-}
-
-void tileBackground(ui::View& view) {
-  auto tile = std::make_shared<ZATiledImageView>(view.bounds());
-  tile->setImage(image("global_bg_tile@2x.png"));
-  tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  tile->setUserInteractionEnabled(false);
-  view.insertSubview(tile, 0);
-}
-
-gfx::Image image(const std::string& name) { return UIImage_Category::imageNamed(name); }
-
-gfx::Image stretchable(const std::string& name, int leftCap, int topCap) {
-  return ZEStretchableImageCache::sharedInstance().imageNamed(name, leftCap, topCap);
 }
 
 void alert(const std::string& message) {

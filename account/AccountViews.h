@@ -8,12 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "frame/ScreenImages.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace account_views {
+
+using screen_images::image;
+using screen_images::stretchable;
+using screen_images::tileBackground;
 
 constexpr double kBarHeight = 44;
 
@@ -27,9 +32,6 @@ std::shared_ptr<ui::View> redBar(double width, const ui::ViewRef& title, const u
 std::shared_ptr<ui::Button> textBarButton(const std::string& title, std::function<void()> action);
 // A bar button showing only an image, calling `action` on a tap.
 std::shared_ptr<ui::Button> imageBarButton(const std::string& image, std::function<void()> action);
-void tileBackground(ui::View& view);
-gfx::Image image(const std::string& name);
-gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
 // An alert without a title and the one button "确定".
 void alert(const std::string& message);
 // On systems 7.0 and later the view's bounds begin at y -20 (the status bar).

@@ -19,6 +19,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/Strings.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/Utf16.h"
 #include "platform/gfx/ImageObject.h"
@@ -41,13 +42,6 @@ constexpr const char* kCategory = "ZAUpdateUserInfoData";
 constexpr int kDefaultBirthYear = 1990;
 // A size type that keeps an outside picture's address as it is.
 constexpr int kOriginalSize = 2;
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n\v\f";
-  std::size_t a = text.find_first_not_of(blanks);
-  if (a == std::string::npos) return {};
-  return text.substr(a, text.find_last_not_of(blanks) - a + 1);
-}
 
 int daysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -396,7 +390,7 @@ void ComplementInfoViewController::headerLogoClicked() {
 // --- Submitting ---
 
 bool ComplementInfoViewController::validateInputValue() {
-  std::string name = trimmed(nameInputField_->text());
+  std::string name = base::trimmed(nameInputField_->text());
   if (name.empty()) {
     nameInputField_->setText("");
     nameInputField_->becomeFirstResponder();
@@ -438,7 +432,7 @@ void ComplementInfoViewController::onSubmitUserInfo() {
   auto task = ZETask::createWithSender(shared_from_this(), kCategory, 0,
                                        base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")));
   auto args = task->argDict();
-  args->set(ZAUpdateUserInfoData::kRealname, trimmed(nameInputField_->text()));
+  args->set(ZAUpdateUserInfoData::kRealname, base::trimmed(nameInputField_->text()));
   args->set(ZAUpdateUserInfoData::kGender, std::int64_t{btnFemaleGender_->isSelected() ? 1 : 0});
   args->set(ZAUpdateUserInfoData::kYear, std::int64_t{birthdayYear_});
   args->set(ZAUpdateUserInfoData::kMonth, std::int64_t{birthdayMonth_});

@@ -9,6 +9,7 @@
 #include "frame/ZAPulledTips.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Regex.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -18,12 +19,6 @@ TAVELO_REGISTER_CLASS(ResetPasswordByEmail);
 namespace {
 using namespace account_views;
 
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n\v\f";
-  std::size_t a = text.find_first_not_of(blanks);
-  if (a == std::string::npos) return {};
-  return text.substr(a, text.find_last_not_of(blanks) - a + 1);
-}
 }  // namespace
 
 bool ResetPasswordByEmail::isEmailAddress(const std::string& text) {
@@ -94,7 +89,7 @@ bool ResetPasswordByEmail::textFieldShouldReturn(ui::TextField&) {
 
 void ResetPasswordByEmail::actionOK() {
   emailAddressTextField_->resignFirstResponder();
-  std::string email = trimmed(emailAddressTextField_->text());
+  std::string email = base::trimmed(emailAddressTextField_->text());
   if (!isEmailAddress(email)) {
     postTip("请正确输入邮箱");
     return;

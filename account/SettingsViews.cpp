@@ -1,24 +1,6 @@
 #include "account/SettingsViews.h"
 
-#include "core/ZEStretchableImageCache.h"
-#include "frame/UIImage_Category.h"
-#include "layout/ZATiledImageView.h"
-
 namespace settings_views {
-
-gfx::Image image(const std::string& name) { return UIImage_Category::imageNamed(name); }
-
-gfx::Image stretchable(const std::string& name, int leftCap, int topCap) {
-  return ZEStretchableImageCache::sharedInstance().imageNamed(name, leftCap, topCap);
-}
-
-void tileBackground(ui::View& view) {
-  auto tile = std::make_shared<ZATiledImageView>(view.bounds());
-  tile->setImage(image("global_bg_tile@2x.png"));
-  tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  tile->setUserInteractionEnabled(false);
-  view.insertSubview(tile, 0);
-}
 
 std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width) {
   auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, width, 30));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/ScreenImages.h"
 #include "layout/ZATableViewCell.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Label.h"
@@ -13,10 +14,10 @@
 
 namespace settings_views {
 
-gfx::Image image(const std::string& name);
-gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
-// The page background "global_bg_tile@2x.png", behind every other view.
-void tileBackground(ui::View& view);
+using screen_images::image;
+using screen_images::stretchable;
+using screen_images::tileBackground;
+
 std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 200);
 // The cell type of a row in a grouped section: single-row sections keep the
 // single background; otherwise 1 top, 3 bottom, 2 between.

@@ -10,6 +10,7 @@
 #include "frame/ZAPulledTips.h"
 #include "platform/base/Clock.h"
 #include "platform/base/HttpRequest.h"
+#include "platform/base/Strings.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
@@ -19,12 +20,6 @@
 namespace {
 bool gPresented = false;
 
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  std::size_t a = text.find_first_not_of(blanks);
-  if (a == std::string::npos) return {};
-  return text.substr(a, text.find_last_not_of(blanks) - a + 1);
-}
 }  // namespace
 
 std::shared_ptr<ZACaptchaViewController> ZACaptchaViewController::presentFromController(
@@ -130,7 +125,7 @@ void ZACaptchaViewController::refreshCaptchaImgClicked() {
 
 void ZACaptchaViewController::onCompleteInput() {
   inputView_->resignFirstResponder();
-  std::string code = trimmed(inputView_->text());
+  std::string code = base::trimmed(inputView_->text());
   if (code.empty()) {
     ZAPulledTips::sharedInstance()->postMessage("请输入验证码", 1);
     return;

@@ -3,7 +3,6 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
-#include <typeindex>
 
 #include "core/ZAUtils_URL.h"
 #include "core/ZEDataRequest.h"
@@ -14,17 +13,9 @@
 #include "platform/base/DeviceInfo.h"
 #include "platform/base/Singleton.h"
 
-namespace {
-[[maybe_unused]] const bool registered =
-    base::ClassRegistry::add("ZAInformation", std::type_index(typeid(ZAInformation)),
-                             [] { return base::ObjectRef(ZAInformation::sharedInstance()); });
-}  // namespace
+TAVELO_REGISTER_SHARED_CLASS(ZAInformation, sharedInstance);
 
-std::shared_ptr<ZAInformation> ZAInformation::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZAInformation>> instance(
-      [] { return new std::shared_ptr<ZAInformation>(std::make_shared<ZAInformation>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAInformation, sharedInstance)
 
 std::string ZAInformation::platform() {
   return base::DeviceInfo::machine() + base::DeviceInfo::systemVersion();

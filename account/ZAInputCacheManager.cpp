@@ -8,10 +8,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/Singleton.h"
 
-ZAInputCacheManager& ZAInputCacheManager::sharedInstance() {
-  static base::Singleton<ZAInputCacheManager> manager([] { return new ZAInputCacheManager; });
-  return *manager;
-}
+TAVELO_SHARED_INSTANCE(ZAInputCacheManager, sharedInstance)
 
 std::optional<std::filesystem::path> ZAInputCacheManager::filePath(int type) {
   std::string uid = ZAConfigs::sharedInstance().uid().value_or("");

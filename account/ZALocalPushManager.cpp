@@ -1,17 +1,13 @@
 #include "account/ZALocalPushManager.h"
 
-#include <typeindex>
-
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/TimeZone.h"
 
-namespace {
+TAVELO_REGISTER_SHARED_CLASS(ZALocalPushManager, shardInstance);
 
-[[maybe_unused]] const bool registered =
-    base::ClassRegistry::add("ZALocalPushManager", std::type_index(typeid(ZALocalPushManager)),
-                             [] { return base::ObjectRef(ZALocalPushManager::shardInstance()); });
+namespace {
 
 constexpr const char* kWeekendText = "忙了一周了，来桔瓦放松一下心情";
 constexpr const char* kRotatingTexts[] = {"苦闷的时候，桔瓦会静静的听你倾诉",
@@ -29,11 +25,7 @@ std::optional<services::LocalNotification> reminder(const base::DateComponents& 
 
 }  // namespace
 
-std::shared_ptr<ZALocalPushManager> ZALocalPushManager::shardInstance() {
-  static base::Singleton<std::shared_ptr<ZALocalPushManager>> instance(
-      [] { return new std::shared_ptr<ZALocalPushManager>(std::make_shared<ZALocalPushManager>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZALocalPushManager, shardInstance)
 
 std::vector<services::LocalNotification> ZALocalPushManager::reminders(const base::Date& now) {
   std::vector<services::LocalNotification> out;

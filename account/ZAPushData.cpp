@@ -4,27 +4,17 @@
 #include "core/Utils.h"
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 
 TAVELO_REGISTER_CLASS(ZAPushData);
 TAVELO_REGISTER_CLASS(ZAPushSetConfigData);
 TAVELO_REGISTER_CLASS(ZASettingDataPushTime);
 TAVELO_REGISTER_CLASS(ZAPushGetConfigData);
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-}  // namespace
-
 std::shared_ptr<ZEDataRequest> ZAPushData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
   if (task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
   const base::Value& token = task->argDict()->get("token");
-  std::string text = token.isString() ? trimmed(token.stringValue()) : std::string();
+  std::string text = token.isString() ? base::trimmed(token.stringValue()) : std::string();
   return agentRequest(task, "/capi/rest.php?&method=Push.register&type=0&token=" +
                                 Utils::urlEncodeString(std::string_view(text)));
 }

@@ -1,24 +1,14 @@
 #include "account/ZAResetPwdToEmailData.h"
 
-#include <typeindex>
-
 #include "core/ZAConfigs.h"
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Singleton.h"
 
-namespace {
-[[maybe_unused]] const bool registered =
-    base::ClassRegistry::add("ZAResetPwdToEmailData", std::type_index(typeid(ZAResetPwdToEmailData)),
-                             [] { return base::ObjectRef(ZAResetPwdToEmailData::sharedInstance()); });
-}  // namespace
+TAVELO_REGISTER_SHARED_CLASS(ZAResetPwdToEmailData, sharedInstance);
 
-std::shared_ptr<ZAResetPwdToEmailData> ZAResetPwdToEmailData::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZAResetPwdToEmailData>> instance(
-      [] { return new std::shared_ptr<ZAResetPwdToEmailData>(std::make_shared<ZAResetPwdToEmailData>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAResetPwdToEmailData, sharedInstance)
 
 std::shared_ptr<ZEDataRequest> ZAResetPwdToEmailData::getDataRequestForTask(
     const std::shared_ptr<ZETask>& task) {

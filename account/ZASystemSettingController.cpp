@@ -17,6 +17,7 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Strings.h"
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -205,7 +206,7 @@ void ZASystemSettingController::clickedButtonAtIndex(ui::AlertView& alert, int i
   const base::Value& download = upgradeDict_->get("download");
   std::string url = download.isString() ? download.stringValue() : std::string();
   // Only a web address is opened, whatever else the server sent.
-  if (!ZACommonImageView::isWebAddress(url)) {
+  if (!base::isWebAddress(url)) {
     base::Log::warning("settings: an upgrade address that is not an http or https URL is not opened");
     return;
   }

@@ -1,7 +1,5 @@
 #include "account/ZAUpdateUserInfoData.h"
 
-#include <typeindex>
-
 #include "core/Utils.h"
 #include "core/ZAUtils_URL.h"
 #include "core/ZEDataRequest.h"
@@ -10,20 +8,15 @@
 #include "platform/base/Singleton.h"
 #include "platform/gfx/ImageObject.h"
 
+TAVELO_REGISTER_SHARED_CLASS(ZAUpdateUserInfoData, sharedInstance);
+
 namespace {
-[[maybe_unused]] const bool registered =
-    base::ClassRegistry::add("ZAUpdateUserInfoData", std::type_index(typeid(ZAUpdateUserInfoData)),
-                             [] { return base::ObjectRef(ZAUpdateUserInfoData::sharedInstance()); });
 
 std::string number(const base::Value& v) { return std::to_string(v.isNumber() ? v.intValue() : 0); }
 std::string text(const base::Value& v) { return v.isString() ? std::string(v.stringValue()) : std::string(); }
 }  // namespace
 
-std::shared_ptr<ZAUpdateUserInfoData> ZAUpdateUserInfoData::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZAUpdateUserInfoData>> instance(
-      [] { return new std::shared_ptr<ZAUpdateUserInfoData>(std::make_shared<ZAUpdateUserInfoData>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAUpdateUserInfoData, sharedInstance)
 
 std::string ZAUpdateUserInfoData::innerPath(const base::DictionaryRef& args) {
   auto arg = [&](const char* key) -> const base::Value& { return args->get(key); };

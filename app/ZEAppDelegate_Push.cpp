@@ -25,6 +25,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -121,26 +122,6 @@ void ZEAppDelegate::didReceiveRemoteNotification(const base::DictionaryRef& payl
   }
 }
 
-namespace {
-
-// An http or https address with a host, and no blanks or control characters.
-bool isWebAddress(const std::string& url) {
-  std::string rest;
-  if (url.rfind("http://", 0) == 0)
-    rest = url.substr(7);
-  else if (url.rfind("https://", 0) == 0)
-    rest = url.substr(8);
-  else
-    return false;
-  std::string host = rest.substr(0, rest.find_first_of("/?#"));
-  if (host.empty() || host[0] == ':' || host.find('@') != std::string::npos) return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
-}
-
-}  // namespace
-
 void ZEAppDelegate::handleRemoteUserInfo(const base::DictionaryRef& payload) {
   if (!ZAConfigs::sharedInstance().logined() || !payload) return;
   auto fields = pushFields(payload);
@@ -149,7 +130,7 @@ void ZEAppDelegate::handleRemoteUserInfo(const base::DictionaryRef& payload) {
     const auto& aps = payload->get("aps").dictionaryValue();
     const base::Value& update = aps ? aps->get("updateurl") : base::Value();
     if (!update.isString() || update.stringValue().empty()) return;
-    if (!isWebAddress(update.stringValue())) {
+    if (!base::isWebAddress(update.stringValue())) {
       base::Log::warning("push: an update address that is not an http or https URL is dropped");
       return;
     }

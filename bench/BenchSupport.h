@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Strings.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageCache.h"
 #include "sandbox/FeedWorld.h"
@@ -20,12 +21,6 @@ namespace bench_support {
 inline constexpr const char* kHost = "http://127.0.0.1:9";
 inline constexpr std::int64_t kUser = 10001;
 
-inline std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
-}
-
 // The items of the sandbox's first feed page, as JSON texts.
 inline const std::vector<std::string>& firstPageItems() {
   static const std::vector<std::string> items = [] {
@@ -34,7 +29,7 @@ inline const std::vector<std::string>& firstPageItems() {
     db.seedDemoWorld();
     std::vector<std::string> out;
     for (const auto& row : db.feedPage(kUser, 0, 0, 20))
-      out.push_back(replaceAll(row.json, sandbox::FeedWorld::kHost, kHost));
+      out.push_back(base::replaceAll(row.json, sandbox::FeedWorld::kHost, kHost));
     return out;
   }();
   return items;
@@ -56,7 +51,7 @@ inline void cachePictures(const std::string& text) {
     std::size_t end = text.find('"', pos);
     std::string url = text.substr(pos, end - pos);
     pos = end;
-    for (const std::string& u : {url, replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
+    for (const std::string& u : {url, base::replaceAll(url, "s/f/zozododo3", "t/s80x80/f/zozododo3")}) {
       if (ui::ImageCache::shared().imageFromMemory(u)) continue;
       auto png = sandbox::Pictures::png(u.substr(std::string(kHost).size()));
       if (!png) continue;

@@ -1,9 +1,5 @@
 #include "compose/ComposeViews.h"
 
-#include "core/ZEStretchableImageCache.h"
-#include "frame/UIImage_Category.h"
-#include "layout/ZATiledImageView.h"
-
 namespace compose_views {
 
 std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width) {
@@ -16,20 +12,6 @@ std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width) {
   label->setShadowOffset({0, 1});
   label->setText(text);
   return label;
-}
-
-void tileBackground(ui::View& view) {
-  auto tile = std::make_shared<ZATiledImageView>(view.bounds());
-  tile->setImage(image("global_bg_tile@2x.png"));
-  tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  tile->setUserInteractionEnabled(false);
-  view.insertSubview(tile, 0);
-}
-
-gfx::Image image(const std::string& name) { return UIImage_Category::imageNamed(name); }
-
-gfx::Image stretchable(const std::string& name, int leftCap, int topCap) {
-  return ZEStretchableImageCache::sharedInstance().imageNamed(name, leftCap, topCap);
 }
 
 std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double x) {

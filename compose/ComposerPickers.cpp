@@ -3,10 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compose/AlbumListPickerController.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/gfx/ImageObject.h"
-#include "platform/services/PhotoLibrary.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -19,34 +17,6 @@ gfx::Image pictureOf(const base::DictionaryRef& info) {
   if (!info) return {};
   auto object = info->get("image").objectAs<gfx::ImageObject>();
   return object ? object->image() : gfx::Image();
-}
-
-std::shared_ptr<ui::ViewController> presentCamera(const std::shared_ptr<ui::ViewController>& from,
-                                                  std::weak_ptr<ZECameraPhotoPickerDelegate> delegate,
-                                                  bool animated) {
-  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
-  if (!camera) return nullptr;
-  ZECameraPresenting::Options options;
-  options.animated = animated;
-  return camera->presentFromController(from, std::move(delegate), options);
-}
-
-std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(
-    const std::shared_ptr<ui::ViewController>& from, std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate) {
-  auto picker = AlbumListPickerController::presentFromController(from);
-  picker->setDelegate(std::move(delegate));
-  picker->setBSingleImage(true);
-  return from->presentedViewController();
-}
-
-base::DictionaryRef firstAlbumPicture(const base::DictionaryRef& info) {
-  if (!info) return nullptr;
-  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
-  if (!assets || assets->empty()) return nullptr;
-  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
-  if (!asset) return nullptr;
-  return base::Dictionary::make(
-      {{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}});
 }
 
 std::shared_ptr<ui::ViewController> filterCameraPicture(ui::ViewController& camera,

@@ -1,11 +1,10 @@
 #pragma once
 
-// What the composers share when they open the camera, the album picker, the photo
-// filter and the place picker, and when they show a chosen place.
+// What the composers share when they open the photo filter and the place picker,
+// and when they show a chosen place (their one-picture flow is ComposerPhotoFlow).
 
 #include <memory>
 
-#include "compose/AlbumListPickerController.h"
 #include "compose/ZAComposerHooks.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
@@ -22,19 +21,6 @@ namespace composer_pickers {
 
 // The picture a camera, album or filter hands back ({"image": gfx::ImageObject}).
 gfx::Image pictureOf(const base::DictionaryRef& info);
-
-// Presents the camera for one picture; null when there is no camera.
-std::shared_ptr<ui::ViewController> presentCamera(const std::shared_ptr<ui::ViewController>& from,
-                                                  std::weak_ptr<ZECameraPhotoPickerDelegate> delegate,
-                                                  bool animated);
-
-// Presents the album picker for one picture and answers the screen it presented.
-std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(
-    const std::shared_ptr<ui::ViewController>& from, std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate);
-
-// The album picker's choice, read at full resolution, as the filter's result
-// dictionary; null when nothing usable was chosen.
-base::DictionaryRef firstAlbumPicture(const base::DictionaryRef& info);
 
 // Closes the camera and hands its picture to the filter screen, which answers the
 // filter (null when there is none: the caller uses the picture as it is).

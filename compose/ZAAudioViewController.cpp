@@ -690,62 +690,13 @@ void ZAAudioViewController::zaFriendSelectDidSelected(ui::ViewController&, const
 
 void ZAAudioViewController::pickImage() {
   playerView_->stop();
-  openCamera(true);
-}
-
-void ZAAudioViewController::openCamera(bool animated) {
-  auto camera = composer_pickers::presentCamera(
-      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), animated);
-  if (!camera) {
-    openAlbumPicker();
-    return;
+  if (!photoFlow_) {
+    std::weak_ptr<ZAAudioViewController> weak = self();
+    photoFlow_ = ComposerPhotoFlow::create(self(), [weak](const gfx::Image& picture) {
+      if (auto composer = weak.lock()) composer->useImage(picture);
+    });
   }
-  imagePickerController_ = camera;
-}
-
-void ZAAudioViewController::openAlbumPicker() {
-  imagePickerController_ = composer_pickers::presentSingleAlbumPicker(
-      self(), std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
-}
-
-void ZAAudioViewController::onselectAlbum(ui::ViewController& camera) {
-  camera.dismissViewController(false);
-  openAlbumPicker();
-}
-
-void ZAAudioViewController::cameraDidFinishPicking(ui::ViewController& camera,
-                                                   const base::DictionaryRef& info) {
-  auto filter = composer_pickers::filterCameraPicture(camera, info, self(),
-                                                      std::static_pointer_cast<ProcessPhotoDelegate>(self()));
-  if (!filter) {
-    useProcessPhoto(info);
-    return;
-  }
-  imagePickerController_ = filter;
-}
-
-void ZAAudioViewController::cameraDidCancel(ui::ViewController&) { imagePickerController_.reset(); }
-
-void ZAAudioViewController::albumPickerDidFinishPicking(AlbumListPickerController&,
-                                                        const base::DictionaryRef& info) {
-  if (auto picture = composer_pickers::firstAlbumPicture(info)) useProcessPhoto(picture);
-}
-
-void ZAAudioViewController::albumPickerDidCancel(AlbumListPickerController&) {
-  dismissViewController(true);
-  imagePickerController_.reset();
-}
-
-void ZAAudioViewController::cancelProcessPhoto() {
-  dismissViewController(false);
-  openCamera(false);
-}
-
-void ZAAudioViewController::useProcessPhoto(const base::DictionaryRef& result) {
-  if (presentedViewController()) dismissViewController(false);
-  imagePickerController_.reset();
-  gfx::Image picture = composer_pickers::pictureOf(result);
-  if (!picture.isNull()) useImage(picture);
+  photoFlow_->start();
 }
 
 bool ZAAudioViewController::hasPicture() const { return !picture_.isNull(); }

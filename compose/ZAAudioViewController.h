@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "compose/AlbumListPickerController.h"
+#include "compose/ComposerPhotoFlow.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZAVoiceTopic.h"
 #include "core/AudioRecord.h"
@@ -35,9 +35,6 @@ class ZAAudioViewController : public ZA3ViewController,
                               public AudioRecordDelegate,
                               public ui::TextViewDelegate,
                               public ZAFaceInputViewDelegate,
-                              public ZECameraPhotoPickerDelegate,
-                              public ZEAlbumPhotoPickerDelegate,
-                              public ProcessPhotoDelegate,
                               public ZAFriendSelectDelegate,
                               public ZALBSDetailControllerDelegate,
                               public ui::ActionSheetDelegate {
@@ -123,14 +120,6 @@ class ZAAudioViewController : public ZA3ViewController,
   void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
   void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
   void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
-  void cameraDidCancel(ui::ViewController& camera) override;
-  void onselectAlbum(ui::ViewController& camera) override;
-  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
-                                   const base::DictionaryRef& info) override;
-  void albumPickerDidCancel(AlbumListPickerController& picker) override;
-  void useProcessPhoto(const base::DictionaryRef& result) override;
-  void cancelProcessPhoto() override;
   void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
   void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
@@ -151,8 +140,6 @@ class ZAAudioViewController : public ZA3ViewController,
   void insertToken(EditorTokens::Kind kind, const std::string& text);
   void textChanged();
   void switchEmotional(bool show);
-  void openCamera(bool animated);
-  void openAlbumPicker();
   void loadLocation(const base::DictionaryRef& place);
   void clearLocation();
   void close();
@@ -171,7 +158,7 @@ class ZAAudioViewController : public ZA3ViewController,
   base::DictionaryRef locationInfo_ = base::Dictionary::make();
   double ringStart_ = 0;
   base::Timer ringTimer_;
-  std::shared_ptr<ui::ViewController> imagePickerController_;
+  std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
   std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
       exitKeybroad_, mapView_, bottomBackground_;

@@ -1,22 +1,12 @@
 #include "compose/ZAVoiceTopic.h"
 
-#include <typeindex>
-
 #include "core/ZAUtils_Time.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Singleton.h"
 
-namespace {
-[[maybe_unused]] const bool registered =
-    base::ClassRegistry::add("ZAVoiceTopic", std::type_index(typeid(ZAVoiceTopic)),
-                             [] { return base::ObjectRef(ZAVoiceTopic::sharedInstance()); });
-}  // namespace
+TAVELO_REGISTER_SHARED_CLASS(ZAVoiceTopic, sharedInstance);
 
-std::shared_ptr<ZAVoiceTopic> ZAVoiceTopic::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZAVoiceTopic>> instance(
-      [] { return new std::shared_ptr<ZAVoiceTopic>(std::make_shared<ZAVoiceTopic>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAVoiceTopic, sharedInstance)
 
 void ZAVoiceTopic::setTopic(bool has, std::int64_t id, std::string title, std::string content) {
   hasTopic_ = has;

@@ -423,61 +423,14 @@ void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, con
 
 // --- Picture ---
 
-void ZAWriteRecordController::toPhoto() { openCamera(true); }
-
-void ZAWriteRecordController::openCamera(bool animated) {
-  auto camera = composer_pickers::presentCamera(
-      self(), std::static_pointer_cast<ZECameraPhotoPickerDelegate>(self()), animated);
-  if (!camera) {
-    openAlbumPicker();
-    return;
+void ZAWriteRecordController::toPhoto() {
+  if (!photoFlow_) {
+    std::weak_ptr<ZAWriteRecordController> weak = self();
+    photoFlow_ = ComposerPhotoFlow::create(self(), [weak](const gfx::Image& picture) {
+      if (auto composer = weak.lock()) composer->writePicture(picture);
+    });
   }
-  photopicker_ = camera;
-}
-
-void ZAWriteRecordController::openAlbumPicker() {
-  photopicker_ = composer_pickers::presentSingleAlbumPicker(
-      self(), std::static_pointer_cast<ZEAlbumPhotoPickerDelegate>(self()));
-}
-
-void ZAWriteRecordController::onselectAlbum(ui::ViewController& camera) {
-  camera.dismissViewController(false);
-  openAlbumPicker();
-}
-
-void ZAWriteRecordController::cameraDidFinishPicking(ui::ViewController& camera,
-                                                     const base::DictionaryRef& info) {
-  auto filter = composer_pickers::filterCameraPicture(camera, info, self(),
-                                                      std::static_pointer_cast<ProcessPhotoDelegate>(self()));
-  if (!filter) {
-    useProcessPhoto(info);
-    return;
-  }
-  photopicker_ = filter;
-}
-
-void ZAWriteRecordController::cameraDidCancel(ui::ViewController&) { photopicker_.reset(); }
-
-void ZAWriteRecordController::albumPickerDidFinishPicking(AlbumListPickerController&,
-                                                          const base::DictionaryRef& info) {
-  if (auto picture = composer_pickers::firstAlbumPicture(info)) useProcessPhoto(picture);
-}
-
-void ZAWriteRecordController::albumPickerDidCancel(AlbumListPickerController&) {
-  dismissViewController(true);
-  photopicker_.reset();
-}
-
-void ZAWriteRecordController::cancelProcessPhoto() {
-  dismissViewController(false);
-  openCamera(false);
-}
-
-void ZAWriteRecordController::useProcessPhoto(const base::DictionaryRef& result) {
-  if (presentedViewController()) dismissViewController(false);
-  photopicker_.reset();
-  gfx::Image picture = composer_pickers::pictureOf(result);
-  if (!picture.isNull()) writePicture(picture);
+  photoFlow_->start();
 }
 
 bool ZAWriteRecordController::hasPicture() const { return RecordPicBg_ && !RecordPicBg_->isHidden(); }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/AlbumListPickerController.h"
+#include "compose/ComposerPhotoFlow.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZASnsShare.h"
 #include "compose/ZAWriteRecordPictureEditController.h"
@@ -30,9 +30,6 @@
 class ZAWriteRecordController : public ZA3ViewController,
                                 public ui::TextViewDelegate,
                                 public ZAFaceInputViewDelegate,
-                                public ZECameraPhotoPickerDelegate,
-                                public ZEAlbumPhotoPickerDelegate,
-                                public ProcessPhotoDelegate,
                                 public ZAWriteRecordPictureDelegate,
                                 public ZAFriendSelectDelegate,
                                 public ZALBSDetailControllerDelegate,
@@ -81,7 +78,10 @@ class ZAWriteRecordController : public ZA3ViewController,
   const gfx::Image& picture() const { return picture_; }
   bool pirvacyViewIsShow() const { return pirvacyViewIsShow_; }
   bool emotionalViewIsShow() const { return emotionalViewIsShow_; }
-  const std::shared_ptr<ui::ViewController>& photopicker() const { return photopicker_; }
+  // The camera, album picker or filter open for the picture, if any.
+  std::shared_ptr<ui::ViewController> photopicker() const {
+    return photoFlow_ ? photoFlow_->picker() : nullptr;
+  }
 
   // --- Views ---
   ZAUIPlaceHolderTextView& inputAreaView();
@@ -135,14 +135,6 @@ class ZAWriteRecordController : public ZA3ViewController,
   void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
   void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
   void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
-  void cameraDidCancel(ui::ViewController& camera) override;
-  void onselectAlbum(ui::ViewController& camera) override;
-  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
-                                   const base::DictionaryRef& info) override;
-  void albumPickerDidCancel(AlbumListPickerController& picker) override;
-  void useProcessPhoto(const base::DictionaryRef& result) override;
-  void cancelProcessPhoto() override;
   void onClickLeftBtn(base::Object*) override {}
   void onClickRightBtn(base::Object*) override { cancelPicture(); }
   void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
@@ -172,8 +164,6 @@ class ZAWriteRecordController : public ZA3ViewController,
   void setEditorText(const std::string& text, const std::vector<EditorTokens::Token>& tokens = {});
   void _loadLocationInfo(const base::DictionaryRef& place);
   void _clearLocation();
-  void openCamera(bool animated);
-  void openAlbumPicker();
   void close();
   void updateShareButtons();
   std::shared_ptr<ZAWriteRecordController> self();
@@ -188,7 +178,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   std::string picUrlString_;
   gfx::Image picture_;
   base::DictionaryRef locationInfo_ = base::Dictionary::make();
-  std::shared_ptr<ui::ViewController> photopicker_;
+  std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   EditorTokens tokens_;

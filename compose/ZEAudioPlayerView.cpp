@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/AudioManager.h"
-#include "core/ZEStretchableImageCache.h"
+#include "frame/ScreenImages.h"
 #include "frame/UIImage_Category.h"
 #include "frame/ZAActivityIndicatorView.h"
 #include "platform/base/ClassRegistry.h"
@@ -24,10 +24,6 @@ constexpr double kTroughX = 40;
 
 std::string secondsText(std::uint32_t seconds) { return std::to_string(seconds) + "\""; }
 
-gfx::Image stretchable(const char* name, int left, int top) {
-  return ZEStretchableImageCache::sharedInstance().imageNamed(name, left, top);
-}
-
 }  // namespace
 
 TAVELO_REGISTER_CLASS_NAMED(ZEAudioPlayerViewFactory, "ZEAudioPlayerView");
@@ -43,17 +39,17 @@ ZEAudioPlayerView::~ZEAudioPlayerView() {
 
 void ZEAudioPlayerView::build() {
   setClipsToBounds(true);
-  gfx::Image background = stretchable("globle_player_bg@2x.png", 16, 0);
+  gfx::Image background = screen_images::stretchable("globle_player_bg@2x.png", 16, 0);
   setBackgroundImage(background, ui::kStateNormal);
   setBackgroundImage(background, ui::kStateHighlighted);
   double w = bounds().width();
   double troughWidth = w <= 80 ? 0 : w - 80;
 
   progressBg_ = std::make_shared<ui::ImageView>(gfx::Rect(kTroughX, 14, troughWidth, 5));
-  progressBg_->setImage(stretchable("globle_player_progress trough@2x.png", 2, 2));
+  progressBg_->setImage(screen_images::stretchable("globle_player_progress trough@2x.png", 2, 2));
   addSubview(progressBg_);
   progressView_ = std::make_shared<ui::ImageView>(gfx::Rect(kTroughX, 14, 0, 4));
-  progressView_->setImage(stretchable("globle_player_progress bar@2x.png", 2, 0));
+  progressView_->setImage(screen_images::stretchable("globle_player_progress bar@2x.png", 2, 0));
   addSubview(progressView_);
 
   playBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(13, 6, 20, 20));

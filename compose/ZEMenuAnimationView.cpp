@@ -6,13 +6,9 @@
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAVoiceTopicState.h"
 #include "core/ZEDataManager.h"
-#include "frame/UIImage_Category.h"
+#include "frame/ScreenImages.h"
 #include "frame/ZEFrameShell.h"
 #include "platform/base/RunLoop.h"
-
-namespace {
-gfx::Image image(const std::string& name) { return UIImage_Category::imageNamed(name); }
-}  // namespace
 
 ZEMenuAnimationView::ZEMenuAnimationView(const gfx::Rect& frame) : ZEAnimationView(frame) {
   setDelegate(static_cast<ZEAnimationViewDelegate*>(this));
@@ -20,7 +16,7 @@ ZEMenuAnimationView::ZEMenuAnimationView(const gfx::Rect& frame) : ZEAnimationVi
   setUserInteractionEnabled(true);
   const double h = frame.size.height;
 
-  auto background = std::make_shared<ui::ImageView>(image("ugc_opened_bg@2x.png"));
+  auto background = std::make_shared<ui::ImageView>(screen_images::image("ugc_opened_bg@2x.png"));
   background->setFrame({0, h - 300, 320, 300});
   background->setAlpha(0);
   background->setTag(kBackground);
@@ -42,10 +38,10 @@ ZEMenuAnimationView::ZEMenuAnimationView(const gfx::Rect& frame) : ZEAnimationVi
   menuButton_->setClipsToBounds(false);
   menuButton_->setUserInteractionEnabled(false);
   menuButton_->setAutoresizingMask(ui::kFlexibleRightMargin | ui::kFlexibleTopMargin);
-  menuButton_->setBackgroundImage(image("ugc_btn_quill_open@2x.png"), ui::kStateNormal);
+  menuButton_->setBackgroundImage(screen_images::image("ugc_btn_quill_open@2x.png"), ui::kStateNormal);
   addSubview(menuButton_);
 
-  auto mark = std::make_shared<ui::ImageView>(image("internal_guide_icon_hot@2x.png"));
+  auto mark = std::make_shared<ui::ImageView>(screen_images::image("internal_guide_icon_hot@2x.png"));
   mark->setFrame({69.5, h - 122, 19, 19});
   mark->setAlpha(0);
   mark->setTag(kVoiceTopicMark);
@@ -54,7 +50,7 @@ ZEMenuAnimationView::ZEMenuAnimationView(const gfx::Rect& frame) : ZEAnimationVi
 }
 
 std::shared_ptr<ui::ImageView> ZEMenuAnimationView::icon(const std::string& name, int tag, double h) {
-  auto view = std::make_shared<ui::ImageView>(image(name));
+  auto view = std::make_shared<ui::ImageView>(screen_images::image(name));
   view->setFrame({40, h, 44, 44});
   view->setAlpha(0);
   view->setTag(tag);
@@ -64,7 +60,7 @@ std::shared_ptr<ui::ImageView> ZEMenuAnimationView::icon(const std::string& name
 
 std::shared_ptr<ui::ImageView> ZEMenuAnimationView::ugcLabelWithImageRes(const std::string& name,
                                                                          gfx::Point origin, int tag) {
-  auto view = std::make_shared<ui::ImageView>(image(name));
+  auto view = std::make_shared<ui::ImageView>(screen_images::image(name));
   gfx::Size size = view->image().isNull() ? gfx::Size{} : view->image().size();
   view->setFrame({origin, size});
   view->setAlpha(0);
@@ -202,13 +198,14 @@ void ZEMenuAnimationView::resetViewState() {
 }
 
 void ZEMenuAnimationView::setBackImage() {
-  menuButton_->setBackgroundImage(image("ugc_btn_quill_close@2x.png"), ui::kStateNormal);
-  menuButton_->setBackgroundImage(image("ugc_btn_quill_close_pressed@2x.png"), ui::kStateHighlighted);
+  menuButton_->setBackgroundImage(screen_images::image("ugc_btn_quill_close@2x.png"), ui::kStateNormal);
+  menuButton_->setBackgroundImage(screen_images::image("ugc_btn_quill_close_pressed@2x.png"),
+                                  ui::kStateHighlighted);
 }
 
 void ZEMenuAnimationView::setDefalutImage() {
-  menuButton_->setBackgroundImage(image("ugc_btn_quill_open@2x.png"), ui::kStateNormal);
-  menuButton_->setBackgroundImage(image("ugc_btn_quill_open@2x.png"), ui::kStateHighlighted);
+  menuButton_->setBackgroundImage(screen_images::image("ugc_btn_quill_open@2x.png"), ui::kStateNormal);
+  menuButton_->setBackgroundImage(screen_images::image("ugc_btn_quill_open@2x.png"), ui::kStateHighlighted);
 }
 
 void ZEMenuAnimationView::animationStoped(const std::string& name, float) {

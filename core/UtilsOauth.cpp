@@ -9,17 +9,8 @@
 #include "core/ZAConfigs.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Crypto.h"
+#include "platform/base/Strings.h"
 #include "platform/base/UrlCoding.h"
-
-namespace {
-
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
-}
-
-}  // namespace
 
 std::string UtilsOauth::md5(std::string_view text) { return base::hexEncode(base::md5(text), true); }
 
@@ -125,6 +116,6 @@ void UtilsOauth::appendPublicArgs(const base::DictionaryRef& params, const std::
   for (const auto& key : params->keys()) {
     const auto& v = params->get(key);
     std::string raw = v.isString() ? v.stringValue() : std::string();
-    params->set(key, base::percentEncodeRfc3986(replaceAll(raw, " ", "%20")));
+    params->set(key, base::percentEncodeRfc3986(base::replaceAll(raw, " ", "%20")));
   }
 }

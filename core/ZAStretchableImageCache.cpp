@@ -5,10 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 
-ZAStretchableImageCache& ZAStretchableImageCache::sharedInstance() {
-  static base::Singleton<ZAStretchableImageCache> instance([] { return new ZAStretchableImageCache; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAStretchableImageCache, sharedInstance)
 
 ZAStretchableImageCache::ZAStretchableImageCache() {
   stretchableImages_.reserve(25);

@@ -2,7 +2,4 @@
 
 #include "platform/base/Singleton.h"
 
-ZAUtils_CacheImage& ZAUtils_CacheImage::sharedInstance() {
-  static base::Singleton<ZAUtils_CacheImage> instance([] { return new ZAUtils_CacheImage; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAUtils_CacheImage, sharedInstance)

@@ -44,10 +44,7 @@ long long leadingNumber(const std::string& s) {
 
 }  // namespace
 
-ZAUtils_Common& ZAUtils_Common::sharedInstance() {
-  static base::Singleton<ZAUtils_Common> instance([] { return new ZAUtils_Common; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAUtils_Common, sharedInstance)
 
 std::string ZAUtils_Common::softwareVersion() const { return ZAConfigs::bundleVersion(); }
 

@@ -3,21 +3,9 @@
 #include "core/ZAConfigs.h"
 #include "platform/base/DeviceInfo.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/Strings.h"
 
-namespace {
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
-}
-
-}  // namespace
-
-ZAUtils_URL& ZAUtils_URL::sharedInstance() {
-  static base::Singleton<ZAUtils_URL> instance([] { return new ZAUtils_URL; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAUtils_URL, sharedInstance)
 
 std::string ZAUtils_URL::convertTo20URL(const std::string& path, int) const {
   auto& configs = ZAConfigs::sharedInstance();
@@ -25,8 +13,8 @@ std::string ZAUtils_URL::convertTo20URL(const std::string& path, int) const {
   std::string suffix = "&api_version=" + version + "&version=iphone-" + version +
                        "&rt=json&byte_order=0&deviceOS=iOS" + base::DeviceInfo::systemVersion();
   // Signed out, the uid stays empty rather than reading "(null)".
-  std::string out = replaceAll(path, "&uid=", "&uid=" + configs.uid().value_or(""));
-  out = replaceAll(out, "&verify=", "");
+  std::string out = base::replaceAll(path, "&uid=", "&uid=" + configs.uid().value_or(""));
+  out = base::replaceAll(out, "&verify=", "");
   return out + suffix;
 }
 
@@ -34,8 +22,8 @@ std::optional<std::string> ZAUtils_URL::imageUrlWithSize(const std::optional<std
                                                          const std::string& size) {
   if (!url) return std::nullopt;
   static const std::string bbs = "i3/client/app/zozododo3/bbs";
-  if (url->find(bbs) != std::string::npos) return replaceAll(*url, bbs, bbs + "/" + size);
-  return replaceAll(*url, "s/f/zozododo3", "t/" + size + "/f/zozododo3");
+  if (url->find(bbs) != std::string::npos) return base::replaceAll(*url, bbs, bbs + "/" + size);
+  return base::replaceAll(*url, "s/f/zozododo3", "t/" + size + "/f/zozododo3");
 }
 
 std::string ZAUtils_URL::machineName() const { return base::DeviceInfo::machine(); }

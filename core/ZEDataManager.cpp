@@ -4,10 +4,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Singleton.h"
 
-ZEDataManager& ZEDataManager::sharedInstance() {
-  static base::Singleton<ZEDataManager> instance([] { return new ZEDataManager; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZEDataManager, sharedInstance)
 
 ZEDataManager::ZEDataManager() {
   ZAUtils_EventBus::addEventListener("notify_user_logout", this,

@@ -5,10 +5,7 @@
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"
 
-ZEStretchableImageCache& ZEStretchableImageCache::sharedInstance() {
-  static base::Singleton<ZEStretchableImageCache> instance([] { return new ZEStretchableImageCache; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZEStretchableImageCache, sharedInstance)
 
 gfx::Image ZEStretchableImageCache::imageNamed(const std::string& name, int leftCapWidth, int topCapHeight) {
   auto& images = stretchableImages_[name];

@@ -11,6 +11,7 @@
 #include "detail/ZAPraiseData.h"
 #include "frame/ZALumapaneHelper.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -20,19 +21,6 @@ using namespace input_comment;
 namespace up = comment_upload;
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* space = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
-  if (!hud) return;
-  hud->showInKeyWindow();
-  hud->hide(true, seconds);
-}
 
 void queue(const char* category, std::int64_t dataId, const base::DictionaryRef& args) {
   auto task = ZETask::createWithSender(nullptr, category, 0, dataId);
@@ -190,7 +178,7 @@ void DynamicFinalInputController::likeButtonClicked() {
   likeTask_->argDict()->set("appId", std::to_string(p.getLongLongForKey(kAppId)));
   actionParam_->set(kZan, 1);
   ZEEngine::sharedInstance().addTask(likeTask_);
-  showHud(ZALumapaneHelper::buildLikeHUD(), 1.0);
+  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(1.0);
 }
 
 void DynamicFinalInputController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
@@ -214,7 +202,7 @@ void DynamicFinalInputController::requestFailedForTask(const std::shared_ptr<ZET
 void DynamicFinalInputController::forwardButtonClicked() {
   ZEJson p = ZEJson::jsonWithObject(base::Value(actionParam_));
   if (p.getIntForKey(kPrivacy) != 0) {
-    showHud(ZALumapaneHelper::buildFailedHUB("转发已被禁止"), 2.0);
+    ZALumapaneHelper::buildFailedHUB("转发已被禁止")->flashInKeyWindow(2.0);
     return;
   }
   switchActionType(p.getIntForKey(kAppId) == 1018 ? kRecordForward : kForward);
@@ -235,7 +223,7 @@ void DynamicFinalInputController::commentInputViewCommitString(ZAUICommentInputV
   ZEJson p = ZEJson::jsonWithObject(base::Value(actionParam_));
   auto str = [&](const char* key) { return std::string(p.getStringForKey(key)); };
   auto id = [&](const char* key) { return std::to_string(p.getLongLongForKey(key)); };
-  std::string content = trimmed(text);
+  std::string content = base::trimmed(text);
   std::int64_t object = p.getLongLongForKey(kObjectId);
   std::int64_t source = p.getLongLongForKey(kSourceId);
   auto& log = ZALogService::sharedInstance();

@@ -6,23 +6,13 @@
 #include "detail/CommentUploadKeys.h"
 #include "detail/DynamicInputDraft.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/BundleImages.h"
 
 TAVELO_REGISTER_CLASS(DynamicInputCommentManager);
 
 using namespace input_comment;
 namespace up = comment_upload;
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* space = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-}  // namespace
 
 DynamicInputCommentManager::DynamicInputCommentManager() : bar_(ZAUICommentInputView::inputView(1)) {
   bar_->setState(ZAUICommentInputView::kClosed);
@@ -121,7 +111,7 @@ void DynamicInputCommentManager::commentInputViewCommitString(ZAUICommentInputVi
   ZEJson p = ZEJson::jsonWithObject(base::Value(actionParam_));
   auto str = [&](const char* key) { return std::string(p.getStringForKey(key)); };
   auto id = [&](const char* key) { return std::to_string(p.getLongLongForKey(key)); };
-  std::string content = trimmed(text);
+  std::string content = base::trimmed(text);
   if (p.getIntForKey(kAppId) == kGroupTopicAppId) {
     // A group comment needs words: an empty one is not sent.
     if (!content.empty())

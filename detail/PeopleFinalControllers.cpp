@@ -181,7 +181,7 @@ void PeopleFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& 
   }
   pending_.erase(it);
   std::string said = refusal(error);
-  repaste_views::flash(ZALumapaneHelper::buildFailedHUB(said.empty() ? kRefusedFallback : said), 2.0);
+  ZALumapaneHelper::buildFailedHUB(said.empty() ? kRefusedFallback : said)->flashInKeyWindow(2.0);
 }
 
 // ---- New friends ----

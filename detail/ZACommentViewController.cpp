@@ -11,23 +11,13 @@
 #include "frame/Model2UICommonAction.h"
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/TableView.h"
 
 TAVELO_REGISTER_CLASS(ZACommentViewController);
 
 namespace up = comment_upload;
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* space = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-}  // namespace
 
 ZACommentViewController::~ZACommentViewController() {
   if (list_) {
@@ -190,7 +180,7 @@ void ZACommentViewController::commentInputViewWillChangeFrame(ZAUICommentInputVi
 }
 
 void ZACommentViewController::commentInputViewCommitString(ZAUICommentInputView&, const std::string& text) {
-  std::string content = trimmed(text);
+  std::string content = base::trimmed(text);
   if (!content.empty()) {
     std::shared_ptr<ZETask> task;
     if (actionType_ == kActionComment) {

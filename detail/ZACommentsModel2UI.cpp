@@ -20,8 +20,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 void avatar(base::Array& list, const base::DictionaryRef& user, const std::string& logo, double x, double y) {
   auto view = Uniview::getCachedUIView<ZAHeaderIconView>();
   view->setTouchEnable(true);

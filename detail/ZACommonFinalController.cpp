@@ -39,12 +39,6 @@ namespace {
 
 std::int64_t idOf(const base::Value& v) { return base::Id::of(v).value(); }
 
-void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
-  if (!hud) return;
-  hud->showInKeyWindow();
-  hud->hide(true, seconds);
-}
-
 }  // namespace
 
 // The header's element view reports its taps to the page, as list cells do.
@@ -615,7 +609,7 @@ void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>&
   if (!error.userInfo) return;
   ZEJson answer = ZEJson::jsonWithObject(error.userInfo->get("errorJson"));
   std::string text = answer.getStringForKey("errstring");
-  if (!text.empty()) showHud(ZALumapaneHelper::buildFailedHUB(text), 1.0);
+  if (!text.empty()) ZALumapaneHelper::buildFailedHUB(text)->flashInKeyWindow(1.0);
 }
 
 void ZACommonFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

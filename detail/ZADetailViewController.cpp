@@ -24,6 +24,7 @@
 #include "layout/ZATiledImageView.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -55,12 +56,6 @@ std::string idText(const base::Value& v) {
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-// Only the web goes outside the client.
-bool isWebAddress(const std::string& url) {
-  std::string l = lower(url);
-  return (l.starts_with("http://") && l.size() > 7) || (l.starts_with("https://") && l.size() > 8);
 }
 
 }  // namespace
@@ -396,7 +391,7 @@ ZADetailViewController::LinkAction ZADetailViewController::routeForURL(const std
                                                                        std::string* outside) {
   if (outside) outside->clear();
   auto giveOut = [&](const std::string& address) {
-    if (!isWebAddress(address)) return LinkAction::Refused;
+    if (!base::isWebAddress(address)) return LinkAction::Refused;
     if (outside) *outside = address;
     return LinkAction::OpenOutside;
   };
@@ -802,7 +797,7 @@ void ZADetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>&
 // ---- Overlays, delayed calls and leaving ----
 
 void ZADetailViewController::showOverlay(const std::shared_ptr<ui::ProgressHUD>& hud) {
-  repaste_views::flash(hud, 1.0);
+  hud->flashInKeyWindow(1.0);
 }
 
 void ZADetailViewController::hideLoading(bool animated) {

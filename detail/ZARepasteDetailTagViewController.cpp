@@ -96,7 +96,7 @@ void ZARepasteDetailTagViewController::cancelDelayed() {
 void ZARepasteDetailTagViewController::showLoadingView() {
   hideLoading();
   loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在转发");
-  repaste_views::flash(loadingView_, 0);
+  loadingView_->showInKeyWindow();
 }
 
 void ZARepasteDetailTagViewController::sendOpinion(const std::string& tagId, const std::string& typed) {
@@ -156,7 +156,7 @@ void ZARepasteDetailTagViewController::showLoadingFinishView(Outcome outcome) {
       outcome == Outcome::Done
           ? ZALumapaneHelper::buildSuccessHUB("转发成功")
           : ZALumapaneHelper::buildFailedHUB(outcome == Outcome::AlreadyVoted ? kAlreadyVoted : kVoteFailed);
-  repaste_views::flash(hud, 1.0);
+  hud->flashInKeyWindow(1.0);
   cancelDelayed();
   std::weak_ptr<base::Object> weak = shared_from_this();
   delayed_.push_back(base::Timer::after(1.5, [this, weak] {

@@ -30,7 +30,7 @@ std::string ZARepasteListController::fname() const {
 
 bool ZARepasteListController::widgetWillShow(bool) {
   loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在加载");
-  repaste_views::flash(loadingView_, 0);
+  loadingView_->showInKeyWindow();
   ZALogService::sharedInstance().recordDynamicFinalActioin("repaste");
   return true;
 }

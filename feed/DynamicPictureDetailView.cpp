@@ -5,6 +5,7 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZELoadingAnimationView.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageCache.h"
@@ -19,10 +20,6 @@ std::string stringAt(const base::ArrayRef& data, int row, const char* key) {
   if (!picture.isDictionary()) return "";
   const base::Value& v = picture.dictionaryValue()->get(key);
   return v.isString() ? std::string(v.stringValue()) : "";
-}
-
-bool isWebAddress(const std::string& url) {
-  return url.starts_with("http://") || url.starts_with("https://");
 }
 
 // The cached picture of a URL, memory then disk.
@@ -115,7 +112,7 @@ ZAPictureDetailPicture DynamicPictureDetailView::ZAPictureDetailImageFromIndex(Z
     return found;
   }
   currentDownImageUrl_ = large;
-  if (isWebAddress(large)) {
+  if (base::isWebAddress(large)) {
     auto me = std::static_pointer_cast<DynamicPictureDetailView>(shared_from_this());
     ZEWebImageManager::sharedInstance().downloadWithURL(large, 320, 2, me);
   } else {

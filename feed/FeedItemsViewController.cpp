@@ -34,12 +34,6 @@ using Feed = ZAFeedModel2UI;
 // The feed's background: the textured page behind the rows.
 constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
-void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
-  if (!hud) return;
-  hud->showInKeyWindow();
-  hud->hide(true, seconds);
-}
-
 // The shown view with the tag, preferring the picture whose tap info is `info`: a
 // row keeps the pictures it lent back to its pool, and several pictures of a row
 // may share a tag.
@@ -389,7 +383,7 @@ int FeedItemsViewController::forwardAction(int ntype) const {
 
 void FeedItemsViewController::forward(const ZEJson& info) {
   if (info.getIntForKey("privacy") != 0) {
-    showHud(ZALumapaneHelper::buildFailedHUB("转发已被禁止"), 2.0);
+    ZALumapaneHelper::buildFailedHUB("转发已被禁止")->flashInKeyWindow(2.0);
     return;
   }
   int index = info.getIntForKey("index");
@@ -456,7 +450,7 @@ void FeedItemsViewController::like(Uniview& view, const ZEJson& info) {
   button->setActionNumber(n);
   item.setIntValue(n, "upnum");
   button->setLiked(true);
-  showHud(ZALumapaneHelper::buildLikeHUD(), likeOverlaySeconds_);
+  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(likeOverlaySeconds_);
 }
 
 void FeedItemsViewController::rollBackLike(const std::shared_ptr<ZETask>& task) {

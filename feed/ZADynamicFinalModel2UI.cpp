@@ -20,8 +20,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 struct Column {
   int x, fullW, fullH, halfW, halfH;
 };

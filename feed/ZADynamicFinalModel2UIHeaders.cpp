@@ -24,8 +24,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 std::optional<gfx::Image> cached(const std::string& url) {
   if (url.empty()) return std::nullopt;
   auto image = ui::ImageCache::shared().imageFromKey(url);

@@ -21,8 +21,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
 std::string giftUrl(const ZEJson& gift) {

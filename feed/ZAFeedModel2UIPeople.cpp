@@ -15,8 +15,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 base::DictionaryRef userInfo(const ZEJson& person, const char* uid, const char* name, const char* logo,
                              const char* type) {
   auto info = base::Dictionary::make();

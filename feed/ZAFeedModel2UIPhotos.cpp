@@ -18,8 +18,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 constexpr int kMaxPictureHeight = 324;
 constexpr int kUnknownPictureHeight = 282;
 

@@ -20,8 +20,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 TextStyle timeStyle() {
   return {fonts().fontFeedTipInfo(), ZATextCache::colorB4B4B4(), gfx::Color::white(), {0, 1}};
 }

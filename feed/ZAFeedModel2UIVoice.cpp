@@ -14,8 +14,6 @@ using namespace FeedElements;
 
 namespace {
 
-ZATextCache& fonts() { return ZATextCache::sharedInstance(); }
-
 bool hasClip(const ZEJson& object) {
   return object.getObjectForKey("audio").isDictionary() && object.getJsonForKey("audio").count() > 0;
 }

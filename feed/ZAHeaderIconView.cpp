@@ -7,7 +7,7 @@
 #include "feed/FeedElements.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/Url.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
@@ -54,8 +54,6 @@ constexpr ZAHeaderIconView::Clip kClips[] = {
 constexpr ZAHeaderIconView::Clip kCircle{nullptr, 0, 0, 0};
 
 constexpr const char* kNoAvatar = "global_no_avatar@2x.png";
-
-bool isWebAddress(const std::string& url) { return base::isHttpUrl(url); }
 
 }  // namespace
 
@@ -216,7 +214,7 @@ void ZAHeaderIconView::setURL(const std::string& url) {
   manager.cancelForDelegate(this);
   std::string key = cacheKey(url, icon_clip_type(), sex_);
   auto cached = ui::ImageCache::shared().imageFromMemory(key);
-  if (isWebAddress(url)) {
+  if (base::isWebAddress(url)) {
     if (cached) {
       pictureView_->setImage(*cached);
       return;

@@ -14,15 +14,12 @@
 #include "frame/ZENavigationController.h"
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/ProgressHUD.h"
 
 TAVELO_REGISTER_CLASS(ZAPhotoAdvertViewController);
 
 namespace {
-
-bool isDigits(const std::string& s) {
-  return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
-}
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -179,7 +176,7 @@ base::DictionaryRef checkedValues(const std::string& link, std::initializer_list
   auto out = base::Dictionary::make();
   for (const char* key : ids) {
     std::string v = ZAPhotoAdvertViewController::getValueFromUrlRequest(link, key).value_or("");
-    if (!isDigits(v)) return nullptr;
+    if (!base::isDigits(v)) return nullptr;
     out->set(key, v);
   }
   for (const char* key : keys) {
@@ -187,7 +184,7 @@ base::DictionaryRef checkedValues(const std::string& link, std::initializer_list
     auto v = ZAPhotoAdvertViewController::getValueFromUrlRequest(link, key);
     if (raw && !v) return nullptr;
     std::string value = v.value_or("");
-    if (std::string(key) == "isstar" && !value.empty() && !isDigits(value)) return nullptr;
+    if (std::string(key) == "isstar" && !value.empty() && !base::isDigits(value)) return nullptr;
     if (std::string(key) == "flogo" && !value.empty() && !startsWith(value, "http://") &&
         !startsWith(value, "https://") && !(startsWith(value, "/") && !startsWith(value, "//")))
       return nullptr;

@@ -39,3 +39,6 @@ class ZATextCache {
   ZATextCache();
   gfx::Font font15_, font14_, font12_, font11_, font10_;
 };
+
+// The shared text cache, as the item layouts write it.
+inline ZATextCache& fonts() { return ZATextCache::sharedInstance(); }

@@ -2,6 +2,7 @@
 
 #include "core/ZEWebImageManager.h"
 #include "feed/FeedElements.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/ImageCache.h"
 
 ZAWebImageView::ZAWebImageView() : ZAWebImageView(gfx::Rect()) {}
@@ -16,7 +17,7 @@ void ZAWebImageView::setImageUrl(const std::string& url) {
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
   std::optional<gfx::Image> cached =
       url.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(url);
-  if (isWebAddress(url) && !cached)
+  if (base::isWebAddress(url) && !cached)
     ZEWebImageManager::sharedInstance().downloadWithURL(url, bounds().width(), 2, delegateRef());
   setImage(cached ? *cached : gfx::Image());
   addGifTag();

@@ -49,17 +49,13 @@ std::shared_ptr<ObjectCustomListModelController> ObjectCustomListModelController
 }
 
 std::shared_ptr<ObjectCustomListModelController> ObjectCustomListModelController::open(const Params& params) {
-  auto list = create();
-  list->bind(params);
-  return list;
+  return openWith<ObjectCustomListModelController>(params);
 }
 
 // ---- Binding ----
 
 void ObjectCustomListModelController::bind(const Params& params) {
-  setDelegate(params.delegate);
-  setContext(params.context);
-  setCurrentController(params.currentController);
+  wire(params);
   setSupportHighLighted(params.options.highlighted);
   setModelContext(params.options.modelContext);
   setTableView(params.table, params.category, params.dataId, params.listId);

@@ -21,17 +21,13 @@ std::shared_ptr<ObjectGroupListModelController> ObjectGroupListModelController::
 }
 
 std::shared_ptr<ObjectGroupListModelController> ObjectGroupListModelController::open(const Params& params) {
-  auto list = create();
-  list->bind(params);
-  return list;
+  return openWith<ObjectGroupListModelController>(params);
 }
 
 // ---- Binding ----
 
 void ObjectGroupListModelController::bind(const Params& params) {
-  setDelegate(params.delegate);
-  setContext(params.context);
-  setCurrentController(params.currentController);
+  wire(params);
   setTableView(params.table, params.category, params.dataId, params.listId);
 }
 

@@ -172,6 +172,20 @@ class ObjectListCore : public base::Object,
   void connect(const std::shared_ptr<ui::ScrollView>& table);
   // Takes the header off the table and leaves it (the controllers' destructors).
   void detachFromTable();
+  // A controller of the type made and bound as the parameters say (its open()).
+  template <class Controller>
+  static std::shared_ptr<Controller> openWith(const typename Controller::Params& params) {
+    auto list = std::make_shared<Controller>();
+    list->bind(params);
+    return list;
+  }
+  // The host wiring of a parameters struct.
+  template <class Params>
+  void wire(const Params& params) {
+    delegate_ = params.delegate;
+    context_ = params.context;
+    currentController_ = params.currentController;
+  }
   void setCoreDelegate(ObjectListCoreDelegate* delegate) { delegate_ = delegate; }
   ObjectListCoreDelegate* coreDelegate() const { return delegate_; }
   std::shared_ptr<ui::ScrollView> scrollView() const { return table_.lock(); }

@@ -49,9 +49,7 @@ std::shared_ptr<ObjectListModelController> ObjectListModelController::create() {
 }
 
 std::shared_ptr<ObjectListModelController> ObjectListModelController::open(const Params& params) {
-  auto list = create();
-  list->bind(params);
-  return list;
+  return openWith<ObjectListModelController>(params);
 }
 
 std::shared_ptr<ObjectListModelController> ObjectListModelController::self() {
@@ -61,9 +59,7 @@ std::shared_ptr<ObjectListModelController> ObjectListModelController::self() {
 // ---- Binding ----
 
 void ObjectListModelController::bind(const Params& params) {
-  setDelegate(params.delegate);
-  setContext(params.context);
-  setCurrentController(params.currentController);
+  wire(params);
   setTop(params.options.top);
   setInsert(params.options.insets);
   setSupportHighLighted(params.options.highlighted);

@@ -5,10 +5,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/Singleton.h"
 
-ZABgAnimationManager& ZABgAnimationManager::sharedInstance() {
-  static base::Singleton<ZABgAnimationManager> manager([] { return new ZABgAnimationManager; });
-  return *manager;
-}
+TAVELO_SHARED_INSTANCE(ZABgAnimationManager, sharedInstance)
 
 std::string ZABgAnimationManager::_cacheFilePath() {
   std::string documents = documents_dir_path();

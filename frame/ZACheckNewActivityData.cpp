@@ -1,21 +1,11 @@
 #include "frame/ZACheckNewActivityData.h"
 
-#include <typeindex>
-
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Singleton.h"
 
-namespace {
-[[maybe_unused]] const bool registered =
-    base::ClassRegistry::add("ZACheckNewActivityData", std::type_index(typeid(ZACheckNewActivityData)),
-                             [] { return base::ObjectRef(ZACheckNewActivityData::sharedInstance()); });
-}  // namespace
+TAVELO_REGISTER_SHARED_CLASS(ZACheckNewActivityData, sharedInstance);
 
-std::shared_ptr<ZACheckNewActivityData> ZACheckNewActivityData::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZACheckNewActivityData>> instance(
-      [] { return new std::shared_ptr<ZACheckNewActivityData>(std::make_shared<ZACheckNewActivityData>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZACheckNewActivityData, sharedInstance)
 
 std::shared_ptr<ZEDataRequest> ZACheckNewActivityData::getDataRequestForTask(
     const std::shared_ptr<ZETask>& task) {

@@ -5,7 +5,7 @@
 #include "core/ZEWebImageManager.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/Url.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageCache.h"
 
@@ -57,13 +57,11 @@ WYImageManager& ZACommonImageView::wyImageManager() {
   return *wyImageManager_;
 }
 
-bool ZACommonImageView::isWebAddress(const std::string& url) { return base::isHttpUrl(url); }
-
 void ZACommonImageView::setImageUrl(const std::string& url, const gfx::Image& defaultImage) {
   auto& manager = ZEWebImageManager::sharedInstance();
   manager.cancelForDelegate(this);
   auto cached = ui::ImageCache::shared().imageFromMemory(url);
-  if (isWebAddress(url) && !cached) {
+  if (base::isWebAddress(url) && !cached) {
     manager.downloadWithURL(url, static_cast<int>(bounds().width()), 2, delegateRef());
     setImage(defaultImage);
     return;

@@ -66,9 +66,6 @@ class ZACommonImageView : public ui::Control,
   void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url,
                               const base::Error& error, const base::DictionaryRef& userInfo) override;
 
-  // Web addresses load; any other text never does.
-  static bool isWebAddress(const std::string& url);
-
  protected:
   ui::View& touchMaskView() { return *touchMask_; }
   std::shared_ptr<ui::ImageDownloaderDelegate> delegateRef();

@@ -4,6 +4,7 @@
 #include "frame/UIImage_Category.h"
 #include "frame/ZACommonImageView.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/ImageCache.h"
 
 TAVELO_REGISTER_CLASS(ZACommonSampleImageView);
@@ -30,7 +31,7 @@ void ZACommonSampleImageView::setImageUrl(const std::string& url, const gfx::Ima
   auto& manager = ZEWebImageManager::sharedInstance();
   manager.cancelForDelegate(this);
   auto cached = ui::ImageCache::shared().imageFromMemory(url);
-  if (ZACommonImageView::isWebAddress(url) && !cached) {
+  if (base::isWebAddress(url) && !cached) {
     manager.downloadWithURL(url, static_cast<int>(bounds().width()), 2,
                             std::shared_ptr<ui::ImageDownloaderDelegate>(ref(), this));
     setImage(defaultImage);

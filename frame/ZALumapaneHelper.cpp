@@ -9,10 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
-ZALumapaneHelper& ZALumapaneHelper::sharedInstance() {
-  static base::Singleton<ZALumapaneHelper> helper([] { return new ZALumapaneHelper; });
-  return *helper;
-}
+TAVELO_SHARED_INSTANCE(ZALumapaneHelper, sharedInstance)
 
 std::shared_ptr<ui::ProgressHUD> ZALumapaneHelper::makeOverlay() {
   std::shared_ptr<ui::ProgressHUD> hud;

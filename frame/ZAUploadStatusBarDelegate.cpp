@@ -12,11 +12,7 @@ std::string failedText(long long count) { return "上传失败(" + std::to_strin
 
 }  // namespace
 
-std::shared_ptr<ZAUploadStatusBarDelegate> ZAUploadStatusBarDelegate::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZAUploadStatusBarDelegate>> instance(
-      [] { return new std::shared_ptr(std::make_shared<ZAUploadStatusBarDelegate>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAUploadStatusBarDelegate, sharedInstance)
 
 void ZAUploadStatusBarDelegate::statusBarOverlayTapped(ui::StatusBarOverlay&) {
   ZAUploadQueueViewController::presentFromContainer();

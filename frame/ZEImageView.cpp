@@ -2,6 +2,7 @@
 
 #include "core/ZEWebImageManager.h"
 #include "frame/ZACommonImageView.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/BundleImages.h"
 
 ZEImageView::ZEImageView(const gfx::Rect& frame) : ui::ImageView(frame) {}
@@ -15,7 +16,7 @@ void ZEImageView::setImageWithURL(const std::string& url, const gfx::Image& plac
 void ZEImageView::setImageWithURL(const std::string& url, const gfx::Image& placeholder, unsigned, int type) {
   auto& manager = ZEWebImageManager::sharedInstance();
   int width = static_cast<int>(bounds().width());
-  if (ZACommonImageView::isWebAddress(url)) {
+  if (base::isWebAddress(url)) {
     if (auto cached = manager.getImageForUrl(url, width, type)) {
       setImage(*cached);
       completed();

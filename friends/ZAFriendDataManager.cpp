@@ -19,11 +19,7 @@ std::int64_t signedInUid() {
 
 }  // namespace
 
-std::shared_ptr<ZAFriendDataManager> ZAFriendDataManager::sharedInstance() {
-  static base::Singleton<std::shared_ptr<ZAFriendDataManager>> instance(
-      [] { return new std::shared_ptr(std::make_shared<ZAFriendDataManager>()); });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAFriendDataManager, sharedInstance)
 
 base::Value ZAFriendDataManager::findInFriendList(std::int64_t uid) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");

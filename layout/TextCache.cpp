@@ -3,10 +3,7 @@
 #include "layout/LayoutResources.h"
 #include "platform/base/Singleton.h"
 
-TextCache& TextCache::sharedInstance() {
-  static base::Singleton<TextCache> shared([] { return new TextCache; });
-  return *shared;
-}
+TAVELO_SHARED_INSTANCE(TextCache, sharedInstance)
 
 TextCache::TextCache() {
   std::filesystem::path path = LayoutResources::imagePath("line_text_fade.png");

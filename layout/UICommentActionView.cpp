@@ -7,6 +7,7 @@
 #include "layout/ZAUtils_Emotional.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Utf16.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
@@ -23,19 +24,6 @@ constexpr const char* kLockOff = "btn_comment_lockoff@2x.png";
 double systemVersion() { return std::atof(ui::Screen::main().systemVersion().c_str()); }
 
 bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
-// Blanks and line ends at both ends go, the ideographic space included.
-std::string trimmed(const std::string& text) {
-  std::u16string s = base::utf8ToUtf16(text);
-  auto blank = [](char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 ||
-           c == 0xA0 || c == 0x3000 || c == 0x2028 || c == 0x2029 || (c >= 0x2000 && c <= 0x200A);
-  };
-  std::size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
-  return base::utf16ToUtf8(s.substr(b, e - b));
-}
 
 }  // namespace
 
@@ -270,7 +258,7 @@ void UICommentActionView::animationDidStop(const std::string& name, bool, const 
 }
 
 void UICommentActionView::send() {
-  std::string text = trimmed(textInput_->text());
+  std::string text = base::trimmed(textInput_->text());
   if (compeleteStatus_ != kShowing || text.empty()) return;
   obj_->set("text", text);
   if (auto d = delegate()) d->inputCommit(*this);

@@ -8,6 +8,7 @@
 #include "core/ZEJson.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Utf16.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -26,11 +27,6 @@ constexpr double kButtonStep = 41;
 constexpr gfx::Point kReferenceCentre{295.5, 27};
 constexpr const char* kSmiley = "globle_smiley_btn_bottom_gray@2x.png";
 constexpr const char* kKeyboardIcon = "globle_keyboard_btn@2x.png";
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
 
 bool atLeastSystem7() { return std::atof(ui::Screen::main().systemVersion().c_str()) >= 7.0; }
 
@@ -174,10 +170,10 @@ void ZAUICommentInputView::removeAllCommonButton() {
 
 std::string ZAUICommentInputView::text() const {
   std::string s = inputViewOfTxt_->text();
-  replaceAll(s, "[#", "");
-  replaceAll(s, "#]", "");
-  replaceAll(s, "[@", "");
-  replaceAll(s, "@]", " ");
+  s = base::replaceAll(std::move(s), "[#", "");
+  s = base::replaceAll(std::move(s), "#]", "");
+  s = base::replaceAll(std::move(s), "[@", "");
+  s = base::replaceAll(std::move(s), "@]", " ");
   return s;
 }
 

@@ -2,10 +2,7 @@
 
 #include "platform/base/Singleton.h"
 
-ZAChatServiceConfig& ZAChatServiceConfig::sharedInstance() {
-  static base::Singleton<ZAChatServiceConfig> instance([] { return new ZAChatServiceConfig; });
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAChatServiceConfig, sharedInstance)
 
 void ZAChatServiceConfig::setChatCookiesJson(const ZEJson& json) {
   {

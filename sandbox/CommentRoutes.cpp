@@ -5,6 +5,7 @@
 #include <ctime>
 #include <regex>
 
+#include "platform/base/Strings.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 
@@ -15,10 +16,6 @@ namespace {
 using base::Array;
 using base::Dictionary;
 using base::Value;
-
-bool isDigits(const std::string& s) {
-  return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
-}
 
 long long number(const std::string& s, long long fallback = 0) {
   long long v = fallback;
@@ -151,7 +148,7 @@ void CommentRoutes::install(SandboxServer& server) {
   server.addInnerRoute("/comment/app.php", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     std::string appid = call.arg("type"), objid = call.arg("id");
-    if (!isDigits(appid) || !isDigits(objid)) return badArguments();
+    if (!base::isDigits(appid) || !base::isDigits(objid)) return badArguments();
     seedComments(db, appid, objid);
     auto all = db.commentsOf(appid, objid);
     std::vector<CommentRow> mains;
@@ -174,7 +171,7 @@ void CommentRoutes::install(SandboxServer& server) {
   server.addInnerRoute("/comment/post.php", [](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     std::string appid = call.arg("type"), objid = call.arg("id"), content = call.arg("content");
-    if (!isDigits(appid) || !isDigits(objid)) return badArguments();
+    if (!base::isDigits(appid) || !base::isDigits(objid)) return badArguments();
     if (content.empty() || content.find(kRefusedWord) != std::string::npos) {
       auto answer = SandboxServer::errorAnswer(20010, kRefusedText).dictionaryValue();
       answer->set("errstring", content.empty() ? "评论内容不能为空" : kRefusedText);
@@ -188,7 +185,7 @@ void CommentRoutes::install(SandboxServer& server) {
   server.addInnerRoute("/comment/reply.php", [](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     std::string thread = call.arg("thread_cid"), content = call.arg("replycont");
-    if (!isDigits(thread)) return badArguments();
+    if (!base::isDigits(thread)) return badArguments();
     auto main = db.commentById(number(thread));
     if (!main || main->thread != 0) return SandboxServer::errorAnswer(20011, "评论不存在");
     if (content.empty()) return SandboxServer::errorAnswer(20012, "回复内容不能为空");
@@ -201,7 +198,7 @@ void CommentRoutes::install(SandboxServer& server) {
       if (call.uid == 0) return notSignedIn();
       std::string appid = std::string(kind) == "record" ? "1018" : call.arg("appid");
       std::string objid = call.arg(idKey), content = call.arg(textKey);
-      if (!isDigits(appid) || !isDigits(objid)) return badArguments();
+      if (!base::isDigits(appid) || !base::isDigits(objid)) return badArguments();
       if (content.find(kForbiddenWord) != std::string::npos) {
         auto answer = SandboxServer::errorAnswer(20, "该内容不允许转发").dictionaryValue();
         answer->set("code", 20);
@@ -218,7 +215,7 @@ void CommentRoutes::install(SandboxServer& server) {
       "record.getForwardList", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
         if (call.uid == 0) return notSignedIn();
         std::string objid = call.arg("record_id");
-        if (!isDigits(objid)) return badArguments();
+        if (!base::isDigits(objid)) return badArguments();
         auto rows = db.forwardsOf("record", "1018", objid);
         std::string host = server.baseUrl();
         auto list = page(rows, call.arg("start"), call.arg("num"),
@@ -229,7 +226,7 @@ void CommentRoutes::install(SandboxServer& server) {
       "forward.getForwardList", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
         if (call.uid == 0) return notSignedIn();
         std::string appid = call.arg("type"), objid = call.arg("objid");
-        if (!isDigits(appid) || !isDigits(objid)) return badArguments();
+        if (!base::isDigits(appid) || !base::isDigits(objid)) return badArguments();
         auto rows = db.forwardsOf("object", appid, objid);
         std::string host = server.baseUrl();
         auto list = page(rows, call.arg("start"), call.arg("num"),

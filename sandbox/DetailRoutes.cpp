@@ -2,16 +2,13 @@
 
 #include <string>
 
+#include "platform/base/Strings.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
-
-bool isDigits(const std::string& s) {
-  return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
-}
 
 // The item's visitors: the demo user's first friends, then strangers.
 const std::int64_t kPeople[] = {10002, 10003, 10004, 10005, 10006, 10011, 10012, 10013, 10014, 10015, 10016};
@@ -27,7 +24,7 @@ void DetailRoutes::install(SandboxServer& server) {
     const std::string host = server.baseUrl();
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     std::string type = call.arg("type"), objid = call.arg("objid");
-    if (!isDigits(type) || !isDigits(objid) || !isDigits(call.arg("ownerid")))
+    if (!base::isDigits(type) || !base::isDigits(objid) || !base::isDigits(call.arg("ownerid")))
       return SandboxServer::errorAnswer(1, "参数错误");
     auto visitors = base::Array::make();
     if (db.liked(call.uid, "praise", type, objid)) {

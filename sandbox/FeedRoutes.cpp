@@ -4,6 +4,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/Strings.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
@@ -18,12 +19,6 @@ std::optional<long long> number(const std::string& text, long long low, long lon
   auto v = base::parseInt64(text);
   if (!v || *v < low || *v > high) return std::nullopt;
   return *v;
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
 }
 
 base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
@@ -52,7 +47,7 @@ void FeedRoutes::install(SandboxServer& server) {
     auto news = base::Array::make();
     for (const auto& row : rows) {
       base::Value item =
-          base::Json::parse(replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
+          base::Json::parse(base::replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
       if (!item.isDictionary()) continue;
       FeedScreenRoutes::applyLikes(*item.dictionaryValue(), call.uid, db);
       news->push(item);

@@ -2,15 +2,12 @@
 
 #include <charconv>
 
+#include "platform/base/Strings.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
-
-bool isDigits(const std::string& s) {
-  return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
-}
 
 std::string text(const base::Dictionary& d, const char* key) {
   const base::Value& v = d.get(key);
@@ -108,7 +105,7 @@ void FeedScreenRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kLikePath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
     std::string appid = call.arg("appid"), id = call.arg("id"), touid = call.arg("touid");
-    if (!isDigits(appid) || !isDigits(id) || !isDigits(touid))
+    if (!base::isDigits(appid) || !base::isDigits(id) || !base::isDigits(touid))
       return SandboxServer::errorAnswer(1, "参数错误");
     db.addLike(call.uid, "praise", appid, id);
     return base::Dictionary::make({{"ret", 1}, {"upnum", db.likeCount("praise", appid, id)}});
@@ -116,7 +113,7 @@ void FeedScreenRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kTopicLikeMethod, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
     std::string gid = call.arg("gid"), topic = call.arg("topicid"), fuid = call.arg("fuid");
-    if (!isDigits(gid) || !isDigits(topic) || !isDigits(fuid))
+    if (!base::isDigits(gid) || !base::isDigits(topic) || !base::isDigits(fuid))
       return SandboxServer::errorAnswer(1, "参数错误");
     db.addLike(call.uid, "topic", gid, topic);
     return base::Dictionary::make({{"ret", 1}, {"zan", db.likeCount("topic", gid, topic)}});

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/base/Json.h"
+#include "platform/base/Strings.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
 #include "sandbox/AccountRoutes.h"
@@ -55,12 +56,6 @@ Params splitQuery(const std::string& query) {
     pos = amp + 1;
   }
   return out;
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
-    s.replace(pos, from.size(), to);
-  return s;
 }
 
 const std::string* findParam(const Params& params, const std::string& key) {
@@ -166,7 +161,7 @@ void SandboxServer::addPage(const std::string& path, PageHandler handler) {
                     std::size_t q = req.target.find('?');
                     Params query = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
                     // The client's signed GET values carry their spaces as %2520.
-                    for (auto& [k, v] : query) v = replaceAll(v, "%20", " ");
+                    for (auto& [k, v] : query) v = base::replaceAll(v, "%20", " ");
                     sendJson(res, handler(query, db_));
                   });
 }
@@ -285,7 +280,7 @@ bool SandboxServer::open(std::string* error) {
       *spaced = *params;
       for (auto& [k, v] : *spaced) {
         if (v.find("%20") != std::string::npos) {
-          v = replaceAll(v, "%20", " ");
+          v = base::replaceAll(v, "%20", " ");
           *hasSpaced = true;
         }
       }

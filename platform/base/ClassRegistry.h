@@ -3,6 +3,8 @@
 // Objects created by name: data categories, screens, cells, model-to-layout classes.
 // A class registers itself with one line in its own .cpp file:
 //   TAVELO_REGISTER_CLASS(ZAMyFriendListData)
+// and a class whose name stands for its one shared instance with
+//   TAVELO_REGISTER_SHARED_CLASS(ZAGuideData, sharedInstance)
 // An unknown name creates nothing.
 
 #include <functional>
@@ -42,3 +44,7 @@ class ClassRegistry {
 #define TAVELO_REGISTER_CLASS_NAMED(Cls, Name) \
   [[maybe_unused]] static const bool tavelo_registered_##Cls = ::base::ClassRegistry::add<Cls>(Name)
 #define TAVELO_REGISTER_CLASS(Cls) TAVELO_REGISTER_CLASS_NAMED(Cls, #Cls)
+// The name creates nothing new: it answers the class's shared instance.
+#define TAVELO_REGISTER_SHARED_CLASS(Cls, accessor)                                        \
+  [[maybe_unused]] static const bool tavelo_registered_##Cls = ::base::ClassRegistry::add( \
+      #Cls, std::type_index(typeid(Cls)), [] { return ::base::ObjectRef(Cls::accessor()); })

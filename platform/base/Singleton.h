@@ -7,6 +7,13 @@
 //     return *foo;
 //   }
 //
+// or, for the common case of a default-made object, in Foo's .cpp file:
+//
+//   TAVELO_SHARED_INSTANCE(Foo, shared)
+//
+// which defines the accessor as Foo's header declares it, returning `Foo&` or
+// `std::shared_ptr<Foo>`.
+//
 // The object is made on first use (thread-safe, like any function-local static)
 // and never destroyed: threads still running while the process exits may reach it.
 // Its constructor registers with base::Lifetime whatever must happen at the end
@@ -16,6 +23,7 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 namespace base {
@@ -74,4 +82,22 @@ class SharedSlot {
   std::shared_ptr<T> instance_;
 };
 
+// The shared instance as TAVELO_SHARED_INSTANCE's accessor returns it: a
+// reference to the object, or the shared pointer.
+template <class Result, class T>
+Result sharedInstanceAs(const std::shared_ptr<T>& instance) {
+  if constexpr (std::is_reference_v<Result>)
+    return *instance;
+  else
+    return instance;
+}
+
 }  // namespace base
+
+// Defines Cls::accessor() as Cls's header declares it (see the top of this file).
+#define TAVELO_SHARED_INSTANCE(Cls, accessor)                              \
+  auto Cls::accessor()->decltype(Cls::accessor()) {                        \
+    static ::base::Singleton<std::shared_ptr<Cls>> instance(               \
+        [] { return new std::shared_ptr<Cls>(new Cls); });                 \
+    return ::base::sharedInstanceAs<decltype(Cls::accessor())>(*instance); \
+  }

@@ -4,10 +4,7 @@
 
 namespace media {
 
-AudioSession& AudioSession::shared() {
-  static base::Singleton<AudioSession> session([] { return new AudioSession; });
-  return *session;
-}
+TAVELO_SHARED_INSTANCE(AudioSession, shared)
 
 OSStatus AudioSession::setCategory(Category category) {
   std::lock_guard lock(mutex_);

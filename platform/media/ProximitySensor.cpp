@@ -5,10 +5,7 @@
 
 namespace media {
 
-ProximitySensor& ProximitySensor::shared() {
-  static base::Singleton<ProximitySensor> sensor([] { return new ProximitySensor; });
-  return *sensor;
-}
+TAVELO_SHARED_INSTANCE(ProximitySensor, shared)
 
 void ProximitySensor::setMonitoringEnabled(bool enabled) {
   monitoring_ = enabled;

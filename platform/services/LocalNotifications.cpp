@@ -82,10 +82,7 @@ base::Date LocalNotification::effectiveFireDate() const {
   return local.value_or(fireDate);
 }
 
-LocalNotifications& LocalNotifications::shared() {
-  static base::Singleton<LocalNotifications> center([] { return new LocalNotifications; });
-  return *center;
-}
+TAVELO_SHARED_INSTANCE(LocalNotifications, shared)
 
 std::vector<LocalNotification> LocalNotifications::scheduled() const {
   std::lock_guard lock(fileMutex());

@@ -28,10 +28,8 @@ unsigned toRunLoopEvents(unsigned short glibEvents) {
 
 }  // namespace
 
-GLibLoop& GLibLoop::main() {
-  static base::Singleton<GLibLoop> loop([] { return new GLibLoop; });  // like GLib's context
-  return *loop;
-}
+// Never destroyed, like GLib's own default context.
+TAVELO_SHARED_INSTANCE(GLibLoop, main)
 
 GLibLoop::GLibLoop() : context_(g_main_context_default()), loop_(base::RunLoop::main()) {
   if (!g_main_context_acquire(context_))

@@ -100,4 +100,9 @@ void ProgressHUD::showInKeyWindow() {
   show(true);
 }
 
+void ProgressHUD::flashInKeyWindow(double seconds) {
+  showInKeyWindow();
+  hide(true, seconds);
+}
+
 }  // namespace ui

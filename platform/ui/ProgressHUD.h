@@ -60,6 +60,8 @@ class ProgressHUD : public View {
   bool isShowing() const { return showing_; }
   // Adds the overlay to the application's key window and shows it, animated.
   void showInKeyWindow();
+  // The same, and hides it again, animated, `seconds` later: a passing message.
+  void flashInKeyWindow(double seconds);
 
   // The box that the mode's content sits in, centred.
   gfx::Rect boxRect() const;

@@ -32,10 +32,7 @@ gfx::Color textColor(StatusBarMessageType type) {
 }
 }  // namespace
 
-StatusBarOverlay& StatusBarOverlay::shared() {
-  static base::Singleton<StatusBarOverlay> overlay([] { return new StatusBarOverlay; });
-  return *overlay;
-}
+TAVELO_SHARED_INSTANCE(StatusBarOverlay, shared)
 
 void StatusBarOverlay::ensureWindow() {
   if (window_) return;

@@ -1,0 +1,108 @@
+#include "compose/ComposerPhotoFlow.h"
+
+#include "compose/ComposerPickers.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+// The camera for one picture; null when there is no camera.
+std::shared_ptr<ui::ViewController> presentCamera(const std::shared_ptr<ui::ViewController>& from,
+                                                  std::weak_ptr<ZECameraPhotoPickerDelegate> delegate,
+                                                  bool animated) {
+  auto camera = base::ClassRegistry::createAs<ZECameraPresenting>("ColorTrackingViewController");
+  if (!camera) return nullptr;
+  ZECameraPresenting::Options options;
+  options.animated = animated;
+  return camera->presentFromController(from, std::move(delegate), options);
+}
+
+// The album picker for one picture; answers the screen it presented.
+std::shared_ptr<ui::ViewController> presentSingleAlbumPicker(
+    const std::shared_ptr<ui::ViewController>& from, std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate) {
+  auto picker = AlbumListPickerController::presentFromController(from);
+  picker->setDelegate(std::move(delegate));
+  picker->setBSingleImage(true);
+  return from->presentedViewController();
+}
+
+// The album picker's choice, read at full resolution, as the filter's result
+// dictionary; null when nothing usable was chosen.
+base::DictionaryRef firstAlbumPicture(const base::DictionaryRef& info) {
+  if (!info) return nullptr;
+  const auto& assets = info->get(AlbumListPickerController::kAssetsKey).arrayValue();
+  if (!assets || assets->empty()) return nullptr;
+  auto asset = assets->at(0).objectAs<services::PhotoAsset>();
+  if (!asset) return nullptr;
+  return base::Dictionary::make(
+      {{"image", base::Value(gfx::ImageObject::make(asset->fullResolutionImage()))}});
+}
+
+}  // namespace
+
+std::shared_ptr<ComposerPhotoFlow> ComposerPhotoFlow::create(
+    const std::shared_ptr<ui::ViewController>& composer, PictureHandler onPicture) {
+  return std::shared_ptr<ComposerPhotoFlow>(new ComposerPhotoFlow(composer, std::move(onPicture)));
+}
+
+ComposerPhotoFlow::ComposerPhotoFlow(const std::shared_ptr<ui::ViewController>& composer,
+                                     PictureHandler onPicture)
+    : composer_(composer), onPicture_(std::move(onPicture)) {}
+
+void ComposerPhotoFlow::start(bool animated) {
+  auto composer = composer_.lock();
+  if (!composer) return;
+  auto camera = presentCamera(composer, weak_from_this(), animated);
+  if (!camera) {
+    openAlbumPicker();
+    return;
+  }
+  picker_ = camera;
+}
+
+void ComposerPhotoFlow::openAlbumPicker() {
+  if (auto composer = composer_.lock()) picker_ = presentSingleAlbumPicker(composer, weak_from_this());
+}
+
+void ComposerPhotoFlow::onselectAlbum(ui::ViewController& camera) {
+  camera.dismissViewController(false);
+  openAlbumPicker();
+}
+
+void ComposerPhotoFlow::cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) {
+  auto composer = composer_.lock();
+  if (!composer) return;
+  auto filter = composer_pickers::filterCameraPicture(camera, info, composer, weak_from_this());
+  if (!filter) {
+    useProcessPhoto(info);
+    return;
+  }
+  picker_ = filter;
+}
+
+void ComposerPhotoFlow::cameraDidCancel(ui::ViewController&) { picker_.reset(); }
+
+void ComposerPhotoFlow::albumPickerDidFinishPicking(AlbumListPickerController&,
+                                                    const base::DictionaryRef& info) {
+  if (auto picture = firstAlbumPicture(info)) useProcessPhoto(picture);
+}
+
+void ComposerPhotoFlow::albumPickerDidCancel(AlbumListPickerController&) {
+  if (auto composer = composer_.lock()) composer->dismissViewController(true);
+  picker_.reset();
+}
+
+void ComposerPhotoFlow::cancelProcessPhoto() {
+  if (auto composer = composer_.lock()) composer->dismissViewController(false);
+  start(false);
+}
+
+void ComposerPhotoFlow::useProcessPhoto(const base::DictionaryRef& result) {
+  auto composer = composer_.lock();
+  if (composer && composer->presentedViewController()) composer->dismissViewController(false);
+  picker_.reset();
+  gfx::Image picture = composer_pickers::pictureOf(result);
+  if (!picture.isNull() && onPicture_) onPicture_(picture);
+}

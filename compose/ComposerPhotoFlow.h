@@ -1,0 +1,56 @@
+#pragma once
+
+// How a composer gets its one picture: the camera first, whose album button
+// opens the album picker for one photo; a shot goes through the photo filter,
+// whose cancel goes back to the camera; the album's photo is used as it is.
+// Without a camera the album picker opens at once. The composer owns the flow,
+// starts it from its photo button and hears of the chosen picture; the screens
+// of the flow hold it weakly, so it ends with its composer.
+//
+// Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "compose/AlbumListPickerController.h"
+#include "compose/ZAComposerHooks.h"
+#include "platform/gfx/Image.h"
+
+namespace ui {
+class ViewController;
+}
+
+class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>,
+                          public ZECameraPhotoPickerDelegate,
+                          public ZEAlbumPhotoPickerDelegate,
+                          public ProcessPhotoDelegate {
+ public:
+  using PictureHandler = std::function<void(const gfx::Image& picture)>;
+
+  // The flow presents its screens over `composer` and hands the picture to
+  // `onPicture` once they are closed.
+  static std::shared_ptr<ComposerPhotoFlow> create(const std::shared_ptr<ui::ViewController>& composer,
+                                                   PictureHandler onPicture);
+
+  // Opens the camera (the album picker when there is no camera).
+  void start(bool animated = true);
+  // The screen of the flow presented now (camera, album picker or filter), if any.
+  const std::shared_ptr<ui::ViewController>& picker() const { return picker_; }
+
+  void cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) override;
+  void cameraDidCancel(ui::ViewController& camera) override;
+  void onselectAlbum(ui::ViewController& camera) override;
+  void albumPickerDidFinishPicking(AlbumListPickerController& picker,
+                                   const base::DictionaryRef& info) override;
+  void albumPickerDidCancel(AlbumListPickerController& picker) override;
+  void useProcessPhoto(const base::DictionaryRef& result) override;
+  void cancelProcessPhoto() override;
+
+ private:
+  ComposerPhotoFlow(const std::shared_ptr<ui::ViewController>& composer, PictureHandler onPicture);
+  void openAlbumPicker();
+
+  std::weak_ptr<ui::ViewController> composer_;
+  PictureHandler onPicture_;
+  std::shared_ptr<ui::ViewController> picker_;
+};
