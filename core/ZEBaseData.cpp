@@ -7,6 +7,7 @@
 
 #include "core/FileFunctions.h"
 #include "core/ZEEngine.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
@@ -140,6 +141,7 @@ bool ZEBaseData::processRawDataZEJson(const ZEJson& json, const std::shared_ptr<
 }
 
 bool ZEBaseData::processHTTPRequest(const std::shared_ptr<ZEDataRequest>& request, const ZEJson& json) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!request || !request->task()) return false;
   const auto& task = request->task();
   if (!processRawDataZEJson(json, task)) return false;
@@ -234,6 +236,7 @@ base::Value ZEBaseData::newContainerForID(std::int64_t dataID) const {
 }
 
 std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto key = getIDFromLongLong(dataID);
   auto it = dataStatusDict_.find(key);
   if (it != dataStatusDict_.end()) return it->second;
@@ -244,6 +247,7 @@ std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID
 }
 
 ZEJson ZEBaseData::getZEJsonObjectForID(std::int64_t dataID) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto key = getIDFromLongLong(dataID);
   const base::Value& stored = dataDict_->get(key);
   if (stored.isContainer()) return ZEJson::jsonWithObject(stored);
@@ -267,6 +271,7 @@ std::string ZEBaseData::keyBeforeTimeForID(std::int64_t dataID) {
 }
 
 void ZEBaseData::setBeforeTime(std::int64_t beforeTime, std::int64_t dataID) {
+  TAVELO_CHECK_MAIN_THREAD();
   dataDict_->set(keyBeforeTimeForID(dataID), base::Value(static_cast<long long>(beforeTime)));
 }
 
@@ -326,6 +331,7 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
   // a container that the main thread may be changing, pages loaded later stay out
   // of the file, and a user who signs out meanwhile never receives the next
   // user's data. A later answer for the id replaces the unwritten copy.
+  TAVELO_CHECK_MAIN_THREAD();
   std::string dir = getCacheDir();
   if (dir.empty()) return;
   const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
@@ -338,6 +344,7 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
 }
 
 void ZEBaseData::flushCacheWrites() {
+  TAVELO_CHECK_MAIN_THREAD();
   auto marks = std::move(unwritten());
   unwritten().clear();
   base::RunLoop::main().cancelCalls(&kWriteBehindOwner);
@@ -385,6 +392,7 @@ void ZEBaseData::loadAllCache() {
 }
 
 void ZEBaseData::installLoaded(std::vector<std::pair<std::int64_t, base::Value>> loaded) {
+  TAVELO_CHECK_MAIN_THREAD();
   std::vector<std::int64_t> ids;
   for (auto& [id, value] : loaded) {
     auto key = getIDFromLongLong(id);

@@ -11,6 +11,7 @@
 #include "core/ZEDataManager.h"
 #include "core/ZERequestBuilder.h"
 #include "core/ZEStretchableImageCache.h"
+#include "platform/base/Check.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
@@ -203,11 +204,13 @@ void ZEEngine::removeGlobalJsonHook(ZEGlobalJsonHook* hook) {
 // ---- Notifications ----
 
 void ZEEngine::deliverSuccess(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   for (const auto& o : observersOf(task->dataCategory().text())) o->requestSuccessForTask(task);
 }
 
 void ZEEngine::deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error,
                               bool fromApiHost) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (fromApiHost && isTokenErrorCode(error.code)) {
     std::function<void()> logout;
     {
@@ -235,6 +238,7 @@ void ZEEngine::notifyRequestFailedForTask(const std::shared_ptr<ZETask>& task, c
 void ZEEngine::notifyRequestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   base::RunLoop::main().post([this, task] {
+    TAVELO_CHECK_MAIN_THREAD();
     for (const auto& o : observersOf(task->dataCategory().text())) o->requestDataModifyForTask(task);
   });
 }
@@ -246,6 +250,7 @@ void ZEEngine::notifyRequestDataModify(const std::string& category, const std::s
 void ZEEngine::notifyRequestAdded(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   base::RunLoop::main().post([this, task] {
+    TAVELO_CHECK_MAIN_THREAD();
     for (const auto& o : observersOf(task->dataCategory().text())) o->taskAddedToEngine(task);
   });
 }
@@ -383,6 +388,7 @@ void ZEEngine::finishAnswer(ZEBaseData& category, const std::shared_ptr<ZEDataRe
                             const std::shared_ptr<ZETask>& task, const ParsedAnswer& parsed,
                             const std::string& body, bool answered,
                             const std::optional<base::Error>& transportError, bool hooked) {
+  TAVELO_CHECK_MAIN_THREAD();
   const bool fromApiHost = isFromApiHost(*request);
   if (!answered) {
     deliverFailure(task, errorForAnswer(parsed.json, body, false, transportError), fromApiHost);
@@ -414,6 +420,7 @@ std::shared_ptr<ZEDataRequest> describedBy(const std::shared_ptr<base::HttpReque
 }  // namespace
 
 bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return false;
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
   if (!category) return false;
@@ -421,6 +428,7 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   if (!request) return false;
   convertValueTypeToString2(task->argDict());
   int index = request->queueType();
+  TAVELO_CHECK(index >= 0 && index < kQueueCount);
   for (const auto& http : networkQueueArr_[index]->operations()) {
     // A request whose answer is already on its way to the observers (or that was
     // cancelled) stays listed until its queue lets it go; it can serve no new task.
