@@ -9,6 +9,7 @@
 #include "frame/ZEFrameShell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/Animation.h"
@@ -142,13 +143,8 @@ ui::ViewRef ColorTrackingViewController::loadView() {
   noCameraLabel_->setHidden(true);
   root->addSubview(noCameraLabel_);
 
-  std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-  base::RunLoop::main().callLater(
-      this, 0.1,
-      [weak] {
-        if (auto self = std::static_pointer_cast<ColorTrackingViewController>(weak.lock())) self->setupUI();
-      },
-      "setupUI");
+  base::RunLoop::main().callLater(this, 0.1, base::weakly(this, &ColorTrackingViewController::setupUI),
+                                  "setupUI");
   return root;
 }
 
@@ -297,10 +293,7 @@ void ColorTrackingViewController::blinkFlash(const std::string& sequence) {
     start = comma + 1;
   }
   timerSeq_ = 0;
-  std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-  flashTimer_ = base::Timer::every(0.05, [weak] {
-    if (auto self = std::static_pointer_cast<ColorTrackingViewController>(weak.lock())) self->tick();
-  });
+  flashTimer_ = base::Timer::every(0.05, base::weakly(this, &ColorTrackingViewController::tick));
 }
 
 void ColorTrackingViewController::tick() {

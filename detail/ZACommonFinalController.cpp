@@ -23,6 +23,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -186,15 +187,9 @@ void ZACommonFinalController::viewDidLoad() {
   if (type_ != 1018 ||
       idText(item().getObjectForKey("fuid")) != ZAConfigs::sharedInstance().uid().value_or("-"))
     return;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   auto button = ZANavigationButtonHelper::createNavButton(
       FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
-  button->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock())) me->deleteRecord();
-      },
-      ui::kTouchUpInside);
+  button->addTarget(this, base::weakly(this, &ZACommonFinalController::deleteRecord), ui::kTouchUpInside);
   setRightButton(button);
 }
 
@@ -232,12 +227,11 @@ void ZACommonFinalController::widgetWillAppear() {
 
   if (!titleString_.empty()) navigationItem()->setTitle(titleString_);
   adjustWhiteBGFrame();
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::ViewObservers::remove(*tableView_, this);
-  ui::ViewObservers::add(*tableView_, this, [weak](ui::View&, std::string_view key) {
-    if (key != "contentOffset") return;
-    if (auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock())) me->adjustWhiteBGFrame();
-  });
+  ui::ViewObservers::add(*tableView_, this,
+                         base::weakly(this, [](ZACommonFinalController& me, ui::View&, std::string_view key) {
+                           if (key == "contentOffset") me.adjustWhiteBGFrame();
+                         }));
 
   observeEngine();
   regiestTableViewController(currentListType_);
@@ -371,12 +365,9 @@ void ZACommonFinalController::keepHeaderInset(bool showHeader) {
 
 // A finished refresh puts the list back at its top: for the page that is above its header.
 void ZACommonFinalController::keepHeaderInsetLater() {
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().post([weak] {
-    auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock());
-    if (!me || !me->tableView_) return;
-    me->keepHeaderInset(me->tableView_->contentOffset().y == 0);
-  });
+  base::RunLoop::main().post(base::weakly(this, [](ZACommonFinalController& me) {
+    if (me.tableView_) me.keepHeaderInset(me.tableView_->contentOffset().y == 0);
+  }));
 }
 
 void ZACommonFinalController::unrigesterTableListController(int listType) {

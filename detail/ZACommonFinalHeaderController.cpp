@@ -4,6 +4,7 @@
 #include "feed/ZADynamicFinalModel2UI.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -71,20 +72,10 @@ ui::ViewRef ZACommonFinalHeaderController::loadView() {
 
 void ZACommonFinalHeaderController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto me = [weak] { return std::static_pointer_cast<ZACommonFinalHeaderController>(weak.lock()); };
-  commentBtn_->addTarget(
-      this,
-      [me](ui::Control&) {
-        if (auto h = me()) h->commentClicked();
-      },
-      ui::kTouchUpInside);
-  forwardBtn_->addTarget(
-      this,
-      [me](ui::Control&) {
-        if (auto h = me()) h->forwardClicked();
-      },
-      ui::kTouchUpInside);
+  commentBtn_->addTarget(this, base::weakly(this, &ZACommonFinalHeaderController::commentClicked),
+                         ui::kTouchUpInside);
+  forwardBtn_->addTarget(this, base::weakly(this, &ZACommonFinalHeaderController::forwardClicked),
+                         ui::kTouchUpInside);
   visitorListController_->setDelegate(this);
   setCommentCount(0);
   setForwardCount(0);
@@ -193,11 +184,8 @@ void ZACommonFinalHeaderController::loadImages() {
 
 void ZACommonFinalHeaderController::reloadLater() {
   reload_.cancel();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  reload_ = base::Timer::after(0.5, [weak] {
-    if (auto me = std::static_pointer_cast<ZACommonFinalHeaderController>(weak.lock()))
-      me->reloadHeaderData(true);
-  });
+  reload_ = base::Timer::after(
+      0.5, base::weakly(this, [](ZACommonFinalHeaderController& me) { me.reloadHeaderData(true); }));
 }
 
 void ZACommonFinalHeaderController::imageDownloaderDidFinish(ui::ImageDownloader&,

@@ -10,6 +10,7 @@
 #include "detail/CommentUploadKeys.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 
 TAVELO_REGISTER_CLASS(ZAObjectCommentListData);
 
@@ -29,10 +30,8 @@ void ZACommentListDataBase::announceChange(std::int64_t dataID) {
 
 bool ZACommentListDataBase::onMainThread(const std::shared_ptr<ZETask>& task) {
   if (base::RunLoop::isMainThread()) return true;
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().post([weak, task] {
-    if (auto self = std::dynamic_pointer_cast<ZEDataObserver>(weak.lock())) self->requestSuccessForTask(task);
-  });
+  base::RunLoop::main().post(
+      base::weakly(this, [task](ZACommentListDataBase& self) { self.requestSuccessForTask(task); }));
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -196,27 +197,16 @@ void ZAPhotoFinalController::widgetWillAppear() {
                        : std::string_view());
   if (!name.empty()) navigationItem()->setTitle(name + "的照片");
 
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto me = [weak] { return std::static_pointer_cast<ZAPhotoFinalController>(weak.lock()); };
   const gfx::Image& icon = FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png");
   bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == signedInUid() && signedInUid() != 0;
   std::shared_ptr<ui::Button> button;
   if (canForward_) {
     button = ZANavigationButtonHelper::createNavButton(icon, {0, 3, 0, -2});
-    button->addTarget(
-        this,
-        [me](ui::Control&) {
-          if (auto page = me()) page->onRightButtonClicked();
-        },
-        ui::kTouchUpInside);
+    button->addTarget(this, base::weakly(this, &ZAPhotoFinalController::onRightButtonClicked),
+                      ui::kTouchUpInside);
   } else if (own) {
     button = ZANavigationButtonHelper::createNavButton(icon, {0, 3, 0, -3});
-    button->addTarget(
-        this,
-        [me](ui::Control&) {
-          if (auto page = me()) page->deletePhoto();
-        },
-        ui::kTouchUpInside);
+    button->addTarget(this, base::weakly(this, &ZAPhotoFinalController::deletePhoto), ui::kTouchUpInside);
   }
   setRightButton(button);
 

@@ -14,6 +14,7 @@
 #include "platform/base/Regex.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 
 TAVELO_REGISTER_CLASS(DynamicData);
 
@@ -184,10 +185,8 @@ void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   if (!base::RunLoop::isMainThread()) {
     // The held lists are shared with every screen: they change on the main thread only.
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    base::RunLoop::main().post([weak, task] {
-      if (auto self = std::dynamic_pointer_cast<DynamicData>(weak.lock())) self->requestSuccessForTask(task);
-    });
+    base::RunLoop::main().post(
+        base::weakly(this, [task](DynamicData& self) { self.requestSuccessForTask(task); }));
     return;
   }
   const std::string& category = task->dataCategory().text();

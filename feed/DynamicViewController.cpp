@@ -32,6 +32,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -100,16 +101,13 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   offsetWhenDisappeared_ = kRefreshMarker;
   observeEngine();
   auto& center = base::NotificationCenter::defaultCenter();
-  std::weak_ptr<base::Object> weak = weak_from_this();
   center.removeObserver(this);
-  center.addObserver(this, ui::Application::kWillEnterForeground, [weak](const base::Notification&) {
-    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock()))
-      me->refreshDynamicBannerData();
-  });
-  center.addObserver(this, kScreenClickNotification, [weak](const base::Notification& n) {
-    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock()))
-      me->handleScreenClick(n.object);
-  });
+  center.addObserver(this, ui::Application::kWillEnterForeground,
+                     base::weakly(this, &DynamicViewController::refreshDynamicBannerData));
+  center.addObserver(this, kScreenClickNotification,
+                     base::weakly(this, [](DynamicViewController& me, const base::Notification& n) {
+                       me.handleScreenClick(n.object);
+                     }));
   refreshDynamicBannerData();
   ZEFrameShell::shared().setMenuItemSelected(0, 0);
   return true;
@@ -139,18 +137,11 @@ void DynamicViewController::viewDidLoadInitUI() {
   title->setFrame({0, 0, word.size().width, word.size().height});
   title->setImage(word);
   title->setImage(FeedElements::bundleImage("global_word_pressed@2x.png"), ui::kStateHighlighted);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  title->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->refreshDynamicList();
-      },
-      ui::kTouchUpInside);
+  title->addTarget(this, base::weakly(this, &DynamicViewController::refreshDynamicList), ui::kTouchUpInside);
   navigationItem()->setTitleView(title);
   auto square = ZANavigationButtonHelper::createNavView(
-      FeedElements::bundleImage("global_btn_square@2x.png"), {0, 3, 0, -3}, 0, this, [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->squareButtonPressed();
-      });
+      FeedElements::bundleImage("global_btn_square@2x.png"), {0, 3, 0, -3}, 0, this,
+      base::weakly(this, &DynamicViewController::squareButtonPressed));
   navigationItem()->setRightBarViewItem(square);
   setupMovePrompt();
 }
@@ -173,13 +164,7 @@ void DynamicViewController::setupMovePrompt() {
   promptView_->addSubview(promptImageView_);
   auto close = ui::Button::withType(ui::ButtonType::Custom);
   close->setFrame(promptView_->bounds());
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  close->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->hidePromptView();
-      },
-      ui::kTouchUpInside);
+  close->addTarget(this, base::weakly(this, &DynamicViewController::hidePromptView), ui::kTouchUpInside);
   promptView_->addSubview(close);
   host->addSubview(promptView_);
 }

@@ -6,6 +6,7 @@
 #include "core/ZEWebImageManager.h"
 #include "feed/FeedElements.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 
 namespace {
 
@@ -181,13 +182,8 @@ void ZADynamicBannerView::stopTimer() { base::RunLoop::main().cancelCalls(this, 
 
 void ZADynamicBannerView::restartTimer(int seconds) {
   stopTimer();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().callLater(
-      this, std::max(0, seconds),
-      [weak] {
-        if (auto self = std::static_pointer_cast<ZADynamicBannerView>(weak.lock())) self->scrollToNextPage();
-      },
-      kAdvance);
+  base::RunLoop::main().callLater(this, std::max(0, seconds),
+                                  base::weakly(this, &ZADynamicBannerView::scrollToNextPage), kAdvance);
 }
 
 void ZADynamicBannerView::scrollToNextPage() {

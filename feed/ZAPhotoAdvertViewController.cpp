@@ -14,6 +14,7 @@
 #include "frame/ZENavigationController.h"
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/ProgressHUD.h"
 
 TAVELO_REGISTER_CLASS(ZAPhotoAdvertViewController);
@@ -59,21 +60,17 @@ void ZAPhotoAdvertViewController::viewDidLoad() {
   advertWebView_->setDelegate(this);
   root->addSubview(advertWebView_);
 
-  std::weak_ptr<base::Object> weak = weak_from_this();
   auto camera = ZANavigationButtonHelper::createNavView(
       FeedElements::bundleImage("profile_btn_photograph@2x.png"), {0, 3, 0, -3}, 2, this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
-          me->photoButtonPressed();
-      });
+      base::weakly(this, &ZAPhotoAdvertViewController::photoButtonPressed));
   navigationItem()->setRightBarViewItem(camera);
   loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在加载");
   if (loadingView_) loadingView_->showInKeyWindow();
   ZAUtils_EventBus::addEventListener(
-      ZEUploadQueueItemsManager::kNewStateChangeEvent, this, [weak](const base::Notification& n) {
-        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
-          me->uploadQueueStateChange(n.object);
-      });
+      ZEUploadQueueItemsManager::kNewStateChangeEvent, this,
+      base::weakly(this, [](ZAPhotoAdvertViewController& me, const base::Notification& n) {
+        me.uploadQueueStateChange(n.object);
+      }));
 }
 
 void ZAPhotoAdvertViewController::viewDidUnload() {

@@ -6,6 +6,7 @@
 #include "frame/ZENavigationController.h"
 #include "frame/ZEUGCMenu.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -132,14 +133,8 @@ void ZEBaseViewController::setupDesktopNavigationItem() {
   if (item->leftBarViewItem()) item->leftBarViewItem()->removeFromSuperview();
   gfx::Rect frame(-7, 0, 44, 44);
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  button->addTarget(
-      nullptr,
-      [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<ZEBaseViewController>(weak.lock()))
-          self->onDesktopBarClick();
-      },
-      ui::kTouchUpInside);
+  button->addTarget(nullptr, base::weakly(this, &ZEBaseViewController::onDesktopBarClick),
+                    ui::kTouchUpInside);
   auto container = ui::View::make(frame);
   container->addSubview(button);
   auto icon = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 44, 44));

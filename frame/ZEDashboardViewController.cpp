@@ -23,6 +23,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -129,10 +130,7 @@ ZEDashboardViewController::ZEDashboardViewController() {
         (this->*handler)();
         return;
       }
-      std::weak_ptr<base::Object> weak = weak_from_this();
-      base::RunLoop::main().post([this, weak, handler] {
-        if (!weak.expired()) (this->*handler)();
-      });
+      base::RunLoop::main().post(base::weakly(this, handler));
     };
   };
   auto& center = base::NotificationCenter::defaultCenter();

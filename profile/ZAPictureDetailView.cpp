@@ -1,6 +1,7 @@
 #include "profile/ZAPictureDetailView.h"
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
@@ -87,15 +88,11 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx:
 void ZAPictureDetailView::hideInView() {
   if (hiding_) return;
   hiding_ = true;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::Animation::animate(
-      kHideDuration, [this] { setAlpha(0); },
-      [weak](bool) {
-        auto self = std::static_pointer_cast<ZAPictureDetailView>(weak.lock());
-        if (!self) return;
-        self->removeFromSuperview();
-        if (self->delegate_) self->delegate_->ZAPictureDetailDidHide(*self);
-      });
+      kHideDuration, [this] { setAlpha(0); }, base::weakly(this, [](ZAPictureDetailView& self) {
+        self.removeFromSuperview();
+        if (self.delegate_) self.delegate_->ZAPictureDetailDidHide(self);
+      }));
 }
 
 void ZAPictureDetailView::reload() {
