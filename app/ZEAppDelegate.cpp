@@ -81,7 +81,6 @@ ZEAppDelegate::ZEAppDelegate() = default;
 
 ZEAppDelegate::~ZEAppDelegate() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   base::RunLoop::main().cancelCalls(this);
   base::RunLoop::main().cancelCalls(&loadingWindow_);
 }
@@ -283,8 +282,8 @@ void ZEAppDelegate::setupMainView() {
 
 void ZEAppDelegate::showMainView() {
   initNavigation();
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kStatusBarHiddenDidChange, base::weakly(this, [](ZEAppDelegate& shell) {
+  statusBarObservation_ = base::NotificationCenter::defaultCenter().observe(
+      ui::Application::kStatusBarHiddenDidChange, base::weakly(this, [](ZEAppDelegate& shell) {
         shell.setStatusBarHidden(ui::Application::shared().isStatusBarHidden());
       }));
 }

@@ -64,8 +64,6 @@ ColorTrackingViewController::~ColorTrackingViewController() {
     camera.stop();
     camera.torchOnOff(false);
   }
-  if (camera.delegate() == this) camera.setDelegate(nullptr);
-  if (takePhotoContros_) takePhotoContros_->setDelegate(nullptr);
   if (videoFrameTexture_ && glView_) {
     auto texture = videoFrameTexture_;
     ProcessGLView::setupTextureFromFrame({}, texture);  // deletes it
@@ -158,7 +156,7 @@ void ColorTrackingViewController::setupUI() {
   }
   takePhotoContros_ = std::make_shared<ZETakePhotoControls>(root);
   root->bringSubviewToFront(bgView_.get());
-  takePhotoContros_->setDelegate(this);
+  controlsDelegation_ = base::delegation(takePhotoContros_, this);
   takePhotoContros_->synthesize();
   auto& camera = ColorTrackingCamera::sharedInstance();
   // Nothing to show: said the way the phone says access to the camera is denied.
@@ -202,12 +200,11 @@ void ColorTrackingViewController::showUIButtons(bool show) {
 
 void ColorTrackingViewController::setCamera(bool on) {
   if (!takePhotoContros_) return;  // set up 0.1 s after the view
-  auto& camera = ColorTrackingCamera::sharedInstance();
   if (on) {
-    camera.setDelegate(this);
+    cameraDelegation_ = base::delegation(ColorTrackingCamera::sharedInstance(), this);
     takePhotoContros_->start();
   } else {
-    if (camera.delegate() == this) camera.setDelegate(nullptr);
+    cameraDelegation_.reset();
     takePhotoContros_->stop();
   }
 }
@@ -277,7 +274,7 @@ void ColorTrackingViewController::shutCapture() {
     blinkFlash(kShutterBlinkSequence);
   } else {
     camera.stop();
-    camera.setDelegate(nullptr);
+    cameraDelegation_.reset();
   }
 }
 
@@ -303,7 +300,7 @@ void ColorTrackingViewController::tick() {
     flashTimer_ = {};
     seqArray_.clear();
     camera.stop();
-    camera.setDelegate(nullptr);
+    cameraDelegation_.reset();
     camera.torchOnOff(false);
     media::SystemSound::play(media::SystemSound::kCameraShutter);
     return;

@@ -77,7 +77,6 @@ std::shared_ptr<ProcessPhotoController> ProcessPhotoController::processPhoto(
 ProcessPhotoController::ProcessPhotoController() = default;
 
 ProcessPhotoController::~ProcessPhotoController() {
-  if (takePhotoControls_) takePhotoControls_->setDelegate(nullptr);
   if (glView_) {
     glView_->setMaskChangedHandler(nullptr);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
@@ -139,7 +138,7 @@ void ProcessPhotoController::showProcessMenu() {
     glView_->setMaskChangedHandler(base::weakly(this, &ProcessPhotoController::drawFrame));
   }
   takePhotoControls_ = std::make_shared<ZETakePhotoControls>(root);
-  takePhotoControls_->setDelegate(this);
+  controlsDelegation_ = base::delegation(takePhotoControls_, this);
   takePhotoControls_->filterSelectorLayout()->setFrame({0, H - 143 + kStatusBarShift, 320, 90});
   takePhotoControls_->onFilterButtonClicked();
   takePhotoControls_->hideControllButton(false);

@@ -30,10 +30,7 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 ZACommentViewController::~ZACommentViewController() {
-  if (list_) {
-    list_->setDelegate(nullptr);
-    list_->removeDataObserver();
-  }
+  if (list_) list_->removeDataObserver();
   if (commentInputView_) commentInputView_->removeFromSuperview();
 }
 
@@ -79,7 +76,7 @@ void ZACommentViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   view();
   list_ = ObjectListModelController::create();
-  list_->setDelegate(this);
+  listDelegation_ = base::delegation(list_, this);
   list_->setContext(context());
   list_->setCurrentController(this);
   list_->setTableView(tableView_, ZAObjectCommentListData::kCategory, objectId_, "comment_list");
@@ -94,8 +91,8 @@ void ZACommentViewController::widgetDidAppear() {
 void ZACommentViewController::widgetDidDisAppear() {
   ZEBaseViewController::widgetDidDisAppear();
   if (tableView_) savedOffset_ = static_cast<std::int64_t>(tableView_->contentOffset().y);
+  listDelegation_.reset();
   if (list_) {
-    list_->setDelegate(nullptr);
     list_->removeDataObserver();
     list_.reset();
   }

@@ -69,12 +69,7 @@ ZACommonFinalController::ZACommonFinalController() : elementTaps_(std::make_shar
 ZACommonFinalController::~ZACommonFinalController() {
   elementTaps_->page_ = nullptr;
   if (tableView_) ui::ViewObservers::remove(*tableView_, this);
-  if (headerController_) headerController_->setDelegate(nullptr);
-  if (inputController_) inputController_->setDelegate(nullptr);
-  if (objectListController_) {
-    objectListController_->setDelegate(nullptr);
-    objectListController_->removeDataObserver();
-  }
+  if (objectListController_) objectListController_->removeDataObserver();
 }
 
 std::shared_ptr<ZACommonFinalController> ZACommonFinalController::self() {
@@ -116,10 +111,9 @@ bool ZACommonFinalController::widgetWillShow(bool animated) {
   firstSwitchToForwardList_ = true;
   offsetOfCommentListTableView_ = 0;
   currentListType_ = kCommentList;
-  if (headerController_) {
-    headerController_->setDelegate(nullptr);
-    if (headerController_->isViewLoaded()) headerController_->view()->removeFromSuperview();
-  }
+  headerDelegation_.reset();
+  if (headerController_ && headerController_->isViewLoaded())
+    headerController_->view()->removeFromSuperview();
   headerController_ = std::make_shared<ZACommonFinalHeaderController>();
   headerController_->initWithNibName(std::string("ZARecordHeaderController"));
   initServiceTypeIds();
@@ -218,7 +212,7 @@ void ZACommonFinalController::widgetWillAppear() {
 
   auto headerView = headerController_->view();
   headerController_->headerUniview()->setDelegate(elementTaps_);
-  headerController_->setDelegate(this);
+  headerDelegation_ = base::delegation(headerController_, this);
   headerController_->setHeaderData(data());
   gfx::Rect hf = headerView->frame();
   headerView->setFrame({0, -hf.height(), hf.width(), hf.height()});
@@ -244,7 +238,7 @@ void ZACommonFinalController::widgetWillAppear() {
     inputController_->initWithStyle(type_ == 1192 ? DynamicFinalInputControlling::kStyleLikeOnly
                                                   : DynamicFinalInputControlling::kStyleForwardAndLike);
     setActionParam(inputDataDictionary());
-    inputController_->setDelegate(this);
+    inputDelegation_ = base::delegation(inputController_, this);
     // The bar docks itself in the window, at the foot of the screen.
   }
 }
@@ -285,9 +279,9 @@ void ZACommonFinalController::setActionParam(const base::DictionaryRef& param) {
 void ZACommonFinalController::widgetWillDisAppear() {
   ZEBaseViewController::widgetWillDisAppear();
   AudioManager::sharedInstance().stopPlaying();
-  if (headerController_) headerController_->setDelegate(nullptr);
+  headerDelegation_.reset();
+  inputDelegation_.reset();
   if (inputController_) {
-    inputController_->setDelegate(nullptr);
     if (auto bar = inputController_->commentInputView()) bar->removeFromSuperview();
     inputController_.reset();
   }
@@ -300,8 +294,8 @@ void ZACommonFinalController::widgetDidDisAppear() {
     ui::ViewObservers::remove(*tableView_, this);
     offsets_[currentListType_] = static_cast<std::int32_t>(tableView_->contentOffset().y);
   }
+  listDelegation_.reset();
   if (objectListController_) {
-    objectListController_->setDelegate(nullptr);
     objectListController_->removeDataObserver();
     objectListController_.reset();
   }
@@ -309,8 +303,8 @@ void ZACommonFinalController::widgetDidDisAppear() {
 
 void ZACommonFinalController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
+  headerDelegation_.reset();
   if (headerController_) {
-    headerController_->setDelegate(nullptr);
     headerController_->cancelImageDownloading();
     if (headerController_->isViewLoaded()) headerController_->view()->removeFromSuperview();
   }
@@ -336,7 +330,7 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
   objectListController_->setTableView(tableView_, listCategory_, listDataId_,
                                       listType == kCommentList ? kCommentListId : kForwardListId);
   objectListController_->setContext(context());
-  objectListController_->setDelegate(this);
+  listDelegation_ = base::delegation(objectListController_, this);
   objectListController_->setCurrentController(this);
   // The list's own pull header sits above the page's header.
   // The list rests below the page's header, whatever inset a loading list left on the table.
@@ -378,8 +372,8 @@ void ZACommonFinalController::unrigesterTableListController(int listType) {
   // The header is part of the shared table: the other list starts where this one left it.
   for (auto& slot : offsets_)
     if (slot != kUnsaved) slot = y;
+  listDelegation_.reset();
   if (objectListController_) {
-    objectListController_->setDelegate(nullptr);
     objectListController_->removeDataObserver();
     objectListController_.reset();
   }

@@ -29,7 +29,6 @@ std::string ZACommonFinalHeaderController::countText(const char* word, int count
 ZACommonFinalHeaderController::~ZACommonFinalHeaderController() {
   reload_.cancel();
   ui::ImageDownloader::shared().cancelForDelegate(this);
-  if (visitorListController_) visitorListController_->setDelegate(nullptr);
 }
 
 ui::ViewRef ZACommonFinalHeaderController::loadView() {
@@ -76,7 +75,7 @@ void ZACommonFinalHeaderController::viewDidLoad() {
                          ui::kTouchUpInside);
   forwardBtn_->addTarget(this, base::weakly(this, &ZACommonFinalHeaderController::forwardClicked),
                          ui::kTouchUpInside);
-  visitorListController_->setDelegate(this);
+  visitorDelegation_ = base::delegation(visitorListController_, this);
   setCommentCount(0);
   setForwardCount(0);
   selectTab(selectedBtnType_);
@@ -87,7 +86,7 @@ void ZACommonFinalHeaderController::viewDidLoad() {
 
 void ZACommonFinalHeaderController::viewDidUnload() {
   headerUniview_.reset();
-  if (visitorListController_) visitorListController_->setDelegate(nullptr);
+  visitorDelegation_.reset();
   visitorListController_.reset();
   listSwitchContainer_.reset();
   commentBtn_.reset();

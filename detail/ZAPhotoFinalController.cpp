@@ -56,13 +56,7 @@ bool endsWith(const std::string& s, const std::string& end) {
 
 ZAPhotoFinalController::ZAPhotoFinalController() = default;
 
-ZAPhotoFinalController::~ZAPhotoFinalController() {
-  if (detailView_) {
-    detailView_->setDelegate(nullptr);
-    detailView_->setSourceDelegate(nullptr);
-  }
-  ui::ImageDownloader::shared().cancelForDelegate(this);
-}
+ZAPhotoFinalController::~ZAPhotoFinalController() { ui::ImageDownloader::shared().cancelForDelegate(this); }
 
 // ---- Preparing the photo ----
 
@@ -237,10 +231,7 @@ void ZAPhotoFinalController::widgetWillAppear() {
 
 void ZAPhotoFinalController::widgetDidPop() {
   ZACommonFinalController::widgetDidPop();
-  if (detailView_) {
-    detailView_->setDelegate(nullptr);
-    detailView_->setSourceDelegate(nullptr);
-  }
+  detailViewHooks_.reset();
   detailView_.reset();
 }
 
@@ -285,14 +276,10 @@ bool ZAPhotoFinalController::touchUpUniview(Uniview& view, const base::Value& el
       ZALogService::sharedInstance().recordDynamicFinalActioin("lookfullphoto");
       ui::View* picture = view.viewWithTag(911);
       gfx::Rect from = picture ? picture->convertRectTo(picture->bounds(), nullptr) : gfx::Rect{};
-      if (detailView_) {
-        detailView_->setDelegate(nullptr);
-        detailView_->setSourceDelegate(nullptr);
-      }
+      detailViewHooks_.reset();
       detailView_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
       if (!detailView_) break;
-      detailView_->setDelegate(this);
-      detailView_->setSourceDelegate(this);
+      detailViewHooks_ = ZAPictureDetailViewing::hook(detailView_, this);
       detailView_->showInWindowfromRect(from, gfx::Image(), ZAPictureDetailViewing::kAnimateFade);
       break;
     }

@@ -87,7 +87,7 @@ ZADynamicBannerView::ZADynamicBannerView(const gfx::Rect& frame) : ui::View(fram
   scrollView_ = std::make_shared<ui::ScrollView>(bounds());
   scrollView_->setPagingEnabled(true);
   scrollView_->setOpaque(true);
-  scrollView_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scrollView_, this);
   addSubview(scrollView_);
   pageControl_ = std::make_shared<ZABannerPageControl>(gfx::Rect(bounds().width() - 207, 59, 200, 6));
   addSubview(pageControl_);
@@ -107,11 +107,7 @@ ZADynamicBannerView::ZADynamicBannerView(const gfx::Rect& frame) : ui::View(fram
   addSubview(closeButton_);
 }
 
-ZADynamicBannerView::~ZADynamicBannerView() {
-  base::RunLoop::main().cancelCalls(this);
-  scrollView_->setDelegate(nullptr);
-  for (auto& banner : banners_) banner->setDelegate(nullptr);
-}
+ZADynamicBannerView::~ZADynamicBannerView() { base::RunLoop::main().cancelCalls(this); }
 
 int ZADynamicBannerView::getCurrentIndex() { return currentIndex; }
 
@@ -123,10 +119,8 @@ void ZADynamicBannerView::setParamArray(const std::vector<ZADynamicBannerParam>&
   base::RunLoop::main().cancelCalls(this);
   if (params.empty()) return;
   params_ = params;
-  for (auto& banner : banners_) {
-    banner->setDelegate(nullptr);
-    banner->removeFromSuperview();
-  }
+  bannerDelegations_.clear();
+  for (auto& banner : banners_) banner->removeFromSuperview();
   banners_.clear();
   int n = bannerCount();
   if (n < 2) {
@@ -141,7 +135,7 @@ void ZADynamicBannerView::setParamArray(const std::vector<ZADynamicBannerParam>&
   auto add = [&](double x, int tag, const std::string& url) {
     auto banner = std::make_shared<ZADynamicSingleBannerView>(gfx::Rect(x, 0, kWidth, kHeight));
     banner->setTag(tag);
-    banner->setDelegate(this);
+    bannerDelegations_.push_back(base::delegation(banner, this));
     banner->setOpaque(true);
     scrollView_->addSubview(banner);
     banner->setImageUrl(url);

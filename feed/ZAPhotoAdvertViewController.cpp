@@ -42,7 +42,6 @@ ZAPhotoAdvertViewController::ZAPhotoAdvertViewController() = default;
 ZAPhotoAdvertViewController::~ZAPhotoAdvertViewController() {
   if (loadingView_) loadingView_->hide(false);
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (advertWebView_) advertWebView_->setDelegate(nullptr);
 }
 
 std::string ZAPhotoAdvertViewController::argText(const char* key) const {
@@ -57,7 +56,7 @@ void ZAPhotoAdvertViewController::viewDidLoad() {
   auto root = view();
   advertWebView_ = std::make_shared<ui::WebView>(root->bounds());
   advertWebView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  advertWebView_->setDelegate(this);
+  webDelegation_ = base::delegation(advertWebView_, this);
   root->addSubview(advertWebView_);
 
   auto camera = ZANavigationButtonHelper::createNavView(
@@ -75,7 +74,7 @@ void ZAPhotoAdvertViewController::viewDidLoad() {
 
 void ZAPhotoAdvertViewController::viewDidUnload() {
   hideLoading();
-  if (advertWebView_) advertWebView_->setDelegate(nullptr);
+  webDelegation_.reset();
   advertWebView_.reset();
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
   ZEBaseViewController::viewDidUnload();

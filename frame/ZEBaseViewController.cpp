@@ -12,16 +12,12 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 
-ZEBaseViewController::ZEBaseViewController() {
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kDidReceiveMemoryWarning,
-      [this](const base::Notification&) { memoryWarning(); });
-}
+ZEBaseViewController::ZEBaseViewController()
+    : memoryWarning_(base::NotificationCenter::defaultCenter().observe(
+          ui::Application::kDidReceiveMemoryWarning,
+          [this](const base::Notification&) { memoryWarning(); })) {}
 
-ZEBaseViewController::~ZEBaseViewController() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  base::NotificationCenter::defaultCenter().removeObserver(&motionToken_);
-}
+ZEBaseViewController::~ZEBaseViewController() = default;
 
 void ZEBaseViewController::initWithNibName(const std::optional<std::string>& nibName) {
   nibName_ = nibName;
@@ -148,15 +144,13 @@ void ZEBaseViewController::setupDesktopNavigationItem() {
 void ZEBaseViewController::onDesktopBarClick() { ZEFrameShell::shared().showLeftNaviationController(); }
 
 void ZEBaseViewController::addMotionRecognizerBeganWithAction(std::function<void()> action) {
-  base::NotificationCenter::defaultCenter().addObserver(&motionToken_, "ZADeviceShakeBegan",
-                                                        [action](const base::Notification&) { action(); });
+  motionObservations_.push_back(base::NotificationCenter::defaultCenter().observe(
+      "ZADeviceShakeBegan", [action](const base::Notification&) { action(); }));
 }
 
 void ZEBaseViewController::addMotionRecognizerWithAction(std::function<void()> action) {
-  base::NotificationCenter::defaultCenter().addObserver(&motionToken_, "ZADeviceShake",
-                                                        [action](const base::Notification&) { action(); });
+  motionObservations_.push_back(base::NotificationCenter::defaultCenter().observe(
+      "ZADeviceShake", [action](const base::Notification&) { action(); }));
 }
 
-void ZEBaseViewController::removeMotionRecognizer() {
-  base::NotificationCenter::defaultCenter().removeObserver(&motionToken_);
-}
+void ZEBaseViewController::removeMotionRecognizer() { motionObservations_.clear(); }

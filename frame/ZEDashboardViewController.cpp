@@ -134,18 +134,20 @@ ZEDashboardViewController::ZEDashboardViewController() {
     };
   };
   auto& center = base::NotificationCenter::defaultCenter();
-  center.addObserver(this, "NOTICE_MANAGER_NOTIFICATION",
-                     onMain(&ZEDashboardViewController::noticeManagerUpdateMsgNum));
-  center.addObserver(this, "DYNAMIC_MANAGER_CHECK_NEW_NOTIFICATION",
-                     onMain(&ZEDashboardViewController::dynamicCheckNewManagerUpdateState));
-  center.addObserver(this, "CHECK_FRIEND_ONLINE_NUMBER", onMain(&ZEDashboardViewController::onRefreshFriend));
-  center.addObserver(this, "CHECK_BIRTH_FRIEND", onMain(&ZEDashboardViewController::checkBirthFriend));
+  observations_.push_back(center.observe("NOTICE_MANAGER_NOTIFICATION",
+                                         onMain(&ZEDashboardViewController::noticeManagerUpdateMsgNum)));
+  observations_.push_back(
+      center.observe("DYNAMIC_MANAGER_CHECK_NEW_NOTIFICATION",
+                     onMain(&ZEDashboardViewController::dynamicCheckNewManagerUpdateState)));
+  observations_.push_back(
+      center.observe("CHECK_FRIEND_ONLINE_NUMBER", onMain(&ZEDashboardViewController::onRefreshFriend)));
+  observations_.push_back(
+      center.observe("CHECK_BIRTH_FRIEND", onMain(&ZEDashboardViewController::checkBirthFriend)));
 }
 
 ZEDashboardViewController::~ZEDashboardViewController() {
   ui::ImageDownloader::shared().cancelForDelegate(this);
   stopObservingUserRecord();
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
 }
 

@@ -28,16 +28,12 @@ std::size_t characterCount(const std::string& text) {
 
 }  // namespace
 
-ZENavigationItem::ZENavigationItem() {
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kDidReceiveMemoryWarning,
-      [this](const base::Notification&) { memoryWarning(); });
-}
+ZENavigationItem::ZENavigationItem()
+    : memoryWarning_(base::NotificationCenter::defaultCenter().observe(
+          ui::Application::kDidReceiveMemoryWarning,
+          [this](const base::Notification&) { memoryWarning(); })) {}
 
-ZENavigationItem::~ZENavigationItem() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  detach(displayView_);
-}
+ZENavigationItem::~ZENavigationItem() { detach(displayView_); }
 
 void ZENavigationItem::setTitle(const std::string& title) {
   if (title == title_) return;

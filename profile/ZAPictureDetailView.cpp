@@ -27,7 +27,7 @@ ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
   scroll_ = std::make_shared<ui::ScrollView>(bounds());
   scroll_->setPagingEnabled(true);
   scroll_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  scroll_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scroll_, this);
   addSubview(scroll_);
   counter_ = std::make_shared<ui::Label>(gfx::Rect(0, bounds().height() - 40, bounds().width(), 20));
   counter_->setBackgroundColor(gfx::Color::clear());
@@ -47,7 +47,7 @@ ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
   addGestureRecognizer(press);
 }
 
-ZAPictureDetailView::~ZAPictureDetailView() { scroll_->setDelegate(nullptr); }
+ZAPictureDetailView::~ZAPictureDetailView() = default;
 
 std::shared_ptr<ZAPictureDetailView> ZAPictureDetailView::instanceWithNib() {
   return std::make_shared<ZAPictureDetailView>();
