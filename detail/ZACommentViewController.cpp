@@ -75,11 +75,14 @@ void ZACommentViewController::viewDidLoad() {
 void ZACommentViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   view();
-  list_ = ObjectListModelController::create();
+  list_ = ObjectListModelController::open({.table = tableView_,
+                                           .category = ZAObjectCommentListData::kCategory,
+                                           .dataId = objectId_,
+                                           .listId = "comment_list",
+                                           .delegate = this,
+                                           .context = context(),
+                                           .currentController = this});
   listDelegation_ = base::delegation(list_, this);
-  list_->setContext(context());
-  list_->setCurrentController(this);
-  list_->setTableView(tableView_, ZAObjectCommentListData::kCategory, objectId_, "comment_list");
   list_->displayToOffset(savedOffset_);
 }
 
