@@ -8,6 +8,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "detail/ZAObjectCommentListData.h"
 #include "detail/ZAObjectVisitorListData.h"
 #include "feed/FeedElements.h"
 #include "feed/ZAUtils_Dynamic.h"
@@ -37,14 +38,7 @@ TAVELO_REGISTER_CLASS(ZACommonFinalController);
 
 namespace {
 
-// "%lld" text of an id sent as a number or as text.
-std::string idText(const base::Value& v) {
-  if (v.isString()) return std::string(v.stringValue());
-  if (v.isNumber()) return std::to_string(v.intValue());
-  return "";
-}
-
-std::int64_t idOf(const base::Value& v) { return ZAUtils_Dynamic::idValue(v); }
+std::int64_t idOf(const base::Value& v) { return base::Id::of(v).value(); }
 
 void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
   if (!hud) return;
@@ -178,9 +172,7 @@ void ZACommonFinalController::setRightButton(std::shared_ptr<ui::View> button) {
 
 void ZACommonFinalController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  if (type_ != 1018 ||
-      idText(item().getObjectForKey("fuid")) != ZAConfigs::sharedInstance().uid().value_or("-"))
-    return;
+  if (type_ != 1018 || signedInUid() == 0 || idOf(item().getObjectForKey("fuid")) != signedInUid()) return;
   auto button = ZANavigationButtonHelper::createNavButton(
       FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
   button->addTarget(this, base::weakly(this, &ZACommonFinalController::deleteRecord), ui::kTouchUpInside);
@@ -474,7 +466,7 @@ void ZACommonFinalController::commonFinalHeader(ZACommonFinalHeaderController&, 
   if (index < 0 || index >= static_cast<int>(visitors.count())) return;
   ZEJson visitor = visitors.getJsonForIndex(index);
   push("ZAProfileViewController",
-       base::Dictionary::make({{"UNIVIEW_USER_UID", idText(visitor.getObjectForKey("uid"))},
+       base::Dictionary::make({{"UNIVIEW_USER_UID", base::Id::textOf(visitor.getObjectForKey("uid"))},
                                {"UNIVIEW_USER_NAME", std::string(visitor.getStringForKey("name"))}}));
 }
 
@@ -593,14 +585,13 @@ bool ZACommonFinalController::isForwardOfThisItem(const std::shared_ptr<ZETask>&
   return false;
 }
 
+// The count is patched in the comment list, once per forward however many pages of
+// the item are open; every page redraws from the announcement.
 void ZACommonFinalController::forwardUploaded(const std::shared_ptr<ZETask>& task) {
   if (!isForwardOfThisItem(task)) return;
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(kCommentCategory);
-  if (!store) return;
-  ZEJson list = store->getZEJsonObjectForID(objectId_);
-  if (list.json().isDictionary()) list.setDataForKey(base::Value(list.getIntForKey("tnum") + 1), "tnum");
-  auto notice = ZETask::createWithSender(nullptr, std::string_view(kCommentCategory), 0, objectId_);
-  ZEEngine::sharedInstance().notifyRequestSuccessForTask(notice);
+  if (auto comments = std::dynamic_pointer_cast<ZAObjectCommentListData>(store))
+    comments->countForward(task, objectId_);
 }
 
 void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>& task,

@@ -37,12 +37,10 @@ bool ZARecordFinalController::widgetWillShow(bool animated) {
   currentListType_ = 0;
   ZEJson item = ZEJson::jsonWithObject(data());
   bRepeated_ = item.haveJsonValueForKey("sub_info");
-  recordId_ = ZAUtils_Dynamic::idValue(item.getObjectForKey("rid"));
-  ownerId_ = ZAUtils_Dynamic::idValue(item.getObjectForKey("fuid"));
+  recordId_ = item.getIdForKey("rid").value();
+  ownerId_ = item.getIdForKey("fuid").value();
   type_ = item.getIntForKey("ntype");
-  sourceRecordId_ = bRepeated_
-                        ? ZAUtils_Dynamic::idValue(item.getJsonForKey("sub_info").getObjectForKey("rid"))
-                        : recordId_;
+  sourceRecordId_ = bRepeated_ ? item.getJsonForKey("sub_info").getIdForKey("rid").value() : recordId_;
   offsets_ = {kUnsaved, kUnsaved};
   ZEEngine::sharedInstance().addDataObserver(
       std::static_pointer_cast<ZEDataObserver>(
