@@ -60,10 +60,7 @@ constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
 DynamicViewController::DynamicViewController() { likeOverlaySeconds_ = 1.0; }
 
-DynamicViewController::~DynamicViewController() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  if (bannerView_) bannerView_->setDelegate(nullptr);
-}
+DynamicViewController::~DynamicViewController() = default;
 
 std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
   return std::static_pointer_cast<DynamicViewController>(shared_from_this());
@@ -80,13 +77,15 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   for (const char* category : {ZADynamicBannerData::kCategory, kCommentUploadCategory})
     engine.addDataObserver(me, category);
   auto& center = base::NotificationCenter::defaultCenter();
-  center.removeObserver(this);
-  center.addObserver(this, ui::Application::kWillEnterForeground,
-                     base::weakly(this, &DynamicViewController::refreshDynamicBannerData));
-  center.addObserver(this, kScreenClickNotification,
+  screenObservations_.clear();
+  screenObservations_.push_back(
+      center.observe(ui::Application::kWillEnterForeground,
+                     base::weakly(this, &DynamicViewController::refreshDynamicBannerData)));
+  screenObservations_.push_back(
+      center.observe(kScreenClickNotification,
                      base::weakly(this, [](DynamicViewController& me, const base::Notification& n) {
                        me.handleScreenClick(n.object);
-                     }));
+                     })));
   refreshDynamicBannerData();
   ZEFrameShell::shared().setMenuItemSelected(0, 0);
   return true;
@@ -98,7 +97,7 @@ void DynamicViewController::viewDidLoad() {
   tableView_->setContentOffset({0, static_cast<double>(tableViewOffsetY_)});
   bannerView_ = std::make_shared<ZADynamicBannerView>(
       gfx::Rect(0, 0, ZADynamicBannerView::kWidth, ZADynamicBannerView::kHeight));
-  bannerView_->setDelegate(this);
+  bannerDelegation_ = base::delegation(bannerView_, this);
 }
 
 void DynamicViewController::viewDidLoadInitUI() {
@@ -151,7 +150,7 @@ void DynamicViewController::hidePromptView() {
 
 void DynamicViewController::viewDidUnload() {
   if (tableView_) tableViewOffsetY_ = static_cast<int>(tableView_->contentOffset().y);
-  if (bannerView_) bannerView_->setDelegate(nullptr);
+  bannerDelegation_.reset();
   bannerView_.reset();
   FeedItemsViewController::viewDidUnload();
 }
