@@ -62,16 +62,11 @@ std::shared_ptr<ui::Label> optionLabel(const gfx::Rect& frame, const std::string
 
 }  // namespace
 
-LoginViewController::LoginViewController() : loginOAuth_(std::make_shared<LoginRequest>()) {
-  loginOAuth_->setDelegate(this);
-}
+LoginViewController::LoginViewController()
+    : loginOAuth_(std::make_shared<LoginRequest>()), loginDelegation_(base::delegation(loginOAuth_, this)) {}
 
 LoginViewController::~LoginViewController() {
   base::RunLoop::main().cancelCalls(this);
-  loginOAuth_->setDelegate(nullptr);
-  if (inputAccount_) inputAccount_->setDelegate(nullptr);
-  if (inputPassword_) inputPassword_->setDelegate(nullptr);
-  if (captchaViewController_) captchaViewController_->setDelegate(nullptr);
   hideLoading();
 }
 
@@ -99,7 +94,7 @@ void LoginViewController::viewDidLoad() {
     auto f = std::make_shared<ui::TextField>(gfx::Rect(20, y + 2, width - 70, 40));
     f->setPlaceholder(placeholder);
     f->setSecureTextEntry(secure);
-    f->setDelegate(this);
+    fieldDelegations_.push_back(base::delegation(f, this));
     content->addSubview(f);
     auto clear = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(width - 50, y + 2, 40, 40));
     clear->setImage(image("login_input_clear@2x.png"));
@@ -116,6 +111,7 @@ void LoginViewController::viewDidLoad() {
     content->addSubview(clear);
     return f;
   };
+  fieldDelegations_.clear();
   inputAccount_ = field(20, "帐号 / 邮箱 / 手机号", false);
   inputAccount_->setReturnKeyType(ui::ReturnKeyType::Next);
   inputPassword_ = field(70, "密码", true);
@@ -247,6 +243,7 @@ void LoginViewController::requestOver(int code, int ope, const base::DictionaryR
         if (!params || captchaViewController_) return;
         captchaViewController_ = ZACaptchaViewController::presentFromController(
             *this, params->get("captcha_url").stringValue(), params->get("rcode").stringValue(), this);
+        captchaDelegation_ = base::delegation(captchaViewController_, this);
         return;
       default:
         setErrStr(messageFor(code));
@@ -285,7 +282,7 @@ void LoginViewController::dismissCaptcha(bool animated) {
   auto captcha = std::move(captchaViewController_);
   captchaViewController_.reset();
   if (!captcha) return;
-  captcha->setDelegate(nullptr);
+  captchaDelegation_.reset();
   if (presentedViewController() == captcha) dismissViewController(animated);
 }
 

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "account/LoginRequest.h"
 #include "account/RegisterWebViewController.h"
 #include "account/ZACaptchaViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -116,4 +118,6 @@ class LoginViewController : public ui::ViewController,
   bool isSendingLoginRequest_ = false;
   std::string accountCopy_;
   bool accountChanged_ = false;
+  base::ScopedObservation loginDelegation_, captchaDelegation_;
+  std::vector<base::ScopedObservation> fieldDelegations_;
 };

@@ -42,12 +42,11 @@ const std::vector<std::string>& LoginWelcomeViewController::qqPermissions() {
   return kPermissions;
 }
 
-LoginWelcomeViewController::LoginWelcomeViewController() : loginRequest_(std::make_shared<LoginRequest>()) {
-  loginRequest_->setDelegate(this);
-}
+LoginWelcomeViewController::LoginWelcomeViewController()
+    : loginRequest_(std::make_shared<LoginRequest>()),
+      loginDelegation_(base::delegation(loginRequest_, this)) {}
 
 LoginWelcomeViewController::~LoginWelcomeViewController() {
-  loginRequest_->setDelegate(nullptr);
   base::RunLoop::main().cancelCalls(this);
   hideLoading();
 }

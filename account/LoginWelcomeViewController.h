@@ -12,6 +12,7 @@
 #include "account/LoginRequest.h"
 #include "frame/ZA3ViewController.h"
 #include "frame/ZELoginWelcome.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/Animation.h"
 
@@ -73,6 +74,7 @@ class LoginWelcomeViewController : public ZA3ViewController,
   std::shared_ptr<services::OutsideKit::Listener> listenerRef();
 
   std::shared_ptr<LoginRequest> loginRequest_;
+  base::ScopedObservation loginDelegation_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;
   std::vector<std::string> bgImgArray_, picImgArray_, txtImgArray_;
   int currentAnimationIndex_ = 0;

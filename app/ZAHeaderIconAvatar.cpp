@@ -1,6 +1,7 @@
 #include "app/ZAHeaderIconAvatar.h"
 
 #include "feed/ZAHeaderIconView.h"
+#include "platform/base/WeakCallback.h"
 
 ZAHeaderIconAvatar::ZAHeaderIconAvatar() : icon_(std::make_shared<ZAHeaderIconView>()) {
   setBackgroundColor(gfx::Color::clear());
@@ -26,8 +27,7 @@ void ZAHeaderIconAvatar::setTouchEnable(bool on) {
 }
 
 void ZAHeaderIconAvatar::setTouchDelegate(std::function<void(ZEAvatarView&)> action) {
-  std::weak_ptr<ui::View> weak = std::static_pointer_cast<ui::View>(shared_from_this());
-  icon_->setTouchDelegate([weak, action = std::move(action)](ui::View&) {
-    if (auto self = std::dynamic_pointer_cast<ZEAvatarView>(weak.lock()); self && action) action(*self);
-  });
+  icon_->setTouchDelegate(base::weakly(this, [action = std::move(action)](ZAHeaderIconAvatar& self) {
+    if (action) action(self);
+  }));
 }

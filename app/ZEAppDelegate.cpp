@@ -30,6 +30,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
@@ -80,7 +81,6 @@ ZEAppDelegate::ZEAppDelegate() = default;
 
 ZEAppDelegate::~ZEAppDelegate() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   base::RunLoop::main().cancelCalls(this);
   base::RunLoop::main().cancelCalls(&loadingWindow_);
 }
@@ -116,10 +116,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   delegateObject_ = ZAUtils_Class::createClassInstance(base::Value("ZAAppDelegate"));
   delegate_ = std::dynamic_pointer_cast<ZEAppDelegateProtocel>(delegateObject_);
   // 3.
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  ZAUtils_EventBus::addEventListener("notify_user_login", this, [weak](const base::Notification&) {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->useDidLogin();
-  });
+  ZAUtils_EventBus::addEventListener("notify_user_login", this,
+                                     base::weakly(this, &ZEAppDelegate::useDidLogin));
   // 4.
   auto& prefs = base::Preferences::standard();
   if (!prefs.set("fortune_show_alert", false) || !prefs.synchronize())
@@ -165,9 +163,7 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   sidePanel_->viewDidAppear(false);
   // 14.
   resetContainerFrame();
-  sidePanel_->setCenterFrameObserver([weak](const gfx::Rect&) {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->updateUGCMenuVisibility();
-  });
+  sidePanel_->setCenterFrameObserver(base::weakly(this, &ZEAppDelegate::updateUGCMenuVisibility));
   // 15. The login cover: the login screens reached by name, over everything while
   // nobody is signed in.
   loginNavigation_ = base::ClassRegistry::createAs<ui::NavigationController>("LoginNavigationController");
@@ -265,24 +261,20 @@ void ZEAppDelegate::setupMainView() {
   squareContainerController_ = std::make_shared<ui::ViewController>();
   containerControllr_->view()->setFrame(frame);
   squareContainerController_->view()->setFrame(frame);
-  std::weak_ptr<base::Object> weak = weak_from_this();
   auto delegate = std::dynamic_pointer_cast<ui::GestureRecognizerDelegate>(shared_from_this());
 
   mainNavigation_ = std::make_shared<ZENavigationController>(frame);
   containerControllr_->view()->addSubview(mainNavigation_);
-  auto mainSwipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->handleNaviSwipeGesture();
-  });
+  auto mainSwipe = std::make_shared<ui::SwipeGestureRecognizer>(
+      base::weakly(this, &ZEAppDelegate::handleNaviSwipeGesture));
   mainSwipe->setDirection(ui::SwipeGestureRecognizer::kRight);
   mainSwipe->setDelegate(delegate);
   mainNavigation_->addGestureRecognizer(mainSwipe);
 
   squareNavigation_ = std::make_shared<ZENavigationController>(frame);
   squareContainerController_->view()->addSubview(squareNavigation_);
-  auto coverSwipe = std::make_shared<ui::SwipeGestureRecognizer>([weak](ui::GestureRecognizer&) {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
-      shell->handleCoverNaviSwipeGesture();
-  });
+  auto coverSwipe = std::make_shared<ui::SwipeGestureRecognizer>(
+      base::weakly(this, &ZEAppDelegate::handleCoverNaviSwipeGesture));
   coverSwipe->setDirection(ui::SwipeGestureRecognizer::kRight);
   coverSwipe->setDelegate(delegate);
   squareNavigation_->addGestureRecognizer(coverSwipe);
@@ -290,12 +282,10 @@ void ZEAppDelegate::setupMainView() {
 
 void ZEAppDelegate::showMainView() {
   initNavigation();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kStatusBarHiddenDidChange, [weak](const base::Notification&) {
-        if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
-          shell->setStatusBarHidden(ui::Application::shared().isStatusBarHidden());
-      });
+  statusBarObservation_ = base::NotificationCenter::defaultCenter().observe(
+      ui::Application::kStatusBarHiddenDidChange, base::weakly(this, [](ZEAppDelegate& shell) {
+        shell.setStatusBarHidden(ui::Application::shared().isStatusBarHidden());
+      }));
 }
 
 void ZEAppDelegate::initNavigation() {
@@ -321,11 +311,8 @@ void ZEAppDelegate::pushMainWidget(const std::string& uuid, const base::Value& d
   auto push = base::Dictionary::make();
   if (!uuid.empty()) push->set("uuid", uuid);
   if (!data.isAbsent() && !data.isNull()) push->set("data", data);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().callLater(this, 0.01, [weak, push] {
-    if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock()))
-      shell->realPushViewController(push);
-  });
+  base::RunLoop::main().callLater(
+      this, 0.01, base::weakly(this, [push](ZEAppDelegate& shell) { shell.realPushViewController(push); }));
 }
 
 void ZEAppDelegate::realPushViewController(const base::DictionaryRef& push) {

@@ -18,6 +18,7 @@
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "frame/ZEFrameShell.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/Animation.h"
@@ -202,4 +203,5 @@ class ZEAppDelegate : public base::Object,
   std::shared_ptr<ZACommonImageView> adView_;
   std::optional<ZEJson> data_;
   std::string url_;
+  base::ScopedObservation statusBarObservation_;
 };

@@ -14,6 +14,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 
@@ -44,13 +45,8 @@ void ZEAppDelegate::showLoadingView() {
     adView_ = std::make_shared<ZACommonImageView>(loadingWindow_->frame());
     loadingWindow_->addSubview(adView_);
     loadingWindow_->addSubview(loadingView_);
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    base::RunLoop::main().callLater(
-        &loadingWindow_, 1.0,
-        [weak] {
-          if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->change2Ad();
-        },
-        kSplashCall);
+    base::RunLoop::main().callLater(&loadingWindow_, 1.0, base::weakly(this, &ZEAppDelegate::change2Ad),
+                                    kSplashCall);
   }
   loadingWindow_->setHidden(false);
 }
@@ -80,13 +76,8 @@ void ZEAppDelegate::change2Ad() {
     // The advertised picture on top.
     if (loadingWindow_->subviews().back() != adView_) loadingWindow_->exchangeSubviews(0, 1);
   });
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().callLater(
-      &loadingWindow_, 3.0,
-      [weak] {
-        if (auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock())) shell->closeLoadingView();
-      },
-      kSplashCall);
+  base::RunLoop::main().callLater(&loadingWindow_, 3.0, base::weakly(this, &ZEAppDelegate::closeLoadingView),
+                                  kSplashCall);
 }
 
 void ZEAppDelegate::click() {
@@ -100,16 +91,17 @@ void ZEAppDelegate::closeLoadingView() {
   if (!window) return;
   ui::AnimationOptions options;
   options.curve = ui::AnimationCurve::Linear;
-  std::weak_ptr<base::Object> weak = weak_from_this();
+  // The window hides even when the shell has gone.
+  auto forget = base::weakly(this, [window](ZEAppDelegate& shell) {
+    if (shell.loadingWindow_ != window) return;
+    shell.loadingWindow_.reset();
+    shell.loadingView_.reset();
+    shell.adView_.reset();
+  });
   ui::Animation::animate(
       1.1, 0.6, options, [window] { window->setAlpha(0); },
-      [weak, window](bool) {
+      [window, forget](bool) {
         window->setHidden(true);
-        auto shell = std::dynamic_pointer_cast<ZEAppDelegate>(weak.lock());
-        if (shell && shell->loadingWindow_ == window) {
-          shell->loadingWindow_.reset();
-          shell->loadingView_.reset();
-          shell->adView_.reset();
-        }
+        forget();
       });
 }

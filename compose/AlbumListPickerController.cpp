@@ -15,9 +15,7 @@ constexpr int kNameTag = 10, kCountTag = 11, kPosterTag = 12;
 }
 
 AlbumListPickerController::AlbumListPickerController() { loadAlbum(); }
-AlbumListPickerController::~AlbumListPickerController() {
-  if (accessAlert_) accessAlert_->setDelegate(nullptr);
-}
+AlbumListPickerController::~AlbumListPickerController() = default;
 
 std::shared_ptr<AlbumListPickerController> AlbumListPickerController::presentFromController(
     const std::shared_ptr<ui::ViewController>& controller) {
@@ -67,6 +65,7 @@ void AlbumListPickerController::accessFailed(const base::Error& error) {
   // the photo-access text.
   (void)error;
   accessAlert_ = std::make_shared<ui::AlertView>("", kDeniedText, this, "确定");
+  accessAlertDelegation_ = base::delegation(accessAlert_, this);
   accessAlert_->show();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/AlertView.h"
@@ -94,6 +95,7 @@ class AlbumListPickerController : public ui::ViewController,
   std::shared_ptr<ui::Button> rightButton_;
   std::shared_ptr<ui::TableView> listTableView_;
   std::shared_ptr<ui::AlertView> accessAlert_;
+  base::ScopedObservation accessAlertDelegation_;
   std::map<int, gfx::Image> posters_;
   // Gone with the picker, so that work queued for it is dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

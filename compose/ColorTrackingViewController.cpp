@@ -9,6 +9,7 @@
 #include "frame/ZEFrameShell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/Animation.h"
@@ -63,8 +64,6 @@ ColorTrackingViewController::~ColorTrackingViewController() {
     camera.stop();
     camera.torchOnOff(false);
   }
-  if (camera.delegate() == this) camera.setDelegate(nullptr);
-  if (takePhotoContros_) takePhotoContros_->setDelegate(nullptr);
   if (videoFrameTexture_ && glView_) {
     auto texture = videoFrameTexture_;
     ProcessGLView::setupTextureFromFrame({}, texture);  // deletes it
@@ -142,13 +141,8 @@ ui::ViewRef ColorTrackingViewController::loadView() {
   noCameraLabel_->setHidden(true);
   root->addSubview(noCameraLabel_);
 
-  std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-  base::RunLoop::main().callLater(
-      this, 0.1,
-      [weak] {
-        if (auto self = std::static_pointer_cast<ColorTrackingViewController>(weak.lock())) self->setupUI();
-      },
-      "setupUI");
+  base::RunLoop::main().callLater(this, 0.1, base::weakly(this, &ColorTrackingViewController::setupUI),
+                                  "setupUI");
   return root;
 }
 
@@ -162,7 +156,7 @@ void ColorTrackingViewController::setupUI() {
   }
   takePhotoContros_ = std::make_shared<ZETakePhotoControls>(root);
   root->bringSubviewToFront(bgView_.get());
-  takePhotoContros_->setDelegate(this);
+  controlsDelegation_ = base::delegation(takePhotoContros_, this);
   takePhotoContros_->synthesize();
   auto& camera = ColorTrackingCamera::sharedInstance();
   // Nothing to show: said the way the phone says access to the camera is denied.
@@ -206,12 +200,11 @@ void ColorTrackingViewController::showUIButtons(bool show) {
 
 void ColorTrackingViewController::setCamera(bool on) {
   if (!takePhotoContros_) return;  // set up 0.1 s after the view
-  auto& camera = ColorTrackingCamera::sharedInstance();
   if (on) {
-    camera.setDelegate(this);
+    cameraDelegation_ = base::delegation(ColorTrackingCamera::sharedInstance(), this);
     takePhotoContros_->start();
   } else {
-    if (camera.delegate() == this) camera.setDelegate(nullptr);
+    cameraDelegation_.reset();
     takePhotoContros_->stop();
   }
 }
@@ -281,7 +274,7 @@ void ColorTrackingViewController::shutCapture() {
     blinkFlash(kShutterBlinkSequence);
   } else {
     camera.stop();
-    camera.setDelegate(nullptr);
+    cameraDelegation_.reset();
   }
 }
 
@@ -297,10 +290,7 @@ void ColorTrackingViewController::blinkFlash(const std::string& sequence) {
     start = comma + 1;
   }
   timerSeq_ = 0;
-  std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-  flashTimer_ = base::Timer::every(0.05, [weak] {
-    if (auto self = std::static_pointer_cast<ColorTrackingViewController>(weak.lock())) self->tick();
-  });
+  flashTimer_ = base::Timer::every(0.05, base::weakly(this, &ColorTrackingViewController::tick));
 }
 
 void ColorTrackingViewController::tick() {
@@ -310,7 +300,7 @@ void ColorTrackingViewController::tick() {
     flashTimer_ = {};
     seqArray_.clear();
     camera.stop();
-    camera.setDelegate(nullptr);
+    cameraDelegation_.reset();
     camera.torchOnOff(false);
     media::SystemSound::play(media::SystemSound::kCameraShutter);
     return;

@@ -16,6 +16,7 @@
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZETakePhotoControls.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -106,4 +107,6 @@ class ColorTrackingViewController : public ui::ViewController,
   base::Timer flashTimer_;
   std::vector<std::string> seqArray_;
   int timerSeq_ = 0;
+  base::ScopedObservation controlsDelegation_;
+  base::ScopedObservation cameraDelegation_;
 };

@@ -11,6 +11,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Animation.h"
@@ -76,7 +77,6 @@ std::shared_ptr<ProcessPhotoController> ProcessPhotoController::processPhoto(
 ProcessPhotoController::ProcessPhotoController() = default;
 
 ProcessPhotoController::~ProcessPhotoController() {
-  if (takePhotoControls_) takePhotoControls_->setDelegate(nullptr);
   if (glView_) {
     glView_->setMaskChangedHandler(nullptr);
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
@@ -135,13 +135,10 @@ void ProcessPhotoController::showProcessMenu() {
     root->insertSubview(glView_, 0);
     // The mask gestures change the settings: the still photo is drawn again for
     // them, so the preview shows what "使用" will render.
-    std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-    glView_->setMaskChangedHandler([weak] {
-      if (auto self = std::static_pointer_cast<ProcessPhotoController>(weak.lock())) self->drawFrame();
-    });
+    glView_->setMaskChangedHandler(base::weakly(this, &ProcessPhotoController::drawFrame));
   }
   takePhotoControls_ = std::make_shared<ZETakePhotoControls>(root);
-  takePhotoControls_->setDelegate(this);
+  controlsDelegation_ = base::delegation(takePhotoControls_, this);
   takePhotoControls_->filterSelectorLayout()->setFrame({0, H - 143 + kStatusBarShift, 320, 90});
   takePhotoControls_->onFilterButtonClicked();
   takePhotoControls_->hideControllButton(false);

@@ -11,6 +11,7 @@
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZETakePhotoControls.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
@@ -71,4 +72,5 @@ class ProcessPhotoController : public ui::ViewController, public ZETakePhotoDele
   std::shared_ptr<ui::Button> lomoButton_, cancelButton_, useButton_;
   std::shared_ptr<ui::ActivityIndicatorView> indicator_;
   gfx::Image originImage_;
+  base::ScopedObservation controlsDelegation_;
 };

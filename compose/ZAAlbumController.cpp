@@ -67,14 +67,13 @@ TAVELO_REGISTER_CLASS_NAMED(AlbumLauncher, "ZAAlbumController");
 ZAAlbumController::ZAAlbumController()
     : sns_(std::make_unique<ZASnsShare>(ZASnsShare::kPhoto, [this] { updateShareButtons(); })) {
   auto& center = base::NotificationCenter::defaultCenter();
-  center.addObserver(this, ui::Keyboard::kWillShow,
-                     [this](const base::Notification& n) { _onKeyboardWillShow(n); });
-  center.addObserver(this, ui::Keyboard::kWillHide,
-                     [this](const base::Notification& n) { _onKeyboardWillHide(n); });
+  keyboardShows_ = center.observe(ui::Keyboard::kWillShow,
+                                  [this](const base::Notification& n) { _onKeyboardWillShow(n); });
+  keyboardHides_ = center.observe(ui::Keyboard::kWillHide,
+                                  [this](const base::Notification& n) { _onKeyboardWillHide(n); });
 }
 
 ZAAlbumController::~ZAAlbumController() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   if (actionSheet_) actionSheet_->dismissWithClickedButtonIndex(-1, false);
 }
 

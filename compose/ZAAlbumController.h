@@ -22,6 +22,7 @@
 #include "core/ZEJson.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -160,4 +161,5 @@ class ZAAlbumController : public ui::ViewController,
   std::shared_ptr<ui::View> viewOfMainScrollContent_, viewOfBottomContent_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
   std::unique_ptr<ZASnsShare> sns_;
+  base::ScopedObservation keyboardShows_, keyboardHides_;
 };

@@ -71,14 +71,12 @@ AudioManager& AudioManager::sharedInstance() { return *sharedRef(); }
 
 void AudioManager::purgeSharedInstance() { gSharedRef().take(); }
 
-AudioManager::AudioManager() {
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, media::ProximitySensor::kStateDidChangeNotification,
-      [this](const base::Notification&) { proximityChanged(); });
-}
+AudioManager::AudioManager()
+    : proximity_(base::NotificationCenter::defaultCenter().observe(
+          media::ProximitySensor::kStateDidChangeNotification,
+          [this](const base::Notification&) { proximityChanged(); })) {}
 
 AudioManager::~AudioManager() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   playTimer_.cancel();
   base::RunLoop::main().cancelCalls(this);
   if (audioPlayer_) audioPlayer_->setDelegate({});

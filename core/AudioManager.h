@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/AmrManager.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
 #include "platform/base/Value.h"
 #include "platform/media/AudioPlayer.h"
@@ -107,4 +108,5 @@ class AudioManager : public AmrManagerDelegate,
   const AudioPlayDelegate* audioPlayDelegateObject_ = nullptr;
   std::weak_ptr<AudioRecordDelegate> audioRecordDelegate_;
   bool proximityMonitoringEnabled_ = false;
+  base::ScopedObservation proximity_;
 };

@@ -19,7 +19,7 @@ bool isHostName(std::string_view name) {
 
 }  // namespace
 
-NetWorkReachable::~NetWorkReachable() { base::NotificationCenter::defaultCenter().removeObserver(this); }
+NetWorkReachable::~NetWorkReachable() = default;
 
 std::shared_ptr<NetWorkReachable> NetWorkReachable::reachableWithHostName(std::string_view hostName) {
   if (!isHostName(hostName)) return nullptr;
@@ -44,8 +44,8 @@ bool NetWorkReachable::startNotifier() {
   if (!monitor->startNotifier()) return false;
   started_ = true;
   std::weak_ptr<base::Object> weak = weak_from_this();
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, base::Reachability::kChangedNotification,
+  monitorObservation_ = base::NotificationCenter::defaultCenter().observe(
+      base::Reachability::kChangedNotification,
       [weak](const base::Notification&) {
         if (auto self = weak.lock()) {
           base::NotificationCenter::defaultCenter().post(kChangedNotification, base::Value(self));
@@ -58,7 +58,7 @@ bool NetWorkReachable::startNotifier() {
 void NetWorkReachable::stopNotifier() {
   // The platform monitor is shared with the rest of the client and keeps running.
   started_ = false;
-  base::NotificationCenter::defaultCenter().removeObserver(this);
+  monitorObservation_.reset();
 }
 
 NetWorkReachable::Status NetWorkReachable::currentReachableStatus() const {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/base/Object.h"
+#include "platform/base/ScopedObservation.h"
 
 class NetWorkReachable : public base::Object {
  public:
@@ -38,4 +39,5 @@ class NetWorkReachable : public base::Object {
  private:
   std::string target_;
   bool started_ = false;
+  base::ScopedObservation monitorObservation_;
 };

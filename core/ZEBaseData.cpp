@@ -7,6 +7,7 @@
 
 #include "core/FileFunctions.h"
 #include "core/ZEEngine.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
@@ -16,6 +17,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 
 namespace {
 
@@ -140,6 +142,7 @@ bool ZEBaseData::processRawDataZEJson(const ZEJson& json, const std::shared_ptr<
 }
 
 bool ZEBaseData::processHTTPRequest(const std::shared_ptr<ZEDataRequest>& request, const ZEJson& json) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!request || !request->task()) return false;
   const auto& task = request->task();
   if (!processRawDataZEJson(json, task)) return false;
@@ -234,6 +237,7 @@ base::Value ZEBaseData::newContainerForID(std::int64_t dataID) const {
 }
 
 std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto key = getIDFromLongLong(dataID);
   auto it = dataStatusDict_.find(key);
   if (it != dataStatusDict_.end()) return it->second;
@@ -244,6 +248,7 @@ std::shared_ptr<ZEDataStatus> ZEBaseData::getDataStatusForID(std::int64_t dataID
 }
 
 ZEJson ZEBaseData::getZEJsonObjectForID(std::int64_t dataID) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto key = getIDFromLongLong(dataID);
   const base::Value& stored = dataDict_->get(key);
   if (stored.isContainer()) return ZEJson::jsonWithObject(stored);
@@ -267,6 +272,7 @@ std::string ZEBaseData::keyBeforeTimeForID(std::int64_t dataID) {
 }
 
 void ZEBaseData::setBeforeTime(std::int64_t beforeTime, std::int64_t dataID) {
+  TAVELO_CHECK_MAIN_THREAD();
   dataDict_->set(keyBeforeTimeForID(dataID), base::Value(static_cast<long long>(beforeTime)));
 }
 
@@ -326,6 +332,7 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
   // a container that the main thread may be changing, pages loaded later stay out
   // of the file, and a user who signs out meanwhile never receives the next
   // user's data. A later answer for the id replaces the unwritten copy.
+  TAVELO_CHECK_MAIN_THREAD();
   std::string dir = getCacheDir();
   if (dir.empty()) return;
   const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
@@ -338,6 +345,7 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
 }
 
 void ZEBaseData::flushCacheWrites() {
+  TAVELO_CHECK_MAIN_THREAD();
   auto marks = std::move(unwritten());
   unwritten().clear();
   base::RunLoop::main().cancelCalls(&kWriteBehindOwner);
@@ -385,6 +393,7 @@ void ZEBaseData::loadAllCache() {
 }
 
 void ZEBaseData::installLoaded(std::vector<std::pair<std::int64_t, base::Value>> loaded) {
+  TAVELO_CHECK_MAIN_THREAD();
   std::vector<std::int64_t> ids;
   for (auto& [id, value] : loaded) {
     auto key = getIDFromLongLong(id);
@@ -438,10 +447,8 @@ void ZEBaseData::patchOnSuccessOf(const std::string& category, SuccessPatch patc
 void ZEBaseData::applySuccessPatches(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   if (!base::RunLoop::isMainThread()) {
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    base::RunLoop::main().post([weak, task] {
-      if (auto self = std::static_pointer_cast<ZEBaseData>(weak.lock())) self->applySuccessPatches(task);
-    });
+    base::RunLoop::main().post(
+        base::weakly(this, [task](ZEBaseData& self) { self.applySuccessPatches(task); }));
     return;
   }
   const std::string& category = task->dataCategory().text();

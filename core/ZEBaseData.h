@@ -38,6 +38,7 @@
 #include "core/ZETask.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
+#include "platform/base/WeakCallback.h"
 
 class ZEUploadQueueItemDetailInfo;
 
@@ -195,11 +196,11 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   template <class Data>
   void patchOnSuccessOf(const std::string& category, std::vector<std::int64_t> (Data::*apply)(const ZETask&),
                         Announce announce = Announce::DataModify) {
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    patchOnSuccessOf(category, SuccessPatch([weak, apply](const std::shared_ptr<ZETask>& task) {
-                       auto self = std::dynamic_pointer_cast<Data>(weak.lock());
-                       return self ? (self.get()->*apply)(*task) : std::vector<std::int64_t>();
-                     }),
+    patchOnSuccessOf(category,
+                     base::weakly(static_cast<Data*>(this),
+                                  [apply](Data& self, const std::shared_ptr<ZETask>& task) {
+                                    return (self.*apply)(*task);
+                                  }),
                      announce);
   }
 

@@ -11,6 +11,7 @@
 #include "core/ZEDataManager.h"
 #include "core/ZERequestBuilder.h"
 #include "core/ZEStretchableImageCache.h"
+#include "platform/base/Check.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
@@ -213,6 +214,7 @@ void ZEEngine::addSuccessPatcher(const std::string& category, const std::shared_
 }
 
 void ZEEngine::deliverSuccess(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
   std::vector<std::shared_ptr<ZEBaseData>> patchers;
   {
@@ -227,6 +229,7 @@ void ZEEngine::deliverSuccess(const std::shared_ptr<ZETask>& task) {
 
 void ZEEngine::deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error,
                               bool fromApiHost) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (fromApiHost && isTokenErrorCode(error.code)) {
     std::function<void()> logout;
     {
@@ -254,6 +257,7 @@ void ZEEngine::notifyRequestFailedForTask(const std::shared_ptr<ZETask>& task, c
 void ZEEngine::notifyRequestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   base::RunLoop::main().post([this, task] {
+    TAVELO_CHECK_MAIN_THREAD();
     for (const auto& o : observersOf(task->dataCategory().text())) o->requestDataModifyForTask(task);
   });
 }
@@ -265,6 +269,7 @@ void ZEEngine::notifyRequestDataModify(const std::string& category, const std::s
 void ZEEngine::notifyRequestAdded(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   base::RunLoop::main().post([this, task] {
+    TAVELO_CHECK_MAIN_THREAD();
     for (const auto& o : observersOf(task->dataCategory().text())) o->taskAddedToEngine(task);
   });
 }
@@ -402,6 +407,7 @@ void ZEEngine::finishAnswer(ZEBaseData& category, const std::shared_ptr<ZEDataRe
                             const std::shared_ptr<ZETask>& task, const ParsedAnswer& parsed,
                             const std::string& body, bool answered,
                             const std::optional<base::Error>& transportError, bool hooked) {
+  TAVELO_CHECK_MAIN_THREAD();
   const bool fromApiHost = isFromApiHost(*request);
   if (!answered) {
     deliverFailure(task, errorForAnswer(parsed.json, body, false, transportError), fromApiHost);
@@ -433,6 +439,7 @@ std::shared_ptr<ZEDataRequest> describedBy(const std::shared_ptr<base::HttpReque
 }  // namespace
 
 bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return false;
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory());
   if (!category) return false;
@@ -440,6 +447,7 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   if (!request) return false;
   convertValueTypeToString2(task->argDict());
   int index = request->queueType();
+  TAVELO_CHECK(index >= 0 && index < kQueueCount);
   for (const auto& http : networkQueueArr_[index]->operations()) {
     // A request whose answer is already on its way to the observers (or that was
     // cancelled) stays listed until its queue lets it go; it can serve no new task.

@@ -12,6 +12,7 @@
 #include "frame/ZALumapaneHelper.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -50,14 +51,7 @@ std::shared_ptr<ui::Button> DynamicFinalInputController::makeButton(
   }
   button->setImage(ui::BundleImages::named(image));
   button->setImage(ui::BundleImages::named(pressed), ui::kStateHighlighted);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  button->addTarget(
-      this,
-      [weak, action](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<DynamicFinalInputController>(weak.lock()))
-          ((*self).*action)();
-      },
-      ui::kTouchUpInside);
+  button->addTarget(this, base::weakly(this, action), ui::kTouchUpInside);
   return button;
 }
 

@@ -7,6 +7,7 @@
 #include "detail/DynamicInputDraft.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
 
 TAVELO_REGISTER_CLASS(DynamicInputCommentManager);
@@ -38,14 +39,7 @@ void DynamicInputCommentManager::adoptBar() {
   if (adopted_) return;
   adopted_ = true;
   bar_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  atButton_->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<DynamicInputCommentManager>(weak.lock()))
-          self->toAtFriend();
-      },
-      ui::kTouchUpInside);
+  atButton_->addTarget(this, base::weakly(this, &DynamicInputCommentManager::toAtFriend), ui::kTouchUpInside);
 }
 
 std::string DynamicInputCommentManager::draftName() const {

@@ -20,10 +20,7 @@ TAVELO_REGISTER_CLASS(ZACommentViewController);
 namespace up = comment_upload;
 
 ZACommentViewController::~ZACommentViewController() {
-  if (list_) {
-    list_->setDelegate(nullptr);
-    list_->removeDataObserver();
-  }
+  if (list_) list_->removeDataObserver();
   if (commentInputView_) commentInputView_->removeFromSuperview();
 }
 
@@ -75,6 +72,7 @@ void ZACommentViewController::widgetWillAppear() {
                                            .delegate = this,
                                            .context = context(),
                                            .currentController = this});
+  listDelegation_ = base::delegation(list_, this);
   list_->displayToOffset(savedOffset_);
 }
 
@@ -86,8 +84,8 @@ void ZACommentViewController::widgetDidAppear() {
 void ZACommentViewController::widgetDidDisAppear() {
   ZEBaseViewController::widgetDidDisAppear();
   if (tableView_) savedOffset_ = static_cast<std::int64_t>(tableView_->contentOffset().y);
+  listDelegation_.reset();
   if (list_) {
-    list_->setDelegate(nullptr);
     list_->removeDataObserver();
     list_.reset();
   }

@@ -14,6 +14,7 @@
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
 #include "layout/ZAUICommentInputView.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZACommentViewController : public ZEBaseViewController,
                                 public ZEDataObserver,
@@ -70,4 +71,5 @@ class ZACommentViewController : public ZEBaseViewController,
   std::weak_ptr<ui::View> inputAnchorView_;
   double offsetBeforeKeyboard_ = 0;
   std::int64_t savedOffset_ = kNoOffset;
+  base::ScopedObservation listDelegation_;
 };

@@ -24,6 +24,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -56,12 +57,7 @@ ZACommonFinalController::ZACommonFinalController() : elementTaps_(std::make_shar
 ZACommonFinalController::~ZACommonFinalController() {
   elementTaps_->page_ = nullptr;
   if (tableView_) ui::ViewObservers::remove(*tableView_, this);
-  if (headerController_) headerController_->setDelegate(nullptr);
-  if (inputController_) inputController_->setDelegate(nullptr);
-  if (objectListController_) {
-    objectListController_->setDelegate(nullptr);
-    objectListController_->removeDataObserver();
-  }
+  if (objectListController_) objectListController_->removeDataObserver();
 }
 
 std::shared_ptr<ZACommonFinalController> ZACommonFinalController::self() {
@@ -103,10 +99,9 @@ bool ZACommonFinalController::widgetWillShow(bool animated) {
   firstSwitchToForwardList_ = true;
   offsetOfCommentListTableView_ = 0;
   currentListType_ = kCommentList;
-  if (headerController_) {
-    headerController_->setDelegate(nullptr);
-    if (headerController_->isViewLoaded()) headerController_->view()->removeFromSuperview();
-  }
+  headerDelegation_.reset();
+  if (headerController_ && headerController_->isViewLoaded())
+    headerController_->view()->removeFromSuperview();
   headerController_ = std::make_shared<ZACommonFinalHeaderController>();
   headerController_->initWithNibName(std::string("ZARecordHeaderController"));
   initServiceTypeIds();
@@ -172,15 +167,9 @@ void ZACommonFinalController::setRightButton(std::shared_ptr<ui::View> button) {
 void ZACommonFinalController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   if (type_ != 1018 || signedInUid() == 0 || idOf(item().getObjectForKey("fuid")) != signedInUid()) return;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   auto button = ZANavigationButtonHelper::createNavButton(
       FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
-  button->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock())) me->deleteRecord();
-      },
-      ui::kTouchUpInside);
+  button->addTarget(this, base::weakly(this, &ZACommonFinalController::deleteRecord), ui::kTouchUpInside);
   setRightButton(button);
 }
 
@@ -209,7 +198,7 @@ void ZACommonFinalController::widgetWillAppear() {
 
   auto headerView = headerController_->view();
   headerController_->headerUniview()->setDelegate(elementTaps_);
-  headerController_->setDelegate(this);
+  headerDelegation_ = base::delegation(headerController_, this);
   headerController_->setHeaderData(data());
   gfx::Rect hf = headerView->frame();
   headerView->setFrame({0, -hf.height(), hf.width(), hf.height()});
@@ -218,12 +207,11 @@ void ZACommonFinalController::widgetWillAppear() {
 
   if (!titleString_.empty()) navigationItem()->setTitle(titleString_);
   adjustWhiteBGFrame();
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::ViewObservers::remove(*tableView_, this);
-  ui::ViewObservers::add(*tableView_, this, [weak](ui::View&, std::string_view key) {
-    if (key != "contentOffset") return;
-    if (auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock())) me->adjustWhiteBGFrame();
-  });
+  ui::ViewObservers::add(*tableView_, this,
+                         base::weakly(this, [](ZACommonFinalController& me, ui::View&, std::string_view key) {
+                           if (key == "contentOffset") me.adjustWhiteBGFrame();
+                         }));
 
   observeEngine();
   regiestTableViewController(currentListType_);
@@ -236,7 +224,7 @@ void ZACommonFinalController::widgetWillAppear() {
     inputController_->initWithStyle(type_ == 1192 ? DynamicFinalInputControlling::kStyleLikeOnly
                                                   : DynamicFinalInputControlling::kStyleForwardAndLike);
     setActionParam(inputDataDictionary());
-    inputController_->setDelegate(this);
+    inputDelegation_ = base::delegation(inputController_, this);
     // The bar docks itself in the window, at the foot of the screen.
   }
 }
@@ -277,9 +265,9 @@ void ZACommonFinalController::setActionParam(const base::DictionaryRef& param) {
 void ZACommonFinalController::widgetWillDisAppear() {
   ZEBaseViewController::widgetWillDisAppear();
   AudioManager::sharedInstance().stopPlaying();
-  if (headerController_) headerController_->setDelegate(nullptr);
+  headerDelegation_.reset();
+  inputDelegation_.reset();
   if (inputController_) {
-    inputController_->setDelegate(nullptr);
     if (auto bar = inputController_->commentInputView()) bar->removeFromSuperview();
     inputController_.reset();
   }
@@ -292,8 +280,8 @@ void ZACommonFinalController::widgetDidDisAppear() {
     ui::ViewObservers::remove(*tableView_, this);
     offsets_[currentListType_] = static_cast<std::int32_t>(tableView_->contentOffset().y);
   }
+  listDelegation_.reset();
   if (objectListController_) {
-    objectListController_->setDelegate(nullptr);
     objectListController_->removeDataObserver();
     objectListController_.reset();
   }
@@ -301,8 +289,8 @@ void ZACommonFinalController::widgetDidDisAppear() {
 
 void ZACommonFinalController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
+  headerDelegation_.reset();
   if (headerController_) {
-    headerController_->setDelegate(nullptr);
     headerController_->cancelImageDownloading();
     if (headerController_->isViewLoaded()) headerController_->view()->removeFromSuperview();
   }
@@ -338,6 +326,7 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
                                        .context = context(),
                                        .currentController = this,
                                        .options = {.top = static_cast<int>(resting.top), .insets = resting}});
+  listDelegation_ = base::delegation(objectListController_, this);
   if (listType == kForwardList && firstSwitchToForwardList_) {
     tableView_->setContentOffset({0, static_cast<double>(offsetOfCommentListTableView_)});
     firstSwitchToForwardList_ = false;
@@ -358,12 +347,9 @@ void ZACommonFinalController::keepHeaderInset(bool showHeader) {
 
 // A finished refresh puts the list back at its top: for the page that is above its header.
 void ZACommonFinalController::keepHeaderInsetLater() {
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().post([weak] {
-    auto me = std::static_pointer_cast<ZACommonFinalController>(weak.lock());
-    if (!me || !me->tableView_) return;
-    me->keepHeaderInset(me->tableView_->contentOffset().y == 0);
-  });
+  base::RunLoop::main().post(base::weakly(this, [](ZACommonFinalController& me) {
+    if (me.tableView_) me.keepHeaderInset(me.tableView_->contentOffset().y == 0);
+  }));
 }
 
 void ZACommonFinalController::unrigesterTableListController(int listType) {
@@ -374,8 +360,8 @@ void ZACommonFinalController::unrigesterTableListController(int listType) {
   // The header is part of the shared table: the other list starts where this one left it.
   for (auto& slot : offsets_)
     if (slot != kUnsaved) slot = y;
+  listDelegation_.reset();
   if (objectListController_) {
-    objectListController_->setDelegate(nullptr);
     objectListController_->removeDataObserver();
     objectListController_.reset();
   }

@@ -24,6 +24,7 @@
 #include "detail/ZACommonFinalHeaderController.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 
@@ -186,6 +187,7 @@ class ZACommonFinalController : public ZEBaseViewController,
   std::string usageAction_;
   std::string listCategory_;
   std::int64_t listDataId_ = 0;
+  base::ScopedObservation headerDelegation_, inputDelegation_, listDelegation_;
 
  protected:
   std::shared_ptr<ui::ActionSheet> sheet_;

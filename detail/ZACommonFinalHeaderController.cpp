@@ -4,6 +4,7 @@
 #include "feed/ZADynamicFinalModel2UI.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -28,7 +29,6 @@ std::string ZACommonFinalHeaderController::countText(const char* word, int count
 ZACommonFinalHeaderController::~ZACommonFinalHeaderController() {
   reload_.cancel();
   ui::ImageDownloader::shared().cancelForDelegate(this);
-  if (visitorListController_) visitorListController_->setDelegate(nullptr);
 }
 
 ui::ViewRef ZACommonFinalHeaderController::loadView() {
@@ -71,21 +71,11 @@ ui::ViewRef ZACommonFinalHeaderController::loadView() {
 
 void ZACommonFinalHeaderController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto me = [weak] { return std::static_pointer_cast<ZACommonFinalHeaderController>(weak.lock()); };
-  commentBtn_->addTarget(
-      this,
-      [me](ui::Control&) {
-        if (auto h = me()) h->commentClicked();
-      },
-      ui::kTouchUpInside);
-  forwardBtn_->addTarget(
-      this,
-      [me](ui::Control&) {
-        if (auto h = me()) h->forwardClicked();
-      },
-      ui::kTouchUpInside);
-  visitorListController_->setDelegate(this);
+  commentBtn_->addTarget(this, base::weakly(this, &ZACommonFinalHeaderController::commentClicked),
+                         ui::kTouchUpInside);
+  forwardBtn_->addTarget(this, base::weakly(this, &ZACommonFinalHeaderController::forwardClicked),
+                         ui::kTouchUpInside);
+  visitorDelegation_ = base::delegation(visitorListController_, this);
   setCommentCount(0);
   setForwardCount(0);
   selectTab(selectedBtnType_);
@@ -96,7 +86,7 @@ void ZACommonFinalHeaderController::viewDidLoad() {
 
 void ZACommonFinalHeaderController::viewDidUnload() {
   headerUniview_.reset();
-  if (visitorListController_) visitorListController_->setDelegate(nullptr);
+  visitorDelegation_.reset();
   visitorListController_.reset();
   listSwitchContainer_.reset();
   commentBtn_.reset();
@@ -193,11 +183,8 @@ void ZACommonFinalHeaderController::loadImages() {
 
 void ZACommonFinalHeaderController::reloadLater() {
   reload_.cancel();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  reload_ = base::Timer::after(0.5, [weak] {
-    if (auto me = std::static_pointer_cast<ZACommonFinalHeaderController>(weak.lock()))
-      me->reloadHeaderData(true);
-  });
+  reload_ = base::Timer::after(
+      0.5, base::weakly(this, [](ZACommonFinalHeaderController& me) { me.reloadHeaderData(true); }));
 }
 
 void ZACommonFinalHeaderController::imageDownloaderDidFinish(ui::ImageDownloader&,

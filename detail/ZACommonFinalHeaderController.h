@@ -12,6 +12,7 @@
 #include "core/ZEJson.h"
 #include "detail/ZAVisitorListController.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/ImageDownloader.h"
 
@@ -109,4 +110,5 @@ class ZACommonFinalHeaderController : public ZEBaseViewController,
   base::ArrayRef taskImageDownloadUrls_ = base::Array::make();
   base::Timer reload_;
   ZACommonFinalHeaderDelegate* delegate_ = nullptr;
+  base::ScopedObservation visitorDelegation_;
 };

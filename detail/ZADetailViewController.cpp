@@ -62,8 +62,6 @@ std::string lower(std::string text) {
 
 ZADetailViewController::~ZADetailViewController() {
   cancelDelayed();
-  if (detailWebView_) detailWebView_->setDelegate(nullptr);
-  if (scrollView_) scrollView_->setDelegate(nullptr);
   if (commentActionView_) {
     commentActionView_->setDelegate({});
     commentActionView_->removeFromSuperview();
@@ -149,7 +147,7 @@ ui::ViewRef ZADetailViewController::loadView() {
   scrollView_->setFrame({0, 0, 320, height - kBarHeight});
   root->addSubview(scrollView_);
   detailWebView_ = std::make_shared<ui::WebView>(gfx::Rect(0, 0, 320, height - kBarHeight));
-  detailWebView_->setDelegate(this);
+  webDelegation_ = base::delegation(detailWebView_, this);
   scrollView_->addSubview(detailWebView_);
   bottomBar_ = std::make_shared<ui::View>(gfx::Rect(0, height - kBarHeight, 320, kBarHeight));
   root->addSubview(bottomBar_);
@@ -203,7 +201,7 @@ void ZADetailViewController::viewDidLoad() {
     commentButton_->setFrame({8, 11, 222, 34});
     ZEJson answer = getCurrentViewData();
     loadContent(answer);
-    scrollView_->setDelegate(this);
+    scrollDelegation_ = base::delegation(scrollView_, this);
     updataUI(answer);
     if (isOwnItem()) {
       auto button = ZANavigationButtonHelper::createNavButton(
@@ -278,8 +276,8 @@ void ZADetailViewController::viewDidLoad() {
 }
 
 void ZADetailViewController::viewDidUnload() {
-  if (detailWebView_) detailWebView_->setDelegate(nullptr);
-  if (scrollView_) scrollView_->setDelegate(nullptr);
+  webDelegation_.reset();
+  scrollDelegation_.reset();
   detailWebView_.reset();
   scrollView_.reset();
   bottomBar_.reset();

@@ -21,6 +21,7 @@
 #include "frame/ShareActionSheet.h"
 #include "frame/ZEBaseViewController.h"
 #include "layout/ZAUICommentInputView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/ActionSheet.h"
@@ -173,4 +174,5 @@ class ZADetailViewController : public ZEBaseViewController,
   std::vector<base::Timer> delayed_;
   double webHeight_ = 0;
   bool isRepasteing_ = false;
+  base::ScopedObservation webDelegation_, scrollDelegation_;
 };

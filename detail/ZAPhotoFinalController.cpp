@@ -15,6 +15,7 @@
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -55,13 +56,7 @@ bool endsWith(const std::string& s, const std::string& end) {
 
 ZAPhotoFinalController::ZAPhotoFinalController() = default;
 
-ZAPhotoFinalController::~ZAPhotoFinalController() {
-  if (detailView_) {
-    detailView_->setDelegate(nullptr);
-    detailView_->setSourceDelegate(nullptr);
-  }
-  ui::ImageDownloader::shared().cancelForDelegate(this);
-}
+ZAPhotoFinalController::~ZAPhotoFinalController() { ui::ImageDownloader::shared().cancelForDelegate(this); }
 
 // ---- Preparing the photo ----
 
@@ -196,27 +191,16 @@ void ZAPhotoFinalController::widgetWillAppear() {
                        : std::string_view());
   if (!name.empty()) navigationItem()->setTitle(name + "的照片");
 
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto me = [weak] { return std::static_pointer_cast<ZAPhotoFinalController>(weak.lock()); };
   const gfx::Image& icon = FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png");
   bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == signedInUid() && signedInUid() != 0;
   std::shared_ptr<ui::Button> button;
   if (canForward_) {
     button = ZANavigationButtonHelper::createNavButton(icon, {0, 3, 0, -2});
-    button->addTarget(
-        this,
-        [me](ui::Control&) {
-          if (auto page = me()) page->onRightButtonClicked();
-        },
-        ui::kTouchUpInside);
+    button->addTarget(this, base::weakly(this, &ZAPhotoFinalController::onRightButtonClicked),
+                      ui::kTouchUpInside);
   } else if (own) {
     button = ZANavigationButtonHelper::createNavButton(icon, {0, 3, 0, -3});
-    button->addTarget(
-        this,
-        [me](ui::Control&) {
-          if (auto page = me()) page->deletePhoto();
-        },
-        ui::kTouchUpInside);
+    button->addTarget(this, base::weakly(this, &ZAPhotoFinalController::deletePhoto), ui::kTouchUpInside);
   }
   setRightButton(button);
 
@@ -247,10 +231,7 @@ void ZAPhotoFinalController::widgetWillAppear() {
 
 void ZAPhotoFinalController::widgetDidPop() {
   ZACommonFinalController::widgetDidPop();
-  if (detailView_) {
-    detailView_->setDelegate(nullptr);
-    detailView_->setSourceDelegate(nullptr);
-  }
+  detailViewHooks_.reset();
   detailView_.reset();
 }
 
@@ -295,14 +276,10 @@ bool ZAPhotoFinalController::touchUpUniview(Uniview& view, const base::Value& el
       ZALogService::sharedInstance().recordDynamicFinalActioin("lookfullphoto");
       ui::View* picture = view.viewWithTag(911);
       gfx::Rect from = picture ? picture->convertRectTo(picture->bounds(), nullptr) : gfx::Rect{};
-      if (detailView_) {
-        detailView_->setDelegate(nullptr);
-        detailView_->setSourceDelegate(nullptr);
-      }
+      detailViewHooks_.reset();
       detailView_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
       if (!detailView_) break;
-      detailView_->setDelegate(this);
-      detailView_->setSourceDelegate(this);
+      detailViewHooks_ = ZAPictureDetailViewing::hook(detailView_, this);
       detailView_->showInWindowfromRect(from, gfx::Image(), ZAPictureDetailViewing::kAnimateFade);
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "detail/ZACommonFinalController.h"
 #include "feed/ZAPictureDetailViewing.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageDownloader.h"
@@ -90,4 +91,5 @@ class ZAPhotoFinalController : public ZACommonFinalController,
   std::shared_ptr<ui::ActionSheet> menuSheet_;
   ZEJson photos_;
   base::Value openData_;
+  base::ScopedObservation detailViewHooks_;
 };

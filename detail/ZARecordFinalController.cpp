@@ -17,11 +17,7 @@ TAVELO_REGISTER_CLASS(ZARecordFinalController);
 ZARecordFinalController::ZARecordFinalController() = default;
 
 ZARecordFinalController::~ZARecordFinalController() {
-  if (headerController_) headerController_->setDelegate(nullptr);
-  if (list_) {
-    list_->setDelegate(nullptr);
-    list_->removeDataObserver();
-  }
+  if (list_) list_->removeDataObserver();
 }
 
 ui::ViewRef ZARecordFinalController::loadView() {
@@ -61,7 +57,7 @@ void ZARecordFinalController::viewDidLoad() {
   navigationItem()->setTitle(std::string(item.getStringForKey("fname")) + (bRepeated_ ? "的转发" : "的记录"));
   headerController_ = std::make_shared<ZARecordHeaderController>();
   headerController_->initWithNibName(std::string("ZARecordHeaderController"));
-  headerController_->setDelegate(this);
+  headerDelegation_ = base::delegation(headerController_, this);
   headerController_->setHeaderData(data());
   auto headerView = headerController_->view();
   gfx::Rect hf = headerView->frame();
@@ -83,8 +79,8 @@ void ZARecordFinalController::widgetWillAppear() {
 void ZARecordFinalController::widgetDidDisAppear() {
   ZEBaseViewController::widgetDidDisAppear();
   if (tableView_) offsets_[currentListType_] = static_cast<std::int32_t>(tableView_->contentOffset().y);
+  listDelegation_.reset();
   if (list_) {
-    list_->setDelegate(nullptr);
     list_->removeDataObserver();
     list_.reset();
   }
@@ -131,6 +127,7 @@ void ZARecordFinalController::regiestTableViewController(int listType) {
                                        .currentController = this,
                                        .options = {.top = static_cast<int>(tableView_->contentInset().top),
                                                    .insets = tableView_->contentInset()}});
+  listDelegation_ = base::delegation(list_, this);
   list_->displayToOffset(offsets_[listType]);
 }
 
@@ -140,8 +137,8 @@ void ZARecordFinalController::unrigesterTableListController(int listType) {
   offsets_[listType] = y;
   for (auto& slot : offsets_)
     if (slot != kUnsaved) slot = y;
+  listDelegation_.reset();
   if (list_) {
-    list_->setDelegate(nullptr);
     list_->removeDataObserver();
     list_.reset();
   }

@@ -14,6 +14,7 @@
 #include "detail/ZARecordHeaderController.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZEBaseData;
 class ZETiledImageView;
@@ -73,4 +74,5 @@ class ZARecordFinalController : public ZEBaseViewController,
   int type_ = 0;
   std::string listCategory_;
   std::int64_t listDataId_ = 0;
+  base::ScopedObservation headerDelegation_, listDelegation_;
 };

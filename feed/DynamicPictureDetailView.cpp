@@ -36,10 +36,6 @@ std::shared_ptr<DynamicPictureDetailView> DynamicPictureDetailView::defaultDynam
 
 DynamicPictureDetailView::~DynamicPictureDetailView() {
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
-  if (viewer_) {
-    viewer_->setDelegate(nullptr);
-    viewer_->setSourceDelegate(nullptr);
-  }
 }
 
 std::string DynamicPictureDetailView::largeAt(int row) const { return stringAt(data_, row, "large"); }
@@ -54,8 +50,7 @@ void DynamicPictureDetailView::showFromRect(const gfx::Rect& rect, const gfx::Im
       hold_.reset();
       return;
     }
-    viewer_->setDelegate(this);
-    viewer_->setSourceDelegate(this);
+    viewerHooks_ = ZAPictureDetailViewing::hook(viewer_, this);
   }
   loading_ = std::make_shared<ZELoadingAnimationView>(ui::Screen::main().bounds());
   loading_->setCenter(viewer_->center());
@@ -68,9 +63,8 @@ void DynamicPictureDetailView::showFromRect(const gfx::Rect& rect, const gfx::Im
 void DynamicPictureDetailView::hide() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
+  viewerHooks_.reset();
   if (viewer_) {
-    viewer_->setDelegate(nullptr);
-    viewer_->setSourceDelegate(nullptr);
     viewer_->removeFromSuperview();
     viewer_.reset();
   }

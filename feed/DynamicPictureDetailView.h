@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feed/ZAPictureDetailViewing.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageDownloader.h"
 
@@ -76,4 +77,5 @@ class DynamicPictureDetailView : public base::Object,
   std::shared_ptr<ui::ActionSheet> saveSheet_;
   std::shared_ptr<ui::ProgressHUD> failureHud_;
   std::shared_ptr<DynamicPictureDetailView> hold_;
+  base::ScopedObservation viewerHooks_;
 };

@@ -32,6 +32,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -59,10 +60,7 @@ constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
 DynamicViewController::DynamicViewController() { likeOverlaySeconds_ = 1.0; }
 
-DynamicViewController::~DynamicViewController() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  if (bannerView_) bannerView_->setDelegate(nullptr);
-}
+DynamicViewController::~DynamicViewController() = default;
 
 std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
   return std::static_pointer_cast<DynamicViewController>(shared_from_this());
@@ -79,16 +77,15 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   for (const char* category : {ZADynamicBannerData::kCategory, kCommentUploadCategory})
     engine.addDataObserver(me, category);
   auto& center = base::NotificationCenter::defaultCenter();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  center.removeObserver(this);
-  center.addObserver(this, ui::Application::kWillEnterForeground, [weak](const base::Notification&) {
-    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock()))
-      me->refreshDynamicBannerData();
-  });
-  center.addObserver(this, kScreenClickNotification, [weak](const base::Notification& n) {
-    if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock()))
-      me->handleScreenClick(n.object);
-  });
+  screenObservations_.clear();
+  screenObservations_.push_back(
+      center.observe(ui::Application::kWillEnterForeground,
+                     base::weakly(this, &DynamicViewController::refreshDynamicBannerData)));
+  screenObservations_.push_back(
+      center.observe(kScreenClickNotification,
+                     base::weakly(this, [](DynamicViewController& me, const base::Notification& n) {
+                       me.handleScreenClick(n.object);
+                     })));
   refreshDynamicBannerData();
   ZEFrameShell::shared().setMenuItemSelected(0, 0);
   return true;
@@ -100,7 +97,7 @@ void DynamicViewController::viewDidLoad() {
   tableView_->setContentOffset({0, static_cast<double>(tableViewOffsetY_)});
   bannerView_ = std::make_shared<ZADynamicBannerView>(
       gfx::Rect(0, 0, ZADynamicBannerView::kWidth, ZADynamicBannerView::kHeight));
-  bannerView_->setDelegate(this);
+  bannerDelegation_ = base::delegation(bannerView_, this);
 }
 
 void DynamicViewController::viewDidLoadInitUI() {
@@ -110,18 +107,11 @@ void DynamicViewController::viewDidLoadInitUI() {
   title->setFrame({0, 0, word.size().width, word.size().height});
   title->setImage(word);
   title->setImage(FeedElements::bundleImage("global_word_pressed@2x.png"), ui::kStateHighlighted);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  title->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->refreshDynamicList();
-      },
-      ui::kTouchUpInside);
+  title->addTarget(this, base::weakly(this, &DynamicViewController::refreshDynamicList), ui::kTouchUpInside);
   navigationItem()->setTitleView(title);
   auto square = ZANavigationButtonHelper::createNavView(
-      FeedElements::bundleImage("global_btn_square@2x.png"), {0, 3, 0, -3}, 0, this, [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->squareButtonPressed();
-      });
+      FeedElements::bundleImage("global_btn_square@2x.png"), {0, 3, 0, -3}, 0, this,
+      base::weakly(this, &DynamicViewController::squareButtonPressed));
   navigationItem()->setRightBarViewItem(square);
   setupMovePrompt();
 }
@@ -144,13 +134,7 @@ void DynamicViewController::setupMovePrompt() {
   promptView_->addSubview(promptImageView_);
   auto close = ui::Button::withType(ui::ButtonType::Custom);
   close->setFrame(promptView_->bounds());
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  close->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<DynamicViewController>(weak.lock())) me->hidePromptView();
-      },
-      ui::kTouchUpInside);
+  close->addTarget(this, base::weakly(this, &DynamicViewController::hidePromptView), ui::kTouchUpInside);
   promptView_->addSubview(close);
   host->addSubview(promptView_);
 }
@@ -166,7 +150,7 @@ void DynamicViewController::hidePromptView() {
 
 void DynamicViewController::viewDidUnload() {
   if (tableView_) tableViewOffsetY_ = static_cast<int>(tableView_->contentOffset().y);
-  if (bannerView_) bannerView_->setDelegate(nullptr);
+  bannerDelegation_.reset();
   bannerView_.reset();
   FeedItemsViewController::viewDidUnload();
 }

@@ -13,6 +13,7 @@
 #include "core/ZEJson.h"
 #include "feed/FeedItemsViewController.h"
 #include "feed/ZADynamicBannerView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageView.h"
 
 class DynamicViewController : public FeedItemsViewController, public ZADynamicBannerViewDelegate {
@@ -75,4 +76,5 @@ class DynamicViewController : public FeedItemsViewController, public ZADynamicBa
   std::shared_ptr<ui::View> promptView_;
   std::shared_ptr<ui::ImageView> promptImageView_;
   int tableViewOffsetY_ = 0;
+  base::ScopedObservation bannerDelegation_;
 };

@@ -18,12 +18,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "feed/InputCommentManager.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TableView.h"
 
@@ -123,6 +125,8 @@ class FeedItemsViewController : public ZEBaseViewController,
   std::shared_ptr<ObjectListModelController> list_;
   std::shared_ptr<InputCommentManaging> inputManager_;
   std::int64_t offsetWhenDisappeared_ = kRefreshMarker;
+  // What the screen observes while it is on the stack; ended when it is popped.
+  std::vector<base::ScopedObservation> screenObservations_;
 
  private:
   void openPhotoPage(const ZEJson& item);
@@ -142,4 +146,5 @@ class FeedItemsViewController : public ZEBaseViewController,
     base::Value upnum;
   };
   std::map<std::shared_ptr<ZETask>, PendingLike> pendingLikes_;
+  base::ScopedObservation listDelegation_, inputDelegation_;
 };

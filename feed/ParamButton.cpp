@@ -6,6 +6,7 @@
 
 #include "feed/FeedElements.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Touch.h"
@@ -78,10 +79,7 @@ void ParamButton::touchesEnded(const ui::TouchSet& touches, const ui::Event&) {
     return;
   }
   bUnderPressed_ = true;
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().callLater(this, kPressLock, [weak] {
-    if (auto self = std::static_pointer_cast<ParamButton>(weak.lock())) self->pressedSuccessfull();
-  });
+  base::RunLoop::main().callLater(this, kPressLock, base::weakly(this, &ParamButton::pressedSuccessfull));
 }
 
 void ParamButton::touchesCancelled(const ui::TouchSet&, const ui::Event&) {

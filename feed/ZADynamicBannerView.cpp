@@ -6,6 +6,7 @@
 #include "core/ZEWebImageManager.h"
 #include "feed/FeedElements.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ ZADynamicBannerView::ZADynamicBannerView(const gfx::Rect& frame) : ui::View(fram
   scrollView_ = std::make_shared<ui::ScrollView>(bounds());
   scrollView_->setPagingEnabled(true);
   scrollView_->setOpaque(true);
-  scrollView_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scrollView_, this);
   addSubview(scrollView_);
   pageControl_ = std::make_shared<ZABannerPageControl>(gfx::Rect(bounds().width() - 207, 59, 200, 6));
   addSubview(pageControl_);
@@ -106,11 +107,7 @@ ZADynamicBannerView::ZADynamicBannerView(const gfx::Rect& frame) : ui::View(fram
   addSubview(closeButton_);
 }
 
-ZADynamicBannerView::~ZADynamicBannerView() {
-  base::RunLoop::main().cancelCalls(this);
-  scrollView_->setDelegate(nullptr);
-  for (auto& banner : banners_) banner->setDelegate(nullptr);
-}
+ZADynamicBannerView::~ZADynamicBannerView() { base::RunLoop::main().cancelCalls(this); }
 
 int ZADynamicBannerView::getCurrentIndex() { return currentIndex; }
 
@@ -122,10 +119,8 @@ void ZADynamicBannerView::setParamArray(const std::vector<ZADynamicBannerParam>&
   base::RunLoop::main().cancelCalls(this);
   if (params.empty()) return;
   params_ = params;
-  for (auto& banner : banners_) {
-    banner->setDelegate(nullptr);
-    banner->removeFromSuperview();
-  }
+  bannerDelegations_.clear();
+  for (auto& banner : banners_) banner->removeFromSuperview();
   banners_.clear();
   int n = bannerCount();
   if (n < 2) {
@@ -140,7 +135,7 @@ void ZADynamicBannerView::setParamArray(const std::vector<ZADynamicBannerParam>&
   auto add = [&](double x, int tag, const std::string& url) {
     auto banner = std::make_shared<ZADynamicSingleBannerView>(gfx::Rect(x, 0, kWidth, kHeight));
     banner->setTag(tag);
-    banner->setDelegate(this);
+    bannerDelegations_.push_back(base::delegation(banner, this));
     banner->setOpaque(true);
     scrollView_->addSubview(banner);
     banner->setImageUrl(url);
@@ -181,13 +176,8 @@ void ZADynamicBannerView::stopTimer() { base::RunLoop::main().cancelCalls(this, 
 
 void ZADynamicBannerView::restartTimer(int seconds) {
   stopTimer();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().callLater(
-      this, std::max(0, seconds),
-      [weak] {
-        if (auto self = std::static_pointer_cast<ZADynamicBannerView>(weak.lock())) self->scrollToNextPage();
-      },
-      kAdvance);
+  base::RunLoop::main().callLater(this, std::max(0, seconds),
+                                  base::weakly(this, &ZADynamicBannerView::scrollToNextPage), kAdvance);
 }
 
 void ZADynamicBannerView::scrollToNextPage() {

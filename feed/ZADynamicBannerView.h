@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "feed/ZADynamicBannerManager.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
@@ -113,4 +114,6 @@ class ZADynamicBannerView : public ui::View,
   std::vector<ZADynamicBannerParam> params_;
   int count_ = 0;
   ZADynamicBannerViewDelegate* delegate_ = nullptr;
+  base::ScopedObservation scrollDelegation_;
+  std::vector<base::ScopedObservation> bannerDelegations_;
 };

@@ -8,6 +8,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ void ZADynamicCheckNewManager::loopCheckNewDynamic() {
   checkNewDynamic();
   auto& loop = base::RunLoop::main();
   loop.cancelCalls(this);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  loop.callLater(this, kInterval, [weak] {
-    if (auto self = std::static_pointer_cast<ZADynamicCheckNewManager>(weak.lock()))
-      self->loopCheckNewDynamic();
-  });
+  loop.callLater(this, kInterval, base::weakly(this, &ZADynamicCheckNewManager::loopCheckNewDynamic));
 }
 
 void ZADynamicCheckNewManager::checkNewDynamic() {

@@ -8,6 +8,8 @@
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
+#include "platform/base/Url.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
@@ -248,10 +250,8 @@ void ZAHeaderIconView::saveImage(const gfx::Image& image, const std::string& url
     cache.storeImage(key, clipped);
   }
   pictureView_->setImage({});
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().callLater(this, 0, [weak, clipped] {
-    if (auto self = std::static_pointer_cast<ZAHeaderIconView>(weak.lock())) self->setImage(clipped);
-  });
+  base::RunLoop::main().callLater(
+      this, 0, base::weakly(this, [clipped](ZAHeaderIconView& self) { self.setImage(clipped); }));
 }
 
 void ZAHeaderIconView::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {

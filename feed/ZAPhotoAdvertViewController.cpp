@@ -15,6 +15,7 @@
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/ProgressHUD.h"
 
 TAVELO_REGISTER_CLASS(ZAPhotoAdvertViewController);
@@ -38,7 +39,6 @@ ZAPhotoAdvertViewController::ZAPhotoAdvertViewController() = default;
 ZAPhotoAdvertViewController::~ZAPhotoAdvertViewController() {
   if (loadingView_) loadingView_->hide(false);
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (advertWebView_) advertWebView_->setDelegate(nullptr);
 }
 
 std::string ZAPhotoAdvertViewController::argText(const char* key) const {
@@ -53,29 +53,25 @@ void ZAPhotoAdvertViewController::viewDidLoad() {
   auto root = view();
   advertWebView_ = std::make_shared<ui::WebView>(root->bounds());
   advertWebView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  advertWebView_->setDelegate(this);
+  webDelegation_ = base::delegation(advertWebView_, this);
   root->addSubview(advertWebView_);
 
-  std::weak_ptr<base::Object> weak = weak_from_this();
   auto camera = ZANavigationButtonHelper::createNavView(
       FeedElements::bundleImage("profile_btn_photograph@2x.png"), {0, 3, 0, -3}, 2, this,
-      [weak](ui::Control&) {
-        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
-          me->photoButtonPressed();
-      });
+      base::weakly(this, &ZAPhotoAdvertViewController::photoButtonPressed));
   navigationItem()->setRightBarViewItem(camera);
   loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在加载");
   if (loadingView_) loadingView_->showInKeyWindow();
   ZAUtils_EventBus::addEventListener(
-      ZEUploadQueueItemsManager::kNewStateChangeEvent, this, [weak](const base::Notification& n) {
-        if (auto me = std::static_pointer_cast<ZAPhotoAdvertViewController>(weak.lock()))
-          me->uploadQueueStateChange(n.object);
-      });
+      ZEUploadQueueItemsManager::kNewStateChangeEvent, this,
+      base::weakly(this, [](ZAPhotoAdvertViewController& me, const base::Notification& n) {
+        me.uploadQueueStateChange(n.object);
+      }));
 }
 
 void ZAPhotoAdvertViewController::viewDidUnload() {
   hideLoading();
-  if (advertWebView_) advertWebView_->setDelegate(nullptr);
+  webDelegation_.reset();
   advertWebView_.reset();
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
   ZEBaseViewController::viewDidUnload();

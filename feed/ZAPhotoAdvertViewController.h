@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/ui/WebView.h"
 
@@ -64,4 +65,5 @@ class ZAPhotoAdvertViewController : public ZEBaseViewController, public ui::WebV
 
   std::shared_ptr<ui::WebView> advertWebView_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;
+  base::ScopedObservation webDelegation_;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/IndexPath.h"
@@ -52,4 +53,18 @@ class ZAPictureDetailViewing : public ui::View {
   // Asks the source for its pictures again.
   virtual void reload() = 0;
   virtual ui::IndexPath currentIndexPath() const = 0;
+
+  // Makes `owner` the viewer's delegate and source until the observation ends.
+  template <class Owner>
+  static base::ScopedObservation hook(const std::shared_ptr<ZAPictureDetailViewing>& viewer, Owner* owner) {
+    if (!viewer) return {};
+    viewer->setDelegate(owner);
+    viewer->setSourceDelegate(owner);
+    return base::ScopedObservation([weak = std::weak_ptr<ZAPictureDetailViewing>(viewer)] {
+      if (auto live = weak.lock()) {
+        live->setDelegate(nullptr);
+        live->setSourceDelegate(nullptr);
+      }
+    });
+  }
 };

@@ -15,9 +15,11 @@
 #include "layout/ZECell.h"
 #include "layout/ZEFooterCell.h"
 #include "layout/ZEModel2UI.h"
+#include "platform/base/Check.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -57,10 +59,7 @@ std::int64_t monotonicMs() {
 ObjectListCore::~ObjectListCore() {
   base::RunLoop::current().cancelCalls(this);
   ui::ImageDownloader::shared().cancelForDelegate(this);
-  if (header_) {
-    header_->setDelegate(nullptr);
-    header_->removeFromSuperview();
-  }
+  if (header_) header_->removeFromSuperview();
   stopLoadingView();
   takeEmptyViewsOff();
 }
@@ -74,6 +73,7 @@ std::shared_ptr<ObjectListCore> ObjectListCore::selfRef() {
 void ObjectListCore::bind(const base::DictionaryRef& entry, const std::string& uuid,
                           const std::string& category, std::int64_t dataId,
                           const std::shared_ptr<ui::ScrollView>& table) {
+  TAVELO_CHECK_MAIN_THREAD();
   setInfos(entry, uuid);
   dataId_ = dataId;
   categoryName_ = category;
@@ -107,7 +107,7 @@ void ObjectListCore::readViewSettings(const base::Dictionary& e) {
 void ObjectListCore::makeHeader(const gfx::Rect& frame) {
   header_ = std::make_shared<ui::PullRefreshHeaderView>(frame);
   header_->setOpaque(true);
-  header_->setDelegate(this);
+  headerDelegation_ = base::delegation(header_, this);
 }
 
 void ObjectListCore::connect(const std::shared_ptr<ui::ScrollView>& table) {
@@ -250,6 +250,7 @@ std::shared_ptr<ZETask> ObjectListCore::pagingTask(int requestType) {
 }
 
 void ObjectListCore::loadData(int requestType) {
+  TAVELO_CHECK_MAIN_THREAD();
   willLoad();
   auto task = pagingTask(requestType);
   taskMade(task);
@@ -269,6 +270,7 @@ void ObjectListCore::getMoreData() {
 }
 
 void ObjectListCore::displayToOffset(std::int64_t offset) {
+  TAVELO_CHECK_MAIN_THREAD();
   willDisplay(offset == kNeverShown);
   auto table = table_.lock();
   if (offset != kNeverShown) {
@@ -365,6 +367,7 @@ bool ObjectListCore::leaveSenders(ZETask& task) {
 }
 
 void ObjectListCore::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   bool mine = leaveSenders(*task);
   loadEnded();
   stopLoadingView();
@@ -379,6 +382,7 @@ void ObjectListCore::requestSuccessForTask(const std::shared_ptr<ZETask>& task) 
 }
 
 void ObjectListCore::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   bool mine = leaveSenders(*task);
   endLoad(task->dataRequestType(), false);
   if (mine) ownTaskEnded(task, false);
@@ -401,6 +405,7 @@ void ObjectListCore::finishLoad(int requestType, bool) {
 }
 
 void ObjectListCore::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (delegate_) delegate_->requestDataModifyForTask(task);
   dataModified();
 }
@@ -408,6 +413,7 @@ void ObjectListCore::requestDataModifyForTask(const std::shared_ptr<ZETask>& tas
 // A refresh of the category by someone else replaces every request of it still in
 // flight, ours among them, without an answer; the list must not wait for one.
 void ObjectListCore::taskAddedToEngine(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto dropped = pending_.lock();
   if (!dropped || task == dropped || task->dataRequestType() != 0 ||
       task->dataCategory().text() != categoryName_ || task->senders()->contains(this))
@@ -493,13 +499,7 @@ bool ObjectListCore::doubleFlick(const ui::ScrollView& scrollView, bool& down) {
 void ObjectListCore::callNextTurn(std::function<void(ObjectListCore&)> work, const char* name) {
   auto& loop = base::RunLoop::current();
   if (name) loop.cancelCalls(this, name);
-  std::weak_ptr<ObjectListCore> weak = selfRef();
-  loop.callLater(
-      this, 0,
-      [weak, work = std::move(work)] {
-        if (auto me = weak.lock()) work(*me);
-      },
-      name ? name : "");
+  loop.callLater(this, 0, base::weakly(this, std::move(work)), name ? name : "");
 }
 
 // ---- Header ----

@@ -37,6 +37,7 @@
 #include "core/ZETask.h"
 #include "layout/UniviewProtocols.h"
 #include "platform/base/Object.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/TableView.h"
@@ -328,6 +329,7 @@ class ObjectListCore : public base::Object,
   gfx::Point emptyCenter_{160, 30};
 
   std::shared_ptr<ui::PullRefreshHeaderView> header_;
+  base::ScopedObservation headerDelegation_;
   std::shared_ptr<ZELoadingAnimationView> loadingView_;
   std::shared_ptr<ui::Label> emptyTip_;
   std::shared_ptr<ui::ImageView> emptyImage_;

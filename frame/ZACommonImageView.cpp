@@ -22,7 +22,6 @@ ZACommonImageView::ZACommonImageView(const gfx::Rect& frame) : ui::Control(frame
 ZACommonImageView::~ZACommonImageView() {
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
   base::RunLoop::current().cancelCalls(this);
-  if (wyImageManager_) wyImageManager_->setDelegate(nullptr);
 }
 
 void ZACommonImageView::initilize() {

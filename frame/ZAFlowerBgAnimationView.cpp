@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -81,15 +82,11 @@ void ZAFlowerBgAnimationView::startAnimation() {
   running_ = true;
   cleanAnimation();
   setHidden(false);
-  std::weak_ptr<base::Object> weak = weak_from_this();
   for (const auto& seed : seedSchedule()) {
     auto info = base::Value(base::Dictionary::make({{"x", seed.x}, {"flower", seed.flower}}));
     base::RunLoop::main().callLater(
         this, seed.time,
-        [weak, info] {
-          if (auto self = std::dynamic_pointer_cast<ZAFlowerBgAnimationView>(weak.lock()))
-            self->_realCreateOneAnimation(info);
-        },
+        base::weakly(this, [info](ZAFlowerBgAnimationView& self) { self._realCreateOneAnimation(info); }),
         kSeedCall);
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -172,14 +173,8 @@ bool ZAInternalGuideView::show(int index, const gfx::Rect& touchRect, const gfx:
 }
 
 void ZAInternalGuideView::hidden() {
-  std::weak_ptr<base::Object> weak = weak_from_this();
   base::RunLoop::main().callLater(
-      this, 0.01,
-      [weak] {
-        if (auto self = std::dynamic_pointer_cast<ZAInternalGuideView>(weak.lock()))
-          self->hiddenInternalGuideWidnow();
-      },
-      kHideCall);
+      this, 0.01, base::weakly(this, &ZAInternalGuideView::hiddenInternalGuideWidnow), kHideCall);
 }
 
 void ZAInternalGuideView::hiddenInternalGuideWidnow() {

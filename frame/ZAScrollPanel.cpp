@@ -6,7 +6,7 @@
 
 ZAScrollPanel::ZAScrollPanel(const gfx::Rect& frame) : ui::View(frame) { initializeScrollPanel(); }
 
-ZAScrollPanel::~ZAScrollPanel() { scrollContainer_->setDelegate(nullptr); }
+ZAScrollPanel::~ZAScrollPanel() = default;
 
 void ZAScrollPanel::initializeScrollPanel() {
   setBackgroundColor(gfx::Color::clear());
@@ -17,7 +17,7 @@ void ZAScrollPanel::initializeScrollPanel() {
   scrollContainer_ = std::make_shared<ui::ScrollView>(whole);
   scrollContainer_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   scrollContainer_->setPagingEnabled(true);
-  scrollContainer_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scrollContainer_, this);
   addSubview(scrollContainer_);
   pageIndicator_ = std::make_shared<ZEPageIndicatorView>(
       gfx::Rect(0, bounds().height() - kIndicatorHeight, bounds().width(), kIndicatorHeight));

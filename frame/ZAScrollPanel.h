@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame/ZEPageIndicatorView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 
@@ -86,4 +87,5 @@ class ZAScrollPanel : public ui::View, public ui::ScrollViewDelegate {
   ZAScrollPanelDataSource* dataSource_ = nullptr;
   ZAScrollPanelDelegate* delegate_ = nullptr;
   ui::ViewRef lastOprationView_;
+  base::ScopedObservation scrollDelegation_;
 };

@@ -4,6 +4,7 @@
 #include "frame/UIImage_Category.h"
 #include "frame/UIView_XIB.h"
 #include "layout/RichText.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
 
@@ -153,11 +154,10 @@ void ZAUploadQueueViewCell::setEditing(bool editing, bool animated) {
           button->setAlpha(0);
           UIView_XIB::setframeX(*pic, kPicLeft);
         },
-        [weak = std::weak_ptr<View>(ref()), button](bool) {
+        base::weakly(this, [button](ZAUploadQueueViewCell& self) {
           // Turned on again meanwhile: keep the button.
-          auto self = std::static_pointer_cast<ZAUploadQueueViewCell>(weak.lock());
-          if (self && !self->Editing_) button->setHidden(true);
-        });
+          if (!self.Editing_) button->setHidden(true);
+        }));
   }
 }
 

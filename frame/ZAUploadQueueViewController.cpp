@@ -46,7 +46,6 @@ ZAUploadQueueViewController::ZAUploadQueueViewController() {
 
 ZAUploadQueueViewController::~ZAUploadQueueViewController() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (clearAlert_) clearAlert_->setDelegate(nullptr);
   if (uploadQueueTableView_) {
     uploadQueueTableView_->setDataSource(nullptr);
     uploadQueueTableView_->setTableDelegate(nullptr);
@@ -111,6 +110,7 @@ void ZAUploadQueueViewController::_onRighttBarClick() {
   if (queue->numberOfUploadItems() == 0) return;
   clearAlert_ = std::make_shared<ui::AlertView>("", "确定清空发件箱吗？", this, "取消",
                                                 std::vector<std::string>{"确定"});
+  clearAlertDelegation_ = base::delegation(clearAlert_, this);
   clearAlert_->show();
 }
 

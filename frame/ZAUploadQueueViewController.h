@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -54,4 +55,5 @@ class ZAUploadQueueViewController : public ui::ViewController,
 
   std::shared_ptr<ui::TableView> uploadQueueTableView_;
   std::shared_ptr<ui::AlertView> clearAlert_;
+  base::ScopedObservation clearAlertDelegation_;
 };

@@ -6,21 +6,18 @@
 #include "frame/ZENavigationController.h"
 #include "frame/ZEUGCMenu.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 
-ZEBaseViewController::ZEBaseViewController() {
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kDidReceiveMemoryWarning,
-      [this](const base::Notification&) { memoryWarning(); });
-}
+ZEBaseViewController::ZEBaseViewController()
+    : memoryWarning_(base::NotificationCenter::defaultCenter().observe(
+          ui::Application::kDidReceiveMemoryWarning,
+          [this](const base::Notification&) { memoryWarning(); })) {}
 
-ZEBaseViewController::~ZEBaseViewController() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  base::NotificationCenter::defaultCenter().removeObserver(&motionToken_);
-}
+ZEBaseViewController::~ZEBaseViewController() = default;
 
 void ZEBaseViewController::initWithNibName(const std::optional<std::string>& nibName) {
   nibName_ = nibName;
@@ -132,14 +129,8 @@ void ZEBaseViewController::setupDesktopNavigationItem() {
   if (item->leftBarViewItem()) item->leftBarViewItem()->removeFromSuperview();
   gfx::Rect frame(-7, 0, 44, 44);
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  button->addTarget(
-      nullptr,
-      [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<ZEBaseViewController>(weak.lock()))
-          self->onDesktopBarClick();
-      },
-      ui::kTouchUpInside);
+  button->addTarget(nullptr, base::weakly(this, &ZEBaseViewController::onDesktopBarClick),
+                    ui::kTouchUpInside);
   auto container = ui::View::make(frame);
   container->addSubview(button);
   auto icon = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 44, 44));
@@ -153,15 +144,13 @@ void ZEBaseViewController::setupDesktopNavigationItem() {
 void ZEBaseViewController::onDesktopBarClick() { ZEFrameShell::shared().showLeftNaviationController(); }
 
 void ZEBaseViewController::addMotionRecognizerBeganWithAction(std::function<void()> action) {
-  base::NotificationCenter::defaultCenter().addObserver(&motionToken_, "ZADeviceShakeBegan",
-                                                        [action](const base::Notification&) { action(); });
+  motionObservations_.push_back(base::NotificationCenter::defaultCenter().observe(
+      "ZADeviceShakeBegan", [action](const base::Notification&) { action(); }));
 }
 
 void ZEBaseViewController::addMotionRecognizerWithAction(std::function<void()> action) {
-  base::NotificationCenter::defaultCenter().addObserver(&motionToken_, "ZADeviceShake",
-                                                        [action](const base::Notification&) { action(); });
+  motionObservations_.push_back(base::NotificationCenter::defaultCenter().observe(
+      "ZADeviceShake", [action](const base::Notification&) { action(); }));
 }
 
-void ZEBaseViewController::removeMotionRecognizer() {
-  base::NotificationCenter::defaultCenter().removeObserver(&motionToken_);
-}
+void ZEBaseViewController::removeMotionRecognizer() { motionObservations_.clear(); }

@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/Widget.h"
 #include "frame/ZENavigationItem.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZEBaseViewController : public Widget {
  public:
@@ -72,5 +74,6 @@ class ZEBaseViewController : public Widget {
   base::Value data_;
   ZENavigationController* context_ = nullptr;
   ui::ViewRef view_;
-  int motionToken_ = 0;  // address used as the shake observers' owner
+  base::ScopedObservation memoryWarning_;
+  std::vector<base::ScopedObservation> motionObservations_;
 };

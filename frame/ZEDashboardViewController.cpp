@@ -23,6 +23,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -129,25 +130,24 @@ ZEDashboardViewController::ZEDashboardViewController() {
         (this->*handler)();
         return;
       }
-      std::weak_ptr<base::Object> weak = weak_from_this();
-      base::RunLoop::main().post([this, weak, handler] {
-        if (!weak.expired()) (this->*handler)();
-      });
+      base::RunLoop::main().post(base::weakly(this, handler));
     };
   };
   auto& center = base::NotificationCenter::defaultCenter();
-  center.addObserver(this, "NOTICE_MANAGER_NOTIFICATION",
-                     onMain(&ZEDashboardViewController::noticeManagerUpdateMsgNum));
-  center.addObserver(this, "DYNAMIC_MANAGER_CHECK_NEW_NOTIFICATION",
-                     onMain(&ZEDashboardViewController::dynamicCheckNewManagerUpdateState));
-  center.addObserver(this, "CHECK_FRIEND_ONLINE_NUMBER", onMain(&ZEDashboardViewController::onRefreshFriend));
-  center.addObserver(this, "CHECK_BIRTH_FRIEND", onMain(&ZEDashboardViewController::checkBirthFriend));
+  observations_.push_back(center.observe("NOTICE_MANAGER_NOTIFICATION",
+                                         onMain(&ZEDashboardViewController::noticeManagerUpdateMsgNum)));
+  observations_.push_back(
+      center.observe("DYNAMIC_MANAGER_CHECK_NEW_NOTIFICATION",
+                     onMain(&ZEDashboardViewController::dynamicCheckNewManagerUpdateState)));
+  observations_.push_back(
+      center.observe("CHECK_FRIEND_ONLINE_NUMBER", onMain(&ZEDashboardViewController::onRefreshFriend)));
+  observations_.push_back(
+      center.observe("CHECK_BIRTH_FRIEND", onMain(&ZEDashboardViewController::checkBirthFriend)));
 }
 
 ZEDashboardViewController::~ZEDashboardViewController() {
   ui::ImageDownloader::shared().cancelForDelegate(this);
   stopObservingUserRecord();
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageDownloader.h"
@@ -146,4 +147,5 @@ class ZEDashboardViewController : public ui::ViewController,
 
   std::weak_ptr<MyUserInfo> observedRecord_;
   int recordObserver_ = 0;
+  std::vector<base::ScopedObservation> observations_;
 };

@@ -12,6 +12,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 
@@ -317,7 +318,6 @@ void ZENavigationController::transition(const WidgetRef& incoming, const WidgetR
   auto outItem = outgoing ? outgoing->navigationItem() : nullptr;
   auto outView = outgoing ? outgoing->view() : nullptr;
 
-  std::weak_ptr<ui::View> weak = ref();
   std::string name = push ? "push" : "pop";
   ui::Animation::animate(
       0.3,
@@ -334,10 +334,7 @@ void ZENavigationController::transition(const WidgetRef& incoming, const WidgetR
         }
         inDisplay->setAlpha(1);
       },
-      [weak, name](bool) {
-        if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock()))
-          self->animationDidStop(name);
-      });
+      base::weakly(this, [name](ZENavigationController& self) { self.animationDidStop(name); }));
 
   if (navigationbar_->naviHidden() != wasHidden) {
     navigationbar_->setAnimationCount(navigationbar_->animationCount() + 1);
@@ -351,11 +348,7 @@ void ZENavigationController::transition(const WidgetRef& incoming, const WidgetR
         [&] {
           bar->setFrame({nowHidden ? w : 0, 0, w, bh});
         },
-        [weak](bool) {
-          if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) {
-            self->animationDidStop("NavigationBar");
-          }
-        });
+        base::weakly(this, [](ZENavigationController& self) { self.animationDidStop("NavigationBar"); }));
   }
   showShield();
 }
@@ -510,16 +503,12 @@ void ZENavigationController::makeModalAnimation(TransitionType type) {
     auto context = addContext_.stack;
     context->setFrame({0, h, w, h});
     addSubview(context);
-    std::weak_ptr<ui::View> weak = ref();
     ui::Animation::animate(
         0.3,
         [&] {
           context->ui::View::setFrame({0, 0, w, h});
         },
-        [weak](bool) {
-          if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock()))
-            self->animationDidStop("modal");
-        });
+        base::weakly(this, [](ZENavigationController& self) { self.animationDidStop("modal"); }));
   }
   showShield();
 }
@@ -542,17 +531,12 @@ void ZENavigationController::makeDismissAnimation(TransitionType type) {
       view->setFrame({0, b, w, h - b});
       insertSubviewBelow(view, navigationbar_.get());
     }
-    std::weak_ptr<ui::View> weak = ref();
     ui::Animation::animate(
         0.3,
         [&] {
           context->ui::View::setFrame({0, h, w, h});
         },
-        [weak](bool) {
-          if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) {
-            self->animationDidStop("dismiss");
-          }
-        });
+        base::weakly(this, [](ZENavigationController& self) { self.animationDidStop("dismiss"); }));
   }
   showShield();
 }
@@ -595,17 +579,12 @@ void ZENavigationController::setNavigationBarHidden(bool hidden, bool animated) 
   if (animated) {
     navigationbar_->setAnimationCount(navigationbar_->animationCount() + 1);
     navigationbar_->setHidden(false);
-    std::weak_ptr<ui::View> weak = ref();
     ui::Animation::animate(
         0.3,
         [&] {
           if (view) view->setFrame(area);
         },
-        [weak](bool) {
-          if (auto self = std::static_pointer_cast<ZENavigationController>(weak.lock())) {
-            self->animationDidStop("NavigationBar");
-          }
-        });
+        base::weakly(this, [](ZENavigationController& self) { self.animationDidStop("NavigationBar"); }));
   } else {
     if (view) view->setFrame(area);
     navigationbar_->setHidden(hidden && navigationbar_->animationCount() == 0);

@@ -8,6 +8,7 @@
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 
@@ -27,16 +28,12 @@ std::size_t characterCount(const std::string& text) {
 
 }  // namespace
 
-ZENavigationItem::ZENavigationItem() {
-  base::NotificationCenter::defaultCenter().addObserver(
-      this, ui::Application::kDidReceiveMemoryWarning,
-      [this](const base::Notification&) { memoryWarning(); });
-}
+ZENavigationItem::ZENavigationItem()
+    : memoryWarning_(base::NotificationCenter::defaultCenter().observe(
+          ui::Application::kDidReceiveMemoryWarning,
+          [this](const base::Notification&) { memoryWarning(); })) {}
 
-ZENavigationItem::~ZENavigationItem() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  detach(displayView_);
-}
+ZENavigationItem::~ZENavigationItem() { detach(displayView_); }
 
 void ZENavigationItem::setTitle(const std::string& title) {
   if (title == title_) return;
@@ -124,11 +121,7 @@ ui::ViewRef ZENavigationItem::displayViewcheckItemsWithBack(const std::string&, 
   if (!backBarButton_ && stack) {
     auto square = ZEFrameShell::shared().squareNavigationController();
     if (stack->getControllerStackCount() > 1 || square.get() == stack) {
-      std::weak_ptr<ui::View> weakStack = stack->ref();
-      backBarButton_ = buildBackButton([weakStack] {
-        if (auto s = std::static_pointer_cast<ZENavigationController>(weakStack.lock()))
-          s->private_navigate_back();
-      });
+      backBarButton_ = buildBackButton(base::weakly(stack, &ZENavigationController::private_navigate_back));
     }
   }
   checkTitleLabel();

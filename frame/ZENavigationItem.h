@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/Object.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -78,4 +79,5 @@ class ZENavigationItem : public base::Object {
   std::shared_ptr<ui::Label> titleLabel_;
   ui::ViewRef displayView_;
   int layoutCount_ = 0;
+  base::ScopedObservation memoryWarning_;
 };

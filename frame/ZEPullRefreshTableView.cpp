@@ -16,15 +16,12 @@ ZEPullRefreshTableView::ZEPullRefreshTableView(const gfx::Rect& frame, ui::Table
   addRefreshTableHeaderView();
 }
 
-ZEPullRefreshTableView::~ZEPullRefreshTableView() {
-  header_->setDelegate(nullptr);
-  ui::TableView::setTableDelegate(nullptr);
-}
+ZEPullRefreshTableView::~ZEPullRefreshTableView() { ui::TableView::setTableDelegate(nullptr); }
 
 void ZEPullRefreshTableView::addRefreshTableHeaderView() {
   double h = bounds().height();
   header_ = std::make_shared<ui::PullRefreshHeaderView>(gfx::Rect(0, -h, bounds().width(), h));
-  header_->setDelegate(this);
+  headerDelegation_ = base::delegation(header_, this);
   addSubview(header_);
   agent_ = std::make_unique<ZEPullRefreshTableViewDelegateAgent>(*this);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/TableView.h"
 
@@ -124,4 +125,5 @@ class ZEPullRefreshTableView : public ui::TableView, public ui::PullRefreshHeade
   std::shared_ptr<ui::PullRefreshHeaderView> header_;
   std::unique_ptr<ZEPullRefreshTableViewDelegateAgent> agent_;
   bool refreshing_ = false;
+  base::ScopedObservation headerDelegation_;
 };

@@ -1,6 +1,7 @@
 #include "frame/ZEUIButton.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 
 ZEUIButton::ZEUIButton(ui::ButtonType type) : ui::Button(type) {}
 
@@ -53,10 +54,8 @@ std::shared_ptr<ui::View> ZEUIButton::makeOldView() {
 }
 
 void ZEUIButton::showNetworkImage(const gfx::Image& picture) {
-  std::weak_ptr<ui::View> weak = ref();
-  base::RunLoop::current().callLater(this, 0, [weak, picture] {
-    if (auto me = std::static_pointer_cast<ZEUIButton>(weak.lock())) me->changeToNetworkImage(picture);
-  });
+  base::RunLoop::current().callLater(
+      this, 0, base::weakly(this, [picture](ZEUIButton& me) { me.changeToNetworkImage(picture); }));
 }
 
 void ZEUIButton::didMoveToWindow() {

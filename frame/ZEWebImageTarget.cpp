@@ -13,10 +13,7 @@ bool looksLikeGif(const base::DataRef& data) {
 
 ZEWebImageTarget::~ZEWebImageTarget() {
   ui::ImageDownloader::shared().cancelForDelegate(this);
-  if (wyImageManager_) {
-    wyImageManager_->setDelegate(nullptr);
-    wyImageManager_->stopAnimating();
-  }
+  if (wyImageManager_) wyImageManager_->stopAnimating();
 }
 
 WYImageManager& ZEWebImageTarget::wyImageManager() {

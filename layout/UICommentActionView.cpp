@@ -53,7 +53,6 @@ UICommentActionView::UICommentActionView(Key, const gfx::Rect& floatFrame, int k
     : frame_(floatFrame), type_(kind) {}
 
 UICommentActionView::~UICommentActionView() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
   if (textInput_) {
     textInput_->setObserver(nullptr);
     textInput_->setTextDelegate(nullptr);
@@ -180,13 +179,14 @@ void UICommentActionView::beginEdit() {
   view_ = window;
   auto& center = base::NotificationCenter::defaultCenter();
   double v = systemVersion();
-  center.addObserver(this, ui::Keyboard::kWillShow, [this, v](const base::Notification& n) {
+  keyboardShows_ = center.observe(ui::Keyboard::kWillShow, [this, v](const base::Notification& n) {
     if (v < 5.0)
       keyboardShow(n);
     else
       keyboardChange(n);
   });
-  center.addObserver(this, ui::Keyboard::kWillHide, [this](const base::Notification& n) { keyboardHide(n); });
+  keyboardHides_ =
+      center.observe(ui::Keyboard::kWillHide, [this](const base::Notification& n) { keyboardHide(n); });
 
   std::weak_ptr<UICommentActionView> weak = std::static_pointer_cast<UICommentActionView>(shared_from_this());
   faceKeyboard_ =
@@ -234,7 +234,8 @@ void UICommentActionView::delayExit(const std::shared_ptr<ui::View>& view) {
 
 // Runs inside the caller's "hide" animation.
 void UICommentActionView::endEdit() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
+  keyboardShows_.reset();
+  keyboardHides_.reset();
   textInput_->resignFirstResponder();
   if (faceKeyboard_) faceKeyboard_->setDelegate(std::weak_ptr<ZAFaceInputViewDelegate>());
   double y = kScreenHeight;

@@ -20,6 +20,7 @@
 #include "layout/ZAFaceInputView.h"
 #include "layout/ZATiledImageView.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -165,4 +166,5 @@ class UICommentActionView : public base::Object,
   std::shared_ptr<ZAFaceInputView> faceKeyboard_;
   // Held from showing until the hide animation ends.
   std::shared_ptr<UICommentActionView> self_;
+  base::ScopedObservation keyboardShows_, keyboardHides_;
 };

@@ -169,7 +169,7 @@ ZAFaceInputView::ZAFaceInputView(const gfx::Rect& frame, std::weak_ptr<ZAFaceInp
   scrollViewFace_ = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, w, h));
   scrollViewFace_->setPagingEnabled(true);
   scrollViewFace_->setClipsToBounds(true);
-  scrollViewFace_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scrollViewFace_, this);
   addSubview(scrollViewFace_);
 
   faceInputSubView_ = std::make_shared<ZAFaceInputSubView>(gfx::Rect(0, 0, w, h), inputStyle);
@@ -205,10 +205,7 @@ ZAFaceInputView::ZAFaceInputView(const gfx::Rect& frame, std::weak_ptr<ZAFaceInp
   setDelegate(std::move(delegate));
 }
 
-ZAFaceInputView::~ZAFaceInputView() {
-  scrollViewFace_->setDelegate(nullptr);
-  faceInputSubView_->setFaceInputView(nullptr);
-}
+ZAFaceInputView::~ZAFaceInputView() { faceInputSubView_->setFaceInputView(nullptr); }
 
 void ZAFaceInputView::setDelegate(std::weak_ptr<ZAFaceInputViewDelegate> delegate) {
   faceInputSubView_->setDelegate(std::move(delegate));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
@@ -148,4 +149,5 @@ class ZAFaceInputView : public ui::View, public ui::ScrollViewDelegate {
   std::shared_ptr<ZAFaceInputSubView> faceInputSubView_;
   int inputStyle_ = 0;
   std::shared_ptr<ui::Button> customButton_;
+  base::ScopedObservation scrollDelegation_;
 };

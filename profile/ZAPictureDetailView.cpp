@@ -1,6 +1,7 @@
 #include "profile/ZAPictureDetailView.h"
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
@@ -26,7 +27,7 @@ ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
   scroll_ = std::make_shared<ui::ScrollView>(bounds());
   scroll_->setPagingEnabled(true);
   scroll_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  scroll_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scroll_, this);
   addSubview(scroll_);
   counter_ = std::make_shared<ui::Label>(gfx::Rect(0, bounds().height() - 40, bounds().width(), 20));
   counter_->setBackgroundColor(gfx::Color::clear());
@@ -46,7 +47,7 @@ ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
   addGestureRecognizer(press);
 }
 
-ZAPictureDetailView::~ZAPictureDetailView() { scroll_->setDelegate(nullptr); }
+ZAPictureDetailView::~ZAPictureDetailView() = default;
 
 std::shared_ptr<ZAPictureDetailView> ZAPictureDetailView::instanceWithNib() {
   return std::make_shared<ZAPictureDetailView>();
@@ -87,15 +88,11 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx:
 void ZAPictureDetailView::hideInView() {
   if (hiding_) return;
   hiding_ = true;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::Animation::animate(
-      kHideDuration, [this] { setAlpha(0); },
-      [weak](bool) {
-        auto self = std::static_pointer_cast<ZAPictureDetailView>(weak.lock());
-        if (!self) return;
-        self->removeFromSuperview();
-        if (self->delegate_) self->delegate_->ZAPictureDetailDidHide(*self);
-      });
+      kHideDuration, [this] { setAlpha(0); }, base::weakly(this, [](ZAPictureDetailView& self) {
+        self.removeFromSuperview();
+        if (self.delegate_) self.delegate_->ZAPictureDetailDidHide(self);
+      }));
 }
 
 void ZAPictureDetailView::reload() {

@@ -9,6 +9,7 @@
 
 #include "feed/ZAPictureDetailViewing.h"
 #include "frame/Model2UICommonAction.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -44,6 +45,7 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   ZAPictureDetailViewDelegate* delegate_ = nullptr;
   ZAPictureDetailSourceDelegate* source_ = nullptr;
   bool hiding_ = false;
+  base::ScopedObservation scrollDelegation_;
 };
 
 // One picture full screen, fading in; a tap closes it.

@@ -36,6 +36,13 @@ void NotificationCenter::addObserver(const void* owner, std::string name, Callba
   byName_[std::move(name)].push_back(std::move(entry));
 }
 
+ScopedObservation NotificationCenter::observe(std::string name, Callback callback, Value sender) {
+  // Its own token, so that ending it leaves the owner's other registrations alone.
+  auto token = std::make_shared<char>();
+  addObserver(token.get(), name, std::move(callback), std::move(sender));
+  return ScopedObservation([this, token, name = std::move(name)] { removeObserver(token.get(), name); });
+}
+
 void NotificationCenter::removeObserver(const void* owner) {
   std::vector<EntryRef> removed;  // destroyed after the lock: captures may call back in
   std::lock_guard lock(mutex_);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 
 namespace base {
@@ -42,6 +43,9 @@ class NotificationCenter {
   // Removes every registration of `owner`, or only those for `name`.
   void removeObserver(const void* owner);
   void removeObserver(const void* owner, std::string_view name);
+  // The same registration, ended by the returned observation (and only that one).
+  // The centre outlives it; the default centre lives as long as the process.
+  ScopedObservation observe(std::string name, Callback callback, Value sender = {});
 
   void post(const Notification& notification);
   void post(std::string name, Value object = {}, DictionaryRef userInfo = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 
@@ -321,16 +322,15 @@ void TableView::remapVisible(const std::vector<IndexPath>& inserted, const std::
       enqueue(cell);
       continue;
     }
-    std::weak_ptr<View> weakTable = ref();
+    // Reused while the table lives, else just taken away.
+    auto reuse = base::weakly(this, [cell](TableView& table) {
+      table.enqueue(cell);
+      return true;
+    });
     Animation::animate(
         0.3, [&] { cell->setAlpha(0); },
-        [weakTable, cell](bool) {
-          auto table = std::static_pointer_cast<TableView>(weakTable.lock());
-          if (table) {
-            table->enqueue(cell);
-          } else {
-            cell->removeFromSuperview();
-          }
+        [reuse, cell](bool) {
+          if (!reuse()) cell->removeFromSuperview();
         });
   }
   auto place = [&] {

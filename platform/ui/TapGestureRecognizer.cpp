@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/WeakCallback.h"
+
 namespace ui {
 
 void TapGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&) {
@@ -25,12 +27,10 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
     setState(GestureState::Ended);
     return;
   }
-  auto weak =
-      std::weak_ptr<GestureRecognizer>(std::static_pointer_cast<GestureRecognizer>(shared_from_this()));
-  waitTimer_ = base::Timer::after(0.35, [weak] {
-    auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
-    if (self && self->state() == GestureState::Possible) self->setState(GestureState::Failed);
-  });
+  waitTimer_ = base::Timer::after(0.35, base::weakly(this, [](TapGestureRecognizer& self) {
+                                    if (self.state() == GestureState::Possible)
+                                      self.setState(GestureState::Failed);
+                                  }));
 }
 
 void TapGestureRecognizer::reset() {

@@ -6,7 +6,6 @@
 #include "core/ZALogService.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
@@ -14,6 +13,8 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,7 +59,6 @@ class FakeKit : public Kit {
 class KitScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     base::Paths::setDataDirOverride(dir_.path());
     ZALogService::resetSharedInstance();
     ZALogService::sharedInstance().startService();
@@ -71,7 +71,6 @@ class KitScreensTest : public ::testing::Test {
     for (auto& [service, kit] : kits_) Kit::setShared(service, nullptr);
     ZALogService::resetSharedInstance();
     base::RunLoop::main().runUntilIdle();
-    base::Clock::uninstall();
   }
   FakeKit& kit(Kit::Service s) { return *kits_.at(s); }
   void settle() {
@@ -82,9 +81,7 @@ class KitScreensTest : public ::testing::Test {
   }
   void render(const std::string& name) {
     settle();
-    const char* build = std::getenv("TAVELO_BUILD_DIR");
-    auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "account";
-    std::filesystem::create_directories(dir);
+    auto dir = testing_support::outputDir("account");
     base::Error error;
     ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
   }
@@ -106,7 +103,7 @@ class KitScreensTest : public ::testing::Test {
     return composer;
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   testing_support::TempDir dir_;
   std::map<Kit::Service, std::shared_ptr<FakeKit>> kits_ = {
       {Kit::Service::Weibo, std::make_shared<FakeKit>(Kit::Service::Weibo)},

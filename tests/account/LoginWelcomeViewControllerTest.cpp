@@ -7,10 +7,10 @@
 #include "core/ZAKitAuthorization.h"
 #include "frame/ZAUtils_Platform.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "sandbox/SandboxServer.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ using services::OutsideKit;
 
 // The slideshow: page 1 right after loading, then one page every 5 s, round.
 TEST(LoginWelcomeSlideshowTest, PagesChangeEveryFiveSecondsInStoredOrder) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   struct Case {
     double height;
     const char* firstBackground;
@@ -47,7 +46,6 @@ TEST(LoginWelcomeSlideshowTest, PagesChangeEveryFiveSecondsInStoredOrder) {
   ui::Screen::main().reset();
   ZAUtils_Platform::purgeSharedInstance();
   base::RunLoop::main().runUntilIdle();
-  base::Clock::uninstall();
 }
 
 // A kit double: a sign-in hands back the given token at once; calls are recorded.

@@ -6,10 +6,10 @@
 #include "account/ZALocalPushManager.h"
 #include "core/ZENamedService.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/TimeZone.h"
 #include "platform/ui/ImageCache.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -76,9 +76,7 @@ TEST_F(ReminderAndCacheTest, ComeBackRemindersAreAtSevenInTheEveningWhateverTheH
 }
 
 TEST_F(ReminderAndCacheTest, BackgroundSchedulesAfreshAndForegroundCancels) {
-  auto clock = std::make_shared<base::ManualClock>();
-  clock->setWallTime(shanghai(2026, 12, 16, 10, 0).secondsSince1970());
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock{shanghai(2026, 12, 16, 10, 0).secondsSince1970()};
   auto& center = services::LocalNotifications::shared();
   center.schedule(services::LocalNotification{shanghai(2027, 6, 1, 0, 0), std::nullopt, "other", ""});
   ZENamedService::call("ZALocalPushManager", "startWork");
@@ -86,7 +84,6 @@ TEST_F(ReminderAndCacheTest, BackgroundSchedulesAfreshAndForegroundCancels) {
   EXPECT_EQ(center.scheduled().size(), 27u) << "never piles up, and other notifications go too";
   ZENamedService::call("ZALocalPushManager", "cleanLocalPush");
   EXPECT_TRUE(center.scheduled().empty());
-  base::Clock::uninstall();
 }
 
 TEST_F(ReminderAndCacheTest, StaleMarkersGoByWholeNameAndCurrentOnesStay) {

@@ -14,13 +14,14 @@
 #include "frame/ZENavigationController.h"
 #include "layout/ZATableViewCell.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    base::Clock::install(clock_);
     ZASettingConfig::purgeSharedInstance();
     ZALogService::resetSharedInstance();
     ZALogService::sharedInstance().startService();
@@ -74,7 +74,6 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
     ZASettingConfig::purgeSharedInstance();
     ZALogService::resetSharedInstance();
     EngineSandboxTest::TearDown();
-    base::Clock::uninstall();
   }
   template <class T>
   std::shared_ptr<T> open(const char* uuid) {
@@ -100,9 +99,7 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
   }
   void render(const std::string& name) {
     window_->layoutIfNeeded();
-    const char* build = std::getenv("TAVELO_BUILD_DIR");
-    auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "account";
-    std::filesystem::create_directories(dir);
+    auto dir = testing_support::outputDir("account");
     base::Error error;
     ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
   }
@@ -123,7 +120,7 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
   }
   bool idle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<LogoutShell> shell_ = std::make_shared<LogoutShell>();
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   std::shared_ptr<ZENavigationController> stack_ =

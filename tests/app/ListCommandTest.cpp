@@ -13,6 +13,7 @@
 
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
+#include "support/OutputDir.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,13 +22,6 @@ using testing_support::runCommand;
 
 const std::vector<std::pair<std::string, std::string>> kConsumer = {{"TAVELO_CONSUMER_KEY", "cli-key"},
                                                                     {"TAVELO_CONSUMER_SECRET", "cli-secret"}};
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "app";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 class ListCommand : public ::testing::Test {
  protected:
@@ -67,14 +61,14 @@ TEST_F(ListCommand, PagesThroughAListToItsEndAndShowsAnEmptyOne) {
 }
 
 TEST_F(ListCommand, TheFeedListScreenRendersWithItsPictures) {
-  auto png = outputDir() / "feed_list.png";
+  auto png = testing_support::outputDir("app") / "feed_list.png";
   std::filesystem::remove(png);
   auto feed = tavelo({"list", "dynamic_list", "--pages", "4", "--png", png.string()});
   ASSERT_EQ(feed.exitCode, 0) << feed.err;
   EXPECT_EQ(feed.out.substr(0, feed.out.find('\n')).substr(0, 14), "dynamic_list: ");
   EXPECT_GT(lines(feed.out), 60);
   EXPECT_GT(std::filesystem::file_size(png), 10000u);
-  auto demo = outputDir() / "demo_list.png";
+  auto demo = testing_support::outputDir("app") / "demo_list.png";
   ASSERT_EQ(tavelo({"list", "demo_list", "--png", demo.string()}).exitCode, 0);
   EXPECT_TRUE(std::filesystem::exists(demo));
 }

@@ -73,7 +73,6 @@ class TestKit : public services::OutsideKit {
 }  // namespace
 
 void ShellTest::SetUp() {
-  base::Clock::install(clock_);
   base::Paths::setDataDirOverride(home_.path());
   EXPECT_TRUE(base::Preferences::standard().set("api_host", "http://127.0.0.1:9"));  // nothing answers there
   EXPECT_TRUE(base::Preferences::standard().synchronize());
@@ -119,7 +118,6 @@ void ShellTest::TearDown() {
   ui::Application::shared().reset();
   base::RunLoop::main().runUntilIdle();
   base::Paths::setDataDirOverride({});
-  base::Clock::uninstall();
 }
 
 void ShellTest::storeSession(bool halfMade) {

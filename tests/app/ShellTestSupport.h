@@ -20,7 +20,6 @@
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZENavigationController.h"
 #include "frame/ZEUGCMenu.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
@@ -28,6 +27,7 @@
 #include "platform/services/OutsideKit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StatusBarOverlay.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace shell_test {
@@ -61,7 +61,7 @@ class ShellTest : public ::testing::Test {
   // The usage log's entries of one type, as "action" or "action=value".
   static std::vector<std::string> logged(int type, bool withValue = false);
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>(1700000000.0);
+  testing_support::ScopedManualClock clock_{1700000000.0};
   testing_support::TempDir home_;
   std::shared_ptr<ZEAppDelegate> shell_;
 };

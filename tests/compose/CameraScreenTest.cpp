@@ -16,6 +16,7 @@
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
+#include "support/OutputDir.h"
 
 namespace camera_test {
 namespace {
@@ -48,9 +49,7 @@ void expectFrame(const ui::View& view, const gfx::Rect& r) {
 }
 
 void render(ui::View& view, const std::string& name) {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "compose";
-  std::filesystem::create_directories(dir);
+  auto dir = testing_support::outputDir("compose");
   base::Error error;
   ASSERT_TRUE(ui::Renderer::renderToPNG(view, dir / (name + ".png"), 2, &error)) << error.message;
 }

@@ -54,7 +54,7 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
     ZEEngine::sharedInstance().cancelAllNetWork();
     base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
     ZEDataManager::sharedInstance().clearAllMemory();
-    base::Clock::install(clock_);
+    base::Clock::install(clock_.ref());
     ComposeTest::TearDown();
   }
   bool waitFor(const std::function<bool()>& predicate) {

@@ -11,7 +11,6 @@
 namespace compose_test {
 
 void ComposeTest::SetUp() {
-  base::Clock::install(clock_);
   base::Paths::setDataDirOverride(home_.path());
   // The user's own pictures are never read: an empty library unless a test makes one.
   services::PhotoLibrary::setRootOverride(home_ / "Pictures");
@@ -33,7 +32,6 @@ void ComposeTest::TearDown() {
   ZAConfigs::resetSharedInstance();
   services::PhotoLibrary::setRootOverride(std::nullopt);
   window_.reset();
-  base::Clock::uninstall();
 }
 
 void ComposeTest::advance(double seconds) {

@@ -9,10 +9,10 @@
 
 #include "core/ZETask.h"
 #include "frame/ZEFrameShell.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace compose_test {
@@ -38,7 +38,7 @@ class ComposeTest : public ::testing::Test {
 
   testing_support::TempDir home_;
   std::vector<std::shared_ptr<ZETask>> queued_;
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
   std::shared_ptr<ui::Window> window_;
 };

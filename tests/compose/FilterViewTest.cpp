@@ -16,6 +16,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
 
 namespace camera_test {
 namespace {
@@ -33,13 +34,6 @@ class FilterViewTest : public CameraTest {
 
   std::shared_ptr<ProcessGLView> gl_;
 };
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "compose";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 TEST_F(CameraTest, FilterSettingsDefaultsResetAndSaving) {
   GLProcessConfig fresh;  // what init gives before the shared instance's own values
@@ -134,7 +128,7 @@ TEST_F(FilterViewTest, EveryProgramLinksWithItsUniformsAndDrawsItsOwnId) {
     glGetUniformiv(program, u[ProcessGLView::kType], &type);
     EXPECT_EQ(type, id);
     EXPECT_EQ(gl_->overlayTexture(id) != 0, id >= 8 && id <= 11) << id;
-    out.writePng(outputDir() /
+    out.writePng(testing_support::outputDir("compose") /
                  ("filter-" + std::to_string(id) + "-" + ProcessGLView::kFilters[id].program + ".png"));
   }
   // Programs and overlays load once each.

@@ -12,6 +12,7 @@
 #include "compose/ZAWriteRecordController.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Renderer.h"
+#include "support/OutputDir.h"
 
 namespace camera_test {
 namespace {
@@ -28,9 +29,7 @@ struct UseDelegate : ProcessPhotoDelegate {
 };
 
 void render(ui::View& view, const std::string& name) {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "compose";
-  std::filesystem::create_directories(dir);
+  auto dir = testing_support::outputDir("compose");
   base::Error error;
   ASSERT_TRUE(ui::Renderer::renderToPNG(view, dir / (name + ".png"), 2, &error)) << error.message;
 }

@@ -16,6 +16,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Renderer.h"
+#include "support/OutputDir.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ class VoiceComposerTest : public compose_test::ComposeTest {
   bool closed() { return !shell_->container->presentedViewController(); }
   base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
   void render(const std::string& name) {
-    const char* build = std::getenv("TAVELO_BUILD_DIR");
-    auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "compose";
-    std::filesystem::create_directories(dir);
+    auto dir = testing_support::outputDir("compose");
     base::Error error;
     ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
   }

@@ -8,8 +8,8 @@
 
 #include "compose/ZEAnimationView.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ struct Recorder : ZEAnimationViewDelegate {
 class AnimationViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     view_ = std::make_shared<ZEAnimationView>(gfx::Rect(0, 0, 320, 480));
     sub_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 44, 44));
     sub_->setTag(7);
@@ -35,7 +34,6 @@ class AnimationViewTest : public ::testing::Test {
   void TearDown() override {
     view_.reset();
     base::RunLoop::current().runUntilIdle();
-    base::Clock::uninstall();
   }
   // Starts at clock time 0 of the animation and ticks once at `t`.
   void start(std::vector<ZEAnimationParamsGroupRef> groups, std::vector<GuidLineRef> lines = {}) {
@@ -48,7 +46,7 @@ class AnimationViewTest : public ::testing::Test {
     view_->tick();
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ZEAnimationView> view_;
   std::shared_ptr<ui::View> sub_;
   std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();

@@ -15,6 +15,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/LocalHttpServer.h"
+#include "support/OutputDir.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -204,9 +205,7 @@ TEST_F(PlayerViewTest, RendersIdleLoadingAndPlaying) {
   playing->setPlaying(true);
   playing->playerTimechanged(22, 60);
   window_->setBackgroundColor(gfx::Color::white());
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto out = std::filesystem::path(build ? build : ".") / "test-output" / "compose";
-  std::filesystem::create_directories(out);
+  auto out = testing_support::outputDir("compose");
   base::Error error;
   ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, out / "voice-player.png", 2, &error)) << error.message;
 }

@@ -16,7 +16,6 @@
 #include "platform/base/DeviceInfo.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
@@ -24,6 +23,7 @@
 #include "platform/base/UrlCoding.h"
 #include "platform/gfx/ImageObject.h"
 #include "sandbox/SandboxServer.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -310,13 +310,12 @@ TEST(ZAUtilsURL, InnerPathsGetTheUserIdAndVersionFields) {
 
 // Today's month and day are those of the device's zone, not of UTC.
 TEST(ZAConfigsDate, TodayIsTheDevicesCalendarDay) {
-  base::Clock::install(std::make_shared<base::ManualClock>(1700000000));  // 2023-11-14 22:13:20 UTC
+  testing_support::ScopedManualClock clock{1700000000};  // 2023-11-14 22:13:20 UTC
   base::TimeZone::setDevice(*base::TimeZone::byId("Asia/Shanghai"));
   EXPECT_EQ(ZAConfigs::formateDateToString(), "11-15");
   base::TimeZone::setDevice(*base::TimeZone::byId("America/Los_Angeles"));
   EXPECT_EQ(ZAConfigs::formateDateToString(), "11-14");
   base::TimeZone::resetDevice();
-  base::Clock::uninstall();
 }
 
 }  // namespace

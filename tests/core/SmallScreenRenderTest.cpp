@@ -14,16 +14,10 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-output" / "core";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // Placeholder art: a red bar, a rounded bubble with 10-point caps and a back arrow, at scale 2.
 void writeArt(const std::filesystem::path& dir) {
@@ -102,7 +96,7 @@ TEST(SmallScreenRender, NavigationBarButtonChineseLabelAndStretchedImage) {
   EXPECT_EQ(backTaps, 1);
   EXPECT_GT(message->sizeThatFits({248, 1000}).height, 0);
 
-  auto path = outputDir() / "small_screen.png";
+  auto path = testing_support::outputDir("core") / "small_screen.png";
   base::Error error;
   ASSERT_TRUE(ui::Renderer::renderToPNG(*window, path, 0, &error)) << error.message;
   auto png = gfx::Image::fromFile(path);

@@ -20,9 +20,9 @@
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZETaskArgCoding.h"
 #include "core/ZEUploadQueueItemsManager.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/PropertyList.h"
 #include "platform/ui/StatusBarOverlay.h"
+#include "support/ScopedManualClock.h"
 
 namespace upload_test {
 
@@ -249,7 +249,6 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
     uploadLog().clear();
     heldAnswers().hold();
     ZETestUploadData::discarded().clear();
-    base::Clock::install(clock_);
   }
   void TearDown() override {
     // Answers still on their way belong to this test's queue: let them arrive
@@ -260,7 +259,6 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
     base::RunLoop::main().runUntilIdle();
     ZEUploadQueueItemsManager::purgeSharedInstance();
     EngineSandboxTest::TearDown();
-    base::Clock::uninstall();
     ui::StatusBarOverlay::shared().reset();
   }
 
@@ -302,7 +300,7 @@ class UploadQueueTest : public engine_test::EngineSandboxTest {
     base::RunLoop::main().runUntilIdle();
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
 };
 
 }  // namespace upload_test

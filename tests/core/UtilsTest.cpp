@@ -6,9 +6,9 @@
 #include "core/TaveloColor.h"
 #include "core/Utils.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/TimeZone.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 TEST(Utils, UrlEncodeStringOnlyEncodesStrings) {
@@ -70,12 +70,12 @@ TEST(Utils, FormatDateUsesTheDeviceZone) {
 }
 
 TEST(Utils, MillisecondsFollowTheClockIn64Bits) {
-  auto clock = std::make_shared<base::ManualClock>(1367389815.1237);
-  base::Clock::install(clock);
-  EXPECT_EQ(Utils::getMillisecondsSince1970(), 1367389815123);
-  clock->advance(1.0);
-  EXPECT_EQ(Utils::getMillisecondsSince1970(), 1367389816123);
-  base::Clock::uninstall();
+  {
+    testing_support::ScopedManualClock clock{1367389815.1237};
+    EXPECT_EQ(Utils::getMillisecondsSince1970(), 1367389815123);
+    clock->advance(1.0);
+    EXPECT_EQ(Utils::getMillisecondsSince1970(), 1367389816123);
+  }
   EXPECT_GT(Utils::getMillisecondsSince1970(), std::int64_t{1} << 31);
 }
 

@@ -16,13 +16,13 @@
 #include "core/ZAUtils_Time.h"
 #include "core/ZEEngine.h"
 #include "platform/base/FileUtil.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Reachability.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UsageReport.h"
 #include "platform/ui/Screen.h"
 #include "sandbox/LogRoutes.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -38,8 +38,6 @@ class ZALogServiceTest : public EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    clock_ = std::make_shared<base::ManualClock>(1700000000.0);
-    base::Clock::install(clock_);
     base::Reachability::setStatusOverride(base::Reachability::ReachableViaWiFi);
     ZAUtils_Common::sharedInstance().isNetworkAvailableReset();
     ZAConfigs::sharedInstance().setWebHostStr(server_->baseUrl());
@@ -54,7 +52,6 @@ class ZALogServiceTest : public EngineSandboxTest {
     ZALogService::resetSharedInstance();
     base::Reachability::setStatusOverride(std::nullopt);
     ZAUtils_Common::sharedInstance().isNetworkAvailableReset();
-    base::Clock::uninstall();
     EngineSandboxTest::TearDown();
     // Later suites expect no configuration (and so no API host) installed.
     ZAConfigs::resetSharedInstance();
@@ -111,7 +108,7 @@ class ZALogServiceTest : public EngineSandboxTest {
     return waitFor([&] { return !log.isSubmitting(); });
   }
 
-  std::shared_ptr<base::ManualClock> clock_;
+  testing_support::ScopedManualClock clock_{1700000000.0};
   std::size_t statBase_ = 0;
   std::size_t instantBase_ = 0;
 };

@@ -4,9 +4,9 @@
 #include "core/ZAUtils_Common.h"
 #include "core/ZEAuthorize.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Reachability.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ TEST(ZAUtilsCommon, CompareOldVersion) {
 }
 
 TEST(ZAUtilsCommon, OnlyAYesIsRememberedForTenSeconds) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   auto& common = ZAUtils_Common::sharedInstance();
   common.isNetworkAvailableReset();
   base::Reachability::setStatusOverride(base::Reachability::NotReachable);
@@ -46,7 +45,6 @@ TEST(ZAUtilsCommon, OnlyAYesIsRememberedForTenSeconds) {
   common.isNetworkAvailableReset();
   EXPECT_FALSE(common.isNetworkAvailable());
   base::Reachability::setStatusOverride(std::nullopt);
-  base::Clock::uninstall();
 }
 
 TEST(Reachability, ChangesAreAnnouncedWithTheMonitor) {

@@ -6,8 +6,8 @@
 
 #include "core/ZAUtils_Time.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/TimeZone.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -16,7 +16,6 @@ class TimeLabels : public ::testing::Test {
  protected:
   void TearDown() override {
     ZAUtils_Time::setRealTime(base::Clock::wallSeconds());  // offset back to 0
-    base::Clock::uninstall();
     base::TimeZone::resetDevice();
   }
 
@@ -27,15 +26,14 @@ class TimeLabels : public ::testing::Test {
 
   void live(const char* zone, double now) {
     base::TimeZone::setDevice(*base::TimeZone::byId(zone));
-    clock_ = std::make_shared<base::ManualClock>(now);
-    base::Clock::install(clock_);
+    clock_->setWallTime(now);
   }
   void liveAt(const char* zone, int y, int mo, int d, int h, int mi, int s = 0) {
     base::TimeZone::setDevice(*base::TimeZone::byId(zone));  // for at()
     live(zone, at(y, mo, d, h, mi, s));
   }
 
-  std::shared_ptr<base::ManualClock> clock_;
+  testing_support::ScopedManualClock clock_;
 };
 
 struct LabelCase {

@@ -2,8 +2,8 @@
 
 #include "core/ZETimer.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -14,13 +14,11 @@ struct Target {
 
 class ZETimerTest : public ::testing::Test {
  protected:
-  void SetUp() override { base::Clock::install(clock_); }
-  void TearDown() override { base::Clock::uninstall(); }
   void advance(double seconds) {
     clock_->advance(seconds);
     base::RunLoop::current().runUntilIdle();
   }
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
 };
 
 }  // namespace

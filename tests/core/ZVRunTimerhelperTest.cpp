@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/ZVRunTimerhelper.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/UsageReport.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
 class ZVRunTimerhelperTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock_ = std::make_shared<base::ManualClock>();
-    base::Clock::install(clock_);
-    base::UsageReport::clear();
-  }
-  void TearDown() override { base::Clock::uninstall(); }
+  void SetUp() override { base::UsageReport::clear(); }
 
   static std::string duringOf(const ZVRunTimerhelper& h, const std::string& name) {
     return h.timerList()->get(name).dictionaryValue()->get("duringtime").stringValue();
@@ -29,7 +24,7 @@ class ZVRunTimerhelperTest : public ::testing::Test {
     return out;
   }
 
-  std::shared_ptr<base::ManualClock> clock_;
+  testing_support::ScopedManualClock clock_;
 };
 
 TEST_F(ZVRunTimerhelperTest, SpansAreMeasuredOnTheClockAndReported) {

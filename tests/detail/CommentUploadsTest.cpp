@@ -10,8 +10,8 @@
 #include "detail/ZAObjectCommentListData.h"
 #include "detail/ZAObjectForwardListData.h"
 #include "detail/ZAUploadCommentPost.h"
-#include "platform/base/ManualClock.h"
 #include "sandbox/CommentRoutes.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -278,8 +278,7 @@ TEST_F(CommentUploadsTest, DraftsAreOfferedForTwentyMinutes) {
   EXPECT_EQ(DynamicInputDraft::barName(4, 42, 7), "dynamic_final_input_type4_object42_threadid7.data");
   for (const char* bad : {"../x.data", "dynamic_input_type1_object2.data/..", "/etc/passwd", ""})
     EXPECT_FALSE(DynamicInputDraft::isDraftName(bad)) << bad;
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   const std::string name = DynamicInputDraft::managerName(1, 42);
   struct Case {
     double age;
@@ -291,7 +290,6 @@ TEST_F(CommentUploadsTest, DraftsAreOfferedForTwentyMinutes) {
     EXPECT_EQ(DynamicInputDraft::load(name).has_value(), c.kept) << c.age;
     EXPECT_EQ(std::filesystem::exists(DynamicInputDraft::pathOf(name)), c.kept) << c.age;
   }
-  base::Clock::uninstall();
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "detail/ZACommonFinalController.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace detail_page_test {
 
@@ -32,7 +32,6 @@ class DetailPageTest : public engine_test::EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    base::Clock::install(clock_);
     ui::Screen::main().setScale(2);
     window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
     window_->setHidden(false);
@@ -57,7 +56,6 @@ class DetailPageTest : public engine_test::EngineSandboxTest {
     stack_.reset();
     window_.reset();
     EngineSandboxTest::TearDown();
-    base::Clock::uninstall();
   }
   static bool engineIdle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
   bool waitUi(const std::function<bool()>& done, double seconds = 10) {
@@ -87,7 +85,7 @@ class DetailPageTest : public engine_test::EngineSandboxTest {
   }
   const base::Value& topData() { return stack_->currentWidget()->data(); }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<ZENavigationController> stack_;
   WidgetRef root_;

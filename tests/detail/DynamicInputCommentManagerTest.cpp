@@ -13,10 +13,10 @@
 #include "detail/CommentUploadKeys.h"
 #include "detail/DynamicInputCommentManager.h"
 #include "detail/DynamicInputDraft.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,7 +28,6 @@ using base::Dictionary;
 class DynamicInputCommentManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     base::Paths::setDataDirOverride(home_.path());
     ZEEngine::installSessionProviders();
     ZAConfigs::resetSharedInstance();
@@ -49,7 +48,6 @@ class DynamicInputCommentManagerTest : public ::testing::Test {
     base::RunLoop::current().runUntilIdle();
     window_.reset();
     ZAConfigs::resetSharedInstance();
-    base::Clock::uninstall();
   }
   void open(int action, const base::DictionaryRef& params) {
     manager_->resetActionType(action, params);
@@ -72,7 +70,7 @@ class DynamicInputCommentManagerTest : public ::testing::Test {
   }
 
   testing_support::TempDir home_;
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_;
   std::vector<std::shared_ptr<ZETask>> queued_;
   std::shared_ptr<DynamicInputCommentManager> manager_;

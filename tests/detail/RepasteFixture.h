@@ -12,11 +12,12 @@
 #include "core/ZALogService.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
 
 namespace repaste_test {
 
@@ -36,7 +37,6 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
   // repaste page runs a web engine: only the web tests open it for real.
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    base::Clock::install(clock_);
     ZALogService::resetSharedInstance();
     ZALogService::sharedInstance().startService();
     auto rows = base::Array::make();
@@ -66,7 +66,6 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
     for (const auto& v : std::vector<ui::ViewRef>(window_->subviews())) v->removeFromSuperview();
     ZALogService::resetSharedInstance();
     EngineSandboxTest::TearDown();
-    base::Clock::uninstall();
   }
   template <class T>
   std::shared_ptr<T> open(const char* uuid, base::Value data) {
@@ -112,15 +111,13 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
   }
   void render(const std::string& name) {
     window_->layoutIfNeeded();
-    const char* build = std::getenv("TAVELO_BUILD_DIR");
-    auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "detail";
-    std::filesystem::create_directories(dir);
+    auto dir = testing_support::outputDir("detail");
     base::Error error;
     ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
   }
 
   bool realDetailPage_ = false;
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   std::shared_ptr<ZENavigationController> stack_ =
       std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));

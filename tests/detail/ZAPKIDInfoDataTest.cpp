@@ -10,8 +10,8 @@
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Json.h"
-#include "platform/base/ManualClock.h"
 #include "sandbox/ListRoutes.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ class TopicLookupTest : public engine_test::EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    base::Clock::install(clock_);
     auto rows = base::Array::make();
     for (const char* id : {"Root", "ZAPKActivityController"})
       rows->push(Dictionary::make({{"uuid", id}, {"class", "TestPlainScreen"}}));
@@ -45,7 +44,6 @@ class TopicLookupTest : public engine_test::EngineSandboxTest {
   void TearDown() override {
     list_->removeDataObserver();
     EngineSandboxTest::TearDown();
-    base::Clock::uninstall();
   }
   void tapTopic(const char* title) {
     Uniview view;
@@ -65,7 +63,7 @@ class TopicLookupTest : public engine_test::EngineSandboxTest {
     return w->uuid() + " " + base::Json::write(w->data()).value_or("");
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ZENavigationController> stack_ =
       std::make_shared<ZENavigationController>(gfx::Rect(0, 0, 320, 460));
   std::shared_ptr<ObjectListModelController> list_ = ObjectListModelController::create();

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "feed/ZASpecialWordAnimate.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
 class KeywordAnimationTest : public ::testing::Test, public ZASpecialWordAnimatedDelegate {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     auto& a = ZASpecialWordAnimate::sharedInstance();
     a.setConfigForTesting(base::Array::make(
         {base::Dictionary::make({{"keyword", base::Array::make({"Snow", "下雪"})}, {"animatedName", "雪花"}}),
@@ -30,7 +29,6 @@ class KeywordAnimationTest : public ::testing::Test, public ZASpecialWordAnimate
     a.setRandomSource({});
     a.setDelegate(nullptr);
     advance(4);
-    base::Clock::uninstall();
   }
   void advance(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.1) {
@@ -40,7 +38,7 @@ class KeywordAnimationTest : public ::testing::Test, public ZASpecialWordAnimate
   }
   std::optional<gfx::Point> velmoraDisplayOriginPoint() override { return gfx::Point{260, 80}; }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>(1700000000.0);
+  testing_support::ScopedManualClock clock_{1700000000.0};
   std::shared_ptr<ui::View> view_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 480));
 };
 

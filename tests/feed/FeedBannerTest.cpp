@@ -14,10 +14,10 @@
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/TimeZone.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,13 +30,11 @@ class BannerTest : public ::testing::Test, public ZADynamicBannerViewDelegate {
   void SetUp() override {
     base::Paths::setDataDirOverride(dir_.path());
     base::TimeZone::setDevice(*base::TimeZone::byId("Asia/Shanghai"));
-    base::Clock::install(clock_);
     ZAConfigs::resetSharedInstance();
     ZAConfigs::sharedInstance().setUid(std::string("10001"));
   }
   void TearDown() override {
     base::RunLoop::main().runUntilIdle();
-    base::Clock::uninstall();
     base::TimeZone::resetDevice();
     ZAConfigs::resetSharedInstance();
   }
@@ -68,7 +66,7 @@ class BannerTest : public ::testing::Test, public ZADynamicBannerViewDelegate {
   }
 
   // 2023-11-15 06:13:20 in Shanghai.
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>(1700000000.0);
+  testing_support::ScopedManualClock clock_{1700000000.0};
   testing_support::TempDir dir_;
   std::vector<int> clicked;
 };

@@ -13,9 +13,9 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/NotificationCenter.h"
 #include "sandbox/FeedWorld.h"
+#include "support/ScopedManualClock.h"
 
 // The home feed's data against the sandbox: page requests and the paging cursor,
 // merges and the cache, the patches after the user's own actions, and the
@@ -342,18 +342,15 @@ class NewFeedCheckTest : public FeedDataTest {
  protected:
   void SetUp() override {
     FeedDataTest::SetUp();
-    clock_ = std::make_shared<base::ManualClock>(1700000000.0);
-    base::Clock::install(clock_);
     base::NotificationCenter::defaultCenter().addObserver(this, ZADynamicCheckNewManager::kNotification,
                                                           [this](const base::Notification&) { ++notices_; });
   }
   void TearDown() override {
     ZADynamicCheckNewManager::sharedInstance().stopCheckNewDynamicLoopService();
     base::NotificationCenter::defaultCenter().removeObserver(this);
-    base::Clock::uninstall();
     FeedDataTest::TearDown();
   }
-  std::shared_ptr<base::ManualClock> clock_;
+  testing_support::ScopedManualClock clock_{1700000000.0};
   int notices_ = 0;
 };
 

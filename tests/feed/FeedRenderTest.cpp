@@ -19,18 +19,12 @@
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
+#include "support/OutputDir.h"
 
 namespace {
 
 using engine_test::EngineSandboxTest;
 using engine_test::kDemoUid;
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-output" / "feed";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // Pictures that arrived a moment ago are still fading in: show them as they end up.
 void endAnimations(ui::View& view) {
@@ -116,7 +110,7 @@ TEST_F(FeedRenderTest, EveryKindOfRowRendersToPng) {
   for (std::size_t start = 0, n = 1; start < rows.size(); start += perPage, ++n) {
     std::vector<int> slice(rows.begin() + start, rows.begin() + std::min(rows.size(), start + perPage));
     auto view = page(news, slice);
-    auto path = outputDir() / ("feed_rows_" + std::to_string(n) + ".png");
+    auto path = testing_support::outputDir("feed") / ("feed_rows_" + std::to_string(n) + ".png");
     base::Error error;
     EXPECT_TRUE(ui::Renderer::renderToPNG(*view, path, 2, &error)) << error.message;
     EXPECT_GT(std::filesystem::file_size(path), 10000u);

@@ -20,12 +20,12 @@
 #include "layout/Uniview.h"
 #include "layout/ZECell.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "sandbox/FeedScreenRoutes.h"
+#include "support/ScopedManualClock.h"
 
 namespace feed_screen_test {
 
@@ -84,7 +84,6 @@ class FeedScreenTest : public EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    base::Clock::install(clock_);
     ZALogService::resetSharedInstance();
     ZALogService::sharedInstance().startService();
     ui::Screen::main().setScale(2);
@@ -111,7 +110,6 @@ class FeedScreenTest : public EngineSandboxTest {
     RecordingInput::last.reset();
     EngineSandboxTest::TearDown();
     ZALogService::resetSharedInstance();
-    base::Clock::uninstall();
   }
   static bool engineIdle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
   // Steps the clock (slides, scrolls, timers) while answers arrive, until `done`.
@@ -166,7 +164,7 @@ class FeedScreenTest : public EngineSandboxTest {
     return out;
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<ZENavigationController> stack_;
   std::shared_ptr<DynamicViewController> feed_;

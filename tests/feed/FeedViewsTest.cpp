@@ -7,11 +7,11 @@
 #include "feed/ZAHeaderIconView.h"
 #include "feed/ZARepeatBGView.h"
 #include "feed/ZAWebImageView.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 // The views the feed's layouts place: avatars, action buttons, web pictures and
 // the forwarded item's background.
@@ -95,8 +95,7 @@ TEST_F(FeedLayoutTest, ActionCountersAndLikeIcon) {
 }
 
 TEST_F(FeedLayoutTest, ButtonTapsReportOnceWithinThePressLockAndNotFromFarAway) {
-  auto clock = std::make_shared<base::ManualClock>(1000.0);
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock{1000.0};
   auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto button = std::make_shared<ParamButton>(gfx::Rect(100, 100, 37, 37));
@@ -131,7 +130,6 @@ TEST_F(FeedLayoutTest, ButtonTapsReportOnceWithinThePressLockAndNotFromFarAway) 
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(taps, 1);
   EXPECT_TRUE(button->looksPressed());
-  base::Clock::uninstall();
   ui::Application::shared().reset();
 }
 

@@ -54,7 +54,6 @@ TAVELO_REGISTER_CLASS_NAMED(RecordingScreen, "TestRecordingScreen");
 namespace frame_test {
 
 void FrameTest::SetUp() {
-  base::Clock::install(clock_);
   ZEFrameShell::install(shell_);
   journal().clear();
   auto row = [](const char* uuid, const char* cls, base::Value data = {}, bool root = false,
@@ -78,7 +77,6 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
   base::RunLoop::current().runUntilIdle();
   ZEFrameShell::install(nullptr);
-  base::Clock::uninstall();
 }
 
 }  // namespace frame_test

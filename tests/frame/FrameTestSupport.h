@@ -12,9 +12,9 @@
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Value.h"
+#include "support/ScopedManualClock.h"
 
 namespace frame_test {
 
@@ -87,7 +87,7 @@ class FrameTest : public ::testing::Test {
     return std::static_pointer_cast<RecordingScreen>(stack.currentWidget());
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<RecordingShell> shell_ = std::make_shared<RecordingShell>();
 };
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -140,9 +141,7 @@ TEST_F(LeftMenuTest, RendersItsRowsWithBadgesAndTheUser) {
   EXPECT_EQ(row(6).labelOfNotice().text(), "3人在线");
   EXPECT_TRUE(row(6).imageViewOfNoticeBackGround().isHidden());
 
-  auto out = std::filesystem::path(std::getenv("TAVELO_BUILD_DIR") ? std::getenv("TAVELO_BUILD_DIR") : ".") /
-             "test-output" / "frame" / "left-menu.png";
-  std::filesystem::create_directories(out.parent_path());
+  auto out = testing_support::outputDir("frame") / "left-menu.png";
   EXPECT_TRUE(ui::Renderer::renderToPNG(*window_, out));
 }
 

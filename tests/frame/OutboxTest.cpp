@@ -18,7 +18,6 @@
 #include "frame/ZEFrameShell.h"
 #include "layout/UniviewValue.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -26,6 +25,8 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,7 +89,6 @@ class OutboxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     base::Paths::setDataDirOverride(home_.path());
-    base::Clock::install(clock_);
     ZEUploadQueueItemsManager::purgeSharedInstance();
     ui::StatusBarOverlay::shared().reset();
     window_->setBackgroundColor(gfx::Color::white());
@@ -101,7 +101,6 @@ class OutboxTest : public ::testing::Test {
     ZEUploadQueueItemsManager::purgeSharedInstance();
     ui::StatusBarOverlay::shared().reset();
     ZEFrameShell::install(nullptr);
-    base::Clock::uninstall();
     base::Paths::setDataDirOverride({});
   }
   void advance(double seconds) {
@@ -161,7 +160,7 @@ class OutboxTest : public ::testing::Test {
   }
 
   testing_support::TempDir home_;
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   std::shared_ptr<ContainerShell> shell_ = [] {
     auto shell = std::make_shared<ContainerShell>();
@@ -367,9 +366,7 @@ TEST_F(OutboxTest, OutboxWithAFewItemsRendersToPng) {
   ASSERT_NE(outbox, nullptr);
   ZEUploadQueueItemsManager::sharedInstance()->getUploadItem(1)->setStatus(ZEUploadQueueItem::kWaiting);
   outbox->uploadQueueTableView()->reloadData();
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "frame";
-  std::filesystem::create_directories(dir);
+  auto dir = testing_support::outputDir("frame");
   auto path = dir / "outbox.png";
   base::Error error;
   ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, path, 2, &error)) << error.message;

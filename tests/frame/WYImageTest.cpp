@@ -7,8 +7,8 @@
 #include "frame/WYImageDecodeGIFOperation.h"
 #include "frame/WYImageManager.h"
 #include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -160,8 +160,7 @@ TEST(WYImageTest, OneGifDecodesAtATimeAndABusyQueueDropsTheRequest) {
   EXPECT_EQ(second->gifImages().size(), 1u);
 
   // The player asks again at its next frame change.
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   WYImageManager player;
   player.setAnimatedImage(second);
   player.startAnimating();
@@ -170,7 +169,6 @@ TEST(WYImageTest, OneGifDecodesAtATimeAndABusyQueueDropsTheRequest) {
   EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return second->decodeGIFFinished(); }));
   EXPECT_EQ(second->gifImages().size(), 5u);
   player.stopAnimating();
-  base::Clock::uninstall();
 }
 
 TEST(WYImageTest, DecodingOfAGifNobodyHoldsIsAbandoned) {
@@ -199,11 +197,7 @@ TEST(WYImageTest, AbandonKeepsOnlyTheFirstFrame) {
 
 class WYImageManagerTest : public ::testing::Test, public WYImageManagerDelegate {
  protected:
-  void SetUp() override { base::Clock::install(clock_); }
-  void TearDown() override {
-    player_.stopAnimating();
-    base::Clock::uninstall();
-  }
+  void TearDown() override { player_.stopAnimating(); }
   void changeImages(const gfx::Image& frame) override { shown_.push_back(sourceFrameOf(frame)); }
   void advance(double seconds) {
     clock_->advance(seconds);
@@ -215,7 +209,7 @@ class WYImageManagerTest : public ::testing::Test, public WYImageManagerDelegate
     return image;
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   WYImageManager player_;
   std::vector<int> shown_;
 };

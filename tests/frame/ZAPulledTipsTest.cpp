@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
 
 namespace frame_test {
 namespace {
@@ -126,9 +127,7 @@ TEST_F(ZAPulledTipsTest, ScreenWithBarAndTipRendersToPNG) {
   ASSERT_NE(tips_->currentTipView(), nullptr);
   EXPECT_EQ(tips_->currentTipView()->superview(), stack.get());
   EXPECT_NEAR(tips_->currentTipView()->presentationFrame().height(), 35, 1e-6);
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "frame";
-  std::filesystem::create_directories(dir);
+  auto dir = testing_support::outputDir("frame");
   auto path = dir / "screen_with_tip.png";
   base::Error error;
   ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, path, 1, &error)) << error.message;

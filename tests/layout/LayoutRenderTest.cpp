@@ -14,7 +14,6 @@
 #include "layout/ZECell.h"
 #include "layout/ZEModel2UI.h"
 #include "platform/base/Json.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
@@ -22,15 +21,10 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-output" / "layout";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // A comment-like row: the author's name as a touch group, then a text with a
 // face, a topic and a link, laid out by the typesetter.
@@ -109,7 +103,7 @@ TEST(LayoutRenderTest, CellsWithRichTextFacesAndAPressedName) {
   auto finger = window->beginTouch({30, 18});
   auto firstName = cells[0]->uniview().elements()->at(0).dictionaryValue();
   EXPECT_TRUE(cells[0]->uniview().isPressed(firstName));
-  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "cells.png"));
+  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, testing_support::outputDir("layout") / "cells.png"));
   window->cancelTouch(finger);
   ui::Application::shared().reset();
 }
@@ -122,7 +116,7 @@ TEST(LayoutRenderTest, FaceKeyboard) {
                                                     std::weak_ptr<ZAFaceInputViewDelegate>(), 1);
   window->addSubview(keyboard);
   EXPECT_EQ(keyboard->pageControl().numberOfPages(), 2);
-  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "face_keyboard.png"));
+  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, testing_support::outputDir("layout") / "face_keyboard.png"));
   ui::Application::shared().reset();
 }
 
@@ -158,8 +152,7 @@ std::shared_ptr<ZAUICommentInputView> listBar() {
 }
 
 TEST(LayoutRenderTest, InputBarOverTheKeyboardAndOverTheFaces) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   // Work posted for the next turn runs before the clock moves, so what it animates ends too.
   auto settle = [&] {
     base::RunLoop::current().runUntilIdle();
@@ -179,25 +172,25 @@ TEST(LayoutRenderTest, InputBarOverTheKeyboardAndOverTheFaces) {
       gfx::Rect(0, 480 - ui::Keyboard::kHeight, 320, ui::Keyboard::kHeight));
   window->addSubview(keys);
   EXPECT_EQ(bar->frame().maxY(), 480 - ui::Keyboard::kHeight);
-  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "input_bar_keyboard.png"));
+  EXPECT_TRUE(
+      ui::Renderer::renderToPNG(*window, testing_support::outputDir("layout") / "input_bar_keyboard.png"));
   keys->removeFromSuperview();
 
   bar->toEmotionOrKeybroad(*bar->commonButtons()[1]);
   settle();
   EXPECT_EQ(bar->state(), ZAUICommentInputView::kFaces);
-  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "input_bar_faces.png"));
+  EXPECT_TRUE(
+      ui::Renderer::renderToPNG(*window, testing_support::outputDir("layout") / "input_bar_faces.png"));
 
   bar->setState(ZAUICommentInputView::kClosed);
   bar->removeFromSuperview();
   bar.reset();
   base::RunLoop::current().runUntilIdle();
   ui::Application::shared().reset();
-  base::Clock::uninstall();
 }
 
 TEST(LayoutRenderTest, FloatingBarOverTheKeyboard) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   // Work posted for the next turn runs before the clock moves, so what it animates ends too.
   auto settle = [&] {
     base::RunLoop::current().runUntilIdle();
@@ -214,15 +207,16 @@ TEST(LayoutRenderTest, FloatingBarOverTheKeyboard) {
   auto keys = std::make_shared<KeyboardStandIn>(
       gfx::Rect(0, 480 - ui::Keyboard::kHeight, 320, ui::Keyboard::kHeight));
   window->addSubview(keys);
-  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "floating_bar_keyboard.png"));
+  EXPECT_TRUE(
+      ui::Renderer::renderToPNG(*window, testing_support::outputDir("layout") / "floating_bar_keyboard.png"));
   bar->text_input().insertText("周末一起去西湖吧，记得带上相机(#微笑)");
   settle();
-  EXPECT_TRUE(ui::Renderer::renderToPNG(*window, outputDir() / "floating_bar_text.png"));
+  EXPECT_TRUE(
+      ui::Renderer::renderToPNG(*window, testing_support::outputDir("layout") / "floating_bar_text.png"));
   bar->cancel();
   settle();
   bar.reset();
   ui::Application::shared().reset();
-  base::Clock::uninstall();
 }
 
 }  // namespace

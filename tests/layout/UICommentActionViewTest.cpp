@@ -6,12 +6,12 @@
 
 #include "layout/UICommentActionView.h"
 #include "layout/ZAUtils_Emotional.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ class Listener : public UICommentActionDelegate {
 class UICommentActionViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     ZAUtils_Emotional::setSharedInstance(
         std::make_shared<ZAUtils_Emotional>(std::vector<std::string>{"smile", "cry"}));
     window_->makeKeyAndVisible();
@@ -43,7 +42,6 @@ class UICommentActionViewTest : public ::testing::Test {
     ZAUtils_Emotional::setSharedInstance(nullptr);
     settle();
     ui::Application::shared().reset();
-    base::Clock::uninstall();
   }
   void settle() {
     clock_->advance(1.0);
@@ -55,7 +53,7 @@ class UICommentActionViewTest : public ::testing::Test {
   }
 
   gfx::TextMeasurer::Scope metrics_{std::make_shared<gfx::FixedMetricsTextMeasurer>()};
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();
 };

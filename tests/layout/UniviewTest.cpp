@@ -7,12 +7,12 @@
 #include "layout/Uniview.h"
 #include "layout/UniviewButton.h"
 #include "layout/UniviewValue.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -126,7 +126,6 @@ class TaggedView : public ui::View, public UniviewTagDelegate {
 class UniviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     ui::Application::shared().receiveMemoryWarning();  // an empty pool
     window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
     window_->makeKeyAndVisible();
@@ -136,7 +135,6 @@ class UniviewTest : public ::testing::Test {
   void TearDown() override {
     base::RunLoop::current().runUntilIdle();
     ui::Application::shared().reset();
-    base::Clock::uninstall();
   }
   void advance(double seconds) {
     clock_->advance(seconds);
@@ -149,7 +147,7 @@ class UniviewTest : public ::testing::Test {
   }
   const std::vector<Call>& calls() const { return recorder_->calls; }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<Uniview> view_ = std::make_shared<Uniview>(gfx::Rect(0, 0, 320, 200));
   std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();

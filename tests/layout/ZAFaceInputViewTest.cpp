@@ -6,10 +6,10 @@
 
 #include "layout/ZAFaceInputView.h"
 #include "layout/ZAUtils_Emotional.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -33,12 +33,10 @@ class Keys : public ZAFaceInputViewDelegate {
 
 class ZAFaceInputViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { base::Clock::install(clock_); }
   void TearDown() override {
     ZAUtils_Emotional::setSharedInstance(nullptr);
     base::RunLoop::current().runUntilIdle();
     ui::Application::shared().reset();
-    base::Clock::uninstall();
   }
   std::shared_ptr<ZAFaceInputView> keyboard(int faceCount, int style) {
     ZAUtils_Emotional::setSharedInstance(faces(faceCount));
@@ -53,7 +51,7 @@ class ZAFaceInputViewTest : public ::testing::Test {
     return out;
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<Keys> keys_ = std::make_shared<Keys>();
 };
 

@@ -8,7 +8,6 @@
 #include "core/ZAUtils_EventBus.h"
 #include "layout/ZAUICommentInputView.h"
 #include "layout/ZAUtils_Emotional.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/Application.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ class Owner : public ZAUICommentInputDelegate {
 class ZAUICommentInputViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     ZAUtils_Emotional::setSharedInstance(
         std::make_shared<ZAUtils_Emotional>(std::vector<std::string>{"smile", "cry"}));
     window_->makeKeyAndVisible();
@@ -60,7 +59,6 @@ class ZAUICommentInputViewTest : public ::testing::Test {
     ZAUtils_Emotional::setSharedInstance(nullptr);
     base::RunLoop::current().runUntilIdle();
     ui::Application::shared().reset();
-    base::Clock::uninstall();
   }
   void settle() {
     clock_->advance(1.0);
@@ -75,7 +73,7 @@ class ZAUICommentInputViewTest : public ::testing::Test {
   std::size_t cursor() { return field().selectedRange().location; }
 
   gfx::TextMeasurer::Scope metrics_{std::make_shared<gfx::FixedMetricsTextMeasurer>()};
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   std::shared_ptr<ZAUICommentInputView> bar_;
   std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();

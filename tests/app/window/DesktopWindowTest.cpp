@@ -41,6 +41,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "sandbox/SandboxServer.h"
+#include "support/OutputDir.h"
 #include "support/TempDir.h"
 
 // Last: the X headers define names the others use.
@@ -54,13 +55,6 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 constexpr const char* kTitle = "tavelo-window-test";
 constexpr double kScale = 2;
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-output" / "window";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // A virtual X server on a display number it picks itself (-displayfd).
 class Xvfb {
@@ -340,8 +334,8 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
         return ui::Renderer::renderToImage(*ui::Application::shared().keyWindow(), kScale);
       });
       gfx::Image shot = screenshot(x, window);
-      shot.writePng(outputDir() / (name + ".png"));
-      expected.writePng(outputDir() / (name + "-expected.png"));
+      shot.writePng(testing_support::outputDir("window") / (name + ".png"));
+      expected.writePng(testing_support::outputDir("window") / (name + "-expected.png"));
       return shot;
     };
     gfx::Image loginExpected;

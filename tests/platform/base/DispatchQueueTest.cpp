@@ -15,23 +15,17 @@
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Thread.h"
+#include "support/ScopedManualClock.h"
 
 namespace base {
 namespace {
 
 class DispatchQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock_ = std::make_shared<ManualClock>();
-    Clock::install(clock_);
-  }
-  void TearDown() override {
-    RunLoop::main().runUntilIdle();
-    Clock::uninstall();
-  }
+  void TearDown() override { RunLoop::main().runUntilIdle(); }
   bool runMainUntil(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
 
-  std::shared_ptr<ManualClock> clock_;
+  testing_support::ScopedManualClock clock_;
 };
 
 TEST_F(DispatchQueueTest, ThreadRunsPostedTasksOnItsOwnLoopUntilStopped) {

@@ -13,9 +13,9 @@
 #include "platform/base/HttpClient.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/HttpRequest.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 using base::HttpQueue;
@@ -295,8 +295,7 @@ TEST_F(HttpClientTest, TheTimeOutIsSilenceNotTheWholeTransfer) {
 // with libcurl driven by the main loop's descriptors. Its timeouts are real time, so
 // a manual clock that never moves does not hold them up.
 TEST_F(HttpClientTest, MainLoopQueueAnswersFailsAndCancelsLikeTheTransportThread) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   auto queue = HttpQueue::createOnMainLoop(1);
 
   auto g = HttpRequest::requestWithURL(url("/gbk"));
@@ -350,7 +349,6 @@ TEST_F(HttpClientTest, MainLoopQueueAnswersFailsAndCancelsLikeTheTransportThread
   RunLoop::current().runUntilIdle();
   EXPECT_EQ(events, (std::vector<std::string>{"waiting failed 4", "running failed 4"}));
   EXPECT_EQ(base::HttpClient::activityCount(), 0);
-  base::Clock::uninstall();
 }
 
 // Answers the connections it accepts with the given raw answers in turn, then closes each.

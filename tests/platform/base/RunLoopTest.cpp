@@ -9,24 +9,20 @@
 #include "platform/base/Log.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "support/ScopedManualClock.h"
 
 namespace base {
 namespace {
 
 class RunLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock_ = std::make_shared<ManualClock>();
-    Clock::install(clock_);
-    loop_.runUntilIdle();
-  }
+  void SetUp() override { loop_.runUntilIdle(); }
   void TearDown() override {
     loop_.cancelCalls(this);
     loop_.runUntilIdle();
-    Clock::uninstall();
   }
 
-  std::shared_ptr<ManualClock> clock_;
+  testing_support::ScopedManualClock clock_;
   RunLoop& loop_ = RunLoop::current();
 };
 

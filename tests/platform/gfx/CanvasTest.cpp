@@ -5,16 +5,10 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
+#include "support/OutputDir.h"
 
 namespace gfx {
 namespace {
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "gfx";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 bool anyInk(const Image& img, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
@@ -52,7 +46,7 @@ TEST(CanvasTest, RendersAMixedSceneToPng) {
   double width = canvas.drawText("Tavelo 桔瓦网 ok", {12, 44}, font, Color::hex(0x333333), &shadow);
   EXPECT_NEAR(width, FreeTypeTextMeasurer::shared()->width(font, "Tavelo 桔瓦网 ok"), 1e-9);
 
-  auto path = outputDir() / "canvas_scene.png";
+  auto path = testing_support::outputDir("gfx") / "canvas_scene.png";
   base::Error error;
   ASSERT_TRUE(canvas.writePng(path, &error)) << error.message;
   auto back = Image::fromFile(path);
@@ -125,7 +119,7 @@ TEST(CanvasTest, StateAndLayersBalanceAndBadInputIsHarmless) {
   absurd.fillRect({0, 0, 10, 10}, Color::black());
   EXPECT_TRUE(absurd.makeImage().isNull());
   base::Error error;
-  EXPECT_FALSE(absurd.writePng(outputDir() / "never.png", &error));
+  EXPECT_FALSE(absurd.writePng(testing_support::outputDir("gfx") / "never.png", &error));
 }
 
 }  // namespace

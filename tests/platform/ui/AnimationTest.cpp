@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
 
 class AnimationTest : public ::testing::Test {
  protected:
-  void SetUp() override { base::Clock::install(clock_); }
   void TearDown() override {
     base::RunLoop::current().runUntilIdle();
-    base::Clock::uninstall();
     Animation::setEnabled(true);
   }
   // Moves time on and lets the due timers fire.
@@ -22,7 +20,7 @@ class AnimationTest : public ::testing::Test {
     base::RunLoop::current().runUntilIdle();
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   ViewRef view_ = View::make(gfx::Rect(0, 0, 100, 100));
 };
 

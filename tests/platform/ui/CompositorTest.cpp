@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -191,8 +191,7 @@ TEST(Compositor, ANewViewAtADeadViewsAddressIsDrawnAfresh) {
 }
 
 TEST(Compositor, ATurningSpinnerIsDrawnAgainAtEachStepOfItsWheelOnly) {
-  auto clock = std::make_shared<base::ManualClock>(1000.0);
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock{1000.0};
   Screen s;
   auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::Gray);
   s.window->addSubview(spinner);
@@ -211,7 +210,6 @@ TEST(Compositor, ATurningSpinnerIsDrawnAgainAtEachStepOfItsWheelOnly) {
   EXPECT_EQ(step(0.01), 1);  // drawn at rest once
   EXPECT_EQ(step(1), 0);
   EXPECT_FALSE(base::RunLoop::main().hasPendingCalls(spinner.get()));
-  base::Clock::uninstall();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -36,20 +36,18 @@ class Recorder : public ViewController {
 class ControllersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     calls.clear();
     window_->makeKeyAndVisible();
   }
   void TearDown() override {
     base::RunLoop::current().runUntilIdle();
     Application::shared().reset();
-    base::Clock::uninstall();
   }
   void advance(double s) {
     clock_->advance(s);
     base::RunLoop::current().runUntilIdle();
   }
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<Window> window_ = std::make_shared<Window>(gfx::Rect(0, 0, 320, 480));
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -17,14 +17,10 @@ namespace {
 class GestureRecognizerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     window_->setHidden(false);
     window_->addSubview(view_);
   }
-  void TearDown() override {
-    base::RunLoop::current().runUntilIdle();
-    base::Clock::uninstall();
-  }
+  void TearDown() override { base::RunLoop::current().runUntilIdle(); }
   void advance(double s) {
     clock_->advance(s);
     base::RunLoop::current().runUntilIdle();
@@ -47,7 +43,7 @@ class GestureRecognizerTest : public ::testing::Test {
     window_->endTouch(t);
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<Window> window_ = std::make_shared<Window>(gfx::Rect(0, 0, 320, 480));
   ViewRef view_ = View::make(gfx::Rect(0, 0, 320, 480));
 };

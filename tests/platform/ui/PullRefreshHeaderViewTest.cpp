@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Date.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/TimeZone.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/ScrollView.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace ui {
@@ -34,7 +34,6 @@ struct Feeder : ScrollViewDelegate {
 class PullRefreshHeaderViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     base::Paths::setDataDirOverride(dir_.path());
     header_->setDelegate(&owner_);
     feeder_.header = header_.get();
@@ -42,17 +41,14 @@ class PullRefreshHeaderViewTest : public ::testing::Test {
     scroll_->setDelegate(&feeder_);
     scroll_->addSubview(header_);
   }
-  void TearDown() override {
-    base::RunLoop::current().runUntilIdle();
-    base::Clock::uninstall();
-  }
+  void TearDown() override { base::RunLoop::current().runUntilIdle(); }
   void advance(double s) {
     clock_->advance(s);
     base::RunLoop::current().runUntilIdle();
   }
 
   testing_support::TempDir dir_;
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   Owner owner_;
   Feeder feeder_;
   std::shared_ptr<ScrollView> scroll_ = std::make_shared<ScrollView>(gfx::Rect(0, 0, 320, 400));

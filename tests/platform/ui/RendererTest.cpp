@@ -13,16 +13,10 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
+#include "support/OutputDir.h"
 
 namespace ui {
 namespace {
-
-std::filesystem::path outputDir() {
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-output" / "ui";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 ViewRef box(gfx::Rect frame, gfx::Color color) {
   auto v = View::make(frame);
@@ -93,7 +87,7 @@ TEST(Renderer, WritesAViewTreeToPng) {
   auto broken = box({std::nan(""), 0, 50, 50}, gfx::Color::black());
   window->addSubview(broken);
 
-  std::filesystem::path file = outputDir() / "tree.png";
+  std::filesystem::path file = testing_support::outputDir("ui") / "tree.png";
   std::filesystem::remove(file);
   base::Error error;
   ASSERT_TRUE(Renderer::renderToPNG(*window, file, 2, &error)) << error.message;
@@ -116,7 +110,7 @@ TEST(Renderer, WritesAViewTreeToPng) {
 TEST(Renderer, EmptyViewsGiveNoImageAndAnError) {
   auto empty = View::make(gfx::Rect(0, 0, 0, 10));
   base::Error error;
-  EXPECT_FALSE(Renderer::renderToPNG(*empty, outputDir() / "empty.png", 2, &error));
+  EXPECT_FALSE(Renderer::renderToPNG(*empty, testing_support::outputDir("ui") / "empty.png", 2, &error));
   EXPECT_FALSE(error.message.empty());
   EXPECT_TRUE(Renderer::renderToImage(*empty).isNull());
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/StatusBarOverlay.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -31,21 +31,17 @@ class RecordingDelegate : public StatusBarOverlayDelegate {
 
 class StatusBarOverlayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base::Clock::install(clock_);
-    overlay_.setDelegate(delegate_);
-  }
+  void SetUp() override { overlay_.setDelegate(delegate_); }
   void TearDown() override {
     overlay_.reset();
     base::RunLoop::current().runUntilIdle();
-    base::Clock::uninstall();
   }
   void advance(double seconds) {
     clock_->advance(seconds);
     base::RunLoop::current().runUntilIdle();
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
   StatusBarOverlay& overlay_ = StatusBarOverlay::shared();
 };

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -41,21 +41,17 @@ class Source : public TableViewDataSource, public TableViewDelegate {
 class TableViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     table_->setDataSource(&source_);
     table_->setTableDelegate(&source_);
   }
-  void TearDown() override {
-    base::RunLoop::current().runUntilIdle();
-    base::Clock::uninstall();
-  }
+  void TearDown() override { base::RunLoop::current().runUntilIdle(); }
   void advance(double s) {
     clock_->advance(s);
     base::RunLoop::current().runUntilIdle();
   }
   std::vector<IndexPath> visible() { return table_->indexPathsForVisibleRows(); }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   Source source_;
   std::shared_ptr<TableView> table_ = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 220));
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/ManualClock.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -17,14 +17,10 @@ gfx::Image square(int points) { return gfx::Image::create(points * 2, points * 2
 
 class WidgetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base::Clock::install(clock_);
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override { base::Clock::uninstall(); }
+  void SetUp() override { window_->makeKeyAndVisible(); }
 
   gfx::TextMeasurer::Scope metrics_{std::make_shared<gfx::FixedMetricsTextMeasurer>()};
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<Window> window_ = View::make<Window>(gfx::Rect(0, 0, 320, 480));
 };
 

@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -23,6 +22,8 @@
 #include "platform/ui/Window.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/WebPageRoutes.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 using sandbox::WebPageRoutes;
@@ -106,10 +107,7 @@ class WebViewTest : public ::testing::Test {
     window_->makeKeyAndVisible();
     web_->setDelegate(&recorder_);
   }
-  void TearDown() override {
-    web_->setDelegate(nullptr);
-    if (clock_) base::Clock::uninstall();
-  }
+  void TearDown() override { web_->setDelegate(nullptr); }
 
   static std::string url(const char* path) { return server_->baseUrl() + path; }
   bool waitFor(const std::function<bool()>& condition, double seconds = kWait) {
@@ -126,7 +124,6 @@ class WebViewTest : public ::testing::Test {
   Recorder recorder_;
   WindowRef window_;
   std::shared_ptr<WebView> web_;
-  std::shared_ptr<base::ManualClock> clock_;
 };
 
 sandbox::SandboxServer* WebViewTest::server_ = nullptr;
@@ -256,16 +253,15 @@ TEST_F(WebViewTest, ScriptsAnswerTextEvenFromInsideTheDelegate) {
 }
 
 TEST_F(WebViewTest, HangingLoadTimesOutOnTheClockAndTheViewGoesOn) {
-  clock_ = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock_);
+  testing_support::ScopedManualClock clock;
   recorder_.clear();
   web_->loadRequest({url(WebPageRoutes::kSlowPage), 5});
   ASSERT_TRUE(waitFor([&] { return !recorder_.events.empty(); }));
   EXPECT_EQ(recorder_.events, std::vector<std::string>{"start"});
-  clock_->advance(4.9);
+  clock->advance(4.9);
   base::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(web_->isLoading());
-  clock_->advance(0.2);
+  clock->advance(0.2);
   ASSERT_TRUE(waitFor([&] { return recorder_.ended(); }));
   EXPECT_EQ(recorder_.events, (std::vector<std::string>{"start", fail(WebView::kTimedOut)}));
 
@@ -297,9 +293,7 @@ TEST_F(WebViewTest, PageRendersInAScreenAtScaleTwoAndATapOnItsLinkReachesTheDele
   bar->setText(web_->title());
   // The engine's first picture may still be the empty page; wait for the text.
   ASSERT_TRUE(waitFor([&] { return darkPixels(Renderer::renderToImage(*window_, 2)) > 500; }));
-  const char* build = std::getenv("TAVELO_BUILD_DIR");
-  auto dir = std::filesystem::path(build ? build : ".") / "test-output" / "web";
-  std::filesystem::create_directories(dir);
+  auto dir = testing_support::outputDir("web");
   ASSERT_TRUE(Renderer::renderToPNG(*window_, dir / "page.png", 2));
 
   // Where the page drew its link, in points of the view.

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/ScopedObservation.h"
+#include "platform/base/WeakCallback.h"
+
+namespace base {
+namespace {
+
+TEST(ScopedObservationTest, ANotificationObservationEndsWithItsHandleAndOnlyItself) {
+  NotificationCenter center;
+  std::vector<std::string> heard;
+  int owner = 0;
+  center.addObserver(&owner, "Changed", [&](const Notification&) { heard.push_back("owner"); });
+  {
+    auto first = center.observe("Changed", [&](const Notification&) { heard.push_back("first"); });
+    auto second = center.observe("Changed", [&](const Notification&) { heard.push_back("second"); });
+    center.post("Changed");
+    second.reset();
+    center.post("Changed");
+    // Taking another observation ends the one held before.
+    first = center.observe("Changed", [&](const Notification&) { heard.push_back("third"); });
+    center.post("Changed");
+    auto moved = std::move(first);
+    EXPECT_FALSE(first.active());
+    first.reset();  // moved from: ends nothing
+    center.post("Changed");
+  }
+  center.post("Changed");
+  EXPECT_EQ(heard, (std::vector<std::string>{"owner", "first", "second", "owner", "first", "owner", "third",
+                                             "owner", "third", "owner"}));
+}
+
+TEST(ScopedObservationTest, ObservationEndedDuringADeliveryIsNotCalledAfterwards) {
+  NotificationCenter center;
+  int later = 0;
+  ScopedObservation second;
+  auto first = center.observe("Tick", [&](const Notification&) { second.reset(); });
+  second = center.observe("Tick", [&](const Notification&) { ++later; });
+  center.post("Tick");
+  EXPECT_EQ(later, 0);
+}
+
+struct Listener {};
+struct Source {
+  Listener* delegate() const { return delegate_; }
+  void setDelegate(Listener* d) { delegate_ = d; }
+  Listener* delegate_ = nullptr;
+};
+// A source that does not say who its delegate is.
+struct BlindSource {
+  void setDelegate(Listener* d) { delegate_ = d; }
+  Listener* delegate_ = nullptr;
+};
+
+TEST(ScopedObservationTest, ADelegationUnsetsOnlyItsOwnDelegateOfALiveSource) {
+  Listener a, b;
+  auto source = std::make_shared<Source>();
+  {
+    auto hooked = delegation(source, &a);
+    EXPECT_EQ(source->delegate(), &a);
+  }
+  EXPECT_EQ(source->delegate(), nullptr);
+
+  auto first = delegation(source, &a);
+  auto second = delegation(source, &b);  // the source moved on to b
+  first.reset();
+  EXPECT_EQ(source->delegate(), &b);
+
+  auto blind = std::make_shared<BlindSource>();
+  auto third = delegation(blind, &a);
+  third.reset();
+  EXPECT_EQ(blind->delegate_, nullptr);
+
+  source.reset();
+  second.reset();  // the source is gone: nothing to unhook
+
+  Source shared;  // a source that outlives the observation, by reference
+  delegation(shared, &a).reset();
+  EXPECT_EQ(shared.delegate(), nullptr);
+  EXPECT_FALSE(delegation(std::shared_ptr<Source>(), &a).active());
+}
+
+struct Screen : std::enable_shared_from_this<Screen> {
+  void close() { ++closed; }
+  int tapped(int x) { return taps += x; }
+  int closed = 0;
+  int taps = 0;
+};
+
+TEST(WeakCallbackTest, RunsOnTheTargetWhileItLivesAndNeverAfter) {
+  auto screen = std::make_shared<Screen>();
+  Screen* raw = screen.get();
+  std::function<void(const std::string&)> onTap = weakly(raw, &Screen::close);  // argument dropped
+  std::function<int(int)> add = weakly(screen, &Screen::tapped);
+  std::function<void()> later = weakly(std::weak_ptr<Screen>(screen), [](Screen& s) { s.taps = -1; });
+  onTap("button");
+  EXPECT_EQ(add(3), 3);
+  EXPECT_EQ(screen->closed, 1);
+  later();
+  EXPECT_EQ(screen->taps, -1);
+
+  screen.reset();
+  onTap("button");
+  later();
+  EXPECT_EQ(add(3), 0);  // gone: the default value
+
+  auto notYetShared = weakly(std::weak_ptr<Screen>(), [](Screen& s) { s.close(); });
+  notYetShared();
+}
+
+}  // namespace
+}  // namespace base
