@@ -35,6 +35,8 @@ class LoginWelcomeViewController : public ZA3ViewController,
   LoginWelcomeViewController();
   ~LoginWelcomeViewController() override;
 
+  // Turns to the next page now and again after the slide time; the later turns draw
+  // only while the screen is on a window.
   void startAnimation();
   void loginButtonPressed();
   void qqButtonPressed();
@@ -66,6 +68,7 @@ class LoginWelcomeViewController : public ZA3ViewController,
 
  private:
   void showPage(int index, bool next);
+  void scheduleNextPage();
   void showLoading();
   void hideLoading();
   void animationOut();
