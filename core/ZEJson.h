@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include "platform/base/Error.h"
+#include "platform/base/Id.h"
 #include "platform/base/Value.h"
 
 class ZEJson {
@@ -60,6 +61,8 @@ class ZEJson {
   base::Value getObjectForKey(std::string_view key) const&& { return valueForKey(key); }
   std::int32_t getIntForKey(std::string_view key) const;
   std::int64_t getLongLongForKey(std::string_view key) const;
+  // A server id: a number or numeric text, whole (base::Id); 0 when there is none.
+  base::Id getIdForKey(std::string_view key) const;
   double getDoubleForKey(std::string_view key) const;
   bool getBoolForKey(std::string_view key) const;
   base::Text getStringForIndex(std::int32_t index) const&;
