@@ -122,10 +122,22 @@ void LoginWelcomeViewController::showPage(int index, bool next) {
 void LoginWelcomeViewController::startAnimation() {
   currentAnimationIndex_ = (currentAnimationIndex_ + 1) % kPageCount;
   showPage(currentAnimationIndex_, true);
+  scheduleNextPage();
+}
+
+void LoginWelcomeViewController::scheduleNextPage() {
   auto& loop = base::RunLoop::main();
   loop.cancelCalls(this, kStartAnimation);
   loop.callLater(
-      this, kSlideSeconds, [this] { startAnimation(); }, kStartAnimation);
+      this, kSlideSeconds,
+      [this] {
+        currentAnimationIndex_ = (currentAnimationIndex_ + 1) % kPageCount;
+        // Off the window (the cover waits there while someone is signed in) pages
+        // are counted but not drawn: nobody would see the pictures decoded for them.
+        if (view()->window()) showPage(currentAnimationIndex_, true);
+        scheduleNextPage();
+      },
+      kStartAnimation);
 }
 
 std::shared_ptr<ui::ViewController> LoginWelcomeViewController::loginViewController() const {

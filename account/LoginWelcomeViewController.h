@@ -36,6 +36,8 @@ class LoginWelcomeViewController : public ZA3ViewController,
   LoginWelcomeViewController();
   ~LoginWelcomeViewController() override;
 
+  // Turns to the next page now and again after the slide time; the later turns draw
+  // only while the screen is on a window.
   void startAnimation();
   void loginButtonPressed();
   void qqButtonPressed();
@@ -67,6 +69,7 @@ class LoginWelcomeViewController : public ZA3ViewController,
 
  private:
   void showPage(int index, bool next);
+  void scheduleNextPage();
   void showLoading();
   void hideLoading();
   void animationOut();

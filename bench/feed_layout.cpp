@@ -8,10 +8,17 @@
 //
 // BM_FeedHoldThousandItems: parses 50 such pages (1000 items) and keeps every item
 // with its laid-out cell info; reports resident memory. Goal: at most 50 MB.
+//
+// BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items into cells of their own,
+// every picture still loading (each page's pictures have addresses of their own),
+// and times letting go of all of them: each view cancels its pending calls and
+// loads on the way. Goal: at most 100 ms for 10,000, growing linearly.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +32,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageDownloader.h"
 
 namespace {
 
@@ -92,6 +100,65 @@ void BM_FeedHoldThousandItems(benchmark::State& state) {
   }
 }
 
+// A feed answer of `pages` pages whose pictures are all new: each page's addresses
+// carry the page's own folder, so no two pages share a picture.
+std::string uncachedAnswer(int pages) {
+  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
+  const std::string picture = std::string(kHost) + "/pic/";
+  for (int p = 0; p < pages; ++p) {
+    const std::string own = picture + "release" + std::to_string(p) + "/";
+    for (std::size_t i = 0; i < firstPageItems().size(); ++i)
+      text += (p || i ? "," : "") + replaceAll(firstPageItems()[i], picture, own);
+  }
+  return text + "]}";
+}
+
+// The calling thread's processor time: what the release costs, however busy the
+// shared machine is.
+double threadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Out of line, so that a profiler sees the release as one function.
+[[gnu::noinline]] void releaseCells(std::vector<std::shared_ptr<ZAFeedCell>>& cells) { cells.clear(); }
+
+void BM_ReleaseLaidOutItems(benchmark::State& state) {
+  setUp();
+  const auto count = static_cast<int>(state.range(0));
+  const std::string answer = uncachedAnswer(count / 20);
+  double releaseSeconds = 0, releaseCpuSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::shared_ptr<ZAFeedCell>> cells;
+    {
+      ZEJson json = ZEJson::jsonWithJsonString(answer);
+      const ZEJson& news = json.getJsonForKey("news");
+      for (std::int32_t i = 0; i < static_cast<std::int32_t>(news.count()); ++i) {
+        auto cell = std::make_shared<ZAFeedCell>();
+        cell->setCellInfo(
+            ZAFeedModel2UI::layoutItem(news.getJsonForIndex(i), ui::IndexPath::forRow(i, 0), 320, false));
+        cells.push_back(std::move(cell));
+      }
+    }
+    state.counters["loads"] = static_cast<double>(ui::ImageDownloader::shared().loadCount());
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
+    releaseCells(cells);
+    releaseCpuSeconds += threadCpuSeconds() - cpuStart;
+    releaseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+  }
+  state.counters["release_ms"] = 1000 * releaseSeconds / static_cast<double>(state.iterations());
+  state.counters["release_cpu_ms"] = 1000 * releaseCpuSeconds / static_cast<double>(state.iterations());
+  state.counters["release_us_per_item"] =
+      1e6 * releaseSeconds / static_cast<double>(state.iterations()) / count;
+}
+
 }  // namespace
 
 BENCHMARK(BM_FeedPageParseAndLayout)
@@ -99,5 +166,6 @@ BENCHMARK(BM_FeedPageParseAndLayout)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FeedHoldThousandItems)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReleaseLaidOutItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

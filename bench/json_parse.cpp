@@ -1,8 +1,8 @@
 // Parsing a feed-sized answer into values and reading every record through
 // ZEJson, against simdjson's own DOM parse of the same bytes followed by the same
-// reads off simdjson's DOM (the floor: no tree of our own, no wrapper). Prints
-// the ratio of the medians to the floor (goal at most 1.25) and to the bare
-// DOM parse.
+// reads off simdjson's DOM (the floor: no tree of our own, no wrapper). The two
+// sides run in turns (bench/Interleaved.h); the summary gives the median ratio of
+// the rounds (goal at most 1.15) with its spread. The parts alone follow.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "core/ZEJson.h"
 #include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
@@ -98,12 +98,12 @@ const std::string& feed() {
 // Reads every field of every record the way screens and layout code do.
 double readFeed(const ZEJson& root) {
   double sum = 0;
-  ZEJson data = root.getJsonForKey("data");
+  const ZEJson& data = root.getJsonForKey("data");
   const auto records = static_cast<std::int32_t>(data.count());
   sum += root.getIntForKey("ret") + root.getIntForKey("total") +
          static_cast<double>(root.getStringForKey("t").size());
   for (std::int32_t i = 0; i < records; ++i) {
-    ZEJson r = data.getJsonForIndex(i);
+    const ZEJson& r = data.getJsonForIndex(i);
     sum +=
         static_cast<double>(r.getLongLongForKey("id") + r.getLongLongForKey("uid") + r.getIntForKey("type"));
     sum += static_cast<double>(r.getStringForKey("name").size() + r.getStringForKey("content").size());
@@ -111,23 +111,23 @@ double readFeed(const ZEJson& root) {
                                r.getIntForKey("comment_count"));
     sum += r.getDoubleForKey("score") + r.getDoubleForKey("lat") + r.getDoubleForKey("lng");
     sum += r.getBoolForKey("is_friend") + r.getIntForKey("privacy") + r.haveJsonValueForKey("extra");
-    ZEJson pics = r.getJsonForKey("pics");
+    const ZEJson& pics = r.getJsonForKey("pics");
     for (std::int32_t p = 0; p < static_cast<std::int32_t>(pics.count()); ++p) {
-      ZEJson pic = pics.getJsonForIndex(p);
+      const ZEJson& pic = pics.getJsonForIndex(p);
       sum += static_cast<double>(pic.getStringForKey("url").size() + pic.getIntForKey("w") +
                                  pic.getIntForKey("h"));
     }
-    ZEJson tags = r.getJsonForKey("tags");
+    const ZEJson& tags = r.getJsonForKey("tags");
     for (std::int32_t t = 0; t < static_cast<std::int32_t>(tags.count()); ++t)
       sum += static_cast<double>(tags.getStringForIndex(t).size());
-    ZEJson comments = r.getJsonForKey("comments");
+    const ZEJson& comments = r.getJsonForKey("comments");
     for (std::int32_t c = 0; c < static_cast<std::int32_t>(comments.count()); ++c) {
-      ZEJson comment = comments.getJsonForIndex(c);
+      const ZEJson& comment = comments.getJsonForIndex(c);
       sum += static_cast<double>(comment.getLongLongForIndex(0) + comment.getStringForIndex(1).size() +
                                  comment.getLongLongForIndex(2));
     }
-    ZEJson location = r.getJsonForKey("location");
-    ZEJson poi = location.getJsonForKey("poi").getJsonForIndex(0);
+    const ZEJson& location = r.getJsonForKey("location");
+    const ZEJson& poi = location.getJsonForKey("poi").getJsonForIndex(0);
     sum += static_cast<double>(location.getStringForKey("name").size()) + poi.getDoubleForKey("lat") +
            poi.getDoubleForKey("lng");
   }
@@ -251,6 +251,49 @@ double readFeedDom(dom::element root) {
   return sum;
 }
 
+// Ours (parse into values, read through ZEJson) and the floor (simdjson's DOM
+// parse of the same bytes, the same reads off it) in turns, round by round.
+// Every round of every repetition also joins one list, for the summary.
+bench_support::Interleaved& allRounds() {
+  static bench_support::Interleaved rounds;
+  return rounds;
+}
+
+// One side each, kept out of line so that a profiler (callgrind's inclusive
+// counts) sees each side as one function.
+[[gnu::noinline]] double parseAndReadOurs() {
+  ZEJson root = ZEJson::jsonWithJsonString(feed());
+  return readFeed(root);
+}
+
+[[gnu::noinline]] double parseAndReadSimdjson(simdjson::dom::parser& parser,
+                                              const simdjson::padded_string& text) {
+  simdjson::dom::element doc;
+  if (parser.parse(text).get(doc)) return -1;
+  return readFeedDom(doc);
+}
+
+void BM_ParseAndReadInterleaved(benchmark::State& state) {
+  const simdjson::padded_string padded(feed());
+  simdjson::dom::parser parser;
+  bench_support::Interleaved rounds;
+  double sink = 0;
+  auto ours = [&] { sink += parseAndReadOurs(); };
+  auto floor = [&] {
+    double sum = parseAndReadSimdjson(parser, padded);
+    if (sum < 0) state.SkipWithError("simdjson refused the feed");
+    sink += sum;
+  };
+  for (auto _ : state) {
+    rounds.round(ours, floor);
+    allRounds().round(ours, floor);
+  }
+  benchmark::DoNotOptimize(sink);
+  rounds.report(state, "ours", "simdjson");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size() * 2));
+}
+
+// The parts alone, to see where the time goes.
 void BM_SimdjsonDom(benchmark::State& state) {
   const simdjson::padded_string padded(feed());
   simdjson::dom::parser parser;
@@ -258,18 +301,6 @@ void BM_SimdjsonDom(benchmark::State& state) {
     simdjson::dom::element doc;
     if (parser.parse(padded).get(doc)) state.SkipWithError("simdjson refused the feed");
     benchmark::DoNotOptimize(doc);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size()));
-}
-
-void BM_SimdjsonDomAndReads(benchmark::State& state) {
-  const simdjson::padded_string padded(feed());
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element doc;
-    if (parser.parse(padded).get(doc)) state.SkipWithError("simdjson refused the feed");
-    double sum = readFeedDom(doc);
-    benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size()));
 }
@@ -283,79 +314,42 @@ void BM_ValueParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size()));
 }
 
-void BM_ValueParseAndZEJsonRead(benchmark::State& state) {
-  for (auto _ : state) {
-    ZEJson root = ZEJson::jsonWithJsonString(feed());
-    double sum = readFeed(root);
-    if (root.getJsonForKey("data").count() == 0) state.SkipWithError("the feed did not parse");
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size()));
-}
-
 void BM_ZEJsonReadOnly(benchmark::State& state) {
   ZEJson root = ZEJson::jsonWithJsonString(feed());
   for (auto _ : state) benchmark::DoNotOptimize(readFeed(root));
 }
 
-BENCHMARK(BM_SimdjsonDom);
-BENCHMARK(BM_SimdjsonDomAndReads);
-BENCHMARK(BM_ZEJsonReadOnly);
-BENCHMARK(BM_ValueParse);
-BENCHMARK(BM_ValueParseAndZEJsonRead);
+void BM_SimdjsonDomReadOnly(benchmark::State& state) {
+  const simdjson::padded_string padded(feed());
+  simdjson::dom::parser parser;
+  simdjson::dom::element doc;
+  if (parser.parse(padded).get(doc)) state.SkipWithError("simdjson refused the feed");
+  for (auto _ : state) benchmark::DoNotOptimize(readFeedDom(doc));
+}
 
-// Keeps the console output and remembers each benchmark's median.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-  }
-  std::map<std::string, double> medians;
-  std::map<std::string, double> cpuMedians;
-};
+BENCHMARK(BM_ParseAndReadInterleaved)->Unit(benchmark::kMicrosecond)->Repetitions(15);
+BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_ValueParse)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_SimdjsonDomReadOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_ZEJsonReadOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=15";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
-  bool userRepetitions = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) userRepetitions = true;
-  if (!userRepetitions) {
-    args.push_back(repetitions.data());
-    args.push_back(aggregates.data());
-  }
+  args.push_back(aggregates.data());
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   std::printf("feed: %zu bytes\n", feed().size());
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto* times : {&reporter.medians, &reporter.cpuMedians}) {
-    auto at = [&](const char* name) {
-      auto it = times->find(name);
-      return it == times->end() ? 0.0 : it->second / 1e3;
-    };
-    const double dom = at("BM_SimdjsonDom");
-    if (dom <= 0) continue;
-    const char* kind = times == &reporter.medians ? "wall" : "cpu";
-    const double floor = at("BM_SimdjsonDomAndReads");
+  const auto& all = allRounds();
+  if (all.rounds() > 0)
     std::printf(
-        "%s medians: simdjson DOM %.1f us | DOM + reads %.1f us | Value parse %.1f us | ZEJson reads %.1f us "
-        "| "
-        "parse + reads %.1f us\n",
-        kind, dom, floor, at("BM_ValueParse"), at("BM_ZEJsonReadOnly"), at("BM_ValueParseAndZEJsonRead"));
-    std::printf("%s ratio (parse + reads) / (simdjson DOM + reads) (goal <= 1.25): %.2f\n", kind,
-                floor > 0 ? at("BM_ValueParseAndZEJsonRead") / floor : 0.0);
-    std::printf("%s ratio (parse + reads) / simdjson DOM: %.2f; floor / simdjson DOM: %.2f\n", kind,
-                at("BM_ValueParseAndZEJsonRead") / dom, floor / dom);
-  }
+        "parse + reads, %zu interleaved rounds: ours %.1f us, simdjson DOM + same reads %.1f us (medians)\n"
+        "ratio ours / simdjson (goal <= 1.15): median %.3f, middle 80%% of rounds %.3f - %.3f\n",
+        all.rounds(), all.oursMedian() * 1e6, all.peerMedian() * 1e6, all.ratio(), all.ratioLow(),
+        all.ratioHigh());
   return 0;
 }

@@ -1,17 +1,18 @@
 // Lays out 1000 generated feed texts (Chinese, Latin words, faces, links, mentions,
 // topics) 300 points wide with the FreeType measurer, one text at a time, and reports
 // the median time per text next to the median time HarfBuzz takes to shape the same
-// texts' characters alone. Each round starts from a fresh measurer, so shaping is
-// never served from an earlier round's cache (as in a feed, each text is new).
+// texts' characters alone, and the median ratio of the two per text (goal at most
+// 2.5) with its spread. Each round starts from fresh measurers, so shaping is never
+// served from an earlier round's cache (as in a feed, each text is new).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "layout/RichText.h"
 #include "layout/ZEFace.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
@@ -89,51 +90,44 @@ Corpus makeCorpus(std::size_t count) {
   return c;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
 std::shared_ptr<gfx::FreeTypeTextMeasurer> freshMeasurer(const gfx::Font& font) {
   auto m = std::make_shared<gfx::FreeTypeTextMeasurer>();
   (void)m->width(font, std::string_view("warm 字体 up"));  // loads the font files
   return m;
 }
 
+// One side each, out of line so that a profiler sees each as one function.
+[[gnu::noinline]] unsigned layOutOne(const base::ArrayRef& segments, const gfx::Font& font) {
+  RichText rt{Value(segments)};
+  unsigned n = 0;
+  auto elements = rt.generateElements({10, 0, 300, 0}, nullptr, font, gfx::Color::black(), 0, &n);
+  benchmark::DoNotOptimize(elements);
+  return n;
+}
+
+[[gnu::noinline]] void shapeOne(gfx::FreeTypeTextMeasurer& shaper, const gfx::Font& font,
+                                const std::string& text) {
+  auto clusters = shaper.clusters(font, text);
+  benchmark::DoNotOptimize(clusters);
+}
+
+// Each text is laid out and shaped in turns (bench/Interleaved.h); every round of
+// texts starts from fresh measurers on both sides.
 void BM_RichTextLayout(benchmark::State& state) {
   static const Corpus corpus = makeCorpus(1000);
   const gfx::Font font = gfx::Font::systemFont(15);
-  std::vector<double> layoutTimes, shapeTimes;
+  bench_support::Interleaved rounds;
   std::size_t lines = 0;
   for (auto _ : state) {
-    {
-      gfx::TextMeasurer::Scope scope(freshMeasurer(font));
-      for (const auto& segs : corpus.segments) {
-        auto start = std::chrono::steady_clock::now();
-        RichText rt{Value(segs)};
-        unsigned n = 0;
-        auto elements = rt.generateElements({10, 0, 300, 0}, nullptr, font, gfx::Color::black(), 0, &n);
-        benchmark::DoNotOptimize(elements);
-        layoutTimes.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        lines += n;
-      }
-    }
+    gfx::TextMeasurer::Scope scope(freshMeasurer(font));
     auto shaper = freshMeasurer(font);
-    for (const auto& text : corpus.plain) {
-      auto start = std::chrono::steady_clock::now();
-      auto clusters = shaper->clusters(font, text);
-      benchmark::DoNotOptimize(clusters);
-      shapeTimes.push_back(
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (std::size_t i = 0; i < corpus.segments.size(); ++i)
+      rounds.round([&] { lines += layOutOne(corpus.segments[i], font); },
+                   [&] { shapeOne(*shaper, font, corpus.plain[i]); });
   }
-  double layout = median(layoutTimes), shape = median(shapeTimes);
-  state.counters["median_layout_us"] = layout;
-  state.counters["median_shape_us"] = shape;
-  state.counters["layout_to_shape"] = shape > 0 ? layout / shape : 0;
-  state.counters["lines_per_text"] = static_cast<double>(lines) / static_cast<double>(layoutTimes.size());
+  rounds.report(state, "median_layout", "median_shape");
+  state.counters["layout_to_shape"] = rounds.ratio();
+  state.counters["lines_per_text"] = static_cast<double>(lines) / static_cast<double>(rounds.rounds());
 }
 BENCHMARK(BM_RichTextLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 

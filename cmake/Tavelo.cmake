@@ -24,3 +24,15 @@ function(tavelo_test name dir)
     ENVIRONMENT "TAVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVELO_BUILD_DIR=${CMAKE_BINARY_DIR}"
     LABELS "${T_LABELS}")
 endfunction()
+
+# tavelo_use_mimalloc(TARGET): the program allocates with mimalloc (its malloc and
+# free stand in for the C library's across the whole process, libraries included)
+# when the package is there and no sanitizer, which brings its own, is on.
+find_package(mimalloc QUIET)
+function(tavelo_use_mimalloc target)
+  if(mimalloc_FOUND AND NOT TAVELO_SANITIZE)
+    # Linked before the C library, so its definitions are the ones found first.
+    target_link_libraries(${target} PRIVATE mimalloc)
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  endif()
+endfunction()

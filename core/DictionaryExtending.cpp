@@ -1,6 +1,7 @@
 #include "core/DictionaryExtending.h"
 
 #include <cfloat>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/base/StringNumber.h"
@@ -109,17 +110,41 @@ void setLongLongValue(base::Dictionary& dict, std::int64_t value, std::string_vi
   dict.set(key, static_cast<long long>(value));
 }
 
+namespace {
+
+// The keys are known apart: the entries go in without looking for earlier ones.
+base::DictionaryRef numbers(std::initializer_list<const char*> keys, std::initializer_list<double> values) {
+  auto d = base::Dictionary::create();
+  d->reserve(keys.size());
+  const double* value = values.begin();
+  for (const char* key : keys) d->appendUnchecked(key, *value++);
+  return d;
+}
+
+}  // namespace
+
+base::DictionaryRef rectDictionary(const gfx::Rect& rect) {
+  return numbers({"X", "Y", "Width", "Height"}, {rect.x(), rect.y(), rect.width(), rect.height()});
+}
+
+base::DictionaryRef pointDictionary(const gfx::Point& point) {
+  return numbers({"X", "Y"}, {point.x, point.y});
+}
+
+base::DictionaryRef sizeDictionary(const gfx::Size& size) {
+  return numbers({"Width", "Height"}, {size.width, size.height});
+}
+
 void setRect(base::Dictionary& dict, const gfx::Rect& rect, std::string_view key) {
-  dict.set(key, base::Dictionary::make(
-                    {{"X", rect.x()}, {"Y", rect.y()}, {"Width", rect.width()}, {"Height", rect.height()}}));
+  dict.set(key, rectDictionary(rect));
 }
 
 void setPoint(base::Dictionary& dict, const gfx::Point& point, std::string_view key) {
-  dict.set(key, base::Dictionary::make({{"X", point.x}, {"Y", point.y}}));
+  dict.set(key, pointDictionary(point));
 }
 
 void setSize(base::Dictionary& dict, const gfx::Size& size, std::string_view key) {
-  dict.set(key, base::Dictionary::make({{"Width", size.width}, {"Height", size.height}}));
+  dict.set(key, sizeDictionary(size));
 }
 
 void setCString(base::Dictionary& dict, const char* text, std::string_view key) {

@@ -40,6 +40,10 @@ void setLongLongValue(base::Dictionary& dict, std::int64_t value, std::string_vi
 void setRect(base::Dictionary& dict, const gfx::Rect& rect, std::string_view key);
 void setPoint(base::Dictionary& dict, const gfx::Point& point, std::string_view key);
 void setSize(base::Dictionary& dict, const gfx::Size& size, std::string_view key);
+// The dictionary forms themselves, as the setters store them.
+base::DictionaryRef rectDictionary(const gfx::Rect& rect);
+base::DictionaryRef pointDictionary(const gfx::Point& point);
+base::DictionaryRef sizeDictionary(const gfx::Size& size);
 // A null text removes the key.
 void setCString(base::Dictionary& dict, const char* text, std::string_view key);
 // A null action does nothing.

@@ -71,13 +71,24 @@ ZEJson ZEJson::jsonWithObject(const base::Value& object) {
   return object.isContainer() ? ZEJson(object) : ZEJson();
 }
 
-ZEJson ZEJson::jsonWithJsonString(std::string_view text, base::Error* error) {
-  auto parsed = base::Json::parse(text);
+namespace {
+
+ZEJson fromParsed(base::Result<base::Value> parsed, base::Error* error) {
   if (!parsed) {
     if (error) *error = parsed.error();
     return ZEJson();
   }
-  return jsonWithObject(*parsed);
+  return ZEJson::jsonWithObject(*parsed);
+}
+
+}  // namespace
+
+ZEJson ZEJson::jsonWithJsonString(std::string_view text, base::Error* error) {
+  return fromParsed(base::Json::parse(text), error);
+}
+
+ZEJson ZEJson::jsonWithJsonString(const std::string& text, base::Error* error) {
+  return fromParsed(base::Json::parse(text), error);
 }
 
 const base::Value& ZEJson::valueForKey(std::string_view key) const {
@@ -90,22 +101,37 @@ const base::Value& ZEJson::valueAtIndex(std::int32_t index) const {
   return json_.arrayValue()->at(static_cast<std::size_t>(index));
 }
 
-ZEJson ZEJson::getJsonForKey(std::string_view key) const {
+namespace {
+
+// The wrappers handed out for what is not there; never destroyed, as they are
+// read from anywhere until the process ends.
+const ZEJson& noContent() {
+  static const ZEJson* const none = new ZEJson();
+  return *none;
+}
+
+}  // namespace
+
+const ZEJson& ZEJson::wrapperForKey(std::string_view key) const {
+  static const ZEJson* const emptyDictionary = new ZEJson(base::Value(base::Dictionary::emptyPlaceholder()));
   if (json_.isDictionary()) {
     const base::Value& v = json_.dictionaryValue()->get(key);
-    if (!v.isAbsent()) return jsonWithObject(v);
+    if (!v.isAbsent()) return v.isContainer() ? inPlace(v) : noContent();
   }
-  return ZEJson(base::Value(base::Dictionary::emptyPlaceholder()));
+  return *emptyDictionary;
 }
 
-ZEJson ZEJson::getJsonForIndex(std::int32_t index) const {
+const ZEJson& ZEJson::wrapperAtIndex(std::int32_t index) const {
+  static const ZEJson* const emptyArray = new ZEJson(base::Value(base::Array::emptyPlaceholder()));
   const base::Value& v = valueAtIndex(index);
-  if (!v.isAbsent()) return jsonWithObject(v);
-  return ZEJson(base::Value(base::Array::emptyPlaceholder()));
+  if (!v.isAbsent()) return v.isContainer() ? inPlace(v) : noContent();
+  return *emptyArray;
 }
+
+const ZEJson& ZEJson::getJsonForKey(std::string_view key) const& { return wrapperForKey(key); }
+const ZEJson& ZEJson::getJsonForIndex(std::int32_t index) const& { return wrapperAtIndex(index); }
 
 base::Text ZEJson::getStringForKey(std::string_view key) const& { return textOf(valueForKey(key)); }
-base::Value ZEJson::getObjectForKey(std::string_view key) const { return valueForKey(key); }
 std::int32_t ZEJson::getIntForKey(std::string_view key) const { return int32Of(valueForKey(key)); }
 std::int64_t ZEJson::getLongLongForKey(std::string_view key) const { return int64Of(valueForKey(key)); }
 base::Id ZEJson::getIdForKey(std::string_view key) const { return base::Id::of(valueForKey(key)); }
@@ -132,28 +158,28 @@ std::size_t ZEJson::count() const {
   return 0;
 }
 
-bool ZEJson::removeDataAtIndex(std::int32_t index) {
+bool ZEJson::removeDataAtIndex(std::int32_t index) const {
   if (!json_.isArray() || index < 0) return false;
   return json_.arrayValue()->removeAt(static_cast<std::size_t>(index));
 }
 
-bool ZEJson::insertDataAtIndex(base::Value object, std::int32_t index) {
+bool ZEJson::insertDataAtIndex(base::Value object, std::int32_t index) const {
   if (!json_.isArray() || object.isAbsent()) return false;
   // A negative index, taken without sign, lies beyond the count: it appends.
   return json_.arrayValue()->insert(static_cast<std::uint32_t>(index), std::move(object));
 }
 
-bool ZEJson::insertDataForKey(base::Value object, std::string_view key) {
+bool ZEJson::insertDataForKey(base::Value object, std::string_view key) const {
   if (object.isAbsent() || !json_.isDictionary()) return false;
   return json_.dictionaryValue()->set(key, std::move(object));
 }
 
-bool ZEJson::setDataAtIndex(base::Value object, std::int32_t index) {
+bool ZEJson::setDataAtIndex(base::Value object, std::int32_t index) const {
   if (!json_.isArray() || object.isAbsent()) return false;
   return json_.arrayValue()->set(static_cast<std::uint32_t>(index), std::move(object));
 }
 
-bool ZEJson::setDataForKey(base::Value object, std::string_view key) {
+bool ZEJson::setDataForKey(base::Value object, std::string_view key) const {
   if (object.isAbsent()) return false;
   if (json_.isDictionary()) return json_.dictionaryValue()->set(key, std::move(object));
   if (json_.isArray()) {
@@ -168,7 +194,7 @@ bool ZEJson::setDataForKey(base::Value object, std::string_view key) {
   return false;
 }
 
-bool ZEJson::setIntValue(std::int32_t value, std::string_view key) {
+bool ZEJson::setIntValue(std::int32_t value, std::string_view key) const {
   if (!json_.isDictionary()) return false;
   return json_.dictionaryValue()->set(key, base::Value(value));
 }

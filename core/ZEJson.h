@@ -6,12 +6,20 @@
 // an index is out of range or a value has the wrong type, so chains such as
 // json.getJsonForKey("data").getJsonForIndex(3).getStringForKey("uid") need no
 // checks in between. Copies share the content.
+//
+// Reading never counts references: a container reader hands back the child as a
+// wrapper in place (`const ZEJson&`), valid while the parent's content is alive
+// and unchanged, as a `const base::Value&` read off a dictionary is; keep it in a
+// `ZEJson` to hold the child itself. On a temporary wrapper the readers copy, so
+// `parse(text).getJsonForKey("data")` never dangles. Writers change the shared
+// content, never the wrapper, so they work through any wrapper, a const one too.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/base/Error.h"
 #include "platform/base/Id.h"
@@ -29,16 +37,28 @@ class ZEJson {
   // The text parsed into changeable containers; no content when it is not JSON
   // (or is a bare scalar), with the reason in *error.
   static ZEJson jsonWithJsonString(std::string_view text, base::Error* error = nullptr);
+  // Text in a std::string is parsed where it lies when the string has room for
+  // the parser's look-ahead.
+  static ZEJson jsonWithJsonString(const std::string& text, base::Error* error = nullptr);
+  static ZEJson jsonWithJsonString(const char* text, base::Error* error = nullptr) {
+    return jsonWithJsonString(std::string_view(text), error);
+  }
+  static ZEJson jsonWithJsonString(const base::String& text, base::Error* error = nullptr) {
+    return jsonWithJsonString(text.view(), error);
+  }
 
   // Readers.
-  ZEJson getJsonForKey(std::string_view key) const;
-  ZEJson getJsonForIndex(std::int32_t index) const;
+  const ZEJson& getJsonForKey(std::string_view key) const&;
+  ZEJson getJsonForKey(std::string_view key) const&& { return wrapperForKey(key); }
+  const ZEJson& getJsonForIndex(std::int32_t index) const&;
+  ZEJson getJsonForIndex(std::int32_t index) const&& { return wrapperAtIndex(index); }
   // Text readers hand back a view of the answer's own text (or of a number's
   // decimal form), valid while this wrapper's content is alive and unchanged;
   // assign it to a std::string to keep it. On a temporary wrapper they copy.
   base::Text getStringForKey(std::string_view key) const&;
   std::string getStringForKey(std::string_view key) const&& { return std::string(getStringForKey(key)); }
-  base::Value getObjectForKey(std::string_view key) const;
+  const base::Value& getObjectForKey(std::string_view key) const& { return valueForKey(key); }
+  base::Value getObjectForKey(std::string_view key) const&& { return valueForKey(key); }
   std::int32_t getIntForKey(std::string_view key) const;
   std::int64_t getLongLongForKey(std::string_view key) const;
   // A server id: a number or numeric text, whole (base::Id); 0 when there is none.
@@ -57,17 +77,17 @@ class ZEJson {
   const base::Value& json() const { return json_; }
 
   // Writers; each answers true when it changed the content.
-  bool removeDataAtIndex(std::int32_t index);
+  bool removeDataAtIndex(std::int32_t index) const;
   // Inserts before the index, or appends when the index (taken without sign) is
   // at or beyond the count.
-  bool insertDataAtIndex(base::Value object, std::int32_t index);
-  bool insertDataForKey(base::Value object, std::string_view key);
+  bool insertDataAtIndex(base::Value object, std::int32_t index) const;
+  bool insertDataForKey(base::Value object, std::string_view key) const;
   // Replaces the element at the index, or appends as insertDataAtIndex does.
-  bool setDataAtIndex(base::Value object, std::int32_t index);
+  bool setDataAtIndex(base::Value object, std::int32_t index) const;
   // On a dictionary stores the object under the key; on an array stores it under
   // the key in every element, which must all be changeable dictionaries.
-  bool setDataForKey(base::Value object, std::string_view key);
-  bool setIntValue(std::int32_t value, std::string_view key);
+  bool setDataForKey(base::Value object, std::string_view key) const;
+  bool setIntValue(std::int32_t value, std::string_view key) const;
   // Replaces the content as it stands (no filtering).
   void setJson(base::Value object) { json_ = std::move(object); }
 
@@ -84,9 +104,19 @@ class ZEJson {
   explicit ZEJson(base::Value content) : json_(std::move(content)) {}
   const base::Value& valueForKey(std::string_view key) const;
   const base::Value& valueAtIndex(std::int32_t index) const;
+  const ZEJson& wrapperForKey(std::string_view key) const;
+  const ZEJson& wrapperAtIndex(std::int32_t index) const;
+  // A container slot read as the wrapper of that container: a wrapper is nothing
+  // but its value (same size, same layout), so the slot serves as one in place.
+  static const ZEJson& inPlace(const base::Value& container) noexcept {
+    return *reinterpret_cast<const ZEJson*>(&container);
+  }
 
   base::Value json_;
 };
+
+static_assert(sizeof(ZEJson) == sizeof(base::Value) && std::is_standard_layout_v<ZEJson>,
+              "a wrapper is read in place of its value");
 
 template <>
 struct std::hash<ZEJson> {

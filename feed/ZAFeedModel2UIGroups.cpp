@@ -156,10 +156,8 @@ base::DictionaryRef ZAFeedModel2UI::joinTeamData(const ZEJson& item, ui::IndexPa
   auto list = base::Array::make();
   if (!onlyHeight) generateItemHead(*list, item, "");
   RichText intro;
-  intro.inStyle(style(fonts().font15(), ZATextCache::color333333()), [&] {
-    base::ArrayRef infos = RichText::generateInfos(item.getObjectForKey("intro"));
-    for (const auto& i : *infos) intro.addDictionary(i);
-  });
+  intro.inStyle(style(fonts().font15(), ZATextCache::color333333()),
+                [&] { intro.addInstructions(RichText::instructionsOf(item.getObjectForKey("intro"))); });
   gfx::Rect used = layoutRichText(intro, {60, 41, 243, kUnbounded}, fonts().font15(),
                                   ZATextCache::color333333(), 0, kClip, onlyHeight ? nullptr : list.get());
   int u = advance(41, used.size.height + 7);

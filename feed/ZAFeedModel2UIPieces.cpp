@@ -257,10 +257,8 @@ base::ArrayRef commentElements(int y, const std::vector<ShownComment>& shown, in
         text.appendText(c.abscont, true);
       });
     } else {
-      text.inStyle(style(fonts().fontFeedComment(), ZATextCache::color666666()), [&] {
-        base::ArrayRef infos = RichText::generateInfos(c.segments);
-        for (const auto& i : *infos) text.addDictionary(i);
-      });
+      text.inStyle(style(fonts().fontFeedComment(), ZATextCache::color666666()),
+                   [&] { text.addInstructions(RichText::instructionsOf(c.segments)); });
     }
     layoutRichText(text, {92, Y + 5.0, 213, 14}, fonts().fontFeedComment(), ZATextCache::color666666(), 1,
                    kTruncateTail, list.get());

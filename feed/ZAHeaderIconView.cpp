@@ -215,20 +215,17 @@ void ZAHeaderIconView::setURL(const std::string& url) {
   auto& manager = ZEWebImageManager::sharedInstance();
   manager.cancelForDelegate(this);
   std::string key = cacheKey(url, icon_clip_type(), sex_);
-  auto cached = ui::ImageCache::shared().imageFromMemory(key);
+  // A clipped picture in memory serves whatever the text is, so a row laid out
+  // again looks at no address.
+  if (auto cached = ui::ImageCache::shared().imageFromMemory(key)) {
+    pictureView_->setImage(*cached);
+    return;
+  }
   if (base::isWebAddress(url)) {
-    if (cached) {
-      pictureView_->setImage(*cached);
-      return;
-    }
     pictureView_->setImage(saveDefalutImage());
     // Only a view owned by a shared pointer can hear the answer.
     if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
       manager.downloadWithURL(url, frame().size.width, 2, self);
-    return;
-  }
-  if (cached) {
-    pictureView_->setImage(*cached);
     return;
   }
   // Any other text names an application image, never a path.

@@ -12,6 +12,9 @@ using base::Dictionary;
 using base::DictionaryRef;
 using base::Value;
 
+using Instruction = RichText::Instruction;
+using Instructions = RichText::Instructions;
+
 // Instruction fields are our own values: numbers as numbers, text as text.
 std::int64_t readInt64(const Value& v) {
   if (v.isDouble() && !std::isfinite(v.doubleValue())) return 0;
@@ -23,14 +26,32 @@ const Dictionary& readObject(const Value& v) {
   return *Dictionary::emptyPlaceholder();
 }
 
-DictionaryRef instruction(int type) { return Dictionary::make({{"type", type}}); }
-
-DictionaryRef textInstruction(std::string text) {
-  return Dictionary::make({{"type", 0}, {"text", std::move(text)}});
+Instruction instruction(int type, Value info = {}) {
+  Instruction i;
+  i.type = type;
+  i.info = std::move(info);
+  return i;
 }
 
-DictionaryRef iconInstruction(const std::string& name) {
-  return Dictionary::make({{"type", 2}, {"info", name}});
+Instruction textInstruction(std::string_view text) {
+  Instruction i;
+  i.text = Value(text);
+  return i;
+}
+
+Instruction iconInstruction(const std::string& name) { return instruction(RichText::kIcon, Value(name)); }
+
+Instruction styleInstruction(RichStyleRef style) {
+  Instruction i = instruction(RichText::kPushStyle, style ? Value(style) : Value());
+  i.style = std::move(style);
+  return i;
+}
+
+base::ArrayRef dictionaryForm(const Instructions& instructions) {
+  auto out = base::Array::create();
+  out->reserve(instructions.size());
+  for (const Instruction& i : instructions) out->push(i.toValue());
+  return out;
 }
 
 RichStyleRef clickableStyle() {
@@ -40,33 +61,39 @@ RichStyleRef clickableStyle() {
 }
 
 // group start, clickable style, the name, pop, group end.
-void appendClickable(base::Array& infos, DictionaryRef touch, const std::string& text) {
-  auto start = instruction(RichText::kGroupStart);
-  start->set("info", std::move(touch));
-  infos.push(start);
-  infos.push(Dictionary::make({{"type", RichText::kPushStyle}, {"info", Value(clickableStyle())}}));
-  infos.push(textInstruction(text));
-  infos.push(instruction(RichText::kPopStyle));
-  infos.push(instruction(RichText::kGroupEnd));
+void appendClickable(Instructions& infos, DictionaryRef touch, std::string_view text) {
+  infos.push_back(instruction(RichText::kGroupStart, Value(std::move(touch))));
+  infos.push_back(styleInstruction(clickableStyle()));
+  infos.push_back(textInstruction(text));
+  infos.push_back(instruction(RichText::kPopStyle));
+  infos.push_back(instruction(RichText::kGroupEnd));
 }
 
+// Keys of tap infos, longer than a value holds inline: made once and shared.
+const base::String kTouchType("touch_type"), kTouchInfo("touch_info"), kUnivewText("uniview_text"),
+    kUserUid("UNIVIEW_USER_UID"), kUserType("UNIVIEW_USER_TYPE"), kUserLogo("UNIVIEW_USER_LOGO"),
+    kUserName("UNIVIEW_USER_NAME"), kTopicTitle("UINVIEW_TOPIC_TITLE");
+
 DictionaryRef touch(int type, Value info, bool fromText) {
-  auto t = Dictionary::make({{"touch_type", type}, {"touch_info", std::move(info)}});
-  if (fromText) t->set("uniview_text", "yes");
+  auto t = Dictionary::create();
+  t->reserve(3);
+  t->appendUnchecked(kTouchType, type);
+  t->appendUnchecked(kTouchInfo, std::move(info));
+  if (fromText) t->appendUnchecked(kUnivewText, "yes");
   return t;
 }
 
 }  // namespace
 
-RichText::RichText(const Value& json) : json_(json), face_(true), infos_(generateInfos(json)) {}
+RichText::RichText(const Value& json) : json_(json), face_(true), instructions_(instructionsOf(json)) {}
 
 RichText::RichText(std::string text, bool face)
-    : text_(std::move(text)), face_(face), infos_(generateInfos(*text_, face)) {}
+    : text_(std::move(text)), face_(face), instructions_(instructionsOf(*text_, face)) {}
 
 void RichText::setText(const std::string& text) {
   if (text_ && *text_ == text) return;
   text_ = text;
-  infos_ = generateInfos(text, face_);
+  instructions_ = instructionsOf(text, face_);
 }
 
 void RichText::setJson(const Value& json) {
@@ -74,40 +101,48 @@ void RichText::setJson(const Value& json) {
   bool same = json.isArray() && json_.isArray() ? json.arrayValue() == json_.arrayValue() : false;
   if (same) return;
   json_ = json;
-  infos_ = generateInfos(json);
+  instructions_ = instructionsOf(json);
 }
 
-base::ArrayRef RichText::generateInfos(const Value& json) {
-  auto infos = base::Array::create();
+base::ArrayRef RichText::infos() const { return dictionaryForm(instructions_); }
+
+base::ArrayRef RichText::generateInfos(const Value& json) { return dictionaryForm(instructionsOf(json)); }
+
+base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
+  return dictionaryForm(instructionsOf(text, face));
+}
+
+RichText::Instructions RichText::instructionsOf(const Value& json) {
+  Instructions infos;
   if (!json.isArray() || !json.arrayValue()) return infos;
   // Segments are read leniently: numbers may come as text and text as numbers.
-  ZEJson segments = ZEJson::jsonWithObject(json);
+  const ZEJson segments = ZEJson::jsonWithObject(json);
   std::string buffer;
   auto emit = [&] {
     if (buffer.empty()) return;
-    infos->push(textInstruction(buffer));
+    infos.push_back(textInstruction(buffer));
     buffer.clear();
   };
   const auto count = static_cast<std::int32_t>(std::min<std::size_t>(segments.count(), INT32_MAX));
+  infos.reserve(static_cast<std::size_t>(count));
   for (std::int32_t n = 0; n < count; ++n) {
-    ZEJson seg = segments.getJsonForIndex(n);
+    const ZEJson& seg = segments.getJsonForIndex(n);
     switch (seg.getIntForKey("t")) {
       case 1:
         emit();
-        infos->push(textInstruction(seg.getStringForKey("c")));
+        infos.push_back(textInstruction(seg.getStringForKey("c")));
         break;
       case 2: {
         emit();
-        ZEJson user = seg.getJsonForKey("c");
+        const ZEJson& user = seg.getJsonForKey("c");
         std::string name = user.getStringForKey("name");
         std::int32_t type = user.getIntForKey("type");
-        auto info =
-            Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(user.getLongLongForKey("uid"))},
-                              {"UNIVIEW_USER_TYPE", type},
-                              {"UNIVIEW_USER_LOGO", user.getStringForKey("logo")},
-                              {"UNIVIEW_USER_NAME", name}});
-        appendClickable(*infos, touch(1, info, true), name);
-        if (type != 0) infos->push(iconInstruction("global_icon_public_home@2x.png"));
+        auto info = Dictionary::make({{kUserUid, static_cast<long long>(user.getLongLongForKey("uid"))},
+                                      {kUserType, type},
+                                      {kUserLogo, user.getStringForKey("logo")},
+                                      {kUserName, name}});
+        appendClickable(infos, touch(1, info, true), name);
+        if (type != 0) infos.push_back(iconInstruction("global_icon_public_home@2x.png"));
         break;
       }
       case 3:
@@ -116,11 +151,12 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
         bool link = seg.getIntForKey("t") == 3;
         std::string title = seg.getJsonForKey("c").getStringForKey("title");
         if (title.empty()) title = link ? "附链接" : "看视频";
-        infos->push(iconInstruction(link ? "global_icon_external_links@2x.png" : "global_icon_video@2x.png"));
+        infos.push_back(
+            iconInstruction(link ? "global_icon_external_links@2x.png" : "global_icon_video@2x.png"));
         // The tap info is the "c" object exactly as received.
-        Value c = seg.getObjectForKey("c");
+        const Value& c = seg.getObjectForKey("c");
         Value info = c.isDictionary() ? c : Value(Dictionary::make());
-        appendClickable(*infos, touch(link ? 2 : 3, info, false), title);
+        appendClickable(infos, touch(link ? 2 : 3, info, false), title);
         break;
       }
       case 6: {
@@ -131,24 +167,23 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
           buffer += code;
         } else {
           emit();
-          infos->push(Dictionary::make({{"type", kFace}, {"info", static_cast<long long>(index)}}));
+          infos.push_back(instruction(kFace, Value(static_cast<long long>(index))));
         }
         break;
       }
       case 8: {
         emit();
         std::string title = seg.getStringForKey("c");
-        appendClickable(*infos, touch(4, Dictionary::make({{"UINVIEW_TOPIC_TITLE", title}}), true), title);
+        appendClickable(infos, touch(4, Dictionary::make({{kTopicTitle, title}}), true), title);
         break;
       }
       case 9: {
         emit();
-        ZEJson group = seg.getJsonForKey("c");
+        const ZEJson& group = seg.getJsonForKey("c");
         std::string name = group.getStringForKey("name");
-        auto info =
-            Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(group.getLongLongForKey("gid"))},
-                              {"UNIVIEW_USER_NAME", name}});
-        appendClickable(*infos, touch(31, info, true), name);
+        auto info = Dictionary::make(
+            {{kUserUid, static_cast<long long>(group.getLongLongForKey("gid"))}, {kUserName, name}});
+        appendClickable(infos, touch(31, info, true), name);
         break;
       }
       default:
@@ -159,11 +194,11 @@ base::ArrayRef RichText::generateInfos(const Value& json) {
   return infos;
 }
 
-base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
-  auto infos = base::Array::create();
+RichText::Instructions RichText::instructionsOf(std::string_view text, bool face) {
+  Instructions infos;
   if (text.empty()) return infos;
   if (!face) {
-    infos->push(textInstruction(std::string(text)));
+    infos.push_back(textInstruction(text));
     return infos;
   }
   const std::vector<std::string>& names = ZEFace::sharedInstance().faces();
@@ -171,7 +206,7 @@ base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
   while (p < text.size()) {
     std::size_t i = text.find("(#", p);
     if (i == std::string_view::npos) {
-      infos->push(textInstruction(std::string(text.substr(p))));
+      infos.push_back(textInstruction(text.substr(p)));
       break;
     }
     std::size_t nameStart = i + 2;
@@ -187,32 +222,32 @@ base::ArrayRef RichText::generateInfos(std::string_view text, bool face) {
       }
     }
     if (!match || text[nameStart + match->size()] != ')') {
-      infos->push(textInstruction(std::string(text.substr(p))));
+      infos.push_back(textInstruction(text.substr(p)));
       break;
     }
-    if (i > p) infos->push(textInstruction(std::string(text.substr(p, i - p))));
-    infos->push(
-        Dictionary::make({{"type", kFace}, {"text", *match}, {"info", static_cast<long long>(index)}}));
+    if (i > p) infos.push_back(textInstruction(text.substr(p, i - p)));
+    Instruction f = instruction(kFace, Value(static_cast<long long>(index)));
+    f.text = Value(*match);
+    infos.push_back(std::move(f));
     p = nameStart + match->size() + 1;
   }
   return infos;
 }
 
-void RichText::appendText(std::string_view text, bool face) {
-  base::ArrayRef added = generateInfos(text, face);
-  for (const Value& v : *added) infos_->push(v);
+void RichText::appendText(std::string_view text, bool face) { addInstructions(instructionsOf(text, face)); }
+
+void RichText::appendIcon(const std::string& name) { instructions_.push_back(iconInstruction(name)); }
+
+void RichText::insertIcon(const std::string& name) {
+  instructions_.insert(instructions_.begin(), iconInstruction(name));
 }
-
-void RichText::appendIcon(const std::string& name) { infos_->push(iconInstruction(name)); }
-
-void RichText::insertIcon(const std::string& name) { infos_->insert(0, iconInstruction(name)); }
 
 void RichText::appendUserInfo(const DictionaryRef& user) {
   ZEJson u = ZEJson::jsonWithObject(user ? Value(user) : Value());
   auto t = Dictionary::make({{"touch_type", 1}});
   if (user) t->set("touch_info", user);
   t->set("uniview_text", "yes");
-  appendClickable(*infos_, t, u.getStringForKey("UNIVIEW_USER_NAME"));
+  appendClickable(instructions_, t, u.getStringForKey("UNIVIEW_USER_NAME"));
   if (u.getLongLongForKey("UNIVIEW_USER_TYPE") != 0) appendIcon("global_icon_public_home@2x.png");
 }
 
@@ -221,20 +256,16 @@ void RichText::appendTeamInfo(const DictionaryRef& team) {
   auto t = Dictionary::make({{"touch_type", 31}});
   if (team) t->set("touch_info", team);
   t->set("uniview_text", "yes");
-  appendClickable(*infos_, t, g.getStringForKey("UNIVIEW_USER_NAME"));
+  appendClickable(instructions_, t, g.getStringForKey("UNIVIEW_USER_NAME"));
 }
 
 void RichText::appendNewParagraph(long long gap) {
-  infos_->push(Dictionary::make({{"type", kParagraph}, {"info", gap}}));
+  instructions_.push_back(instruction(kParagraph, Value(gap)));
 }
 
-void RichText::beginStyle(const RichStyleRef& style) {
-  auto i = instruction(kPushStyle);
-  if (style) i->set("info", Value(style));
-  infos_->push(i);
-}
+void RichText::beginStyle(const RichStyleRef& style) { instructions_.push_back(styleInstruction(style)); }
 
-void RichText::commitStyle() { infos_->push(instruction(kPopStyle)); }
+void RichText::commitStyle() { instructions_.push_back(instruction(kPopStyle)); }
 
 void RichText::inStyle(const RichStyleRef& style, const std::function<void()>& block) {
   beginStyle(style);
@@ -242,29 +273,35 @@ void RichText::inStyle(const RichStyleRef& style, const std::function<void()>& b
   commitStyle();
 }
 
-void RichText::addDictionary(Value instruction) { infos_->push(std::move(instruction)); }
+void RichText::addDictionary(Value instruction) {
+  instructions_.push_back(Instruction::fromValue(instruction));
+}
+
+void RichText::addInstructions(const Instructions& instructions) {
+  instructions_.insert(instructions_.end(), instructions.begin(), instructions.end());
+}
 
 std::string RichText::richString() const {
   std::string out;
   bool skipping = false;
-  for (const Value& v : *infos_) {
-    const Dictionary& ins = readObject(v);
-    std::int64_t type = readInt64(ins.get("type"));
+  for (const Instruction& ins : instructions_) {
+    if (ins.skipped) continue;
+    const std::int64_t type = ins.type;
     if (skipping) {
       if (type == kGroupEnd) skipping = false;
       continue;
     }
     switch (type) {
       case kText:
-        if (ins.get("text").isString()) out += ins.get("text").stringValue();
+        if (ins.text.isString()) out += ins.text.stringValue();
         break;
       case kFace:
         if (const std::string* name =
-                ZEFace::faceStringForIndex(static_cast<std::uint64_t>(readInt64(ins.get("info")))))
+                ZEFace::faceStringForIndex(static_cast<std::uint64_t>(readInt64(ins.info))))
           out += "(#" + *name + ")";
         break;
       case kGroupStart: {
-        const Dictionary& t = readObject(ins.get("info"));
+        const Dictionary& t = readObject(ins.info);
         if (t.contains("touch_info")) {
           ZEJson info = ZEJson::jsonWithObject(t.get("touch_info"));
           out += info.getStringForKey("UNIVIEW_USER_UID") + "(#" + info.getStringForKey("UNIVIEW_USER_NAME") +
@@ -282,14 +319,12 @@ std::string RichText::richString() const {
 
 base::ArrayRef RichText::jsonDesciption() const {
   auto out = base::Array::create();
-  for (const Value& v : *infos_) {
-    const Dictionary& ins = readObject(v);
-    std::int64_t type = readInt64(ins.get("type"));
-    if (type == kText)
-      out->push(
-          Dictionary::make({{"c", ins.get("text").isString() ? ins.get("text") : Value("")}, {"t", 1}}));
-    else if (type == kFace && ins.get("text").isString())
-      out->push(Dictionary::make({{"c", ins.get("text")}, {"t", 6}}));
+  for (const Instruction& ins : instructions_) {
+    if (ins.skipped) continue;
+    if (ins.type == kText)
+      out->push(Dictionary::make({{"c", ins.text.isString() ? ins.text : Value("")}, {"t", 1}}));
+    else if (ins.type == kFace && ins.text.isString())
+      out->push(Dictionary::make({{"c", ins.text}, {"t", 6}}));
   }
   return out;
 }
@@ -343,7 +378,7 @@ void RichText::test(double left, gfx::Point& point, double width, double printWi
   engine.setMaxLine(maxLine);
   engine.setFadeoutType(fadeoutType);
   engine.setArray(array);
-  engine.setInfos(infos_);
+  engine.setInstructions(&instructions_);
   RichStyleRef base = top_style_;
   if (!base) {
     // Outside the layout forms there is no base style: the element default, 16-point system font.

@@ -4,7 +4,9 @@
 // server's segment arrays, from plain strings with face codes, or built by item
 // layouts; laid out by the typesetting engine into element dictionaries.
 //
-// An instruction is a dictionary with an integer "type" and the fields of that type:
+// Instructions are kept as typed structs (Typesetting::Instruction); their
+// dictionary form, which infos() and generateInfos() hand out and addDictionary()
+// takes, has an integer "type" and the fields of that type:
 //   0 text {"text"}, 1 face {"info": index, "text": name when it came from a string},
 //   2 icon {"info": image name or path}, 4 paragraph break {"info": extra gap},
 //   8 group start {"info": touch dictionary}, 9 group end,
@@ -16,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "layout/Typesetting.h"
 #include "layout/rich_style.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Color.h"
@@ -51,7 +54,10 @@ class RichText {
     int lineBreakMode = 0;  // accepted and ignored
   };
 
-  RichText() : infos_(base::Array::create()) {}
+  using Instruction = Typesetting::Instruction;
+  using Instructions = Typesetting::Instructions;
+
+  RichText() = default;
   // Segment array; face recognition on.
   explicit RichText(const base::Value& json);
   RichText(std::string text, bool face);
@@ -60,8 +66,14 @@ class RichText {
   void setJson(const base::Value& json);
   void setFace(bool face) { face_ = face; }
   bool face() const { return face_; }
-  const base::ArrayRef& infos() const { return infos_; }
+  // The instructions in their dictionary form.
+  base::ArrayRef infos() const;
+  const Instructions& instructions() const { return instructions_; }
 
+  // Instructions of a segment array, or of a plain string (with face codes when asked).
+  static Instructions instructionsOf(const base::Value& json);
+  static Instructions instructionsOf(std::string_view text, bool face);
+  // The same in their dictionary form.
   static base::ArrayRef generateInfos(const base::Value& json);
   static base::ArrayRef generateInfos(std::string_view text, bool face);
 
@@ -75,6 +87,7 @@ class RichText {
   void commitStyle();
   void inStyle(const RichStyleRef& style, const std::function<void()>& block);
   void addDictionary(base::Value instruction);
+  void addInstructions(const Instructions& instructions);
 
   // The instructions as a plain string with inline codes.
   std::string richString() const;
@@ -104,6 +117,6 @@ class RichText {
   std::optional<std::string> text_;
   base::Value json_;
   bool face_ = false;
-  base::ArrayRef infos_;
+  Instructions instructions_;
   RichStyleRef top_style_;
 };

@@ -88,6 +88,33 @@ std::string encodeUnits(std::u16string_view units, std::vector<std::uint32_t>* b
   return out;
 }
 
+// The units of valid UTF-8 text without surrogate code points, with the byte
+// offset after each unit; false (nothing kept) for any other text, which takes
+// the careful path above.
+bool decodeWellFormed(std::string_view s, std::u16string& units, std::vector<std::uint32_t>& byteEnd) {
+  units.reserve(s.size());
+  byteEnd.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t start = i;
+    char32_t cp = base::decodeUtf8(s, i, base::Surrogates::Keep);
+    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+    // U+FFFD stands for a malformed byte unless it was written as such.
+    if (cp == 0xFFFD && !(i - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0)) return false;
+    const auto end = static_cast<std::uint32_t>(i);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      byteEnd.push_back(end);
+    } else {
+      units.push_back(static_cast<char16_t>(cp));
+    }
+    byteEnd.push_back(end);
+  }
+  return true;
+}
+
 std::int64_t readInt(const Value& v) {
   if (v.isNumber()) {
     if (v.isDouble() && !std::isfinite(v.doubleValue())) return 0;
@@ -174,10 +201,61 @@ std::size_t Typesetting::lineEndCount(const std::vector<int>& s) {
 
 // ---------------------------------------------------------------------------
 
+Typesetting::Instruction Typesetting::Instruction::fromValue(const Value& value) {
+  Instruction ins;
+  if (!value.isDictionary()) {
+    ins.skipped = true;
+    return ins;
+  }
+  const Dictionary& d = *value.dictionaryValue();
+  const Value& type = d.get("type");
+  ins.type = type ? readInt(type) : 0;
+  ins.text = d.get("text");
+  ins.info = d.get("info");
+  if (ins.type == 10) ins.style = ins.info.objectAs<rich_style>();
+  return ins;
+}
+
+Value Typesetting::Instruction::toValue() const {
+  if (skipped) return Value();
+  auto d = Dictionary::create();
+  d->reserve(3);
+  d->appendUnchecked("type", static_cast<long long>(type));
+  if (text) d->appendUnchecked("text", text);
+  if (info) d->appendUnchecked("info", info);
+  return Value(std::move(d));
+}
+
+void Typesetting::setInfos(const ArrayRef& infos) {
+  ownInstructions_.clear();
+  if (infos) {
+    ownInstructions_.reserve(infos->count());
+    for (const Value& v : *infos) ownInstructions_.push_back(Instruction::fromValue(v));
+  }
+  instructions_ = &ownInstructions_;
+}
+
+// One placed element, made into its dictionary once the layout is done.
+struct Typesetting::Element {
+  enum Kind : std::uint8_t { kText, kImage, kMask };
+  Kind kind = kText;
+  bool highlight = false;  // text: drawn in the style's highlight colour when pressed
+  bool touch = false;
+  std::int64_t group = -1;
+  std::string text;  // text: the characters; image: the resource name
+  Value kept;        // image: the instruction's text, kept by the element
+  gfx::Rect frame;
+  RichStyleRef style;  // text
+};
+
 struct Typesetting::TextInfo {
+  bool made = false;
   bool present = false;
   std::u16string units;
-  std::string utf8;
+  // The text as UTF-8: the instruction's own text when it is well formed, else
+  // `own`, the text of the units.
+  std::string_view utf8;
+  std::string own;
   std::vector<std::uint32_t> byteEnd;
   // Per font: width of the first k units, shaped as one text (k = 0 ... size).
   std::vector<std::pair<gfx::Font, std::vector<double>>> widths;
@@ -185,7 +263,9 @@ struct Typesetting::TextInfo {
   const std::vector<double>& prefixWidths(gfx::TextMeasurer& measurer, const gfx::Font& font) {
     for (auto& [f, w] : widths)
       if (f == font) return w;
-    std::vector<double> atByte(utf8.size() + 1, 0.0);
+    // Advances by the byte their cluster starts at; one buffer for every text.
+    thread_local std::vector<double> atByte;
+    atByte.assign(utf8.size() + 1, 0.0);
     for (const gfx::TextCluster& c : measurer.clusters(font, utf8))
       if (c.offset < utf8.size()) atByte[c.offset] += c.advance;
     std::vector<double> w(units.size() + 1, 0.0);
@@ -211,10 +291,10 @@ struct Typesetting::Run {
   std::vector<RichStyleRef> style_stack_save;
   double line_height = 0;
   double line_spacing = 0;
-  DictionaryRef groupEle;
-  ArrayRef groupMembers;
-  ArrayRef groupInfos;
-  std::vector<ArrayRef> group_stack;
+  // Elements in the order placed; per touch group its info and the elements in it.
+  std::vector<Element> elements;
+  std::vector<Value> groupInfos;
+  std::vector<std::vector<std::size_t>> groupMembers;
   std::vector<std::int64_t> group_numbers;
   std::int64_t group_index = -1;
   std::int64_t group_id_source = -1;
@@ -224,10 +304,14 @@ struct Typesetting::Run {
   std::size_t wh_stack_pos = 0;
   std::vector<int> type_stack;
   std::size_t type_stack_pos = 0;
-  // The units of the current text run, and where its current piece began.
-  std::u16string char_stack;
+  // Where the current text run's measuring began in this instruction.
   double run_base = 0;
   std::size_t run_seg_start = 0;
+  // The text of the current run while placing: pieces of the instructions' own
+  // UTF-8, the open one units piece_from to piece_to of piece_text.
+  std::string run_text;
+  const TextInfo* piece_text = nullptr;
+  std::size_t piece_from = 0, piece_to = 0;
 
   double line_width = 0;
   double last_line_width = 0;
@@ -252,7 +336,7 @@ struct Typesetting::Run {
   double pass_line_height = 0;
   double pass_line_spacing = 0;
   std::size_t placed = 0;
-  std::vector<std::unique_ptr<TextInfo>> texts;
+  std::vector<TextInfo> texts;
 
   bool measuring() const { return step == 1; }
   rich_style& style() { return *t.top_style_; }
@@ -285,23 +369,30 @@ struct Typesetting::Run {
     t.style_stack_.assign(style_stack_save.begin(), style_stack_save.end() - 1);
   }
 
-  const DictionaryRef instructionAt(std::size_t i) {
-    const Value& v = t.infos_->at(i);
-    return v.isDictionary() ? v.dictionaryValue() : nullptr;
+  const Instruction* instructionAt(std::size_t i) const {
+    const Instruction& ins = (*t.instructions_)[i];
+    return ins.skipped ? nullptr : &ins;
   }
 
-  TextInfo& textAt(std::size_t i, const Dictionary& ins) {
-    auto& slot = texts[i];
-    if (!slot) {
-      slot = std::make_unique<TextInfo>();
-      const Value& text = ins.get("text");
-      if (text.isString()) {
-        slot->present = true;
-        slot->units = pairSurrogates(decodeUnits(text.stringValue()));
-        slot->utf8 = encodeUnits(slot->units, &slot->byteEnd);
+  TextInfo& textAt(std::size_t i, const Instruction& ins) {
+    TextInfo& slot = texts[i];
+    if (!slot.made) {
+      slot.made = true;
+      if (ins.text.isString()) {
+        slot.present = true;
+        // The instructions outlive the run, so their text is read in place.
+        std::string_view text = ins.text.stringValue();
+        if (decodeWellFormed(text, slot.units, slot.byteEnd)) {
+          slot.utf8 = text;
+        } else {
+          slot.byteEnd.clear();
+          slot.units = pairSurrogates(decodeUnits(text));
+          slot.own = encodeUnits(slot.units, &slot.byteEnd);
+          slot.utf8 = slot.own;
+        }
       }
     }
-    return *slot;
+    return slot;
   }
 
   // --- results ---
@@ -339,39 +430,55 @@ struct Typesetting::Run {
     }
   }
 
-  void addElement(const DictionaryRef& e) {
+  void addElement(Element e) {
     if (group_index >= 0) {
-      e->set("group", static_cast<long long>(group_index));
-      for (const ArrayRef& members : group_stack) members->push(e);
+      e.group = group_index;
+      for (std::int64_t number : group_numbers)
+        groupMembers[static_cast<std::size_t>(number)].push_back(elements.size());
     }
-    if (t.array_) t.array_->push(e);
+    elements.push_back(std::move(e));
   }
 
-  DictionaryRef styledText(std::string text, const gfx::Rect& frame, bool withHighlight) {
-    auto e = Dictionary::make({{"element_type", "UNText"}, {"text", std::move(text)}});
-    rich_style& s = style();
-    if (s.font()) e->set("font", UniviewValue::fromFont(*s.font()));
-    if (s.textColor()) e->set("textColor", UniviewValue::fromColor(*s.textColor()));
-    if (s.shadowColor()) e->set("shado_color", UniviewValue::fromColor(*s.shadowColor()));
-    if (withHighlight && s.highLightedColor())
-      e->set("highlighted_color", UniviewValue::fromColor(*s.highLightedColor()));
-    gfx::Size off = s.shadowOffset();
-    if (off.width != 0 || off.height != 0) UniviewValue::setSize(*e, "text_offset", off);
-    UniviewValue::setRect(*e, "frame", frame);
+  Element styledText(std::string text, const gfx::Rect& frame, bool withHighlight) {
+    Element e;
+    e.kind = Element::kText;
+    e.text = std::move(text);
+    e.frame = frame;
+    e.highlight = withHighlight;
+    e.style = t.top_style_;
     return e;
+  }
+
+  void closePiece() {
+    if (piece_text && piece_to > piece_from) {
+      const std::vector<std::uint32_t>& ends = piece_text->byteEnd;
+      const std::size_t from = piece_from ? ends[piece_from - 1] : 0;
+      run_text.append(piece_text->utf8.substr(from, ends[piece_to - 1] - from));
+    }
+    piece_text = nullptr;
+    piece_from = piece_to = 0;
+  }
+
+  void clearRun() {
+    run_text.clear();
+    piece_text = nullptr;
+    piece_from = piece_to = 0;
   }
 
   // Ends the current text run; while placing its element is written first.
   void endRun() {
-    if (step == 3 && !char_stack.empty()) {
-      double w = line_width - last_line_width;
-      if (t.array_) {
-        gfx::Rect frame(start_x, t.point_.y + alignOffset(line_height), w, textHeight());
-        addElement(styledText(encodeUnits(char_stack), frame, true));
+    if (step == 3) {
+      closePiece();
+      if (!run_text.empty()) {
+        double w = line_width - last_line_width;
+        if (t.array_) {
+          gfx::Rect frame(start_x, t.point_.y + alignOffset(line_height), w, textHeight());
+          addElement(styledText(run_text, frame, true));
+        }
+        start_x += w;
       }
-      start_x += w;
     }
-    char_stack.clear();
+    clearRun();
     run_base = 0;
     last_line_width = line_width < -320 ? 0 : line_width;
   }
@@ -399,7 +506,7 @@ struct Typesetting::Run {
   }
 
   // --- handlers ---
-  int updateText(std::size_t i, const Dictionary& ins) {
+  int updateText(std::size_t i, const Instruction& ins) {
     TextInfo& text = textAt(i, ins);
     if (!text.present) return kUpdateGoOn;
     const std::u16string& s = text.units;
@@ -408,6 +515,11 @@ struct Typesetting::Run {
     // The run may have begun in an earlier instruction.
     run_base = line_width - last_line_width;
     run_seg_start = j;
+    const bool placing = !measuring();
+    if (placing) {
+      piece_text = &text;
+      piece_from = piece_to = j;
+    }
     while (j < s.size()) {
       char16_t unit = s[j];
       if (unit == u'\n') {
@@ -420,8 +532,8 @@ struct Typesetting::Run {
         return SCAN_NEXT_LINE();
       }
       std::size_t len = isHigh(unit) && j + 1 < s.size() ? 2 : 1;
-      char_stack.append(s, j, len);
-      if (measuring()) {
+      if (placing) piece_to = j + len;
+      if (!placing) {
         double runWidth = run_base + (*widths)[j + len] - (*widths)[run_seg_start];
         int r = measured(last_line_width + runWidth, line_height, breakClass(unit));
         if (r != kUpdateGoOn) return r;
@@ -435,12 +547,15 @@ struct Typesetting::Run {
       }
       j += len;
     }
+    // The run goes on into the next instruction.
+    if (placing) closePiece();
     _posj = 0;
     return kUpdateGoOn;
   }
 
   // Faces and icons: one element of the given width.
-  int updatePicture(std::size_t i, double width, const std::function<DictionaryRef()>& makeElement) {
+  template <class MakeElement>
+  int updatePicture(std::size_t i, double width, const MakeElement& makeElement) {
     if (measuring()) {
       endRun();
       int r = measured(line_width + width, textHeight(), kOther);
@@ -457,26 +572,25 @@ struct Typesetting::Run {
       }
     }
     last_line_width = line_width;
-    char_stack.clear();
+    clearRun();
     _posj = 0;
     return kUpdateGoOn;
   }
 
-  int updateFace(std::size_t i, const Dictionary& ins) {
+  int updateFace(std::size_t i, const Instruction& ins) {
     double th = textHeight();
     return updatePicture(i, th, [&] {
-      double x = start_x, y = t.point_.y;
-      auto e = Dictionary::make(
-          {{"element_type", "UNImage"},
-           {"resource_name", "emotions_" + std::to_string(readInt(ins.get("info"))) + ".png"}});
-      if (ins.get("text").isString()) e->set("text", ins.get("text"));
-      UniviewValue::setRect(*e, "frame", {x, y + 1, th - 2, th - 2});
+      Element e;
+      e.kind = Element::kImage;
+      e.text = "emotions_" + std::to_string(readInt(ins.info)) + ".png";
+      if (ins.text.isString()) e.kept = ins.text;
+      e.frame = {start_x, t.point_.y + 1, th - 2, th - 2};
       return e;
     });
   }
 
-  int updateIcon(std::size_t i, const Dictionary& ins) {
-    const Value& info = ins.get("info");
+  int updateIcon(std::size_t i, const Instruction& ins) {
+    const Value& info = ins.info;
     if (!info.isString()) return kUpdateGoOn;
     std::optional<gfx::Size> size = Typesetting::imageSize(info.stringValue());
     if (!size || !(size->width >= 0) || !(size->height >= 0)) return kUpdateGoOn;
@@ -489,15 +603,16 @@ struct Typesetting::Run {
       offset = std::trunc((th - h) / 2);
     }
     return updatePicture(i, w, [&] {
-      double x = start_x, y = t.point_.y;
-      auto e = Dictionary::make({{"element_type", "UNImage"}, {"resource_name", info}});
-      if (ins.get("text")) e->set("text", ins.get("text"));
-      UniviewValue::setRect(*e, "frame", {x, y + offset, w, h});
+      Element e;
+      e.kind = Element::kImage;
+      e.text = info.stringValue();
+      e.kept = ins.text;
+      e.frame = {start_x, t.point_.y + offset, w, h};
       return e;
     });
   }
 
-  int updateNewParagraph(std::size_t i, const Dictionary& ins) {
+  int updateNewParagraph(std::size_t i, const Instruction& ins) {
     if (measuring()) {
       bEllipsis = false;
       return COMBINE_RES(type_stack_pos + 1);
@@ -505,46 +620,41 @@ struct Typesetting::Run {
     endRun();
     posi = i + 1;
     posj = 0;
-    t.point_.y += static_cast<double>(readInt(ins.get("info")));
+    t.point_.y += static_cast<double>(readInt(ins.info));
     return SCAN_NEXT_LINE();
   }
 
   // --- groups ---
-  void groupStart(const Dictionary& ins) {
+  void groupStart(const Instruction& ins) {
     std::int64_t number = ++group_id_source;
     group_index = number;
-    auto members = Array::create();
-    const Value& info = ins.get("info");
-    groupInfos->push(info ? info : Value::null());
-    groupMembers->push(members);
-    group_stack.push_back(members);
+    groupInfos.push_back(ins.info ? ins.info : Value::null());
+    groupMembers.emplace_back();
     group_numbers.push_back(number);
   }
 
-  void enableTouches(std::int64_t number, const ArrayRef& members) {
-    if (!groupInfos->at(static_cast<std::size_t>(number)).isDictionary()) return;
-    for (const Value& e : *members)
-      if (e.isDictionary()) e.dictionaryValue()->set("touch_enabled", true);
+  void enableTouches(std::int64_t number) {
+    const auto n = static_cast<std::size_t>(number);
+    if (!groupInfos[n].isDictionary()) return;
+    for (std::size_t e : groupMembers[n]) elements[e].touch = true;
   }
 
   void groupEnd() {
-    if (group_stack.empty()) return;  // an end without a start
-    enableTouches(group_numbers.back(), group_stack.back());
-    group_stack.pop_back();
+    if (group_numbers.empty()) return;  // an end without a start
+    enableTouches(group_numbers.back());
     group_numbers.pop_back();
     group_index = group_numbers.empty() ? -1 : group_numbers.back();
   }
 
   // Whether a push or pop ends the current run.
-  void checkStatusChanged(int type, const Dictionary& ins) {
+  void checkStatusChanged(std::int64_t type, const Instruction& ins) {
     switch (type) {
       case 8:
       case 9:
         endRun();
         break;
       case 10: {
-        auto s = ins.get("info").objectAs<rich_style>();
-        if (s && !s->isEqualStyle(t.top_style_.get())) endRun();
+        if (ins.style && !ins.style->isEqualStyle(t.top_style_.get())) endRun();
         break;
       }
       case 11:
@@ -646,7 +756,7 @@ struct Typesetting::Run {
     // Placing reads back the widths this line's measuring pass left on the stacks.
     if (measuring()) wh_stack_pos = type_stack_pos = 0;
     placed = 0;
-    char_stack.clear();
+    clearRun();
     run_base = 0;
     start_x = t.point_.x;
     return kUpdateGoOn;
@@ -656,11 +766,10 @@ struct Typesetting::Run {
     int r = beforeUpdate();
     if (r != kUpdateGoOn) return r;
     for (std::size_t i = _posi; i < infoCount; ++i) {
-      DictionaryRef ins = instructionAt(i);
+      const Instruction* ins = instructionAt(i);
       if (!ins) continue;
-      const Value& typeValue = ins->get("type");
-      std::int64_t type = typeValue ? readInt(typeValue) : 0;
-      checkStatusChanged(static_cast<int>(type), *ins);
+      const std::int64_t type = ins->type;
+      checkStatusChanged(type, *ins);
       switch (type) {
         case 0:
           r = updateText(i, *ins);
@@ -681,7 +790,7 @@ struct Typesetting::Run {
           if (step == 3) groupEnd();
           break;
         case 10: {
-          auto s = ins->get("info").objectAs<rich_style>();
+          const RichStyleRef& s = ins->style;
           t.pushStyle(s);
           if (s && measuring()) {
             line_height = std::max(line_height, std::trunc(s->textHeight()));
@@ -724,8 +833,8 @@ struct Typesetting::Run {
   bool textRemains() {
     if (posi >= infoCount) return false;
     if (posi + 1 == infoCount) {
-      DictionaryRef ins = instructionAt(posi);
-      if (ins && readInt(ins->get("type")) == 0) {
+      const Instruction* ins = instructionAt(posi);
+      if (ins && ins->type == 0) {
         TextInfo& text = textAt(posi, *ins);
         if (posj >= text.units.size()) return false;
       }
@@ -745,11 +854,93 @@ struct Typesetting::Run {
     max_width = std::max(max_width, t.point_.x - t.left_);
     if (t.fadeoutType_ == kFadeoutMask && textRemains() && t.array_) {
       double w = std::min(t.point_.x - t.left_, textHeight() * 75 / 18);
-      auto e = Dictionary::make({{"element_type", "ellipsis"}});
-      UniviewValue::setRect(*e, "frame", {t.point_.x - w, t.point_.y, w, line_height});
-      t.array_->push(e);
+      Element e;
+      e.kind = Element::kMask;
+      e.frame = {t.point_.x - w, t.point_.y, w, line_height};
+      elements.push_back(std::move(e));
     }
-    if (!group_stack.empty()) enableTouches(group_numbers.back(), group_stack.back());
+    if (!group_numbers.empty()) enableTouches(group_numbers.back());
+  }
+
+  // --- the element dictionaries ---
+  // The boxed font and colours of one style, made once for all its elements.
+  struct Boxes {
+    const rich_style* style;
+    Value font, textColor, shadowColor, highlightColor;
+  };
+
+  const Boxes& boxesOf(std::vector<Boxes>& made, const rich_style& s) {
+    for (const Boxes& b : made)
+      if (b.style == &s) return b;
+    Boxes b{&s, {}, {}, {}, {}};
+    if (s.font()) b.font = UniviewValue::fromFont(*s.font());
+    if (s.textColor()) b.textColor = UniviewValue::fromColor(*s.textColor());
+    if (s.shadowColor()) b.shadowColor = UniviewValue::fromColor(*s.shadowColor());
+    if (s.highLightedColor()) b.highlightColor = UniviewValue::fromColor(*s.highLightedColor());
+    made.push_back(std::move(b));
+    return made.back();
+  }
+
+  static DictionaryRef dictionaryOf(const Element& e, const Boxes* boxes) {
+    // Keys longer than a value holds inline are made once and shared.
+    static const base::String kElementType("element_type"), kTextColor("textColor"),
+        kShadowColor("shado_color"), kHighlightColor("highlighted_color"), kTextOffset("text_offset"),
+        kResourceName("resource_name"), kTouchEnabled("touch_enabled"), kEllipsis("ellipsis");
+    auto d = Dictionary::create();
+    d->reserve(10);
+    switch (e.kind) {
+      case Element::kText: {
+        d->appendUnchecked(kElementType, "UNText");
+        d->appendUnchecked("text", e.text);
+        if (boxes->font) d->appendUnchecked("font", boxes->font);
+        if (boxes->textColor) d->appendUnchecked(kTextColor, boxes->textColor);
+        if (boxes->shadowColor) d->appendUnchecked(kShadowColor, boxes->shadowColor);
+        if (e.highlight && boxes->highlightColor) d->appendUnchecked(kHighlightColor, boxes->highlightColor);
+        gfx::Size off = e.style->shadowOffset();
+        if (off.width != 0 || off.height != 0) d->appendUnchecked(kTextOffset, UniviewValue::sizeValue(off));
+        break;
+      }
+      case Element::kImage:
+        d->appendUnchecked(kElementType, "UNImage");
+        d->appendUnchecked(kResourceName, e.text);
+        if (e.kept) d->appendUnchecked("text", e.kept);
+        break;
+      case Element::kMask:
+        d->appendUnchecked(kElementType, Value(kEllipsis));
+        break;
+    }
+    d->appendUnchecked("frame", UniviewValue::rectValue(e.frame));
+    if (e.group >= 0) d->appendUnchecked("group", static_cast<long long>(e.group));
+    if (e.touch) d->appendUnchecked(kTouchEnabled, true);
+    return d;
+  }
+
+  // The placed elements onto the list, then the table of touch groups.
+  void output(base::Array* list) {
+    std::vector<Boxes> made;
+    std::vector<DictionaryRef> made_elements;
+    made_elements.reserve(elements.size());
+    if (list) list->reserve(list->count() + elements.size() + 1);
+    for (const Element& e : elements) {
+      const Boxes* boxes = e.kind == Element::kText ? &boxesOf(made, *e.style) : nullptr;
+      made_elements.push_back(dictionaryOf(e, boxes));
+      if (list) list->push(made_elements.back());
+    }
+    auto members = Array::create();
+    members->reserve(groupMembers.size());
+    for (const auto& group : groupMembers) {
+      auto inGroup = Array::create();
+      inGroup->reserve(group.size());
+      for (std::size_t e : group) inGroup->push(made_elements[e]);
+      members->push(std::move(inGroup));
+    }
+    auto infos = Array::create(std::move(groupInfos));
+    auto table = Dictionary::create();
+    table->reserve(3);
+    table->appendUnchecked("element_type", "UNGroup");
+    table->appendUnchecked("element_info", std::move(members));
+    table->appendUnchecked("group_info", std::move(infos));
+    if (list) list->push(std::move(table));
   }
 
   // Returns false when the first line cannot start and only one line is allowed.
@@ -761,10 +952,6 @@ struct Typesetting::Run {
     maxLine = t.maxLine_;
     line_height = std::trunc(textHeight());
     line_spacing = std::trunc(style().lineSpacing());
-    groupMembers = Array::create();
-    groupInfos = Array::create();
-    groupEle = Dictionary::make(
-        {{"element_type", "UNGroup"}, {"element_info", groupMembers}, {"group_info", groupInfos}});
     if (t.width_ - (t.point_.x - t.left_) < line_height || t.printWidth_ < line_height) {
       if (!unlimitedLines && maxLine == 1) return false;
       if (!unlimitedLines && maxLine > 0) --maxLine;
@@ -775,7 +962,7 @@ struct Typesetting::Run {
         measurer->width(t.top_style_->font().value_or(gfx::Font::systemFont(16)), std::string_view("...")),
         0};
     ellipsisTextSize.height = t.top_style_->font() ? t.top_style_->font()->lineHeight() : 0;
-    infoCount = t.infos_ ? t.infos_->count() : 0;
+    infoCount = t.instructions_->size();
     texts.resize(infoCount);
     return true;
   }
@@ -801,7 +988,7 @@ void Typesetting::popStyle() {
 
 void Typesetting::typesetting() {
   if (!top_style_) pushStyle(rich_style::make());
-  if (!infos_) infos_ = Array::create();
+  if (!instructions_) instructions_ = &ownInstructions_;
   run_ = std::make_unique<Run>(*this);
   Run& r = *run_;
   if (r.initVariables()) {
@@ -810,7 +997,7 @@ void Typesetting::typesetting() {
       if (result == kUpdateOverflow) r.checkLineEnd();
     }
   }
-  if (array_) array_->push(r.groupEle);
+  if (array_) r.output(array_.get());
   if (r.bHaveSomething) {
     printFrame_ = {left_, r.top, r.max_width, point_.y - r.top + r.line_height};
     ++lines_;

@@ -9,8 +9,11 @@
 //
 // Each line is measured once (widths pushed on per-line stacks until it overflows
 // or ends), the number of elements that stay is decided, and the line is placed
-// from the measured widths.
+// from the measured widths. Instructions are read as typed structs and elements
+// are placed as typed structs; the element dictionaries are made once at the end,
+// each style's font and colours boxed once and shared by its elements.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +29,22 @@
 class Typesetting {
  public:
   enum FadeoutType { kFadeoutEllipsis = 0, kFadeoutMask = 1, kFadeoutNone = 2 };
+
+  // One layout instruction (the kinds are RichText's InfoType). Its dictionary
+  // form is {"type", "text", "info"}, each key present when set.
+  struct Instruction {
+    std::int64_t type = 0;
+    base::Value text;    // text: the characters; face and icon: kept by the element
+    base::Value info;    // face: index; icon: image name; paragraph: gap; group: touch info
+    RichStyleRef style;  // push style
+    // Not an instruction at all (anything but a dictionary): skipped.
+    bool skipped = false;
+
+    static Instruction fromValue(const base::Value& value);
+    base::Value toValue() const;
+  };
+  using Instructions = std::vector<Instruction>;
+
   // Size in points of an icon image by resource name or file path; nothing when missing.
   using ImageSizeProvider = std::function<std::optional<gfx::Size>(const std::string&)>;
 
@@ -50,8 +69,10 @@ class Typesetting {
   // Without a list only the frame, line count and end point are computed.
   void setArray(base::ArrayRef a) { array_ = std::move(a); }
   const base::ArrayRef& array() const { return array_; }
-  void setInfos(base::ArrayRef infos) { infos_ = std::move(infos); }
-  const base::ArrayRef& infos() const { return infos_; }
+  // Instructions in their dictionary form.
+  void setInfos(const base::ArrayRef& infos);
+  // Typed instructions, read where they are: they must outlive typesetting().
+  void setInstructions(const Instructions* instructions) { instructions_ = instructions; }
 
   gfx::Rect printFrame() const { return printFrame_; }
   unsigned lines() const { return lines_; }
@@ -79,6 +100,7 @@ class Typesetting {
  private:
   struct Run;
   struct TextInfo;
+  struct Element;
   std::unique_ptr<Run> run_;
 
   double left_ = 0;
@@ -88,7 +110,8 @@ class Typesetting {
   unsigned maxLine_ = 0;
   int fadeoutType_ = 0;
   base::ArrayRef array_;
-  base::ArrayRef infos_;
+  const Instructions* instructions_ = nullptr;
+  Instructions ownInstructions_;  // read from dictionaries
   gfx::Rect printFrame_;
   unsigned lines_ = 0;
 

@@ -27,6 +27,13 @@ bool isType(const base::Dictionary& e, std::string_view type) {
 
 bool hasType(const base::Dictionary& e) { return e.get("element_type").isString(); }
 
+// The view a "UNView" element carries, or null.
+ui::ViewRef viewOf(const base::Dictionary& e) {
+  const base::ObjectRef& object = e.get("view").objectValue();
+  ui::View* view = univiewCast<ui::View>(object.get());
+  return view ? ui::ViewRef(object, view) : nullptr;
+}
+
 std::int64_t zIndex(const base::Dictionary& e) { return UniviewValue::intValue(e, "z_index"); }
 
 bool touchEnabled(const base::Dictionary& e) { return UniviewValue::boolValue(e, "touch_enabled"); }
@@ -127,7 +134,7 @@ Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Arra
 
 Uniview::~Uniview() {
   for (const auto& element : shownViews_) {
-    auto view = element->get("view").objectAs<ui::View>();
+    auto view = viewOf(*element);
     if (!view) continue;
     releaseShownView(view);
     internalRelease(view);
@@ -156,6 +163,10 @@ void Uniview::setHighLigthed(bool on) {
 void Uniview::rebuild(bool listChanged) {
   drawList_.clear();
   newViews_.clear();
+  // Each element's place in the order, read once: its z-index, and whether it is a
+  // group table, which nothing passes.
+  std::vector<std::pair<std::int64_t, bool>> keys;
+  keys.reserve(elements_->count());
   for (const auto& element : *elements_) {
     const base::Dictionary* e = dict(element);
     if (!e) continue;
@@ -164,27 +175,27 @@ void Uniview::rebuild(bool listChanged) {
       collectViews(one, {0, 0}, false);
       continue;
     }
+    bool group = false;
     if (isType(*e, "UNSub")) {
       const auto& sub = e->get("elements");
       if (sub.isArray()) collectViews(*sub.arrayValue(), UniviewValue::point(*e, "offset"), listChanged);
+    } else {
+      group = isType(*e, "UNGroup");
     }
-    auto z = zIndex(*e);
-    auto pos = std::find_if(drawList_.begin(), drawList_.end(), [&](const base::Value& other) {
-      const base::Dictionary& o = *other.dictionaryValue();
-      return zIndex(o) > z || isType(o, "UNGroup");
-    });
-    drawList_.insert(pos, element);
+    const std::int64_t z = zIndex(*e);
+    auto pos = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.second || k.first > z; });
+    drawList_.insert(drawList_.begin() + (pos - keys.begin()), element);
+    keys.insert(pos, {z, group});
   }
 
-  auto viewOf = [](const base::DictionaryRef& e) { return e->get("view").objectAs<ui::View>(); };
   std::vector<base::DictionaryRef> previous = std::move(shownViews_);
   shownViews_.clear();
   for (const auto& element : previous) {
-    auto view = viewOf(element);
+    auto view = viewOf(*element);
     if (!view) continue;
     releaseShownView(view);
     bool stays = std::any_of(newViews_.begin(), newViews_.end(),
-                             [&](const base::DictionaryRef& n) { return viewOf(n) == view; });
+                             [&](const base::DictionaryRef& n) { return viewOf(*n) == view; });
     if (stays) continue;
     bool mine = view->superview() == this;
     internalRelease(view);
@@ -209,7 +220,7 @@ void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool move
       continue;
     }
     if (!isType(*e, "UNView")) continue;
-    auto view = e->get("view").objectAs<ui::View>();
+    auto view = viewOf(*e);
     if (!view) continue;
     if (moveFrames && (offset.x != 0 || offset.y != 0)) view->setFrame(moved(view->frame(), offset));
     auto z = zIndex(*e);
@@ -220,9 +231,9 @@ void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool move
 }
 
 void Uniview::placeView(const base::Dictionary& element) {
-  auto view = element.get("view").objectAs<ui::View>();
+  auto view = viewOf(element);
   if (!view) return;
-  if (auto* clickable = dynamic_cast<UniviewParamClickable*>(view.get())) {
+  if (auto* clickable = univiewCast<UniviewParamClickable>(view.get())) {
     std::weak_ptr<base::Object> weak = weak_from_this();
     bool owned = !weak.expired();
     auto alive = [weak, owned] { return !owned || !weak.expired(); };
@@ -237,7 +248,7 @@ void Uniview::placeView(const base::Dictionary& element) {
           if (alive()) doubleTouchDelegate(sender);
         });
   }
-  if (auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get())) {
+  if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
     tagged->setUniviewRetain(tagged->univiewRetain() + 1);
     base::RunLoop::main().cancelCalls(view.get(), "delayRevoke");
   }
@@ -251,7 +262,7 @@ void Uniview::placeView(const base::Dictionary& element) {
 
 // A shown view that a tagged view counts as one fewer holder.
 void Uniview::releaseShownView(const ui::ViewRef& view) {
-  if (auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get())) {
+  if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
     rememberTagged(tagged->univiewTag(), view);
     tagged->setUniviewRetain(tagged->univiewRetain() - 1);
   }
@@ -260,14 +271,14 @@ void Uniview::releaseShownView(const ui::ViewRef& view) {
 // --- Taps of placed views ---
 
 void Uniview::touchDelegate(ui::View& sender) {
-  auto* clickable = dynamic_cast<UniviewParamClickable*>(&sender);
+  auto* clickable = univiewCast<UniviewParamClickable>(&sender);
   auto d = delegate();
   if (!clickable || !d) return;
   d->touchUpUniview(*this, clickable->param(), base::Value());
 }
 
 void Uniview::doubleTouchDelegate(ui::View& sender) {
-  auto* clickable = dynamic_cast<UniviewParamClickable*>(&sender);
+  auto* clickable = univiewCast<UniviewParamClickable>(&sender);
   auto d = delegate();
   if (!clickable || !d) return;
   d->doubleTapUniview(*this, clickable->param(), base::Value());

@@ -5,8 +5,11 @@
 // ui::View and from the interfaces it adopts; the element-tree view finds them
 // by dynamic_cast, which is what "answers the operation" means here.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/base/Value.h"
 
@@ -69,3 +72,26 @@ class UniviewCacheable {
   virtual ~UniviewCacheable() = default;
   virtual bool canCache() const = 0;
 };
+
+// dynamic_cast between the view classes and these interfaces, answered from what
+// an earlier cast of an object of the same class found: the answer depends on the
+// class alone, and the cast itself walks the class tree comparing type names.
+template <class To, class From>
+To* univiewCast(From* from) {
+  if (!from) return nullptr;
+  struct Known {
+    const char* type;
+    std::ptrdiff_t top;     // from the object to its complete object
+    std::ptrdiff_t offset;  // from the object to the interface
+    bool has;
+  };
+  thread_local std::vector<Known> known;
+  const char* type = typeid(*from).name();
+  auto* bytes = reinterpret_cast<char*>(from);
+  const std::ptrdiff_t top = static_cast<char*>(dynamic_cast<void*>(from)) - bytes;
+  for (const Known& k : known)
+    if (k.type == type && k.top == top) return k.has ? reinterpret_cast<To*>(bytes + k.offset) : nullptr;
+  To* cast = dynamic_cast<To*>(from);
+  known.push_back({type, top, cast ? reinterpret_cast<char*>(cast) - bytes : 0, cast != nullptr});
+  return cast;
+}

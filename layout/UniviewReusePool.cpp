@@ -1,6 +1,7 @@
 // The class-wide state of the element-tree views: the reuse pool of real views,
 // the views remembered by tag and the key-to-tag tables of each context.
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -17,7 +18,8 @@ namespace {
 
 struct PoolState {
   // Created on the first return, released on a memory warning.
-  std::optional<std::vector<ui::ViewRef>> pool;
+  // Most recently returned first.
+  std::optional<std::deque<ui::ViewRef>> pool;
   bool watchingMemory = false;
   std::int64_t tagCounter = 0;
   std::unordered_map<std::int64_t, ui::ViewRef> tagTable;
@@ -36,16 +38,17 @@ void createPool() {
   PoolState& s = state();
   if (s.pool) return;
   s.pool.emplace();
-  s.pool->reserve(Uniview::kPoolLimit);
   if (s.watchingMemory) return;
   s.watchingMemory = true;
   base::NotificationCenter::defaultCenter().addObserver(
       &s, ui::Application::kDidReceiveMemoryWarning, [](const base::Notification&) { state().pool.reset(); });
 }
 
+// Classes are told apart by their type's name, one per class in the program;
+// comparing the names' texts would only find what that finds.
 bool exactly(const ui::ViewRef& view, std::type_index type) {
   const ui::View& v = *view;
-  return std::type_index(typeid(v)) == type;
+  return typeid(v).name() == type.name();
 }
 
 }  // namespace
@@ -60,12 +63,12 @@ ui::ViewRef Uniview::getCachedUIView(std::type_index type, const std::function<u
       view = *it;
       s.pool->erase(it);
       if (s.pool->empty()) s.pool.reset();
-      if (auto* control = dynamic_cast<ui::Control*>(view.get())) UIControl_Reuseable::perpareReuse(*control);
+      if (auto* control = univiewCast<ui::Control>(view.get())) UIControl_Reuseable::perpareReuse(*control);
     }
   }
   if (!view) view = make();
   if (!view) return nullptr;
-  if (auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get())) {
+  if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
     tagged->setUniviewTag(++s.tagCounter);
     s.tagTable[tagged->univiewTag()] = view;
   }
@@ -76,22 +79,22 @@ ui::ViewRef Uniview::getCachedUIView(std::type_index type, const std::function<u
 void Uniview::revokeUIView(const ui::ViewRef& view) {
   if (!view) return;
   PoolState& s = state();
-  if (auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get())) {
+  if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
     base::RunLoop::main().cancelCalls(view.get(), "delayRevoke");
     std::int64_t tag = tagged->univiewTag();
     s.tagTable.erase(tag);
     for (auto& [context, table] : s.contexts)
       std::erase_if(table, [&](const auto& kv) { return kv.second == tag; });
   }
-  auto* cacheable = dynamic_cast<UniviewCacheable*>(view.get());
+  auto* cacheable = univiewCast<UniviewCacheable>(view.get());
   bool pooled = !cacheable || cacheable->canCache();
   if (pooled) {
     createPool();
     if (s.pool->size() >= kPoolLimit) s.pool->pop_back();
   }
-  if (auto* revoke = dynamic_cast<UnivewViewRevoke*>(view.get())) revoke->viewRevoked();
-  if (pooled) s.pool->insert(s.pool->begin(), view);
-  if (auto* clickable = dynamic_cast<UniviewParamClickable*>(view.get())) {
+  if (auto* revoke = univiewCast<UnivewViewRevoke>(view.get())) revoke->viewRevoked();
+  if (pooled) s.pool->push_front(view);
+  if (auto* clickable = univiewCast<UniviewParamClickable>(view.get())) {
     clickable->setTouchDelegate(nullptr);
     clickable->setTouchDelegateWithDoubleTap(nullptr, nullptr);
   }
@@ -106,7 +109,7 @@ std::size_t Uniview::reusePoolCount() {
 void Uniview::rememberTagged(std::int64_t tag, const ui::ViewRef& view) { state().tagTable[tag] = view; }
 
 void Uniview::internalRelease(const ui::ViewRef& view) {
-  auto* tagged = dynamic_cast<UniviewTagDelegate*>(view.get());
+  auto* tagged = univiewCast<UniviewTagDelegate>(view.get());
   if (!tagged) {
     revokeUIView(view);
     return;
@@ -116,7 +119,7 @@ void Uniview::internalRelease(const ui::ViewRef& view) {
   base::RunLoop::main().callLater(
       view.get(), 1.0,
       [view] {
-        if (auto* t = dynamic_cast<UniviewTagDelegate*>(view.get())) t->delayRevoke();
+        if (auto* t = univiewCast<UniviewTagDelegate>(view.get())) t->delayRevoke();
       },
       "delayRevoke");
   view->removeFromSuperview();

@@ -1,5 +1,8 @@
 #include "layout/UniviewValue.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/DictionaryExtending.h"
 
 bool UniviewValue::FontBox::isEqual(const base::Object& o) const {
@@ -12,13 +15,27 @@ bool UniviewValue::ColorBox::isEqual(const base::Object& o) const {
   return c && c->color == color;
 }
 
-base::Value UniviewValue::fromFont(const gfx::Font& font) {
-  return base::Value(std::make_shared<FontBox>(font));
+namespace {
+
+// Boxes never change, so one box serves every element of a font or colour. A
+// layout uses a handful of each; the table forgets them all past this many.
+constexpr std::size_t kBoxesKept = 256;
+
+template <class Box, class Key>
+base::Value boxed(const Key& key) {
+  thread_local std::vector<std::pair<Key, base::Value>> made;
+  for (const auto& [k, v] : made)
+    if (k == key) return v;
+  if (made.size() >= kBoxesKept) made.clear();
+  made.emplace_back(key, base::Value(std::make_shared<Box>(key)));
+  return made.back().second;
 }
 
-base::Value UniviewValue::fromColor(const gfx::Color& color) {
-  return base::Value(std::make_shared<ColorBox>(color));
-}
+}  // namespace
+
+base::Value UniviewValue::fromFont(const gfx::Font& font) { return boxed<FontBox>(font); }
+
+base::Value UniviewValue::fromColor(const gfx::Color& color) { return boxed<ColorBox>(color); }
 
 std::optional<gfx::Font> UniviewValue::font(const base::Value& v) {
   if (auto f = v.objectAs<FontBox>()) return f->font;
@@ -29,6 +46,10 @@ std::optional<gfx::Color> UniviewValue::color(const base::Value& v) {
   if (auto c = v.objectAs<ColorBox>()) return c->color;
   return std::nullopt;
 }
+
+base::Value UniviewValue::rectValue(const gfx::Rect& r) { return base::Value(rectDictionary(r)); }
+
+base::Value UniviewValue::sizeValue(const gfx::Size& s) { return base::Value(sizeDictionary(s)); }
 
 void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) {
   ::setRect(d, r, key);

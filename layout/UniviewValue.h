@@ -34,6 +34,9 @@ class UniviewValue {
   static std::optional<gfx::Font> font(const base::Value& v);
   static std::optional<gfx::Color> color(const base::Value& v);
 
+  // The dictionary forms that the setters below store.
+  static base::Value rectValue(const gfx::Rect& r);
+  static base::Value sizeValue(const gfx::Size& s);
   static void setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r);
   static void setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p);
   static void setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s);

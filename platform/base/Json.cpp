@@ -2,8 +2,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +26,9 @@ using simdjson::error_code;
 // turning such integers into doubles.
 struct Reader {
   dom::parser parser;
+  // The tape of the thread's documents, reused; each document's string buffer is
+  // its own and goes with the document's block.
+  dom::document doc;
   int code = 0;  // our own error code when the failure is not simdjson's
   std::string message;
 
@@ -40,7 +45,10 @@ struct Reader {
   }
 
   bool tooDeep = false;
-  Value build(const dom::document& doc, dom::element root, std::size_t textSize);
+  // strings: the document's string buffer, which the block of a container takes
+  // over (textsAdopted); a scalar's value is read from it.
+  bool textsAdopted = false;
+  Value build(const dom::document& doc, dom::element root, std::uint8_t* strings);
 
   error_code value(od::value v, Value& out, std::size_t depth);
   error_code array(od::array a, Value& out, std::size_t depth);
@@ -49,14 +57,24 @@ struct Reader {
   error_code document(od::document& doc, std::string_view text, Value& out);
 };
 
+// The string buffer of one parse: memory from malloc with room for the block's
+// chunk link before the bytes simdjson writes, sized as simdjson sizes it.
+std::size_t stringBufferBytes(std::size_t textSize) {
+  return (5 * textSize / 3 + simdjson::SIMDJSON_PADDING + 63) / 64 * 64;
+}
+
 // Fills a document block from the tape of simdjson's DOM (the layout its
 // documentation describes: one 64-bit word per value, the type in the top byte;
 // containers carry their count and the index after their end; numbers take a
-// second word; strings point into the string buffer, length first).
+// second word; strings point into the string buffer, length first and a NUL
+// after). The string buffer joins the block: texts are read where simdjson
+// unescaped them.
 class TapeFiller {
  public:
-  TapeFiller(const dom::document& doc, std::size_t textSize)
-      : tape_(doc.tape.get()), strings_(doc.string_buf.get()), builder_(textSize * 2 + textSize / 2 + 256) {}
+  TapeFiller(const dom::document& doc, std::uint8_t* strings)
+      : tape_(doc.tape.get()), strings_(strings), builder_(blockBytes(tape_)) {
+    builder_.adoptTexts(strings - ValueBlock::kChunkHeader);
+  }
 
   bool tooDeep = false;
 
@@ -77,6 +95,13 @@ class TapeFiller {
 
  private:
   static constexpr std::uint64_t kPayload = (std::uint64_t(1) << 56) - 1;
+
+  // The block's first chunk: about 16 bytes of slot per tape word (a number's two
+  // words fill one slot, a key and its value one entry, a container's two words
+  // its header); a document that needs more gets further chunks.
+  static std::size_t blockBytes(const std::uint64_t* tape) {
+    return static_cast<std::size_t>(tape[0] & kPayload) * 16 + 256;
+  }
 
   std::size_t countOf(std::size_t i) const {
     const std::uint64_t word = tape_[i];
@@ -212,11 +237,12 @@ class TapeFiller {
   ValueBlockBuilder builder_;
 };
 
-Value Reader::build(const dom::document& doc, dom::element root, std::size_t textSize) {
+Value Reader::build(const dom::document& doc, dom::element root, std::uint8_t* strings) {
   switch (root.type()) {
     case dom::element_type::ARRAY:
     case dom::element_type::OBJECT: {
-      TapeFiller filler(doc, textSize);
+      TapeFiller filler(doc, strings);
+      textsAdopted = true;
       Value out = filler.root();
       tooDeep = filler.tooDeep;
       return out;
@@ -407,7 +433,14 @@ Reader& threadReader() {
 
 }  // namespace
 
-Result<Value> Json::parse(std::string_view text) {
+Result<Value> Json::parse(std::string_view text) { return parse(text.data(), text.size(), false); }
+
+Result<Value> Json::parse(const std::string& text) {
+  return parse(text.data(), text.size(), text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
+}
+
+Result<Value> Json::parse(const char* data, std::size_t size, bool padded) {
+  const std::string_view text(data, size);
   if (text.empty()) return Error{kErrorDomain, kNotJson, "empty text", nullptr};
   Reader& r = threadReader();
   r.code = 0;
@@ -416,18 +449,35 @@ Result<Value> Json::parse(std::string_view text) {
   // The thread's parser keeps its buffers for the next answer; a rare large
   // document gets a parser of its own so its buffers are not kept for ever.
   constexpr std::size_t kReusedParserLimit = 4 * 1024 * 1024;
-  std::unique_ptr<dom::parser> oneOff;
+  struct OneOff {
+    dom::parser parser;
+    dom::document doc;
+  };
+  std::unique_ptr<OneOff> oneOff;
   if (text.size() > kReusedParserLimit) {
-    oneOff = std::make_unique<dom::parser>();
-    if (oneOff->allocate(text.size(), kMaxDepth + 8) != simdjson::SUCCESS) oneOff.reset();
+    oneOff = std::make_unique<OneOff>();
+    if (oneOff->parser.allocate(text.size(), kMaxDepth + 8) != simdjson::SUCCESS) oneOff.reset();
   }
-  dom::parser& parser = oneOff ? *oneOff : r.parser;
+  dom::parser& parser = oneOff ? oneOff->parser : r.parser;
+  dom::document& doc = oneOff ? oneOff->doc : r.doc;
   dom::element root;
-  error_code ec = parser.parse(text.data(), text.size(), true).get(root);
+  error_code ec = simdjson::SUCCESS;
+  // The tape is made large enough beforehand, so the parser never replaces the
+  // string buffer given to it (which is not its own to free).
+  const std::size_t capacity = std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+  if (doc.capacity() < capacity) ec = doc.allocate(capacity);
+  void* strings = ec ? nullptr : std::malloc(ValueBlock::kChunkHeader + stringBufferBytes(text.size()));
+  if (!ec && !strings) ec = simdjson::MEMALLOC;
   if (!ec) {
-    Value out = r.build(parser.doc, root, text.size());
-    if (!r.tooDeep) return out;
-    ec = simdjson::DEPTH_ERROR;
+    doc.string_buf.reset(static_cast<std::uint8_t*>(strings) + ValueBlock::kChunkHeader);
+    ec = parser.parse_into_document(doc, text.data(), text.size(), !padded).get(root);
+    Value out;
+    r.textsAdopted = false;
+    if (!ec) out = r.build(doc, root, doc.string_buf.get());
+    (void)doc.string_buf.release();
+    if (!r.textsAdopted) std::free(strings);
+    if (!ec && !r.tooDeep) return out;
+    if (!ec) ec = simdjson::DEPTH_ERROR;
   }
   if (ec == simdjson::NUMBER_ERROR) {
     simdjson::padded_string padded(text);

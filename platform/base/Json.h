@@ -14,6 +14,8 @@
 namespace base {
 
 class Json {
+  static Result<Value> parse(const char* data, std::size_t size, bool padded);
+
  public:
   static constexpr const char* kErrorDomain = "JsonErrorDomain";
   enum ErrorCode : int {
@@ -29,6 +31,11 @@ class Json {
   // The value of the text, or the error when the text is not JSON, is not valid
   // UTF-8, nests too deep or holds a number out of range.
   static Result<Value> parse(std::string_view text);
+  // The same; the text is read where it lies when the string has room after it
+  // for the parser's look-ahead (else it is copied first, as from a view).
+  static Result<Value> parse(const std::string& text);
+  static Result<Value> parse(const char* text) { return parse(std::string_view(text)); }
+  static Result<Value> parse(const String& text) { return parse(text.view()); }
 
   struct WriteOptions {
     bool pretty;  // two-space indent, one entry per line

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -29,6 +30,10 @@ struct Registry {
   std::vector<RunLoop*> loops;
   std::shared_ptr<RunLoop> main;
 };
+
+// The main loop as RunLoop::main() hands it out: read on every delayed call and
+// cancel, so without the registry's lock. Null until the first look.
+std::atomic<RunLoop*> g_main{nullptr};
 
 Registry& registry() {
   static Singleton<Registry> r;
@@ -78,7 +83,13 @@ std::shared_ptr<RunLoop> RunLoop::currentRef() {
   return loop;
 }
 
-RunLoop& RunLoop::main() { return *mainRef(); }
+RunLoop& RunLoop::main() {
+  if (RunLoop* loop = g_main.load(std::memory_order_acquire)) return *loop;
+  std::shared_ptr<RunLoop> loop = mainRef();
+  // The registry (or the initial loop, never destroyed) keeps it alive.
+  g_main.store(loop.get(), std::memory_order_release);
+  return *loop;
+}
 
 std::shared_ptr<RunLoop> RunLoop::mainRef() {
   auto& r = registry();
@@ -93,6 +104,7 @@ void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   r.main = std::move(loop);
+  g_main.store(r.main ? r.main.get() : nullptr, std::memory_order_release);
 }
 
 void RunLoop::wakeAll() {
@@ -148,17 +160,43 @@ void RunLoop::insertLocked(const std::shared_ptr<Timer::State>& state) {
   state->seq = nextSeq_++;
   state->scheduled = true;
   timers_.emplace(TimerKey{state->deadline, state->seq}, state);
+  if (state->owner && state->listed == Timer::State::kNotListed) {
+    auto& list = calls_[state->owner];
+    state->listed = list.size();
+    list.push_back(state);
+  }
+}
+
+void RunLoop::unlistLocked(Timer::State& state) {
+  if (state.listed == Timer::State::kNotListed) return;
+  auto it = calls_.find(state.owner);
+  if (it != calls_.end()) {
+    auto& list = it->second;
+    const std::size_t at = state.listed;
+    if (at + 1 < list.size()) {
+      list[at] = std::move(list.back());
+      list[at]->listed = at;
+    }
+    list.pop_back();
+    if (list.empty()) calls_.erase(it);
+  }
+  state.listed = Timer::State::kNotListed;
+}
+
+void RunLoop::cancelLocked(Timer::State& state, std::vector<std::shared_ptr<const Task>>& dropped) {
+  state.active = false;
+  if (state.scheduled) {
+    timers_.erase(TimerKey{state.deadline, state.seq});
+    state.scheduled = false;
+  }
+  if (state.callback) dropped.push_back(std::move(state.callback));
 }
 
 void RunLoop::cancelTimer(const std::shared_ptr<Timer::State>& state) {
-  std::shared_ptr<const Task> dropped;  // released after the lock: captures may call back in
+  std::vector<std::shared_ptr<const Task>> dropped;  // released after the lock: captures may call back in
   std::lock_guard lock(mutex_);
-  state->active = false;
-  if (state->scheduled) {
-    timers_.erase(TimerKey{state->deadline, state->seq});
-    state->scheduled = false;
-  }
-  dropped = std::move(state->callback);
+  cancelLocked(*state, dropped);
+  unlistLocked(*state);
 }
 
 void RunLoop::callLater(const void* owner, double delay, Task task, std::string name, CallModes modes) {
@@ -180,80 +218,54 @@ void RunLoop::setMode(Mode mode) {
   wakeUp();
 }
 
-namespace {
-// The calls that the timer turns running on this thread (nested ones included) took
-// out of the loop's timers and have not run yet. A thread runs one loop only.
-thread_local std::vector<const std::vector<std::shared_ptr<Timer::State>>*> firingTurns;
-
-// Cancels those of them that match, with the loop's mutex held: their owner may be
-// gone before their turn comes.
-template <class Matches>
-void cancelFiring(const Matches& matches, std::vector<std::shared_ptr<const RunLoop::Task>>& dropped) {
-  for (const auto* batch : firingTurns)
-    for (const auto& state : *batch)
-      if (state->active && matches(*state)) {
-        state->active = false;
-        dropped.push_back(std::move(state->callback));
-      }
-}
-}  // namespace
-
 bool RunLoop::runnableLocked(const Timer::State& state) const {
   return !state.defaultModeOnly || mode_ == Mode::Default;
 }
 
 void RunLoop::cancelCalls(const void* owner) {
   std::vector<std::shared_ptr<const Task>> dropped;
+  std::vector<std::shared_ptr<Timer::State>> calls;
   std::lock_guard lock(mutex_);
-  auto matches = [owner](const Timer::State& state) { return owner && state.owner == owner; };
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    auto& state = it->second;
-    if (matches(*state)) {
-      state->active = false;
-      state->scheduled = false;
-      dropped.push_back(std::move(state->callback));
-      it = timers_.erase(it);
-    } else {
-      ++it;
-    }
+  if (!owner) return;
+  auto it = calls_.find(owner);
+  if (it == calls_.end()) return;
+  calls = std::move(it->second);
+  calls_.erase(it);
+  for (const auto& state : calls) {
+    state->listed = Timer::State::kNotListed;
+    cancelLocked(*state, dropped);
   }
-  if (isCurrent()) cancelFiring(matches, dropped);
 }
 
 void RunLoop::cancelCalls(const void* owner, std::string_view name) {
   std::vector<std::shared_ptr<const Task>> dropped;
+  std::vector<std::shared_ptr<Timer::State>> named;
   std::lock_guard lock(mutex_);
-  auto matches = [owner, name](const Timer::State& state) {
-    return owner && state.owner == owner && state.name == name;
-  };
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    auto& state = it->second;
-    if (matches(*state)) {
-      state->active = false;
-      state->scheduled = false;
-      dropped.push_back(std::move(state->callback));
-      it = timers_.erase(it);
-    } else {
-      ++it;
-    }
+  if (!owner) return;
+  auto it = calls_.find(owner);
+  if (it == calls_.end()) return;
+  for (const auto& state : it->second)
+    if (state->name == name) named.push_back(state);
+  for (const auto& state : named) {
+    cancelLocked(*state, dropped);
+    unlistLocked(*state);
   }
-  if (isCurrent()) cancelFiring(matches, dropped);
 }
 
 bool RunLoop::hasPendingCalls(const void* owner) const {
   std::lock_guard lock(mutex_);
-  for (auto& [key, state] : timers_) {
-    if (owner && state->owner == owner) return true;
-  }
-  return false;
+  auto it = owner ? calls_.find(owner) : calls_.end();
+  if (it == calls_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [](const auto& state) { return state->scheduled; });
 }
 
 bool RunLoop::hasPendingCalls(const void* owner, std::string_view name) const {
   std::lock_guard lock(mutex_);
-  for (auto& [key, state] : timers_) {
-    if (owner && state->owner == owner && state->name == name) return true;
-  }
-  return false;
+  auto it = owner ? calls_.find(owner) : calls_.end();
+  if (it == calls_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const auto& state) { return state->scheduled && state->name == name; });
 }
 
 RunLoop::WatchId RunLoop::watchFd(int fd, unsigned events, FdCallback callback) {
@@ -425,18 +437,18 @@ bool RunLoop::runDueTimers(std::uint64_t turnStartSeq) {
     }
     if (due.empty()) return false;
   }
-  firingTurns.push_back(&due);
-  struct Unlist {
-    const std::vector<std::shared_ptr<Timer::State>>* batch;
-    ~Unlist() { std::erase(firingTurns, batch); }
-  } unlist{&due};
+  // Calls of the batch stay listed by owner until they run, so an owner that goes
+  // away during the turn cancels those not run yet.
   for (auto& state : due) {
     std::shared_ptr<const Task> callback;
     {
       std::lock_guard lock(mutex_);
       if (!state->active) continue;  // cancelled by an earlier callback this turn
       callback = state->repeats ? state->callback : std::move(state->callback);
-      if (!state->repeats) state->active = false;
+      if (!state->repeats) {
+        state->active = false;
+        unlistLocked(*state);
+      }
     }
     if (callback && *callback) (*callback)();
   }

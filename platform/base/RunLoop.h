@@ -25,7 +25,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Timer.h"
@@ -123,6 +125,10 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   // Whether a timer may fire in the loop's present mode (mutex held).
   bool runnableLocked(const Timer::State& state) const;
   void insertLocked(const std::shared_ptr<Timer::State>& state);
+  void unlistLocked(Timer::State& state);
+  // Cancels the state (mutex held): out of the timers and the owner's list, its
+  // callback handed to `dropped` to be released after the lock.
+  void cancelLocked(Timer::State& state, std::vector<std::shared_ptr<const Task>>& dropped);
   bool runDueTimers(std::uint64_t turnStartSeq);
   bool runTasks();
   bool pollOnce(Clock::Duration wait, bool waitForever);
@@ -132,6 +138,10 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   mutable std::mutex mutex_;
   std::deque<Task> tasks_;
   std::map<TimerKey, std::shared_ptr<Timer::State>> timers_;
+  // Delayed calls by owner, from scheduling until they run or are cancelled (also
+  // while their turn has taken them out of timers_), so that an owner going away
+  // finds its own calls without looking at anyone else's.
+  std::unordered_map<const void*, std::vector<std::shared_ptr<Timer::State>>> calls_;
   std::map<WatchId, Watch> watches_;
   std::uint64_t nextSeq_ = 1;
   WatchId nextWatch_ = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,8 +47,12 @@ class Timer {
     bool scheduled = false;
     std::shared_ptr<const Callback> callback;
     // Delayed calls are timers with an owner (and an optional name) to cancel by.
+    // The loop lists them by owner until they have run or are cancelled; `listed`
+    // is the place in the owner's list.
     const void* owner = nullptr;
     std::string name;
+    std::size_t listed = kNotListed;
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     bool defaultModeOnly = false;
     std::atomic<bool> active{true};
   };

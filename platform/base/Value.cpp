@@ -56,9 +56,22 @@ void ValueBlock::grow(std::size_t bytes) {
   end_ = static_cast<char*>(raw) + size;
 }
 
+void ValueBlock::adopt(void* raw) noexcept {
+  auto* chunk = static_cast<Chunk*>(raw);
+  // The first chunk holds the block itself and stays first in the list.
+  chunk->next = chunks_->next;
+  chunks_->next = chunk;
+}
+
 void Container::retainBlock(ValueBlock* block) noexcept {
   block->refs.fetch_add(1, std::memory_order_relaxed);
 }
+
+void Container::markHeld() const noexcept {
+  if (!block_->held.load(std::memory_order_relaxed)) block_->held.store(true, std::memory_order_release);
+}
+
+bool Container::untouchedDocument() const noexcept { return !block_->held.load(std::memory_order_acquire); }
 
 void Container::releaseBlock(ValueBlock* block) noexcept {
   if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ValueBlock::destroy(block);
@@ -69,6 +82,7 @@ Array* ValueBlockBuilder::array(std::size_t count) {
   auto* a = new (block_->allocate(sizeof(Array) + count * sizeof(Value))) Array(true);
   a->block_ = block_;
   a->ownStorage_ = false;
+  a->inner_ = true;
   a->items_ = reinterpret_cast<Value*>(a + 1);
   a->count_ = static_cast<std::uint32_t>(count);
   a->capacity_ = static_cast<std::uint32_t>(count);
@@ -80,6 +94,7 @@ Dictionary* ValueBlockBuilder::dictionary(std::size_t count) {
   auto* d = new (block_->allocate(sizeof(Dictionary) + count * sizeof(Dictionary::Entry))) Dictionary(true);
   d->block_ = block_;
   d->ownStorage_ = false;
+  d->inner_ = true;
   d->entries_ = reinterpret_cast<Dictionary::Entry*>(d + 1);
   d->count_ = static_cast<std::uint32_t>(count);
   d->capacity_ = static_cast<std::uint32_t>(count);
@@ -98,11 +113,13 @@ void ValueBlockBuilder::finishDictionary(Dictionary* d, bool mayRepeat) {
 
 Value ValueBlockBuilder::finish(Array* root) noexcept {
   block_ = nullptr;
+  root->inner_ = false;
   return Value(ArrayRef::adopt(root));
 }
 
 Value ValueBlockBuilder::finish(Dictionary* root) noexcept {
   block_ = nullptr;
+  root->inner_ = false;
   return Value(DictionaryRef::adopt(root));
 }
 
@@ -644,6 +661,8 @@ void Array::destroy() noexcept {
     return;
   }
   ValueBlock* block = block_;
+  // The root of a document that nobody reached into owns nothing outside its block.
+  if (!inner_ && untouchedDocument()) return releaseBlock(block);
   tearDown();
   releaseBlock(block);
 }
@@ -694,6 +713,7 @@ const ArrayRef& Array::emptyPlaceholder() {
 void Array::makeRoom(std::size_t n) {
   if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("array too large");
   if (ownStorage_ && n <= capacity_) return;
+  if (!ownStorage_) markHeld();
   std::size_t capacity = ownStorage_ ? grownCapacity(capacity_, n) : std::max<std::size_t>(n, count_ + 4);
   Value* fresh = allocateSlots<Value>(capacity);
   moveSlots(fresh, items_, count_);
@@ -862,6 +882,8 @@ void Dictionary::destroy() noexcept {
     return;
   }
   ValueBlock* block = block_;
+  // The root of a document that nobody reached into owns nothing outside its block.
+  if (!inner_ && untouchedDocument()) return releaseBlock(block);
   tearDown();
   releaseBlock(block);
 }
@@ -910,6 +932,7 @@ const DictionaryRef& Dictionary::emptyPlaceholder() {
 void Dictionary::makeRoom(std::size_t n) {
   if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("dictionary too large");
   if (ownStorage_ && n <= capacity_) return;
+  if (!ownStorage_) markHeld();
   std::size_t capacity = ownStorage_ ? grownCapacity(capacity_, n) : std::max<std::size_t>(n, count_ + 4);
   Entry* fresh = allocateSlots<Entry>(capacity);
   moveSlots(fresh, entries_, count_);

@@ -492,6 +492,7 @@ class Container {
 
   void retain() const noexcept {
     if (!static_) refs_.fetch_add(1, std::memory_order_relaxed);
+    if (inner_) markHeld();
   }
   // True when the caller dropped the last reference and must destroy.
   bool dropRef() const noexcept { return !static_ && refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
@@ -500,11 +501,18 @@ class Container {
   bool ownsStorage() const noexcept { return ownStorage_; }
   static void releaseBlock(ValueBlock* block) noexcept;
   static void retainBlock(ValueBlock* block) noexcept;
+  // Notes on the document that one of its containers is held from outside or has
+  // changed, so letting go of the document visits its containers one by one; a
+  // document nobody reached into goes at once.
+  void markHeld() const noexcept;
+  // Whether letting go of this document's root may skip the visit.
+  bool untouchedDocument() const noexcept;
 
   mutable std::atomic<std::uint32_t> refs_{1};
   bool mutable_;
   bool static_ = false;
   bool ownStorage_ = true;
+  bool inner_ = false;  // a container of a document below its root
   ValueBlock* block_ = nullptr;
 };
 

@@ -7,6 +7,8 @@
 // reference count, as a container made in code does; the block goes when the
 // last of its containers goes. A container that is changed moves its own slots
 // to the heap (copy-on-write of that one container); its children stay put.
+// The parser's own string buffer can join the block, so texts are read where the
+// parser unescaped them instead of being copied once more.
 
 #include <atomic>
 #include <bit>
@@ -24,9 +26,18 @@ static_assert(std::endian::native == std::endian::little, "inline text is laid o
 class ValueBlock {
  public:
   std::atomic<std::uint32_t> refs{1};
+  // Set once a container below the root is held from outside or any container
+  // has changed (see Container::markHeld).
+  std::atomic<bool> held{false};
 
   static ValueBlock* create(std::size_t sizeHint);
   static void destroy(ValueBlock* block) noexcept;
+
+  // Room for the link that makes memory from malloc a chunk of a block.
+  static constexpr std::size_t kChunkHeader = 8;
+  // Memory from malloc whose first kChunkHeader bytes are free joins the block,
+  // and is freed with it.
+  void adopt(void* raw) noexcept;
 
   // Bump allocation, 8-aligned.
   void* allocate(std::size_t bytes) {
@@ -41,6 +52,7 @@ class ValueBlock {
   struct Chunk {
     Chunk* next;
   };
+  static_assert(sizeof(Chunk) <= kChunkHeader);
   void grow(std::size_t bytes);
 
   Chunk* chunks_ = nullptr;
@@ -53,6 +65,13 @@ class ValueBlockBuilder {
   // sizeHint: the bytes the document is expected to need (more chunks follow when
   // it needs more).
   explicit ValueBlockBuilder(std::size_t sizeHint) : block_(ValueBlock::create(sizeHint)) {}
+  // Takes the memory that holds the document's texts (see ValueBlock::adopt): from
+  // now on texts handed to putString and putKey lie in it, each followed by a NUL,
+  // and are read there.
+  void adoptTexts(void* raw) noexcept {
+    block_->adopt(raw);
+    textsInBlock_ = true;
+  }
   ~ValueBlockBuilder() {
     // An unfinished document holds nothing outside its block.
     if (block_) ValueBlock::destroy(block_);
@@ -132,6 +151,11 @@ class ValueBlockBuilder {
       words[1] = packSmall(text.data(), n);
       return;
     }
+    if (textsInBlock_) {
+      words[0] = Value::tag(Value::Type::String) | Value::kInBlock | size;
+      words[1] = reinterpret_cast<std::uintptr_t>(text.data());
+      return;
+    }
     char* p = static_cast<char*>(block_->allocate(n + 1));
     if (n <= 16)
       copySmall(p, text.data(), n);
@@ -171,6 +195,7 @@ class ValueBlockBuilder {
   }
 
   ValueBlock* block_;
+  bool textsInBlock_ = false;
 };
 
 }  // namespace base

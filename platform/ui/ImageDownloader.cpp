@@ -21,13 +21,19 @@ struct ImageDownloader::Load {
   std::string url;
   base::DictionaryRef userInfo;
   bool live = true;
+  std::size_t listed = kNotListed;  // the place in the owner's list
+  std::weak_ptr<Fetch> fetch;       // none for answers from memory and early failures
+  static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 };
 
 struct ImageDownloader::Fetch {
   std::string url;
   ImageDownloadKind kind = ImageDownloadKind::Image;
   bool lowPriority = false;
+  bool waiting = false;  // in a queue for a network slot
+  // Loads in the order they came; those let go of stay until the next sweep.
   std::vector<std::shared_ptr<Load>> loads;
+  std::size_t liveLoads = 0;
   std::shared_ptr<base::HttpRequest> request;
   long long received = 0;
   bool ended = false;
@@ -79,7 +85,7 @@ void ImageDownloader::download(const std::string& url,
   load->owner = delegate.get();
   load->url = url;
   load->userInfo = std::move(userInfo);
-  loads_.push_back(load);
+  list(load);
 
   if (url.empty()) return failLater(load, downloadError(kBadURL, "no URL"));
   if (kind == ImageDownloadKind::Image) {
@@ -98,12 +104,16 @@ void ImageDownloader::download(const std::string& url,
   const bool low = options & kImageDownloadLowPriority;
   if (auto it = fetches_.find({url, kind}); it != fetches_.end()) {
     auto& fetch = it->second;
+    // Loads let go of are swept once they outnumber the live ones.
+    if (fetch->loads.size() >= 2 * fetch->liveLoads + 8)
+      std::erase_if(fetch->loads, [](const std::shared_ptr<Load>& l) { return !l->live; });
     fetch->loads.push_back(load);
+    ++fetch->liveLoads;
+    load->fetch = fetch;
     if (!low && fetch->lowPriority) {
       fetch->lowPriority = false;
-      auto at = std::find(waitingLow_.begin(), waitingLow_.end(), fetch);
-      if (at != waitingLow_.end()) {
-        waitingLow_.erase(at);
+      // Its place in the low queue is skipped when its turn comes there.
+      if (fetch->waiting) {
         waiting_.push_back(fetch);
         pump();
       }
@@ -115,8 +125,34 @@ void ImageDownloader::download(const std::string& url,
   fetch->kind = kind;
   fetch->lowPriority = low;
   fetch->loads.push_back(load);
+  fetch->liveLoads = 1;
+  load->fetch = fetch;
   fetches_[{url, kind}] = fetch;
   lookUpDisk(fetch);
+}
+
+void ImageDownloader::list(const std::shared_ptr<Load>& load) {
+  auto& mine = loads_[load->owner];
+  load->listed = mine.size();
+  mine.push_back(load);
+  ++loadCount_;
+}
+
+void ImageDownloader::unlist(Load& load) {
+  if (load.listed == Load::kNotListed) return;
+  auto it = loads_.find(load.owner);
+  if (it != loads_.end()) {
+    auto& mine = it->second;
+    const std::size_t at = load.listed;
+    if (at + 1 < mine.size()) {
+      mine[at] = std::move(mine.back());
+      mine[at]->listed = at;
+    }
+    mine.pop_back();
+    if (mine.empty()) loads_.erase(it);
+  }
+  load.listed = Load::kNotListed;
+  --loadCount_;
 }
 
 void ImageDownloader::lookUpDisk(const std::shared_ptr<Fetch>& fetch) {
@@ -155,16 +191,31 @@ void ImageDownloader::lookUpDisk(const std::shared_ptr<Fetch>& fetch) {
 
 void ImageDownloader::enqueueNetwork(const std::shared_ptr<Fetch>& fetch) {
   (fetch->lowPriority ? waitingLow_ : waiting_).push_back(fetch);
+  fetch->waiting = true;
   pump();
 }
 
 void ImageDownloader::pump() {
   while (running_ < kMaxRunning && (!waiting_.empty() || !waitingLow_.empty())) {
     auto& queue = waiting_.empty() ? waitingLow_ : waiting_;
-    auto fetch = queue.front();
+    auto fetch = std::move(queue.front());
     queue.pop_front();
+    if (fetch->ended) {
+      if (endedWaiting_ > 0) --endedWaiting_;
+      continue;
+    }
+    // A fetch raised from the low queue has a second place there.
+    if (!fetch->waiting) continue;
+    fetch->waiting = false;
     start(fetch);
   }
+}
+
+void ImageDownloader::dropEndedWaiting() {
+  auto ended = [](const std::shared_ptr<Fetch>& f) { return f->ended; };
+  std::erase_if(waiting_, ended);
+  std::erase_if(waitingLow_, ended);
+  endedWaiting_ = 0;
 }
 
 void ImageDownloader::start(const std::shared_ptr<Fetch>& fetch) {
@@ -258,11 +309,12 @@ void ImageDownloader::endFetch(const std::shared_ptr<Fetch>& fetch) {
   fetch->ended = true;
   auto it = fetches_.find({fetch->url, fetch->kind});
   if (it != fetches_.end() && it->second == fetch) fetches_.erase(it);
-  std::erase(waiting_, fetch);
-  std::erase(waitingLow_, fetch);
-  std::erase_if(loads_, [&](const std::shared_ptr<Load>& l) {
-    return std::find(fetch->loads.begin(), fetch->loads.end(), l) != fetch->loads.end();
-  });
+  if (fetch->waiting) {
+    fetch->waiting = false;
+    // Left in its queue; swept once ended ones make up half of what waits.
+    if (++endedWaiting_ * 2 > waiting_.size() + waitingLow_.size()) dropEndedWaiting();
+  }
+  for (const auto& load : fetch->loads) unlist(*load);
 }
 
 void ImageDownloader::finish(const std::shared_ptr<Fetch>& fetch, const ImageDownloadResult& result) {
@@ -297,7 +349,7 @@ void ImageDownloader::deliverLater(std::shared_ptr<Load> load, ImageDownloadResu
   base::RunLoop::main().post([this, alive, load, result = std::move(result)]() mutable {
     if (alive.expired() || !load->live) return;
     load->live = false;
-    std::erase(loads_, load);
+    unlist(*load);
     result.userInfo = load->userInfo;
     if (auto delegate = load->delegate.lock()) delegate->imageDownloaderDidFinish(*this, result);
   });
@@ -308,35 +360,47 @@ void ImageDownloader::failLater(std::shared_ptr<Load> load, base::Error error) {
   base::RunLoop::main().post([this, alive, load, error = std::move(error)] {
     if (alive.expired() || !load->live) return;
     load->live = false;
-    std::erase(loads_, load);
+    unlist(*load);
     if (auto delegate = load->delegate.lock())
       delegate->imageDownloaderDidFail(*this, load->url, error, load->userInfo);
   });
 }
 
+void ImageDownloader::dropFromFetch(Load& load) {
+  auto fetch = load.fetch.lock();
+  if (!fetch || fetch->ended) return;
+  if (fetch->liveLoads > 0) --fetch->liveLoads;
+  if (fetch->liveLoads > 0) return;
+  if (fetch->request) {
+    fetch->request->clearDelegatesAndCancel();
+    fetch->request.reset();
+    --running_;
+  }
+  endFetch(fetch);
+}
+
 void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate) {
-  for (auto& load : loads_)
-    if (load->owner == delegate) load->live = false;
-  std::erase_if(loads_, [](const std::shared_ptr<Load>& l) { return !l->live; });
-  std::vector<std::shared_ptr<Fetch>> idle;
-  for (auto& [key, fetch] : fetches_) {
-    std::erase_if(fetch->loads, [](const std::shared_ptr<Load>& l) { return !l->live; });
-    if (fetch->loads.empty()) idle.push_back(fetch);
+  auto it = loads_.find(delegate);
+  if (it == loads_.end()) return;
+  std::vector<std::shared_ptr<Load>> mine = std::move(it->second);
+  loads_.erase(it);
+  loadCount_ -= mine.size();
+  for (const auto& load : mine) {
+    load->listed = Load::kNotListed;
+    load->live = false;
   }
-  for (const auto& fetch : idle) {
-    if (fetch->request) {
-      fetch->request->clearDelegatesAndCancel();
-      fetch->request.reset();
-      --running_;
-    }
-    endFetch(fetch);
-  }
+  for (const auto& load : mine) dropFromFetch(*load);
   pump();
 }
 
 void ImageDownloader::cancelAll() {
-  for (auto& load : loads_) load->live = false;
+  for (auto& [owner, mine] : loads_)
+    for (auto& load : mine) {
+      load->live = false;
+      load->listed = Load::kNotListed;
+    }
   loads_.clear();
+  loadCount_ = 0;
   auto fetches = fetches_;
   for (auto& [key, fetch] : fetches) {
     if (fetch->request) {
@@ -346,11 +410,13 @@ void ImageDownloader::cancelAll() {
     }
     endFetch(fetch);
   }
+  dropEndedWaiting();
 }
 
 std::size_t ImageDownloader::loadCount(const ImageDownloaderDelegate* delegate) const {
-  if (!delegate) return loads_.size();
-  return std::count_if(loads_.begin(), loads_.end(), [&](const auto& l) { return l->owner == delegate; });
+  if (!delegate) return loadCount_;
+  auto it = loads_.find(delegate);
+  return it == loads_.end() ? 0 : it->second.size();
 }
 
 }  // namespace ui

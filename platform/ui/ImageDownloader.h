@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Error.h"
@@ -108,12 +109,23 @@ class ImageDownloader {
   void deliverLater(std::shared_ptr<Load> load, ImageDownloadResult result);
   void failLater(std::shared_ptr<Load> load, base::Error error);
   void endFetch(const std::shared_ptr<Fetch>& fetch);
+  void list(const std::shared_ptr<Load>& load);
+  void unlist(Load& load);
+  // A load's owner let go of it: its fetch ends once no load wants it any more.
+  void dropFromFetch(Load& load);
+  void dropEndedWaiting();
 
   ImageCache& cache_;
   std::shared_ptr<bool> alive_;
   std::map<FetchKey, std::shared_ptr<Fetch>> fetches_;
+  // Fetches waiting for a network slot. A fetch that ends while waiting stays in
+  // its queue and is skipped; the queues are swept when such fetches pile up.
   std::deque<std::shared_ptr<Fetch>> waiting_, waitingLow_;
-  std::vector<std::shared_ptr<Load>> loads_;  // also cache answers not yet delivered
+  std::size_t endedWaiting_ = 0;
+  // Loads not yet delivered (cache answers included), by delegate, so that a
+  // delegate going away finds its own loads without looking at anyone else's.
+  std::unordered_map<const ImageDownloaderDelegate*, std::vector<std::shared_ptr<Load>>> loads_;
+  std::size_t loadCount_ = 0;
   std::set<std::string> failed_;
   int running_ = 0;
 };

@@ -212,6 +212,21 @@ TEST(ZEJson, CopiesAndChildWrappersShareTheContainer) {
   EXPECT_EQ(answer.count(), 1u);  // replacing one wrapper's content leaves the other
 }
 
+TEST(ZEJson, ChildReadsAreTheChildInPlaceAndCopiesOffTemporaries) {
+  ZEJson answer = parse(R"({"data":{"list":[{"uid":1,"name":"a name beyond the inline size"}]}})");
+  const ZEJson& list = answer.getJsonForKey("data").getJsonForKey("list");
+  EXPECT_EQ(&list.json(), &answer.json().dictionaryValue()->get("data").dictionaryValue()->get("list"));
+  // Kept in a wrapper of its own, a child outlives its parent.
+  ZEJson kept = list.getJsonForIndex(0);
+  answer = ZEJson();
+  EXPECT_EQ(kept.getStringForKey("name"), "a name beyond the inline size");
+  // Read off a temporary, the child is a copy that holds its container.
+  const ZEJson& child = parse(R"({"data":{"uid":"7"}})").getJsonForKey("data");
+  EXPECT_EQ(child.getLongLongForKey("uid"), 7);
+  const base::Value& uid = parse(R"({"data":{"uid":"7"}})").getObjectForKey("data");
+  EXPECT_EQ(uid.dictionaryValue()->get("uid").stringValue(), "7");
+}
+
 TEST(ZEJson, EqualityIsDeepAndHashAgrees) {
   ZEJson a = parse(R"({"x":[1,{"y":"z"}],"n":2})");
   ZEJson b = parse(R"({"n":2.0,"x":[1,{"y":"z"}]})");

@@ -267,3 +267,15 @@ TEST(JsonWrite, StopsAtTheDepthLimitInsteadOfRecursingForever) {
   EXPECT_EQ(written.error().code, Json::kTooDeep);
   loop->clear();  // break the cycle
 }
+
+TEST(JsonRead, TextReadInPlaceOrCopiedGivesTheSameValue) {
+  const std::string text =
+      R"({"a":[1,2.5,"a text well beyond the inline size",{"b":null}],"c":"\u00e9t\u00e9"})";
+  std::string roomy = text;
+  roomy.reserve(text.size() + 128);  // room for the parser to read past the end
+  const Value expected = parseOk(std::string_view(text));
+  EXPECT_EQ(Json::parse(roomy).value_or({}), expected);
+  EXPECT_EQ(Json::parse(text).value_or({}), expected);
+  EXPECT_EQ(expected.dictionaryValue()->get("c").stringValue(), "été");
+  EXPECT_EQ(Json::parse(std::string("[1,")).error().code, Json::kNotJson);
+}

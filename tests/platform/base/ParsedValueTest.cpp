@@ -51,6 +51,21 @@ TEST(ParsedValue, ChangingAParsedContainerShowsWhereverItIsHeldAndLeavesTheRest)
   EXPECT_EQ(second->get("content").stringValue(), "another text long enough to live outside");
 }
 
+TEST(ParsedValue, ContainersChangedInPlaceGoWithTheirDocument) {
+  // Nothing holds the changed containers, so the document lets go of them itself,
+  // with what the changes allocated (the sanitizer builds check nothing leaks).
+  Value root = Json::parse(kFeed).value();
+  const Array& list = *root.dictionaryValue()->get("data").arrayValue();
+  EXPECT_TRUE(list.at(0).dictionaryValue()->set("like_count", 5));
+  EXPECT_TRUE(list.at(1).dictionaryValue()->get("tags").arrayValue()->push("a tag long enough to be shared"));
+  EXPECT_EQ(list.at(1).dictionaryValue()->get("tags").arrayValue()->at(0).stringValue(),
+            "a tag long enough to be shared");
+  // A copy of a nested container held while the document goes keeps its block.
+  Value tags = list.at(0).dictionaryValue()->get("tags");
+  root = Value();
+  EXPECT_EQ(tags.arrayValue()->at(1).stringValue(), "北京");
+}
+
 TEST(ParsedValue, PartsOutliveTheirDocumentAndCopiesOwnTheirText) {
   DictionaryRef record;
   Value content, name, tag;
