@@ -113,7 +113,7 @@ ShotStep step(std::string name, std::function<ShotStep::Outcome(ShotsWalk&, cons
 }  // namespace
 
 std::vector<ShotStep> composeShotSteps() {
-  return {
+  std::vector<ShotStep> steps = {
       // The quill, touched: the fan opens.
       step("create-menu-open",
            [](ShotsWalk& w, const std::string& name) {
@@ -283,4 +283,7 @@ std::vector<ShotStep> composeShotSteps() {
          return ShotStep::kShoot;
        }},
   };
+  // The open fan stands over the screen below it.
+  steps.front().screenClass = "UGCMenuController";
+  return steps;
 }

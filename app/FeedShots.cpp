@@ -126,7 +126,7 @@ ShotStep::Outcome snowfall(ShotsWalk& w) {
 std::vector<ShotStep> steps() {
   return {
       {"home-scrolled", ShotStep::kSignedIn, scrolled},
-      {"home-picture-viewer", ShotStep::kSignedIn, viewer, closeViewer},
+      {"home-picture-viewer", ShotStep::kSignedIn, viewer, closeViewer, nullptr, "ZAPictureDetailView"},
       {"", ShotStep::kSignedIn, snowfall},
   };
 }

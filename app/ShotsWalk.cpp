@@ -1,6 +1,7 @@
 #include "app/ShotsWalk.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "account/ZASNSShareViewController.h"
 #include "app/AccountShots.h"
@@ -29,6 +30,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/ImageDownloader.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
@@ -337,13 +339,75 @@ bool renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>
 }
 }  // namespace
 
-bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above) {
+namespace {
+
+// The controller shown on top of `controller`: what it presents, and the top of a
+// navigation controller, as deep as they go.
+ui::ViewController* shownOnTop(ui::ViewController* controller) {
+  while (controller) {
+    if (const auto& presented = controller->presentedViewController()) {
+      controller = presented.get();
+    } else if (auto* navigation = dynamic_cast<ui::NavigationController*>(controller);
+               navigation && navigation->topViewController()) {
+      controller = navigation->topViewController().get();
+    } else {
+      break;
+    }
+  }
+  return controller;
+}
+
+std::string widgetClass(const std::shared_ptr<ZENavigationController>& stack) {
+  auto top = stack ? stack->currentWidget() : nullptr;
+  return top ? top->className() : std::string();
+}
+
+}  // namespace
+
+std::string ShotsWalk::topScreenClass() {
+  auto& shell = *shell_;
+  auto panel = shell.qvSidePanelController();
+  // Presented controllers cover the panels, the stacks and the login cover.
+  for (ui::ViewController* root :
+       {static_cast<ui::ViewController*>(panel.get()), shell.containerControllr().get(),
+        shell.squareContainerController().get(),
+        static_cast<ui::ViewController*>(shell.leftPanelController().get()),
+        shell.rightPanelController().get(), static_cast<ui::ViewController*>(shell.loginNavigation().get())})
+    if (root && root->presentedViewController())
+      return shownOnTop(root->presentedViewController().get())->className();
+  if (auto login = shell.loginNavigation();
+      login && login->isViewLoaded() && login->view()->superview() && !login->view()->isHidden())
+    return shownOnTop(login.get())->className();
+  switch (panel ? panel->state() : QVSidePanelController::kStateCenter) {
+    case QVSidePanelController::kStateCover:
+      return widgetClass(shell.squareNavigationController());
+    case QVSidePanelController::kStateLeft:
+      if (shell.leftPanelController()) return shell.leftPanelController()->className();
+      break;
+    case QVSidePanelController::kStateRight:
+      if (shell.rightPanelController()) return shownOnTop(shell.rightPanelController().get())->className();
+      break;
+    default:
+      break;
+  }
+  return widgetClass(shell.mainNavigationController());
+}
+
+bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above,
+                      const std::string& screenClass) {
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
   base::Error error;
   if (!renderStack(*shell_->window(), above, path, &error)) {
     std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(), error.message.c_str());
+    return false;
+  }
+  std::ofstream index(options_.out / kIndexName, std::ios::app);
+  index << path.filename().string() << '\t' << (screenClass.empty() ? topScreenClass() : screenClass) << '\n';
+  if (!index) {
+    std::fprintf(stderr, "tavelo: shots: the index %s could not be written\n",
+                 (options_.out / kIndexName).c_str());
     return false;
   }
   written_.push_back(path);
@@ -359,6 +423,11 @@ int ShotsWalk::run() {
     std::fprintf(stderr, "tavelo: shots: cannot make the folder %s\n", options_.out.c_str());
     return 1;
   }
+  // The index starts empty: it lists this walk's pictures only.
+  if (!std::ofstream(options_.out / kIndexName, std::ios::trunc)) {
+    std::fprintf(stderr, "tavelo: shots: cannot write %s\n", (options_.out / kIndexName).c_str());
+    return 1;
+  }
   shell_ = ZEAppStartup::launch();
   settle();
   for (const auto& step : options_.steps.empty() ? steps() : options_.steps) {
@@ -369,7 +438,7 @@ int ShotsWalk::run() {
     settle();
     if (outcome == ShotStep::kSkip) continue;
     if (!step.name.empty() &&
-        !shoot(step.name, step.above ? step.above(*this) : decltype(step.above(*this)){}))
+        !shoot(step.name, step.above ? step.above(*this) : decltype(step.above(*this)){}, step.screenClass))
       return 1;
     if (step.after) {
       step.after(*this);

@@ -2,7 +2,9 @@
 
 // `tavelo shots --out DIR`: boots the client with its real start-up, headless,
 // against the configured host, and walks a fixed path through the screens that
-// exist, writing one PNG per screen (scale 2) and printing each path. Nobody
+// exist, writing one PNG per screen (scale 2) and printing each path. Beside the
+// pictures, DIR/shots.tsv lists each one with the class of the screen on top:
+// "NN-name.png", a tab, the class ("ZADetailViewController"). Nobody
 // signed in: the login cover and the account screens are shot; with an account
 // given, the walk then types it into the login screen, signs in and goes on with
 // the signed-in screens.
@@ -44,6 +46,10 @@ struct ShotStep {
   // Windows of their own (a splash, a coach mark) drawn over the shell's window
   // in the picture, bottom to top (none when empty).
   std::function<std::vector<std::shared_ptr<ui::Window>>(ShotsWalk&)> above = nullptr;
+  // The class the index lists for a picture whose top is no screen of a stack or
+  // a presented controller (the shell's splash, a coach mark); empty: the screen
+  // on top.
+  std::string screenClass = {};
 
   // Replaces the main screen with the screen registered as `uuid`, as the left
   // menu does (signed in; the centre at rest first).
@@ -63,6 +69,8 @@ struct ShotStep {
 
 class ShotsWalk {
  public:
+  // The index of the pictures, in the output folder.
+  static constexpr const char* kIndexName = "shots.tsv";
   struct Options {
     std::filesystem::path out;
     std::string account;  // signs in when nobody is signed in (empty: no sign-in)
@@ -98,8 +106,14 @@ class ShotsWalk {
 
   // Writes the next picture now, for a step whose screen must not settle first
   // (an animation caught half way); the step then answers kSkip. Windows of
-  // their own in `above` are drawn over the shell's.
-  bool shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above = {});
+  // their own in `above` are drawn over the shell's. The index lists it with
+  // `screenClass`, or with the screen on top when that is empty.
+  bool shoot(const std::string& name, const std::vector<std::shared_ptr<ui::Window>>& above = {},
+             const std::string& screenClass = {});
+  // The class of the screen the user sees on top: a controller presented over the
+  // shell, else the login cover's screen while it shows, else the top of the open
+  // panel's stack (the square's, the left menu, the right panel, the main stack).
+  std::string topScreenClass();
 
  private:
   Options options_;

@@ -39,6 +39,7 @@ std::vector<ShotStep> steps() {
   splash.above = [](ShotsWalk& w) {
     return std::vector<std::shared_ptr<ui::Window>>{w.shell().loadingWindow()};
   };
+  splash.screenClass = "ZEAppDelegate";  // the shell's own splash window
   steps.push_back(std::move(splash));
 
   // The launch coach mark, as the first launch of this version shows it.
@@ -55,6 +56,7 @@ std::vector<ShotStep> steps() {
   guide.above = [](ShotsWalk&) {
     return std::vector<std::shared_ptr<ui::Window>>{ZAInternalGuideView::sharedInstance()->guideWindow()};
   };
+  guide.screenClass = "ZAInternalGuideView";
   steps.push_back(std::move(guide));
 
   // The share sheet over the home screen.

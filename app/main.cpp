@@ -60,6 +60,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/services/SystemLinks.h"
 #include "platform/ui/DesktopWindow.h"
 
 namespace {
@@ -476,6 +477,9 @@ int window(double scale) {
                  why.c_str());
     return 1;
   }
+  // Links the user follows open in the desktop's browser; the headless commands
+  // and the walk only record them.
+  services::SystemLinks::install();
   auto shell = ZEAppStartup::launch();
   desktop->run();
   base::Preferences::synchronizeAll();

@@ -17,7 +17,10 @@ function(tavelo_headers name)
   pkg_check_modules(${name}_pkg REQUIRED ${ARGN})
   add_library(${name} INTERFACE)
   target_include_directories(${name} SYSTEM INTERFACE ${${name}_pkg_INCLUDE_DIRS})
-  target_compile_options(${name} INTERFACE ${${name}_pkg_CFLAGS_OTHER})
+  # Their definitions only: options such as -pthread concern linking the library.
+  set(defines ${${name}_pkg_CFLAGS_OTHER})
+  list(FILTER defines INCLUDE REGEX "^-D")
+  target_compile_options(${name} INTERFACE ${defines})
 endfunction()
 
 # tavelo_module(NAME FILE SOURCES... LIBS ...): a shared library that the client opens

@@ -49,6 +49,6 @@ bool ZACreateAlbum::processJson(const ZEJson& json, const std::shared_ptr<ZETask
   success_ = false;
   ZAProjectData::processJson(json, task);
   success_ = json.getBoolForKey("ret");
-  albumId_ = json.getIntForKey("album_id");
+  albumId_ = json.getIdForKey("album_id").value();
   return true;
 }

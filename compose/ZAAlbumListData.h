@@ -22,9 +22,9 @@ class ZACreateAlbum : public ZAProjectData {
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
 
   bool success() const { return success_; }
-  std::int32_t albumId() const { return albumId_; }
+  std::int64_t albumId() const { return albumId_; }
 
  private:
   bool success_ = false;
-  std::int32_t albumId_ = 0;
+  std::int64_t albumId_ = 0;
 };

@@ -249,7 +249,7 @@ void ZAAlbumRemoteListController::openCreateAlbum() {
   if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
 }
 
-void ZAAlbumRemoteListController::onCreateAlbum(std::int32_t albumId, const std::string& title,
+void ZAAlbumRemoteListController::onCreateAlbum(std::int64_t albumId, const std::string& title,
                                                 const std::string& description) {
   auto album = base::Dictionary::make(
       {{"albumid", static_cast<long long>(albumId)}, {"description", description}, {"title", title}});

@@ -28,7 +28,7 @@ class ZAAlbumRemoteListDelegate {
 class ZACreateAlbumDelegate {
  public:
   virtual ~ZACreateAlbumDelegate() = default;
-  virtual void onCreateAlbum(std::int32_t albumId, const std::string& title,
+  virtual void onCreateAlbum(std::int64_t albumId, const std::string& title,
                              const std::string& description) = 0;
 };
 
@@ -98,7 +98,7 @@ class ZAAlbumRemoteListController : public ui::ViewController,
 
   void viewDidLoad() override;
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void onCreateAlbum(std::int32_t albumId, const std::string& title, const std::string& description) override;
+  void onCreateAlbum(std::int64_t albumId, const std::string& title, const std::string& description) override;
 
   int numberOfRows(ui::TableView&, int) override;
   ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath indexPath) override;

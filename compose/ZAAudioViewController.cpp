@@ -355,6 +355,7 @@ void ZAAudioViewController::setState(State state) {
     recordPicBg_->setHidden(true);
     picture_ = {};
     inputAreaView_->setText("");
+    tokens_.clear();
     setWidth(*inputAreaView_, 287);
     text_.clear();
     stopRings();
@@ -381,6 +382,8 @@ void ZAAudioViewController::setState(State state) {
       text = "#" + topic_.title() + "#";
     else
       text = strTopicTitle_;
+    // The text kept from before keeps its tokens; a new text has none.
+    if (text != text_) tokens_.setText(text);
     text_ = text;
     inputAreaView_->setText(text);
     inputAreaView_->becomeFirstResponder();
@@ -580,16 +583,16 @@ bool ZAAudioViewController::shouldChangeText(ui::TextView& view, ui::TextRange r
     view.resignFirstResponder();
     return false;
   }
-  const std::size_t length = view.length();
-  if (!composer_text::fitsLimit(length, range, replacement, kMaxLength)) return false;
-  if (range.length == 1 && replacement.empty() && range.location < length) {
-    if (composer_text::removeTextArea(view, range, u"[#", u"#]", true) ||
-        composer_text::removeTextArea(view, range, u"[@", u"@]", true)) {
+  switch (composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength)) {
+    case composer_text::Edit::kAllowed:
+      return true;
+    case composer_text::Edit::kTokenRemoved:
       text_ = view.text();
       return false;
-    }
+    case composer_text::Edit::kRefused:
+      break;
   }
-  return true;
+  return false;
 }
 
 void ZAAudioViewController::textViewDidBeginEditing(ui::TextView&) {
@@ -603,8 +606,8 @@ void ZAAudioViewController::exitKeyBroadClicked() {
   inputAreaView_->resignFirstResponder();
 }
 
-void ZAAudioViewController::insertToken(const std::string& token) {
-  composer_text::insertToken(*inputAreaView_, token);
+void ZAAudioViewController::insertToken(EditorTokens::Kind kind, const std::string& text) {
+  tokens_.insert(*inputAreaView_, kind, text);
 }
 
 void ZAAudioViewController::textChanged() {
@@ -638,7 +641,7 @@ void ZAAudioViewController::switchEmotional(bool show) {
 }
 
 void ZAAudioViewController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  insertToken(composer_text::faceToken(faceName));
+  insertToken(EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
   textChanged();
 }
 
@@ -677,7 +680,8 @@ void ZAAudioViewController::zaFriendSelectDidSelected(ui::ViewController&, const
   for (const auto& item : *result) {
     if (!item.isDictionary()) continue;
     ZEJson f = ZEJson::jsonWithObject(item);
-    insertToken(composer_text::mentionToken(f.getStringForKey("fuid"), f.getStringForKey("fname")));
+    insertToken(EditorTokens::Kind::Mention,
+                EditorTokens::mentionText(f.getStringForKey("fuid"), f.getStringForKey("fname")));
   }
   textChanged();
 }
@@ -863,7 +867,9 @@ void ZAAudioViewController::upload() {
   } else {
     args.set(ZAUploadDataRecord::kTxtContent, text);
   }
-  if (!text.empty()) args.set(ZAUploadDataRecord::kTxtContent, composer_text::recordWireText(text));
+  if (!text.empty())
+    args.set(ZAUploadDataRecord::kTxtContent,
+             tokens_.wireText(text, EditorTokens::Wire::MentionEndsWithBlank));
   args.set(ZAUploadDataRecord::kTimestamp, ZAUtils_Time::getCurrentTime());
   args.set(ZAUploadDataRecord::kPrivacy, 0);
   args.set(ZAUploadDataRecord::kHasAudio, true);

@@ -18,6 +18,7 @@
 #include "compose/ZAVoiceTopic.h"
 #include "core/AudioRecord.h"
 #include "frame/ZA3ViewController.h"
+#include "layout/EditorTokens.h"
 #include "layout/ZAFaceInputView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/Timer.h"
@@ -147,7 +148,7 @@ class ZAAudioViewController : public ZA3ViewController,
   void ringTick();
   void discardClip();
   void showTooShort();
-  void insertToken(const std::string& token);
+  void insertToken(EditorTokens::Kind kind, const std::string& text);
   void textChanged();
   void switchEmotional(bool show);
   void openCamera(bool animated);
@@ -182,6 +183,7 @@ class ZAAudioViewController : public ZA3ViewController,
   std::shared_ptr<ui::Button> recordButton_, recordImage_, checkBox_, buttonOfAt_, buttonOfEmotion_,
       buttonOfPhoto_, buttonOfLocation_, exitButton_, cancelButton_, sendButton_, hideTopicButton_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
+  EditorTokens tokens_;
   std::shared_ptr<ZAFaceInputView> zafaceinput_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;

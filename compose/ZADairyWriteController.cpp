@@ -169,15 +169,16 @@ bool ZADairyWriteController::textFieldShouldReturn(ui::TextField&) {
 
 bool ZADairyWriteController::shouldChangeText(ui::TextView& view, ui::TextRange range,
                                               const std::string& replacement) {
-  if (!composer_text::fitsLimit(view.length(), range, replacement, kTextLimit)) return false;
-  if (range.length == 1 && replacement.empty() && range.location < view.length()) {
-    if (composer_text::removeTextArea(view, range, u"[#", u"#]", true) ||
-        composer_text::removeTextArea(view, range, u"[@", u"@]", true)) {
+  switch (composer_text::checkEdit(tokens_, view, range, replacement, kTextLimit)) {
+    case composer_text::Edit::kAllowed:
+      return true;
+    case composer_text::Edit::kTokenRemoved:
       updateSubmit();
       return false;
-    }
+    case composer_text::Edit::kRefused:
+      break;
   }
-  return true;
+  return false;
 }
 
 // --- Faces ---
@@ -204,7 +205,7 @@ void ZADairyWriteController::toEmotion() {
 }
 
 void ZADairyWriteController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  composer_text::insertToken(*textviewOfContent_, composer_text::faceToken(faceName));
+  tokens_.insert(*textviewOfContent_, EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
   updateSubmit();
   textviewOfContent_->textChanged();
   base::NotificationCenter::defaultCenter().post(
@@ -268,8 +269,9 @@ void ZADairyWriteController::savetocache() {
   auto path = draftPath();
   if (!path || !base::FileUtil::makeDirs(path->parent_path())) return;
   if (!base::PropertyList::writeFile(
-          *path, base::Value(base::Dictionary::make(
-                     {{"title", textfieldOfTitle_->text()}, {"content", textviewOfContent_->text()}}))))
+          *path, base::Value(base::Dictionary::make({{"title", textfieldOfTitle_->text()},
+                                                     {"content", textviewOfContent_->text()},
+                                                     {"tokens", tokens_.toValue()}}))))
     base::Log::warning("diary composer: the draft could not be saved");
 }
 
@@ -281,6 +283,8 @@ void ZADairyWriteController::loadfromcache() {
     if (title.isString() && !title.stringValue().empty()) textfieldOfTitle_->setText(title.stringValue());
     const auto& content = draft->get("content");
     if (content.isString() && !content.stringValue().empty()) {
+      tokens_.setText(content.stringValue(),
+                      EditorTokens::fromValue(draft->get("tokens"), content.stringValue()));
       textviewOfContent_->setText(content.stringValue());
       textviewOfContent_->becomeFirstResponder();
     }
@@ -321,7 +325,8 @@ void ZADairyWriteController::_onRightNavigationButtonClick() {
   auto task = ZETask::createWithSender(shared_from_this(), "ZAUploadDataDiary", 0, 0);
   auto& args = *task->argDict();
   args.set(ZAUploadDataDiary::kTitle, textfieldOfTitle_->text());
-  args.set(ZAUploadDataDiary::kContent, composer_text::diaryWireText(textviewOfContent_->text()));
+  args.set(ZAUploadDataDiary::kContent,
+           tokens_.wireText(textviewOfContent_->text(), EditorTokens::Wire::MarksRemoved));
   if (!locationInfo_->empty()) {
     ZEJson place = ZEJson::jsonWithObject(base::Value(locationInfo_));
     args.set(ZAUploadDataDiary::kLocation, place.getStringForKey("name"));

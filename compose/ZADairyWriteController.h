@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compose/ZAComposerHooks.h"
+#include "layout/EditorTokens.h"
 #include "layout/ZAFaceInputView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/ui/ActionSheet.h"
@@ -83,6 +84,7 @@ class ZADairyWriteController : public ui::ViewController,
 
   std::shared_ptr<ui::TextField> textfieldOfTitle_;
   std::shared_ptr<ZAUIPlaceHolderTextView> textviewOfContent_;
+  EditorTokens tokens_;
   std::shared_ptr<ui::ImageView> imageViewOfInputBackground_;
   std::shared_ptr<ui::View> viewOfExitKeyBroad_;
   std::shared_ptr<ui::Button> buttonOfLocation_, buttonOfEmotion_, submitButton_;

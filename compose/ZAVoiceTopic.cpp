@@ -18,7 +18,7 @@ std::shared_ptr<ZAVoiceTopic> ZAVoiceTopic::sharedInstance() {
   return *instance;
 }
 
-void ZAVoiceTopic::setTopic(bool has, std::int32_t id, std::string title, std::string content) {
+void ZAVoiceTopic::setTopic(bool has, std::int64_t id, std::string title, std::string content) {
   hasTopic_ = has;
   topicId_ = id;
   title_ = std::move(title);
@@ -32,7 +32,8 @@ void ZAVoiceTopic::parse(const ZEJson& stored) {
   if (!begin || !end) return;
   double now = ZAUtils_Time::getCurrentDate().secondsSince1970();
   if (!(now > begin->secondsSince1970() && now < end->secondsSince1970())) return;
-  setTopic(true, topic.getIntForKey("id"), topic.getStringForKey("title"), topic.getStringForKey("content"));
+  setTopic(true, topic.getIdForKey("id").value(), topic.getStringForKey("title"),
+           topic.getStringForKey("content"));
 }
 
 std::shared_ptr<ZEDataRequest> ZAVoiceTopic::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {

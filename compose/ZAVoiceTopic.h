@@ -16,10 +16,10 @@ class ZAVoiceTopic : public ZAProjectData, public ZAVoiceTopicState {
   static std::shared_ptr<ZAVoiceTopic> sharedInstance();
 
   bool hasTopic() const override { return hasTopic_; }
-  std::int32_t topicId() const { return topicId_; }
+  std::int64_t topicId() const { return topicId_; }
   const std::string& title() const { return title_; }
   const std::string& content() const { return content_; }
-  void setTopic(bool has, std::int32_t id, std::string title, std::string content);
+  void setTopic(bool has, std::int64_t id, std::string title, std::string content);
 
   // Reads "voice_topic": only while now lies after its "begintime" and before its
   // "endtime" ("yyyy-MM-dd HH:mm:ss") does the topic change; outside that window
@@ -34,7 +34,7 @@ class ZAVoiceTopic : public ZAProjectData, public ZAVoiceTopicState {
 
  private:
   bool hasTopic_ = false;
-  std::int32_t topicId_ = 0;
+  std::int64_t topicId_ = 0;
   std::string title_;
   std::string content_;
 };

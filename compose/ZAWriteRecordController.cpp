@@ -96,7 +96,7 @@ std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromCon
 std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromControllerTopic(
     const std::shared_ptr<ui::ViewController>& controller, const std::string& topic) {
   auto composer = open(controller, kRecord);
-  composer->inputAreaView_->setText(topic);
+  composer->setEditorText(topic);
   composer->sendButton_->setEnabled(true);
   return composer;
 }
@@ -106,7 +106,7 @@ std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromCon
     const std::string& content) {
   auto composer = open(controller, kRecord);
   composer->titleLabel_->setText(title);
-  composer->inputAreaView_->setText(content);
+  composer->setEditorText(content);
   composer->sendButton_->setEnabled(true);
   return composer;
 }
@@ -115,7 +115,7 @@ std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::presentFromCon
     const std::shared_ptr<ui::ViewController>& controller, const std::string& content,
     const std::string& picUrl) {
   auto composer = open(controller, kRecord);
-  composer->inputAreaView_->setText(content);
+  composer->setEditorText(content);
   composer->picUrlString_ = picUrl;
   composer->sendButton_->setEnabled(true);
   return composer;
@@ -301,16 +301,16 @@ bool ZAWriteRecordController::shouldChangeText(ui::TextView& view, ui::TextRange
     view.resignFirstResponder();
     return false;
   }
-  const std::size_t length = view.length();
-  if (!composer_text::fitsLimit(length, range, replacement, kMaxLength)) return false;
-  if (range.length == 1 && replacement.empty() && range.location < length) {
-    if (composer_text::removeTextArea(view, range, u"[#", u"#]", true) ||
-        composer_text::removeTextArea(view, range, u"[@", u"@]", true)) {
+  switch (composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength)) {
+    case composer_text::Edit::kAllowed:
+      return true;
+    case composer_text::Edit::kTokenRemoved:
       textViewDidChange(view);
       return false;
-    }
+    case composer_text::Edit::kRefused:
+      break;
   }
-  return true;
+  return false;
 }
 
 void ZAWriteRecordController::textViewDidChange(ui::TextView& view) {
@@ -329,8 +329,14 @@ void ZAWriteRecordController::_onClickToExitKeyBroad() {
   inputAreaView_->resignFirstResponder();
 }
 
-void ZAWriteRecordController::insertToken(const std::string& token) {
-  composer_text::insertToken(*inputAreaView_, token);
+void ZAWriteRecordController::insertToken(EditorTokens::Kind kind, const std::string& text) {
+  tokens_.insert(*inputAreaView_, kind, text);
+}
+
+void ZAWriteRecordController::setEditorText(const std::string& text,
+                                            const std::vector<EditorTokens::Token>& tokens) {
+  tokens_.setText(text, tokens);
+  inputAreaView_->setText(text);
 }
 
 // --- Faces ---
@@ -361,7 +367,7 @@ void ZAWriteRecordController::switchEmotional(bool show) {
 }
 
 void ZAWriteRecordController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  insertToken(composer_text::faceToken(faceName));
+  insertToken(EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
   textViewDidChange(*inputAreaView_);
   inputAreaView_->textChanged();
   base::NotificationCenter::defaultCenter().post(
@@ -405,7 +411,8 @@ void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, con
   for (const auto& item : *result) {
     if (!item.isDictionary()) continue;
     ZEJson f = ZEJson::jsonWithObject(item);
-    insertToken(composer_text::mentionToken(f.getStringForKey("fuid"), f.getStringForKey("fname")));
+    insertToken(EditorTokens::Kind::Mention,
+                EditorTokens::mentionText(f.getStringForKey("fuid"), f.getStringForKey("fname")));
   }
   textViewDidChange(*inputAreaView_);
   inputAreaView_->textChanged();
@@ -677,6 +684,7 @@ void ZAWriteRecordController::savetocache() {
   auto path = draftPath();
   if (!path) return;
   auto draft = base::Dictionary::make({{ZAUploadDataRecord::kTxtContent, inputAreaView_->text()},
+                                       {kDraftTokensKey, tokens_.toValue()},
                                        {ZAUploadDataRecord::kPrivacy, privacytype_}});
   if (hasPicture()) {
     base::Bytes png = picture_.orientedUp().encodePng();
@@ -694,7 +702,8 @@ void ZAWriteRecordController::loadfromcache() {
   if (!draft) return;
   const auto& text = draft->get(ZAUploadDataRecord::kTxtContent);
   if (text.isString() && !text.stringValue().empty()) {
-    inputAreaView_->setText(text.stringValue());
+    setEditorText(text.stringValue(),
+                  EditorTokens::fromValue(draft->get(kDraftTokensKey), text.stringValue()));
     if (sendButton_) sendButton_->setEnabled(true);
   }
   const auto& privacy = draft->get(ZAUploadDataRecord::kPrivacy);
@@ -731,7 +740,7 @@ void ZAWriteRecordController::_onLeftBarClick() {
 void ZAWriteRecordController::_onSubmitRecord() {
   auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", 0, 0);
   auto& args = *task->argDict();
-  const std::string text = composer_text::recordWireText(inputAreaView_->text());
+  const std::string text = tokens_.wireText(inputAreaView_->text(), EditorTokens::Wire::MentionEndsWithBlank);
   args.set(ZAUploadDataRecord::kTxtContent, text);
   args.set(ZAUploadDataRecord::kTimestamp, ZAUtils_Time::getCurrentTime());
   args.set(ZAUploadDataRecord::kPrivacy, privacytype_);

@@ -17,6 +17,7 @@
 #include "compose/ZASnsShare.h"
 #include "compose/ZAWriteRecordPictureEditController.h"
 #include "frame/ZA3ViewController.h"
+#include "layout/EditorTokens.h"
 #include "layout/ZAFaceInputView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/ui/ActionSheet.h"
@@ -44,6 +45,8 @@ class ZAWriteRecordController : public ZA3ViewController,
   static constexpr const char* kDefaultPrompt = "记下你想说的话吧";
   static constexpr const char* kSignaturePrompt = "介绍下自己吧...";
   static constexpr const char* kDraftFileName = "myRecordtmpinfo.data";
+  // The draft's tokens (mentions and faces put in by the pickers), beside its text.
+  static constexpr const char* kDraftTokensKey = "tokens";
   static constexpr int kLocationSheetTag = 1001;
 
   ZAWriteRecordController();
@@ -164,7 +167,9 @@ class ZAWriteRecordController : public ZA3ViewController,
   void createPickerView();
   void switchPickerView(bool show);
   void switchEmotional(bool show);
-  void insertToken(const std::string& token);
+  void insertToken(EditorTokens::Kind kind, const std::string& text);
+  // Text put into the input by code, with the tokens it holds (none by default).
+  void setEditorText(const std::string& text, const std::vector<EditorTokens::Token>& tokens = {});
   void _loadLocationInfo(const base::DictionaryRef& place);
   void _clearLocation();
   void openCamera(bool animated);
@@ -186,6 +191,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   std::shared_ptr<ui::ViewController> photopicker_;
   std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
+  EditorTokens tokens_;
   std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLocationIcon_,
       imageViewOfLocationBackground_, imageViewOfLine1_, imageViewOfLine2_;
   std::shared_ptr<ui::View> RecordPicBg_, viewOfExitkeyBroad_, mapView_;

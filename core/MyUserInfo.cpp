@@ -69,11 +69,11 @@ void MyUserInfo::setIsDefaultUser(bool v) {
   }
   notify("isDefaultUser");
 }
-std::int32_t MyUserInfo::coverId() const {
+std::int64_t MyUserInfo::coverId() const {
   std::lock_guard lock(mutex_);
   return coverId_;
 }
-void MyUserInfo::setCoverId(std::int32_t v) {
+void MyUserInfo::setCoverId(std::int64_t v) {
   {
     std::lock_guard lock(mutex_);
     coverId_ = v;
@@ -124,7 +124,7 @@ std::shared_ptr<MyUserInfo> MyUserInfo::initWithCoder(const base::DictionaryRef&
   info->setIsSemiAccount(a->get("coding_semiaccount").boolValue());
   info->setIsDefaultUser(a->get("coding_defaultUser").boolValue());
   info->setState(text("coding_state"));
-  info->setCoverId(static_cast<std::int32_t>(a->get("coding_coverid").intValue()));
+  info->setCoverId(base::Id::of(a->get("coding_coverid")).value());
   info->setCoverUrl(text("coding_coverurl"));
   info->setBirthdaynew(text("coding_birthday"));
   info->setGradeExp(text("coding_gradeExp"));
@@ -166,7 +166,7 @@ bool MyUserInfo::updateInfoFromMyJsonData(const ZEJson* json) {
   setLogoWidth120Url(j.getStringForKey("flogo120"));
   setState(j.getStringForKey("state"));
   ZEJson cover = j.getJsonForKey("cover");
-  setCoverId(static_cast<std::int32_t>(static_cast<std::uint32_t>(cover.getLongLongForKey("id"))));
+  setCoverId(cover.getIdForKey("id").value());
   setCoverUrl(cover.getStringForKey("url"));
   setBirthdaynew(j.getStringForKey("birthdaynew"));
   ZEJson grade = j.getJsonForKey("upgrade_info");

@@ -71,8 +71,8 @@ class MyUserInfo : public base::Object {
   void setIsSemiAccount(bool v);
   bool isDefaultUser() const;
   void setIsDefaultUser(bool v);
-  std::int32_t coverId() const;
-  void setCoverId(std::int32_t v);
+  std::int64_t coverId() const;
+  void setCoverId(std::int64_t v);
 
  private:
   Text get(Text MyUserInfo::*field) const;
@@ -85,7 +85,7 @@ class MyUserInfo : public base::Object {
       gradeExpAward_, gradeExpToUpgrade_, gradeLevel_, gradeTitle_, gradeLoginDays_, gradeImageUrl_;
   bool isSemiAccount_ = false;
   bool isDefaultUser_ = false;
-  std::int32_t coverId_ = 0;
+  std::int64_t coverId_ = 0;
   std::map<int, Observer> observers_;
   int nextObserver_ = 1;
 };

@@ -408,6 +408,53 @@ void ZEBaseData::notifyLoadedIds(const std::vector<std::int64_t>& ids) {
   }
 }
 
+// ---- Patches ----
+
+void ZEBaseData::announceChange(std::int64_t dataID, Announce announce) {
+  auto task = ZETask::createWithSender(nullptr, dataCategory_, 0, dataID);
+  if (announce == Announce::Success)
+    ZEEngine::sharedInstance().notifyRequestSuccessForTask(task);
+  else
+    ZEEngine::sharedInstance().notifyRequestDataModifyForTask(task);
+}
+
+bool ZEBaseData::patchOnce(const std::shared_ptr<ZETask>& task, std::string_view name, std::int64_t dataID,
+                           const std::function<bool()>& apply, Announce announce) {
+  if (!task) return false;
+  // The key names the patching category too: two categories may patch their own
+  // lists under the same name for one task.
+  std::string key = dataCategory_.text() + "/" + std::string(name) + "/" + std::to_string(dataID);
+  if (!task->markPatched(key)) return false;
+  if (apply()) announceChange(dataID, announce);
+  return true;
+}
+
+void ZEBaseData::patchOnSuccessOf(const std::string& category, SuccessPatch patch, Announce announce) {
+  successPatches_.push_back({category, std::move(patch), announce});
+  if (auto self = std::static_pointer_cast<ZEBaseData>(weak_from_this().lock()))
+    ZEEngine::sharedInstance().addSuccessPatcher(category, self);
+}
+
+void ZEBaseData::applySuccessPatches(const std::shared_ptr<ZETask>& task) {
+  if (!task) return;
+  if (!base::RunLoop::isMainThread()) {
+    std::weak_ptr<base::Object> weak = weak_from_this();
+    base::RunLoop::main().post([weak, task] {
+      if (auto self = std::static_pointer_cast<ZEBaseData>(weak.lock())) self->applySuccessPatches(task);
+    });
+    return;
+  }
+  const std::string& category = task->dataCategory().text();
+  for (std::size_t i = 0; i < successPatches_.size(); ++i) {
+    const auto& registered = successPatches_[i];
+    if (registered.category != category) continue;
+    if (!task->markPatched(dataCategory_.text() + "/on " + category + " #" + std::to_string(i))) continue;
+    // Ids first: the announcements may reach code that touches the store.
+    std::vector<std::int64_t> changed = registered.patch(task);
+    for (std::int64_t id : changed) announceChange(id, registered.announce);
+  }
+}
+
 void ZEBaseData::clearMemory() {
   auto it = base::RunLoop::isMainThread() ? unwritten().find(this) : unwritten().end();
   if (it != unwritten().end()) {

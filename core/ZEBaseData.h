@@ -5,6 +5,14 @@
 // description for each task, the answer test and merge, and an optional per-user
 // disk cache.
 //
+// Patches: when the user's own change has gone through (a comment, a join, a
+// deletion), categories that hold lists it touches patch them in place instead of
+// asking the server again, and their observers redraw. A patch belongs to the
+// category that holds the data and runs once per finished task, however many open
+// screens hear of that success: either registered here for another category's
+// successes (patchOnSuccessOf, run by the engine before that category's observers
+// hear of it), or called with the finished task (patchOnce).
+//
 // Threads: the store (dataDict, dataStatusDict) is changed on the main thread only;
 // the engine parses answers on its network thread and hands them over. Cache files
 // are written on the engine's data thread from a copy taken on the main thread, and
@@ -19,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/CategoryName.h"
 #include "core/ZEDataRequest.h"
@@ -126,6 +136,22 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   const base::DictionaryRef& dataDict() const { return dataDict_; }
   bool isInitialized() const { return isInitialized_.load(); }
 
+  // ---- Patches (main thread) ----
+  // How the observers of this category hear of a patched id: a data-modify call, or
+  // a success of a task of this category without sender (request type 0, the id).
+  enum class Announce { DataModify, Success };
+  void announceChange(std::int64_t dataID, Announce announce);
+  // Changes held data because `task` succeeded: `apply` runs unless this category
+  // already ran the patch `name` on `dataID` for that task (a second open screen
+  // that hears the same success and asks again). When `apply` answers true the
+  // change of dataID is announced. Answers whether `apply` ran.
+  bool patchOnce(const std::shared_ptr<ZETask>& task, std::string_view name, std::int64_t dataID,
+                 const std::function<bool()>& apply, Announce announce = Announce::DataModify);
+  // Runs the patches registered for the task's category, each once per task; from
+  // another thread the call waits for the main thread. The engine calls it before
+  // the observers of that category hear of the success.
+  void applySuccessPatches(const std::shared_ptr<ZETask>& task);
+
   // ---- Cache ----
   // Main thread: keeps a copy of the id's container, taken now, for writing into
   // the folder of the user signed in now. Copies are written behind: together a
@@ -159,6 +185,24 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   static bool isSafeCategoryName(const std::string& name);
 
  protected:
+  // From now on every success of a task of `category` runs `patch` (main thread,
+  // once per task); it answers the ids it changed, each then announced. Called by
+  // the instance the registry keeps (from initializeCategory).
+  using SuccessPatch = std::function<std::vector<std::int64_t>(const std::shared_ptr<ZETask>& task)>;
+  void patchOnSuccessOf(const std::string& category, SuccessPatch patch,
+                        Announce announce = Announce::DataModify);
+  // The same with a patch of the category itself, run on it while it lives.
+  template <class Data>
+  void patchOnSuccessOf(const std::string& category, std::vector<std::int64_t> (Data::*apply)(const ZETask&),
+                        Announce announce = Announce::DataModify) {
+    std::weak_ptr<base::Object> weak = weak_from_this();
+    patchOnSuccessOf(category, SuccessPatch([weak, apply](const std::shared_ptr<ZETask>& task) {
+                       auto self = std::dynamic_pointer_cast<Data>(weak.lock());
+                       return self ? (self.get()->*apply)(*task) : std::vector<std::int64_t>();
+                     }),
+                     announce);
+  }
+
   base::Value newContainerForID(std::int64_t dataID) const;
   void notifyLoadedIds(const std::vector<std::int64_t>& ids);
 
@@ -166,6 +210,12 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   std::string cacheDirFor(const std::string& uid) const;
   void installLoaded(std::vector<std::pair<std::int64_t, base::Value>> loaded);
 
+  struct RegisteredPatch {
+    std::string category;
+    SuccessPatch patch;
+    Announce announce;
+  };
+  std::vector<RegisteredPatch> successPatches_;
   std::map<std::string, std::shared_ptr<ZEDataStatus>> dataStatusDict_;
   std::atomic<bool> isInitialized_{false};
   CategoryName dataCategory_;

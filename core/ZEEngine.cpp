@@ -202,8 +202,27 @@ void ZEEngine::removeGlobalJsonHook(ZEGlobalJsonHook* hook) {
 
 // ---- Notifications ----
 
+void ZEEngine::addSuccessPatcher(const std::string& category, const std::shared_ptr<ZEBaseData>& data) {
+  if (!data || category.empty()) return;
+  std::lock_guard lock(mutex_);
+  auto& list = successPatchers_[category];
+  std::erase_if(list, [](const auto& weak) { return weak.expired(); });
+  for (const auto& weak : list)
+    if (weak.lock() == data) return;
+  list.push_back(data);
+}
+
 void ZEEngine::deliverSuccess(const std::shared_ptr<ZETask>& task) {
-  for (const auto& o : observersOf(task->dataCategory().text())) o->requestSuccessForTask(task);
+  const std::string& category = task->dataCategory().text();
+  std::vector<std::shared_ptr<ZEBaseData>> patchers;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = successPatchers_.find(category); it != successPatchers_.end())
+      for (const auto& weak : it->second)
+        if (auto data = weak.lock()) patchers.push_back(std::move(data));
+  }
+  for (const auto& data : patchers) data->applySuccessPatches(task);
+  for (const auto& o : observersOf(category)) o->requestSuccessForTask(task);
 }
 
 void ZEEngine::deliverFailure(const std::shared_ptr<ZETask>& task, const base::Error& error,

@@ -90,6 +90,10 @@ class ZEEngine {
   std::vector<ZEDataObserverRef> observersOf(const std::string& category) const;
   void addGlobalJsonHook(ZEGlobalJsonHook* hook);
   void removeGlobalJsonHook(ZEGlobalJsonHook* hook);
+  // A data category that patches its held data on successes of `category`
+  // (ZEBaseData::patchOnSuccessOf): its patches run before the observers of that
+  // category hear of a success, so what they read is patched already. Held weakly.
+  void addSuccessPatcher(const std::string& category, const std::shared_ptr<ZEBaseData>& data);
 
   // ---- Tasks and requests (main thread) ----
   // True when the task was sent or merged into an identical request in flight;
@@ -164,6 +168,7 @@ class ZEEngine {
   mutable std::recursive_mutex mutex_;
   std::map<std::string, std::vector<ZEDataObserverRef>> dataObserverDict_;
   std::vector<ZEGlobalJsonHook*> globlaJsonHook_;
+  std::map<std::string, std::vector<std::weak_ptr<ZEBaseData>>> successPatchers_;
   std::array<std::shared_ptr<base::HttpQueue>, kQueueCount> networkQueueArr_;
   std::shared_ptr<base::Thread> engineDataThread_;
   bool finished_ = false;

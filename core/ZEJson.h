@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/base/Error.h"
+#include "platform/base/Id.h"
 #include "platform/base/Value.h"
 
 class ZEJson {
@@ -40,6 +41,8 @@ class ZEJson {
   base::Value getObjectForKey(std::string_view key) const;
   std::int32_t getIntForKey(std::string_view key) const;
   std::int64_t getLongLongForKey(std::string_view key) const;
+  // A server id: a number or numeric text, whole (base::Id); 0 when there is none.
+  base::Id getIdForKey(std::string_view key) const;
   double getDoubleForKey(std::string_view key) const;
   bool getBoolForKey(std::string_view key) const;
   base::Text getStringForIndex(std::int32_t index) const&;

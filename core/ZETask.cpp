@@ -168,3 +168,9 @@ void ZETask::setArgDict(base::DictionaryRef args) {
 void ZETask::setSenders(SenderSetRef senders) {
   senders_ = senders ? std::move(senders) : std::make_shared<SenderSet>();
 }
+
+bool ZETask::markPatched(std::string_view key) {
+  if (std::find(patched_.begin(), patched_.end(), key) != patched_.end()) return false;
+  patched_.emplace_back(key);
+  return true;
+}

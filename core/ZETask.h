@@ -106,6 +106,11 @@ class ZETask : public base::Object {
   std::shared_ptr<base::Object> downloadProgressDelegate() const { return downloadProgressDelegate_.lock(); }
   void setDownloadProgressDelegate(const std::shared_ptr<base::Object>& d) { downloadProgressDelegate_ = d; }
 
+  // The patches of stored data made because this task succeeded (ZEBaseData::patchOnce),
+  // by key: false when `key` was marked before, so that a patch runs once per task
+  // however many screens hear of its success. Main thread; not serialised.
+  bool markPatched(std::string_view key);
+
  private:
   TaskRef self() { return std::static_pointer_cast<ZETask>(weak_from_this().lock()); }
 
@@ -116,4 +121,5 @@ class ZETask : public base::Object {
   SenderSetRef senders_;
   std::weak_ptr<base::Object> uploadProgressDelegate_;
   std::weak_ptr<base::Object> downloadProgressDelegate_;
+  std::vector<std::string> patched_;
 };

@@ -8,6 +8,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "detail/ZAObjectCommentListData.h"
 #include "detail/ZAObjectVisitorListData.h"
 #include "feed/FeedElements.h"
 #include "feed/ZAUtils_Dynamic.h"
@@ -36,14 +37,7 @@ TAVELO_REGISTER_CLASS(ZACommonFinalController);
 
 namespace {
 
-// "%lld" text of an id sent as a number or as text.
-std::string idText(const base::Value& v) {
-  if (v.isString()) return std::string(v.stringValue());
-  if (v.isNumber()) return std::to_string(v.intValue());
-  return "";
-}
-
-std::int64_t idOf(const base::Value& v) { return ZAUtils_Dynamic::idValue(v); }
+std::int64_t idOf(const base::Value& v) { return base::Id::of(v).value(); }
 
 void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
   if (!hud) return;
@@ -183,9 +177,7 @@ void ZACommonFinalController::setRightButton(std::shared_ptr<ui::View> button) {
 
 void ZACommonFinalController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  if (type_ != 1018 ||
-      idText(item().getObjectForKey("fuid")) != ZAConfigs::sharedInstance().uid().value_or("-"))
-    return;
+  if (type_ != 1018 || signedInUid() == 0 || idOf(item().getObjectForKey("fuid")) != signedInUid()) return;
   std::weak_ptr<base::Object> weak = weak_from_this();
   auto button = ZANavigationButtonHelper::createNavButton(
       FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
@@ -331,7 +323,6 @@ void ZACommonFinalController::widgetDidPop() {
 
 void ZACommonFinalController::regiestTableViewController(int listType) {
   if (!tableView_) return;
-  objectListController_ = ObjectListModelController::create();
   if (listType == kCommentList) {
     listCategory_ = kCommentCategory;
     listDataId_ = objectId_;
@@ -339,18 +330,20 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
     listCategory_ = type_ == 1018 ? kRecordForwardCategory : kObjectForwardCategory;
     listDataId_ = bRepeated_ ? sourceId_ : objectId_;
   }
-  objectListController_->setTableView(tableView_, listCategory_, listDataId_,
-                                      listType == kCommentList ? kCommentListId : kForwardListId);
-  objectListController_->setContext(context());
-  objectListController_->setDelegate(this);
-  objectListController_->setCurrentController(this);
   // The list's own pull header sits above the page's header.
   // The list rests below the page's header, whatever inset a loading list left on the table.
   gfx::EdgeInsets resting = tableView_->contentInset();
   if (headerController_ && headerController_->isViewLoaded())
     resting.top = headerController_->view()->frame().height();
-  objectListController_->setTop(static_cast<int>(resting.top));
-  objectListController_->setInsert(resting);
+  objectListController_ =
+      ObjectListModelController::open({.table = tableView_,
+                                       .category = listCategory_,
+                                       .dataId = listDataId_,
+                                       .listId = listType == kCommentList ? kCommentListId : kForwardListId,
+                                       .delegate = this,
+                                       .context = context(),
+                                       .currentController = this,
+                                       .options = {.top = static_cast<int>(resting.top), .insets = resting}});
   if (listType == kForwardList && firstSwitchToForwardList_) {
     tableView_->setContentOffset({0, static_cast<double>(offsetOfCommentListTableView_)});
     firstSwitchToForwardList_ = false;
@@ -487,7 +480,7 @@ void ZACommonFinalController::commonFinalHeader(ZACommonFinalHeaderController&, 
   if (index < 0 || index >= static_cast<int>(visitors.count())) return;
   ZEJson visitor = visitors.getJsonForIndex(index);
   push("ZAProfileViewController",
-       base::Dictionary::make({{"UNIVIEW_USER_UID", idText(visitor.getObjectForKey("uid"))},
+       base::Dictionary::make({{"UNIVIEW_USER_UID", base::Id::textOf(visitor.getObjectForKey("uid"))},
                                {"UNIVIEW_USER_NAME", std::string(visitor.getStringForKey("name"))}}));
 }
 
@@ -606,14 +599,13 @@ bool ZACommonFinalController::isForwardOfThisItem(const std::shared_ptr<ZETask>&
   return false;
 }
 
+// The count is patched in the comment list, once per forward however many pages of
+// the item are open; every page redraws from the announcement.
 void ZACommonFinalController::forwardUploaded(const std::shared_ptr<ZETask>& task) {
   if (!isForwardOfThisItem(task)) return;
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(kCommentCategory);
-  if (!store) return;
-  ZEJson list = store->getZEJsonObjectForID(objectId_);
-  if (list.json().isDictionary()) list.setDataForKey(base::Value(list.getIntForKey("tnum") + 1), "tnum");
-  auto notice = ZETask::createWithSender(nullptr, std::string_view(kCommentCategory), 0, objectId_);
-  ZEEngine::sharedInstance().notifyRequestSuccessForTask(notice);
+  if (auto comments = std::dynamic_pointer_cast<ZAObjectCommentListData>(store))
+    comments->countForward(task, objectId_);
 }
 
 void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>& task,

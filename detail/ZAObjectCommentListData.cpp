@@ -17,25 +17,6 @@ using namespace comment_upload;
 
 // ---- Shared ----
 
-void ZACommentListDataBase::observe(std::initializer_list<const char*> uploadCategories) {
-  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
-  for (const char* category : uploadCategories) ZEEngine::sharedInstance().addDataObserver(self, category);
-}
-
-void ZACommentListDataBase::announceChange(std::int64_t dataID) {
-  ZEEngine::sharedInstance().notifyRequestDataModifyForTask(
-      ZETask::createWithSender(nullptr, dataCategory(), 0, dataID));
-}
-
-bool ZACommentListDataBase::onMainThread(const std::shared_ptr<ZETask>& task) {
-  if (base::RunLoop::isMainThread()) return true;
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  base::RunLoop::main().post([weak, task] {
-    if (auto self = std::dynamic_pointer_cast<ZEDataObserver>(weak.lock())) self->requestSuccessForTask(task);
-  });
-  return false;
-}
-
 base::DictionaryRef ZACommentListDataBase::heldDictionary(std::int64_t dataID) const {
   return dataDict()->get(getIDFromLongLong(dataID)).dictionaryValue();
 }
@@ -85,7 +66,8 @@ void ZACommentListDataBase::mergeAnswer(const ZEJson& json, const ZETask& task, 
 
 void ZAObjectCommentListData::initializeCategory(const CategoryName& name) {
   ZACommentListDataBase::initializeCategory(name);
-  observe({kCommentCategory, kReplyCategory});
+  patchOnSuccessOf(kCommentCategory, &ZAObjectCommentListData::insertComment);
+  patchOnSuccessOf(kReplyCategory, &ZAObjectCommentListData::insertReply);
 }
 
 int ZAObjectCommentListData::countOfMainthread(std::int64_t dataID) const {
@@ -133,15 +115,6 @@ bool ZAObjectCommentListData::processJson(const ZEJson& json, const std::shared_
   return true;
 }
 
-void ZAObjectCommentListData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || !onMainThread(task)) return;
-  const std::string& category = task->dataCategory().text();
-  if (category == kCommentCategory)
-    insertComment(*task);
-  else if (category == kReplyCategory)
-    insertReply(*task);
-}
-
 namespace {
 
 void raiseTotal(const base::DictionaryRef& stored) {
@@ -150,12 +123,12 @@ void raiseTotal(const base::DictionaryRef& stored) {
 
 }  // namespace
 
-void ZAObjectCommentListData::insertComment(const ZETask& task) {
+std::vector<std::int64_t> ZAObjectCommentListData::insertComment(const ZETask& task) {
   ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
-  std::int64_t thread = args.getLongLongForKey(comment_upload::kThreadId);
+  std::int64_t thread = args.getIdForKey(comment_upload::kThreadId).value();
   auto stored = heldDictionary(thread);
   base::Value cid = args.getObjectForKey(comment_upload::kResultCid);
-  if (!stored || args.getLongLongForKey(comment_upload::kResultCid) == 0) return;
+  if (!stored || args.getIdForKey(comment_upload::kResultCid).isZero()) return {};
   auto list = heldList(stored, "comments", true);
   auto row = base::Dictionary::make(
       {{"mainthread", 1},
@@ -166,22 +139,22 @@ void ZAObjectCommentListData::insertComment(const ZETask& task) {
   fillOwnFields(*row, "flogo", "fname", "fuid", "ctime");
   list->insert(0, row);
   raiseTotal(stored);
-  announceChange(thread);
+  return {thread};
 }
 
-void ZAObjectCommentListData::insertReply(const ZETask& task) {
+std::vector<std::int64_t> ZAObjectCommentListData::insertReply(const ZETask& task) {
   ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
   auto stored = heldDictionary(task.dataID());
   auto list = heldList(stored, "comments", false);
-  if (!list) return;
-  std::int64_t thread = args.getLongLongForKey(comment_upload::kThreadId);
+  if (!list) return {};
+  base::Id thread = args.getIdForKey(comment_upload::kThreadId);
   std::size_t found = list->count();
   for (std::size_t i = 0; i < list->count(); ++i)
-    if (ZEJson::jsonWithObject(list->at(i)).getLongLongForKey("thread_cid") == thread) {
+    if (ZEJson::jsonWithObject(list->at(i)).getIdForKey("thread_cid") == thread) {
       found = i;
       break;
     }
-  if (found == list->count()) return;
+  if (found == list->count()) return {};
   std::size_t at = found + 1;
   while (at < list->count() && ZEJson::jsonWithObject(list->at(at)).getIntForKey("mainthread") != 1) ++at;
   auto row = base::Dictionary::make(
@@ -195,5 +168,17 @@ void ZAObjectCommentListData::insertReply(const ZETask& task) {
   fillOwnFields(*row, "flogo", "fname", "fuid", "ctime");
   list->insert(at, row);
   raiseTotal(stored);
-  announceChange(task.dataID());
+  return {task.dataID()};
+}
+
+void ZAObjectCommentListData::countForward(const std::shared_ptr<ZETask>& forward, std::int64_t itemId) {
+  patchOnce(
+      forward, "forward count", itemId,
+      [&] {
+        ZEJson list = getZEJsonObjectForID(itemId);
+        if (!list.json().isDictionary()) return false;
+        list.setDataForKey(base::Value(list.getIntForKey("tnum") + 1), "tnum");
+        return true;
+      },
+      Announce::Success);
 }

@@ -3,8 +3,8 @@
 // The paged lists below an item: its comments, the forwards of a record and the
 // forwards of any other item. One dictionary per data id, kept in memory only. When
 // the user's own comment, reply or forward has gone through the upload queue, the
-// list of that item gets a row for it at once (until the next refresh replaces it)
-// and the list's observers hear that the data changed.
+// list of that item gets a row for it at once (until the next refresh replaces it),
+// once per upload, and the list's observers hear that the data changed.
 
 #include <optional>
 #include <string>
@@ -12,8 +12,8 @@
 #include "core/ZAProjectData.h"
 #include "core/ZEDataObserver.h"
 
-// What the three lists share: the settings, the observation of the upload
-// categories and the row fields of the signed-in user.
+// What the three lists share: the settings, the patches on the upload categories'
+// successes and the row fields of the signed-in user.
 class ZACommentListDataBase : public ZAProjectData, public ZEDataObserver {
  public:
   bool isAutoCache() const override { return false; }
@@ -27,12 +27,10 @@ class ZACommentListDataBase : public ZAProjectData, public ZEDataObserver {
   // The held list under the key, made changeable (and created when `create`).
   static base::ArrayRef heldList(const base::DictionaryRef& stored, const char* key, bool create);
 
+  // The patches for a finished upload, as the engine runs them (main thread).
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override { applySuccessPatches(task); }
+
  protected:
-  void observe(std::initializer_list<const char*> uploadCategories);
-  // Tells this category's observers that the list of the id changed.
-  void announceChange(std::int64_t dataID);
-  // The upload observers run on the main thread, where the lists change.
-  bool onMainThread(const std::shared_ptr<ZETask>& task);
   base::DictionaryRef heldDictionary(std::int64_t dataID) const;
   // Refresh replaces, get-more appends the list under the key.
   void mergeAnswer(const ZEJson& json, const ZETask& task, const char* listKey);
@@ -59,9 +57,12 @@ class ZAObjectCommentListData : public ZACommentListDataBase {
   // Rows with "mainthread" 1.
   int countOfMainthread(std::int64_t dataID) const;
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+  // A forward of the item whose comments are held under `itemId` went through: its
+  // "tnum" grows by one, once per forward task, and the list's observers hear of a
+  // success for that id (the page's header shows the count).
+  void countForward(const std::shared_ptr<ZETask>& forward, std::int64_t itemId);
 
  private:
-  void insertComment(const ZETask& task);
-  void insertReply(const ZETask& task);
+  std::vector<std::int64_t> insertComment(const ZETask& task);
+  std::vector<std::int64_t> insertReply(const ZETask& task);
 };

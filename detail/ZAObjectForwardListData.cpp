@@ -40,7 +40,7 @@ base::DictionaryRef insertOwnForward(ZACommentListDataBase& data, std::int64_t d
 
 void ZARecordForwardListData::initializeCategory(const CategoryName& name) {
   ZACommentListDataBase::initializeCategory(name);
-  observe({kRecordForwardCategory});
+  patchOnSuccessOf(kRecordForwardCategory, &ZARecordForwardListData::insertForward);
 }
 
 bool ZARecordForwardListData::canGetMoreForID(std::int64_t dataID) const {
@@ -64,18 +64,17 @@ bool ZARecordForwardListData::processJson(const ZEJson& json, const std::shared_
   return true;
 }
 
-void ZARecordForwardListData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || !onMainThread(task) || task->dataCategory().text() != kRecordForwardCategory) return;
-  ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
-  if (insertOwnForward(*this, task->dataID(), "data", args.getStringForKey(kRecordContent)))
-    announceChange(task->dataID());
+std::vector<std::int64_t> ZARecordForwardListData::insertForward(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
+  if (!insertOwnForward(*this, task.dataID(), "data", args.getStringForKey(kRecordContent))) return {};
+  return {task.dataID()};
 }
 
 // ---- Forwards of other items ----
 
 void ZAObjectForwardListData::initializeCategory(const CategoryName& name) {
   ZACommentListDataBase::initializeCategory(name);
-  observe({kForwardCategory});
+  patchOnSuccessOf(kForwardCategory, &ZAObjectForwardListData::insertForward);
 }
 
 bool ZAObjectForwardListData::canGetMoreForID(std::int64_t dataID) const {
@@ -101,12 +100,11 @@ bool ZAObjectForwardListData::processJson(const ZEJson& json, const std::shared_
   return true;
 }
 
-void ZAObjectForwardListData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || !onMainThread(task) || task->dataCategory().text() != kForwardCategory) return;
-  ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
+std::vector<std::int64_t> ZAObjectForwardListData::insertForward(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
   // The list key is made when missing or null.
-  auto row = insertOwnForward(*this, task->dataID(), "list", args.getStringForKey(kForwardContent));
-  if (!row) return;
+  auto row = insertOwnForward(*this, task.dataID(), "list", args.getStringForKey(kForwardContent));
+  if (!row) return {};
   row->set("appid", args.getObjectForKey(kForwardAppId));
-  announceChange(task->dataID());
+  return {task.dataID()};
 }

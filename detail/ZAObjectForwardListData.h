@@ -14,7 +14,9 @@ class ZARecordForwardListData : public ZACommentListDataBase {
   bool canGetMoreForID(std::int64_t dataID) const override;
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+
+ private:
+  std::vector<std::int64_t> insertForward(const ZETask& task);
 };
 
 class ZAObjectForwardListData : public ZACommentListDataBase {
@@ -30,5 +32,7 @@ class ZAObjectForwardListData : public ZACommentListDataBase {
   bool canGetMoreForID(std::int64_t dataID) const override;
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+
+ private:
+  std::vector<std::int64_t> insertForward(const ZETask& task);
 };

@@ -36,7 +36,7 @@ std::string text(const base::Value& v) {
   return "";
 }
 
-std::int64_t idOf(const base::Value& v) { return ZAUtils_Dynamic::idValue(v); }
+std::int64_t idOf(const base::Value& v) { return base::Id::of(v).value(); }
 
 // The first of the keys whose value is a non-empty text (keys the photo lacks are skipped).
 std::string firstUrl(const ZEJson& photo, std::initializer_list<const char*> keys) {

@@ -41,12 +41,10 @@ bool ZARecordFinalController::widgetWillShow(bool animated) {
   currentListType_ = 0;
   ZEJson item = ZEJson::jsonWithObject(data());
   bRepeated_ = item.haveJsonValueForKey("sub_info");
-  recordId_ = ZAUtils_Dynamic::idValue(item.getObjectForKey("rid"));
-  ownerId_ = ZAUtils_Dynamic::idValue(item.getObjectForKey("fuid"));
+  recordId_ = item.getIdForKey("rid").value();
+  ownerId_ = item.getIdForKey("fuid").value();
   type_ = item.getIntForKey("ntype");
-  sourceRecordId_ = bRepeated_
-                        ? ZAUtils_Dynamic::idValue(item.getJsonForKey("sub_info").getObjectForKey("rid"))
-                        : recordId_;
+  sourceRecordId_ = bRepeated_ ? item.getJsonForKey("sub_info").getIdForKey("rid").value() : recordId_;
   offsets_ = {kUnsaved, kUnsaved};
   ZEEngine::sharedInstance().addDataObserver(
       std::static_pointer_cast<ZEDataObserver>(
@@ -120,17 +118,19 @@ void ZARecordFinalController::requestSuccessForTask(const std::shared_ptr<ZETask
 
 void ZARecordFinalController::regiestTableViewController(int listType) {
   if (!tableView_) return;
-  list_ = ObjectListModelController::create();
   listCategory_ = listType == 0 ? ZACommonFinalController::kCommentCategory
                                 : ZACommonFinalController::kRecordForwardCategory;
   listDataId_ = listType == 0 ? recordId_ : sourceRecordId_;
-  list_->setTableView(tableView_, listCategory_, listDataId_,
-                      listType == 0 ? "comment_list" : "forward_list");
-  list_->setContext(context());
-  list_->setDelegate(this);
-  list_->setCurrentController(this);
-  list_->setTop(static_cast<int>(tableView_->contentInset().top));
-  list_->setInsert(tableView_->contentInset());
+  list_ =
+      ObjectListModelController::open({.table = tableView_,
+                                       .category = listCategory_,
+                                       .dataId = listDataId_,
+                                       .listId = listType == 0 ? "comment_list" : "forward_list",
+                                       .delegate = this,
+                                       .context = context(),
+                                       .currentController = this,
+                                       .options = {.top = static_cast<int>(tableView_->contentInset().top),
+                                                   .insets = tableView_->contentInset()}});
   list_->displayToOffset(offsets_[listType]);
 }
 

@@ -29,7 +29,7 @@ void increment(ZEJson item, std::string_view key) {
 }
 
 std::int64_t summaryId(const base::DictionaryRef& summary, const char* key) {
-  return ZAUtils_Dynamic::idValue(summary->get(key));
+  return base::Id::of(summary->get(key)).value();
 }
 
 const base::Regex& mentionToken() {
@@ -41,11 +41,11 @@ const base::Regex& mentionToken() {
 
 void DynamicData::initializeCategory(const CategoryName& name) {
   ZAProjectData::initializeCategory(name);
-  auto self = std::dynamic_pointer_cast<DynamicData>(shared_from_this());
-  auto& engine = ZEEngine::sharedInstance();
-  for (const char* category :
-       {kCommentCategory, kForwardCategory, kRecordForwardCategory, kPraiseCategory, kTeamCommentCategory})
-    engine.addDataObserver(self, category);
+  patchOnSuccessOf(kCommentCategory, &DynamicData::patchComment);
+  patchOnSuccessOf(kForwardCategory, &DynamicData::patchForward);
+  patchOnSuccessOf(kRecordForwardCategory, &DynamicData::patchRecordForward);
+  patchOnSuccessOf(kPraiseCategory, &DynamicData::patchPraise);
+  patchOnSuccessOf(kTeamCommentCategory, &DynamicData::patchTeamComment);
 }
 
 bool DynamicData::canGetMoreForID(std::int64_t dataID) const {
@@ -159,8 +159,7 @@ std::string DynamicData::displayTextOfContent(std::string_view content) {
   return out;
 }
 
-void DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
-  // Ids first: the announcements may reach code that touches the store.
+std::vector<std::int64_t> DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
   std::vector<std::int64_t> patched;
   for (const auto& [name, value] : *dataDict()) {
     std::string_view key = name;
@@ -175,91 +174,94 @@ void DynamicData::patchHeldLists(const Matcher& matches, const Patch& patch) {
       break;
     }
   }
-  for (std::int64_t id : patched)
-    ZEEngine::sharedInstance().notifyRequestDataModifyForTask(
-        ZETask::createWithSender(nullptr, dataCategory(), 0, id));
+  return patched;
 }
 
-void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task) return;
-  if (!base::RunLoop::isMainThread()) {
-    // The held lists are shared with every screen: they change on the main thread only.
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    base::RunLoop::main().post([weak, task] {
-      if (auto self = std::dynamic_pointer_cast<DynamicData>(weak.lock())) self->requestSuccessForTask(task);
-    });
-    return;
-  }
-  const std::string& category = task->dataCategory().text();
-  ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
-  auto summaryMatches = [](const char* key, std::int64_t id) {
-    return [key, id](const ZEJson& item) {
-      return summaryId(ZAUtils_Dynamic::parseFeedTypeMetaData(item), key) == id;
-    };
-  };
+void DynamicData::requestSuccessForTask(const std::shared_ptr<ZETask>& task) { applySuccessPatches(task); }
 
-  if (category == kCommentCategory) {
-    std::string display = displayTextOfContent(args.getStringForKey("content"));
-    base::Value appid = args.getObjectForKey("appId");
-    patchHeldLists(
-        summaryMatches(ZAUtils_Dynamic::kObjectId, args.getLongLongForKey("threadId")), [&](ZEJson item) {
-          increment(item, "cnum");
-          if (!item.haveJsonValueForKey("comments")) item.insertDataForKey(base::Array::make(), "comments");
-          auto user = ZAConfigs::sharedInstance().myUserInfo();
-          double now = ZAUtils_Time::getCurrentTime();
-          auto comment =
-              base::Dictionary::make({{"abscont", display},
-                                      {"ctime", static_cast<long long>(now)},
-                                      {"stime", ZAUtils_Time::convert2ChatTime(now)},
-                                      {"flogo", user ? text(user->logoWidth120Url()) : std::string()},
-                                      {"fname", user ? text(user->name()) : std::string()},
-                                      {"fuid", user ? text(user->uid()) : std::string()}});
-          if (appid) comment->set("appid", appid);
-          item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
-        });
-  } else if (category == kForwardCategory) {
-    patchHeldLists(
-        summaryMatches(ZAUtils_Dynamic::kSourceObjectId, args.getLongLongForKey(kArgForwardObjectId)),
-        [](ZEJson item) { increment(item, "tnum"); });
-  } else if (category == kTeamCommentCategory) {
-    std::int64_t topic = args.getLongLongForKey("objid");
-    base::ArrayRef content = ZEStringExtend::richTextContent(args.getStringForKey("content"));
-    patchHeldLists(
-        [topic](const ZEJson& item) {
-          return item.getLongLongForKey("ntype") == 88 && item.getStringForKey("ntypename") == "topicnews" &&
-                 item.getLongLongForKey("topic_id") == topic;
-        },
-        [&](ZEJson item) {
-          increment(item, "cnum");
-          if (!item.getObjectForKey("comments").isArray()) return;
-          auto& configs = ZAConfigs::sharedInstance();
-          auto user = configs.myUserInfo();
-          auto author = base::Dictionary::make({{"uid", text(configs.uid())},
-                                                {"name", user ? text(user->name()) : std::string()},
-                                                {"logo", user ? text(user->logoUrl()) : std::string()}});
-          auto comment = base::Dictionary::make(
-              {{"source_comment_id", "0"},
-               {"stime", ZAUtils_Time::convert2ChatTime(ZAUtils_Time::getCurrentTime())},
-               {"user", author},
-               {"content", base::Value(content).deepCopy()}});
-          item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
-        });
-  } else if (category == kRecordForwardCategory) {
-    std::int64_t record = args.getLongLongForKey(kArgRecordForwardId);
-    patchHeldLists(
-        [record](const ZEJson& item) {
-          if (item.getLongLongForKey("ntype") != 1018) return false;
-          auto summary = ZAUtils_Dynamic::parseFeedTypeMetaData(item);
-          return summaryId(summary, ZAUtils_Dynamic::kSourceObjectId) == record ||
-                 summaryId(summary, ZAUtils_Dynamic::kObjectId) == record;
-        },
-        [](ZEJson item) { increment(item, "tnum"); });
-  } else if (category == kPraiseCategory) {
-    if (args.getIntForKey(kArgPraiseFaked) == 1) return;  // the sender patched its own list already
-    patchHeldLists(summaryMatches(ZAUtils_Dynamic::kObjectId, args.getLongLongForKey("itemId")),
-                   [](ZEJson item) {
-                     increment(item, "upnum");
-                     item.insertDataForKey(base::Value(1), "zan");
-                   });
-  }
+namespace {
+
+DynamicData::Matcher summaryMatches(const char* key, base::Id id) {
+  return [key, id](const ZEJson& item) {
+    return summaryId(ZAUtils_Dynamic::parseFeedTypeMetaData(item), key) == id.value();
+  };
+}
+
+}  // namespace
+
+std::vector<std::int64_t> DynamicData::patchComment(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
+  std::string display = displayTextOfContent(args.getStringForKey("content"));
+  base::Value appid = args.getObjectForKey("appId");
+  return patchHeldLists(
+      summaryMatches(ZAUtils_Dynamic::kObjectId, args.getIdForKey("threadId")), [&](ZEJson item) {
+        increment(item, "cnum");
+        if (!item.haveJsonValueForKey("comments")) item.insertDataForKey(base::Array::make(), "comments");
+        auto user = ZAConfigs::sharedInstance().myUserInfo();
+        double now = ZAUtils_Time::getCurrentTime();
+        auto comment =
+            base::Dictionary::make({{"abscont", display},
+                                    {"ctime", static_cast<long long>(now)},
+                                    {"stime", ZAUtils_Time::convert2ChatTime(now)},
+                                    {"flogo", user ? text(user->logoWidth120Url()) : std::string()},
+                                    {"fname", user ? text(user->name()) : std::string()},
+                                    {"fuid", user ? text(user->uid()) : std::string()}});
+        if (appid) comment->set("appid", appid);
+        item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
+      });
+}
+
+std::vector<std::int64_t> DynamicData::patchForward(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
+  return patchHeldLists(
+      summaryMatches(ZAUtils_Dynamic::kSourceObjectId, args.getIdForKey(kArgForwardObjectId)),
+      [](ZEJson item) { increment(item, "tnum"); });
+}
+
+std::vector<std::int64_t> DynamicData::patchTeamComment(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
+  base::Id topic = args.getIdForKey("objid");
+  base::ArrayRef content = ZEStringExtend::richTextContent(args.getStringForKey("content"));
+  return patchHeldLists(
+      [topic](const ZEJson& item) {
+        return item.getLongLongForKey("ntype") == 88 && item.getStringForKey("ntypename") == "topicnews" &&
+               item.getIdForKey("topic_id") == topic;
+      },
+      [&](ZEJson item) {
+        increment(item, "cnum");
+        if (!item.getObjectForKey("comments").isArray()) return;
+        auto& configs = ZAConfigs::sharedInstance();
+        auto user = configs.myUserInfo();
+        auto author = base::Dictionary::make({{"uid", text(configs.uid())},
+                                              {"name", user ? text(user->name()) : std::string()},
+                                              {"logo", user ? text(user->logoUrl()) : std::string()}});
+        auto comment =
+            base::Dictionary::make({{"source_comment_id", "0"},
+                                    {"stime", ZAUtils_Time::convert2ChatTime(ZAUtils_Time::getCurrentTime())},
+                                    {"user", author},
+                                    {"content", base::Value(content).deepCopy()}});
+        item.getJsonForKey("comments").insertDataAtIndex(comment, 0);
+      });
+}
+
+std::vector<std::int64_t> DynamicData::patchRecordForward(const ZETask& task) {
+  base::Id record = ZEJson::jsonWithObject(base::Value(task.argDict())).getIdForKey(kArgRecordForwardId);
+  return patchHeldLists(
+      [record](const ZEJson& item) {
+        if (item.getLongLongForKey("ntype") != 1018) return false;
+        auto summary = ZAUtils_Dynamic::parseFeedTypeMetaData(item);
+        return summaryId(summary, ZAUtils_Dynamic::kSourceObjectId) == record.value() ||
+               summaryId(summary, ZAUtils_Dynamic::kObjectId) == record.value();
+      },
+      [](ZEJson item) { increment(item, "tnum"); });
+}
+
+std::vector<std::int64_t> DynamicData::patchPraise(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
+  if (args.getIntForKey(kArgPraiseFaked) == 1) return {};  // the sender patched its own list already
+  return patchHeldLists(summaryMatches(ZAUtils_Dynamic::kObjectId, args.getIdForKey("itemId")),
+                        [](ZEJson item) {
+                          increment(item, "upnum");
+                          item.insertDataForKey(base::Value(1), "zan");
+                        });
 }

@@ -8,15 +8,19 @@
 // It also keeps the held lists in step with the user's own actions: when a
 // comment, a forward, a record forward, a like or a group-topic comment
 // succeeds, the matching item of every held list is patched in place (counters,
-// the liked flag, a provisional comment) and the observers of "DynamicData" hear
-// a data-modify announcement for that list, so the feed redraws without a new
-// request. Merges and patches run on the main thread only.
+// the liked flag, a provisional comment), once per finished task, and the
+// observers of the category hear a data-modify announcement for that list, so
+// the feed redraws without a new request. Lists of feed items of other kinds (a
+// user's records, a user's feed, a topic's feed) derive from it and are kept in
+// step the same way under their own names. Merges and patches run on the main
+// thread only.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ZAProjectData.h"
 #include "core/ZEDataObserver.h"
@@ -41,7 +45,7 @@ class DynamicData : public ZAProjectData, public ZEDataObserver {
   static constexpr const char* kArgRecordForwardId = "kRecordForward_Int64_RecordId";
   static constexpr const char* kArgPraiseFaked = "kSend_Praise_Have_Modify_Fake_Data";
 
-  // Registers for the patching categories once the registry keeps this instance.
+  // Registers the patches once the registry keeps this instance.
   void initializeCategory(const CategoryName& name) override;
 
   bool isAutoCache() const override { return true; }
@@ -55,7 +59,7 @@ class DynamicData : public ZAProjectData, public ZEDataObserver {
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
-  // The local patches (main thread).
+  // The local patches for a finished task, as the engine runs them (main thread).
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
 
   // The id of the object an item is about, by its "ntype"; -1 for kinds without one.
@@ -66,9 +70,15 @@ class DynamicData : public ZAProjectData, public ZEDataObserver {
   // "@<id>(#<name>#)" reads "@<name>".
   static std::string displayTextOfContent(std::string_view content);
 
- private:
   using Matcher = std::function<bool(const ZEJson& item)>;
   using Patch = std::function<void(ZEJson item)>;
-  // Patches the first matching item of every held list; one announcement per patched list.
-  void patchHeldLists(const Matcher& matches, const Patch& patch);
+
+ private:
+  // Patches the first matching item of every held list; answers the ids of the lists patched.
+  std::vector<std::int64_t> patchHeldLists(const Matcher& matches, const Patch& patch);
+  std::vector<std::int64_t> patchComment(const ZETask& task);
+  std::vector<std::int64_t> patchForward(const ZETask& task);
+  std::vector<std::int64_t> patchRecordForward(const ZETask& task);
+  std::vector<std::int64_t> patchPraise(const ZETask& task);
+  std::vector<std::int64_t> patchTeamComment(const ZETask& task);
 };

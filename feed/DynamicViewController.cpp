@@ -46,13 +46,6 @@ namespace {
 
 using Feed = ZAFeedModel2UI;
 
-// "%lld" text of an id that may come as a number or as text.
-std::string idText(const base::Value& v) {
-  if (v.isString()) return std::string(v.stringValue());
-  if (v.isNumber()) return std::to_string(v.intValue());
-  return "";
-}
-
 void showHud(const std::shared_ptr<ui::ProgressHUD>& hud, double seconds) {
   if (!hud) return;
   hud->showInKeyWindow();
@@ -64,41 +57,27 @@ constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
 }  // namespace
 
-DynamicViewController::DynamicViewController() = default;
+DynamicViewController::DynamicViewController() { likeOverlaySeconds_ = 1.0; }
 
 DynamicViewController::~DynamicViewController() {
   base::NotificationCenter::defaultCenter().removeObserver(this);
   if (bannerView_) bannerView_->setDelegate(nullptr);
-  if (inputManager_) inputManager_->setDelegate(nullptr);
-  if (list_) {
-    list_->setDelegate(nullptr);
-    list_->removeDataObserver();
-  }
 }
 
-std::shared_ptr<DynamicViewController> DynamicViewController::self() {
+std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
   return std::static_pointer_cast<DynamicViewController>(shared_from_this());
 }
 
-std::int64_t DynamicViewController::signedInUid() {
-  return base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
-}
+std::string DynamicViewController::listCategory() const { return DynamicData::kCategory; }
 
 // ---- Lifecycle ----
 
-ui::ViewRef DynamicViewController::loadView() {
-  auto root = ZEBaseViewController::loadView();
-  root->setBackgroundColor(kPageColor);
-  tableView_ = std::make_shared<ui::TableView>(root->bounds());
-  tableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->addSubview(tableView_);
-  return root;
-}
-
 bool DynamicViewController::widgetWillShow(bool animated) {
-  ZEBaseViewController::widgetWillShow(animated);
-  offsetWhenDisappeared_ = kRefreshMarker;
-  observeEngine();
+  FeedItemsViewController::widgetWillShow(animated);
+  auto& engine = ZEEngine::sharedInstance();
+  auto me = std::static_pointer_cast<ZEDataObserver>(selfFeed());
+  for (const char* category : {ZADynamicBannerData::kCategory, kCommentUploadCategory})
+    engine.addDataObserver(me, category);
   auto& center = base::NotificationCenter::defaultCenter();
   std::weak_ptr<base::Object> weak = weak_from_this();
   center.removeObserver(this);
@@ -113,14 +92,6 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   refreshDynamicBannerData();
   ZEFrameShell::shared().setMenuItemSelected(0, 0);
   return true;
-}
-
-void DynamicViewController::observeEngine() {
-  auto& engine = ZEEngine::sharedInstance();
-  auto me = std::static_pointer_cast<ZEDataObserver>(self());
-  for (const char* category : {DynamicData::kCategory, ZADynamicBannerData::kCategory, kCommentUploadCategory,
-                               kPraiseCategory, kTeamLikeCategory})
-    engine.addDataObserver(me, category);
 }
 
 void DynamicViewController::viewDidLoad() {
@@ -195,202 +166,42 @@ void DynamicViewController::hidePromptView() {
 
 void DynamicViewController::viewDidUnload() {
   if (tableView_) tableViewOffsetY_ = static_cast<int>(tableView_->contentOffset().y);
-  tableView_.reset();
   if (bannerView_) bannerView_->setDelegate(nullptr);
   bannerView_.reset();
-  ZEBaseViewController::viewDidUnload();
-}
-
-void DynamicViewController::widgetWillAppear() {
-  ZEBaseViewController::widgetWillAppear();
-  widgetWillAppearInitData();
+  FeedItemsViewController::viewDidUnload();
 }
 
 void DynamicViewController::widgetWillAppearInitData() {
-  list_ = ObjectListModelController::create();
-  list_->setTableView(tableView_, DynamicData::kCategory, signedInUid(), kListId);
-  list_->setContext(context());
-  list_->setDelegate(this);
-  list_->setCurrentController(this);
-  list_->displayToOffset(offsetWhenDisappeared_);
-  inputManager_ = base::ClassRegistry::createAs<InputCommentManaging>(InputCommentManaging::kClassName);
-  if (inputManager_) inputManager_->setDelegate(this);
+  FeedItemsViewController::widgetWillAppearInitData();
   if (auto banners = ZEDataManager::sharedInstance().getZEDataForCategory(ZADynamicBannerData::kCategory))
     processDynamicBannerData(banners->getZEJsonObjectForID(signedInUid()).getJsonForKey("bannerInfo"));
 }
 
-void DynamicViewController::widgetWillDisAppear() {
-  ZEBaseViewController::widgetWillDisAppear();
-  if (list_) list_->plomRefreshTableHeaderRestore();
-  AudioManager::sharedInstance().stopPlaying();
-  if (inputManager_) inputManager_->exitInput(false);
-}
-
-void DynamicViewController::widgetDidDisAppear() {
-  ZEBaseViewController::widgetDidDisAppear();
-  if (tableView_) offsetWhenDisappeared_ = static_cast<std::int64_t>(tableView_->contentOffset().y);
-  if (list_) {
-    list_->setDelegate(nullptr);
-    list_->removeDataObserver();
-    list_.reset();
-  }
-  if (inputManager_) {
-    inputManager_->setDelegate(nullptr);
-    inputManager_.reset();
-  }
-}
-
-void DynamicViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  offsetWhenDisappeared_ = kRefreshMarker;
-  ZEEngine::sharedInstance().removeDataObserver(std::static_pointer_cast<ZEDataObserver>(self()));
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-// ---- Actions ----
-
-void DynamicViewController::refreshDynamicList() {
-  if (list_) list_->refreshingWithPLOMHeader();
-}
-
-void DynamicViewController::squareButtonPressed() { ZEFrameShell::shared().showRightPanelAnimated(true); }
+// ---- The list ----
 
 ZEJson DynamicViewController::getDynamicData(std::int64_t id) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(DynamicData::kCategory);
   return data ? data->objectListDataForID(id) : ZEJson();
 }
 
-ZEJson DynamicViewController::itemAt(int index) {
-  return getDynamicData(signedInUid()).getJsonForIndex(index);
-}
+// ---- Taps ----
 
-bool DynamicViewController::push(const std::string& uuid, const base::Value& data) {
-  auto* stack = context();
-  return stack && stack->pushWidget(this, uuid, data);
-}
-
-// ---- Row taps ----
-
-std::optional<bool> DynamicViewController::selectRow(const base::Value& univiewInfo, ui::IndexPath) {
-  ZEJson item = ZEJson::jsonWithObject(univiewInfo);
+void DynamicViewController::openItem(const ZEJson& item) {
   int ntype = item.getIntForKey("ntype");
-  std::string name = item.getStringForKey("ntypename");
-  base::Value whole = item.json();
-  switch (ntype) {
-    case 0:
-      if (name == "addfriend")
-        push("ZABecomeFriendsFinalController", whole);
-      else if (name == "recommandfriend")
-        push("ZARecommendFriendsFinalController", whole);
-      else if (name == "birthdaynotice")
-        push("ZARecommendBirthdayFinalController", whole);
-      break;
-    case 1:
-      openPhotoPage(item);
-      break;
-    case 2:
-      push("ZADetailViewController",
-           base::Dictionary::make({{"diaryId", item.getStringForKey("id")},
-                                   {"fuid", item.getStringForKey("fuid")},
-                                   {"diaryTitle", item.getStringForKey("fname") + "的日记"}}));
-      break;
-    case 88:
-      if (name == "addgroup") {
-        push("ZATeamAddGroupViewController", whole);
-      } else {
-        ZALogService::sharedInstance().addLog(139, "tougc");
-        push("ZATeamRepasteViewController",
-             base::Dictionary::make(
-                 {{"fuid", item.getStringForKey("fuid")},
-                  {"title", item.getStringForKey("fname") + "的发言"},
-                  {"gid", item.getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid")},
-                  {"topicid", item.getStringForKey("topic_id")}}));
-      }
-      break;
-    case 1018:
-      if (uuid() == "ZATopicFinalViewController") ZALogService::sharedInstance().recordTopic("detail");
-      push("ZACommonFinalController", whole);
-      break;
-    case 1192:
-      push("ZACommonFinalController", whole);
-      break;
-    case 1088:
-      push("ZARepasteListController", whole.deepCopy());
-      break;
-    case 1242:
-      if (item.haveIntValueForKey("ntypename") &&
-          (item.getIntForKey("ntypename") == 1 || item.getIntForKey("ntypename") == 6))
-        push("ZACommonFinalController", whole);
-      break;
-    default:
-      break;
-  }
-  return false;
+  if (ntype == 88 && item.getStringForKey("ntypename") != "addgroup")
+    ZALogService::sharedInstance().addLog(139, "tougc");
+  if (ntype == 1018 && uuid() == "ZATopicFinalViewController")
+    ZALogService::sharedInstance().recordTopic("detail");
+  FeedItemsViewController::openItem(item);
 }
 
-// The photo page opens on this one photo, with a list of its own: the album's
-// stored photo list is left as it is.
-void DynamicViewController::openPhotoPage(const ZEJson& item) {
-  ZEJson picture = item.getJsonForKey("imglist").getJsonForIndex(0);
-  base::DictionaryRef user = ZAUtils_Dynamic::feedUserInfoOfData(item);
-  auto photo = base::Dictionary::make({{"user", user}});
-  for (const char* key :
-       {"albumid", "pid", "privacy", "title", "width", "height", "cnum", "tnum", "ctime", "thumbnail"}) {
-    base::Value v = picture.getObjectForKey(key);
-    if (!v.isAbsent()) photo->set(key, v);
-  }
-  photo->set("albumname", picture.getObjectForKey("albumtitle"));
-  photo->set("total", picture.getObjectForKey("picnum"));
-  photo->set("ntype", 1);
-  photo->set("index", picture.getIntForKey("pos") - 1);
-  photo->set("nHD", picture.getObjectForKey("large"));
-  photo->set("zan", item.getObjectForKey("zan"));
-  photo->set("isFakeData", 1);
-  // The page's list holds this photo only; the album's own list is not touched.
-  push("ZAPhotoFinalController", base::Dictionary::make({{"index", 0},
-                                                         {"user", user},
-                                                         {"albumid", picture.getObjectForKey("albumid")},
-                                                         {"albumname", picture.getObjectForKey("albumtitle")},
-                                                         {"photos", base::Array::make({photo})},
-                                                         {"canForward", true}}));
+// Pictures log once they open; a group tap has its own event.
+void DynamicViewController::logTap(int touchType) {
+  FeedItemsViewController::logTap(touchType);
+  if (touchType == Feed::kTouchGroup) ZALogService::sharedInstance().addLog(139, "togroup");
 }
 
-// ---- Element taps ----
-
-namespace {
-
-// The shown view with the tag, preferring the picture whose tap info is `info`: a
-// row keeps the pictures it lent back to its pool, and several pictures of a row
-// may share a tag.
-ui::View* findTagged(ui::View& view, int tag, const base::Value& info, ui::View** first) {
-  if (view.isHidden()) return nullptr;
-  if (view.tag() == tag) {
-    if (!*first) *first = &view;
-    if (auto* picture = dynamic_cast<UniviewParamClickable*>(&view)) {
-      const base::Value& param = picture->param();
-      if (param.isDictionary() && param.dictionaryValue()->get("touch_info") == info) return &view;
-    }
-  }
-  for (const auto& sub : view.subviews())
-    if (ui::View* found = findTagged(*sub, tag, info, first)) return found;
-  return nullptr;
-}
-
-}  // namespace
-
-ui::View* DynamicViewController::pictureViewOf(const ZEJson& info) const {
-  base::Value tag = info.getObjectForKey(Feed::kImageTagKey);
-  ZEJson path = info.getJsonForKey(Feed::kIndexPathKey);
-  if (!tag.isNumber() || !path.haveIntValueForKey("row") || !tableView_) return nullptr;
-  auto cell =
-      tableView_->cellForRow(ui::IndexPath::forRow(path.getIntForKey("row"), path.getIntForKey("section")));
-  if (!cell) return nullptr;
-  ui::View* first = nullptr;
-  ui::View* exact = findTagged(*cell, static_cast<int>(tag.intValue()), info.json(), &first);
-  return exact ? exact : first;
-}
-
-bool DynamicViewController::openPicture(int touchType, const ZEJson& info) {
+void DynamicViewController::openPicture(int touchType, const ZEJson& info) {
   ui::View* view = pictureViewOf(info);
   gfx::Image image;
   if (auto* picture = dynamic_cast<ZACommonImageView*>(view)) {
@@ -399,211 +210,24 @@ bool DynamicViewController::openPicture(int touchType, const ZEJson& info) {
              avatar && touchType == Feed::kTouchNewAvatar) {
     image = ui::ImageCache::shared().imageFromKey(avatar->iconURL()).value_or(gfx::Image());
   } else {
-    return false;
+    return;
   }
   if (touchType == Feed::kTouchRecordPicture || touchType == Feed::kTouchPhotoPicture ||
       touchType == Feed::kTouchCheckInPicture) {
     ZALogService::sharedInstance().recordDynamic("lookphoto");
     if (auto photo = base::ClassRegistry::createAs<ZAPhotoDetailShowing>("ZAPhotoDetailView"))
       photo->showPhotoWithImage(image);
-    return true;
-  }
-  if (touchType == Feed::kTouchNewAvatar) ZALogService::sharedInstance().recordDynamic("lookphoto");
-  gfx::Rect rect = view->convertRectTo(view->bounds(), nullptr);
-  auto viewer = DynamicPictureDetailView::defaultDynamicPictureDetailView();
-  viewer->setData(base::Array::make({info.json()}));
-  viewer->showFromRect(rect, image);
-  return true;
-}
-
-bool DynamicViewController::touchUpUniview(Uniview& view, const base::Value& elementInfo,
-                                           const base::Value&) {
-  ZEJson touch = ZEJson::jsonWithObject(elementInfo);
-  ZEJson info = touch.getJsonForKey("touch_info");
-  int type = touch.getIntForKey("touch_type");
-  switch (type) {
-    case Feed::kTouchUser:
-      ZALogService::sharedInstance().recordDynamic("clicklogo");
-      return true;
-    case Feed::kTouchRecordPicture:
-    case Feed::kTouchPhotoPicture:
-    case Feed::kTouchCheckInPicture:
-    case Feed::kTouchNewAvatar:
-    case Feed::kTouchGroupPicture:
-      openPicture(type, info);
-      return false;
-    case Feed::kTouchComment:
-      comment(info);
-      return false;
-    case Feed::kTouchRepeat:
-      forward(info);
-      return false;
-    case Feed::kTouchLike:
-      like(view, info);
-      return false;
-    case Feed::kTouchGroup: {
-      ZALogService::sharedInstance().addLog(139, "togroup");
-      bool hasGid = !info.getObjectForKey("gid").isAbsent();
-      push("ZATeamDetailViewController",
-           base::Dictionary::make(
-               {{"gid", info.getObjectForKey(hasGid ? "gid" : ZAUtils_Dynamic::kUserUid)},
-                {"title", info.getObjectForKey(hasGid ? "name" : ZAUtils_Dynamic::kUserName)}}));
-      return true;
-    }
-    default:
-      return true;
-  }
-}
-
-void DynamicViewController::rememberRow(int index) {
-  activeIndex_ = index;
-  lastOffsetBeforeKeyboard_ = tableView_ ? static_cast<int>(tableView_->contentOffset().y) : 0;
-}
-
-void DynamicViewController::comment(const ZEJson& info) {
-  ZALogService::sharedInstance().recordDynamic("comment");
-  int index = info.getIntForKey("index");
-  rememberRow(index);
-  ZEJson item = itemAt(index);
-  ZEJson summary = ZEJson::jsonWithObject(base::Value(ZAUtils_Dynamic::parseFeedTypeMetaData(item)));
-  ZEJson user = summary.getJsonForKey(ZAUtils_Dynamic::kObjectUserInfo);
-  using namespace input_comment;
-  auto params = base::Dictionary::make({{kAppId, item.getObjectForKey("ntype")}});
-  if (base::Value id = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId); !id.isAbsent())
-    params->set(kObjectId, id);
-  if (base::Value uid = user.getObjectForKey(ZAUtils_Dynamic::kUserUid); !uid.isAbsent())
-    params->set(kObjectUid, uid);
-  std::string name = user.getStringForKey(ZAUtils_Dynamic::kUserName);
-  std::string kind = summary.getStringForKey(ZAUtils_Dynamic::kCategoryName);
-  params->set(kPlaceholder, "评论" + name + "的" + kind);
-  params->set(kObjectUName, name);
-  params->set(kObjectName, kind);
-  if (item.getIntForKey("ntype") == 88) {
-    params->set(kGid, item.getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid"));
-    params->set(kRemoveAtButton, "1");
-  }
-  if (!inputManager_) return;
-  inputManager_->resetActionType(kComment, params);
-  inputManager_->startInput();
-}
-
-void DynamicViewController::forward(const ZEJson& info) {
-  ZALogService::sharedInstance().recordDynamic("forward");
-  if (info.getIntForKey("privacy") != 0) {
-    showHud(ZALumapaneHelper::buildFailedHUB("转发已被禁止"), 2.0);
     return;
   }
-  int index = info.getIntForKey("index");
-  rememberRow(index);
-  ZEJson item = itemAt(index);
-  ZEJson summary = ZEJson::jsonWithObject(base::Value(ZAUtils_Dynamic::parseFeedTypeMetaData(item)));
-  int n = item.getIntForKey("ntype");
-  using namespace input_comment;
-  auto params =
-      base::Dictionary::make({{kAppId, n == 1242 ? summary.getObjectForKey(ZAUtils_Dynamic::kSourceAppid)
-                                                 : item.getObjectForKey("ntype")}});
-  ZEJson user;
-  if (n == 1018) {
-    if (base::Value id = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId); !id.isAbsent())
-      params->set(kObjectId, id);
-    if (item.getObjectForKey("sub_info").isDictionary()) {
-      RichText intro(item.getObjectForKey("intro"));
-      params->set(kSourceWords, " ‖ @" + item.getStringForKey("fuid") + "(#" + item.getStringForKey("fname") +
-                                    "#)：" + intro.richString());
-    }
-    user = summary.getJsonForKey(ZAUtils_Dynamic::kObjectUserInfo);
-  } else {
-    base::Value source = summary.getObjectForKey(ZAUtils_Dynamic::kSourceObjectId);
-    base::Value object = summary.getObjectForKey(ZAUtils_Dynamic::kObjectId);
-    if (!source.isAbsent())
-      params->set(kObjectId, source);
-    else if (!object.isAbsent())
-      params->set(kObjectId, object);
-    user = summary.getJsonForKey(ZAUtils_Dynamic::kSourceUserInfo);
-  }
-  if (base::Value uid = user.getObjectForKey(ZAUtils_Dynamic::kUserUid); !uid.isAbsent())
-    params->set(kObjectUid, uid);
-  std::string name = user.getStringForKey(ZAUtils_Dynamic::kUserName);
-  params->set(kPlaceholder,
-              "转发" + name + "的" + summary.getStringForKey(ZAUtils_Dynamic::kSourceCategoryName));
-  params->set(kSourceUName, name);
-  params->set(kSourceName, summary.getStringForKey(ZAUtils_Dynamic::kCategoryName));
-  if (!inputManager_) return;
-  inputManager_->resetActionType(n == 1018 ? kRecordForward : kForward, params);
-  inputManager_->startInput();
-}
-
-void DynamicViewController::like(Uniview& view, const ZEJson& info) {
-  ZALogService::sharedInstance().recordDynamic("zan");
-  ZEJson item = itemAt(info.getIntForKey("index"));
-  auto* button = dynamic_cast<ZAUgcLikeButton*>(view.viewWithTag(Feed::kLikeButtonTag));
-  if (!button || button->liked()) return;
-  std::int64_t uid = signedInUid();
-  std::shared_ptr<ZETask> task;
-  if (item.getIntForKey("ntype") == 88) {
-    task = ZETask::createWithSender(self(), kTeamLikeCategory, 0, uid);
-    task->argDict()->set("topicid", item.getStringForKey("topic_id"));
-    task->argDict()->set("uid", item.getStringForKey("fuid"));
-    task->argDict()->set("gid", item.getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid"));
-  } else {
-    task = ZETask::createWithSender(self(), kPraiseCategory, 0, uid);
-    task->argDict()->set("itemId", idText(info.getObjectForKey("objectid")));
-    task->argDict()->set("touid", idText(info.getObjectForKey("ouid")));
-    task->argDict()->set("appId", idText(info.getObjectForKey("appid")));
-    task->argDict()->set(DynamicData::kArgPraiseFaked, 1);
-  }
-  pendingLikes_[task] = {item, item.getObjectForKey("zan"), item.getObjectForKey("upnum")};
-  ZEEngine::sharedInstance().addTask(task);
-  item.setIntValue(1, "zan");
-  int n = button->actionNumber() + 1;
-  button->setActionNumber(n);
-  item.setIntValue(n, "upnum");
-  button->setLiked(true);
-  showHud(ZALumapaneHelper::buildLikeHUD(), 1.0);
-}
-
-void DynamicViewController::rollBackLike(const std::shared_ptr<ZETask>& task) {
-  auto found = pendingLikes_.find(task);
-  if (found == pendingLikes_.end()) return;
-  PendingLike pending = found->second;
-  pendingLikes_.erase(found);
-  auto restore = [&](const char* key, const base::Value& value) {
-    if (value.isAbsent())
-      pending.item.setDataForKey(base::Value(), key);
-    else
-      pending.item.setDataForKey(value, key);
-  };
-  restore("zan", pending.zan);
-  restore("upnum", pending.upnum);
-  if (tableView_) tableView_->reloadData();
-}
-
-// ---- Keyboard following ----
-
-void DynamicViewController::commentInputViewWillChangeFrame(ui::View&, const gfx::Rect& frame) {
-  if (!tableView_) return;
-  auto cell = tableView_->cellForRow(ui::IndexPath::forRow(activeIndex_, 0));
-  ui::View* button = cell ? cell->viewWithTag(Feed::kCommentButtonTag) : nullptr;
-  if (!button) return;
-  gfx::Rect inWindow = button->convertRectTo(button->bounds(), nullptr);
-  int bottom = static_cast<int>(inWindow.y() + inWindow.height());
-  int d = bottom - static_cast<int>(frame.y());
-  if (d >= 1) tableView_->setContentOffset({0, tableView_->contentOffset().y + d}, true);
-}
-
-void DynamicViewController::commentInputViewComplete(ui::View&) {
-  if (tableView_) tableView_->setContentOffset({0, static_cast<double>(lastOffsetBeforeKeyboard_)}, true);
-}
-
-void DynamicViewController::commentInputViewCancel(ui::View&) {
-  if (tableView_) tableView_->setContentOffset({0, static_cast<double>(lastOffsetBeforeKeyboard_)}, true);
+  if (touchType == Feed::kTouchNewAvatar) ZALogService::sharedInstance().recordDynamic("lookphoto");
+  showPictureViewer(*view, image, info);
 }
 
 // ---- Banner ----
 
 void DynamicViewController::refreshDynamicBannerData() {
   ZEEngine::sharedInstance().addTask(
-      ZETask::createWithSender(self(), ZADynamicBannerData::kCategory, 0, signedInUid()));
+      ZETask::createWithSender(selfFeed(), ZADynamicBannerData::kCategory, 0, signedInUid()));
 }
 
 void DynamicViewController::processDynamicBannerData(const ZEJson& bannerInfo) {
@@ -642,6 +266,7 @@ void DynamicViewController::zaDynamicBannerViewClosed(ZADynamicBannerView&) {
 // ---- Engine ----
 
 void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  FeedItemsViewController::requestSuccessForTask(task);
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category == DynamicData::kCategory) {
@@ -650,16 +275,13 @@ void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&
   } else if (category == ZADynamicBannerData::kCategory) {
     if (auto banners = ZEDataManager::sharedInstance().getZEDataForCategory(category))
       processDynamicBannerData(banners->getZEJsonObjectForID(signedInUid()).getJsonForKey("bannerInfo"));
-  } else if (category == kPraiseCategory || category == kTeamLikeCategory) {
-    pendingLikes_.erase(task);
   }
 }
 
 void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                  const base::Error& error) {
+  FeedItemsViewController::requestFailedForTask(task, error);
   if (!task) return;
-  if (task->senders()) task->senders()->remove(this);
-  ZAUtils_Common::sharedInstance().promptedNetworkError();
   const std::string& category = task->dataCategory().text();
   if (category == DynamicData::kCategory) {
     if (task->dataRequestType() == 0) ZALogService::sharedInstance().recordDynamic("downrefresh");
@@ -671,8 +293,6 @@ void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& 
       ZEJson answer = ZEJson::jsonWithObject(error.userInfo->get("errorJson"));
       showHud(ZALumapaneHelper::buildFailedHUB(answer.getStringForKey("errstring")), 1.0);
     }
-  } else if (category == kPraiseCategory || category == kTeamLikeCategory) {
-    rollBackLike(task);
   } else if (category == kAdCategory && error.userInfo) {
     // The network's success ("ret" 0) comes as a failure carrying its answer.
     processGdtData(GdtAdData::firstAd(ZEJson::jsonWithObject(error.userInfo->get("errorJson"))));
@@ -682,16 +302,11 @@ void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& 
 void DynamicViewController::processGdtData(const ZEJson& ad) {
   if (!ad.json().isDictionary() || !list_) return;
   list_->setGdtData(ad);
-  ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZEDataObserver>(self()), "GdtStatData");
-  auto stat = ZETask::createWithSender(self(), std::string_view("GdtStatData"), 0, signedInUid());
+  ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZEDataObserver>(selfFeed()),
+                                             "GdtStatData");
+  auto stat = ZETask::createWithSender(selfFeed(), std::string_view("GdtStatData"), 0, signedInUid());
   stat->setArgDict(base::Dictionary::make({{"viewid", std::string(ad.getStringForKey("viewid"))}}));
   stat->addToEngine();
-}
-
-void DynamicViewController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || task->dataCategory().text() != DynamicData::kCategory || task->dataID() != signedInUid())
-    return;
-  if (tableView_) tableView_->reloadData();
 }
 
 // ---- Launch advertisement ----

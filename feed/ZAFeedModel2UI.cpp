@@ -69,7 +69,7 @@ void placeAvatar(base::Array& list, const ZEJson& item) {
   } else {
     auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
     avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
-    avatar->setTouchEnable(ZAUtils_Dynamic::idValue(user->get(ZAUtils_Dynamic::kUserUid)) >= 1);
+    avatar->setTouchEnable(base::Id::of(user->get(ZAUtils_Dynamic::kUserUid)).value() >= 1);
     avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
     avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
   }

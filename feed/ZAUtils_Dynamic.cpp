@@ -109,11 +109,6 @@ Kind kindOf(const ZEJson& item) {
 
 }  // namespace
 
-std::int64_t ZAUtils_Dynamic::idValue(const base::Value& id) {
-  if (id.isString()) return base::toInt64(id.stringValue());
-  return id.intValue();  // numbers truncate and clamp; anything else is 0
-}
-
 base::DictionaryRef ZAUtils_Dynamic::feedUserInfoOfData(const ZEJson& item) {
   auto user = base::Dictionary::make();
   if (auto uid = asSent(item, "fuid")) user->set(kUserUid, uid);

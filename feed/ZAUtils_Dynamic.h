@@ -33,7 +33,4 @@ class ZAUtils_Dynamic {
   // segment): empty without "uid", without the type key when "type" is missing.
   static base::DictionaryRef userInfoOfUserObject(const ZEJson& user);
   static base::DictionaryRef parseFeedTypeMetaData(const ZEJson& item);
-
-  // Reads an id as sent (number or text) as a 64-bit integer; 0 for anything else.
-  static std::int64_t idValue(const base::Value& id);
 };

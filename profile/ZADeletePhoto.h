@@ -1,9 +1,9 @@
 #pragma once
 
 // Deletes one of the signed-in user's photos: task arguments "pid", "albumId",
-// "uid" and "msgId"; the request sends the photo id, and the completion of the
-// inner path fills "uid" with the signed-in user. Observers get the usual success
-// or failure.
+// "uid" and "msgId"; the request sends the photo id whole (a task without one sends
+// nothing), and the completion of the inner path fills "uid" with the signed-in
+// user. Observers get the usual success or failure.
 
 #include "core/ZAProjectData.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sandbox/DemoWorld.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -12,13 +13,8 @@ bool isDigits(const std::string& s) {
   return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-struct Person {
-  std::int64_t uid;
-  const char* name;
-};
-const Person kPeople[] = {{10002, "张伟"}, {10003, "王芳"}, {10004, "李娜"}, {10005, "刘洋"},
-                          {10006, "陈静"}, {10011, "赵磊"}, {10012, "孙丽"}, {10013, "周杰"},
-                          {10014, "吴敏"}, {10015, "郑强"}, {10016, "钱芳"}};
+// The item's visitors: the demo user's first friends, then strangers.
+const std::int64_t kPeople[] = {10002, 10003, 10004, 10005, 10006, 10011, 10012, 10013, 10014, 10015, 10016};
 
 std::string avatar(const std::string& host, std::int64_t uid) {
   return host + "/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + ".png";
@@ -44,9 +40,9 @@ void DetailRoutes::install(SandboxServer& server) {
     // Between 2 and 11 people of the demo world, by the item's id.
     std::size_t count = 2 + std::stoull(objid.substr(objid.size() > 6 ? objid.size() - 6 : 0)) % 10;
     for (std::size_t i = 0; i < count && i < std::size(kPeople); ++i)
-      visitors->push(base::Dictionary::make({{"uid", std::to_string(kPeople[i].uid)},
-                                             {"name", kPeople[i].name},
-                                             {"url", avatar(host, kPeople[i].uid)},
+      visitors->push(base::Dictionary::make({{"uid", std::to_string(kPeople[i])},
+                                             {"name", DemoWorld::person(kPeople[i])->name},
+                                             {"url", avatar(host, kPeople[i])},
                                              {"type", i % 3 == 0   ? "like"
                                                       : i % 3 == 1 ? "comment"
                                                                    : "visit"}}));

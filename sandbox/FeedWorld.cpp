@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "sandbox/DemoWorld.h"
 
 namespace sandbox {
 
@@ -21,10 +22,11 @@ struct Person {
   std::int64_t uid;
   const char* name;
 };
-const Person kFriends[] = {
-    {10002, "张伟"}, {10003, "王芳"}, {10004, "李娜"}, {10005, "刘洋"}, {10006, "陈静"}};
-const Person kStrangers[] = {{10011, "赵磊"}, {10012, "孙丽"}, {10013, "周杰"},
-                             {10014, "吴敏"}, {10015, "郑强"}, {10016, "钱芳"}};
+Person known(std::int64_t uid) { return {uid, DemoWorld::person(uid)->name}; }
+// The feed's authors and the people its items name, from the demo world.
+const Person kFriends[] = {known(10002), known(10003), known(10004), known(10005), known(10006)};
+const Person kStrangers[] = {known(10011), known(10012), known(10013),
+                             known(10014), known(10015), known(10016)};
 
 std::string host(const std::string& path) { return std::string(FeedWorld::kHost) + path; }
 std::string avatar(std::int64_t uid) {
@@ -243,7 +245,7 @@ base::DictionaryRef gift(int index, const Person& a) {
   auto receivers = Array::make();
   int n = index % 2 ? 3 : 1;
   for (int i = 0; i < n; ++i) {
-    const Person& r = i == 0 && index % 2 == 0 ? Person{kDemo, "桔瓦小演"} : kFriends[(index + i + 1) % 5];
+    Person r = i == 0 && index % 2 == 0 ? known(kDemo) : kFriends[(index + i + 1) % 5];
     receivers->push(Dictionary::make({{"fuid", static_cast<long long>(r.uid)},
                                       {"fname", r.name},
                                       {"flogo", avatar(r.uid)},

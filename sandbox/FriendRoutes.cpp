@@ -14,7 +14,7 @@ base::Value friendRecord(const UserRow& u) {
                                  {"fname", u.name},
                                  {"flogo", u.logo90},
                                  {"flogo_120", u.logo120},
-                                 {"online", "0"},
+                                 {"online", std::to_string(u.online)},
                                  {"gender", u.sex},
                                  {"birthday", u.birthday}});
 }
@@ -37,14 +37,16 @@ base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无�
 void FriendRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kFriendListPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
-    auto friends = base::Array::make();
-    for (const auto& f : db.friendsOf(call.uid)) friends->push(friendRecord(f));
+    // Public accounts the user follows are "starfriends"; the friends online are
+    // listed once more under "onlines".
+    auto friends = base::Array::make(), stars = base::Array::make(), onlines = base::Array::make();
+    for (const auto& f : db.friendsOf(call.uid)) {
+      (f.type == 0 ? friends : stars)->push(friendRecord(f));
+      if (f.type == 0 && f.online > 0) onlines->push(friendRecord(f));
+    }
     long long total = static_cast<long long>(friends->count());
-    return base::Dictionary::make({{"ret", 1},
-                                   {"total", total},
-                                   {"friends", friends},
-                                   {"starfriends", base::Array::make()},
-                                   {"onlines", base::Array::make()}});
+    return base::Dictionary::make(
+        {{"ret", 1}, {"total", total}, {"friends", friends}, {"starfriends", stars}, {"onlines", onlines}});
   });
   server.addInnerRoute(kUserInfosPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();

@@ -10,6 +10,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
+#include "sandbox/DemoWorld.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/SandboxServer.h"
 
@@ -70,21 +71,8 @@ struct Repaste {
 };
 
 const char* nameOf(std::int64_t uid) {
-  switch (uid) {
-    case 10001:
-      return "桔瓦小演";
-    case 10002:
-      return "张伟";
-    case 10003:
-      return "王芳";
-    case 10004:
-      return "李娜";
-    case 10005:
-      return "刘洋";
-    case 10006:
-      return "陈静";
-  }
-  return "";
+  const DemoPerson* person = DemoWorld::person(uid);
+  return person ? person->name : "";
 }
 
 const std::vector<Repaste>& repastes() {

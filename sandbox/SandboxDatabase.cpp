@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Crypto.h"
-#include "sandbox/ComposeRoutes.h"
-#include "sandbox/FeedWorld.h"
+#include "sandbox/DemoWorld.h"
 
 namespace sandbox {
 
@@ -43,8 +43,11 @@ class Statement {
     if (ok_) sqlite3_bind_int64(stmt_, i, v);
     return *this;
   }
+  // An empty blob stays a blob (not NULL).
   Statement& bindBlob(int i, const std::vector<std::uint8_t>& b) {
-    if (ok_) sqlite3_bind_blob(stmt_, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    if (ok_ && b.empty()) sqlite3_bind_zeroblob(stmt_, i, 0);
+    if (ok_ && !b.empty())
+      sqlite3_bind_blob(stmt_, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     return *this;
   }
   bool step() { return ok_ && sqlite3_step(stmt_) == SQLITE_ROW; }
@@ -75,7 +78,8 @@ class Statement {
   bool ok_ = false;
 };
 
-constexpr const char* kUserColumns = "uid, account, name, logo90, logo120, state, birthday, sex, semi";
+constexpr const char* kUserColumns =
+    "uid, account, name, logo90, logo120, state, birthday, sex, semi, online, type";
 
 UserRow readUser(Statement& s) {
   UserRow u;
@@ -88,6 +92,8 @@ UserRow readUser(Statement& s) {
   u.birthday = s.text(6);
   u.sex = static_cast<int>(s.integer(7));
   u.semi = s.integer(8) != 0;
+  u.online = static_cast<int>(s.integer(9));
+  u.type = static_cast<int>(s.integer(10));
   return u;
 }
 
@@ -119,7 +125,8 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
           " name TEXT NOT NULL DEFAULT '', logo90 TEXT NOT NULL DEFAULT '', logo120 TEXT NOT NULL DEFAULT '',"
           " state TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '', sex INTEGER NOT NULL DEFAULT "
           "0,"
-          " semi INTEGER NOT NULL DEFAULT 0);") &&
+          " semi INTEGER NOT NULL DEFAULT 0, online INTEGER NOT NULL DEFAULT 0,"
+          " type INTEGER NOT NULL DEFAULT 0);") &&
       exec(
           "CREATE TABLE IF NOT EXISTS friends ("
           " uid INTEGER NOT NULL REFERENCES users(uid), fuid INTEGER NOT NULL REFERENCES users(uid),"
@@ -170,6 +177,9 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            "CREATE TABLE IF NOT EXISTS likes ("
            " uid INTEGER NOT NULL, kind TEXT NOT NULL, grp TEXT NOT NULL, item TEXT NOT NULL,"
            " PRIMARY KEY (uid, kind, grp, item));");
+  // A database file made before the online state and the account type existed.
+  for (const char* column : {"online", "type"})
+    exec(("ALTER TABLE users ADD COLUMN " + std::string(column) + " INTEGER NOT NULL DEFAULT 0;").c_str());
   ok = ok && createSettingsTables();
   ok = ok && createCommentTables();
   ok = ok && exec(
@@ -180,32 +190,65 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
   return ok;
 }
 
-std::optional<std::int64_t> SandboxDatabase::addUser(const UserRow& user, const std::string& password) {
-  std::lock_guard lock(mutex_);
-  auto salt = base::randomBytes(16);
+std::optional<std::int64_t> SandboxDatabase::insertUser(const UserRow& user,
+                                                        const std::optional<std::string>& password) {
+  // Without a password the hash is empty: no password ever matches it.
+  std::vector<std::uint8_t> salt, hash;
+  if (password) {
+    salt = base::randomBytes(16);
+    hash = passwordHash(*password, salt);
+  }
   Statement s(
       db_,
-      "INSERT INTO users (uid, account, salt, hash, name, logo90, logo120, state, birthday, sex, semi)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT DO NOTHING");
+      "INSERT INTO users (uid, account, salt, hash, name, logo90, logo120, state, birthday, sex, semi,"
+      " online, type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"
+      " ON CONFLICT DO NOTHING");
   if (user.uid > 0) s.bind(1, user.uid);
   s.bind(2, user.account)
       .bindBlob(3, salt)
-      .bindBlob(4, passwordHash(password, salt))
+      .bindBlob(4, hash)
       .bind(5, user.name)
       .bind(6, user.logo90)
       .bind(7, user.logo120)
       .bind(8, user.state)
       .bind(9, user.birthday)
       .bind(10, std::int64_t{user.sex})
-      .bind(11, std::int64_t{user.semi ? 1 : 0});
+      .bind(11, std::int64_t{user.semi ? 1 : 0})
+      .bind(12, std::int64_t{user.online})
+      .bind(13, std::int64_t{user.type});
   if (!s.run() || sqlite3_changes(db_) == 0) return std::nullopt;
   return sqlite3_last_insert_rowid(db_);
 }
 
-bool SandboxDatabase::addFriendship(std::int64_t a, std::int64_t b) {
+std::optional<std::int64_t> SandboxDatabase::addUser(const UserRow& user, const std::string& password) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "INSERT OR IGNORE INTO friends (uid, fuid) VALUES (?1, ?2), (?2, ?1)");
-  return s.bind(1, a).bind(2, b).run();
+  return insertUser(user, password);
+}
+
+bool SandboxDatabase::addPeople(const std::vector<UserRow>& people) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = true;
+  for (const auto& person : people) {
+    // An account that is there already stays as it is.
+    Statement known(db_, "SELECT 1 FROM users WHERE uid = ?1 OR account = ?2");
+    if (known.bind(1, person.uid).bind(2, person.account).step()) continue;
+    ok = insertUser(person, std::nullopt).has_value() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+bool SandboxDatabase::addFriendship(std::int64_t a, std::int64_t b) { return addFriendships({{a, b}}); }
+
+bool SandboxDatabase::addFriendships(const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = true;
+  for (auto [a, b] : pairs) {
+    Statement s(db_, "INSERT OR IGNORE INTO friends (uid, fuid) VALUES (?1, ?2), (?2, ?1)");
+    ok = s.bind(1, a).bind(2, b).run() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
 std::optional<UserRow> SandboxDatabase::userByAccount(const std::string& account) {
@@ -556,67 +599,7 @@ std::int64_t SandboxDatabase::newestFeedTime(std::int64_t owner) {
   return s.step() ? s.integer(0) : 0;
 }
 
-bool SandboxDatabase::seedDemoWorld() {
-  struct Seed {
-    std::int64_t uid;
-    const char* account;
-    const char* name;
-    const char* state;
-    const char* birthday;
-    int sex;
-  };
-  // The demo account and its friends; passwords are all the demo one.
-  static const Seed seeds[] = {
-      {10001, "demo@tavelo.test", "桔瓦小演", "今天也要开心", "1990-03-07", 1},
-      {10002, "zhangwei@tavelo.test", "张伟", "在路上", "1988-11-02", 1},
-      {10003, "wangfang@tavelo.test", "王芳", "喜欢拍照", "1992-05-21", 2},
-      {10004, "lina@tavelo.test", "李娜", "", "1991-08-15", 2},
-      {10005, "liuyang@tavelo.test", "刘洋", "周末去爬山", "1989-01-30", 1},
-      {10006, "chenjing@tavelo.test", "陈静", "读书中", "1993-12-25", 2},
-  };
-  bool ok = true;
-  for (const auto& s : seeds) {
-    if (userById(s.uid)) continue;
-    UserRow u;
-    u.uid = s.uid;
-    u.account = s.account;
-    u.name = s.name;
-    u.state = s.state;
-    u.birthday = s.birthday;
-    u.sex = s.sex;
-    char logo[96];
-    std::snprintf(logo, sizeof logo, "http://img.tavelo.test/s/f/zozododo3/avatar/%lld.jpg",
-                  (long long)s.uid);
-    u.logo90 = logo;
-    u.logo120 = logo;
-    ok = addUser(u, "tavelo123").has_value() && ok;
-  }
-  for (const auto& s : seeds)
-    if (s.uid != 10001) ok = addFriendship(10001, s.uid) && ok;
-  // A half-made account (it signs in but still has to complete its profile).
-  if (!userById(10100)) {
-    UserRow semi;
-    semi.uid = 10100;
-    semi.account = "half@tavelo.test";
-    semi.semi = true;
-    ok = addUser(semi, "tavelo123").has_value() && ok;
-  }
-  // An account whose sign-in the service guards with a captcha.
-  if (!userByAccount("guard@tavelo.test")) {
-    UserRow guarded;
-    guarded.account = "guard@tavelo.test";
-    guarded.name = "守门人";
-    ok = addUser(guarded, "tavelo123").has_value() && ok;
-  }
-  ok = FeedWorld::seed(*this) && ok;
-  ok = ComposeRoutes::seed(*this) && ok;
-  // One splash advertisement, a topic page of the sandbox's web site.
-  if (splashItems().empty())
-    ok = setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",
-                          std::string(FeedWorld::kHost) + "/web/topic/spring", "wap"}}) &&
-         ok;
-  return ok;
-}
+bool SandboxDatabase::seedDemoWorld() { return DemoWorld::seed(*this, base::Clock::wallSeconds()); }
 
 std::vector<SplashRow> SandboxDatabase::splashItems() {
   std::lock_guard lock(mutex_);

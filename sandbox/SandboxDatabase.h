@@ -23,6 +23,8 @@ struct UserRow {
   std::string birthday;
   int sex = 0;
   bool semi = false;
+  int online = 0;  // 0 offline, 1 online, 2 online from a phone
+  int type = 0;    // 0 an ordinary user, any other value a public account
 };
 
 // One record post as it arrived: the text, the place, the attached picture and voice
@@ -159,12 +161,16 @@ class SandboxDatabase {
 
   // Opens (creating when needed) the database file; ":memory:" works too.
   bool open(const std::string& path, std::string* error = nullptr);
-  // Adds the demo world when it is not there yet.
+  // Adds the demo world (DemoWorld) when it is not there yet.
   bool seedDemoWorld();
 
   // Creates an account; answers its uid, or nothing when the account exists.
   std::optional<std::int64_t> addUser(const UserRow& user, const std::string& password);
+  // Creates accounts that cannot sign in (no password), at once; people whose uid
+  // or account is there already are left as they are.
+  bool addPeople(const std::vector<UserRow>& people);
   bool addFriendship(std::int64_t a, std::int64_t b);
+  bool addFriendships(const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs);
 
   std::optional<UserRow> userByAccount(const std::string& account);
   std::optional<UserRow> userById(std::int64_t uid);
@@ -258,6 +264,7 @@ class SandboxDatabase {
   bool markCommentsSeeded(const std::string& appid, const std::string& objid);
 
  private:
+  std::optional<std::int64_t> insertUser(const UserRow& user, const std::optional<std::string>& password);
   bool createCommentTables();
   bool exec(const char* sql);
   bool createSettingsTables();

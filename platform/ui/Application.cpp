@@ -39,6 +39,7 @@ void Application::forgetWindow(const Window* window) {
 
 bool Application::openURL(const std::string& url) {
   if (url.empty()) return false;
+  if (urlHandler_ && !urlHandler_(url)) return false;
   openedURLs_.push_back(url);
   return true;
 }

@@ -3,9 +3,11 @@
 // The process-wide application object: its windows and key window, the state
 // it is in (active, inactive, background) and the small pieces of system chrome
 // it sets (icon badge, status bar, network activity indicator). URLs it is asked
-// to open are recorded, since no other application runs here. State changes are
-// posted on the default notification centre under the names below.
+// to open go to the installed handler (the program installs the system's; tests
+// keep none, so every URL is only recorded). State changes are posted on the
+// default notification centre under the names below.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +42,13 @@ class Application {
   void forgetWindow(const Window* window);
 
   // --- Other applications ---
-  // Records the URL; answers NO for an empty one.
+  // Answers whether the URL was taken: NO for an empty one, else the handler's
+  // answer (YES without a handler). Every URL taken is recorded.
   bool openURL(const std::string& url);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  using URLHandler = std::function<bool(const std::string& url)>;
+  // An empty handler (the default, also after reset()) records only.
+  void setURLHandler(URLHandler handler) { urlHandler_ = std::move(handler); }
 
   // --- Remote notifications ---
   // No push service runs here: the request (badge 1, sound 2, alert 4) is kept and
@@ -81,6 +87,7 @@ class Application {
   Window* keyWindowRaw_ = nullptr;
   std::vector<std::pair<Window*, std::weak_ptr<Window>>> windows_;
   std::vector<std::string> openedURLs_;
+  URLHandler urlHandler_;
   long iconBadgeNumber_ = 0;
   bool statusBarHidden_ = false;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

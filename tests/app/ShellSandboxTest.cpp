@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "ShellTestSupport.h"
 #include "app/ZAMotionWindow.h"
@@ -109,6 +111,28 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   ASSERT_GE(printed.size(), expected.size()) << result.out;
   EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + expected.size()), expected);
   for (const auto& path : printed) EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+  // The index names every picture's screen on top: a stack's screen, the left menu,
+  // a presented composer, the shell's splash.
+  std::map<std::string, std::string> screenOf;
+  std::ifstream index(out.path() / "shots.tsv");
+  for (std::string row; std::getline(index, row);) {
+    std::size_t tab = row.find('\t');
+    ASSERT_NE(tab, std::string::npos) << row;
+    screenOf[row.substr(0, tab)] = row.substr(tab + 1);
+  }
+  EXPECT_EQ(screenOf.size(), printed.size());
+  auto screenOfStep = [&](const std::string& step) {
+    for (const auto& [file, screen] : screenOf)
+      if (file.size() > step.size() + 4 && file.ends_with("-" + step + ".png")) return screen;
+    return std::string("(no picture)");
+  };
+  for (const auto& path : printed)
+    EXPECT_FALSE(screenOf[std::filesystem::path(path).filename().string()].empty()) << path;
+  EXPECT_EQ(screenOfStep("home"), "DynamicViewController");
+  EXPECT_EQ(screenOfStep("home-menu-open"), "ZEDashboardViewController");
+  EXPECT_EQ(screenOfStep("repaste-page"), "ZADetailViewController");
+  EXPECT_EQ(screenOfStep("camera"), "ColorTrackingViewController");
+  EXPECT_EQ(screenOfStep("splash-ad"), "ZEAppDelegate");
   // The record written in the walk, with its picture, is in the demo user's world.
   auto records = server.database().recordsOf(10001);
   ASSERT_FALSE(records.empty());

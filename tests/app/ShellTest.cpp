@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "ShellTestSupport.h"
 #include "app/ShotsWalk.h"
@@ -46,6 +47,9 @@ std::vector<std::string> inOrder(const std::vector<std::string>& wanted) {
 }
 
 base::DictionaryRef payload(const std::string& a) { return base::Dictionary::make({{"a", a}}); }
+
+// A modal screen, presented over the centre.
+class TestPresentedScreen : public ui::ViewController {};
 
 TEST_F(ShellTest, ASignedOutLaunchCoversTheWindowAndStillRunsTheHooksOnce) {
   auto shell = launch();
@@ -472,6 +476,43 @@ TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
   EXPECT_EQ(uuids(*shell_->mainNavigationController()),
             (std::vector<std::string>{"ZAMessageCenterViewController"}));
   EXPECT_EQ(shell_->qvSidePanelController()->state(), QVSidePanelController::kStateCenter);
+}
+
+TEST_F(ShellTest, TheWalkIndexListsEachPictureWithTheScreenOnTop) {
+  storeSession();
+  testing_support::TempDir out;
+  // A stale index from an earlier walk is replaced, not extended.
+  std::ofstream(out.path() / ShotsWalk::kIndexName) << "99-old.png\tOld\n";
+  ShotsWalk::Options options;
+  options.out = out.path();
+  auto present = [](ShotsWalk& w) {
+    w.shell().containerControllr()->presentViewController(std::make_shared<TestPresentedScreen>(), false);
+    return ShotStep::kShoot;
+  };
+  auto dismiss = [](ShotsWalk& w) { w.shell().containerControllr()->dismissViewController(false); };
+  options.steps = {
+      ShotStep::main("main", "ZAMenuScreen"),
+      {"menu-open", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         w.shell().showLeftNaviationController();
+         return ShotStep::kShoot;
+       }},
+      ShotStep::cover("cover", "ZEFortuneController"),
+      {"presented", ShotStep::kSignedIn, present, dismiss},
+      {"overlay", ShotStep::kSignedIn, nullptr, nullptr, nullptr, "ZAInternalGuideView"},
+  };
+  ShotsWalk walk(options);
+  ASSERT_EQ(walk.run(), 0);
+  shell_ = ZEAppDelegate::sharedInstance();
+  std::ifstream index(out.path() / ShotsWalk::kIndexName);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(index, line);) lines.push_back(line);
+  const std::string presented = TestPresentedScreen().className();
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "01-main.png\tTestShellScreen", "02-menu-open.png\tZEDashboardViewController",
+                       "03-cover.png\tTestShellScreen", "04-presented.png\t" + presented,
+                       "05-overlay.png\tZAInternalGuideView"}));
+  EXPECT_NE(presented.find("TestPresentedScreen"), std::string::npos);
 }
 
 }  // namespace

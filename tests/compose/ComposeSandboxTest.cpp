@@ -126,7 +126,10 @@ TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
 
   auto diary = ZADairyWriteController::presentFromController(shell_->container);
   diary->textfieldOfTitle().setText("周末");
-  diary->textviewOfContent().setText("去了[#(#太阳)#]");
+  diary->textviewOfContent().setText("去了");
+  diary->textviewOfContent().setSelectedRange({2, 0});
+  ZAFaceInputView faces({0, 0, 320, ZAFaceInputView::kHeight}, {}, 1);
+  diary->faceInputViewFaceSelect(faces, "太阳");  // a face is put in by the face panel
   diary->_onRightNavigationButtonClick();
   ASSERT_TRUE(waitForPost([&] { return !server_->database().diariesOf(kDemo).empty(); }));
   EXPECT_EQ(server_->database().diariesOf(kDemo).back().content, "去了(#太阳)");

@@ -113,25 +113,35 @@ TEST_F(RecordComposerTest, FourHundredRuleAndWholeTokenDeletion) {
   composer_->faceInputViewFaceSelect(*panel_, "微笑");
   EXPECT_GT(view.length(), 400u);
 
+  // Faces and mentions put in by the pickers go whole with one backspace; the same
+  // text typed is text.
   struct Case {
-    std::string before;
-    std::size_t caret;  // backspace removes the unit before it
+    bool face;
+    bool picked;
+    std::size_t fromEnd;  // backspace removes the unit before the caret
     std::string after;
   };
-  const std::string face = "x[#(#微笑)#]", mention = "x[@@123(#Ann#)@]";
-  for (const Case& c :
-       {Case{face, base::utf16Length(face), "x"}, Case{face, base::utf16Length(face) - 1, "x"},
-        Case{face, 6, "x[#(#笑)#]"}, Case{mention, base::utf16Length(mention), "x"},
-        Case{mention, base::utf16Length(mention) - 1, "x"},
-        Case{mention, base::utf16Length(mention) - 2, "x[@@123(#Ann#@]"}}) {
-    view.setText(c.before);
-    view.setSelectedRange({c.caret, 0});
+  for (const Case& c : {Case{true, true, 0, "x"}, Case{true, true, 1, "x"}, Case{true, true, 5, "x"},
+                        Case{false, true, 0, "x"}, Case{false, true, 1, "x"}, Case{false, true, 2, "x"},
+                        Case{true, false, 0, "x[#(#微笑)#"}, Case{false, false, 1, "x[@@123(#Ann#)]"}}) {
+    view.setText("x");
+    view.setSelectedRange({1, 0});
+    if (c.picked && c.face)
+      composer_->faceInputViewFaceSelect(*panel_, "微笑");
+    else if (c.picked)
+      composer_->zaFriendSelectDidSelected(
+          *shell_->container, base::Array::make({base::Dictionary::make({{"fuid", 123}, {"fname", "Ann"}})}));
+    else
+      type(c.face ? "[#(#微笑)#]" : "[@@123(#Ann#)@]");
+    view.setSelectedRange({view.length() - c.fromEnd, 0});
     backspace();
-    EXPECT_EQ(view.text(), c.after) << c.before << " @" << c.caret;
+    EXPECT_EQ(view.text(), c.after) << c.face << c.picked << " " << c.fromEnd;
   }
   // The face panel's delete key takes the same road.
-  view.setText(face);
-  view.setSelectedRange({base::utf16Length(face), 0});
+  view.setText("x");
+  view.setSelectedRange({1, 0});
+  composer_->faceInputViewFaceSelect(*panel_, "微笑");
+  view.setSelectedRange({view.length(), 0});
   composer_->faceInputViewBackWord(*panel_, nullptr);
   EXPECT_EQ(view.text(), "x");
   EXPECT_EQ(view.selectedRange().location, 1u);

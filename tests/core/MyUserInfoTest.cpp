@@ -61,7 +61,7 @@ TEST_F(MyUserInfoTest, OwnUserAnswerFillsTheProfileAndSavesOnTheMainLoop) {
   EXPECT_EQ(info->uid(), "10001");
   EXPECT_EQ(info->name(), "桔瓦小演");
   EXPECT_EQ(info->logoWidth120Url(), "");
-  EXPECT_EQ(info->coverId(), -1);  // low 32 bits
+  EXPECT_EQ(info->coverId(), 4294967295LL);  // ids stay whole
   EXPECT_EQ(info->gradeLevel(), "3");
   EXPECT_EQ(info->gradeImageUrl(), "s");
   EXPECT_EQ(info->loginAccount(), "me@tavelo.test");

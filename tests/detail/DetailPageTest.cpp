@@ -212,6 +212,32 @@ TEST_F(DetailPageTest, OnlyForwardsOfThisItemRaiseItsForwardCount) {
   EXPECT_EQ(stored.getIntForKey("tnum"), 9);
 }
 
+// The same record open twice (its page, then again from a list on it): both hear
+// the forward's success and the count in the shared comment list grows once.
+TEST_F(DetailPageTest, AForwardIsCountedOnceWithTwoPagesOfTheItemOpen) {
+  auto comments =
+      ZEDataManager::sharedInstance().getZEDataForCategory(ZACommonFinalController::kCommentCategory);
+  if (!comments) GTEST_SKIP() << "comment lists are not registered";
+  auto first = open("ZACommonFinalController", json(kForwardedRecord).json());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(
+      stack_->pushWidget(first.get(), "ZACommonFinalController", json(kForwardedRecord).json(), false));
+  advance(0.35);
+  auto second = std::dynamic_pointer_cast<ZACommonFinalController>(stack_->currentWidget());
+  ASSERT_TRUE(second);
+  ASSERT_NE(first, second);
+  ASSERT_TRUE(waitUi(engineIdle));
+  ZEJson stored = comments->getZEJsonObjectForID(502);
+  stored.setDataForKey(base::Value(7), "tnum");
+  auto forward = ZETask::createWithSender(
+      nullptr, std::string_view(ZACommonFinalController::kRecordForwardUploadCategory), 0, 0);
+  forward->setArgDict(base::Dictionary::make({{"kRecordForward_Int64_RecordId", "502"}}));
+  ZEEngine::sharedInstance().notifyRequestSuccessForTask(forward);
+  advance(0.2);
+  EXPECT_EQ(stored.getIntForKey("tnum"), 8);
+  EXPECT_EQ(second->headerController()->forwardLabel()->text(), "转发 8");
+}
+
 TEST_F(DetailPageTest, KeyboardKeepsTheHeaderInSightAndScrollsBack) {
   auto page = open("ZACommonFinalController", json(kOwnRecord).json());
   ASSERT_TRUE(page);

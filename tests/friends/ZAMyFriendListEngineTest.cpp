@@ -7,6 +7,7 @@
 #include "core/ZEJson.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
+#include "sandbox/DemoWorld.h"
 
 // The friend list's whole road through the engine against the sandbox.
 
@@ -48,21 +49,23 @@ TEST_F(EngineSandboxTest, FriendListRefreshIsMergedCachedAndToldOnTheMainThread)
   EXPECT_TRUE(waitFor([&] { return hook.calls == 1; }));
   engine.removeGlobalJsonHook(&hook);
   EXPECT_FALSE(hook.onMain);
-  EXPECT_EQ(hook.friends, 5);
+  const auto demoFriends = sandbox::DemoWorld::friendsOfDemo().size();
+  EXPECT_EQ(hook.friends, static_cast<int>(demoFriends));
   EXPECT_EQ(observer->count("added"), 1u);
   EXPECT_EQ(observer->count("failed"), 0u);
   for (const auto& e : observer->events()) EXPECT_TRUE(e.onMainThread) << e.kind;
 
   auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
   ZEJson friends = list->objectListDataForID(kDemoUid);
-  ASSERT_EQ(friends.count(), 5u);
+  ASSERT_EQ(friends.count(), demoFriends);
   EXPECT_EQ(friends.getJsonForIndex(0).getStringForKey("fname"), "张伟");
   EXPECT_EQ(list->getDataStatusForID(kDemoUid)->onlineStatus(), 1);
 
   engine_test::flushDataThread();
   auto file = base::Paths::documentsDir() / "10001" / "ZAMyFriendListData" / "10001.dat";
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(ZEJson::jsonWithJsonString(*base::FileUtil::readFile(file)).getJsonForKey("friends").count(), 5u);
+  EXPECT_EQ(ZEJson::jsonWithJsonString(*base::FileUtil::readFile(file)).getJsonForKey("friends").count(),
+            demoFriends);
   engine.removeDataObserver(observer);
 }
 

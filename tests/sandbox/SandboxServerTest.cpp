@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "sandbox/DemoWorld.h"
 #include "sandbox/SandboxServer.h"
 
 namespace {
@@ -91,7 +92,8 @@ TEST(SandboxDatabaseTest, DemoWorldHasTheDemoAccountAndItsFriends) {
   EXPECT_TRUE(db.checkPassword(demo->uid, "tavelo123"));
   EXPECT_FALSE(db.checkPassword(demo->uid, "tavelo124"));
   auto friends = db.friendsOf(demo->uid);
-  ASSERT_EQ(friends.size(), 5u);
+  ASSERT_EQ(friends.size(),
+            sandbox::DemoWorld::friendsOfDemo().size() + sandbox::DemoWorld::publicAccountsOfDemo().size());
   EXPECT_EQ(friends[0].name, "张伟");
   // A name that looks like SQL is only ever a bound value.
   EXPECT_FALSE(db.userByAccount("' OR '1'='1"));

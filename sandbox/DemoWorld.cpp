@@ -1,0 +1,209 @@
+#include "sandbox/DemoWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "sandbox/ComposeRoutes.h"
+#include "sandbox/FeedWorld.h"
+
+namespace sandbox {
+
+namespace {
+
+using G = DemoWorld::Group;
+
+// Relative birthdays are of a leap year, so that a 29 February is a date too.
+constexpr int kRelativeBirthYear = 1992;
+
+const std::vector<DemoWorld::Member>& table() {
+  static const std::vector<DemoWorld::Member> kPeople = {
+      // The demo user and the friends the feed is written by; they all sign in.
+      {{10001, "桔瓦小演", 1, "1990-03-07", 0, "今天也要开心", 0, 0, "demo@tavelo.test"}, G::Friend},
+      {{10002, "张伟", 1, "1988-11-02", 0, "在路上", 0, 0, "zhangwei@tavelo.test"}, G::Friend},
+      {{10003, "王芳", 2, "1992-05-21", 0, "喜欢拍照", 0, 0, "wangfang@tavelo.test"}, G::Friend},
+      {{10004, "李娜", 2, "1991-08-15", 0, "", 0, 0, "lina@tavelo.test"}, G::Friend},
+      {{10005, "刘洋", 1, "1989-01-30", 0, "周末去爬山", 0, 0, "liuyang@tavelo.test"}, G::Friend},
+      {{10006, "陈静", 2, "1993-12-25", 0, "读书中", 0, 0, "chenjing@tavelo.test"}, G::Friend},
+      // The second account, for what two people do together (chat, requests).
+      {{10007, "周小北", 1, "1994-06-18", 0, "一起来玩", 0, 0, "peer@tavelo.test"}, G::Friend},
+      // More friends, for the alphabetical list: each letter, Latin names where
+      // no Chinese name starts with it (I, U, V) and a few more, digit names under "#".
+      {{10020, "安然", 2, nullptr, 0, "生日快乐给自己", 1}, G::Friend},
+      {{10021, "艾琳", 2, "1995-02-11"}, G::Friend},
+      {{10022, "白雪", 2, "1990-07-09", 0, "下雪了"}, G::Friend},
+      {{10023, "包子", 1, "1993-04-01"}, G::Friend},
+      {{10024, "曹阳", 1, "1987-09-12"}, G::Friend},
+      {{10025, "程晨", 2, "1996-10-30"}, G::Friend},
+      {{10026, "邓超", 1, nullptr, 1}, G::Friend},
+      {{10027, "杜娟", 2, "1991-03-22"}, G::Friend},
+      {{10028, "鄂伟", 1, "1989-12-03"}, G::Friend},
+      {{10029, "Emma", 2, "1997-01-15"}, G::Friend},
+      {{10030, "方圆", 1, "1992-08-08"}, G::Friend},
+      {{10031, "冯雪", 2, "1990-11-11"}, G::Friend},
+      {{10032, "高远", 1, "1988-05-05"}, G::Friend},
+      {{10033, "郭靖", 1, "1986-06-06", 0, "侠之大者", 1}, G::Friend},
+      {{10034, "何欢", 2, nullptr, 0, "今天生日"}, G::Friend},
+      {{10035, "黄蓉", 2, "1987-02-14"}, G::Friend},
+      {{10036, "Ivy", 2, "1995-09-09", 0, "", 2}, G::Friend},
+      {{10037, "Ian", 1, "1993-07-21"}, G::Friend},
+      {{10038, "江南", 1, nullptr, 3}, G::Friend},
+      {{10039, "金鑫", 1, "1994-04-04"}, G::Friend},
+      {{10040, "孔明", 1, "1985-10-10"}, G::Friend},
+      {{10041, "康宁", 2, "1992-12-12"}, G::Friend},
+      {{10042, "林夕", 2, "1991-01-01"}, G::Friend},
+      {{10043, "Leo", 1, "1990-08-23"}, G::Friend},
+      {{10044, "马丁", 1, "1989-03-03"}, G::Friend},
+      {{10045, "孟瑶", 2, "1996-06-16"}, G::Friend},
+      {{10046, "宁静", 2, "1994-09-19"}, G::Friend},
+      {{10047, "牛犇", 1, "1988-01-08"}, G::Friend},
+      {{10048, "欧阳雪", 2, "1993-11-29"}, G::Friend},
+      {{10049, "Olivia", 2, "1998-05-30"}, G::Friend},
+      {{10050, "潘越", 1, "1990-02-02"}, G::Friend},
+      {{10051, "彭湃", 1, nullptr, 6}, G::Friend},
+      {{10052, "秦川", 1, "1987-07-07"}, G::Friend},
+      {{10053, "钱多多", 2, "1995-03-15"}, G::Friend},
+      {{10054, "任我行", 1, "1984-04-24"}, G::Friend},
+      {{10055, "阮玲", 2, "1991-06-26"}, G::Friend},
+      {{10056, "孙悟", 1, "1993-08-18"}, G::Friend},
+      {{10057, "宋雨", 2, "1992-09-29"}, G::Friend},
+      {{10058, "唐糖", 2, "1997-12-01"}, G::Friend},
+      {{10059, "田甜", 2, "1996-02-20"}, G::Friend},
+      {{10060, "Uma", 2, "1994-10-14"}, G::Friend},
+      {{10061, "Ursula", 2, "1989-04-17"}, G::Friend},
+      {{10062, "Victor", 1, "1988-12-24"}, G::Friend},
+      {{10063, "Vivian", 2, "1995-07-04"}, G::Friend},
+      {{10064, "吴桐", 1, "1990-10-01"}, G::Friend},
+      {{10065, "许嵩", 1, "1986-05-14"}, G::Friend},
+      {{10066, "谢娜", 2, "1991-05-06"}, G::Friend},
+      {{10067, "杨柳", 2, "1993-03-12"}, G::Friend},
+      {{10068, "叶子", 2, "1998-11-18"}, G::Friend},
+      {{10069, "赵敏", 2, "1992-01-20"}, G::Friend},
+      {{10070, "Zoe", 2, "1999-08-02"}, G::Friend},
+      {{10071, "K歌之王", 1, "1990-06-30"}, G::Friend},
+      {{10072, "2046", 1, "1991-09-01"}, G::Friend},
+      {{10073, "007特工", 1, "1985-12-31"}, G::Friend},
+      {{10074, "520", 2, "1996-05-20"}, G::Friend},
+      // People the demo user does not know (the feed names them); each knows some of its friends.
+      {{10011, "赵磊", 1, "1990-04-12"}, G::Stranger},
+      {{10012, "孙丽", 2, "1992-07-30"}, G::Stranger},
+      {{10013, "周杰", 1, "1989-01-18"}, G::Stranger},
+      {{10014, "吴敏", 2, "1994-03-08"}, G::Stranger},
+      {{10015, "郑强", 1, "1987-10-21"}, G::Stranger},
+      {{10016, "钱芳", 2, "1995-12-09"}, G::Stranger},
+      // Public accounts: followed as a fan, not befriended.
+      {{20001, "桔瓦官方", 1, "2008-08-08", 0, "桔瓦网官方账号", 0, 1}, G::PublicAccount},
+      {{20002, "桔瓦摄影", 1, "2010-05-01", 0, "每天一张好照片", 0, 1}, G::PublicAccount},
+      {{20003, "桔瓦小组", 1, "2011-11-11", 0, "好小组推荐", 0, 1}, G::PublicAccount},
+  };
+  return kPeople;
+}
+
+// Friends of friends: each stranger knows a few of the demo user's friends.
+const std::pair<std::int64_t, std::int64_t> kStrangerFriends[] = {
+    {10011, 10002}, {10011, 10003}, {10011, 10007}, {10012, 10002}, {10012, 10005}, {10013, 10003},
+    {10013, 10004}, {10013, 10006}, {10014, 10007}, {10015, 10002}, {10015, 10004}, {10016, 10005},
+};
+// The demo user follows two of the public accounts.
+const std::int64_t kFollowed[] = {20001, 20002};
+
+}  // namespace
+
+const std::vector<DemoWorld::Member>& DemoWorld::people() { return table(); }
+
+const DemoPerson* DemoWorld::person(std::int64_t uid) {
+  for (const auto& m : table())
+    if (m.person.uid == uid) return &m.person;
+  return nullptr;
+}
+
+std::vector<std::int64_t> DemoWorld::friendsOfDemo() {
+  std::vector<std::int64_t> out;
+  for (const auto& m : table())
+    if (m.group == Group::Friend && m.person.uid != kDemoUid) out.push_back(m.person.uid);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::int64_t> DemoWorld::publicAccountsOfDemo() {
+  return std::vector<std::int64_t>(std::begin(kFollowed), std::end(kFollowed));
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> DemoWorld::friendships() {
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  for (std::int64_t uid : friendsOfDemo()) out.emplace_back(kDemoUid, uid);
+  for (std::int64_t uid : kFollowed) out.emplace_back(kDemoUid, uid);
+  for (const auto& pair : kStrangerFriends) out.push_back(pair);
+  return out;
+}
+
+std::string DemoWorld::birthdayOn(const DemoPerson& person, double nowSeconds) {
+  if (person.birthday) return person.birthday;
+  std::time_t now = static_cast<std::time_t>(nowSeconds);
+  std::tm day{};
+  localtime_r(&now, &day);
+  // Noon of the day, moved by whole days; mktime carries into months and years.
+  day.tm_hour = 12;
+  day.tm_min = day.tm_sec = 0;
+  day.tm_mday += person.birthdayInDays;
+  day.tm_isdst = -1;
+  std::mktime(&day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", kRelativeBirthYear, day.tm_mon + 1, day.tm_mday);
+  return text;
+}
+
+std::string DemoWorld::accountOf(const DemoPerson& person) {
+  return person.account ? person.account : "user" + std::to_string(person.uid) + "@tavelo.test";
+}
+
+std::string DemoWorld::avatarOf(std::int64_t uid) {
+  return "http://img.tavelo.test/s/f/zozododo3/avatar/" + std::to_string(uid) + ".jpg";
+}
+
+bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
+  bool ok = true;
+  std::vector<UserRow> withoutSignIn;
+  for (const auto& [p, group] : table()) {
+    UserRow u;
+    u.uid = p.uid;
+    u.account = accountOf(p);
+    u.name = p.name;
+    u.state = p.state;
+    u.birthday = birthdayOn(p, nowSeconds);
+    u.sex = p.sex;
+    u.online = p.online;
+    u.type = p.type;
+    u.logo90 = u.logo120 = avatarOf(p.uid);
+    if (!p.account) {
+      withoutSignIn.push_back(std::move(u));
+    } else if (!db.userById(p.uid)) {
+      ok = db.addUser(u, kPassword).has_value() && ok;
+    }
+  }
+  ok = db.addPeople(withoutSignIn) && ok;
+  ok = db.addFriendships(friendships()) && ok;
+  if (!db.userById(kHalfMadeUid)) {
+    UserRow semi;
+    semi.uid = kHalfMadeUid;
+    semi.account = kHalfMadeAccount;
+    semi.semi = true;
+    ok = db.addUser(semi, kPassword).has_value() && ok;
+  }
+  if (!db.userByAccount(kGuardedAccount)) {
+    UserRow guarded;
+    guarded.account = kGuardedAccount;
+    guarded.name = "守门人";
+    ok = db.addUser(guarded, kPassword).has_value() && ok;
+  }
+  ok = FeedWorld::seed(db) && ok;
+  ok = ComposeRoutes::seed(db) && ok;
+  // One splash advertisement, a topic page of the sandbox's web site.
+  if (db.splashItems().empty())
+    ok = db.setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",
+                             std::string(FeedWorld::kHost) + "/web/topic/spring", "wap"}}) &&
+         ok;
+  return ok;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,80 @@
+#pragma once
+
+// The sandbox's one demo world, shared by the tests, `scripts/run` and the screen
+// walk: who exists, who can sign in, who is whose friend, and then the feed, the
+// albums and the rest that the other seeders add (FeedWorld, ComposeRoutes).
+//
+// The people are a table: the demo user (demo@tavelo.test) and its friends, among
+// them a second account that signs in (peer@tavelo.test), strangers who are
+// friends of some of those friends, and public accounts the demo user follows.
+// The demo user's friends have Chinese, Latin and digit names whose first letters
+// (by pinyin for Chinese names) cover A to Z and "#", three of them are online and
+// some have their birthday on the day of seeding or within the week after it.
+//
+// A part of the world that a later screen needs (groups, places, chats) is added
+// as a table of its own here and a step of seed(), so that every user of the
+// sandbox sees the same world.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sandbox/SandboxDatabase.h"
+
+namespace sandbox {
+
+struct DemoPerson {
+  std::int64_t uid = 0;
+  const char* name = "";
+  int sex = 1;  // 1 male, 2 female
+  // "YYYY-MM-DD", or nullptr for a birthday `birthdayInDays` days after the day of seeding.
+  const char* birthday = nullptr;
+  int birthdayInDays = 0;
+  const char* state = "";
+  int online = 0;  // 0 offline, 1 online, 2 online from a phone
+  int type = 0;    // 0 an ordinary user, 1 a public account
+  // The sign-in account; nullptr: "user<uid>@tavelo.test", which cannot sign in.
+  const char* account = nullptr;
+};
+
+class DemoWorld {
+ public:
+  static constexpr std::int64_t kDemoUid = 10001;
+  static constexpr const char* kDemoAccount = "demo@tavelo.test";
+  static constexpr std::int64_t kPeerUid = 10007;
+  static constexpr const char* kPeerAccount = "peer@tavelo.test";
+  // The password of every account that signs in.
+  static constexpr const char* kPassword = "tavelo123";
+  // A half-made account (it signs in, then completes its profile) and one whose
+  // sign-in the service guards with a captcha.
+  static constexpr std::int64_t kHalfMadeUid = 10100;
+  static constexpr const char* kHalfMadeAccount = "half@tavelo.test";
+  static constexpr const char* kGuardedAccount = "guard@tavelo.test";
+
+  enum class Group { Friend, Stranger, PublicAccount };
+  struct Member {
+    DemoPerson person;
+    Group group;
+  };
+
+  // Everybody of the tables, the demo user first.
+  static const std::vector<Member>& people();
+  static const DemoPerson* person(std::int64_t uid);
+  // The demo user's friends, by uid; public accounts it follows are not friends.
+  static std::vector<std::int64_t> friendsOfDemo();
+  static std::vector<std::int64_t> publicAccountsOfDemo();
+  // Every friendship of the world, each pair once (a following of a public account
+  // is one too, as the service stores it).
+  static std::vector<std::pair<std::int64_t, std::int64_t>> friendships();
+  // The birthday a person is seeded with on the day of `nowSeconds` (local time).
+  static std::string birthdayOn(const DemoPerson& person, double nowSeconds);
+  static std::string accountOf(const DemoPerson& person);
+  static std::string avatarOf(std::int64_t uid);
+
+  // Adds what is missing of the world; seeding twice changes nothing.
+  static bool seed(SandboxDatabase& db, double nowSeconds);
+};
+
+}  // namespace sandbox
