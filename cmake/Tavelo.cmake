@@ -1,17 +1,50 @@
 # Small helpers so that adding a source or test file never needs a CMake edit:
 # every library globs its own folder, every test folder becomes one test binary.
 
-# tavelo_library(NAME DIR [DEPS ...]): static library of every .cpp under DIR.
+# tavelo_library(NAME DIR [DEPS ...]): static library of every .cpp under DIR but those
+# in a module/ folder, which are modules opened at run time (see tavelo_module).
 function(tavelo_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/module/")
   add_library(${name} STATIC ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# tavelo_test(NAME DIR LIBS... [LABELS l1;l2]): one GoogleTest binary of every .cpp in DIR.
+# tavelo_headers(NAME PACKAGES...): the compile flags of pkg-config packages without their
+# libraries, for code that opens a library at run time (base::SharedLibrary).
+function(tavelo_headers name)
+  pkg_check_modules(${name}_pkg REQUIRED ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} SYSTEM INTERFACE ${${name}_pkg_INCLUDE_DIRS})
+  # Their definitions only: options such as -pthread concern linking the library.
+  set(defines ${${name}_pkg_CFLAGS_OTHER})
+  list(FILTER defines INCLUDE REGEX "^-D")
+  target_compile_options(${name} INTERFACE ${defines})
+endfunction()
+
+# tavelo_module(NAME FILE SOURCES... LIBS ...): a shared library that the client opens
+# when it first needs it, named FILE in the build's modules/ folder. It links its
+# libraries and nothing of the client: it sees the client only through the
+# interface it implements.
+function(tavelo_module name file)
+  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${M_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${file}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
+  if(NOT TAVELO_SANITIZE AND NOT TAVELO_FUZZ)
+    # Every symbol resolved at link time: none may come from the program that opens it.
+    # (The sanitizers' runtimes live in the program, so their builds cannot check this.)
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
+endfunction()
+
+# tavelo_test(NAME DIR LIBS... [LABELS l1;l2] [FILTER gtest-filter]): one GoogleTest binary of
+# every .cpp in DIR, run as the test NAME (only the cases FILTER selects, when given).
 function(tavelo_test name dir)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "FILTER" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -19,7 +52,18 @@ function(tavelo_test name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tavelo_testsupport GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+  target_precompile_headers(${name} REUSE_FROM tavelo_test_pch)
+  set(args)
+  if(T_FILTER)
+    set(args --gtest_filter=${T_FILTER})
+  endif()
+  tavelo_add_test(${name} ${name} LABELS "${T_LABELS}" ARGS ${args})
+endfunction()
+
+# tavelo_add_test(NAME BINARY [LABELS l1;l2] [ARGS ...]): a test that runs a test binary.
+function(tavelo_add_test name binary)
+  cmake_parse_arguments(T "" "" "LABELS;ARGS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${binary} ${T_ARGS})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "TAVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVELO_BUILD_DIR=${CMAKE_BINARY_DIR}"
     LABELS "${T_LABELS}")

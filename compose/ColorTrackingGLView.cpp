@@ -1,12 +1,11 @@
 #include "compose/ColorTrackingGLView.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/media/GL.h"
 #include "platform/media/GLContext.h"
 
 ColorTrackingGLView::ColorTrackingGLView(const gfx::Rect& frame) : ui::View(frame) {

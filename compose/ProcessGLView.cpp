@@ -1,8 +1,5 @@
 #include "compose/ProcessGLView.h"
 
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-
 #include <cstring>
 #include <vector>
 
@@ -12,6 +9,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/media/GL.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"

@@ -1,7 +1,5 @@
 #include "compose/ProcessPhotoController.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 
 #include "compose/ComposeViews.h"
@@ -13,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/media/GL.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"

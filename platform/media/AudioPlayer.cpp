@@ -1,7 +1,5 @@
 #include "platform/media/AudioPlayer.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/media/AudioQueue.h"
 #include "platform/media/AudioSession.h"
+#include "platform/ui/SdlLibrary.h"
 
 namespace media {
 
@@ -56,32 +55,38 @@ bool AudioPlayer::decode() {
     error_ = base::Error{kErrorDomain, kAudioFileNotFound, "no sound to play", {}};
     return false;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  std::string why;
+  const ui::SdlLibrary* sdl = ui::SdlLibrary::get(&why);
+  if (!sdl) {
+    error_ = base::Error{kErrorDomain, kAudioNoHardware, why, {}};
+    return false;
+  }
+  SDL_RWops* rw = sdl->SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
+  if (!rw || !sdl->SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
     error_ = base::Error{kErrorDomain, kAudioFileInvalid, "not a sound this player plays", {}};
     return false;
   }
   std::uint32_t channels = std::clamp<std::uint32_t>(wav.channels, 1, 2);
   SDL_AudioCVT cvt;
-  bool ok = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
-                              static_cast<Uint8>(channels), wav.freq) >= 0;
+  bool ok = sdl->SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                                   static_cast<Uint8>(channels), wav.freq) >= 0;
   if (ok) {
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
                             static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(work.data(), buffer, length);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
-    ok = cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0;
+    ok = cvt.needed == 0 || sdl->SDL_ConvertAudio(&cvt) == 0;
     if (ok) {
       std::size_t bytesOut = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
       samples_.resize(bytesOut / 2);
       std::memcpy(samples_.data(), work.data(), samples_.size() * 2);
     }
   }
-  SDL_FreeWAV(buffer);
+  sdl->SDL_FreeWAV(buffer);
   if (!ok || samples_.empty() || wav.freq <= 0) {
     samples_.clear();
     error_ = base::Error{kErrorDomain, kAudioFileInvalid, "the sound cannot be decoded", {}};

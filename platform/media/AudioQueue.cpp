@@ -1,7 +1,5 @@
 #include "platform/media/AudioQueue.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/SdlLibrary.h"
 
 namespace media {
 
@@ -17,19 +16,21 @@ namespace {
 std::mutex gFactoryMutex;
 AudioQueue::Factory gFactory;
 
-// SDL's audio is set up once for the process, on first use, and kept.
-bool sdlAudioReady() {
+// SDL's audio is set up once for the process, on first use, and kept; nullptr
+// while there is none.
+const ui::SdlLibrary* sdlAudio() {
   static std::mutex mutex;
   static bool ready = false;
   std::lock_guard lock(mutex);
-  if (!ready) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  const ui::SdlLibrary* sdl = ui::SdlLibrary::get();
+  if (!ready && sdl) {
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       ready = true;
     } else {
-      base::Log::warning(std::string("audio: no sound system: ") + SDL_GetError());
+      base::Log::warning(std::string("audio: no sound system: ") + sdl->SDL_GetError());
     }
   }
-  return ready;
+  return ready ? sdl : nullptr;
 }
 
 // A queue on an SDL capture or playback device.
@@ -37,13 +38,14 @@ class SdlAudioQueue final : public AudioQueue {
  public:
   explicit SdlAudioQueue(Direction direction) : AudioQueue(direction) {}
   ~SdlAudioQueue() override {
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (device_) sdl_->SDL_CloseAudioDevice(device_);
   }
 
  protected:
   OSStatus startDevice() override {
     if (!device_) {
-      if (!sdlAudioReady()) return kAudioNoHardware;
+      sdl_ = sdlAudio();
+      if (!sdl_) return kAudioNoHardware;
       bool capture = direction() == Direction::Input;
       SDL_AudioSpec want{};
       want.freq = static_cast<int>(format().sampleRate);
@@ -54,33 +56,33 @@ class SdlAudioQueue final : public AudioQueue {
       want.callback = &SdlAudioQueue::io;
       want.userdata = this;
       SDL_AudioSpec have{};
-      device_ = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+      device_ = sdl_->SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
       if (!device_) {
         base::Log::warning(std::string("audio: no ") + (capture ? "capture" : "playback") +
-                           " device: " + SDL_GetError());
+                           " device: " + sdl_->SDL_GetError());
         return kAudioNoHardware;
       }
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->SDL_PauseAudioDevice(device_, 0);
     return kNoErr;
   }
 
   void pauseDevice() override {
-    if (device_) SDL_PauseAudioDevice(device_, 1);
+    if (device_) sdl_->SDL_PauseAudioDevice(device_, 1);
   }
 
   void closeDevice(bool drain) override {
     SDL_AudioDeviceID device = std::exchange(device_, 0);
     if (!device) return;
     if (!drain) {
-      SDL_CloseAudioDevice(device);
+      sdl_->SDL_CloseAudioDevice(device);
       return;
     }
     // What waits still plays; the device closes once it has, off the caller's thread.
     auto self = std::static_pointer_cast<SdlAudioQueue>(shared_from_this());
     base::DispatchQueue::global().async([self, device] {
       self->waitDrained(5.0);
-      SDL_CloseAudioDevice(device);
+      self->sdl_->SDL_CloseAudioDevice(device);
     });
   }
 
@@ -94,6 +96,8 @@ class SdlAudioQueue final : public AudioQueue {
       queue->renderOutput(stream, static_cast<std::size_t>(len));
   }
 
+  // Set together with the first device, which only SDL's audio opens.
+  const ui::SdlLibrary* sdl_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
 };
 

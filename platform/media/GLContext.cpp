@@ -1,13 +1,10 @@
 #include "platform/media/GLContext.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES2/gl2.h>
-
 #include <cstring>
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/media/GL.h"
 
 namespace media {
 

@@ -1,5 +1,6 @@
 // The machine's cameras through Video4Linux2 (libv4l2 converts whatever the
-// camera speaks into 24-bit RGB; we widen it to BGRA).
+// camera speaks into 24-bit RGB; we widen it to BGRA). libv4l2 is opened when a
+// device is first looked at: most runs of the client never do.
 
 #include <fcntl.h>
 #include <libv4l2.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/base/Singleton.h"
 #include "platform/media/CaptureDevice.h"
 
@@ -22,9 +24,23 @@ namespace media {
 
 namespace {
 
+#define TAVELO_V4L2_FUNCTIONS(X) X(v4l2_open) X(v4l2_close) X(v4l2_ioctl) X(v4l2_mmap) X(v4l2_munmap)
+
+struct V4L2 {
+  TAVELO_V4L2_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
+
+  // nullptr (and a line in the log) when the library cannot be loaded: no camera then.
+  static const V4L2* get() {
+    return base::SharedLibrary::functions<V4L2>("libv4l2.so.0",
+                                                [](const base::SharedLibrary& library, V4L2& table) {
+                                                  return true TAVELO_V4L2_FUNCTIONS(TAVELO_LIBRARY_BIND);
+                                                });
+  }
+};
+
 int xioctl(int fd, unsigned long request, void* arg) {
   int r;
-  do r = v4l2_ioctl(fd, request, arg);
+  do r = V4L2::get()->v4l2_ioctl(fd, request, arg);  // loaded: a device is open
   while (r == -1 && errno == EINTR);
   return r;
 }
@@ -39,7 +55,7 @@ class V4L2CaptureDevice : public CaptureDevice {
 
   bool startStreaming(const std::string& preset, FrameSink sink) override {
     stopStreaming();
-    int fd = v4l2_open(path_.c_str(), O_RDWR | O_NONBLOCK);
+    int fd = lib_->v4l2_open(path_.c_str(), O_RDWR | O_NONBLOCK);
     if (fd < 0) {
       base::Log::warning("camera: cannot open " + path_);
       return false;
@@ -52,7 +68,7 @@ class V4L2CaptureDevice : public CaptureDevice {
     format.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
     format.fmt.pix.field = V4L2_FIELD_ANY;
     if (xioctl(fd, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_RGB24) {
-      v4l2_close(fd);
+      lib_->v4l2_close(fd);
       base::Log::warning("camera: no RGB frames from " + path_);
       return false;
     }
@@ -61,7 +77,7 @@ class V4L2CaptureDevice : public CaptureDevice {
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
     if (xioctl(fd, VIDIOC_REQBUFS, &request) < 0 || request.count < 2) {
-      v4l2_close(fd);
+      lib_->v4l2_close(fd);
       return false;
     }
     buffers_.clear();
@@ -71,7 +87,7 @@ class V4L2CaptureDevice : public CaptureDevice {
       b.memory = V4L2_MEMORY_MMAP;
       b.index = i;
       if (xioctl(fd, VIDIOC_QUERYBUF, &b) < 0) break;
-      void* p = v4l2_mmap(nullptr, b.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, b.m.offset);
+      void* p = lib_->v4l2_mmap(nullptr, b.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, b.m.offset);
       if (p == MAP_FAILED) break;
       buffers_.push_back({p, b.length});
       xioctl(fd, VIDIOC_QBUF, &b);
@@ -79,7 +95,7 @@ class V4L2CaptureDevice : public CaptureDevice {
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (buffers_.size() < 2 || xioctl(fd, VIDIOC_STREAMON, &type) < 0) {
       unmap();
-      v4l2_close(fd);
+      lib_->v4l2_close(fd);
       return false;
     }
     fd_ = fd;
@@ -100,7 +116,7 @@ class V4L2CaptureDevice : public CaptureDevice {
       v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
       xioctl(fd_, VIDIOC_STREAMOFF, &type);
       unmap();
-      v4l2_close(fd_);
+      lib_->v4l2_close(fd_);
       fd_ = -1;
     }
   }
@@ -112,7 +128,7 @@ class V4L2CaptureDevice : public CaptureDevice {
   };
 
   void unmap() {
-    for (auto& b : buffers_) v4l2_munmap(b.start, b.length);
+    for (auto& b : buffers_) lib_->v4l2_munmap(b.start, b.length);
     buffers_.clear();
   }
 
@@ -148,6 +164,8 @@ class V4L2CaptureDevice : public CaptureDevice {
     }
   }
 
+  // Devices are made only once the library answered for them.
+  const V4L2* lib_ = V4L2::get();
   std::string path_;
   int position_;
   int fd_ = -1;
@@ -158,12 +176,14 @@ class V4L2CaptureDevice : public CaptureDevice {
 };
 
 bool isVideoCapture(const std::string& path) {
-  int fd = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK);
+  const V4L2* lib = V4L2::get();
+  if (!lib) return false;
+  int fd = lib->v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK);
   if (fd < 0) return false;
   v4l2_capability caps{};
   bool ok = xioctl(fd, VIDIOC_QUERYCAP, &caps) == 0;
   unsigned c = ok ? ((caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities) : 0;
-  v4l2_close(fd);
+  lib->v4l2_close(fd);
   return (c & V4L2_CAP_VIDEO_CAPTURE) && (c & V4L2_CAP_STREAMING);
 }
 

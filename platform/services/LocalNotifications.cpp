@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/Value.h"
@@ -64,6 +65,25 @@ bool writeList(const std::filesystem::path& path, const std::vector<LocalNotific
   for (const auto& n : list) array->push(toValue(n));
   return base::PropertyList::writeFile(path, base::Value(array));
 }
+
+// libnotify, opened for the first reminder shown: it brings GLib's object and
+// I/O libraries and a picture loader that nothing else here needs.
+// clang-format off
+#define TAVELO_NOTIFY_FUNCTIONS(X) \
+  X(notify_is_initted) X(notify_init) X(notify_notification_new) \
+  X(notify_notification_set_hint_string) X(notify_notification_show) X(g_object_unref)
+// clang-format on
+
+struct Notify {
+  TAVELO_NOTIFY_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
+
+  static const Notify* get() {
+    return base::SharedLibrary::functions<Notify>("libnotify.so.4",
+                                                  [](const base::SharedLibrary& library, Notify& table) {
+                                                    return true TAVELO_NOTIFY_FUNCTIONS(TAVELO_LIBRARY_BIND);
+                                                  });
+  }
+};
 
 bool hasSessionBus() {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -132,22 +152,25 @@ int LocalNotifications::deliverDue(base::Date now) {
 
 bool LocalNotifications::show(const LocalNotification& notification) {
   if (!hasSessionBus()) return false;
-  if (!notify_is_initted() && !notify_init("Tavelo")) return false;
-  NotifyNotification* shown = notify_notification_new("桔瓦网", notification.alertBody.c_str(), nullptr);
+  const Notify* notify = Notify::get();
+  if (!notify) return false;
+  if (!notify->notify_is_initted() && !notify->notify_init("Tavelo")) return false;
+  NotifyNotification* shown =
+      notify->notify_notification_new("桔瓦网", notification.alertBody.c_str(), nullptr);
   if (!shown) return false;
   if (!notification.soundName.empty()) {
     const char* sound = notification.soundName == LocalNotification::kDefaultSound
                             ? "message-new-instant"
                             : notification.soundName.c_str();
-    notify_notification_set_hint_string(shown, "sound-name", sound);
+    notify->notify_notification_set_hint_string(shown, "sound-name", sound);
   }
   GError* error = nullptr;
-  bool ok = notify_notification_show(shown, &error);
+  bool ok = notify->notify_notification_show(shown, &error);
   if (error) {
     base::Log::warning(std::string("local notifications: not shown: ") + error->message);
     g_error_free(error);
   }
-  g_object_unref(G_OBJECT(shown));
+  notify->g_object_unref(shown);
   return ok;
 }
 

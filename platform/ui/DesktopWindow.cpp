@@ -1,6 +1,5 @@
 #include "platform/ui/DesktopWindow.h"
 
-#include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -9,15 +8,16 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SdlLibrary.h"
 #include "platform/ui/Window.h"
 
 // Last: the X headers define names (None, Bool, Status) that the others use.
 #include <SDL_syswm.h>
-#include <wayland-client-core.h>
 
 namespace ui {
 
@@ -29,52 +29,64 @@ double realSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The descriptor of the display connection, from the library SDL talks to it
+// through (loaded already, as SDL's own dependency).
+int connectionNumber(const char* library, const char* function, void* display) {
+  auto opened = base::SharedLibrary::open(library);
+  int (*number)(void*) = nullptr;
+  return opened && opened->bind(number, function) ? number(display) : -1;
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
+  const SdlLibrary* sdl = SdlLibrary::get(error);
+  if (!sdl) return nullptr;
   // A desktop only: without one SDL would fall back to the console or to no
   // screen at all. $SDL_VIDEODRIVER still chooses when set.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+  sdl->SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
   // The frames are drawn in memory: the window's own surface takes them as they are.
   // A GL texture in between would only add a GL context (on a machine without a GPU,
   // a software one with threads of its own), and SDL recreates the window to get one.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+  sdl->SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = sdl->SDL_GetError();
     return nullptr;
   }
   double scale = options.scale > 0 ? options.scale : 2;
   gfx::Size points = Screen::main().bounds().size;
   int w = static_cast<int>(std::ceil(points.width * scale)),
       h = static_cast<int>(std::ceil(points.height * scale));
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        w, h, SDL_WINDOW_SHOWN);
+  SDL_Window* window = sdl->SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   if (!window) {
-    if (error) *error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = sdl->SDL_GetError();
+    sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::unique_ptr<DesktopWindow>(new DesktopWindow(window, {scale, options.title}));
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(*sdl, window, {scale, options.title}));
 }
 
-DesktopWindow::DesktopWindow(SDL_Window* window, const Options& options)
-    : window_(window), scale_(options.scale), pointer_(options.scale) {
+DesktopWindow::DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Options& options)
+    : sdl_(sdl), window_(window), scale_(options.scale), pointer_(options.scale) {
   gfx::Size points = Screen::main().bounds().size;
   canvas_ = std::make_unique<gfx::Canvas>(points, scale_);
   pixelSize_ = {static_cast<double>(canvas_->pixelWidth()), static_cast<double>(canvas_->pixelHeight())};
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info)) {
-    if (info.subsystem == SDL_SYSWM_X11) connectionFd_ = XConnectionNumber(info.info.x11.display);
-    if (info.subsystem == SDL_SYSWM_WAYLAND) connectionFd_ = wl_display_get_fd(info.info.wl.display);
+  if (sdl_.SDL_GetWindowWMInfo(window_, &info)) {
+    if (info.subsystem == SDL_SYSWM_X11)
+      connectionFd_ = connectionNumber("libX11.so.6", "XConnectionNumber", info.info.x11.display);
+    if (info.subsystem == SDL_SYSWM_WAYLAND)
+      connectionFd_ = connectionNumber("libwayland-client.so.0", "wl_display_get_fd", info.info.wl.display);
   }
-  SDL_StartTextInput();
+  sdl_.SDL_StartTextInput();
 }
 
 DesktopWindow::~DesktopWindow() {
-  SDL_StopTextInput();
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl_.SDL_StopTextInput();
+  sdl_.SDL_DestroyWindow(window_);
+  sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void DesktopWindow::stop() {
@@ -109,7 +121,7 @@ void DesktopWindow::run() {
 bool DesktopWindow::pumpEvents() {
   SDL_Event event;
   bool any = false;
-  while (SDL_PollEvent(&event)) {
+  while (sdl_.SDL_PollEvent(&event)) {
     handle(event);
     any = true;
   }
@@ -191,9 +203,9 @@ void DesktopWindow::drawFrame() {
 }
 
 void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface) {
-    base::Log::error(std::string("DesktopWindow: no window surface: ") + SDL_GetError());
+    base::Log::error(std::string("DesktopWindow: no window surface: ") + sdl_.SDL_GetError());
     return;
   }
   cairo_surface_t* back = cairo_get_target(canvas_->cairo());
@@ -202,7 +214,7 @@ void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
   int srcStride = cairo_image_surface_get_stride(back);
   int pw = std::min(surface->w, canvas_->pixelWidth()), ph = std::min(surface->h, canvas_->pixelHeight());
   std::vector<SDL_Rect> sent;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) sdl_.SDL_LockSurface(surface);
   for (const gfx::Rect& r : rects) {
     int x0 = std::clamp(static_cast<int>(std::floor(r.x() * scale_)), 0, pw);
     int y0 = std::clamp(static_cast<int>(std::floor(r.y() * scale_)), 0, ph);
@@ -211,13 +223,13 @@ void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
     if (x1 <= x0 || y1 <= y0) continue;
     auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0) * surface->pitch +
                 std::ptrdiff_t(x0) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888,
-                      src + std::ptrdiff_t(y0) * srcStride + x0 * 4, srcStride, surface->format->format, dst,
-                      surface->pitch);
+    sdl_.SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888,
+                           src + std::ptrdiff_t(y0) * srcStride + x0 * 4, srcStride, surface->format->format,
+                           dst, surface->pitch);
     sent.push_back({x0, y0, x1 - x0, y1 - y0});
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+  if (SDL_MUSTLOCK(surface)) sdl_.SDL_UnlockSurface(surface);
+  if (!sent.empty()) sdl_.SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
 }
 
 }  // namespace ui

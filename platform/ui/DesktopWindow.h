@@ -28,6 +28,7 @@ class Canvas;
 namespace ui {
 
 class Window;
+struct SdlLibrary;
 
 class DesktopWindow {
  public:
@@ -58,10 +59,11 @@ class DesktopWindow {
   gfx::Size pixelSize() const { return pixelSize_; }
 
  private:
-  DesktopWindow(SDL_Window* window, const Options& options);
+  DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Options& options);
   void handle(const SDL_Event& event);
   void present(const std::vector<gfx::Rect>& rects);
 
+  const SdlLibrary& sdl_;
   SDL_Window* window_;
   double scale_;
   gfx::Size pixelSize_;

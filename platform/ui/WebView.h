@@ -12,7 +12,8 @@
 // kUnsupportedURL and never reaches the engine's network layer. Certificates are
 // verified. A load that does not finish in its time-out, a page whose web
 // process dies and a page that outgrows its memory fail the same way, and the
-// view takes the next load as usual.
+// view takes the next load as usual. The engine is loaded with the first view
+// (WebEngine.h); where it cannot be, every load fails with kUnknown.
 //
 // Main thread only. Each started load ends in exactly one didFinishLoad or
 // didFailLoadWithError.
@@ -23,12 +24,11 @@
 
 #include "platform/base/Error.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebEngine.h"
 
 namespace ui {
 
 class WebView;
-
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 struct WebRequest {
   std::string url;

@@ -3,7 +3,6 @@
 // photos, the mask gestures and a missing overlay. Each filter's output is
 // written to build/test-output/compose/filter-NN-name.png.
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "frame/UIImage_Category.h"
 #include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
+#include "platform/media/GL.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"

@@ -69,7 +69,6 @@ TEST(ParsedValue, ContainersChangedInPlaceGoWithTheirDocument) {
 TEST(ParsedValue, PartsOutliveTheirDocumentAndCopiesOwnTheirText) {
   DictionaryRef record;
   Value content, name, tag;
-  std::string_view key;
   {
     Value root = Json::parse(kFeed).value();
     record = root.dictionaryValue()->get("data").arrayValue()->at(0).dictionaryValue();
