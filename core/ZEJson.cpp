@@ -1,5 +1,6 @@
 #include "core/ZEJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,6 +109,9 @@ base::Text ZEJson::getStringForKey(std::string_view key) const& { return textOf(
 base::Value ZEJson::getObjectForKey(std::string_view key) const { return valueForKey(key); }
 std::int32_t ZEJson::getIntForKey(std::string_view key) const { return int32Of(valueForKey(key)); }
 std::int64_t ZEJson::getLongLongForKey(std::string_view key) const { return int64Of(valueForKey(key)); }
+std::int32_t ZEJson::getCountForKey(std::string_view key) const {
+  return std::max(0, int32Of(valueForKey(key)));
+}
 double ZEJson::getDoubleForKey(std::string_view key) const { return doubleOf(valueForKey(key)); }
 bool ZEJson::getBoolForKey(std::string_view key) const { return boolOf(valueForKey(key)); }
 

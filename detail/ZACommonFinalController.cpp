@@ -22,6 +22,7 @@
 #include "layout/UniviewProtocols.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -257,8 +258,8 @@ void ZACommonFinalController::widgetWillAppear() {
 
 void ZACommonFinalController::setCommentAndForwardCount() {
   ZEJson json = item();
-  headerController_->setCommentCount(json.getIntForKey("cnum"));
-  headerController_->setForwardCount(json.getIntForKey("tnum"));
+  headerController_->setCommentCount(json.getCountForKey("cnum"));
+  headerController_->setForwardCount(json.getCountForKey("tnum"));
 }
 
 base::DictionaryRef ZACommonFinalController::inputDataDictionary() {
@@ -587,11 +588,11 @@ void ZACommonFinalController::countsFromStore(const std::shared_ptr<ZETask>& tas
   if (!store || !headerController_) return;
   if (category == kCommentCategory && task->dataID() == objectId_) {
     ZEJson list = store->getZEJsonObjectForID(objectId_);
-    headerController_->setCommentCount(list.getIntForKey("total"));
-    if (success) headerController_->setForwardCount(list.getIntForKey("tnum"));
+    headerController_->setCommentCount(list.getCountForKey("total"));
+    if (success) headerController_->setForwardCount(list.getCountForKey("tnum"));
   } else if ((category == kRecordForwardCategory || category == kObjectForwardCategory) &&
              task->dataID() == (bRepeated_ ? sourceId_ : objectId_)) {
-    headerController_->setForwardCount(store->getZEJsonObjectForID(task->dataID()).getIntForKey("total"));
+    headerController_->setForwardCount(store->getZEJsonObjectForID(task->dataID()).getCountForKey("total"));
   }
 }
 
@@ -611,7 +612,8 @@ void ZACommonFinalController::forwardUploaded(const std::shared_ptr<ZETask>& tas
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(kCommentCategory);
   if (!store) return;
   ZEJson list = store->getZEJsonObjectForID(objectId_);
-  if (list.json().isDictionary()) list.setDataForKey(base::Value(list.getIntForKey("tnum") + 1), "tnum");
+  if (list.json().isDictionary())
+    list.setDataForKey(base::Value(base::saturatingAdd(list.getCountForKey("tnum"), 1)), "tnum");
   auto notice = ZETask::createWithSender(nullptr, std::string_view(kCommentCategory), 0, objectId_);
   ZEEngine::sharedInstance().notifyRequestSuccessForTask(notice);
 }

@@ -10,6 +10,7 @@
 #include "detail/CommentUploadKeys.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 
 TAVELO_REGISTER_CLASS(ZAObjectCommentListData);
 
@@ -145,7 +146,8 @@ void ZAObjectCommentListData::requestSuccessForTask(const std::shared_ptr<ZETask
 namespace {
 
 void raiseTotal(const base::DictionaryRef& stored) {
-  stored->set("total", ZEJson::jsonWithObject(base::Value(stored)).getLongLongForKey("total") + 1);
+  stored->set("total",
+              base::saturatingAdd(ZEJson::jsonWithObject(base::Value(stored)).getCountForKey("total"), 1));
 }
 
 }  // namespace

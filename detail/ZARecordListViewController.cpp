@@ -24,6 +24,7 @@
 #include "layout/UniviewProtocols.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ProgressHUD.h"
@@ -242,7 +243,7 @@ void ZARecordListViewController::openPhotoPage(const ZEJson& item) {
   photo->set("albumname", picture.getObjectForKey("albumtitle"));
   photo->set("total", picture.getObjectForKey("picnum"));
   photo->set("nHD", picture.getObjectForKey("large"));
-  photo->set("index", picture.getIntForKey("pos") - 1);
+  photo->set("index", base::saturatingSub(picture.getIntForKey("pos"), 1));
   photo->set("zan", item.getObjectForKey("zan"));
   photo->set("ntype", 1);
   photo->set("isFakeData", 1);
@@ -408,7 +409,7 @@ void ZARecordListViewController::like(Uniview& view, const ZEJson& info) {
   task->argDict()->set(DynamicData::kArgPraiseFaked, 1);
   ZEEngine::sharedInstance().addTask(task);
   item.setIntValue(1, "zan");
-  int n = button->actionNumber() + 1;
+  int n = base::saturatingAdd(button->actionNumber(), 1);
   button->setActionNumber(n);
   item.setIntValue(n, "upnum");
   button->setLiked(true);

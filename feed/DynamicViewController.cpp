@@ -31,6 +31,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Preferences.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -342,7 +343,7 @@ void DynamicViewController::openPhotoPage(const ZEJson& item) {
   photo->set("albumname", picture.getObjectForKey("albumtitle"));
   photo->set("total", picture.getObjectForKey("picnum"));
   photo->set("ntype", 1);
-  photo->set("index", picture.getIntForKey("pos") - 1);
+  photo->set("index", base::saturatingSub(picture.getIntForKey("pos"), 1));
   photo->set("nHD", picture.getObjectForKey("large"));
   photo->set("zan", item.getObjectForKey("zan"));
   photo->set("isFakeData", 1);
@@ -555,7 +556,7 @@ void DynamicViewController::like(Uniview& view, const ZEJson& info) {
   pendingLikes_[task] = {item, item.getObjectForKey("zan"), item.getObjectForKey("upnum")};
   ZEEngine::sharedInstance().addTask(task);
   item.setIntValue(1, "zan");
-  int n = button->actionNumber() + 1;
+  int n = base::saturatingAdd(button->actionNumber(), 1);
   button->setActionNumber(n);
   item.setIntValue(n, "upnum");
   button->setLiked(true);
