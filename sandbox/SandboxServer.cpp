@@ -227,14 +227,8 @@ bool SandboxServer::open(std::string* error) {
       });
 
   auto& http = impl_->http;
-  // Clients keep connections alive across queues (up to 12 at once); each holds a
-  // worker until it closes, so the pool must be larger than that.
-  http.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  // Clients keep connections open; a short keep-alive lets stop() return quickly.
+  // A connection that sends nothing is closed after a second, between requests too.
   http.set_keep_alive_timeout(1);
-  // The library closes a connection after five requests by default; clients that
-  // keep one open for a whole session would reconnect all the time.
-  http.set_keep_alive_max_count(1u << 20);
   // Headers and body go out in separate writes; without this each answer on a
   // kept-alive connection waits for the client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
@@ -497,7 +491,9 @@ bool SandboxServer::run(const std::string& host, int port, const std::function<v
       port == 0 ? http.bind_to_any_port(host.c_str()) : (http.bind_to_port(host.c_str(), port) ? port : -1);
   if (port_ <= 0) return false;
   if (onListening) onListening(port_);
-  return http.listen_after_bind();
+  bool listened = http.listen_after_bind();
+  http.drain();
+  return listened;
 }
 
 void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) {
@@ -522,6 +518,8 @@ void SandboxServer::stop() {
   impl_->stoppingChanged.notify_all();
   impl_->http.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
+  // The requests being worked out end before what their handlers use goes away.
+  impl_->http.drain();
 }
 
 }  // namespace sandbox
