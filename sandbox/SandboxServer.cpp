@@ -80,6 +80,9 @@ bool allUtf8(const Params& params) {
   return true;
 }
 
+// The request argument that names a call for good (the client's uploads carry it).
+constexpr const char* kIdempotencyKey = "idempotency_key";
+
 base::Value notUtf8Answer() { return SandboxServer::errorAnswer(1, "参数错误: 不是 UTF-8 文本"); }
 
 void sendJson(httplib::Response& res, const base::Value& v) {
@@ -121,6 +124,42 @@ struct SandboxServer::Impl {
   Faults faults;
   std::mt19937 faultRandom{1};
   std::atomic<int> failed{0};
+
+  // Calls with an idempotency key: a repeat of one that succeeded gets its answer
+  // without being worked out again, and waits while the first is still being worked
+  // out. A refusal is not kept: the retry of a refused upload is tried anew.
+  std::mutex keysMutex;
+  std::condition_variable keysChanged;
+  std::set<std::pair<std::int64_t, std::string>> keysInProgress;
+
+  std::string answerOnce(std::int64_t uid, const std::string& key, SandboxDatabase& db,
+                         const std::function<base::Value()>& work) {
+    const auto id = std::make_pair(uid, key);
+    {
+      std::unique_lock lock(keysMutex);
+      keysChanged.wait(lock, [&] { return !keysInProgress.count(id); });
+      if (auto first = db.keyedAnswer(uid, key)) return *first;
+      keysInProgress.insert(id);
+    }
+    base::Value answer = work();
+    std::string text = toJson(answer);
+    const base::Value& ret = answer.isDictionary() ? answer.dictionaryValue()->get("ret") : base::Value();
+    if (ret.isInt() && ret.intValue() == 1 && !db.keepKeyedAnswer(uid, key, text))
+      text = toJson(errorAnswer(1, "服务器错误"));
+    {
+      std::lock_guard lock(keysMutex);
+      keysInProgress.erase(id);
+    }
+    keysChanged.notify_all();
+    return text;
+  }
+
+  // How long a worked-out call's answer waits, decided under the lock.
+  int nextAnswerDelay() {
+    std::lock_guard lock(faultsMutex);
+    if (faults.answerDelayMs <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, faults.answerDelayMs)(faultRandom);
+  }
 
   // The delay to wait and whether this call fails, decided under the lock.
   std::pair<int, bool> nextFault() {
@@ -253,6 +292,10 @@ bool SandboxServer::open(std::string* error) {
     res.status = 503;
     res.set_content("sandbox: failed on purpose", "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
+  });
+  http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    if (req.path == "/oauth/access_token.json") return;
+    if (int ms = impl_->nextAnswerDelay()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   });
   // Verifies the request; on success answers the decoded parameters it was signed over.
   auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
@@ -445,6 +488,13 @@ bool SandboxServer::open(std::string* error) {
     call.uid = v.uid;
     if (!handler) {
       sendJson(res, errorAnswer(1, "接口不存在"));
+      return;
+    }
+    // A user's call under a key it sent before is not worked out again.
+    const std::string* key = findParam(*p, kIdempotencyKey);
+    if (key && call.uid != 0 && !key->empty() && key->size() <= 128) {
+      res.set_content(impl_->answerOnce(call.uid, *key, db_, [&] { return handler(call, db_); }),
+                      "application/json; charset=utf-8");
       return;
     }
     sendJson(res, handler(call, db_));
