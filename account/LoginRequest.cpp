@@ -119,6 +119,9 @@ void LoginRequest::send(Kind kind) {
   UtilsOauth::utilityAppendPublicArgs(fields, url, true, "1.0");
 
   auto request = base::HttpRequest::formRequestWithURL(url);
+  // A sign-in answer is a line of text: anything much larger is no answer at all.
+  request->setMaxResponseBytes(kMaxAnswerBytes);
+  request->setTotalTimeOutSeconds(kTotalSeconds);
   for (const auto& [key, value] : *fields)
     request->setPostValue(key, value.isString() ? value.stringValue() : value.description());
   request->setTag(captchaRetry ? kCaptchaRetry : 0);
@@ -144,8 +147,10 @@ LoginRequest::Answer LoginRequest::parseAnswer(const std::string& body) {
     a.object = object;
     return a;
   }
-  if (object && object->contains("oauth_token") && object->contains("oauth_token_secret") &&
-      object->contains("user_id")) {
+  // Only a whole session is one: an empty token or secret, or a user id that is not
+  // one (it names the user's folders), is a refused sign-in.
+  if (object && ZAConfigs::isUsableSession(text(object, "oauth_token"), text(object, "oauth_token_secret"),
+                                           text(object, "user_id"))) {
     a.kind = Answer::Kind::Session;
     a.token = text(object, "oauth_token");
     a.secret = text(object, "oauth_token_secret");
@@ -197,13 +202,12 @@ void LoginRequest::requestFailed(const std::shared_ptr<base::HttpRequest>& reque
   const int ope = request->tag() == kCaptchaRetry ? kCaptchaRetry : 0;
   if (ope) clearCaptcha();
   const auto& error = request->error();
-  // A server that never answers is as unreachable as one that refuses the connection;
-  // "wrong account or password" would send the user the wrong way.
-  bool unreachable = error && error->domain == base::HttpRequest::kErrorDomain &&
-                     (error->code == base::HttpRequest::kConnectionFailure ||
-                      error->code == base::HttpRequest::kUnableToCreateRequest ||
-                      error->code == base::HttpRequest::kTimedOut);
-  report(unreachable ? kUnreachable : 4001105, ope, nullptr);
+  // Only an answer that demands authentication says anything about the password. A
+  // server that never answers, or answers too much or too slowly, is a network
+  // failure: "wrong account or password" would send the user the wrong way.
+  bool authentication = error && error->domain == base::HttpRequest::kErrorDomain &&
+                        error->code == base::HttpRequest::kAuthentication;
+  report(authentication ? 4001105 : kUnreachable, ope, nullptr);
 }
 
 void LoginRequest::report(int code, int ope, const base::DictionaryRef& params) {

@@ -26,10 +26,11 @@ class LoginRequestDelegate {
   virtual ~LoginRequestDelegate() = default;
   // code: 1 signed in, -100 signed in with a half-made account, 8000/8010 captcha
   // demanded/wrong (params: the answer), the server's error code, 0 for an answer
-  // that is neither, -1 when the server could not be reached or did not answer in
-  // time, -2 when the server gave a session that could not be stored, 4001105 for
-  // other transport failures (the server demanded authentication; lastTransportError()
-  // tells them from the server's own 4001105). ope: 3 for a captcha retry, else 0.
+  // that is neither (an incomplete session included), -1 when no whole answer came
+  // (the server could not be reached, did not answer in time, or answered more than
+  // a sign-in answer can be), -2 when the server gave a session that could not be
+  // stored, 4001105 when the server demanded authentication (lastTransportError()
+  // tells it from the server's own 4001105). ope: 3 for a captcha retry, else 0.
   // A refused login leaves the session held before it as it was.
   virtual void requestOver(int code, int ope, const base::DictionaryRef& params) = 0;
 };
@@ -39,6 +40,8 @@ class LoginRequest : public base::Object {
   static constexpr int kCaptchaRetry = 3;
   static constexpr int kUnreachable = -1;
   static constexpr int kSessionNotStored = -2;
+  static constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
+  static constexpr double kTotalSeconds = 60;
 
   // What an answer body says, read as the service writes it: form-encoded when it
   // holds "oauth_token" anywhere, else JSON.

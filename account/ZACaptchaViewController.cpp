@@ -102,6 +102,9 @@ void ZACaptchaViewController::fetchCaptchaImage() {
   }
   if (imageRequest_) imageRequest_->cancel();
   imageRequest_ = base::HttpRequest::requestWithURL(imgUrl_);
+  // A captcha is a small picture.
+  imageRequest_->setMaxResponseBytes(1 << 20);
+  imageRequest_->setTotalTimeOutSeconds(60);
   std::weak_ptr<ZACaptchaViewController> weak =
       std::static_pointer_cast<ZACaptchaViewController>(shared_from_this());
   imageRequest_->setCompletionBlock([weak](const std::shared_ptr<base::HttpRequest>& request) {

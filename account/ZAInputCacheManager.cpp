@@ -10,6 +10,16 @@
 
 TAVELO_SHARED_INSTANCE(ZAInputCacheManager, sharedInstance)
 
+namespace {
+
+// The unsent texts of one kind; a file that cannot serve (too large, damaged) is moved
+// aside as damaged rather than overwritten by the next text kept.
+base::DictionaryRef readTexts(const std::filesystem::path& path) {
+  return base::PropertyList::readDictionaryOrSetAside(path, std::uintmax_t(1) << 20, "input cache");
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> ZAInputCacheManager::filePath(int type) {
   std::string uid = ZAConfigs::sharedInstance().uid().value_or("");
   if (!ZEBaseData::isSafeUserId(uid)) return std::nullopt;
@@ -21,7 +31,7 @@ void ZAInputCacheManager::addOneCacheItemWithType(int type, const std::optional<
   if (!content || !itemId) return;
   auto path = filePath(type);
   if (!path || !base::FileUtil::makeDirs(path->parent_path())) return;
-  auto stored = base::PropertyList::readDictionary(*path);
+  auto stored = readTexts(*path);
   auto items = stored ? base::Value(stored).deepCopy(true).dictionaryValue() : base::Dictionary::make();
   items->set(*itemId, *content);
   if (!base::PropertyList::writeFile(*path, base::Value(items)))
@@ -31,7 +41,7 @@ void ZAInputCacheManager::addOneCacheItemWithType(int type, const std::optional<
 std::string ZAInputCacheManager::cacheContentWithType(int type, const std::string& itemId) {
   auto path = filePath(type);
   if (!path) return {};
-  auto stored = base::PropertyList::readDictionary(*path);
+  auto stored = readTexts(*path);
   if (!stored) return {};
   const base::Value& text = stored->get(itemId);
   return text.isString() ? text.stringValue() : std::string();

@@ -92,8 +92,8 @@ void ZASystemSettingFeedBackController::savetocache() {
 }
 
 void ZASystemSettingFeedBackController::loadfromcache() {
-  auto draft = base::PropertyList::readDictionary(draftPath());
-  if (!draft) return;  // none, or not readable
+  auto draft = base::PropertyList::readDictionaryOrSetAside(draftPath(), kMaxDraftBytes, "feedback draft");
+  if (!draft) return;  // none, or not readable (then kept aside)
   const base::Value& content = draft->get("content");
   if (content.isString() && !content.stringValue().empty()) textViewOfInput_->setText(content.stringValue());
 }

@@ -4,6 +4,7 @@
 // bar's button. The text is kept as the device's draft (myFeedBackinfo.data)
 // until the server has accepted it, so a failed send loses nothing.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +19,8 @@ class ZASystemSettingFeedBackController : public ZEBaseViewController,
                                           public ui::TextViewDelegate {
  public:
   static constexpr std::size_t kLimit = 400;
+  // Larger drafts are moved aside as damaged.
+  static constexpr std::uintmax_t kMaxDraftBytes = std::uintmax_t(1) << 20;
   static constexpr const char* kCategory = "ZASettingDataFeedBack";
 
   static std::filesystem::path draftPath();

@@ -23,7 +23,9 @@ void ZAUserConfigManager::ensureDefaults() {
 
 base::DictionaryRef ZAUserConfigManager::read() {
   auto path = filePath();
-  auto stored = base::PropertyList::readDictionary(path);
+  // A file that cannot serve is moved aside as damaged, not overwritten by the next value.
+  auto stored =
+      base::PropertyList::readDictionaryOrSetAside(path, std::uintmax_t(1) << 20, "user configuration");
   if (stored) return base::Value(stored).deepCopy(true).dictionaryValue();
   auto empty = base::Dictionary::make();
   // An empty file is left for the next read; without it the values live in memory only.

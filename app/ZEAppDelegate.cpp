@@ -214,8 +214,11 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
 void ZEAppDelegate::sendInstallPing() {
   std::string url = installPingUrl();
   if (url.empty()) return;
-  // Fire and forget: nobody reads the answer.
-  base::HttpRequest::requestWithURL(url)->startAsynchronous();
+  // Fire and forget: nobody reads the answer, so none is kept and none is waited for long.
+  auto ping = base::HttpRequest::requestWithURL(url);
+  ping->setMaxResponseBytes(64 * 1024);
+  ping->setTotalTimeOutSeconds(60);
+  ping->startAsynchronous();
 }
 
 // The ping goes to the API host in use only, and carries the device id but not

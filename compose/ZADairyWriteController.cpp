@@ -277,7 +277,8 @@ void ZADairyWriteController::savetocache() {
 
 void ZADairyWriteController::loadfromcache() {
   auto path = draftPath();
-  auto draft = path ? base::PropertyList::readDictionary(*path) : nullptr;
+  auto draft =
+      path ? base::PropertyList::readDictionaryOrSetAside(*path, kMaxDraftBytes, "diary draft") : nullptr;
   if (draft) {
     const auto& title = draft->get("title");
     if (title.isString() && !title.stringValue().empty()) textfieldOfTitle_->setText(title.stringValue());

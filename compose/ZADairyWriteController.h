@@ -4,6 +4,7 @@
 // through the upload queue. An unfinished entry is kept as the signed-in user's
 // draft when the user asks for it on leaving.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ class ZADairyWriteController : public ui::ViewController,
   static constexpr std::size_t kTitleLimit = 50;
   static constexpr std::size_t kTextLimit = 10000;
   static constexpr const char* kDraftFileName = "myDairytmpinfo.data";
+  // Larger drafts are moved aside as damaged: the title and text fit well within.
+  static constexpr std::uintmax_t kMaxDraftBytes = std::uintmax_t(1) << 20;
   static constexpr int kLocationSheetTag = 1001;
 
   static std::shared_ptr<ZADairyWriteController> presentFromController(

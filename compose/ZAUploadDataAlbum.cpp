@@ -53,7 +53,7 @@ std::shared_ptr<ZEDataRequest> ZAUploadDataAlbum::getDataRequestForTask(const st
 
 bool ZAUploadDataAlbum::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAUploadDataBase::processJson(json, task);
-  if (task) discardUploadFiles(*task);
+  if (task) discardUploadFilesUnlessQueued(*task);
   return true;
 }
 

@@ -651,7 +651,8 @@ void ZAWriteRecordController::savetocache() {
 void ZAWriteRecordController::loadfromcache() {
   auto path = draftPath();
   if (!path) return;
-  auto draft = base::PropertyList::readDictionary(*path);
+  // The draft holds the picture as PNG: it may be as large as a picture file, no larger.
+  auto draft = base::PropertyList::readDictionaryOrSetAside(*path, kMaxDraftBytes, "record draft");
   if (!draft) return;
   const auto& text = draft->get(ZAUploadDataRecord::kTxtContent);
   if (text.isString() && !text.stringValue().empty()) {

@@ -6,6 +6,7 @@
 // of the upload queue and closes. Its second mode edits the personal signature.
 // An unsent record can be kept as the signed-in user's draft.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ class ZAWriteRecordController : public ZA3ViewController,
   static constexpr const char* kDraftFileName = "myRecordtmpinfo.data";
   // The draft's tokens (mentions and faces put in by the pickers), beside its text.
   static constexpr const char* kDraftTokensKey = "tokens";
+  // Larger drafts are moved aside as damaged: the text and one picture fit well within.
+  static constexpr std::uintmax_t kMaxDraftBytes = std::uintmax_t(32) << 20;
   static constexpr int kLocationSheetTag = 1001;
 
   ZAWriteRecordController();

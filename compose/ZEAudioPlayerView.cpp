@@ -172,6 +172,9 @@ void ZEAudioPlayerView::play() {
     setLoading(true);
     cancelDownload();
     auto request = base::HttpRequest::requestWithURL(url_);
+    // Also on the inflated bytes of a compressed answer.
+    request->setMaxResponseBytes(kMaxClipBytes);
+    request->setTotalTimeOutSeconds(kDownloadSeconds);
     std::weak_ptr<ZEAudioPlayerView> weak = self;
     std::weak_ptr<base::HttpRequest> weakRequest = request;
     request->setDownloadProgressBlock([weakRequest](long long done, long long total) {

@@ -30,6 +30,7 @@ class ZEAudioPlayerView : public ui::Button, public AudioPlayDelegate {
  public:
   // A 90-second clip is about 144 KB.
   static constexpr std::size_t kMaxClipBytes = 1 << 20;
+  static constexpr double kDownloadSeconds = 60;
 
   explicit ZEAudioPlayerView(const gfx::Rect& frame = {});
   ~ZEAudioPlayerView() override;

@@ -8,6 +8,7 @@
 #include "core/MyUserInfo.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZAUtils_Update20Wrapper.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"
@@ -34,8 +35,6 @@ base::SharedSlot<ZAConfigs>& configsSlot() {
 }
 
 constexpr const char* kPairPrefix = "tavelo2:";
-
-bool usable(const base::Value& v) { return v.isString() && !v.stringValue().empty(); }
 
 std::filesystem::path guidePath(const char* suffix) {
   return base::Paths::documentsDir() / (ZAConfigs::bundleVersion() + suffix);
@@ -209,7 +208,8 @@ void ZAConfigs::loadLoginFacts() {
     const auto& uid = old->get("uid");
     const auto& token = old->get("access_token");
     const auto& secret = old->get("token_secret");
-    if (usable(uid) && usable(token) && usable(secret)) {
+    if (uid.isString() && token.isString() && secret.isString() &&
+        isUsableSession(token.stringValue(), secret.stringValue(), uid.stringValue())) {
       setupOAuthSuccesWithToken(token.stringValue(), secret.stringValue(), uid.stringValue());
       myUserInfo_->setUid(uid.stringValue());
       myUserInfo_->setName(old->get("username").stringValue());
@@ -223,13 +223,23 @@ void ZAConfigs::loadLoginFacts() {
   base::Value stored = base::Preferences::standard().get("user_id");
   if (!stored.isString() && !stored.isInt()) return;
   std::string uid = base::Preferences::standard().getString("user_id");
-  setUid(uid);
   auto text = base::CredentialStore::standard().password(kCredentialService, uid);
   std::string token, secret;
-  if (text && decodeTokenPair(*text, &token, &secret)) {
+  bool paired = text && decodeTokenPair(*text, &token, &secret);
+  // A stored id that is no user id names no session, whatever pair it has.
+  if (!ZEBaseData::isSafeUserId(uid)) {
+    base::Log::warning("session: the stored user id is not one; nobody is signed in");
+    return;
+  }
+  setUid(uid);
+  if (paired && isUsableSession(token, secret, uid)) {
     accessToken_ = token;
     tokenSecret_ = secret;
   }
+}
+
+bool ZAConfigs::isUsableSession(const std::string& token, const std::string& secret, const std::string& uid) {
+  return !token.empty() && !secret.empty() && ZEBaseData::isSafeUserId(uid);
 }
 
 // ---- Token pair text ----

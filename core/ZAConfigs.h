@@ -87,6 +87,10 @@ class ZAConfigs : public base::Object {
   // Hands a session over (no uid clears it). False when the session could not be
   // stored in the data folder; nothing of it is kept then.
   bool setupOAuthSuccesWithToken(Text token, Text secret, Text uid);
+  // Whether the three make a session at all: a token and a secret that are not empty
+  // and a user id of digits (it names folders). Sign-in answers and stored sessions
+  // that fail this are no session.
+  static bool isUsableSession(const std::string& token, const std::string& secret, const std::string& uid);
   void clearLoginInfo();
   void refreshMyUserInfoFromeServer();
   bool isBirthday() const;

@@ -49,7 +49,7 @@ std::shared_ptr<ZEDataRequest> ZAUpdateDataImage::getDataRequestForTask(const st
 
 bool ZAUpdateDataImage::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAUploadDataBase::processJson(json, task);
-  if (task) discardUploadFiles(*task);
+  if (task) discardUploadFilesUnlessQueued(*task);
   return true;
 }
 

@@ -36,6 +36,10 @@ std::string ZAUploadDataBase::getCacheDir() const {
   return file_mkdirs(dir) ? dir : std::string();
 }
 
+void ZAUploadDataBase::discardUploadFilesUnlessQueued(const ZETask& task) {
+  if (!task.argDict()->contains(kUploadIdKey)) discardUploadFiles(task);
+}
+
 std::string ZAUploadDataBase::pathIn(const std::string& dir, const std::string& name) {
   return dir.empty() ? std::string() : dir + name;
 }

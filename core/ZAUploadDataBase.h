@@ -20,6 +20,8 @@ class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
  public:
   // Set by the queue: seconds since 1970 when the task entered it.
   static constexpr const char* kUploadTimeKey = "UPLOAD_TIME";
+  // Set by the queue: the number of the task's item.
+  static constexpr const char* kUploadIdKey = "uploadID";
   static constexpr const char* kAgentApi = "/mobile/agent3.json";
 
   bool isUploadQueueTask(const ZETask& /*task*/) const override { return true; }
@@ -36,6 +38,10 @@ class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
   // clips). For whoever drops a queued task without sending it; a successful
   // upload deletes them by itself.
   virtual void discardUploadFiles(const ZETask& /*task*/) {}
+  // After the server took the task: deletes those files unless the task is an item of
+  // the queue, which deletes them itself once the item is recorded as sent; until
+  // then a crash may make it send the item again, which needs them.
+  void discardUploadFilesUnlessQueued(const ZETask& task);
   // Why the server would refuse the task whatever happens (the user's message), or
   // nothing. The queue refuses such a task when it is made instead of keeping a post
   // that fails at every retry.

@@ -107,7 +107,7 @@ bool ZAUploadDataRecord::processJson(const ZEJson& json, const std::shared_ptr<Z
       user->setState(cStringForKey(args, kTxtContent).value_or(""));
   }
   // The server has the post: its picture and voice copies are no longer needed.
-  discardUploadFiles(*task);
+  discardUploadFilesUnlessQueued(*task);
   return true;
 }
 

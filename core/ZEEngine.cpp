@@ -445,6 +445,11 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
   if (!category) return false;
   auto request = category->getDataRequestForTask(task);
   if (!request) return false;
+  if (category->isUploadQueueTask(*task)) {
+    const base::Value& key = task->argDict()->get(ZETask::kIdempotencyKey);
+    if (key.isString() && !key.stringValue().empty())
+      request->requestParams()->set(ZETask::kIdempotencyKey, key);
+  }
   convertValueTypeToString2(task->argDict());
   int index = request->queueType();
   TAVELO_CHECK(index >= 0 && index < kQueueCount);

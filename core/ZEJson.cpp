@@ -1,5 +1,6 @@
 #include "core/ZEJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,9 @@ base::Text ZEJson::getStringForKey(std::string_view key) const& { return textOf(
 std::int32_t ZEJson::getIntForKey(std::string_view key) const { return int32Of(valueForKey(key)); }
 std::int64_t ZEJson::getLongLongForKey(std::string_view key) const { return int64Of(valueForKey(key)); }
 base::Id ZEJson::getIdForKey(std::string_view key) const { return base::Id::of(valueForKey(key)); }
+std::int32_t ZEJson::getCountForKey(std::string_view key) const {
+  return std::max(0, int32Of(valueForKey(key)));
+}
 double ZEJson::getDoubleForKey(std::string_view key) const { return doubleOf(valueForKey(key)); }
 bool ZEJson::getBoolForKey(std::string_view key) const { return boolOf(valueForKey(key)); }
 

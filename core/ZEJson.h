@@ -63,6 +63,10 @@ class ZEJson {
   std::int64_t getLongLongForKey(std::string_view key) const;
   // A server id: a number or numeric text, whole (base::Id); 0 when there is none.
   base::Id getIdForKey(std::string_view key) const;
+  // A count of the answer (comments, likes, a list's total): the integer reading held
+  // within 0 ... INT32_MAX, whatever the server sent, so that arithmetic on it (with
+  // base::saturatingAdd) stays in range.
+  std::int32_t getCountForKey(std::string_view key) const;
   double getDoubleForKey(std::string_view key) const;
   bool getBoolForKey(std::string_view key) const;
   base::Text getStringForIndex(std::int32_t index) const&;

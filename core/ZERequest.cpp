@@ -79,6 +79,8 @@ void ZERequest::connect() {
   auto request = base::HttpRequest::requestWithURL(serializeURL(url_, params_, httpMethod_));
   request->setRequestMethod(httpMethod_);
   request->setTimeOutSeconds(180);
+  // However steadily the answer trickles in, it is given up after a few minutes.
+  request->setTotalTimeOutSeconds(300);
   request->setUseCookiePersistence(false);
   if (httpMethod_ == "POST") {
     if (postDataType_ == 1)

@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* kChatLongPollCategory = "ZAChatGetRemoteTalkData";
 constexpr double kGetTimeOut = 30;
+// However steadily an answer trickles in, it is given up after this long; an upload
+// gets as long again as its body takes at a slow uplink's pace (128 kbit/s).
+constexpr double kAnswerTotalSeconds = 60;
+constexpr double kSlowUplinkBytesPerSecond = 16 * 1024;
 
 std::string textOf(const base::Value& v) { return v.isString() ? v.stringValue() : v.description(); }
 
@@ -83,6 +87,7 @@ std::shared_ptr<base::HttpRequest> ZERequestBuilder::createGetRequest(
   addHeaders(*http, *request);
   http->setUseCookiePersistence(false);
   http->setTimeOutSeconds(kGetTimeOut);
+  http->setTotalTimeOutSeconds(kAnswerTotalSeconds);
   http->setIsBackground(request->isBackGround());
   http->setUserInfo(userInfoFor(request));
   return http;
@@ -108,6 +113,8 @@ std::shared_ptr<base::HttpRequest> ZERequestBuilder::createPostRequest(
   http->setUserInfo(userInfoFor(request));
   http->setPostFormat(base::HttpRequest::PostFormat::Multipart);
   http->setUseCookiePersistence(true);
+  http->setTotalTimeOutSeconds(kAnswerTotalSeconds +
+                               static_cast<double>(http->bodyBytes()) / kSlowUplinkBytesPerSecond);
   return http;
 }
 

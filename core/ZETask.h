@@ -58,6 +58,13 @@ class ZETask : public base::Object {
   // before 5.0); without a filter every sender is kept.
   static bool setSenderFilter(SenderFilter filter);
 
+  // The argument that names an upload for good: a client-made id that the upload queue
+  // gives each task it stores and the engine sends along as a request argument of the
+  // same name. A server that knows it answers a repeat with its first answer, so an
+  // upload resent after a crash that came before its answer is not posted twice; a
+  // server that does not know it ignores it.
+  static constexpr const char* kIdempotencyKey = "idempotency_key";
+
   ZETask();
 
   // A new empty task: no category, kind 0, id 0, empty arguments and senders.

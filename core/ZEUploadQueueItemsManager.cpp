@@ -18,6 +18,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManagerNotify.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Crypto.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-constexpr const char* kUploadTimeKey = "UPLOAD_TIME";
-constexpr const char* kUploadIdKey = "uploadID";
+constexpr const char* kUploadTimeKey = ZAUploadDataBase::kUploadTimeKey;
+constexpr const char* kUploadIdKey = ZAUploadDataBase::kUploadIdKey;
 // The user who queued the item, beside the task's own entries in its file.
 constexpr const char* kOwnerKey = "ownerUID";
 // The engine variable's cache id is never set, so its text form names the folder.
@@ -299,6 +300,9 @@ void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, c
   if (!n) return fail(kErrorNotWritten, "no item file could be created", "");
   std::string id = formatUploadId(*n);
   task->argDict()->set(kUploadIdKey, id);
+  // Stored with the item before it can be sent, so every sending of it carries the same key.
+  if (!task->argDict()->get(ZETask::kIdempotencyKey).isString())
+    task->argDict()->set(ZETask::kIdempotencyKey, base::hexEncode(base::randomBytes(16)));
   auto stored = task->serialize();
   if (!stored) return fail(kErrorNotSerializable, "the task cannot be serialised", id);
   stored->set(kOwnerKey, ownerUid);
@@ -504,6 +508,9 @@ void ZEUploadQueueItemsManager::uploadSuccess(const std::shared_ptr<ZETask>& tas
   if (!task || task != uploadingTask_) return;
   if (auto item = endUpload(task)) {
     changeItemStatus(item, ZEUploadQueueItem::kSucceeded);
+    // Only now that the answer is stored and the item recorded as sent: until then a
+    // crash sends the item again, with its picture or voice clip.
+    discardFiles(task);
     overlayShowFinished(item);
     scheduleRemoval(item);
   }
@@ -557,7 +564,7 @@ void ZEUploadQueueItemsManager::discardFiles(const std::shared_ptr<ZETask>& task
 }
 
 void ZEUploadQueueItemsManager::discardItem(const ZEUploadQueueItemRef& item) {
-  // A sent item's category has already deleted what it kept beside the task.
+  // What a sent item's category kept beside the task went when it was recorded as sent.
   if (item->status() != ZEUploadQueueItem::kSucceeded) discardFiles(generateTask(item->uploadQueueItemID()));
   file_remove(itemFilePath(item->uploadQueueItemID()));
 }
@@ -809,7 +816,16 @@ std::optional<std::vector<std::string>> ZEUploadQueueItemsManager::loadIndex(
     } else if (reserved_.count(id)) {
       continue;  // an add in progress
     } else if (status == ZEUploadQueueItem::kSucceeded) {
-      file_remove(itemFilePath(id));  // sent: gone for good, and so is its file
+      // Sent: gone for good, and so are its file and what its category kept beside it.
+      // (A crash may have come between recording it and deleting them.) Those files lie
+      // in their owner's folder; another user's are not touched.
+      auto stored = readItemFile(id);
+      auto task = stored ? ZETask::task() : nullptr;
+      base::Value owner = stored ? stored->get(kOwnerKey) : base::Value();
+      if (task && task->unserialize(base::Value(stored)) &&
+          isLoadedFor(owner.isString() ? owner.stringValue() : std::string(), ZEBaseData::currentUserId()))
+        discardFiles(task);
+      file_remove(itemFilePath(id));
     } else if (fileExists(id)) {
       setAsideItem(id, "has an unknown state in the index");
     }

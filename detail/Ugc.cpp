@@ -1,5 +1,6 @@
 #include "detail/Ugc.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/ZEDataManager.h"
@@ -290,8 +291,9 @@ bool Ugc::refreshAlbumListPidAlbumId(std::int64_t /*uid*/, std::int64_t pid, std
     for (std::size_t i = 0; i < stored.list->count(); ++i) {
       if (idOf(stored.list->at(i), "pid") != pid) continue;
       if (stored.root->isMutable())
-        stored.root->set("total",
-                         ZEJson::jsonWithObject(base::Value(stored.root)).getLongLongForKey("total") - 1);
+        stored.root->set(
+            "total",
+            std::max(0, ZEJson::jsonWithObject(base::Value(stored.root)).getCountForKey("total") - 1));
       ok = stored.root->isMutable() && stored.list->removeAt(i);
       break;
     }

@@ -231,8 +231,8 @@ void ZACommonFinalController::widgetWillAppear() {
 
 void ZACommonFinalController::setCommentAndForwardCount() {
   ZEJson json = item();
-  headerController_->setCommentCount(json.getIntForKey("cnum"));
-  headerController_->setForwardCount(json.getIntForKey("tnum"));
+  headerController_->setCommentCount(json.getCountForKey("cnum"));
+  headerController_->setForwardCount(json.getCountForKey("tnum"));
 }
 
 base::DictionaryRef ZACommonFinalController::inputDataDictionary() {
@@ -560,11 +560,11 @@ void ZACommonFinalController::countsFromStore(const std::shared_ptr<ZETask>& tas
   if (!store || !headerController_) return;
   if (category == kCommentCategory && task->dataID() == objectId_) {
     ZEJson list = store->getZEJsonObjectForID(objectId_);
-    headerController_->setCommentCount(list.getIntForKey("total"));
-    if (success) headerController_->setForwardCount(list.getIntForKey("tnum"));
+    headerController_->setCommentCount(list.getCountForKey("total"));
+    if (success) headerController_->setForwardCount(list.getCountForKey("tnum"));
   } else if ((category == kRecordForwardCategory || category == kObjectForwardCategory) &&
              task->dataID() == (bRepeated_ ? sourceId_ : objectId_)) {
-    headerController_->setForwardCount(store->getZEJsonObjectForID(task->dataID()).getIntForKey("total"));
+    headerController_->setForwardCount(store->getZEJsonObjectForID(task->dataID()).getCountForKey("total"));
   }
 }
 

@@ -209,7 +209,7 @@ void ZACommonFinalHeaderController::setForwardCount(int count) {
 void ZACommonFinalHeaderController::fillVisitorViewWithData(const ZEJson& visitors) {
   view();
   visitorListController_->refreshVisitorWithData(visitors.getObjectForKey("data"));
-  visitorListController_->setVisitorTotalCount(visitors.getIntForKey("num"));
+  visitorListController_->setVisitorTotalCount(visitors.getCountForKey("num"));
   double stripHeight = visitorListController_->frame().height();
   visitorListController_->setFrame({0, headerUniview_->frame().height(), kWidth, stripHeight});
   if (delegate_)

@@ -10,6 +10,7 @@
 #include "detail/CommentUploadKeys.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 
 TAVELO_REGISTER_CLASS(ZAObjectCommentListData);
 
@@ -118,7 +119,8 @@ bool ZAObjectCommentListData::processJson(const ZEJson& json, const std::shared_
 namespace {
 
 void raiseTotal(const base::DictionaryRef& stored) {
-  stored->set("total", ZEJson::jsonWithObject(base::Value(stored)).getLongLongForKey("total") + 1);
+  stored->set("total",
+              base::saturatingAdd(ZEJson::jsonWithObject(base::Value(stored)).getCountForKey("total"), 1));
 }
 
 }  // namespace
@@ -177,7 +179,7 @@ void ZAObjectCommentListData::countForward(const std::shared_ptr<ZETask>& forwar
       [&] {
         ZEJson list = getZEJsonObjectForID(itemId);
         if (!list.json().isDictionary()) return false;
-        list.setDataForKey(base::Value(list.getIntForKey("tnum") + 1), "tnum");
+        list.setDataForKey(base::Value(base::saturatingAdd(list.getCountForKey("tnum"), 1)), "tnum");
         return true;
       },
       Announce::Success);

@@ -4,6 +4,7 @@
 #include "core/ZETask.h"
 #include "detail/CommentUploadKeys.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Saturating.h"
 
 TAVELO_REGISTER_CLASS(ZARecordForwardListData);
 TAVELO_REGISTER_CLASS(ZAObjectForwardListData);
@@ -26,7 +27,7 @@ base::DictionaryRef insertOwnForward(ZACommentListDataBase& data, std::int64_t d
   ZEJson stored = data.getZEJsonObjectForID(dataID);
   auto dict = stored.json().dictionaryValue();
   if (!dict) return nullptr;
-  dict->set("total", stored.getLongLongForKey("total") + 1);
+  dict->set("total", base::saturatingAdd(stored.getCountForKey("total"), 1));
   auto list = ZACommentListDataBase::heldList(dict, key, true);
   auto row = base::Dictionary::make({{"content", ZEStringExtend::richTextContent(content)}, {"gender", 0}});
   ZACommentListDataBase::fillOwnFields(*row, "logo", "name", "uid", "time");

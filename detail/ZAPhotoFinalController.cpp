@@ -150,8 +150,8 @@ void ZAPhotoFinalController::initServiceTypeIds() {
 
 void ZAPhotoFinalController::setCommentAndForwardCount() {
   ZEJson photo = item();
-  headerController()->setCommentCount(photo.getIntForKey("cnum"));
-  headerController()->setForwardCount(photo.getIntForKey("tnum"));
+  headerController()->setCommentCount(photo.getCountForKey("cnum"));
+  headerController()->setForwardCount(photo.getCountForKey("tnum"));
 }
 
 base::DictionaryRef ZAPhotoFinalController::inputDataDictionary() {

@@ -72,8 +72,8 @@ void ZARecordFinalController::widgetWillAppear() {
   regiestTableViewController(currentListType_);
   if (offsets_[currentListType_] == kUnsaved) refreshVisitorData();
   ZEJson item = ZEJson::jsonWithObject(data());
-  headerController_->setCommentCount(item.getIntForKey("cnum"));
-  headerController_->setForwardCount(item.getIntForKey("tnum"));
+  headerController_->setCommentCount(item.getCountForKey("cnum"));
+  headerController_->setForwardCount(item.getCountForKey("tnum"));
 }
 
 void ZARecordFinalController::widgetDidDisAppear() {

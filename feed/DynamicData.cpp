@@ -1,6 +1,5 @@
 #include "feed/DynamicData.h"
 
-#include <limits>
 #include <vector>
 
 #include "core/MyUserInfo.h"
@@ -13,6 +12,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Regex.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/StringNumber.h"
 
 TAVELO_REGISTER_CLASS(DynamicData);
@@ -21,11 +21,8 @@ namespace {
 
 std::string text(const std::optional<std::string>& t) { return t.value_or(std::string()); }
 
-// counter + 1 without running past the largest count (hostile answers send anything).
 void increment(ZEJson item, std::string_view key) {
-  std::int64_t n = item.getLongLongForKey(key);
-  if (n < std::numeric_limits<std::int64_t>::max()) ++n;
-  item.insertDataForKey(base::Value(static_cast<long long>(n)), key);
+  item.insertDataForKey(base::Value(base::saturatingAdd(item.getCountForKey(key), 1)), key);
 }
 
 std::int64_t summaryId(const base::DictionaryRef& summary, const char* key) {

@@ -232,7 +232,7 @@ void FeedItemsViewController::openPhotoPage(const ZEJson& item) {
   photo->set("albumname", picture.getObjectForKey("albumtitle"));
   photo->set("total", picture.getObjectForKey("picnum"));
   photo->set("nHD", picture.getObjectForKey("large"));
-  photo->set("index", picture.getIntForKey("pos") - 1);
+  photo->set("index", base::saturatingSub(picture.getIntForKey("pos"), 1));
   photo->set("zan", item.getObjectForKey("zan"));
   photo->set("ntype", 1);
   photo->set("isFakeData", 1);
@@ -441,7 +441,7 @@ void FeedItemsViewController::like(Uniview& view, const ZEJson& info) {
   pendingLikes_[task] = {item, item.getObjectForKey("zan"), item.getObjectForKey("upnum")};
   ZEEngine::sharedInstance().addTask(task);
   item.setIntValue(1, "zan");
-  int n = button->actionNumber() + 1;
+  int n = base::saturatingAdd(button->actionNumber(), 1);
   button->setActionNumber(n);
   item.setIntValue(n, "upnum");
   button->setLiked(true);

@@ -54,7 +54,8 @@ void ZADynamicBannerManager::setDataWithJson(const ZEJson& bannerInfo) {
   bannerArray_.clear();
   if (loadCache()) return;
   double now = ZAUtils_Time::getCurrentDate().secondsSince1970();
-  for (int i = 0; i < static_cast<int>(bannerInfo.count()); ++i) {
+  // One page of the strip each: an answer with thousands would make as many views.
+  for (int i = 0; i < static_cast<int>(bannerInfo.count()) && count() < kMaxBanners; ++i) {
     ZEJson item = bannerInfo.getJsonForIndex(i);
     // An item whose window cannot be read is not shown.
     auto begin = ZAUtils_Time::getDateByString(item.getStringForKey("begintime"));

@@ -26,13 +26,15 @@ struct ZADynamicBannerParam {
 class ZADynamicBannerManager : public base::Object, public ZEDataObserver {
  public:
   static constexpr int kDefaultTimeLength = 5;
+  // The most banners the strip takes; later ones in an answer are dropped.
+  static constexpr int kMaxBanners = 10;
   static constexpr const char* kTopicCategory = "ZAPKIDInfoData";
 
   static ZADynamicBannerManager& sharedInstance();
   static std::shared_ptr<ZADynamicBannerManager> sharedRef();
 
-  // Keeps the items of the answer's "bannerInfo" that show now; none on a day the
-  // strip was closed.
+  // Keeps the items of the answer's "bannerInfo" that show now, the first kMaxBanners
+  // of them; none on a day the strip was closed.
   void setDataWithJson(const ZEJson& bannerInfo);
   int count() const { return static_cast<int>(bannerArray_.size()); }
   ZEJson getItemJsonAtIndex(int index) const;

@@ -18,6 +18,7 @@
 #include "layout/Uniview.h"
 #include "layout/UniviewArray.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/Saturating.h"
 #include "platform/ui/ImageCache.h"
 
 using namespace FeedElements;
@@ -265,8 +266,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
   addText(*list, "《" + std::string(photo.getStringForKey("albumname")) + "》", {8, d(q + 76), 256, line15},
           grey);
   const gfx::Font& font12 = fonts().font12();
-  std::string position =
-      std::to_string(photo.getIntForKey("index") + 1) + "/" + std::to_string(photo.getIntForKey("total"));
+  std::string position = std::to_string(base::saturatingAdd(photo.getIntForKey("index"), 1)) + "/" +
+                         std::to_string(photo.getCountForKey("total"));
   gfx::Size posSize = textSize(font12, position);
   addText(*list, position,
           {d(static_cast<int>(314 - posSize.width)), d(q + 76), posSize.width, posSize.height},

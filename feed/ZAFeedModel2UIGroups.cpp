@@ -146,7 +146,7 @@ base::DictionaryRef ZAFeedModel2UI::teamData(const ZEJson& item, ui::IndexPath i
   UniviewArray::combineRichTextElementGroupInfo(*list, picture->get("image_video_elements").arrayValue());
   int end = static_cast<int>(picture->get("image_video_end_y").intValue());
   if (end != y) y = end + 7;
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("zan"), 88,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("zan"), 88,
                        item.getLongLongForKey("topic_id"), true);
   return base::Dictionary::make(
       {{kElements, list}, {kHeight, y}, {kDownloadUrls, base::Array::make()}, {kUniviewInfo, item.json()}});

@@ -162,7 +162,7 @@ base::DictionaryRef ZAFeedModel2UI::photoData(const ZEJson& item, ui::IndexPath 
       layoutRichText(title, {60, static_cast<double>(y), 243, kUnbounded}, fonts().font15(),
                      ZATextCache::color333333(), 0, kTruncateTail, onlyHeight ? nullptr : list.get());
   y = advance(y, used.size.height + 6);
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("upnum"), 1,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1,
                        item.getLongLongForKey("id"));
   return result(list, y, item);
 }
@@ -197,7 +197,7 @@ base::DictionaryRef ZAFeedModel2UI::repeatPhotoOrAlbumData(const ZEJson& item, u
     addView(*list, background, -1);
   }
   y += 7;
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("upnum"), 1242,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1242,
                        item.getLongLongForKey("id"));
   return result(list, y, item);
 }
@@ -215,7 +215,7 @@ base::DictionaryRef ZAFeedModel2UI::dirayData(const ZEJson& item, ui::IndexPath 
   gfx::Rect used = layoutRichText(intro, {60, static_cast<double>(y), 243, kUnbounded}, fonts().font15(),
                                   ZATextCache::color666666(), 0, kClip, onlyHeight ? nullptr : list.get());
   y = advance(y, used.size.height + 6);
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("upnum"), 2,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 2,
                        item.getLongLongForKey("id"));
   return result(list, y, item);
 }
@@ -269,7 +269,7 @@ base::DictionaryRef ZAFeedModel2UI::checkInData(const ZEJson& item, ui::IndexPat
     addView(*list, view);
   }
   y += h + 9;
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("upnum"), 1192,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1192,
                        item.getLongLongForKey("id"));
   auto r = result(list, y, item);
   r->set(kDownloadUrls, downloads);

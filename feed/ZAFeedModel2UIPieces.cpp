@@ -347,12 +347,12 @@ int ZAFeedModel2UI::generateItemTail(base::Array& list, const ZEJson& item, int 
     UniviewArray::combineRichTextElementGroupInfo(list, generateBubleSeperateLineElementFromStartY(y));
     UniviewArray::combineRichTextElementGroupInfo(
         list,
-        generateUgcActionPannelFromStartY(y, item.getIntForKey("cnum"), item.getIntForKey("tnum"), likeCount,
-                                          item, item.getStringForKey("source"), indexPath.row, objectId,
-                                          item.getLongLongForKey("fuid"), appid));
+        generateUgcActionPannelFromStartY(y, item.getCountForKey("cnum"), item.getCountForKey("tnum"),
+                                          likeCount, item, item.getStringForKey("source"), indexPath.row,
+                                          objectId, item.getLongLongForKey("fuid"), appid));
   }
   y += 29;
-  int total = item.getIntForKey("cnum");
+  int total = item.getCountForKey("cnum");
   if (total > 0) {
     int end = y;
     ZEJson comments = item.getJsonForKey("comments");
@@ -388,7 +388,7 @@ base::DictionaryRef ZAFeedModel2UI::recordData(const ZEJson& item, ui::IndexPath
   if (hasForwarded)
     y = generateForwardedItem(*list, item.getJsonForKey("sub_info"), y, onlyHeight, indexPath, false, 0);
   y = generateLocationLine(*list, item, y, onlyHeight);
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("upnum"), 1018,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1018,
                        item.getLongLongForKey("rid"));
   auto r = result(list, y);
   r->set(kDownloadUrls, block->get("image_video_url_images"));

@@ -65,7 +65,7 @@ base::DictionaryRef ZAFeedModel2UI::audioData(const ZEJson& item, ui::IndexPath 
     y = generateForwardedItem(*list, item.getJsonForKey("sub_info"), y, onlyHeight, indexPath, true,
                               item.getLongLongForKey("rid"));
   y = generateLocationLine(*list, item, y, onlyHeight);
-  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getIntForKey("upnum"), 1018,
+  y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1018,
                        item.getLongLongForKey("rid"));
   return base::Dictionary::make(
       {{kElements, list}, {kHeight, y}, {kDownloadUrls, base::Array::make()}, {kUniviewInfo, item.json()}});

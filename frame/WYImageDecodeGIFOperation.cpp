@@ -77,9 +77,10 @@ void WYImageDecodeGIFOperation::main() {
 
   const int kept = std::min(count, WYImage::kMaxFrames);
   int next = 0;  // index of the source frame that decoder->next() reads
+  // Frames between the kept ones still go onto the canvas, but are not handed out.
   auto skipTo = [&](int index) {
     while (next < index) {
-      if (!decoder->next()) return false;
+      if (!decoder->skip()) return false;
       ++next;
     }
     return true;

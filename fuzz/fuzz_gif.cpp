@@ -1,5 +1,6 @@
 // libFuzzer target: GIF files frame by frame, as animated pictures are shown, and
-// their first frame as a still picture.
+// their first frame as a still picture, under a work budget that keeps every input
+// quick: frames past it are refused, never decoded.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> bytes(data, size);
   gfx::ImageDecodeOptions options;
   options.maxPixels = 1 << 18;  // larger canvases only take time, and are refused by their size alone
+  options.maxGifWork = 1 << 22;
   base::Error error;
   if (auto decoder = gfx::GifDecoder::open(bytes, &error, options)) {
     const int counted = decoder->frameCount();
     int read = 0;
-    while (read < 16 && decoder->next(&error)) ++read;
-    // Frames are counted up to the first damage, and every counted frame reads.
-    if (read < 16 && read < counted && error.domain.empty()) __builtin_trap();
+    // Every other frame skipped, as the animation reader does between the frames it keeps.
+    while (read < 64 && ((read % 2) ? decoder->skip(&error) : decoder->next(&error).has_value())) ++read;
+    // Frames are counted up to the first damage, and every counted frame reads unless
+    // the budget ended the decoding first.
+    if (read < 64 && read < counted && error.domain.empty()) __builtin_trap();
+    if (error.code == gfx::Image::kTooLarge && decoder->next()) __builtin_trap();
   }
   (void)gfx::GifDecoder::decodeAll(bytes, 4, &error, options);
   (void)gfx::Image::decode(bytes, &error, options);

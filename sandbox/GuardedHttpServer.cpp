@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace sandbox {
@@ -16,16 +18,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A socket stream whose reads give up at a deadline of the whole request. Reads
-// go through a small buffer, as the library's own stream does; what is left in it
-// when the request ends (the body of a request answered without reading it) goes
-// with the stream.
+// go through a small buffer, as the library's own stream does, which starts with
+// what the gate already read; what is left in it when the request ends (a request
+// sent before its answer came) goes back to the gate with the connection.
 class DeadlineStream final : public httplib::Stream {
  public:
-  DeadlineStream(int sock, Clock::duration limit, Clock::duration readTimeOut, Clock::duration writeTimeOut)
-      : sock_(sock), limit_(limit), readTimeOut_(readTimeOut), writeTimeOut_(writeTimeOut) {
-    restart();
-  }
+  DeadlineStream(int sock, Clock::time_point deadline, Clock::duration limit, Clock::duration readTimeOut,
+                 Clock::duration writeTimeOut, std::string head)
+      : sock_(sock),
+        limit_(limit),
+        readTimeOut_(readTimeOut),
+        writeTimeOut_(writeTimeOut),
+        deadline_(deadline),
+        buffer_(std::move(head)) {}
   void restart() { deadline_ = Clock::now() + limit_; }
+  std::string unread() const { return buffer_.substr(at_); }
 
   bool is_readable() const override {
     // Past the deadline only what has already arrived is taken.
@@ -34,18 +41,19 @@ class DeadlineStream final : public httplib::Stream {
   }
   bool is_writable() const override { return wait(POLLOUT, writeTimeOut_); }
   ssize_t read(char* ptr, size_t size) override {
-    if (at_ == filled_) {
+    if (at_ == buffer_.size()) {
       if (!is_readable()) return -1;
+      char chunk[4096];
       ssize_t n;
       do {
-        n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+        n = ::recv(sock_, chunk, sizeof chunk, 0);
       } while (n < 0 && errno == EINTR);
       if (n <= 0) return n;
+      buffer_.assign(chunk, static_cast<std::size_t>(n));
       at_ = 0;
-      filled_ = static_cast<std::size_t>(n);
     }
-    std::size_t take = std::min(size, filled_ - at_);
-    std::memcpy(ptr, buffer_ + at_, take);
+    std::size_t take = std::min(size, buffer_.size() - at_);
+    std::memcpy(ptr, buffer_.data() + at_, take);
     at_ += take;
     return static_cast<ssize_t>(take);
   }
@@ -92,8 +100,8 @@ class DeadlineStream final : public httplib::Stream {
   int sock_;
   Clock::duration limit_, readTimeOut_, writeTimeOut_;
   Clock::time_point deadline_;
-  char buffer_[4096];
-  std::size_t at_ = 0, filled_ = 0;
+  std::string buffer_;
+  std::size_t at_ = 0;
 };
 
 thread_local DeadlineStream* tCurrent = nullptr;
@@ -107,34 +115,168 @@ void GuardedHttpServer::restartReadClock() {
 
 void GuardedHttpServer::closeAfterResponse() { tCloseAfterResponse = true; }
 
-bool GuardedHttpServer::waitForRequest(socket_t sock) const {
-  const auto until = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-  while (svr_sock_ != INVALID_SOCKET) {
-    pollfd p{sock, POLLIN, 0};
-    int rc = ::poll(&p, 1, 100);  // short slices: stop() is noticed soon
-    if (rc > 0) return true;
-    if (rc < 0 && errno != EINTR) return false;
-    if (Clock::now() >= until) return false;
+GuardedHttpServer::GuardedHttpServer(double requestReadSeconds)
+    : limit_(toDuration(requestReadSeconds)),
+      wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      workers_(std::make_unique<httplib::ThreadPool>(kWorkers)) {
+  // The listener's own pool only hands connections to the gate.
+  new_task_queue = [] { return new httplib::ThreadPool(2); };
+  gate_ = std::thread([this] { gateMain(); });
+}
+
+GuardedHttpServer::~GuardedHttpServer() {
+  drain();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void GuardedHttpServer::drain() {
+  // Whoever comes second waits until the first has drained.
+  std::lock_guard drainLock(drainMutex_);
+  if (drained_) return;
+  {
+    std::lock_guard lock(mutex_);
+    draining_ = true;
   }
-  return false;
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto woken = ::write(wakeFd_, &one, sizeof one);
+  if (gate_.joinable()) gate_.join();
+  workers_->shutdown();  // the requests already whole are still worked out
+  drained_ = true;
+}
+
+void GuardedHttpServer::closeSocket(socket_t sock) {
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
-  auto seconds = [](time_t s, time_t us) { return std::chrono::seconds(s) + std::chrono::microseconds(us); };
-  bool ok = false;
-  for (std::size_t left = keep_alive_max_count_; left > 0 && waitForRequest(sock); --left) {
-    DeadlineStream stream(sock, limit_, seconds(read_timeout_sec_, read_timeout_usec_),
-                          seconds(write_timeout_sec_, write_timeout_usec_));
-    tCurrent = &stream;
-    tCloseAfterResponse = false;
-    bool closed = false;
-    ok = process_request(stream, left == 1, closed, nullptr);
-    tCurrent = nullptr;
-    if (!ok || closed || tCloseAfterResponse) break;
+  wait(sock, false, {});
+  return true;
+}
+
+void GuardedHttpServer::wait(socket_t sock, bool kept, std::string head) {
+  // A silent connection is kept as long as between requests of a kept-alive one.
+  auto now = Clock::now();
+  Waiting w{sock, std::move(head), now, now + std::chrono::seconds(keep_alive_timeout_sec_), kept};
+  if (!w.head.empty()) w.until = now + limit_;
+  {
+    std::lock_guard lock(mutex_);
+    if (!draining_) {
+      arrivals_.push_back(std::move(w));
+      sock = INVALID_SOCKET;
+    }
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return ok;
+  if (sock != INVALID_SOCKET) {
+    closeSocket(sock);
+    return;
+  }
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto woken = ::write(wakeFd_, &one, sizeof one);
+}
+
+bool GuardedHttpServer::isWhole(const Waiting& w) {
+  return w.head.find("\r\n\r\n") != std::string::npos || w.head.size() >= kMaxHead;
+}
+
+bool GuardedHttpServer::readSome(Waiting& w, Clock::time_point now) {
+  char chunk[4096];
+  std::size_t room = std::min(sizeof chunk, kMaxHead - std::min(kMaxHead, w.head.size()));
+  ssize_t n = ::recv(w.sock, chunk, std::max<std::size_t>(room, 1), MSG_DONTWAIT);
+  if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+  if (n == 0) return true;  // the client went away
+  // The request must now arrive whole within the limit, however it trickles.
+  if (w.head.empty()) w.until = now + limit_;
+  w.head.append(chunk, static_cast<std::size_t>(n));
+  return false;
+}
+
+void GuardedHttpServer::gateMain() {
+  std::vector<Waiting> waiting;
+  std::vector<pollfd> fds;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& w : arrivals_) waiting.push_back(std::move(w));
+      arrivals_.clear();
+      if (draining_) break;
+    }
+    // Too many connections that have sent nothing: the longest waiting go first.
+    std::size_t silent =
+        std::count_if(waiting.begin(), waiting.end(), [](const Waiting& w) { return w.head.empty(); });
+    if (silent > kMaxIdleConnections) {
+      std::stable_sort(waiting.begin(), waiting.end(),
+                       [](const Waiting& a, const Waiting& b) { return a.since < b.since; });
+      for (auto& w : waiting) {
+        if (silent <= kMaxIdleConnections) break;
+        if (!w.head.empty()) continue;
+        closeSocket(w.sock);
+        w.sock = INVALID_SOCKET;
+        --silent;
+      }
+    }
+    auto now = Clock::now();
+    auto next = now + std::chrono::seconds(1);
+    fds.assign(1, pollfd{wakeFd_, POLLIN, 0});
+    for (const auto& w : waiting) {
+      if (w.sock == INVALID_SOCKET) continue;
+      next = std::min(next, w.until);
+      fds.push_back(pollfd{w.sock, POLLIN, 0});
+    }
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(Clock::duration::zero(), next - now));
+    // Requests left over from a kept-alive connection's last read need no waiting.
+    bool ready = std::any_of(waiting.begin(), waiting.end(),
+                             [](const Waiting& w) { return w.sock != INVALID_SOCKET && isWhole(w); });
+    if (::poll(fds.data(), fds.size(), ready ? 0 : static_cast<int>(ms.count())) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      std::uint64_t count;
+      [[maybe_unused]] auto got = ::read(wakeFd_, &count, sizeof count);
+    }
+    now = Clock::now();
+    std::vector<Waiting> still;
+    std::size_t at = 1;
+    for (auto& w : waiting) {
+      if (w.sock == INVALID_SOCKET) continue;
+      short events = fds[at++].revents;
+      bool drop = (events & (POLLIN | POLLHUP | POLLERR)) && readSome(w, now);
+      if (!drop && isWhole(w)) {
+        workers_->enqueue([this, w = std::move(w)]() mutable { serve(std::move(w)); });
+        continue;
+      }
+      if (drop || now >= w.until) {
+        closeSocket(w.sock);
+        continue;
+      }
+      still.push_back(std::move(w));
+    }
+    waiting = std::move(still);
+  }
+  for (auto& w : waiting)
+    if (w.sock != INVALID_SOCKET) closeSocket(w.sock);
+  std::lock_guard lock(mutex_);
+  for (auto& w : arrivals_) closeSocket(w.sock);
+  arrivals_.clear();
+}
+
+void GuardedHttpServer::serve(Waiting w) {
+  auto seconds = [](time_t s, time_t us) { return std::chrono::seconds(s) + std::chrono::microseconds(us); };
+  DeadlineStream stream(w.sock, w.until, limit_, seconds(read_timeout_sec_, read_timeout_usec_),
+                        seconds(write_timeout_sec_, write_timeout_usec_), std::move(w.head));
+  tCurrent = &stream;
+  tCloseAfterResponse = false;
+  bool closed = false;
+  bool stopping = false;
+  {
+    std::lock_guard lock(mutex_);
+    stopping = draining_ || svr_sock_ == INVALID_SOCKET;
+  }
+  bool ok = process_request(stream, stopping, closed, nullptr);
+  tCurrent = nullptr;
+  if (!ok || closed || tCloseAfterResponse || stopping) {
+    closeSocket(w.sock);
+    return;
+  }
+  // Between requests the connection waits in the gate, holding no worker.
+  wait(w.sock, true, stream.unread());
 }
 
 }  // namespace sandbox

@@ -183,6 +183,9 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
   ok = ok && createSettingsTables();
   ok = ok && createCommentTables();
   ok = ok && exec(
+                 "CREATE TABLE IF NOT EXISTS keyed_answers (uid INTEGER NOT NULL, key TEXT NOT NULL,"
+                 " answer TEXT NOT NULL, PRIMARY KEY (uid, key));");
+  ok = ok && exec(
                  "CREATE TABLE IF NOT EXISTS repaste_marks (kind TEXT NOT NULL, uid INTEGER NOT NULL, item "
                  "INTEGER NOT NULL,"
                  " PRIMARY KEY (kind, uid, item));");
@@ -788,6 +791,20 @@ bool SandboxDatabase::markCommentsSeeded(const std::string& appid, const std::st
   std::lock_guard lock(mutex_);
   Statement s(db_, "INSERT OR IGNORE INTO comment_seeds (appid, objid) VALUES (?1, ?2)");
   return s.bind(1, appid).bind(2, objid).run() && sqlite3_changes(db_) > 0;
+}
+
+std::optional<std::string> SandboxDatabase::keyedAnswer(std::int64_t uid, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT answer FROM keyed_answers WHERE uid = ?1 AND key = ?2");
+  s.bind(1, uid).bind(2, key);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
+bool SandboxDatabase::keepKeyedAnswer(std::int64_t uid, const std::string& key, const std::string& answer) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR IGNORE INTO keyed_answers (uid, key, answer) VALUES (?1, ?2, ?3)");
+  return s.bind(1, uid).bind(2, key).bind(3, answer).run();
 }
 
 }  // namespace sandbox

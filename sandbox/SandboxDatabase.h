@@ -263,6 +263,10 @@ class SandboxDatabase {
   // True the first time it is asked for the item (the sandbox seeds its comments then).
   bool markCommentsSeeded(const std::string& appid, const std::string& objid);
 
+  // The first answer given to a user's call under an idempotency key, kept for repeats.
+  std::optional<std::string> keyedAnswer(std::int64_t uid, const std::string& key);
+  bool keepKeyedAnswer(std::int64_t uid, const std::string& key, const std::string& answer);
+
  private:
   std::optional<std::int64_t> insertUser(const UserRow& user, const std::optional<std::string>& password);
   bool createCommentTables();

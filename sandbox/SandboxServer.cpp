@@ -75,6 +75,9 @@ bool allUtf8(const Params& params) {
   return true;
 }
 
+// The request argument that names a call for good (the client's uploads carry it).
+constexpr const char* kIdempotencyKey = "idempotency_key";
+
 base::Value notUtf8Answer() { return SandboxServer::errorAnswer(1, "参数错误: 不是 UTF-8 文本"); }
 
 void sendJson(httplib::Response& res, const base::Value& v) {
@@ -116,6 +119,42 @@ struct SandboxServer::Impl {
   Faults faults;
   std::mt19937 faultRandom{1};
   std::atomic<int> failed{0};
+
+  // Calls with an idempotency key: a repeat of one that succeeded gets its answer
+  // without being worked out again, and waits while the first is still being worked
+  // out. A refusal is not kept: the retry of a refused upload is tried anew.
+  std::mutex keysMutex;
+  std::condition_variable keysChanged;
+  std::set<std::pair<std::int64_t, std::string>> keysInProgress;
+
+  std::string answerOnce(std::int64_t uid, const std::string& key, SandboxDatabase& db,
+                         const std::function<base::Value()>& work) {
+    const auto id = std::make_pair(uid, key);
+    {
+      std::unique_lock lock(keysMutex);
+      keysChanged.wait(lock, [&] { return !keysInProgress.count(id); });
+      if (auto first = db.keyedAnswer(uid, key)) return *first;
+      keysInProgress.insert(id);
+    }
+    base::Value answer = work();
+    std::string text = toJson(answer);
+    const base::Value& ret = answer.isDictionary() ? answer.dictionaryValue()->get("ret") : base::Value();
+    if (ret.isInt() && ret.intValue() == 1 && !db.keepKeyedAnswer(uid, key, text))
+      text = toJson(errorAnswer(1, "服务器错误"));
+    {
+      std::lock_guard lock(keysMutex);
+      keysInProgress.erase(id);
+    }
+    keysChanged.notify_all();
+    return text;
+  }
+
+  // How long a worked-out call's answer waits, decided under the lock.
+  int nextAnswerDelay() {
+    std::lock_guard lock(faultsMutex);
+    if (faults.answerDelayMs <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, faults.answerDelayMs)(faultRandom);
+  }
 
   // The delay to wait and whether this call fails, decided under the lock.
   std::pair<int, bool> nextFault() {
@@ -222,14 +261,8 @@ bool SandboxServer::open(std::string* error) {
       });
 
   auto& http = impl_->http;
-  // Clients keep connections alive across queues (up to 12 at once); each holds a
-  // worker until it closes, so the pool must be larger than that.
-  http.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  // Clients keep connections open; a short keep-alive lets stop() return quickly.
+  // A connection that sends nothing is closed after a second, between requests too.
   http.set_keep_alive_timeout(1);
-  // The library closes a connection after five requests by default; clients that
-  // keep one open for a whole session would reconnect all the time.
-  http.set_keep_alive_max_count(1u << 20);
   // Headers and body go out in separate writes; without this each answer on a
   // kept-alive connection waits for the client's delayed acknowledgement.
   http.set_tcp_nodelay(true);
@@ -254,6 +287,10 @@ bool SandboxServer::open(std::string* error) {
     res.status = 503;
     res.set_content("sandbox: failed on purpose", "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
+  });
+  http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    if (req.path == "/oauth/access_token.json") return;
+    if (int ms = impl_->nextAnswerDelay()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   });
   // Verifies the request; on success answers the decoded parameters it was signed over.
   auto verified = [this](const httplib::Request& req, const Params& candidates, const Params* spaced,
@@ -448,6 +485,13 @@ bool SandboxServer::open(std::string* error) {
       sendJson(res, errorAnswer(1, "接口不存在"));
       return;
     }
+    // A user's call under a key it sent before is not worked out again.
+    const std::string* key = findParam(*p, kIdempotencyKey);
+    if (key && call.uid != 0 && !key->empty() && key->size() <= 128) {
+      res.set_content(impl_->answerOnce(call.uid, *key, db_, [&] { return handler(call, db_); }),
+                      "application/json; charset=utf-8");
+      return;
+    }
     sendJson(res, handler(call, db_));
   };
   http.Get("/mobile/agent3.json", agent);
@@ -492,7 +536,9 @@ bool SandboxServer::run(const std::string& host, int port, const std::function<v
       port == 0 ? http.bind_to_any_port(host.c_str()) : (http.bind_to_port(host.c_str(), port) ? port : -1);
   if (port_ <= 0) return false;
   if (onListening) onListening(port_);
-  return http.listen_after_bind();
+  bool listened = http.listen_after_bind();
+  http.drain();
+  return listened;
 }
 
 void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) {
@@ -517,6 +563,8 @@ void SandboxServer::stop() {
   impl_->stoppingChanged.notify_all();
   impl_->http.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
+  // The requests being worked out end before what their handlers use goes away.
+  impl_->http.drain();
 }
 
 }  // namespace sandbox

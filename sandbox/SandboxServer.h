@@ -88,14 +88,15 @@ class SandboxServer {
     double requestReadSeconds = 10;
   };
 
-  // Trouble on demand, so that clients reach their retry paths. It touches every
-  // call except the sign-in. A failed call gets HTTP 503 with a plain-text body,
-  // which a client sees as "no answer".
+  // Trouble on demand, so that clients reach their retry paths (or die between a
+  // call's work and its answer). It touches every call except the sign-in. A failed
+  // call gets HTTP 503 with a plain-text body, which a client sees as "no answer".
   struct Faults {
     int delayMs = 0;          // each call waits this long before it is worked out
     int failFirst = 0;        // the next N calls fail
     double failFraction = 0;  // after those, this share of calls fail (the same ones for a seed)
     std::uint32_t seed = 1;
+    int answerDelayMs = 0;  // each answer waits up to this long after its call was worked out
   };
 
   explicit SandboxServer(Options options);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/base/HttpRequest.h"
@@ -25,7 +26,6 @@ namespace base {
 namespace {
 
 std::atomic<int> gActivity{0};
-constexpr std::size_t kMaxBody = std::size_t(256) << 20;
 
 // Finished handles are reset and kept for the next requests, which saves setting
 // up a handle for each one. Touched only on the transfer thread.
@@ -95,6 +95,7 @@ struct Transfer {
   curl_mime* mime = nullptr;
   std::vector<std::unique_ptr<HeldPart>> held;
   std::string received;
+  std::size_t maxReceived = 0;  // the request's limit, on the bytes as delivered (inflated)
   std::vector<std::pair<std::string, std::string>> responseHeaders;
   bool tooLarge = false;
   long long lastUp = -1, lastDown = -1;
@@ -104,7 +105,14 @@ struct Transfer {
   // test moving its manual clock must not fail transfers on loopback.
   Steady::time_point lastActivity = Steady::now();
   Steady::duration idleLimit{};
+  // The whole request's limit, when it has one, on the same clock.
+  std::optional<Steady::time_point> deadline;
   void moved() { lastActivity = Steady::now(); }
+  // When the transfer fails unless it has ended by then.
+  Steady::time_point failsAt() const {
+    auto idle = lastActivity + idleLimit;
+    return deadline ? std::min(idle, *deadline) : idle;
+  }
 
   ~Transfer() {
     if (easy) {
@@ -121,7 +129,7 @@ struct Transfer {
 
 size_t onWrite(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  if (t->received.size() + size * n > kMaxBody) {
+  if (t->received.size() + size * n > t->maxReceived) {
     t->tooLarge = true;
     return 0;
   }
@@ -213,7 +221,7 @@ Error errorFor(CURLcode code, const std::string& detail) {
       message = "Unable to create request (bad url?)";
       break;
     case CURLE_WRITE_ERROR:
-      kind = HttpRequest::kInternalError;
+      kind = HttpRequest::kTooLarge;
       message = "The answer is too large";
       break;
     case CURLE_READ_ERROR:
@@ -465,7 +473,7 @@ Steady::duration HttpClient::failIdleTransfers() {
   Steady::duration wait = std::chrono::seconds(1);
   for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
     Transfer& t = *it->second;
-    auto deadline = t.lastActivity + t.idleLimit;
+    auto deadline = t.failsAt();
     if (deadline > now) {
       wait = std::min(wait, deadline - now);
       ++it;
@@ -527,6 +535,10 @@ void HttpClient::setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp
     set(CURLOPT_ACCEPT_ENCODING, "");
     t->idleLimit = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(request->timeOutSeconds()));
+    if (request->totalTimeOutSeconds() > 0)
+      t->deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                        std::chrono::duration<double>(request->totalTimeOutSeconds()));
+    t->maxReceived = request->maxResponseBytes();
     set(CURLOPT_WRITEFUNCTION, onWrite);
     set(CURLOPT_WRITEDATA, t.get());
     set(CURLOPT_HEADERFUNCTION, onHeader);

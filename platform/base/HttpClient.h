@@ -44,7 +44,8 @@ class HttpClient {
   explicit HttpClient(bool onMainLoop);
   void threadMain();
   void stop();
-  // Fails the transfers idle past their time-out; answers how long until the next may be.
+  // Fails the transfers idle past their time-out or past their total limit; answers how
+  // long until the next may be.
   std::chrono::steady_clock::duration failIdleTransfers();
   void setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp, bool wantsDown);
   void remove(const std::shared_ptr<HttpRequest>& request);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
@@ -114,6 +115,18 @@ void HttpRequest::addFile(std::string path, const std::string& fileName, const s
                           const std::string& key) {
   addData({}, fileName, contentType, key);
   parts_.back().path = std::move(path);
+}
+
+std::uintmax_t HttpRequest::bodyBytes() const {
+  if (rawBody_) return rawBody_->first.size();
+  std::uintmax_t bytes = 0;
+  for (const auto& [k, v] : postValues_) bytes += k.size() + v.size();
+  for (const auto& p : parts_) {
+    std::error_code ec;
+    auto size = p.path.empty() ? p.data.size() : std::filesystem::file_size(p.path, ec);
+    bytes += ec ? 0 : size;
+  }
+  return bytes;
 }
 
 std::pair<std::string, std::string> HttpRequest::buildBody() const {

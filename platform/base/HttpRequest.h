@@ -8,6 +8,8 @@
 // verified; only http and https URLs are fetched.
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +39,7 @@ class HttpRequest : public Object {
     kCancelled = 4,
     kUnableToCreateRequest = 5,
     kInternalError = 6,
+    kTooLarge = 7,
   };
   static constexpr const char* kErrorDomain = "HTTPRequestErrorDomain";
   enum class PostFormat { UrlEncoded, Multipart };
@@ -64,6 +67,17 @@ class HttpRequest : public Object {
   // the client-wide default (defaultTimeOutSeconds()).
   void setTimeOutSeconds(double seconds) { timeOut_ = seconds; }
   double timeOutSeconds() const;
+  // Longest time the whole request may take, connecting included, however steadily its
+  // bytes move (a server that answers a byte now and then never goes silent); past it
+  // the request fails with kTimedOut. 0, the default, sets no such limit.
+  void setTotalTimeOutSeconds(double seconds) { totalTimeOut_ = seconds; }
+  double totalTimeOutSeconds() const { return totalTimeOut_; }
+  // Largest answer body taken, counted as it is delivered: after a compressed answer
+  // is inflated, so a small gzip body cannot grow past it. A larger answer fails the
+  // request with kTooLarge as soon as it passes the limit. 0 takes kDefaultMaxResponseBytes.
+  void setMaxResponseBytes(std::size_t bytes) { maxResponse_ = bytes; }
+  std::size_t maxResponseBytes() const { return maxResponse_ ? maxResponse_ : kDefaultMaxResponseBytes; }
+  static constexpr std::size_t kDefaultMaxResponseBytes = std::size_t(32) << 20;
   // A background request takes no slot of its queue and no part in the activity count.
   void setIsBackground(bool background) { background_ = background; }
   bool isBackground() const { return background_; }
@@ -117,6 +131,9 @@ class HttpRequest : public Object {
   // built here; a multipart one is streamed part by part by the client (with another
   // boundary), and this rendering, which reads file parts whole, is for looking at it.
   std::pair<std::string, std::string> buildBody() const;
+  // The size of what the request sends: its values and parts, file parts by their
+  // size on disk, without the form's own framing.
+  std::uintmax_t bodyBytes() const;
 
   // The transport's progress report; forwarded to the callback's run loop.
   bool wantsUploadProgress() const { return static_cast<bool>(onUpload_); }
@@ -144,6 +161,8 @@ class HttpRequest : public Object {
   DictionaryRef userInfo_;
   bool useCookies_ = true;
   double timeOut_ = 0;
+  double totalTimeOut_ = 0;
+  std::size_t maxResponse_ = 0;
   bool background_ = false;
   bool followsRedirects_ = false;
   std::optional<std::pair<std::string, std::string>> rawBody_;

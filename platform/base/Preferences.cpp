@@ -95,15 +95,12 @@ void Preferences::ensureLoadedLocked() const {
   loadedFrom_ = fileFor(name_, isStandard_);
   values_ = Dictionary::create();
   dirty_ = false;
-  if (auto stored = PropertyList::readDictionary(loadedFrom_)) {
+  // A damaged or oversized file is kept for recovery instead of being overwritten by
+  // the next write; the store starts empty.
+  if (auto stored = PropertyList::readDictionaryOrSetAside(loadedFrom_, kMaxFileBytes, "preferences")) {
     for (const auto& [key, value] : *stored) {
       if (isStorable(key, value)) values_->set(key, value.deepCopy(false));
     }
-  } else if (std::error_code ec; fs::exists(fs::symlink_status(loadedFrom_, ec))) {
-    // Damaged: kept for recovery instead of being overwritten by the next write.
-    auto aside = FileUtil::setAside(loadedFrom_, loadedFrom_.parent_path() / "damaged");
-    Log::warning("preferences: " + loadedFrom_.filename().string() + " is damaged" +
-                 (aside ? "; moved to " + aside->string() : "; it could not be moved aside"));
   }
 }
 

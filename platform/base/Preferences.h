@@ -7,7 +7,8 @@
 // A store reads its file on first use, keeps changes in memory and writes them back
 // atomically on synchronize(), when the data folder changes, and at process exit.
 // When the data folder changes (tests, the driver's --home), the next access reads
-// the new folder's file. All operations are thread-safe.
+// the new folder's file. All operations are thread-safe. A file over kMaxFileBytes,
+// or one that is no property list, is moved aside as damaged and the store starts empty.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,8 @@ namespace base {
 
 class Preferences {
  public:
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
+
   static Preferences& standard();
   // The named suite, or nullptr when the name cannot be a file name (see
   // Paths::isSafeComponent). Stores live until the process ends.

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/BinaryPropertyList.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/Utf16.h"
 
 namespace base {
@@ -218,19 +220,30 @@ Value PropertyList::parse(std::string_view bytes) {
   return fromNode(root, 0);
 }
 
-Value PropertyList::readFile(const std::filesystem::path& path) {
-  auto bytes = FileUtil::readFile(path, std::numeric_limits<std::uint32_t>::max());
+Value PropertyList::readFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  auto bytes = FileUtil::readFile(path, maxBytes);
   return bytes ? parse(*bytes) : Value();
 }
 
-DictionaryRef PropertyList::readDictionary(const std::filesystem::path& path) {
-  Value v = readFile(path);
+DictionaryRef PropertyList::readDictionary(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  Value v = readFile(path, maxBytes);
   return v.isDictionary() ? v.dictionaryValue() : nullptr;
 }
 
-ArrayRef PropertyList::readArray(const std::filesystem::path& path) {
-  Value v = readFile(path);
+ArrayRef PropertyList::readArray(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  Value v = readFile(path, maxBytes);
   return v.isArray() ? v.arrayValue() : nullptr;
+}
+
+DictionaryRef PropertyList::readDictionaryOrSetAside(const std::filesystem::path& path,
+                                                     std::uintmax_t maxBytes, std::string_view what) {
+  if (auto dict = readDictionary(path, maxBytes)) return dict;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
+  auto aside = FileUtil::setAside(path, path.parent_path() / "damaged");
+  Log::warning(std::string(what) + ": " + path.filename().string() + " is damaged" +
+               (aside ? "; moved to " + aside->string() : "; it could not be moved aside"));
+  return nullptr;
 }
 
 std::optional<std::string> PropertyList::serialize(const Value& value, Format format) {

@@ -15,6 +15,7 @@
 // Binary lists are read by BinaryPropertyList, XML ones by libplist; both refuse
 // hostile nesting and sharing with an absent value instead of crashing.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,14 +29,27 @@ class PropertyList {
  public:
   enum class Format { Xml, Binary };
 
+  // Largest file read unless the caller allows more: what the client keeps in property
+  // lists (preferences, drafts, user records, queue items, resources) is far smaller,
+  // and a larger file is refused by its size alone, unread.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(4) << 20;
+
   // The value, or an absent Value when the bytes are no property list.
   [[nodiscard]] static Value parse(std::string_view bytes);
-  // The same from a file; absent when it is missing or unreadable.
-  [[nodiscard]] static Value readFile(const std::filesystem::path& path);
-  // The file's top-level dictionary (or array); nothing when the file is missing, no
-  // property list, or holds another kind at the top.
-  [[nodiscard]] static DictionaryRef readDictionary(const std::filesystem::path& path);
-  [[nodiscard]] static ArrayRef readArray(const std::filesystem::path& path);
+  // The same from a file; absent when it is missing, unreadable or over maxBytes.
+  [[nodiscard]] static Value readFile(const std::filesystem::path& path,
+                                      std::uintmax_t maxBytes = kMaxFileBytes);
+  // The file's top-level dictionary (or array); nothing when the file is missing, over
+  // maxBytes, no property list, or holds another kind at the top.
+  [[nodiscard]] static DictionaryRef readDictionary(const std::filesystem::path& path,
+                                                    std::uintmax_t maxBytes = kMaxFileBytes);
+  [[nodiscard]] static ArrayRef readArray(const std::filesystem::path& path,
+                                          std::uintmax_t maxBytes = kMaxFileBytes);
+  // readDictionary for a file the client keeps itself: one that is there but cannot
+  // serve (too large, no property list, no dictionary) is moved to the "damaged"
+  // folder beside it, kept for recovery and never overwritten, and logged as `what`.
+  [[nodiscard]] static DictionaryRef readDictionaryOrSetAside(const std::filesystem::path& path,
+                                                              std::uintmax_t maxBytes, std::string_view what);
 
   // Whether the value has a property-list form (see above), so that a write of it can succeed.
   static bool representable(const Value& value);

@@ -65,6 +65,7 @@ std::unique_ptr<GifDecoder> GifDecoder::open(std::span<const std::uint8_t> data,
     return nullptr;
   }
   d->maxPixels_ = options.maxPixels;
+  d->maxWork_ = options.maxGifWork;
   d->canvas_.assign(std::size_t(d->width_) * d->height_, 0);
   return d;
 }
@@ -104,11 +105,29 @@ done:
 }
 
 std::optional<GifFrame> GifDecoder::next(base::Error* error) {
-  if (finished_) return std::nullopt;
-  auto damaged = [&](const std::string& what) -> std::optional<GifFrame> {
+  GifFrame frame;
+  if (!advance(true, &frame, error)) return std::nullopt;
+  return frame;
+}
+
+bool GifDecoder::skip(base::Error* error) { return advance(false, nullptr, error); }
+
+bool GifDecoder::spend(std::uint64_t pixels, base::Error* error) {
+  if (pixels <= maxWork_ - std::min(work_, maxWork_)) {
+    work_ += pixels;
+    return true;
+  }
+  finished_ = true;
+  if (error) *error = imageError(Image::kTooLarge, "GIF takes too much work to decode");
+  return false;
+}
+
+bool GifDecoder::advance(bool handOut, GifFrame* out, base::Error* error) {
+  if (finished_) return false;
+  auto damaged = [&](const std::string& what) {
     finished_ = true;
     if (error) *error = imageError(Image::kCorrupt, "damaged GIF: " + what);
-    return std::nullopt;
+    return false;
   };
   GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   bool hasGcb = false;
@@ -117,7 +136,7 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
     if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return damaged(gifMessage(gif_->Error));
     if (type == TERMINATE_RECORD_TYPE) {
       finished_ = true;
-      return std::nullopt;
+      return false;
     }
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
@@ -137,18 +156,36 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
     if (!map || desc.Width <= 0 || desc.Height <= 0) return damaged("frame without colours or pixels");
     // A frame far larger than its canvas would take long to decode for nothing shown.
-    if (std::uint64_t(desc.Width) * std::uint64_t(desc.Height) > maxPixels_)
-      return damaged("frame too large");
+    const std::uint64_t area = std::uint64_t(desc.Width) * std::uint64_t(desc.Height);
+    if (area > maxPixels_) return damaged("frame too large");
+    // Its rectangle on the canvas; what lies outside is decoded and dropped.
+    const int left = std::clamp(desc.Left, 0, width_), top = std::clamp(desc.Top, 0, height_);
+    const int right = std::clamp(desc.Left + desc.Width, 0, width_);
+    const int bottom = std::clamp(desc.Top + desc.Height, 0, height_);
+    const std::uint64_t canvasArea = std::uint64_t(width_) * std::uint64_t(height_);
+    if (!spend(area + std::uint64_t(lastWidth_) * std::uint64_t(lastHeight_) + (handOut ? canvasArea : 0),
+               error))
+      return false;
 
-    // Undo the previous frame as it asked.
-    if (pendingDisposal_ == DISPOSE_BACKGROUND) {
-      for (int y = std::max(0, lastTop_); y < std::min(height_, lastTop_ + lastHeight_); ++y)
-        for (int x = std::max(0, lastLeft_); x < std::min(width_, lastLeft_ + lastWidth_); ++x)
-          canvas_[std::size_t(y) * width_ + x] = 0;
-    } else if (pendingDisposal_ == DISPOSE_PREVIOUS && !saved_.empty()) {
-      canvas_ = saved_;
+    // Undo the previous frame as it asked, in its rectangle only.
+    if (pendingDisposal_ == DISPOSE_BACKGROUND || (pendingDisposal_ == DISPOSE_PREVIOUS && !saved_.empty())) {
+      const std::uint32_t* from = pendingDisposal_ == DISPOSE_PREVIOUS ? saved_.data() : nullptr;
+      for (int y = 0; y < lastHeight_; ++y) {
+        std::uint32_t* row = &canvas_[std::size_t(lastTop_ + y) * width_ + lastLeft_];
+        if (from)
+          std::copy_n(from + std::size_t(y) * lastWidth_, lastWidth_, row);
+        else
+          std::fill_n(row, lastWidth_, 0u);
+      }
     }
-    if (gcb.DisposalMode == DISPOSE_PREVIOUS) saved_ = canvas_;
+    saved_.clear();
+    if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+      saved_.reserve(std::size_t(right - left) * std::size_t(bottom - top));
+      for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* row = &canvas_[std::size_t(y) * width_];
+        saved_.insert(saved_.end(), row + left, row + right);
+      }
+    }
 
     std::vector<std::uint32_t> colours(map->ColorCount);
     for (int i = 0; i < map->ColorCount; ++i)
@@ -157,11 +194,10 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
     std::vector<GifPixelType> line(desc.Width);
     auto putRow = [&](int row) {
       int y = desc.Top + row;
-      if (y < 0 || y >= height_) return;
-      for (int i = 0; i < desc.Width; ++i) {
-        int x = desc.Left + i;
-        int index = line[i];
-        if (x < 0 || x >= width_ || index == gcb.TransparentColor || index >= map->ColorCount) continue;
+      if (y < top || y >= bottom) return;
+      for (int x = left; x < right; ++x) {
+        int index = line[x - desc.Left];
+        if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
         canvas_[std::size_t(y) * width_ + x] = colours[index];
       }
     };
@@ -180,9 +216,11 @@ std::optional<GifFrame> GifDecoder::next(base::Error* error) {
       }
     }
     pendingDisposal_ = gcb.DisposalMode;
-    lastLeft_ = desc.Left, lastTop_ = desc.Top, lastWidth_ = desc.Width, lastHeight_ = desc.Height;
-    return GifFrame{Image::fromPixels(width_, height_, canvas_), hasGcb ? gcb.DelayTime / 100.0 : 0.0,
-                    hasGcb};
+    lastLeft_ = left, lastTop_ = top, lastWidth_ = right - left, lastHeight_ = bottom - top;
+    if (out)
+      *out =
+          GifFrame{Image::fromPixels(width_, height_, canvas_), hasGcb ? gcb.DelayTime / 100.0 : 0.0, hasGcb};
+    return true;
   }
 }
 

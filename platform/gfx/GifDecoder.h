@@ -3,7 +3,8 @@
 // Reads the frames of a GIF one at a time, each composited onto the picture's canvas
 // as a player shows it (transparency and the three disposal methods honoured), with
 // its delay. Frames are counted without decoding them. Input is untrusted: a damaged
-// file ends with an error after the frames that could be read.
+// file ends with an error after the frames that could be read, and so does one that
+// would cost more than the options' maxGifWork (kTooLarge then).
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ class GifDecoder {
   int frameCount() const;
   // The next frame; nothing at the end, or on damage (then `error` is set).
   std::optional<GifFrame> next(base::Error* error = nullptr);
+  // Goes past the next frame without handing it out (the canvas still takes it, for
+  // the frames after it); false where next() would give nothing.
+  bool skip(base::Error* error = nullptr);
 
   // Reads up to maxFrames frames; stops quietly at damage after the first frame.
   static std::vector<GifFrame> decodeAll(std::span<const std::uint8_t> data, std::size_t maxFrames,
@@ -47,16 +51,24 @@ class GifDecoder {
  private:
   explicit GifDecoder(std::span<const std::uint8_t> data) : data_(data.begin(), data.end()) {}
   static GifFileType* openReader(std::span<const std::uint8_t> data, std::size_t* cursor, int* gifError);
+  // Composites the next frame onto the canvas; false at the end or on damage.
+  bool advance(bool handOut, GifFrame* frame, base::Error* error);
+  // Counts work against the budget; false (and finished) when it would go past it.
+  bool spend(std::uint64_t pixels, base::Error* error);
 
   base::Bytes data_;  // a copy: the caller's bytes may go away while frames are read
   std::uint64_t maxPixels_ = 0;
+  std::uint64_t maxWork_ = 0, work_ = 0;
   std::size_t cursor_ = 0;
   GifFileType* gif_ = nullptr;
   int width_ = 0, height_ = 0;
   bool finished_ = false;
   std::vector<std::uint32_t> canvas_;
-  std::vector<std::uint32_t> saved_;  // canvas before a frame that restores it afterwards
+  // What a frame that restores the canvas afterwards covered, as it was before it
+  // (its rectangle only, clipped to the canvas).
+  std::vector<std::uint32_t> saved_;
   int pendingDisposal_ = 0;
+  // The last frame's rectangle, clipped to the canvas.
   int lastLeft_ = 0, lastTop_ = 0, lastWidth_ = 0, lastHeight_ = 0;
 };
 

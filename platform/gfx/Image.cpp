@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "platform/base/FileUtil.h"
@@ -26,6 +27,25 @@ Image Image::fromPixels(int w, int h, std::vector<std::uint32_t> px, double scal
                scale > 0 ? scale : 1);
 }
 
+int Image::fitFactor(std::uint64_t w, std::uint64_t h, std::uint64_t fit) {
+  if (fit == 0 || w * h <= fit) return 1;
+  auto fits = [&](std::uint64_t k) { return ((w + k - 1) / k) * ((h + k - 1) / k) <= fit; };
+  auto k = static_cast<std::uint64_t>(std::sqrt(double(w) * double(h) / double(fit)));
+  k = std::max<std::uint64_t>(k, 1);
+  while (k > 1 && fits(k - 1)) --k;
+  while (!fits(k)) ++k;
+  return static_cast<int>(std::min<std::uint64_t>(k, std::max(w, h)));
+}
+
+Image Image::fittedTo(const ImageDecodeOptions& options) const {
+  if (isNull()) return *this;
+  int k = fitFactor(width_, height_, options.fitPixels);
+  if (k == 1) return *this;
+  int w = (width_ + k - 1) / k, h = (height_ + k - 1) / k;
+  Image out = scaled(w, h);
+  return out.isNull() ? *this : out.withScale(scale_ * double(w) / width_);
+}
+
 std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Error* error,
                                    const ImageDecodeOptions& options) {
   switch (ImageCodec::sniff(data)) {
@@ -33,8 +53,11 @@ std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Err
       return ImageCodec::decodePng(data, error, options);
     case ImageCodec::Format::Jpeg:
       return ImageCodec::decodeJpeg(data, error, options);
-    case ImageCodec::Format::Bmp:
-      return ImageCodec::decodeBmp(data, error, options);
+    case ImageCodec::Format::Bmp: {
+      auto image = ImageCodec::decodeBmp(data, error, options);
+      if (!image) return std::nullopt;
+      return image->fittedTo(options);
+    }
     case ImageCodec::Format::Gif: {
       auto decoder = GifDecoder::open(data, error, options);
       if (!decoder) return std::nullopt;
@@ -43,7 +66,7 @@ std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Err
         if (error && error->domain.empty()) *error = imageError(kCorrupt, "GIF has no frames");
         return std::nullopt;
       }
-      return frame->image;
+      return frame->image.fittedTo(options);
     }
     case ImageCodec::Format::Unknown:
       break;
@@ -72,7 +95,8 @@ std::optional<Image> Image::fromFile(const std::filesystem::path& path, base::Er
   if (!bytes) return fail(kUnreadable, "cannot read " + name);
   auto image = decode(*bytes, error, options);
   if (!image) return std::nullopt;
-  return image->withScale(scaleForFileName(name));
+  // A picture fitted to the options already carries the factor it was scaled down by.
+  return image->withScale(image->scale() * scaleForFileName(name));
 }
 
 double Image::scaleForFileName(std::string_view name) {

@@ -31,8 +31,18 @@ struct ImageDecodeOptions {
   // Largest number of pixels (width × height) accepted; larger pictures are refused
   // before any pixel memory is taken.
   std::uint64_t maxPixels = 40'000'000;
+  // Pictures with more pixels come out scaled down to at most this many, keeping their
+  // size in points (fewer pixels a point: the scale shrinks by the factor). JPEGs are decoded scaled by the
+  // codec and non-interlaced PNGs row by row, so neither ever takes its full size in
+  // memory; other pictures are scaled after decoding. 0 keeps every picture whole.
+  std::uint64_t fitPixels = 0;
   // Largest file that Image::fromFile reads (the download cap of pictures).
   std::uint64_t maxFileBytes = std::uint64_t(32) << 20;
+  // What reading an animated GIF may cost, in pixels touched: each frame's own
+  // rectangle as it is decoded, and the whole canvas for each frame handed out. Past
+  // it the decoder stops as at damage, the frames read so far kept: a large canvas
+  // gives few frames, a small one many.
+  std::uint64_t maxGifWork = 400'000'000;
 };
 
 class Image {
@@ -55,6 +65,11 @@ class Image {
   // but a regular file, and files over options.maxFileBytes, are refused unread.
   static std::optional<Image> fromFile(const std::filesystem::path& path, base::Error* error = nullptr,
                                        const ImageDecodeOptions& options = {});
+  // The smallest whole factor that brings width x height to at most fitPixels (sides
+  // rounded up); 1 when it fits already or no limit is set.
+  static int fitFactor(std::uint64_t width, std::uint64_t height, std::uint64_t fitPixels);
+  // The image scaled down to fit the options' fitPixels (see there), or itself.
+  Image fittedTo(const ImageDecodeOptions& options) const;
   // 2 for "x@2x.png", 3 for "x@3x.png", else 1.
   static double scaleForFileName(std::string_view fileName);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -59,6 +60,95 @@ ImageCodec::Format ImageCodec::sniff(std::span<const std::uint8_t> d) {
   return Format::Unknown;
 }
 
+namespace {
+
+struct PngSource {
+  std::span<const std::uint8_t> data;
+  std::size_t at = 0;
+  char message[160] = {};
+};
+
+void readPngSource(png_structp png, png_bytep out, png_size_t n) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > source->data.size() - source->at) png_error(png, "truncated");
+  std::memcpy(out, source->data.data() + source->at, n);
+  source->at += n;
+}
+
+void pngFailed(png_structp png, png_const_charp message) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->message, sizeof source->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void pngWarned(png_structp, png_const_charp) {}
+
+enum class Reduced { Done, Interlaced, Failed };
+
+// Reads a non-interlaced PNG row by row into `out`, each k x k block of pixels
+// averaged (premultiplied) into one, so the whole picture is never in memory. The
+// buffers exist before libpng can jump back here; nothing else changes after.
+Reduced readPngReduced(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height, int k,
+                       std::vector<std::uint32_t>& out, base::Error* error) {
+  const std::uint32_t outW = (width + k - 1) / k, outH = (height + k - 1) / k;
+  std::vector<std::uint8_t> row(std::size_t(width) * 4);
+  std::vector<std::uint32_t> sums(std::size_t(outW) * 4);
+  out.assign(std::size_t(outW) * outH, 0);
+  PngSource source{data};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngFailed, pngWarned);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return fail(error, Image::kCorrupt, "PNG decoder unavailable"), Reduced::Failed;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return fail(error, Image::kCorrupt, std::string("corrupt PNG: ") + source.message), Reduced::Failed;
+  }
+  png_set_read_fn(png, &source, readPngSource);
+  png_read_info(png, info);
+  const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS);
+  if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
+    png_error(png, "size changed");
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Reduced::Interlaced;
+  }
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (transparency) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(type & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != row.size()) png_error(png, "unexpected row layout");
+  for (std::uint32_t y = 0; y < height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint8_t* p = &row[std::size_t(x) * 4];
+      std::uint32_t pixel = premultiply(p[0], p[1], p[2], p[3]);
+      std::uint32_t* sum = &sums[std::size_t(x / k) * 4];
+      for (int c = 0; c < 4; ++c) sum[c] += (pixel >> (8 * c)) & 0xff;
+    }
+    if ((y + 1) % k != 0 && y + 1 != height) continue;
+    const std::uint32_t rows = y % k + 1;
+    std::uint32_t* target = &out[std::size_t(y / k) * outW];
+    for (std::uint32_t ox = 0; ox < outW; ++ox) {
+      const std::uint32_t n = rows * (std::min<std::uint32_t>(width, (ox + 1) * k) - ox * k);
+      std::uint32_t* sum = &sums[std::size_t(ox) * 4];
+      std::uint32_t pixel = 0;
+      for (int c = 0; c < 4; ++c) pixel |= ((sum[c] + n / 2) / n) << (8 * c);
+      target[ox] = pixel;
+      std::fill_n(sum, 4, 0u);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return Reduced::Done;
+}
+
+}  // namespace
+
 std::optional<Image> ImageCodec::decodePng(std::span<const std::uint8_t> data, base::Error* error,
                                            const ImageDecodeOptions& options) {
   png_image png;
@@ -72,6 +162,26 @@ std::optional<Image> ImageCodec::decodePng(std::span<const std::uint8_t> data, b
   if (!withinLimit(png.width, png.height, options, error)) {
     png_image_free(&png);
     return std::nullopt;
+  }
+  if (int k = Image::fitFactor(png.width, png.height, options.fitPixels); k > 1) {
+    const std::uint32_t width = png.width, height = png.height;
+    png_image_free(&png);
+    std::vector<std::uint32_t> px;
+    switch (readPngReduced(data, width, height, k, px, error)) {
+      case Reduced::Done: {
+        const int w = static_cast<int>((width + k - 1) / k), h = static_cast<int>((height + k - 1) / k);
+        return Image::fromPixels(w, h, std::move(px), double(w) / width);
+      }
+      case Reduced::Failed:
+        return std::nullopt;
+      case Reduced::Interlaced:
+        break;  // the rows come in passes: decoded whole, then scaled
+    }
+    ImageDecodeOptions whole = options;
+    whole.fitPixels = 0;
+    auto image = decodePng(data, error, whole);
+    if (!image) return std::nullopt;
+    return image->fittedTo(options);
   }
   png.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
@@ -104,13 +214,32 @@ std::optional<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data, 
     if (w <= 0 || h <= 0) fail(error, Image::kCorrupt, "JPEG has no pixels");
     return std::nullopt;
   }
-  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-  if (tjDecompress2(tj.h, data.data(), data.size(), reinterpret_cast<unsigned char*>(px.data()), w, w * 4, h,
-                    kNativeArgb, TJFLAG_LIMITSCANS) != 0 &&
+  // A picture larger than it will be shown comes out of the decoder at the largest of
+  // its scaling factors that fits, never at its full size.
+  int sw = w, sh = h;
+  if (options.fitPixels > 0 && std::uint64_t(w) * std::uint64_t(h) > options.fitPixels) {
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+      const tjscalingfactor f = factors[i];
+      if (f.num >= f.denom) continue;
+      const int fw = TJSCALED(w, f), fh = TJSCALED(h, f);
+      bool better = std::uint64_t(fw) * std::uint64_t(fh) <= options.fitPixels &&
+                    fw * std::uint64_t(fh) > 0 &&
+                    (sw == w || std::uint64_t(fw) * fh > std::uint64_t(sw) * sh);
+      if (better) sw = fw, sh = fh;
+    }
+  }
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(sw) * sh);
+  if (tjDecompress2(tj.h, data.data(), data.size(), reinterpret_cast<unsigned char*>(px.data()), sw, sw * 4,
+                    sh, kNativeArgb, TJFLAG_LIMITSCANS) != 0 &&
       fatal())
     return fail(error, Image::kCorrupt, std::string("corrupt JPEG: ") + tjGetErrorStr2(tj.h)), std::nullopt;
   for (auto& p : px) p |= 0xff000000u;
-  return Image::fromPixels(w, h, std::move(px)).withOrientation(jpegOrientation(data));
+  Image image =
+      Image::fromPixels(sw, sh, std::move(px), double(sw) / w).withOrientation(jpegOrientation(data));
+  // Beyond the codec's smallest factor the rest is scaled as any picture.
+  return image.fittedTo(options);
 }
 
 ImageOrientation ImageCodec::jpegOrientation(std::span<const std::uint8_t> d) {

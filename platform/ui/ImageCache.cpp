@@ -5,8 +5,10 @@
 #include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Singleton.h"
+#include "platform/ui/Application.h"
 
 namespace ui {
 
@@ -22,23 +24,57 @@ void removeFile(const fs::path& path) {
 }  // namespace
 
 ImageCache& ImageCache::shared() {
-  static base::Singleton<ImageCache> cache;
+  static base::Singleton<ImageCache> cache([] {
+    auto* made = new ImageCache();
+    // Decoded pictures are the largest thing the client keeps that it can make again.
+    base::NotificationCenter::defaultCenter().addObserver(
+        made, Application::kDidReceiveMemoryWarning,
+        [made](const base::Notification&) { made->clearMemory(); });
+    return made;
+  });
   return *cache;
 }
 
 ImageCache::ImageCache(fs::path diskFolder) : folder_(std::move(diskFolder)) {}
 
-std::optional<gfx::Image> ImageCache::imageFromMemory(const std::string& key) const {
+gfx::ImageDecodeOptions ImageCache::defaultOptions() {
+  gfx::ImageDecodeOptions options;
+  options.fitPixels = kFitPixels;
+  return options;
+}
+
+std::size_t ImageCache::bytesOf(const gfx::Image& image) {
+  return std::size_t(image.pixelWidth()) * std::size_t(image.pixelHeight()) * 4;
+}
+
+std::optional<gfx::Image> ImageCache::imageFromMemory(const std::string& key) {
   std::lock_guard lock(mutex_);
   auto it = memory_.find(key);
   if (it == memory_.end()) return std::nullopt;
-  return it->second;
+  uses_.splice(uses_.begin(), uses_, it->second.use);
+  return it->second.image;
 }
 
 void ImageCache::storeImage(const std::string& key, const gfx::Image& image) {
   if (key.empty() || image.isNull()) return;
   std::lock_guard lock(mutex_);
-  memory_.insert_or_assign(key, image);
+  if (auto it = memory_.find(key); it != memory_.end()) forgetLocked(it);
+  std::size_t bytes = bytesOf(image);
+  if (bytes > budget_) return;
+  uses_.push_front(key);
+  memory_.emplace(key, Entry{image, bytes, uses_.begin()});
+  bytes_ += bytes;
+  evictLocked();
+}
+
+void ImageCache::forgetLocked(std::unordered_map<std::string, Entry>::iterator it) {
+  bytes_ -= it->second.bytes;
+  uses_.erase(it->second.use);
+  memory_.erase(it);
+}
+
+void ImageCache::evictLocked() {
+  while (bytes_ > budget_ && !uses_.empty()) forgetLocked(memory_.find(uses_.back()));
 }
 
 std::size_t ImageCache::memoryCount() const {
@@ -46,9 +82,27 @@ std::size_t ImageCache::memoryCount() const {
   return memory_.size();
 }
 
+std::size_t ImageCache::memoryBytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+std::size_t ImageCache::memoryBudget() const {
+  std::lock_guard lock(mutex_);
+  return budget_;
+}
+
+void ImageCache::setMemoryBudget(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  budget_ = bytes;
+  evictLocked();
+}
+
 void ImageCache::clearMemory() {
   std::lock_guard lock(mutex_);
   memory_.clear();
+  uses_.clear();
+  bytes_ = 0;
 }
 
 fs::path ImageCache::diskFolder() const {
@@ -107,7 +161,7 @@ std::optional<gfx::Image> ImageCache::imageFromKey(const std::string& key, base:
 void ImageCache::removeImage(const std::string& key, bool fromDisk) {
   {
     std::lock_guard lock(mutex_);
-    memory_.erase(key);
+    if (auto it = memory_.find(key); it != memory_.end()) forgetLocked(it);
   }
   if (fromDisk && !key.empty()) removeFile(cachePathForKey(key));
 }

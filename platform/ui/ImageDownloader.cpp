@@ -222,6 +222,10 @@ void ImageDownloader::start(const std::shared_ptr<Fetch>& fetch) {
   auto request = base::HttpRequest::requestWithURL(fetch->url);
   // Picture hosts move files around; the client sends nothing secret with them.
   request->setFollowsRedirects(true);
+  // The limit holds on the bytes as delivered: a small gzip answer cannot inflate past it.
+  request->setMaxResponseBytes(kMaxBodyBytes);
+  // A host that trickles its bytes must not hold one of the few loads for good.
+  request->setTotalTimeOutSeconds(kTotalSeconds);
   fetch->request = request;
   ++running_;
   std::weak_ptr<bool> alive = alive_;

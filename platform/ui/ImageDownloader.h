@@ -70,6 +70,7 @@ class ImageDownloader {
   static constexpr const char* kErrorDomain = "ImageDownloaderErrorDomain";
   enum ErrorCode { kBadURL = 1, kFailedBefore = 2, kBadStatus = 3, kTooLarge = 4, kNotPicture = 5 };
   static constexpr std::size_t kMaxBodyBytes = 32u << 20;
+  static constexpr double kTotalSeconds = 120;
   static constexpr int kMaxRunning = 4;
 
   static ImageDownloader& shared();

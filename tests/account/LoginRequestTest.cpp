@@ -146,6 +146,10 @@ TEST_F(LoginRequestTest, ServersThatAnswerBadlyAreToldApart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     res.set_content("{}", "application/json");
   });
+  web.Post("/huge/oauth/access_token.json", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("oauth_token=t&" + std::string(LoginRequest::kMaxAnswerBytes, 'x'),
+                    "application/x-www-form-urlencoded");
+  });
   web.Post("/broken/oauth/access_token.json", [](const httplib::Request&, httplib::Response& res) {
     res.status = 500;
     res.set_content("<html><body>Internal Server Error</body></html>", "text/html");
@@ -163,6 +167,8 @@ TEST_F(LoginRequestTest, ServersThatAnswerBadlyAreToldApart) {
       // A server that never answers was reported as a wrong password (4001105).
       {"/slow", LoginRequest::kUnreachable, 0, base::HttpRequest::kTimedOut},
       {"/broken", 0, 500, std::nullopt},
+      // More than any sign-in answer: the network failed, not the password.
+      {"/huge", LoginRequest::kUnreachable, 200, base::HttpRequest::kTooLarge},
   };
   for (const auto& c : cases) {
     configs.setApiHostStr(web.url(c.path));
@@ -205,6 +211,13 @@ TEST(LoginAnswerTest, BodiesAreReadAsTheServiceWritesThem) {
   } cases[] = {
       {"oauth_token=t&oauth_token_secret=s%26x&user_id=7&is_semi_account=1", Kind::Session, 0},
       {"oauth_token=t&oauth_token_secret=s", Kind::Refused, 0},  // no user id
+      // Empty halves and ids that are not user ids (they would name folders) are no session.
+      {"oauth_token=&oauth_token_secret=&user_id=../../etc", Kind::Refused, 0},
+      {"oauth_token=t&oauth_token_secret=s&user_id=../../etc", Kind::Refused, 0},
+      {"oauth_token=t&oauth_token_secret=s&user_id=", Kind::Refused, 0},
+      {"oauth_token=t&oauth_token_secret=&user_id=7", Kind::Refused, 0},
+      {"oauth_token=&oauth_token_secret=s&user_id=7", Kind::Refused, 0},
+      {"oauth_token=t&oauth_token_secret=s&user_id=7x", Kind::Refused, 0},
       {R"({"captcha":8010,"rcode":"r","captcha_url":"http://c"})", Kind::Captcha, 8010},
       {R"({"error":"4001105:帐号或密码不对"})", Kind::Refused, 4001105},
       {R"({"error":" -7x"})", Kind::Refused, -7},

@@ -13,6 +13,7 @@
 #include "platform/base/Utf16.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/NavigationController.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -280,6 +281,20 @@ TEST_F(RecordComposerTest, DraftKeepsTextPictureAndPrivacyPerUser) {
   open();
   EXPECT_EQ(text(), "");
   EXPECT_FALSE(Ctl::draftPath() && std::filesystem::exists(*Ctl::draftPath()));
+}
+
+TEST_F(RecordComposerTest, ADraftTooLargeForOneIsSetAsideAndTheComposerOpensEmpty) {
+  // A valid draft whose size is mostly hole, larger than a text and a picture can be.
+  auto path = Ctl::draftPath();
+  ASSERT_TRUE(path);
+  std::filesystem::create_directories(path->parent_path());
+  ASSERT_TRUE(testing_support::writeSparsePropertyList(
+      *path, base::Value(base::Dictionary::make({{ZAUploadDataRecord::kTxtContent, "旧草稿"}})),
+      Ctl::kMaxDraftBytes + 1));
+  open();
+  EXPECT_EQ(text(), "");
+  EXPECT_FALSE(std::filesystem::exists(*path));
+  EXPECT_TRUE(std::filesystem::exists(path->parent_path() / "damaged" / path->filename()));
 }
 
 TEST_F(RecordComposerTest, SignatureModeAndCancelling) {

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "EngineTestSupport.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
+#include "platform/base/Paths.h"
 #include "sandbox/SandboxServer.h"
 #include "support/TempDir.h"
 
@@ -76,5 +80,28 @@ class EngineSandboxTest : public ::testing::Test {
 };
 
 inline sandbox::SandboxServer* EngineSandboxTest::server_ = nullptr;
+
+// Crash tests hand their child the data folder and a session of the demo account
+// in the environment: the variables for the sandbox, and the child's sign-in from them.
+inline std::map<std::string, std::string> crashChildVariables(const char* childFlag, const std::string& home,
+                                                              sandbox::SandboxServer& server) {
+  auto token = server.database().issueToken(kDemoUid);
+  return {{childFlag, "1"},
+          {"CRASH_HOME", home},
+          {"CRASH_API_HOST", server.baseUrl()},
+          {"CRASH_TOKEN", token.token},
+          {"CRASH_SECRET", token.secret}};
+}
+
+inline void signInAsCrashChild() {
+  auto var = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : ""); };
+  base::Paths::setDataDirOverride(var("CRASH_HOME"));
+  ZEEngine::installSessionProviders();
+  auto& configs = ZAConfigs::sharedInstance();
+  configs.setApiHostStr(var("CRASH_API_HOST"));
+  configs.setConsumerKey(kConsumerKey);
+  configs.setConsumerSecret(kConsumerSecret);
+  configs.setupOAuthSuccesWithToken(var("CRASH_TOKEN"), var("CRASH_SECRET"), std::to_string(kDemoUid));
+}
 
 }  // namespace engine_test

@@ -231,6 +231,24 @@ TEST_F(SessionTest, TokenPairsWithAmpersandsRoundTripAndTheOldFormStillReads) {
   EXPECT_FALSE(ZAConfigs::sharedInstance().accessToken());
 }
 
+TEST_F(SessionTest, AStoredSessionWithoutTokenOrWithABadUserIdIsNoSession) {
+  struct Case {
+    std::string uid, pair;
+  } cases[] = {{"../../etc", ZAConfigs::encodeTokenPair("t", "s")},
+               {"10001", ZAConfigs::encodeTokenPair("", "")},
+               {"10001", ZAConfigs::encodeTokenPair("t", "")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uid + " " + c.pair);
+    ASSERT_TRUE(base::Preferences::standard().set("user_id", c.uid));
+    ASSERT_TRUE(base::Preferences::standard().synchronize());
+    ASSERT_TRUE(base::CredentialStore::standard().setPassword(ZAConfigs::kCredentialService, c.uid, c.pair));
+    restart();
+    EXPECT_FALSE(ZAConfigs::sharedInstance().logined());
+    EXPECT_FALSE(ZAConfigs::sharedInstance().accessToken());
+  }
+  EXPECT_FALSE(ZAConfigs::sharedInstance().uid() == std::optional<std::string>("../../etc"));
+}
+
 TEST_F(SessionTest, StoredApiHostIsCheckedAndConsumerPairCanBeOverridden) {
   auto rows = ZAConfigs::hostTable();
   struct Case {

@@ -83,4 +83,22 @@ TEST_F(ZERequestBuilderTest, PostsAreAlwaysMultipart) {
   EXPECT_EQ(body.find("caption"), std::string::npos);
 }
 
+// However steadily an answer trickles in, it is given up: answers after a minute,
+// uploads after a minute more than their body takes at a slow uplink's pace.
+TEST_F(ZERequestBuilderTest, EveryRequestHasALimitOnItsWholeTime) {
+  auto get = ZEDataRequest::dataRequest();
+  get->setRequestUrl("http://h.example/feed");
+  EXPECT_EQ(ZERequestBuilder::build(get)->totalTimeOutSeconds(), 60);
+
+  auto post = ZEDataRequest::dataRequest();
+  post->setRequestUrl("http://h.example/up");
+  post->setHttpMethod(1);
+  post->requestParams()->set("third", "1");
+  auto small = ZERequestBuilder::build(post)->totalTimeOutSeconds();
+  post->dataParams()->set("voice", base::Value(base::Bytes(16 * 1024 * 30, 'v')));
+  auto large = ZERequestBuilder::build(post)->totalTimeOutSeconds();
+  EXPECT_GE(small, 60);
+  EXPECT_NEAR(large - small, 30, 0.01);
+}
+
 }  // namespace

@@ -93,7 +93,8 @@ TEST_F(UploadQueueTest, AnItemIsStoredSentMarkedAndRemovedASecondLater) {
   EXPECT_EQ(q->numberOfUploadItems(), 0);
   EXPECT_FALSE(itemFileExists("0001"));
   EXPECT_TRUE(readIndex().empty());
-  EXPECT_TRUE(ZETestUploadData::discarded().empty());  // a sent item's category cleans up itself
+  // What the category kept beside the task goes once the item is recorded as sent.
+  EXPECT_EQ(ZETestUploadData::discarded(), Strings{"hello 你好"});
 }
 
 TEST_F(UploadQueueTest, NumbersStartAtOneAndAFreedNumberIsTakenAgain) {

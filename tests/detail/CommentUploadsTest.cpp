@@ -144,6 +144,39 @@ TEST_F(CommentUploadsTest, RepliesGoAfterTheLastRowOfTheirThread) {
   EXPECT_FALSE(data.dataDict()->contains("4242"));
 }
 
+TEST_F(CommentUploadsTest, AbsurdTotalsAreHeldInRangeWhenTheUsersOwnRowsJoin) {
+  // Totals as a hostile server writes them: beyond 64 bits, as doubles, as text, negative.
+  struct Case {
+    base::Value total;
+    long long after;
+  } cases[] = {{base::Value(18446744073709551616.0), INT32_MAX},
+               {base::Value(1e30), INT32_MAX},
+               {base::Value("18446744073709551616"), INT32_MAX},
+               {base::Value(static_cast<long long>(INT64_MAX)), INT32_MAX},
+               {base::Value(-5), 1},
+               {base::Value(-1e30), 1}};
+  auto& data = comments();
+  auto forwards = std::dynamic_pointer_cast<ZAObjectForwardListData>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(ZAObjectForwardListData::kCategory));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total.description());
+    ZEJson stored = data.getZEJsonObjectForID(78);
+    stored.setDataForKey(base::Value(base::Array::make()), "comments");
+    stored.setDataForKey(c.total, "total");
+    auto comment = ZETask::createWithSender(nullptr, kCommentCategory, 0, 0);
+    comment->setArgDict(Dictionary::make({{kThreadId, "78"}, {kResultCid, 9}, {kContent, "x"}}));
+    data.requestSuccessForTask(comment);
+    EXPECT_EQ(stored.getLongLongForKey("total"), c.after);
+
+    ZEJson forwarded = forwards->getZEJsonObjectForID(79);
+    forwarded.setDataForKey(c.total, "total");
+    auto forward = ZETask::createWithSender(nullptr, kForwardCategory, 0, 79);
+    forward->setArgDict(Dictionary::make({{kForwardContent, "x"}}));
+    forwards->requestSuccessForTask(forward);
+    EXPECT_EQ(forwarded.getLongLongForKey("total"), c.after);
+  }
+}
+
 TEST_F(CommentUploadsTest, RefusedUploadsLeaveTheQueueAndOthersWaitForARetry) {
   auto queue = ZEUploadQueueItemsManager::sharedInstance();
   const std::string draft = DynamicInputDraft::managerName(1, 500001);

@@ -102,6 +102,23 @@ TEST_F(BannerTest, OnlyBannersInsideTheirWindowWithAKnownActionAreKept) {
   EXPECT_EQ(manager.count(), 1);
 }
 
+TEST_F(BannerTest, AnAnswerWithThousandsOfBannersFillsOneStrip) {
+  auto items = base::Array::make();
+  for (int i = 0; i < 20000; ++i) {
+    ZEJson item = banner("wapLink", "http://x/" + std::to_string(i), kBefore, kAfter);
+    items->push(item.json());
+  }
+  auto& manager = ZADynamicBannerManager::sharedInstance();
+  manager.setDataWithJson(ZEJson::jsonWithObject(base::Value(items)));
+  ASSERT_EQ(manager.count(), ZADynamicBannerManager::kMaxBanners);
+  EXPECT_EQ(manager.getActionLinkAtIndex(ZADynamicBannerManager::kMaxBanners - 1),
+            "http://x/" + std::to_string(ZADynamicBannerManager::kMaxBanners - 1));
+  auto view = std::make_shared<ZADynamicBannerView>(gfx::Rect{0, 0, 320, 70});
+  view->setParamArray(manager.getParamArray());
+  // The banners and the two copies at the ends.
+  EXPECT_EQ(view->scrollView().subviews().size(), std::size_t(ZADynamicBannerManager::kMaxBanners + 2));
+}
+
 TEST_F(BannerTest, TheCarouselAdvancesAfterEachBannersTimeAndWrapsAround) {
   auto view = std::make_shared<ZADynamicBannerView>(gfx::Rect(0, 0, 320, 70));
   view->setDelegate(this);

@@ -291,9 +291,10 @@ TEST_F(FeedPatchTest, CommentPatchesTheItemInEveryListAndAnnouncesEachList) {
 }
 
 TEST_F(FeedPatchTest, EachActionPatchesItsOwnMatch) {
-  // A comment on an item without comments starts the list; a huge count stays put.
+  // A comment on an item without comments starts the list; a huge count is held at the
+  // largest count.
   succeed("ZAUploadCommentPost", {{"threadId", 47}, {"content", "x"}}, 2);
-  EXPECT_EQ(item(1, 6).getLongLongForKey("cnum"), INT64_MAX);
+  EXPECT_EQ(item(1, 6).getLongLongForKey("cnum"), INT32_MAX);
   EXPECT_EQ(item(1, 6).getJsonForKey("comments").count(), 1u);
 
   // A forward is matched by the forwarded item's id.

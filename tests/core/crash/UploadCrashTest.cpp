@@ -9,15 +9,10 @@
 // to the end, and checks what the server received:
 // - every post the queue accepted arrived, exactly as it was written;
 // - nothing arrived that was never offered, and nothing arrived half-written;
-// - a post arrived again only after a crash, and never after the queue had
-//   recorded it as sent.
+// - no post arrived twice: one resent after a crash carries the key it was sent
+//   with, and the server answers it with its first answer.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,17 +29,18 @@
 #include <vector>
 
 #include "../UploadQueueTestSupport.h"
-#include "core/ZAConfigs.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "sandbox/SandboxServer.h"
+#include "support/CrashChild.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
+
+using testing_support::env;
+using testing_support::KillPlan;
+using testing_support::say;
 
 using upload_test::ZETestUploadData;
 TAVELO_REGISTER_CLASS(ZETestUploadData);
@@ -56,11 +52,6 @@ constexpr int kMinKills = 50;
 constexpr int kRounds = 60;
 constexpr int kPostsPerRound = 2;
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
 // A post whose text shows whether it arrived whole: its number and a body that
 // repeats the number.
 std::string postText(int n) {
@@ -69,23 +60,11 @@ std::string postText(int n) {
   return text;
 }
 
-void say(const std::string& line) {
-  std::string out = line + "\n";
-  [[maybe_unused]] auto written = ::write(STDOUT_FILENO, out.data(), out.size());
-}
-
 // ---- The child ----
 
 TEST(UploadCrashChild, Run) {
   if (env(kChildEnv).empty()) GTEST_SKIP() << "runs only as the crash test's child";
-  base::Paths::setDataDirOverride(env("CRASH_HOME"));
-  ZEEngine::installSessionProviders();
-  auto& configs = ZAConfigs::sharedInstance();
-  configs.setApiHostStr(env("CRASH_API_HOST"));
-  configs.setConsumerKey(engine_test::kConsumerKey);
-  configs.setConsumerSecret(engine_test::kConsumerSecret);
-  configs.setupOAuthSuccesWithToken(env("CRASH_TOKEN"), env("CRASH_SECRET"),
-                                    std::to_string(engine_test::kDemoUid));
+  engine_test::signInAsCrashChild();
   ZEUploadQueueItemsManager::installHandlers();
   ZETestUploadData::sessionTag() = env("CRASH_ROUND");
 
@@ -161,94 +140,12 @@ class CrashServer {
   std::vector<Receipt> receipts_;
 };
 
-struct ChildRun {
-  std::vector<std::string> lines;
-  bool killed = false;  // by plan
-};
-
-// When to kill a child: `delayMs` after it starts (while it loads), or after it
-// reported "ready" (its queue loaded), or at once when it prints a line starting
-// with `line` (else `delayMs` after "ready"). A negative delay lets it run to its end.
-struct KillPlan {
-  bool beforeReady = false;
-  int delayMs = -1;
-  std::string line;
-};
-
-ChildRun runChild(const std::map<std::string, std::string>& vars, const KillPlan& plan) {
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-  for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=UploadCrashChild.Run";
-  std::string brief = "--gtest_brief=1";
-  char* argv[] = {self.data(), filter.data(), brief.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  ChildRun run;
-  if (rc != 0) {
-    ::close(out[0]);
-    return run;
-  }
-  using Clock = std::chrono::steady_clock;
-  auto after = [](int ms) { return Clock::now() + std::chrono::milliseconds(ms); };
-  bool killing = plan.delayMs >= 0;
-  // A child that never reports in is killed too, and the run does not count.
-  auto deadline = killing && plan.beforeReady ? after(plan.delayMs) : after(120000);
-  bool planned = killing && plan.beforeReady;
-  std::string buffer;
-  for (;;) {
-    if (!run.killed && Clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      run.killed = planned;
-      if (!planned) run.lines.push_back("timeout");
-    }
-    int waitMs =
-        run.killed
-            ? 1000
-            : static_cast<int>(
-                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()) +
-                  1;
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, std::max(waitMs, 0)) <= 0) continue;
-    char chunk[4096];
-    ssize_t n = ::read(out[0], chunk, sizeof chunk);
-    if (n <= 0) break;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-    for (std::size_t nl; (nl = buffer.find('\n')) != std::string::npos;) {
-      std::string line = buffer.substr(0, nl);
-      buffer.erase(0, nl + 1);
-      // Only the child's own report lines; the test framework's output is not.
-      bool report = line.rfind("queued ", 0) == 0 || line.rfind("done ", 0) == 0 ||
-                    line.rfind("refused ", 0) == 0 || line == "ready" || line == "idle" || line == "stuck";
-      if (!report) continue;
-      run.lines.push_back(line);
-      if (run.killed) continue;
-      if (line == "ready" && killing && !plan.beforeReady) {
-        deadline = after(plan.delayMs);
-        planned = true;
-      }
-      if (!plan.line.empty() && line.rfind(plan.line, 0) == 0) {
-        ::kill(pid, SIGKILL);
-        run.killed = true;
-      }
-    }
-  }
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return run;
+testing_support::ChildRun runChild(const std::map<std::string, std::string>& vars, const KillPlan& plan) {
+  // Only the child's own report lines; the test framework's output is not.
+  return testing_support::runChild("UploadCrashChild.Run", vars, plan, [](const std::string& line) {
+    return line.rfind("queued ", 0) == 0 || line.rfind("done ", 0) == 0 || line.rfind("refused ", 0) == 0 ||
+           line == "ready" || line == "idle" || line == "stuck";
+  });
 }
 
 TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
@@ -256,12 +153,7 @@ TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
   CrashServer server;
   ASSERT_TRUE(server.start());
   testing_support::TempDir home;
-  auto token = server.server().database().issueToken(engine_test::kDemoUid);
-  std::map<std::string, std::string> vars = {{kChildEnv, "1"},
-                                             {"CRASH_HOME", home.str()},
-                                             {"CRASH_API_HOST", server.server().baseUrl()},
-                                             {"CRASH_TOKEN", token.token},
-                                             {"CRASH_SECRET", token.secret}};
+  auto vars = engine_test::crashChildVariables(kChildEnv, home.str(), server.server());
 
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -285,7 +177,7 @@ TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
     int kind = static_cast<int>(rng() % 5);
     KillPlan plan;
     plan.beforeReady = kind == 0;
-    plan.delayMs = static_cast<int>(rng() % (kind == 0 ? 150 : 400));
+    plan.delayMs = kind >= 3 ? 0 : static_cast<int>(rng() % (kind == 0 ? 150 : 400));
     plan.line = kind == 3 ? "queued " : kind == 4 ? "done " : "";
     auto run = runChild(roundVars, plan);
     ASSERT_TRUE(std::find(run.lines.begin(), run.lines.end(), "timeout") == run.lines.end());
@@ -314,13 +206,7 @@ TEST(UploadCrash, NoAcceptedPostIsLostOrHalfWrittenAcrossKills) {
   for (const auto& r : server.receipts()) received[r.text].push_back(r.round);
   for (auto& [text, rounds] : received) {
     EXPECT_TRUE(offered.count(text)) << "never offered (or half-written): " << text;
-    // A second copy only comes from a later process, and never once the queue
-    // had recorded the post as sent.
-    std::sort(rounds.begin(), rounds.end());
-    for (std::size_t i = 1; i < rounds.size(); ++i) EXPECT_LT(rounds[i - 1], rounds[i]) << text;
-    if (auto done = doneInRound.find(text); done != doneInRound.end()) {
-      for (int r : rounds) EXPECT_LE(r, done->second) << text << " sent again after it was recorded as sent";
-    }
+    EXPECT_EQ(rounds.size(), 1u) << text << " arrived more than once";
     resent += rounds.size() - 1;
   }
   for (const auto& text : accepted) EXPECT_TRUE(received.count(text)) << "accepted but lost: " << text;

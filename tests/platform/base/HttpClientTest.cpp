@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -60,6 +61,32 @@ class HttpClientTest : public ::testing::Test {
                                          }
                                          return sink.write("t", 1);
                                        });
+    });
+    // Eight megabytes of zeros, sent as about eight kilobytes of gzip.
+    server_.Get("/inflating", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Content-Encoding", "gzip");
+      auto stream = std::make_shared<z_stream>();
+      deflateInit2(stream.get(), 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+      res.set_chunked_content_provider(
+          "application/octet-stream",
+          [stream, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+            static const std::string zeros(1 << 20, '\0');
+            const bool last = ++sent == 8;
+            std::string out(4096, '\0'), chunk;
+            stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            stream->avail_in = static_cast<uInt>(zeros.size());
+            do {
+              stream->next_out = reinterpret_cast<Bytef*>(out.data());
+              stream->avail_out = static_cast<uInt>(out.size());
+              deflate(stream.get(), last ? Z_FINISH : Z_NO_FLUSH);
+              chunk.append(out.data(), out.size() - stream->avail_out);
+            } while (stream->avail_out == 0);
+            // An empty chunk would end the answer.
+            if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
+            if (last) sink.done();
+            return true;
+          },
+          [stream](bool) { deflateEnd(stream.get()); });
     });
     server_.Get("/setcookie", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Set-Cookie", "session=abc; Path=/");
@@ -289,6 +316,30 @@ TEST_F(HttpClientTest, TheTimeOutIsSilenceNotTheWholeTransfer) {
   r->setTimeOutSeconds(0.3);
   ASSERT_TRUE(run(r)) << (r->error() ? r->error()->message : "");
   EXPECT_EQ(r->responseString(), "tttttt");
+}
+
+TEST_F(HttpClientTest, ATrickleIsGivenUpAtTheWholeRequestsLimit) {
+  // Never silent for long, so only the limit on the whole request can end it.
+  auto r = HttpRequest::requestWithURL(url("/trickle"));
+  r->setTimeOutSeconds(30);
+  r->setTotalTimeOutSeconds(0.2);
+  EXPECT_FALSE(run(r));
+  ASSERT_TRUE(r->error());
+  EXPECT_EQ(r->error()->code, HttpRequest::kTimedOut);
+}
+
+TEST_F(HttpClientTest, TheAnswerLimitHoldsOnTheInflatedBytes) {
+  // Far below any limit as sent; the request's limit counts what it inflates to.
+  auto small = HttpRequest::requestWithURL(url("/inflating"));
+  small->setMaxResponseBytes(std::size_t(2) << 20);
+  EXPECT_FALSE(run(small));
+  ASSERT_TRUE(small->error());
+  EXPECT_EQ(small->error()->code, HttpRequest::kTooLarge);
+
+  auto large = HttpRequest::requestWithURL(url("/inflating"));
+  large->setMaxResponseBytes(std::size_t(16) << 20);
+  ASSERT_TRUE(run(large)) << (large->error() ? large->error()->message : "");
+  EXPECT_EQ(large->responseData(), std::string(std::size_t(8) << 20, '\0'));
 }
 
 // The main-loop transport: the same answers, forms, progress, errors and cancelling,

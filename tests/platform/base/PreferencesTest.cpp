@@ -8,6 +8,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 using base::Dictionary;
@@ -150,6 +151,21 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
   EXPECT_TRUE(p.set("k", "v"));
   ASSERT_TRUE(p.synchronize());
   EXPECT_EQ(base::PropertyList::readDictionary(home_ / "Preferences.plist")->get("k"), Value("v"));
+}
+
+TEST_F(PreferencesTest, AFileTooLargeForPreferencesIsSetAsideUnread) {
+  // Valid lists, mostly hole: one within the limit, one just over it.
+  const Value stored(Dictionary::make({{"k", "v"}}));
+  const fs::path folder = home_.path() / "Preferences";
+  ASSERT_TRUE(base::FileUtil::makeDirs(folder));
+  ASSERT_TRUE(testing_support::writeSparsePropertyList(folder / "Fits.plist", stored, 1 << 20));
+  ASSERT_TRUE(testing_support::writeSparsePropertyList(folder / "Huge.plist", stored,
+                                                       Preferences::kMaxFileBytes + 1));
+  reload();
+  EXPECT_EQ(Preferences::suite("Fits")->getString("k"), "v");
+  EXPECT_EQ(Preferences::suite("Huge")->dictionaryRepresentation()->count(), 0u);
+  EXPECT_FALSE(fs::exists(folder / "Huge.plist"));
+  EXPECT_EQ(fs::file_size(folder / "damaged" / "Huge.plist"), Preferences::kMaxFileBytes + 1);
 }
 
 TEST_F(PreferencesTest, ConcurrentWritersLoseNothing) {

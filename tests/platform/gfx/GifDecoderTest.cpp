@@ -15,7 +15,7 @@ struct GifFrameSpec {
   int transparent = NO_TRANSPARENT_COLOR;
 };
 
-base::Bytes writeGif(const std::vector<GifFrameSpec>& frames) {
+base::Bytes writeGif(const std::vector<GifFrameSpec>& frames, int canvasWidth = 4, int canvasHeight = 2) {
   base::Bytes out;
   int err = 0;
   GifFileType* gif = EGifOpen(
@@ -29,7 +29,7 @@ base::Bytes writeGif(const std::vector<GifFrameSpec>& frames) {
   EGifSetGifVersion(gif, true);
   GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colours);
-  EGifPutScreenDesc(gif, 4, 2, 8, 0, map);
+  EGifPutScreenDesc(gif, canvasWidth, canvasHeight, 8, 0, map);
   for (const auto& f : frames) {
     if (f.delay >= 0) {
       GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
@@ -140,6 +140,47 @@ TEST(GifDecoderTest, DamagedOrHugeGifsStopWithAnError) {
   base::Bytes zero = data;
   zero[6] = 0, zero[7] = 0;
   EXPECT_FALSE(GifDecoder::open(zero, &error));
+}
+
+// A side x side canvas painted red, then `count` one-pixel blue frames along the
+// diagonal, each restoring what it covered: tiny as a file, costly to a decoder that
+// copies the canvas for every frame.
+base::Bytes restoringFrames(int side, int count) {
+  std::vector<GifFrameSpec> frames;
+  frames.push_back(
+      {0, 0, side, side, std::vector<std::uint8_t>(std::size_t(side) * side, 0), 1, DISPOSE_DO_NOT});
+  for (int i = 0; i < count; ++i) frames.push_back({i % side, i % side, 1, 1, {2}, 1, DISPOSE_PREVIOUS});
+  return writeGif(frames, side, side);
+}
+
+TEST(GifDecoderTest, FramesThatRestoreTheCanvasCostOnlyTheirRectangle) {
+  const int side = 2000, count = 2000;
+  auto decoder = GifDecoder::open(restoringFrames(side, count));
+  ASSERT_TRUE(decoder);
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(decoder->skip()) << i;
+  // The last frame shows its own pixel; those before it were put back.
+  base::Error error;
+  auto last = decoder->next(&error);
+  ASSERT_TRUE(last) << error.message;
+  EXPECT_EQ(last->image.pixel((count - 1) % side, (count - 1) % side), kBlue);
+  EXPECT_EQ(last->image.pixel((count - 2) % side, (count - 2) % side), kRed);
+  EXPECT_FALSE(decoder->skip());
+}
+
+TEST(GifDecoderTest, HandingOutFramesStopsAtTheWorkBudget) {
+  const int side = 500;
+  ImageDecodeOptions options;
+  options.maxGifWork = 10ull * side * side;  // about ten canvases
+  base::Error error;
+  auto decoder = GifDecoder::open(restoringFrames(side, 100), &error, options);
+  ASSERT_TRUE(decoder) << error.message;
+  int handed = 0;
+  while (decoder->next(&error)) ++handed;
+  EXPECT_GE(handed, 5);
+  EXPECT_LT(handed, 10);
+  EXPECT_EQ(error.code, Image::kTooLarge);
+  // Past the budget nothing more comes.
+  EXPECT_FALSE(decoder->skip());
 }
 
 }  // namespace

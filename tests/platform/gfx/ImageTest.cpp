@@ -7,6 +7,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace gfx {
@@ -274,6 +275,60 @@ TEST(ImageTest, DamagedOrHugeInputGivesAnErrorNotAnImage) {
     EXPECT_FALSE(Image::decode(*data, &error, small));
     EXPECT_EQ(error.code, Image::kTooLarge);
   }
+}
+
+TEST(ImageTest, LargePicturesDecodeScaledDownToTheFitKeepingTheirSizeInPoints) {
+  // Left half red, right half blue: what a scaled picture must still show.
+  auto halves = [](int w, int h) {
+    std::vector<std::uint32_t> px(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[std::size_t(y) * w + x] = x < w / 2 ? kRed : kBlue;
+    return Image::fromPixels(w, h, std::move(px));
+  };
+  ImageDecodeOptions fit;
+  fit.fitPixels = 100 * 100;
+  struct Case {
+    const char* name;
+    base::Bytes data;
+    int width, height;  // as decoded
+  } cases[] = {
+      {"png, row by row", halves(600, 400).encodePng(), 120, 80},  // a fifth: a quarter is 150 x 100
+      {"jpeg, by the codec", halves(800, 400).encodeJpeg(90), 100, 50},
+      {"bmp, after decoding", halves(600, 400).encodeBmp(), 120, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Error error;
+    auto image = Image::decode(c.data, &error, fit);
+    ASSERT_TRUE(image) << error.message;
+    EXPECT_EQ(image->pixelWidth(), c.width);
+    EXPECT_EQ(image->pixelHeight(), c.height);
+    EXPECT_NEAR(image->size().width, c.width / image->scale(), 1e-9);
+    EXPECT_NEAR(image->size().width, c.name[0] == 'j' ? 800 : 600, 1);
+    expectNear(image->pixel(c.width / 4, c.height / 2), kRed, 40);
+    expectNear(image->pixel(3 * c.width / 4, c.height / 2), kBlue, 40);
+  }
+
+  // A few kilobytes that claim 6300 x 6300 pixels never take that memory.
+  ImageDecodeOptions phone;
+  phone.fitPixels = 2048 * 2048;
+  const std::string huge = testing_support::hugePng(6300, 6300);
+  ASSERT_LT(huge.size(), 20000u);
+  base::Bytes hugeBytes(huge.begin(), huge.end());
+  base::Error error;
+  auto image = Image::decode(hugeBytes, &error, phone);
+  ASSERT_TRUE(image) << error.message;
+  EXPECT_LE(std::uint64_t(image->pixelWidth()) * image->pixelHeight(), phone.fitPixels);
+  EXPECT_NEAR(image->size().width, 6300, 1);
+  EXPECT_EQ(image->pixel(10, 10), 0xff000000u);
+  // Cut short, it fails as any damaged picture; interlaced, it is decoded whole, then scaled.
+  base::Bytes cut(hugeBytes.begin(), hugeBytes.begin() + hugeBytes.size() / 2);
+  EXPECT_FALSE(Image::decode(cut, &error, phone));
+  EXPECT_EQ(error.code, Image::kCorrupt);
+  const std::string interlaced = testing_support::hugePng(600, 400, true);
+  image = Image::decode(base::Bytes(interlaced.begin(), interlaced.end()), &error, fit);
+  ASSERT_TRUE(image) << error.message;
+  EXPECT_EQ(image->pixelWidth(), 120);
 }
 
 }  // namespace

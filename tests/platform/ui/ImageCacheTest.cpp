@@ -2,6 +2,7 @@
 
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
 #include "support/TempDir.h"
 
@@ -90,4 +91,36 @@ TEST_F(ImageCacheTest, DamagedOrOversizedFilesGiveNoImageAndAreDropped) {
     EXPECT_FALSE(cache_.imageFromMemory(c.key));
     EXPECT_FALSE(cache_.diskHasKey(c.key));
   }
+}
+
+TEST_F(ImageCacheTest, MemoryKeepsTheMostRecentlyUsedWithinItsBudget) {
+  const auto picture = gfx::Image::create(100, 100);  // 40000 bytes decoded
+  cache_.setMemoryBudget(100000);
+  cache_.storeImage("a", picture);
+  cache_.storeImage("b", picture);
+  EXPECT_TRUE(cache_.imageFromMemory("a"));  // now the most recent
+  cache_.storeImage("c", picture);           // past the budget: "b" goes
+  EXPECT_TRUE(cache_.imageFromMemory("a"));
+  EXPECT_FALSE(cache_.imageFromMemory("b"));
+  EXPECT_TRUE(cache_.imageFromMemory("c"));
+  EXPECT_EQ(cache_.memoryBytes(), 80000u);
+  // A picture larger than the whole budget is not kept, and takes nothing else with it.
+  cache_.storeImage("large", gfx::Image::create(200, 200));
+  EXPECT_FALSE(cache_.imageFromMemory("large"));
+  EXPECT_EQ(cache_.memoryCount(), 2u);
+  // Storing a key again replaces it; a smaller budget drops the oldest at once.
+  cache_.storeImage("a", gfx::Image::create(10, 10));
+  EXPECT_EQ(cache_.memoryBytes(), 40400u);
+  cache_.setMemoryBudget(1000);
+  EXPECT_EQ(cache_.memoryCount(), 1u);
+  EXPECT_TRUE(cache_.imageFromMemory("a"));
+}
+
+TEST_F(ImageCacheTest, AMemoryWarningEmptiesTheSharedCachesMemory) {
+  auto& shared = ui::ImageCache::shared();
+  shared.storeImage("warned", gfx::Image::create(4, 4));
+  ASSERT_TRUE(shared.imageFromMemory("warned"));
+  ui::Application::shared().receiveMemoryWarning();
+  EXPECT_FALSE(shared.imageFromMemory("warned"));
+  EXPECT_EQ(shared.memoryBytes(), 0u);
 }

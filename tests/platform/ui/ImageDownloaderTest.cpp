@@ -11,6 +11,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageDownloader.h"
+#include "support/HostileFiles.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
@@ -55,6 +56,12 @@ class ImageDownloaderTest : public ::testing::Test {
     server_.Get("/big.png", [this](const httplib::Request& req, httplib::Response& res) {
       log(req.path);
       res.set_content(pngOf(200, 200), "image/png");
+    });
+    // Each a few kilobytes that claim 6300 x 6300 pixels.
+    server_.Get(R"(/huge/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      static const std::string huge = testing_support::hugePng(6300, 6300);
+      res.set_content(huge, "image/png");
     });
     server_.Get("/anim.gif", [this](const httplib::Request& req, httplib::Response& res) {
       log(req.path);
@@ -187,6 +194,24 @@ TEST_F(ImageDownloaderTest, RawFilesAreKeptOnDiskUnderTheKeysCachePath) {
   ASSERT_TRUE(runUntil([&] { return a->ended() == 2; }));
   EXPECT_TRUE(a->finished[1].fromCache);
   EXPECT_EQ(hits().size(), 1u);
+}
+
+TEST_F(ImageDownloaderTest, HugePicturesArriveAtPhoneSizeAndMemoryStaysWithinTheBudget) {
+  const int k = gfx::Image::fitFactor(6300, 6300, ui::ImageCache::kFitPixels);
+  const std::size_t side = (6300 + k - 1) / k, fitted = side * side * 4;
+  cache_.setMemoryBudget(2 * fitted);
+  auto r = std::make_shared<Recorder>();
+  for (const char* name : {"a", "b", "c"})
+    downloader_.download(url(std::string("/huge/") + name + ".png"), r);
+  ASSERT_TRUE(runUntil([&] { return r->ended() == 3; }));
+  ASSERT_EQ(r->finished.size(), 3u);
+  for (const auto& result : r->finished) {
+    EXPECT_LE(std::uint64_t(result.image.pixelWidth()) * result.image.pixelHeight(),
+              ui::ImageCache::kFitPixels);
+    EXPECT_NEAR(result.image.size().width, 6300, 1);
+  }
+  EXPECT_LE(cache_.memoryBytes(), 2 * fitted);
+  EXPECT_EQ(cache_.memoryCount(), 2u);
 }
 
 TEST_F(ImageDownloaderTest, BadAnswersFailWithoutCachingAndAreNotRetriedUnlessAsked) {
