@@ -18,6 +18,10 @@
 //   list LIST_ID [--id N] [--pages N] [--png FILE]
 //                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
 //                            prints its items and renders the screen
+//   shake --out DIR [--screen ID] [--wait S] [--account ACCOUNT --password PASSWORD]
+//                            starts the client headless, opens the screen registered as ID
+//                            (ZATeamShakeViewController), shakes the device and writes the
+//                            screen before the shake and S seconds (4) after it
 
 #include <termios.h>
 #include <unistd.h>
@@ -78,7 +82,10 @@ int usage() {
                "  shots --out DIR [--account ACCOUNT --password PASSWORD]\n"
                "                           write a PNG of each screen of the client's walk\n"
                "  list LIST_ID [--id N] [--pages N] [--png FILE]\n"
-               "                           open a list on a screen, print its items, render it\n");
+               "                           open a list on a screen, print its items, render it\n"
+               "  shake --out DIR [--screen ID] [--wait S] [--account ACCOUNT --password PASSWORD]\n"
+               "                           open a screen, shake the device, write the screen\n"
+               "                           before and after\n");
   return 2;
 }
 
@@ -537,8 +544,11 @@ int main(int argc, char** argv) {
 
   int status;
   if (command.empty()) return window(scale);
-  if (command[0] == "shots") {
+  if (command[0] == "shots" || command[0] == "shake") {
     ShotsWalk::Options options;
+    std::string screen = "ZATeamShakeViewController";
+    double seconds = 4;
+    const bool shake = command[0] == "shake";
     for (std::size_t i = 1; i < command.size(); ++i) {
       if (command[i] == "--out" && i + 1 < command.size())
         options.out = command[++i];
@@ -546,10 +556,25 @@ int main(int argc, char** argv) {
         options.account = command[++i];
       else if (command[i] == "--password" && i + 1 < command.size())
         options.password = command[++i];
-      else
+      else if (shake && command[i] == "--screen" && i + 1 < command.size())
+        screen = command[++i];
+      else if (shake && command[i] == "--wait" && i + 1 < command.size()) {
+        char* end = nullptr;
+        seconds = std::strtod(command[++i].c_str(), &end);
+        if (*end || !(seconds >= 0 && seconds <= 120)) return usage();
+      } else
         return usage();
     }
     if (options.out.empty()) return usage();
+    if (shake) {
+      // Nothing to shake for when the screen does not open.
+      auto open = ShotStep::push("before-shake", screen);
+      open.action = [push = open.action](ShotsWalk& w) {
+        auto outcome = push(w);
+        return outcome == ShotStep::kSkip ? ShotStep::kStop : outcome;
+      };
+      options.steps = {open, ShotStep::shake("after-shake", seconds)};
+    }
     ShotsWalk walk(options);
     status = walk.run();
     base::Preferences::synchronizeAll();

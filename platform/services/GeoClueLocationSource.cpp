@@ -7,50 +7,12 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/services/DBusNames.h"
 #include "platform/ui/GLibLoop.h"
 
 namespace services {
 
 namespace {
-
-constexpr const char* kBusName = "org.freedesktop.GeoClue2";
-
-bool nameOnSystemBus() {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-  if (!bus) {
-    g_clear_error(&error);
-    return false;
-  }
-  bool found = false;
-  for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
-    bool owner = std::string_view(method) == "NameHasOwner";
-    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                   "org.freedesktop.DBus", method,
-                                                   owner ? g_variant_new("(s)", kBusName) : nullptr,
-                                                   owner ? G_VARIANT_TYPE("(b)") : G_VARIANT_TYPE("(as)"),
-                                                   G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
-    if (!answer) {
-      g_clear_error(&error);
-      continue;
-    }
-    if (owner) {
-      gboolean has = FALSE;
-      g_variant_get(answer, "(b)", &has);
-      found = has;
-    } else {
-      GVariantIter* names = nullptr;
-      const char* name = nullptr;
-      g_variant_get(answer, "(as)", &names);
-      while (!found && g_variant_iter_loop(names, "&s", &name)) found = std::string_view(name) == kBusName;
-      g_variant_iter_free(names);
-    }
-    g_variant_unref(answer);
-    if (found) break;
-  }
-  g_object_unref(bus);
-  return found;
-}
 
 GClueAccuracyLevel levelFor(double metres) {
   if (metres <= LocationManager::kAccuracyNearestTenMeters) return GCLUE_ACCURACY_LEVEL_EXACT;
@@ -137,7 +99,7 @@ struct GeoClueLocationSource::Session {
 };
 
 std::unique_ptr<LocationSource> GeoClueLocationSource::makeWhenPresent() {
-  if (!nameOnSystemBus()) return nullptr;
+  if (!busHasName(Bus::System, "org.freedesktop.GeoClue2")) return nullptr;
   base::Log::info("location: positions from GeoClue2");
   return std::unique_ptr<LocationSource>(new GeoClueLocationSource);
 }

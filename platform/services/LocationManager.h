@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/services/Authorization.h"
 
 namespace services {
 
@@ -41,8 +42,6 @@ struct Location {
   double altitude = 0;            // metres
   double timestamp = 0;           // wall-clock seconds since 1970
 };
-
-enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
 
 class LocationManager;
 
