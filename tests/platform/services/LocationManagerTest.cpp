@@ -7,7 +7,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/LocationManager.h"
-#include "support/ScriptedLocationSource.h"
+#include "platform/services/LocationSupport.h"
 #include "support/TempDir.h"
 
 using services::AuthorizationStatus;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A location source whose fixes, failures and refusals a test scripts, installed as
-// the process's source for the test's lifetime (back to no source at the end).
+// Test support (tests of platform/services and above): a location source whose fixes, failures and refusals a
+// test scripts, installed as the process's source for the test's lifetime (back to no source at the end).
 //
 //   testing_support::ScriptedLocation location;
 //   manager.startUpdatingLocation();
