@@ -1,6 +1,9 @@
 // tavelo: the client's command-line driver.
 //
-//   tavelo [--home DIR] [--api-host URL] [--scale N] [--version] [COMMAND [ARGS...]]
+//   tavelo [--home DIR] [--api-host URL] [--scale N] [--position LAT,LON] [--version] [COMMAND [ARGS...]]
+//
+//   --position LAT,LON       the device's position for this run, ahead of the desktop's
+//                            location service
 //
 //   (no command)             opens the client in a desktop window (the phone's screen at
 //                            --scale pixels per point, 2 unless given)
@@ -64,13 +67,15 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/services/LocationManager.h"
 #include "platform/ui/DesktopWindow.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tavelo [--home DIR] [--api-host URL] [--scale N] [--version] [COMMAND [ARGS...]]\n"
+               "usage: tavelo [--home DIR] [--api-host URL] [--scale N] [--position LAT,LON] [--version]\n"
+               "              [COMMAND [ARGS...]]\n"
                "without a command the client opens in a desktop window (--scale 1: half size)\n"
                "commands:\n"
                "  login ACCOUNT [PASSWORD] sign in and print the user id (the password is read from\n"
@@ -512,6 +517,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       scale = std::strtod(argv[++i], &end);
       if (*end || !(scale >= 0.5 && scale <= 4)) return usage();
+    } else if (a == "--position" && i + 1 < argc) {
+      auto position = services::Coordinate::parse(argv[++i]);
+      if (!position) {
+        std::fprintf(stderr, "tavelo: --position takes LAT,LON in degrees\n");
+        return 2;
+      }
+      services::LocationCenter::shared().setFixedPosition(*position);
     } else if (!a.empty() && a[0] == '-') {
       return usage();
     } else {

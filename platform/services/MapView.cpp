@@ -330,7 +330,8 @@ void MapView::pinched(ui::View&) {
     zoom_ = std::clamp(internals_->pinchStartZoom + std::log2(pinch.scale()), kMinZoom, kMaxZoom);
     gfx::Point held = MapGeometry::project(internals_->pinchHeld, zoom_);
     const gfx::Rect b = bounds();
-    center_ = MapGeometry::unproject({held.x - (at.x - b.width() / 2), held.y - (at.y - b.height() / 2)}, zoom_);
+    center_ =
+        MapGeometry::unproject({held.x - (at.x - b.width() / 2), held.y - (at.y - b.height() / 2)}, zoom_);
     setNeedsDisplay();
     setNeedsLayout();
   }

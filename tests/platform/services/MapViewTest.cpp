@@ -8,6 +8,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/services/LocationSupport.h"
 #include "platform/services/MapGeometry.h"
 #include "platform/services/MapView.h"
 #include "platform/ui/Button.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Window.h"
 #include "support/LocalHttpServer.h"
-#include "platform/services/LocationSupport.h"
 #include "support/TempDir.h"
 
 using services::Coordinate;
