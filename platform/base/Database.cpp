@@ -308,26 +308,29 @@ Result<> Database::run(sqlite3_stmt* statement, bool cached) {
   return result;
 }
 
-Result<> Database::execute(std::string_view sql, const std::vector<Value>& arguments) {
-  bool cached = false;
-  auto statement = prepare(sql, &cached);
+Result<Database::Prepared> Database::bound(std::string_view sql,
+                                           const std::function<Result<>(sqlite3_stmt*)>& bind) {
+  Prepared p;
+  auto statement = prepare(sql, &p.cached);
   if (!statement) return statement.error();
-  if (auto bound = bindAll(*statement, arguments); !bound) {
-    giveBack(*statement, cached);
-    return bound;
+  p.statement = *statement;
+  if (auto ok = bind(p.statement); !ok) {
+    giveBack(p.statement, p.cached);
+    return ok.error();
   }
-  return run(*statement, cached);
+  return p;
+}
+
+Result<> Database::execute(std::string_view sql, const std::vector<Value>& arguments) {
+  auto p = bound(sql, [&](sqlite3_stmt* s) { return bindAll(s, arguments); });
+  if (!p) return p.error();
+  return run(p->statement, p->cached);
 }
 
 Result<> Database::execute(std::string_view sql, const Dictionary& named) {
-  bool cached = false;
-  auto statement = prepare(sql, &cached);
-  if (!statement) return statement.error();
-  if (auto bound = bindNamed(*statement, named); !bound) {
-    giveBack(*statement, cached);
-    return bound;
-  }
-  return run(*statement, cached);
+  auto p = bound(sql, [&](sqlite3_stmt* s) { return bindNamed(s, named); });
+  if (!p) return p.error();
+  return run(p->statement, p->cached);
 }
 
 Result<> Database::executeScript(std::string_view sql) {
@@ -339,25 +342,15 @@ Result<> Database::executeScript(std::string_view sql) {
 }
 
 Result<Rows> Database::query(std::string_view sql, const std::vector<Value>& arguments) {
-  bool cached = false;
-  auto statement = prepare(sql, &cached);
-  if (!statement) return statement.error();
-  if (auto bound = bindAll(*statement, arguments); !bound) {
-    giveBack(*statement, cached);
-    return bound.error();
-  }
-  return Rows(this, *statement, cached);
+  auto p = bound(sql, [&](sqlite3_stmt* s) { return bindAll(s, arguments); });
+  if (!p) return p.error();
+  return Rows(this, p->statement, p->cached);
 }
 
 Result<Rows> Database::query(std::string_view sql, const Dictionary& named) {
-  bool cached = false;
-  auto statement = prepare(sql, &cached);
-  if (!statement) return statement.error();
-  if (auto bound = bindNamed(*statement, named); !bound) {
-    giveBack(*statement, cached);
-    return bound.error();
-  }
-  return Rows(this, *statement, cached);
+  auto p = bound(sql, [&](sqlite3_stmt* s) { return bindNamed(s, named); });
+  if (!p) return p.error();
+  return Rows(this, p->statement, p->cached);
 }
 
 std::optional<std::int64_t> Database::intForQuery(std::string_view sql, const std::vector<Value>& arguments) {

@@ -123,7 +123,13 @@ class Database {
 
  private:
   friend class Rows;
+  struct Prepared {
+    sqlite3_stmt* statement = nullptr;
+    bool cached = false;
+  };
   Result<sqlite3_stmt*> prepare(std::string_view sql, bool* cached);
+  // Prepared, with its values bound by `bind`; given back when binding fails.
+  Result<Prepared> bound(std::string_view sql, const std::function<Result<>(sqlite3_stmt*)>& bind);
   void giveBack(sqlite3_stmt* statement, bool cached);
   Result<> bindAll(sqlite3_stmt* statement, const std::vector<Value>& arguments);
   Result<> bindNamed(sqlite3_stmt* statement, const Dictionary& named);
