@@ -16,6 +16,7 @@
 #include "platform/base/Singleton.h"
 #include "platform/services/DBusNames.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 
 namespace services {
 
@@ -84,6 +85,13 @@ void AddressBook::requestAccess(std::function<void(bool granted)> done) {
     bool granted = status == AuthorizationStatus::Authorized;
     base::RunLoop::main().post([done = std::move(done), granted] {
       if (done) done(granted);
+    });
+    return;
+  }
+  if (!alert_ && !ui::Application::shared().keyWindow()) {
+    // Nobody to ask (no window on screen): no access this time, and nothing kept.
+    base::RunLoop::main().post([done = std::move(done)] {
+      if (done) done(false);
     });
     return;
   }

@@ -56,7 +56,8 @@ class AddressBook {
 
   AuthorizationStatus authorizationStatus() const;
   // Asks the user when nobody has yet and keeps the answer; `done` hears it on the
-  // main thread, on a later turn. Main thread only.
+  // main thread, on a later turn. Without a window on screen nobody can be asked:
+  // the answer is no, and nothing is kept. Main thread only.
   void requestAccess(std::function<void(bool granted)> done);
   // The alert asking for access, while it is on screen.
   std::shared_ptr<ui::AlertView> accessAlert() const { return alert_; }

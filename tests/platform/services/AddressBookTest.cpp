@@ -7,6 +7,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "support/TempDir.h"
 
@@ -114,4 +115,17 @@ TEST(AddressBookParseTest, CardsThatDoNotParseAreLeftOut) {
       {"two in one", "BEGIN:VCARD\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nTEL:2\nEND:VCARD\n", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(AddressBook::parseVCards(c.text).size(), c.contacts) << c.name;
+}
+
+TEST(AddressBookWithoutWindowTest, NobodyIsAskedAndNothingIsKept) {
+  testing_support::TempDir home;
+  base::Paths::setDataDirOverride(home.path());
+  ASSERT_EQ(ui::Application::shared().keyWindow(), nullptr);
+  std::optional<bool> granted;
+  AddressBook::shared().requestAccess([&](bool g) { granted = g; });
+  EXPECT_FALSE(AddressBook::shared().accessAlert());
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return granted.has_value(); }, 2));
+  EXPECT_EQ(granted, false);
+  EXPECT_EQ(AddressBook::shared().authorizationStatus(), AuthorizationStatus::NotDetermined);
+  base::Paths::setDataDirOverride({});
 }
