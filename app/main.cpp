@@ -579,6 +579,11 @@ int main(int argc, char** argv) {
     }
     if (options.out.empty()) return usage();
     if (shake) {
+      auto& configs = ZAConfigs::sharedInstance();
+      if (options.account.empty() && !(configs.accessToken() && configs.uid())) {
+        std::fprintf(stderr, "tavelo: nobody is signed in (run tavelo login first, or give --account)\n");
+        return 1;
+      }
       // Nothing to shake for when the screen does not open.
       auto open = ShotStep::push("before-shake", screen);
       open.action = [push = open.action](ShotsWalk& w) {
