@@ -590,7 +590,9 @@ int main(int argc, char** argv) {
         auto outcome = push(w);
         return outcome == ShotStep::kSkip ? ShotStep::kStop : outcome;
       };
-      options.steps = {open, ShotStep::shake("after-shake", seconds)};
+      ShotStep signIn{"", ShotStep::kSignedOut,
+                      [](ShotsWalk& w) { return w.signIn() ? ShotStep::kSkip : ShotStep::kStop; }};
+      options.steps = {signIn, open, ShotStep::shake("after-shake", seconds)};
     }
     ShotsWalk walk(options);
     status = walk.run();
