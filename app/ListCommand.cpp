@@ -54,12 +54,13 @@ class DemoListScreen : public ZEBaseViewController, public ObjectListModelContro
   void widgetWillAppear() override {
     ZEBaseViewController::widgetWillAppear();
     const base::Dictionary& d = *data().dictionaryValue();
-    list_ = ObjectListModelController::create();
-    list_->setTableView(table_, d.get("category").stringValue(), d.get("id").intValue(),
-                        d.get("list").stringValue());
-    list_->setContext(context());
-    list_->setDelegate(this);
-    list_->setCurrentController(this);
+    list_ = ObjectListModelController::open({.table = table_,
+                                             .category = std::string(d.get("category").stringValue()),
+                                             .dataId = d.get("id").intValue(),
+                                             .listId = std::string(d.get("list").stringValue()),
+                                             .delegate = this,
+                                             .context = context(),
+                                             .currentController = this});
     list_->displayToOffset(ObjectListModelController::kNeverShown);
   }
   void widgetDidDisAppear() override {

@@ -38,8 +38,8 @@ void loadAnswer(const std::string& answer) {
 }
 
 std::shared_ptr<ObjectListModelController> open(const std::shared_ptr<ui::TableView>& table) {
-  auto list = ObjectListModelController::create();
-  list->setTableView(table, "DynamicData", kUser, "dynamic_list");
+  auto list = ObjectListModelController::open(
+      {.table = table, .category = "DynamicData", .dataId = kUser, .listId = "dynamic_list"});
   list->displayToOffset(0);
   return list;
 }

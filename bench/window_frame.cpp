@@ -80,8 +80,8 @@ struct ListScreen {
     window->addSubview(table);
     window->addSubview(bar);
     window->makeKeyAndVisible();
-    list = ObjectListModelController::create();
-    list->setTableView(table, "DynamicData", kUser, "dynamic_list");
+    list = ObjectListModelController::open(
+        {.table = table, .category = "DynamicData", .dataId = kUser, .listId = "dynamic_list"});
     list->displayToOffset(0);
     base::RunLoop::main().runUntilIdle();
   }

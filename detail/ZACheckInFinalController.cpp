@@ -32,10 +32,11 @@ void ZACheckInFinalController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   setupDesktopNavigationItem();
   view();
-  list_ = ObjectListModelController::create();
-  list_->setTableView(tableView_, "TemplateData", 0, "demo");
-  list_->setContext(context());
-  list_->setCurrentController(this);
+  list_ = ObjectListModelController::open({.table = tableView_,
+                                           .category = "TemplateData",
+                                           .listId = "demo",
+                                           .context = context(),
+                                           .currentController = this});
   list_->displayToOffset(offset_);
 }
 

@@ -78,11 +78,13 @@ void ZACommentViewController::viewDidLoad() {
 void ZACommentViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   view();
-  list_ = ObjectListModelController::create();
-  list_->setDelegate(this);
-  list_->setContext(context());
-  list_->setCurrentController(this);
-  list_->setTableView(tableView_, ZAObjectCommentListData::kCategory, objectId_, "comment_list");
+  list_ = ObjectListModelController::open({.table = tableView_,
+                                           .category = ZAObjectCommentListData::kCategory,
+                                           .dataId = objectId_,
+                                           .listId = "comment_list",
+                                           .delegate = this,
+                                           .context = context(),
+                                           .currentController = this});
   list_->displayToOffset(savedOffset_);
 }
 

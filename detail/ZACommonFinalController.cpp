@@ -331,7 +331,6 @@ void ZACommonFinalController::widgetDidPop() {
 
 void ZACommonFinalController::regiestTableViewController(int listType) {
   if (!tableView_) return;
-  objectListController_ = ObjectListModelController::create();
   if (listType == kCommentList) {
     listCategory_ = kCommentCategory;
     listDataId_ = objectId_;
@@ -339,18 +338,20 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
     listCategory_ = type_ == 1018 ? kRecordForwardCategory : kObjectForwardCategory;
     listDataId_ = bRepeated_ ? sourceId_ : objectId_;
   }
-  objectListController_->setTableView(tableView_, listCategory_, listDataId_,
-                                      listType == kCommentList ? kCommentListId : kForwardListId);
-  objectListController_->setContext(context());
-  objectListController_->setDelegate(this);
-  objectListController_->setCurrentController(this);
   // The list's own pull header sits above the page's header.
   // The list rests below the page's header, whatever inset a loading list left on the table.
   gfx::EdgeInsets resting = tableView_->contentInset();
   if (headerController_ && headerController_->isViewLoaded())
     resting.top = headerController_->view()->frame().height();
-  objectListController_->setTop(static_cast<int>(resting.top));
-  objectListController_->setInsert(resting);
+  objectListController_ =
+      ObjectListModelController::open({.table = tableView_,
+                                       .category = listCategory_,
+                                       .dataId = listDataId_,
+                                       .listId = listType == kCommentList ? kCommentListId : kForwardListId,
+                                       .delegate = this,
+                                       .context = context(),
+                                       .currentController = this,
+                                       .options = {.top = static_cast<int>(resting.top), .insets = resting}});
   if (listType == kForwardList && firstSwitchToForwardList_) {
     tableView_->setContentOffset({0, static_cast<double>(offsetOfCommentListTableView_)});
     firstSwitchToForwardList_ = false;

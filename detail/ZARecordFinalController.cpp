@@ -120,17 +120,19 @@ void ZARecordFinalController::requestSuccessForTask(const std::shared_ptr<ZETask
 
 void ZARecordFinalController::regiestTableViewController(int listType) {
   if (!tableView_) return;
-  list_ = ObjectListModelController::create();
   listCategory_ = listType == 0 ? ZACommonFinalController::kCommentCategory
                                 : ZACommonFinalController::kRecordForwardCategory;
   listDataId_ = listType == 0 ? recordId_ : sourceRecordId_;
-  list_->setTableView(tableView_, listCategory_, listDataId_,
-                      listType == 0 ? "comment_list" : "forward_list");
-  list_->setContext(context());
-  list_->setDelegate(this);
-  list_->setCurrentController(this);
-  list_->setTop(static_cast<int>(tableView_->contentInset().top));
-  list_->setInsert(tableView_->contentInset());
+  list_ =
+      ObjectListModelController::open({.table = tableView_,
+                                       .category = listCategory_,
+                                       .dataId = listDataId_,
+                                       .listId = listType == 0 ? "comment_list" : "forward_list",
+                                       .delegate = this,
+                                       .context = context(),
+                                       .currentController = this,
+                                       .options = {.top = static_cast<int>(tableView_->contentInset().top),
+                                                   .insets = tableView_->contentInset()}});
   list_->displayToOffset(offsets_[listType]);
 }
 

@@ -138,11 +138,13 @@ void ZARecordListViewController::widgetWillAppear() {
 
 void ZARecordListViewController::widgetWillAppearInitData() {
   if (!tableView_) return;
-  list_ = ObjectListModelController::create();
-  list_->setTableView(tableView_, ZARecordGetList::kCategory, fuid(), kListId);
-  list_->setContext(context());
-  list_->setDelegate(this);
-  list_->setCurrentController(this);
+  list_ = ObjectListModelController::open({.table = tableView_,
+                                           .category = ZARecordGetList::kCategory,
+                                           .dataId = fuid(),
+                                           .listId = kListId,
+                                           .delegate = this,
+                                           .context = context(),
+                                           .currentController = this});
   list_->displayToOffset(offsetWhenDisappeared_);
   inputManager_ = base::ClassRegistry::createAs<InputCommentManaging>(InputCommentManaging::kClassName);
   if (inputManager_) inputManager_->setDelegate(this);

@@ -207,11 +207,13 @@ void DynamicViewController::widgetWillAppear() {
 }
 
 void DynamicViewController::widgetWillAppearInitData() {
-  list_ = ObjectListModelController::create();
-  list_->setTableView(tableView_, DynamicData::kCategory, signedInUid(), kListId);
-  list_->setContext(context());
-  list_->setDelegate(this);
-  list_->setCurrentController(this);
+  list_ = ObjectListModelController::open({.table = tableView_,
+                                           .category = DynamicData::kCategory,
+                                           .dataId = signedInUid(),
+                                           .listId = kListId,
+                                           .delegate = this,
+                                           .context = context(),
+                                           .currentController = this});
   list_->displayToOffset(offsetWhenDisappeared_);
   inputManager_ = base::ClassRegistry::createAs<InputCommentManaging>(InputCommentManaging::kClassName);
   if (inputManager_) inputManager_->setDelegate(this);
