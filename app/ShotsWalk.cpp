@@ -30,6 +30,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/ImageDownloader.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -225,6 +226,16 @@ ShotStep ShotStep::screen(std::string name, std::function<std::shared_ptr<Widget
     pushed->reset();
   };
   return out;
+}
+
+ShotStep ShotStep::shake(std::string name, double seconds) {
+  return {std::move(name), kSignedIn, [seconds](ShotsWalk& w) {
+            ui::Shake::perform();
+            w.wait(ui::Shake::kDuration);
+            w.wait(seconds);
+            w.settle();
+            return kShoot;
+          }};
 }
 
 ShotStep ShotStep::menuRow(std::string name, int row) {

@@ -61,6 +61,9 @@ struct ShotStep {
   static ShotStep cover(std::string name, std::string uuid, base::Value data = {});
   // Chooses a row of the left menu as the user does (signed in).
   static ShotStep menuRow(std::string name, int row);
+  // Shakes the device (ui::Shake: the key window's motion and the accelerometer's
+  // readings) and lets `seconds` pass for the screen on top to answer (signed in).
+  static ShotStep shake(std::string name, double seconds = 4);
   // Pushes the screen that `make` builds (one that is not in the registry) over the
   // current main screen, and pops it again after the picture (signed in). A null
   // screen skips the step.

@@ -14,7 +14,7 @@ class ZAMotionWindow : public ui::Window {
 
   using ui::Window::Window;
 
-  void motionBegan(int subtype);
-  void motionEnded(int subtype);
-  void motionCancelled(int) {}
+  void motionBegan(int subtype) override;
+  void motionEnded(int subtype) override;
+  void motionCancelled(int) override {}
 };

@@ -1,6 +1,9 @@
 // tavelo: the client's command-line driver.
 //
-//   tavelo [--home DIR] [--api-host URL] [--scale N] [--version] [COMMAND [ARGS...]]
+//   tavelo [--home DIR] [--api-host URL] [--scale N] [--position LAT,LON] [--version] [COMMAND [ARGS...]]
+//
+//   --position LAT,LON       the device's position for this run, ahead of the desktop's
+//                            location service
 //
 //   (no command)             opens the client in a desktop window (the phone's screen at
 //                            --scale pixels per point, 2 unless given)
@@ -18,6 +21,10 @@
 //   list LIST_ID [--id N] [--pages N] [--png FILE]
 //                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
 //                            prints its items and renders the screen
+//   shake --out DIR [--screen ID] [--wait S] [--account ACCOUNT --password PASSWORD]
+//                            starts the client headless, opens the screen registered as ID
+//                            (ZATeamShakeViewController), shakes the device and writes the
+//                            screen before the shake and S seconds (4) after it
 
 #include <termios.h>
 #include <unistd.h>
@@ -60,6 +67,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/services/LocationManager.h"
 #include "platform/services/SystemLinks.h"
 #include "platform/ui/DesktopWindow.h"
 
@@ -67,7 +75,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tavelo [--home DIR] [--api-host URL] [--scale N] [--version] [COMMAND [ARGS...]]\n"
+               "usage: tavelo [--home DIR] [--api-host URL] [--scale N] [--position LAT,LON] [--version]\n"
+               "              [COMMAND [ARGS...]]\n"
                "without a command the client opens in a desktop window (--scale 1: half size)\n"
                "commands:\n"
                "  login ACCOUNT [PASSWORD] sign in and print the user id (the password is read from\n"
@@ -79,7 +88,10 @@ int usage() {
                "  shots --out DIR [--account ACCOUNT --password PASSWORD]\n"
                "                           write a PNG of each screen of the client's walk\n"
                "  list LIST_ID [--id N] [--pages N] [--png FILE]\n"
-               "                           open a list on a screen, print its items, render it\n");
+               "                           open a list on a screen, print its items, render it\n"
+               "  shake --out DIR [--screen ID] [--wait S] [--account ACCOUNT --password PASSWORD]\n"
+               "                           open a screen, shake the device, write the screen\n"
+               "                           before and after\n");
   return 2;
 }
 
@@ -509,6 +521,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       scale = std::strtod(argv[++i], &end);
       if (*end || !(scale >= 0.5 && scale <= 4)) return usage();
+    } else if (a == "--position" && i + 1 < argc) {
+      auto position = services::Coordinate::parse(argv[++i]);
+      if (!position) {
+        std::fprintf(stderr, "tavelo: --position takes LAT,LON in degrees\n");
+        return 2;
+      }
+      services::LocationCenter::shared().setFixedPosition(*position);
     } else if (!a.empty() && a[0] == '-') {
       return usage();
     } else {
@@ -541,8 +560,11 @@ int main(int argc, char** argv) {
 
   int status;
   if (command.empty()) return window(scale);
-  if (command[0] == "shots") {
+  if (command[0] == "shots" || command[0] == "shake") {
     ShotsWalk::Options options;
+    std::string screen = "ZATeamShakeViewController";
+    double seconds = 4;
+    const bool shake = command[0] == "shake";
     for (std::size_t i = 1; i < command.size(); ++i) {
       if (command[i] == "--out" && i + 1 < command.size())
         options.out = command[++i];
@@ -550,10 +572,32 @@ int main(int argc, char** argv) {
         options.account = command[++i];
       else if (command[i] == "--password" && i + 1 < command.size())
         options.password = command[++i];
-      else
+      else if (shake && command[i] == "--screen" && i + 1 < command.size())
+        screen = command[++i];
+      else if (shake && command[i] == "--wait" && i + 1 < command.size()) {
+        char* end = nullptr;
+        seconds = std::strtod(command[++i].c_str(), &end);
+        if (*end || !(seconds >= 0 && seconds <= 120)) return usage();
+      } else
         return usage();
     }
     if (options.out.empty()) return usage();
+    if (shake) {
+      auto& configs = ZAConfigs::sharedInstance();
+      if (options.account.empty() && !(configs.accessToken() && configs.uid())) {
+        std::fprintf(stderr, "tavelo: nobody is signed in (run tavelo login first, or give --account)\n");
+        return 1;
+      }
+      // Nothing to shake for when the screen does not open.
+      auto open = ShotStep::push("before-shake", screen);
+      open.action = [push = open.action](ShotsWalk& w) {
+        auto outcome = push(w);
+        return outcome == ShotStep::kSkip ? ShotStep::kStop : outcome;
+      };
+      ShotStep signIn{"", ShotStep::kSignedOut,
+                      [](ShotsWalk& w) { return w.signIn() ? ShotStep::kSkip : ShotStep::kStop; }};
+      options.steps = {signIn, open, ShotStep::shake("after-shake", seconds)};
+    }
     ShotsWalk walk(options);
     status = walk.run();
     base::Preferences::synchronizeAll();

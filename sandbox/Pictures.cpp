@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -171,6 +172,26 @@ void drawBanner(Canvas& c, std::uint32_t seed) {
          static_cast<int>(c.h() * 0.65), mix(a, {255, 255, 255}, 0.85));
 }
 
+// Digits as 3 x 5 cells, one bit per cell, top row first.
+constexpr std::uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
+                                       0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
+
+// Draws the digits of `text` (other characters as gaps) from (x0, y0) in cells of `cell`
+// points; answers the x after the text.
+int drawDigits(Canvas& c, const std::string& text, int x0, int y0, int cell, Rgb colour) {
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      std::uint16_t bits = kDigits[ch - '0'];
+      for (int i = 0; i < 15; ++i)
+        if (bits & (0x4000 >> i))
+          c.rect(x0 + (i % 3) * cell, y0 + (i / 3) * cell, x0 + (i % 3 + 1) * cell, y0 + (i / 3 + 1) * cell,
+                 colour);
+    }
+    x0 += 4 * cell;
+  }
+  return x0;
+}
+
 // "name_640x480" -> 640, 480 (clamped); no size: the default.
 void sizeOf(const std::string& name, int& w, int& h) {
   std::size_t us = name.rfind('_'), x = name.rfind('x');
@@ -222,9 +243,6 @@ std::optional<std::string> Pictures::png(const std::string& path) {
 }
 
 std::string Pictures::captchaPng(const std::string& code) {
-  // Digits as 3 x 5 cells, one bit per cell, top row first.
-  static const std::uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
-                                            0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
   constexpr int kCell = 6;
   Canvas c(std::max<int>(static_cast<int>(code.size()) * 4 * kCell + 2 * kCell, 60), 7 * kCell);
   std::uint32_t noise = 7;
@@ -233,19 +251,47 @@ std::string Pictures::captchaPng(const std::string& code) {
     int v = 220 + static_cast<int>((noise >> 16) % 30);
     return Rgb{v, v - 10, v - 25};
   });
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (code[i] < '0' || code[i] > '9') continue;
-    std::uint16_t bits = kDigits[code[i] - '0'];
-    int x0 = kCell + static_cast<int>(i) * 4 * kCell, y0 = kCell + (i % 2 ? 2 : -2);
-    for (int cell = 0; cell < 15; ++cell)
-      if (bits & (0x4000 >> cell))
-        c.rect(x0 + (cell % 3) * kCell, y0 + (cell / 3) * kCell, x0 + (cell % 3 + 1) * kCell,
-               y0 + (cell / 3 + 1) * kCell, Rgb{60 + 40 * static_cast<int>(i), 70, 150});
-  }
+  for (std::size_t i = 0; i < code.size(); ++i)
+    drawDigits(c, std::string(1, code[i]), kCell + static_cast<int>(i) * 4 * kCell, kCell + (i % 2 ? 2 : -2),
+               kCell, Rgb{60 + 40 * static_cast<int>(i), 70, 150});
+  return c.encode();
+}
+
+std::optional<std::string> Pictures::tilePng(int z, std::int64_t x, std::int64_t y) {
+  if (z < 0 || z > kMaxTileZoom || x < 0 || y < 0 || x >= (std::int64_t(1) << z) ||
+      y >= (std::int64_t(1) << z))
+    return std::nullopt;
+  constexpr int kSide = 256;
+  Canvas c(kSide, kSide);
+  // Land, a little lighter or darker by tile; streets every 64 points of the world,
+  // so that neighbouring tiles join; the tile's edge; its number, z x y, at the top left.
+  auto seed = static_cast<std::uint32_t>((x * 73856093) ^ (y * 19349663) ^ (z * 83492791));
+  int shade = static_cast<int>(seed % 9) - 4;
+  c.fill([&](int px, int py) {
+    bool street = px % 64 < 2 || py % 64 < 2;
+    bool park = ((px / 64) * 7 + (py / 64) * 3 + static_cast<int>(seed % 5)) % 11 == 0;
+    if (street) return Rgb{255, 255, 255};
+    return park ? Rgb{205 + shade, 228 + shade, 196 + shade} : Rgb{238 + shade, 234 + shade, 224 + shade};
+  });
+  c.rect(0, 0, kSide, 1, Rgb{200, 195, 185});
+  c.rect(0, 0, 1, kSide, Rgb{200, 195, 185});
+  drawDigits(c, std::to_string(z) + " " + std::to_string(x) + " " + std::to_string(y), 8, 8, 2,
+             Rgb{150, 140, 125});
   return c.encode();
 }
 
 void Pictures::install(SandboxServer& server) {
+  server.addBinaryPage(
+      R"(/tiles/\d+/\d+/\d+\.png)", [](const std::string& path) -> std::optional<BinaryAnswer> {
+        int z = 0;
+        long long x = 0, y = 0;
+        char end = 0;
+        if (std::sscanf(path.c_str(), "/tiles/%d/%lld/%lld.pn%c", &z, &x, &y, &end) != 4 || end != 'g')
+          return std::nullopt;
+        auto bytes = tilePng(z, x, y);
+        if (!bytes) return std::nullopt;
+        return BinaryAnswer{"image/png", *bytes};
+      });
   server.addBinaryPage(R"(/pic/.+)", [](const std::string& path) -> std::optional<BinaryAnswer> {
     // Drawing a big picture takes a while; the same URLs come back again and again.
     static std::mutex mutex;

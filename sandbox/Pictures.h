@@ -4,6 +4,7 @@
 // video stills and maps, drawn from their name so that the same URL always gives
 // the same picture. A name may end in "_<w>x<h>" to ask for a size.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ class Pictures {
   static std::optional<std::string> png(const std::string& path);
   // A captcha picture showing the digits of `code` among noise.
   static std::string captchaPng(const std::string& code);
+  // A plain map tile, 256 x 256 (land, streets, its number) as served at
+  // "/tiles/z/x/y.png"; nothing for a tile outside the world or past kMaxTileZoom.
+  static constexpr int kMaxTileZoom = 22;
+  static std::optional<std::string> tilePng(int z, std::int64_t x, std::int64_t y);
   static void install(SandboxServer& server);
 };
 

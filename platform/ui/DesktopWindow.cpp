@@ -12,6 +12,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SdlLibrary.h"
 #include "platform/ui/Window.h"
@@ -163,7 +164,10 @@ void DesktopWindow::handle(const SDL_Event& e) {
       Keyboard::typeText(e.text.text);
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_BACKSPACE)
+      // The shake chord, Ctrl+Shift+S: the phone's shake, which the desktop has no way to make.
+      if (e.key.keysym.sym == SDLK_s && (e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_SHIFT))
+        Shake::perform();
+      else if (e.key.keysym.sym == SDLK_BACKSPACE)
         Keyboard::typeBackspace();
       else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
         Keyboard::typeReturn();

@@ -33,6 +33,7 @@ class PickerView : public View {
     delegate_ = delegate;
     reloadAllComponents();
   }
+  PickerViewDelegate* delegate() const { return delegate_; }
   void reloadAllComponents();
   // The row is kept within the column; nothing for a component that is not there.
   void selectRow(int row, int component, bool animated);

@@ -36,6 +36,11 @@ class Window : public View {
   // Lays the tree out on the next turn of the current run loop (once however often asked).
   void scheduleLayout();
 
+  // Motion of the device (ui::Shake), told to the key window; subtypes in Motion.h.
+  virtual void motionBegan(int /*subtype*/) {}
+  virtual void motionEnded(int /*subtype*/) {}
+  virtual void motionCancelled(int /*subtype*/) {}
+
  private:
   void deliver(const TouchRef& touch, TouchPhase phase, gfx::Point location);
   double windowLevel_ = 0;

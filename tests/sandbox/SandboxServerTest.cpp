@@ -133,3 +133,18 @@ TEST(SandboxDatabaseTest, RecordsKeepWhatWasNotSentApartFromEmptyFields) {
 }
 
 }  // namespace
+
+TEST_F(SandboxServerTest, MapTilesAreDrawnForEveryTileOfTheWorldAndNoOther) {
+  auto tile = client_->Get("/tiles/13/6744/3104.png");
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->status, 200);
+  EXPECT_EQ(tile->get_header_value("Content-Type"), "image/png");
+  ASSERT_GT(tile->body.size(), 24u);
+  // PNG signature and a 256 x 256 header.
+  EXPECT_EQ(tile->body.substr(1, 3), "PNG");
+  EXPECT_EQ(tile->body.substr(16, 8), std::string("\0\0\1\0\0\0\1\0", 8));
+  EXPECT_EQ(client_->Get("/tiles/13/6744/3104.png")->body, tile->body);  // the same every time
+  for (const char* outside :
+       {"/tiles/1/2/0.png", "/tiles/0/0/1.png", "/tiles/23/0/0.png", "/tiles/a/0/0.png", "/tiles/3/-1/0.png"})
+    EXPECT_EQ(client_->Get(outside)->status, 404) << outside;
+}

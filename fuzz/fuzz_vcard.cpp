@@ -1,0 +1,15 @@
+// libFuzzer target: vCard text as the address book reads it from a folder of files.
+// Every contact that comes out has a phone number.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/services/AddressBook.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (const auto& contact : services::AddressBook::parseVCards(text))
+    if (contact.phoneNumbers.empty()) __builtin_trap();
+  return 0;
+}
