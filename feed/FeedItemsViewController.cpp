@@ -23,6 +23,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Saturating.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableViewCell.h"
