@@ -1,6 +1,7 @@
 #include "app/CommentShots.h"
 
 #include "app/ZEAppDelegate.h"
+#include "core/FeedKind.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "detail/DynamicFinalInputController.h"
@@ -39,7 +40,7 @@ ShotStep::Outcome openRecord(ShotsWalk& w, const std::string& step) {
   ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
   for (int i = 0; i < static_cast<int>(list.count()); ++i) {
     ZEJson item = list.getJsonForIndex(i);
-    if (item.getIntForKey("ntype") != 1018 || item.getStringForKey("ntypename") == "audio" ||
+    if (feedKindOf(item) != FeedKind::kRecord || item.getStringForKey("ntypename") == "audio" ||
         item.getIntForKey("cnum") < 2 || item.haveJsonValueForKey("sub_info"))
       continue;
     feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));

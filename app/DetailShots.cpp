@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ZEAppDelegate.h"
+#include "core/FeedKind.h"
 #include "core/ZAConfigs.h"
 #include "detail/ZACommonFinalController.h"
 #include "feed/DynamicViewController.h"
@@ -61,11 +62,11 @@ ShotStep::Outcome scrolledToComments(ShotsWalk& w) {
 }
 
 bool recordWithPicture(const ZEJson& item) {
-  return item.getIntForKey("ntype") == 1018 && item.getStringForKey("ntypename") != "audio" &&
+  return feedKindOf(item) == FeedKind::kRecord && item.getStringForKey("ntypename") != "audio" &&
          item.getJsonForKey("images").count() > 0;
 }
-bool checkIn(const ZEJson& item) { return item.getIntForKey("ntype") == 1192; }
-bool photo(const ZEJson& item) { return item.getIntForKey("ntype") == 1; }
+bool checkIn(const ZEJson& item) { return feedKindOf(item) == FeedKind::kCheckIn; }
+bool photo(const ZEJson& item) { return feedKindOf(item) == FeedKind::kPhoto; }
 
 }  // namespace
 

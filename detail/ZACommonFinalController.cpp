@@ -1,6 +1,7 @@
 #include "detail/ZACommonFinalController.h"
 
 #include "core/AudioManager.h"
+#include "core/FeedKind.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
@@ -120,8 +121,8 @@ void ZACommonFinalController::initServiceTypeIds() {
   bRepeated_ = false;
   titleString_.clear();
   usageAction_.clear();
-  switch (type_) {
-    case 1018:
+  switch (kind()) {
+    case FeedKind::kRecord:
       objectId_ = idOf(json.getObjectForKey("rid"));
       usageAction_ = json.getStringForKey("ntypename") == "audio" ? "voice" : "record";
       if (json.haveJsonValueForKey("sub_info")) {
@@ -134,7 +135,7 @@ void ZACommonFinalController::initServiceTypeIds() {
         titleString_ = name + "的记录";
       }
       break;
-    case 1242: {
+    case FeedKind::kForward: {
       bRepeated_ = true;
       titleString_ = name + "的转发";
       int kind = json.haveIntValueForKey("ntypename") ? json.getIntForKey("ntypename") : -1;
@@ -148,7 +149,7 @@ void ZACommonFinalController::initServiceTypeIds() {
       }
       break;
     }
-    case 1192:
+    case FeedKind::kCheckIn:
       objectId_ = sourceId_ = idOf(json.getObjectForKey("id"));
       titleString_ = name + "的签到";
       usageAction_ = "checkin";
@@ -166,7 +167,9 @@ void ZACommonFinalController::setRightButton(std::shared_ptr<ui::View> button) {
 
 void ZACommonFinalController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  if (type_ != 1018 || signedInUid() == 0 || idOf(item().getObjectForKey("fuid")) != signedInUid()) return;
+  if (kind() != FeedKind::kRecord || signedInUid() == 0 ||
+      idOf(item().getObjectForKey("fuid")) != signedInUid())
+    return;
   auto button = ZANavigationButtonHelper::createNavButton(
       FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
   button->addTarget(this, base::weakly(this, &ZACommonFinalController::deleteRecord), ui::kTouchUpInside);
@@ -221,8 +224,9 @@ void ZACommonFinalController::widgetWillAppear() {
   inputController_ =
       base::ClassRegistry::createAs<DynamicFinalInputControlling>(DynamicFinalInputControlling::kClassName);
   if (inputController_) {
-    inputController_->initWithStyle(type_ == 1192 ? DynamicFinalInputControlling::kStyleLikeOnly
-                                                  : DynamicFinalInputControlling::kStyleForwardAndLike);
+    inputController_->initWithStyle(kind() == FeedKind::kCheckIn
+                                        ? DynamicFinalInputControlling::kStyleLikeOnly
+                                        : DynamicFinalInputControlling::kStyleForwardAndLike);
     setActionParam(inputDataDictionary());
     inputDelegation_ = base::delegation(inputController_, this);
     // The bar docks itself in the window, at the foot of the screen.
@@ -243,7 +247,7 @@ base::DictionaryRef ZACommonFinalController::inputDataDictionary() {
   ZEJson sourceUser = m.getJsonForKey(ZAUtils_Dynamic::kSourceUserInfo);
   auto param = base::Dictionary::make();
   param->set(input_comment::kAppId, json.getObjectForKey("ntype"));
-  if (json.getIntForKey("ntype") == 1242)
+  if (feedKindOf(json) == FeedKind::kForward)
     param->set(input_comment::kNTypeName, json.getObjectForKey("ntypename"));
   param->set(input_comment::kObjectId, m.getObjectForKey(ZAUtils_Dynamic::kObjectId));
   param->set(input_comment::kObjectUid, objectUser.getObjectForKey("UNIVIEW_USER_UID"));
@@ -309,7 +313,7 @@ void ZACommonFinalController::regiestTableViewController(int listType) {
     listCategory_ = kCommentCategory;
     listDataId_ = objectId_;
   } else {
-    listCategory_ = type_ == 1018 ? kRecordForwardCategory : kObjectForwardCategory;
+    listCategory_ = kind() == FeedKind::kRecord ? kRecordForwardCategory : kObjectForwardCategory;
     listDataId_ = bRepeated_ ? sourceId_ : objectId_;
   }
   // The list's own pull header sits above the page's header.

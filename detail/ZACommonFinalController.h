@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "core/FeedKind.h"
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "detail/DynamicFinalInputControlling.h"
@@ -158,6 +159,7 @@ class ZACommonFinalController : public ZEBaseViewController,
   bool bRepeated_ = false;
 
  private:
+  FeedKind kind() const { return static_cast<FeedKind>(type_); }
   class ElementTaps;
   void adjustWhiteBGFrame();
   void keepHeaderInset(bool showHeader);

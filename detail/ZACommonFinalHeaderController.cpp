@@ -1,5 +1,6 @@
 #include "detail/ZACommonFinalHeaderController.h"
 
+#include "core/FeedKind.h"
 #include "feed/FeedElements.h"
 #include "feed/ZADynamicFinalModel2UI.h"
 #include "layout/Uniview.h"
@@ -122,18 +123,18 @@ int ZACommonFinalHeaderController::headerHeight(double stripHeight) const {
 }
 
 base::DictionaryRef ZACommonFinalHeaderController::layoutItem(const ZEJson& item) {
-  switch (item.getIntForKey("ntype")) {
-    case 1:
+  switch (feedKindOf(item)) {
+    case FeedKind::kPhoto:
       return ZADynamicFinalModel2UI::photoFinalHeader(item);
-    case 1018:
+    case FeedKind::kRecord:
       return item.getStringForKey("ntypename") == "audio" ? ZADynamicFinalModel2UI::audioFinalHeader(item)
                                                           : ZADynamicFinalModel2UI::recordFinalHeader(item);
-    case 1192:
+    case FeedKind::kCheckIn:
       forwardBtn_->setHidden(true);
       forwardIcon_->setHidden(true);
       forwardLabel_->setHidden(true);
       return ZADynamicFinalModel2UI::checkinFinalHeader(item);
-    case 1242: {
+    case FeedKind::kForward: {
       int kind = item.getIntForKey("ntypename");
       if (item.haveIntValueForKey("ntypename") && (kind == 1 || kind == 6))
         return ZADynamicFinalModel2UI::forwardAlbumPhotoFinalHeader(item);

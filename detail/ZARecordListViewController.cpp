@@ -1,5 +1,6 @@
 #include "detail/ZARecordListViewController.h"
 
+#include "core/FeedKind.h"
 #include "core/ZALogService.h"
 #include "detail/ZARecordGetList.h"
 #include "feed/ZAFeedModel2UI.h"
@@ -20,7 +21,7 @@ void ZARecordListViewController::viewDidLoad() {
 }
 
 void ZARecordListViewController::openItem(const ZEJson& item) {
-  if (item.getIntForKey("ntype") == 88) return;
+  if (feedKindOf(item) == FeedKind::kGroup) return;
   FeedItemsViewController::openItem(item);
 }
 
@@ -39,7 +40,7 @@ void ZARecordListViewController::logTap(int touchType) {
   }
 }
 
-int ZARecordListViewController::forwardAction(int ntype) const {
-  if (ntype == 1018) return input_comment::kRecordForward;
-  return ntype == 1 || ntype == 1242 ? input_comment::kForward : 0;
+int ZARecordListViewController::forwardAction(FeedKind kind) const {
+  if (kind == FeedKind::kRecord) return input_comment::kRecordForward;
+  return kind == FeedKind::kPhoto || kind == FeedKind::kForward ? input_comment::kForward : 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FeedKind.h"
 #include "feed/FeedItemsViewController.h"
 
 class ZARecordListViewController : public FeedItemsViewController {
@@ -27,5 +28,5 @@ class ZARecordListViewController : public FeedItemsViewController {
   void openItem(const ZEJson& item) override;
   void logTap(int touchType) override;
   // Only records, photos and forwarded photos or albums can be forwarded from here.
-  int forwardAction(int ntype) const override;
+  int forwardAction(FeedKind kind) const override;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/FeedKind.h"
 #include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/ZAConfigs.h"
@@ -101,15 +102,15 @@ bool DynamicData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>&
 // ---- Item identity ----
 
 std::int64_t DynamicData::dynamicItemObjectId(const ZEJson& item) {
-  switch (item.getLongLongForKey("ntype")) {
-    case 0:
-    case 2:
-    case 1002:
-    case 1192:
+  switch (feedKindOf(item)) {
+    case FeedKind::kNotice:
+    case FeedKind::kDiary:
+    case FeedKind::kGift:
+    case FeedKind::kCheckIn:
       return item.getLongLongForKey("id");
-    case 1:
+    case FeedKind::kPhoto:
       return item.getJsonForKey("imglist").getJsonForIndex(0).getLongLongForKey("pid");
-    case 1018:
+    case FeedKind::kRecord:
       return item.getLongLongForKey("rid");
     default:
       return -1;
@@ -221,7 +222,7 @@ std::vector<std::int64_t> DynamicData::patchTeamComment(const ZETask& task) {
   base::ArrayRef content = ZEStringExtend::richTextContent(args.getStringForKey("content"));
   return patchHeldLists(
       [topic](const ZEJson& item) {
-        return item.getLongLongForKey("ntype") == 88 && item.getStringForKey("ntypename") == "topicnews" &&
+        return feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") == "topicnews" &&
                item.getIdForKey("topic_id") == topic;
       },
       [&](ZEJson item) {
@@ -245,7 +246,7 @@ std::vector<std::int64_t> DynamicData::patchRecordForward(const ZETask& task) {
   base::Id record = ZEJson::jsonWithObject(base::Value(task.argDict())).getIdForKey(kArgRecordForwardId);
   return patchHeldLists(
       [record](const ZEJson& item) {
-        if (item.getLongLongForKey("ntype") != 1018) return false;
+        if (feedKindOf(item) != FeedKind::kRecord) return false;
         auto summary = ZAUtils_Dynamic::parseFeedTypeMetaData(item);
         return summaryId(summary, ZAUtils_Dynamic::kSourceObjectId) == record.value() ||
                summaryId(summary, ZAUtils_Dynamic::kObjectId) == record.value();

@@ -1,6 +1,7 @@
 #include "feed/DynamicViewController.h"
 
 #include "core/AudioManager.h"
+#include "core/FeedKind.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
@@ -171,10 +172,10 @@ ZEJson DynamicViewController::getDynamicData(std::int64_t id) {
 // ---- Taps ----
 
 void DynamicViewController::openItem(const ZEJson& item) {
-  int ntype = item.getIntForKey("ntype");
-  if (ntype == 88 && item.getStringForKey("ntypename") != "addgroup")
+  FeedKind kind = feedKindOf(item);
+  if (kind == FeedKind::kGroup && item.getStringForKey("ntypename") != "addgroup")
     ZALogService::sharedInstance().addLog(139, "tougc");
-  if (ntype == 1018 && uuid() == "ZATopicFinalViewController")
+  if (kind == FeedKind::kRecord && uuid() == "ZATopicFinalViewController")
     ZALogService::sharedInstance().recordTopic("detail");
   FeedItemsViewController::openItem(item);
 }

@@ -1,6 +1,7 @@
 #include "feed/FeedItemsViewController.h"
 
 #include "core/AudioManager.h"
+#include "core/FeedKind.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
@@ -172,8 +173,8 @@ std::optional<bool> FeedItemsViewController::selectRow(const base::Value& univie
 void FeedItemsViewController::openItem(const ZEJson& item) {
   std::string name = item.getStringForKey("ntypename");
   base::Value whole = item.json();
-  switch (item.getIntForKey("ntype")) {
-    case 0:
+  switch (feedKindOf(item)) {
+    case FeedKind::kNotice:
       if (name == "addfriend")
         push("ZABecomeFriendsFinalController", whole);
       else if (name == "recommandfriend")
@@ -181,16 +182,16 @@ void FeedItemsViewController::openItem(const ZEJson& item) {
       else if (name == "birthdaynotice")
         push("ZARecommendBirthdayFinalController", whole);
       break;
-    case 1:
+    case FeedKind::kPhoto:
       openPhotoPage(item);
       break;
-    case 2:
+    case FeedKind::kDiary:
       push("ZADetailViewController",
            base::Dictionary::make({{"diaryId", item.getStringForKey("id")},
                                    {"fuid", item.getStringForKey("fuid")},
                                    {"diaryTitle", item.getStringForKey("fname") + "的日记"}}));
       break;
-    case 88:
+    case FeedKind::kGroup:
       if (name == "addgroup") {
         push("ZATeamAddGroupViewController", whole);
       } else {
@@ -202,14 +203,14 @@ void FeedItemsViewController::openItem(const ZEJson& item) {
                   {"topicid", item.getStringForKey("topic_id")}}));
       }
       break;
-    case 1018:
-    case 1192:
+    case FeedKind::kRecord:
+    case FeedKind::kCheckIn:
       push("ZACommonFinalController", whole);
       break;
-    case 1088:
+    case FeedKind::kRepaste:
       push("ZARepasteListController", whole.deepCopy());
       break;
-    case 1242:
+    case FeedKind::kForward:
       if (item.haveIntValueForKey("ntypename") &&
           (item.getIntForKey("ntypename") == 1 || item.getIntForKey("ntypename") == 6))
         push("ZACommonFinalController", whole);
@@ -364,7 +365,7 @@ void FeedItemsViewController::comment(const ZEJson& info) {
   setIf(*params, kObjectUName, user.getObjectForKey(ZAUtils_Dynamic::kUserName));
   setIf(*params, kObjectName, summary.getObjectForKey(ZAUtils_Dynamic::kCategoryName));
   // A group topic: its group, and only the face button in the bar.
-  if (item.getIntForKey("ntype") == 88) {
+  if (feedKindOf(item) == FeedKind::kGroup) {
     params->set(kGid, item.getJsonForKey("glist").getJsonForIndex(0).getStringForKey("gid"));
     params->set(kRemoveAtButton, "1");
   }
@@ -373,8 +374,8 @@ void FeedItemsViewController::comment(const ZEJson& info) {
   inputManager_->startInput();
 }
 
-int FeedItemsViewController::forwardAction(int ntype) const {
-  return ntype == 1018 ? input_comment::kRecordForward : input_comment::kForward;
+int FeedItemsViewController::forwardAction(FeedKind kind) const {
+  return kind == FeedKind::kRecord ? input_comment::kRecordForward : input_comment::kForward;
 }
 
 void FeedItemsViewController::forward(const ZEJson& info) {
@@ -384,17 +385,18 @@ void FeedItemsViewController::forward(const ZEJson& info) {
   }
   int index = info.getIntForKey("index");
   ZEJson item = itemAt(index);
-  int n = item.getIntForKey("ntype");
-  int action = forwardAction(n);
+  FeedKind kind = feedKindOf(item);
+  int action = forwardAction(kind);
   if (action == 0) return;
   rememberRow(index);
   ZEJson summary = ZEJson::jsonWithObject(base::Value(ZAUtils_Dynamic::parseFeedTypeMetaData(item)));
   using namespace input_comment;
   auto params = base::Dictionary::make();
   setIf(*params, kAppId,
-        n == 1242 ? summary.getObjectForKey(ZAUtils_Dynamic::kSourceAppid) : item.getObjectForKey("ntype"));
+        kind == FeedKind::kForward ? summary.getObjectForKey(ZAUtils_Dynamic::kSourceAppid)
+                                   : item.getObjectForKey("ntype"));
   ZEJson user;
-  if (n == 1018) {
+  if (kind == FeedKind::kRecord) {
     if (item.getObjectForKey("sub_info").isDictionary()) {
       RichText intro(item.getObjectForKey("intro"));
       params->set(kSourceWords, " ‖ @" + item.getStringForKey("fuid") + "(#" + item.getStringForKey("fname") +
@@ -426,7 +428,7 @@ void FeedItemsViewController::like(Uniview& view, const ZEJson& info) {
   if (!button || button->liked()) return;
   std::int64_t uid = signedInUid();
   std::shared_ptr<ZETask> task;
-  if (item.getIntForKey("ntype") == 88) {
+  if (feedKindOf(item) == FeedKind::kGroup) {
     task = ZETask::createWithSender(self(), kTeamLikeCategory, 0, uid);
     task->argDict()->set("topicid", item.getStringForKey("topic_id"));
     task->argDict()->set("uid", item.getStringForKey("fuid"));

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FeedKind.h"
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "feed/InputCommentManager.h"
@@ -108,7 +109,7 @@ class FeedItemsViewController : public ZEBaseViewController,
   // picture's place.
   virtual void openPicture(int touchType, const ZEJson& info);
   // The input action for forwarding an item of this kind (0: no input opens).
-  virtual int forwardAction(int ntype) const;
+  virtual int forwardAction(FeedKind kind) const;
   // The new list controller before it shows the list (an inset for a header above
   // the rows, say).
   virtual void configureList(ObjectListModelController& /*list*/) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FeedKind.h"
 #include "core/ZAUtils_URL.h"
 #include "feed/FeedElements.h"
 #include "feed/ZAHeaderIconView.h"
@@ -21,9 +22,8 @@ using Layout = base::DictionaryRef (*)(const ZEJson&, ui::IndexPath, int, bool);
 
 // The kinds table: the layout of an item, or none.
 Layout layoutOf(const ZEJson& item) {
-  std::int64_t ntype = item.getLongLongForKey("ntype");
-  switch (ntype) {
-    case 0: {
+  switch (feedKindOf(item)) {
+    case FeedKind::kNotice: {
       std::string name = item.getStringForKey("ntypename");
       if (name == "addfriend") return &ZAFeedModel2UI::addFriendData;
       if (name == "recommandfriend") return &ZAFeedModel2UI::recommendFriendData;
@@ -31,23 +31,23 @@ Layout layoutOf(const ZEJson& item) {
       if (name == "updatelogo") return &ZAFeedModel2UI::modifyLogoData;
       return nullptr;
     }
-    case 1:
+    case FeedKind::kPhoto:
       return &ZAFeedModel2UI::photoData;
-    case 2:
+    case FeedKind::kDiary:
       return &ZAFeedModel2UI::dirayData;
-    case 88:
+    case FeedKind::kGroup:
       return item.getStringForKey("ntypename") == "addgroup" ? &ZAFeedModel2UI::joinTeamData
                                                              : &ZAFeedModel2UI::teamData;
-    case 1002:
+    case FeedKind::kGift:
       return &ZAFeedModel2UI::giftData;
-    case 1018:
+    case FeedKind::kRecord:
       return item.getStringForKey("ntypename") == "audio" ? &ZAFeedModel2UI::audioData
                                                           : &ZAFeedModel2UI::recordData;
-    case 1088:
+    case FeedKind::kRepaste:
       return &ZAFeedModel2UI::repeastData;
-    case 1192:
+    case FeedKind::kCheckIn:
       return &ZAFeedModel2UI::checkInData;
-    case 1242: {
+    case FeedKind::kForward: {
       std::int64_t sub = item.getLongLongForKey("ntypename");
       return sub == 1 || sub == 6 ? &ZAFeedModel2UI::repeatPhotoOrAlbumData : nullptr;
     }
@@ -58,7 +58,7 @@ Layout layoutOf(const ZEJson& item) {
 
 void placeAvatar(base::Array& list, const ZEJson& item) {
   auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
-  if (item.getLongLongForKey("ntype") == 88 && item.getStringForKey("ntypename") == "topicnews") {
+  if (feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") == "topicnews") {
     ZEJson group = item.getJsonForKey("glist").getJsonForIndex(0);
     avatar->setIconTypeFrameOriginAnchor(10, {8, 10});
     avatar->setOpaque(true);
@@ -109,8 +109,8 @@ base::DictionaryRef ZAFeedModel2UI::layoutItem(const ZEJson& item, ui::IndexPath
 }
 
 std::string ZAFeedModel2UI::parseFeedServiceName(const ZEJson& item) {
-  switch (item.getLongLongForKey("ntype")) {
-    case 0: {
+  switch (feedKindOf(item)) {
+    case FeedKind::kNotice: {
       std::string name = item.getStringForKey("ntypename");
       if (name == "addfriend") return "添加好友";
       if (name == "recommandfriend") return "推荐好友";
@@ -118,19 +118,19 @@ std::string ZAFeedModel2UI::parseFeedServiceName(const ZEJson& item) {
       if (name == "updatelogo") return "头像";
       return {};
     }
-    case 1:
+    case FeedKind::kPhoto:
       return "照片";
-    case 2:
+    case FeedKind::kDiary:
       return "日记";
-    case 1002:
+    case FeedKind::kGift:
       return "礼物";
-    case 1018:
+    case FeedKind::kRecord:
       return "记录";
-    case 1088:
+    case FeedKind::kRepaste:
       return "转帖";
-    case 1192:
+    case FeedKind::kCheckIn:
       return "签到";
-    case 1242: {
+    case FeedKind::kForward: {
       std::int64_t sub = item.getLongLongForKey("ntypename");
       return sub == 1 ? "照片" : (sub == 6 ? "专辑" : "");
     }

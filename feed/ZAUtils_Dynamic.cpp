@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/FeedKind.h"
 #include "platform/base/StringNumber.h"
 
 namespace {
@@ -35,8 +36,8 @@ Kind kindOf(const ZEJson& item) {
   Kind k;
   std::int64_t ntype = item.getLongLongForKey("ntype");
   k.sourceAppid = ntype;
-  switch (ntype) {
-    case 0: {
+  switch (static_cast<FeedKind>(ntype)) {
+    case FeedKind::kNotice: {
       std::string name = item.getStringForKey("ntypename");
       if (name == "addfriend")
         k.category = "添加好友";
@@ -49,22 +50,22 @@ Kind kindOf(const ZEJson& item) {
       k.sourceAppid = 0;
       break;
     }
-    case 1:
+    case FeedKind::kPhoto:
       k.objectId = asSent(item, "id");
       k.category = "照片";
       break;
-    case 2:
+    case FeedKind::kDiary:
       k.objectId = asSent(item, "id");
       k.category = "日记";
       break;
-    case 88:
+    case FeedKind::kGroup:
       k.objectId = asSent(item, "topic_id");
       k.category = "发言";
       break;
-    case 1002:
+    case FeedKind::kGift:
       k.category = "礼物";
       break;
-    case 1018: {
+    case FeedKind::kRecord: {
       k.objectId = asSent(item, "rid");
       k.category = "记录";
       if (item.haveJsonValueForKey("sub_info")) {
@@ -76,18 +77,18 @@ Kind kindOf(const ZEJson& item) {
       }
       break;
     }
-    case 1088:
+    case FeedKind::kRepaste:
       k.category = "转帖";
       break;
-    case 1192:
+    case FeedKind::kCheckIn:
       k.objectId = asSent(item, "id");
       k.category = "签到";
       break;
-    case 1210:
+    case FeedKind::kGridDiary:
       k.objectId = item.getJsonForKey("diray").getStringForKey("did");
       k.category = "九宫格日记";
       break;
-    case 1242: {
+    case FeedKind::kForward: {
       k.objectId = asSent(item, "id");
       k.category = "转发";
       k.forwards = true;
@@ -131,7 +132,7 @@ base::DictionaryRef ZAUtils_Dynamic::userInfoOfUserObject(const ZEJson& user) {
 
 base::DictionaryRef ZAUtils_Dynamic::parseFeedTypeMetaData(const ZEJson& item) {
   base::DictionaryRef user;
-  if (item.getLongLongForKey("ntype") == 88) {
+  if (feedKindOf(item) == FeedKind::kGroup) {
     // A group item's owner is read without the account kind.
     user = base::Dictionary::make();
     if (auto uid = asSent(item, "fuid")) {
