@@ -30,6 +30,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageDownloader.h"
@@ -108,7 +109,7 @@ std::string uncachedAnswer(int pages) {
   for (int p = 0; p < pages; ++p) {
     const std::string own = picture + "release" + std::to_string(p) + "/";
     for (std::size_t i = 0; i < firstPageItems().size(); ++i)
-      text += (p || i ? "," : "") + replaceAll(firstPageItems()[i], picture, own);
+      text += (p || i ? "," : "") + base::replaceAll(firstPageItems()[i], picture, own);
   }
   return text + "]}";
 }
