@@ -29,11 +29,6 @@ gfx::Rect grow(const gfx::Rect& r, double by) {
   return {r.x() - by, r.y() - by, r.width() + 2 * by, r.height() + 2 * by};
 }
 
-bool encloses(const gfx::Rect& outer, const gfx::Rect& inner) {
-  return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
-         inner.maxY() <= outer.maxY();
-}
-
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -100,35 +95,13 @@ const DirtyRegion& Compositor::compose(View& root, gfx::Canvas& canvas) {
   for (const auto& r : dirty_.rects())
     cairo_rectangle(cr, r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
   cairo_clip(cr);
-  // Painting starts at the last piece whose opaque background covers all that
-  // changed (a banner turning its page inside its own strip): nothing under it shows.
-  std::size_t first = items_.size();
-  while (first > 0 && !coversChange(items_[first - 1])) --first;
-  if (first == 0) {
-    // The window's own backdrop: black, as the screen under every window.
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-  } else {
-    --first;
-  }
-  for (std::size_t i = first; i < items_.size(); ++i)
-    if (dirty_.intersects(items_[i].area)) paint(items_[i], canvas);
+  // The window's own backdrop: black, as the screen under every window.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  for (const Item& item : items_)
+    if (dirty_.intersects(item.area)) paint(item, canvas);
   cairo_restore(cr);
   return dirty_;
-}
-
-bool Compositor::coversChange(const Item& item) const {
-  if (item.border || item.alpha < 1 || item.background.a < 1 || item.radius > 0 || !isTranslation(item.toWindow))
-    return false;
-  // Clips shape what shows only as their boxes when they are plain rectangles.
-  for (int c = item.clip; c >= 0; c = clips_[static_cast<std::size_t>(c)].parent) {
-    const Clip& clip = clips_[static_cast<std::size_t>(c)];
-    if (clip.radius > 0 || !isTranslation(clip.toWindow)) return false;
-  }
-  // A pixel in from its edges, which painting rounds to whole pixels.
-  const gfx::Rect opaque = grow(rectIntersection(item.toWindow.apply(item.bounds), item.clipBox), -1 / scale_);
-  return std::all_of(dirty_.rects().begin(), dirty_.rects().end(),
-                     [&](const gfx::Rect& r) { return encloses(opaque, r); });
 }
 
 void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, double alpha) {

@@ -98,8 +98,6 @@ class Compositor {
   Kept* keptFor(View& view, const gfx::Rect& bounds);
   void render(View& view, const gfx::Rect& bounds, Kept& kept);
   void diff(DirtyRegion& dirty) const;
-  // Whether the piece's opaque background alone covers every changed part.
-  bool coversChange(const Item& item) const;
   void paint(const Item& item, gfx::Canvas& canvas);
   void applyClip(cairo_t* cr, int clip) const;
   void setMatrix(cairo_t* cr, const gfx::AffineTransform& toWindow) const;

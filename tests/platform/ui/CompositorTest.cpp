@@ -178,41 +178,6 @@ TEST(Compositor, ScrollingMovesKeptRowsAndTheWindowShowsWhatAFullDrawingShows) {
   EXPECT_EQ(s.compositor.keptCount(), kept - 2);
 }
 
-TEST(Compositor, AChangeInsideAnOpaqueViewIsPaintedFromThatViewUp) {
-  Screen s;
-  auto list = View::make(gfx::Rect(0, 0, 320, 480));
-  list->setBackgroundColor(gfx::Color::rgba(0.9, 0.95, 1));
-  s.window->addSubview(list);
-  for (int i = 0; i < 3; ++i) list->addSubview(View::make<Counted>(gfx::Rect(0, 60.25 + i * 44, 320, 43)));
-  // A banner strip: opaque, its pages turning inside it.
-  auto strip = View::make(gfx::Rect(0, 100.25, 320, 70));
-  strip->setBackgroundColor(gfx::Color::rgba(0.95, 0.95, 0.95));
-  auto pages = View::make<ScrollView>(strip->bounds());
-  pages->setContentSize({960, 70});
-  for (int i = 0; i < 3; ++i) {
-    auto page = View::make<Counted>(gfx::Rect(i * 320, 0, 320, 70));
-    page->setBackgroundColor(gfx::Color::rgba(1, 0.9 - i * 0.2, 0.8));
-    pages->addSubview(page);
-  }
-  strip->addSubview(pages);
-  list->addSubview(strip);
-  s.frame();
-
-  pages->setContentOffset({40, 0});
-  s.frame();
-  // The strip, its scroll view and the two pages in sight; nothing under the strip.
-  EXPECT_EQ(s.compositor.lastStats().painted, 4);
-  EXPECT_LT(differingShare(s), 0.001);
-
-  // A see-through strip lets what lies under it be painted again.
-  strip->setBackgroundColor(gfx::Color::rgba(0.95, 0.95, 0.95, 0.5));
-  s.frame();
-  pages->setContentOffset({80, 0});
-  s.frame();
-  EXPECT_GT(s.compositor.lastStats().painted, 4);
-  EXPECT_LT(differingShare(s), 0.001);
-}
-
 TEST(Compositor, ANewViewAtADeadViewsAddressIsDrawnAfresh) {
   Screen s;
   for (int round = 0; round < 3; ++round) {
