@@ -61,7 +61,10 @@ constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
 DynamicViewController::DynamicViewController() { likeOverlaySeconds_ = 1.0; }
 
-DynamicViewController::~DynamicViewController() = default;
+DynamicViewController::~DynamicViewController() {
+  base::NotificationCenter::defaultCenter().removeObserver(this);
+  if (bannerView_) bannerView_->setDelegate(nullptr);
+}
 
 std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
   return std::static_pointer_cast<DynamicViewController>(shared_from_this());
@@ -78,15 +81,13 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   for (const char* category : {ZADynamicBannerData::kCategory, kCommentUploadCategory})
     engine.addDataObserver(me, category);
   auto& center = base::NotificationCenter::defaultCenter();
-  screenObservations_.clear();
-  screenObservations_.push_back(
-      center.observe(ui::Application::kWillEnterForeground,
-                     base::weakly(this, &DynamicViewController::refreshDynamicBannerData)));
-  screenObservations_.push_back(
-      center.observe(kScreenClickNotification,
+  center.removeObserver(this);
+  center.addObserver(this, ui::Application::kWillEnterForeground,
+                     base::weakly(this, &DynamicViewController::refreshDynamicBannerData));
+  center.addObserver(this, kScreenClickNotification,
                      base::weakly(this, [](DynamicViewController& me, const base::Notification& n) {
                        me.handleScreenClick(n.object);
-                     })));
+                     }));
   refreshDynamicBannerData();
   ZEFrameShell::shared().setMenuItemSelected(0, 0);
   return true;
@@ -98,7 +99,7 @@ void DynamicViewController::viewDidLoad() {
   tableView_->setContentOffset({0, static_cast<double>(tableViewOffsetY_)});
   bannerView_ = std::make_shared<ZADynamicBannerView>(
       gfx::Rect(0, 0, ZADynamicBannerView::kWidth, ZADynamicBannerView::kHeight));
-  bannerDelegation_ = base::delegation(bannerView_, this);
+  bannerView_->setDelegate(this);
 }
 
 void DynamicViewController::viewDidLoadInitUI() {
@@ -151,7 +152,7 @@ void DynamicViewController::hidePromptView() {
 
 void DynamicViewController::viewDidUnload() {
   if (tableView_) tableViewOffsetY_ = static_cast<int>(tableView_->contentOffset().y);
-  bannerDelegation_.reset();
+  if (bannerView_) bannerView_->setDelegate(nullptr);
   bannerView_.reset();
   FeedItemsViewController::viewDidUnload();
 }

@@ -13,7 +13,6 @@
 #include "core/ZEJson.h"
 #include "feed/FeedItemsViewController.h"
 #include "feed/ZADynamicBannerView.h"
-#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageView.h"
 
 class DynamicViewController : public FeedItemsViewController, public ZADynamicBannerViewDelegate {
@@ -76,5 +75,4 @@ class DynamicViewController : public FeedItemsViewController, public ZADynamicBa
   std::shared_ptr<ui::View> promptView_;
   std::shared_ptr<ui::ImageView> promptImageView_;
   int tableViewOffsetY_ = 0;
-  base::ScopedObservation bannerDelegation_;
 };

@@ -56,7 +56,11 @@ ui::View* findTagged(ui::View& view, int tag, const base::Value& info, ui::View*
 }  // namespace
 
 FeedItemsViewController::~FeedItemsViewController() {
-  if (list_) list_->removeDataObserver();
+  if (inputManager_) inputManager_->setDelegate(nullptr);
+  if (list_) {
+    list_->setDelegate(nullptr);
+    list_->removeDataObserver();
+  }
 }
 
 std::shared_ptr<FeedItemsViewController> FeedItemsViewController::self() {
@@ -122,11 +126,10 @@ void FeedItemsViewController::widgetWillAppearInitData() {
                                            .delegate = this,
                                            .context = context(),
                                            .currentController = this});
-  listDelegation_ = base::delegation(list_, this);
   configureList(*list_);
   list_->displayToOffset(offsetWhenDisappeared_);
   inputManager_ = base::ClassRegistry::createAs<InputCommentManaging>(InputCommentManaging::kClassName);
-  inputDelegation_ = base::delegation(inputManager_, this);
+  if (inputManager_) inputManager_->setDelegate(this);
 }
 
 void FeedItemsViewController::widgetWillDisAppear() {
@@ -139,20 +142,22 @@ void FeedItemsViewController::widgetWillDisAppear() {
 void FeedItemsViewController::widgetDidDisAppear() {
   ZEBaseViewController::widgetDidDisAppear();
   if (tableView_) offsetWhenDisappeared_ = static_cast<std::int64_t>(tableView_->contentOffset().y);
-  listDelegation_.reset();
   if (list_) {
+    list_->setDelegate(nullptr);
     list_->removeDataObserver();
     list_.reset();
   }
-  inputDelegation_.reset();
-  inputManager_.reset();
+  if (inputManager_) {
+    inputManager_->setDelegate(nullptr);
+    inputManager_.reset();
+  }
 }
 
 void FeedItemsViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   offsetWhenDisappeared_ = kRefreshMarker;
   ZEEngine::sharedInstance().removeDataObserver(std::static_pointer_cast<ZEDataObserver>(self()));
-  screenObservations_.clear();
+  base::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // ---- Actions ----

@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/FeedKind.h"
 #include "core/ZEDataObserver.h"
@@ -26,7 +25,6 @@
 #include "feed/InputCommentManager.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
-#include "platform/base/ScopedObservation.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TableView.h"
 
@@ -126,8 +124,6 @@ class FeedItemsViewController : public ZEBaseViewController,
   std::shared_ptr<ObjectListModelController> list_;
   std::shared_ptr<InputCommentManaging> inputManager_;
   std::int64_t offsetWhenDisappeared_ = kRefreshMarker;
-  // What the screen observes while it is on the stack; ended when it is popped.
-  std::vector<base::ScopedObservation> screenObservations_;
 
  private:
   void openPhotoPage(const ZEJson& item);
@@ -147,5 +143,4 @@ class FeedItemsViewController : public ZEBaseViewController,
     base::Value upnum;
   };
   std::map<std::shared_ptr<ZETask>, PendingLike> pendingLikes_;
-  base::ScopedObservation listDelegation_, inputDelegation_;
 };
