@@ -65,7 +65,7 @@ std::string hugePng(std::uint32_t width, std::uint32_t height, bool interlaced) 
   std::size_t bytes = std::size_t(height) * (1 + (width + 7) / 8);
   if (interlaced) {
     static constexpr std::uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+                                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     bytes = 0;
     for (const auto& [x0, y0, dx, dy] : kPasses) {
       std::size_t cols = width > x0 ? (width - x0 + dx - 1) / dx : 0;
