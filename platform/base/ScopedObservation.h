@@ -57,6 +57,7 @@ ScopedObservation delegation(const std::shared_ptr<Source>& source, Delegate* de
   return ScopedObservation([weak = std::weak_ptr<Source>(source), delegate] {
     auto live = weak.lock();
     if (!live) return;
+    (void)delegate;  // compared only where the source tells its delegate
     if constexpr (requires { live->delegate() == delegate; }) {
       if (!(live->delegate() == delegate)) return;
     }
