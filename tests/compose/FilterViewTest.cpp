@@ -170,9 +170,9 @@ TEST_F(FilterViewTest, DepthSwitchFollowsModeAndOffer) {
 }
 
 TEST_F(FilterViewTest, StillPhotosAreLimitedTo1024AndLieLikeCameraFrames) {
-  EXPECT_EQ(ProcessGLView::stillTextureSize(3264, 2448), gfx::Size(1024, 768));
-  EXPECT_EQ(ProcessGLView::stillTextureSize(2448, 3264), gfx::Size(768, 1024));
-  EXPECT_EQ(ProcessGLView::stillTextureSize(1024, 600), gfx::Size(1024, 600));
+  EXPECT_EQ(ProcessGLView::stillTextureSize(3264, 2448), (gfx::Size{1024, 768}));
+  EXPECT_EQ(ProcessGLView::stillTextureSize(2448, 3264), (gfx::Size{768, 1024}));
+  EXPECT_EQ(ProcessGLView::stillTextureSize(1024, 600), (gfx::Size{1024, 600}));
   gfx::Image photo = patterned(30, 40);
   unsigned texture = gl_->setupTextureFromImageRef(photo);
   ASSERT_NE(texture, 0u);

@@ -154,7 +154,7 @@ TEST_F(RecordComposerChain, CancelGoesBackToTheCameraAndUseGivesTheComposerThePi
   shoot();
   auto filter = presented<ProcessPhotoController>();
   ASSERT_TRUE(filter);
-  EXPECT_EQ(filter->videoFrameSize(), gfx::Size(240, 320));
+  EXPECT_EQ(filter->videoFrameSize(), (gfx::Size{240, 320}));
   filter->cancelButton().sendActionsForControlEvents(ui::kTouchUpInside);
   advance(0.4);
   ASSERT_TRUE(presented<ColorTrackingViewController>());

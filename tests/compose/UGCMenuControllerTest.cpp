@@ -66,8 +66,8 @@ TEST_F(MenuTest, OpensOnTheQuillAndIgnoresTouchesWhileMoving) {
   EXPECT_TRUE(view_->bRespondsUserInterface());
   EXPECT_EQ(view_->menuButton().alpha(), 1);
   // The icons rest on the arc.
-  EXPECT_EQ(centre(ZEMenuAnimationView::kVoice), gfx::Point(64, 362));
-  EXPECT_EQ(centre(ZEMenuAnimationView::kCheckIn), gfx::Point(227, 223));
+  EXPECT_EQ(centre(ZEMenuAnimationView::kVoice), (gfx::Point{64, 362}));
+  EXPECT_EQ(centre(ZEMenuAnimationView::kCheckIn), (gfx::Point{227, 223}));
   EXPECT_EQ(view_->viewWithTag(ZEMenuAnimationView::kRecordLabel)->alpha(), 1);
   EXPECT_EQ(view_->viewWithTag(ZEMenuAnimationView::kVoiceTopicMark)->alpha(), 0);  // no voice topic
 }

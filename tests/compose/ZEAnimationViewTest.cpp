@@ -144,14 +144,15 @@ TEST_F(AnimationViewTest, GuideLineTableAndLookup) {
              ZEAnimationParamsGuidLine::ZEAnimationParamsGuidLineWithTime(0.45f, 0, 225, 2, 20)})},
         {line});
   tickAt(0.3);  // x 243 lies past the table's end: the last entry
-  EXPECT_EQ(sub_->center(), gfx::Point(236, line->ys[473] / 2));
+  EXPECT_EQ(sub_->center(), (gfx::Point{236, static_cast<double>(line->ys[473] / 2)}));
   EXPECT_DOUBLE_EQ(sub_->alpha(), 1);
   tickAt(0.42);  // between 216 and 225, offsets of the later keyframe
   double x = 216 + (0.42 - 0.39) / (0.45 - 0.39) * 9;
   auto h = static_cast<int>(2 * static_cast<float>(x));
-  EXPECT_EQ(sub_->center(), gfx::Point(2 + h / 2, 20 + line->ys[h] / 2));
+  EXPECT_EQ(sub_->center(),
+            (gfx::Point{static_cast<double>(2 + h / 2), static_cast<double>(20 + line->ys[h] / 2)}));
   tickAt(0.6);
-  EXPECT_EQ(sub_->center(), gfx::Point(227, 20 + 446 / 2));
+  EXPECT_EQ(sub_->center(), (gfx::Point{227, 20 + 446 / 2}));
 }
 
 TEST_F(AnimationViewTest, StoppingReportsTheFractionAndNoGroupsEndAtOnce) {

@@ -81,7 +81,7 @@ TEST_F(DetailHeaderLayoutTest, ForwardedRecordDrawsItsSourceOnABackground) {
   // Author line to 58, intro 18 + 6 from 67; the source block from 91, its text
   // 16.8 + 4; then 7 and the source line.
   EXPECT_EQ(frames(all, "ZAFinalRepeatBGView"), std::vector<std::string>{"8,91 304x24"});
-  EXPECT_EQ(frameOf(all, "原文").origin, gfx::Point(12, 95));
+  EXPECT_EQ(frameOf(all, "原文").origin, (gfx::Point{12, 95}));
   EXPECT_EQ(rect(frameOf(all, "来自iPhone")), "12,122 55x13.2");
   EXPECT_EQ(height(header), 142);
 }

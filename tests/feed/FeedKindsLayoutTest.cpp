@@ -97,7 +97,7 @@ TEST_F(FeedKindsLayoutTest, ForwardedAlbumSitsInItsGreyBox) {
                        R"({"ntype":1242,"ntypename":"6","fname":"张伟","imglist":)" + pictures(2) + "}"));
   EXPECT_EQ(viewFrames(all, "ZAWebImageView"), (std::vector<std::string>{"65,53 116x87", "182,53 116x87"}));
   EXPECT_EQ(viewFrames(all, "ZARepeatBGView"), std::vector<std::string>{"60,46 243x99"});
-  EXPECT_EQ(frameOf(all, "转发照片").origin, gfx::Point(93, 17));
+  EXPECT_EQ(frameOf(all, "转发照片").origin, (gfx::Point{93, 17}));
   EXPECT_EQ(ofKind(all, "ZAUgcRepeatButton").size(), 1u);
   EXPECT_EQ(heightOf(run(&ZAFeedModel2UI::repeatPhotoOrAlbumData, R"({"imglist":)" + pictures(2) + "}")),
             183);
@@ -240,7 +240,7 @@ TEST_F(FeedKindsLayoutTest, JoinedGroupsShowFiveIconsAndAnEllipsis) {
   auto icons = ofKind(all, "ZAHeaderIconView");
   ASSERT_EQ(icons.size(), 5u);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(icons[i].frame.origin, gfx::Point(55 + 45 * i, 61));
+    EXPECT_EQ(icons[i].frame.origin, (gfx::Point{55.0 + 45 * i, 61}));
     EXPECT_EQ(touchType(icons[i]), 31);
     EXPECT_EQ(touchInfo(icons[i]).getIntForKey("UNIVIEW_USER_UID"), 80 + i);
   }
@@ -433,7 +433,7 @@ TEST_F(FeedKindsLayoutTest, VoiceDetailHeader) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto header = ZADynamicFinalModel2UI::audioFinalHeader(item(c.json));
-    EXPECT_EQ(UniviewValue::size(*header, "size"), gfx::Size(320, c.height));
+    EXPECT_EQ(UniviewValue::size(*header, "size"), (gfx::Size{320, c.height}));
     auto all = placed(header->get("elements"));
     EXPECT_EQ(frameOf(all, "来自iPhone").size.width ? rect(frameOf(all, "来自iPhone")) : "", c.sourceFrame);
     EXPECT_EQ(frameOf(all, "杭州").size.width ? rect(frameOf(all, "杭州")) : "", c.locationFrame);
@@ -442,7 +442,7 @@ TEST_F(FeedKindsLayoutTest, VoiceDetailHeader) {
       placed(ZADynamicFinalModel2UI::audioFinalHeader(item(R"({"fname":"张伟","stime":"刚刚",)" + clip + "}"))
                  ->get("elements"));
   EXPECT_EQ(rect(ofKind(all, "ZAHeaderIconView").at(0).frame), "3,5 45x45");
-  EXPECT_EQ(frameOf(all, "张伟").origin, gfx::Point(53, 19));
+  EXPECT_EQ(frameOf(all, "张伟").origin, (gfx::Point{53, 19}));
   EXPECT_EQ(rect(frameOf(all, "刚刚")), "291,22 22x13.2");
   EXPECT_EQ(rect(ofKind(all, "FakeAudioPlayerView").at(0).frame), "10,73 242x36");
 }

@@ -84,7 +84,7 @@ TEST_F(FeedRecordLayoutTest, BodyPiecesFollowEachOtherDownTheItem) {
 TEST_F(FeedRecordLayoutTest, HeadShowsTimeRightAlignedAndAuthorWithVerb) {
   auto all = drawn(record(R"({"fuid":7,"fname":"张伟","stime":"3分钟前","sub_info":{}})"));
   EXPECT_EQ(rect(frameOf(all, "3分钟前")), "266.5,20 38.5x13.2");
-  EXPECT_EQ(frameOf(all, "张伟").origin, gfx::Point(60, 17));
+  EXPECT_EQ(frameOf(all, "张伟").origin, (gfx::Point{60, 17}));
   EXPECT_TRUE(shows(all, " 转发记录"));
   auto plain = drawn(record(R"({"fname":"张伟"})"));
   EXPECT_FALSE(shows(plain, " 转发记录"));
@@ -198,7 +198,7 @@ TEST_F(FeedRecordLayoutTest, InlineCommentsAndTheViewAllLine) {
   EXPECT_EQ(rect(frameOf(all, "global_icon_ellipsis@2x.png")), "59,160 29x29");
   EXPECT_EQ(rect(frameOf(all, "1分钟前")), "92,100 213x14");
   EXPECT_EQ(rect(frameOf(all, "2分钟前")), "92,140 213x14");
-  EXPECT_EQ(frameOf(all, "王芳:好").origin, gfx::Point(92, 85));
+  EXPECT_EQ(frameOf(all, "王芳:好").origin, (gfx::Point{92, 85}));
   EXPECT_TRUE(shows(all, "emotions_0.png"));  // the face in the comment
   auto avatars = ofKind(all, "ZAHeaderIconView");
   ASSERT_EQ(avatars.size(), 2u);
@@ -255,11 +255,11 @@ TEST_F(FeedDispatcherTest, KindsByNtypeAndName) {
 TEST_F(FeedDispatcherTest, RowSizeBubbleTapInfoAndPictures) {
   // A kind's height below the least: 50 high, the bubble 10 less.
   auto small = row(R"({"ntype":1088,"replist":[]})");
-  EXPECT_EQ(UniviewValue::size(*small, "size"), gfx::Size(320, 70));
-  EXPECT_EQ(UniviewValue::size(*small, "FeedCell_BubbleBGSize"), gfx::Size(266, 60));
+  EXPECT_EQ(UniviewValue::size(*small, "size"), (gfx::Size{320, 70}));
+  EXPECT_EQ(UniviewValue::size(*small, "FeedCell_BubbleBGSize"), (gfx::Size{266, 60}));
   auto none = row(R"({"ntype":1210,"fuid":5})");
-  EXPECT_EQ(UniviewValue::size(*none, "size"), gfx::Size(320, 50));
-  EXPECT_EQ(UniviewValue::size(*none, "FeedCell_BubbleBGSize"), gfx::Size(266, 40));
+  EXPECT_EQ(UniviewValue::size(*none, "size"), (gfx::Size{320, 50}));
+  EXPECT_EQ(UniviewValue::size(*none, "FeedCell_BubbleBGSize"), (gfx::Size{266, 40}));
   EXPECT_FALSE(none->contains("univiewInfo"));
   EXPECT_FALSE(none->contains("r"));
   auto onlyAvatar = placed(none->get("elements"));

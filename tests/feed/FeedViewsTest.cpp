@@ -40,9 +40,9 @@ TEST_F(FeedLayoutTest, AvatarStylesSizeAndShiftTheView) {
   view.setIconType(9);
   view.setFrame({0, 0, 60, 60});
   view.setIconType(9);
-  EXPECT_EQ(view.frame().size, gfx::Size(60, 60));
+  EXPECT_EQ(view.frame().size, (gfx::Size{60, 60}));
   view.setIconType(99);
-  EXPECT_EQ(view.frame().size, gfx::Size(60, 60));
+  EXPECT_EQ(view.frame().size, (gfx::Size{60, 60}));
   EXPECT_EQ(view.icon_clip_type(), 1);
 }
 

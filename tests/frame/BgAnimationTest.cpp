@@ -130,7 +130,7 @@ TEST_F(BgAnimationTest, ASeedSwaysDownFourCurvesFromAboveTheScreen) {
   for (auto c : {Case{180, 480, 10, 154}, Case{45, 568, 100, 214}, Case{90, 480, 48, 144}}) {
     auto path = ZAFlowerBgAnimationView::seedPath(c.x, c.height, c.r);
     double s = c.height / 2.5;
-    EXPECT_EQ(path.start, gfx::Point(c.x, c.y0 - s));
+    EXPECT_EQ(path.start, (gfx::Point{c.x, c.y0 - s}));
     for (int i = 0; i < 4; ++i) {
       double side = i % 2 == 0 ? -50 : 50;
       EXPECT_DOUBLE_EQ(path.curves[i].control.x, c.x + side);
@@ -206,8 +206,8 @@ TEST_F(BgAnimationTest, ARowWithOneChoiceHidesItsRightButton) {
   EXPECT_TRUE(cell.rightButton().isHidden());
   EXPECT_TRUE(cell.leftButton().isSelected());
   EXPECT_EQ(cell.leftButton().button().tag(), 2);
-  EXPECT_EQ(cell.leftButton().center(), gfx::Point(72, 42.5));
-  EXPECT_EQ(cell.rightButton().center(), gfx::Point(228, 42.5));
+  EXPECT_EQ(cell.leftButton().center(), (gfx::Point{72, 42.5}));
+  EXPECT_EQ(cell.rightButton().center(), (gfx::Point{228, 42.5}));
 }
 
 }  // namespace

@@ -12,6 +12,6 @@ TEST(ZEGetMoreCellTest, MakesOneLoadingViewAndStartsAndStopsIt) {
   cell.startLoading(false);
   EXPECT_EQ(cell.loadingView(), view);
   EXPECT_FALSE(view->isAnimating());
-  EXPECT_EQ(view->center(), gfx::Point(160, 33));
+  EXPECT_EQ(view->center(), (gfx::Point{160, 33}));
   EXPECT_EQ(cell.contentView().subviews().size(), 1u);
 }

@@ -54,7 +54,7 @@ TEST(ItemCellTest, ALayoutByNameGivesTheCellItsSizeElementsTapInfoAndPictures) {
   auto item = base::Dictionary::make({{"text", "你好"}});
   auto items = base::Array::make({item});
   auto height = layout->modelListData(items, item, {0, 0}, 320, true);
-  EXPECT_EQ(ZEModel2UI::sizeOf(height), gfx::Size(320, 30));
+  EXPECT_EQ(ZEModel2UI::sizeOf(height), (gfx::Size{320, 30}));
   EXPECT_FALSE(height->contains("elements"));
 
   auto cell = ZECell::cellNamed("TestOrderCell", "line");

@@ -194,7 +194,7 @@ TEST_F(ZAUICommentInputViewTest, TheTextGrowsToThreeRowsThenScrolls) {
   // Buttons keep their distance from the bar's foot.
   bar_->addFaceButton();
   bar_->setText(cjk(20));
-  EXPECT_EQ(bar_->commonButtons()[0]->center(), gfx::Point(295.5, 46));
+  EXPECT_EQ(bar_->commonButtons()[0]->center(), (gfx::Point{295.5, 46}));
 }
 
 TEST_F(ZAUICommentInputViewTest, ButtonsStandFromTheRightEnd) {
@@ -344,7 +344,7 @@ TEST(ZAUIPlaceHolderTextViewTest, TheHintFollowsItsOwnTextWhateverViewChanged) {
   hinted->setPlaceholder("写评论...");
   EXPECT_TRUE(hinted->isPlaceholderShown());
   EXPECT_EQ(hinted->placeholderLabel()->tag(), ZAUIPlaceHolderTextView::kPlaceholderTag);
-  EXPECT_EQ(hinted->placeholderLabel()->frame().origin, gfx::Point(8, 8));
+  EXPECT_EQ(hinted->placeholderLabel()->frame().origin, (gfx::Point{8, 8}));
   hinted->setText("有字");
   EXPECT_FALSE(hinted->isPlaceholderShown());
   hinted->ui::TextView::setText("");  // changed behind its back: the next change notice shows the hint

@@ -62,9 +62,9 @@ TEST_F(PhotoLibraryTest, FullResolutionKeepsOrientationAndThumbnailsAreUpright) 
   gfx::Image full = asset->fullResolutionImage();
   EXPECT_EQ(full.pixelWidth(), 60);
   EXPECT_EQ(full.orientation(), gfx::ImageOrientation::Right);
-  EXPECT_EQ(full.size(), gfx::Size(20, 60));
+  EXPECT_EQ(full.size(), (gfx::Size{20, 60}));
   gfx::Image thumb = asset->thumbnail();
-  EXPECT_EQ(thumb.size(), gfx::Size(75, 75));
+  EXPECT_EQ(thumb.size(), (gfx::Size{75, 75}));
   EXPECT_EQ(thumb.orientation(), gfx::ImageOrientation::Up);
 
   ASSERT_TRUE(base::FileUtil::writeAtomically(dir_ / "broken.jpg", std::string("\xFF\xD8 garbage")));
@@ -81,7 +81,7 @@ TEST_F(PhotoLibraryTest, SavingWritesAnUprightPictureIntoSavedPhotos) {
   ASSERT_TRUE(asset);
   auto groups = library.groups();
   ASSERT_EQ((*groups)[0]->photos().size(), 1u);
-  EXPECT_EQ(asset->fullResolutionImage().size(), gfx::Size(10, 30));
+  EXPECT_EQ(asset->fullResolutionImage().size(), (gfx::Size{10, 30}));
 }
 
 TEST_F(PhotoLibraryTest, AccessStates) {
