@@ -122,6 +122,8 @@ class FakeGeoClue {
                                       nullptr);
     g_dbus_connection_register_object(connection_, kLocationPath, node->interfaces[2], &vtable, this, nullptr,
                                       nullptr);
+    // The registrations hold the interfaces they need.
+    g_dbus_node_info_unref(node);
     g_bus_own_name_on_connection(
         connection_, "org.freedesktop.GeoClue2", G_BUS_NAME_OWNER_FLAGS_NONE,
         [](GDBusConnection*, const char*, gpointer self) { static_cast<FakeGeoClue*>(self)->owned = true; },
