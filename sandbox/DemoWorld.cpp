@@ -157,6 +157,28 @@ std::string DemoWorld::accountOf(const DemoPerson& person) {
   return person.account ? person.account : "user" + std::to_string(person.uid) + "@tavelo.test";
 }
 
+const std::vector<DemoChatLine>& DemoWorld::chatLines() {
+  static const std::vector<DemoChatLine> kLines = {
+      {kPeerUid, kDemoUid, "周末有空吗？", 60 * 26},
+      {kDemoUid, kPeerUid, "有空，去哪儿玩？", 60 * 26 - 2},
+      {kPeerUid, kDemoUid, "去香山看红叶吧(#微笑)", 60 * 3},
+      {kDemoUid, kPeerUid, "好呀，几点出发？", 60 * 3 - 1},
+      {kPeerUid, kDemoUid, "早上八点，地铁站见", 12},
+  };
+  return kLines;
+}
+
+const std::vector<DemoChatGroup>& DemoWorld::chatGroups() {
+  static const std::vector<DemoChatGroup> kGroups = {
+      {"9001T",
+       "9001",
+       "周末爬山小分队",
+       {kDemoUid, kPeerUid, 10002},
+       {{10002, 0, "这周六谁去爬山？", 90}, {kPeerUid, 0, "我去！", 88}, {kDemoUid, 0, "算我一个", 30}}},
+  };
+  return kGroups;
+}
+
 std::string DemoWorld::avatarOf(std::int64_t uid) {
   return "http://img.tavelo.test/s/f/zozododo3/avatar/" + std::to_string(uid) + ".jpg";
 }

@@ -39,6 +39,24 @@ struct DemoPerson {
   const char* account = nullptr;
 };
 
+// One message of the demo world's chats: a single chat (to a user) or a line of a
+// multi-person chat (to 0), written `minutesAgo` minutes before seeding.
+struct DemoChatLine {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  const char* text = "";
+  int minutesAgo = 0;
+};
+
+// A multi-person chat of the demo world: its id ends in "T".
+struct DemoChatGroup {
+  const char* gid = "";
+  const char* chatid = "";
+  const char* name = "";
+  std::vector<std::int64_t> members;
+  std::vector<DemoChatLine> lines;
+};
+
 class DemoWorld {
  public:
   static constexpr std::int64_t kDemoUid = 10001;
@@ -72,6 +90,14 @@ class DemoWorld {
   static std::string birthdayOn(const DemoPerson& person, double nowSeconds);
   static std::string accountOf(const DemoPerson& person);
   static std::string avatarOf(std::int64_t uid);
+
+  // Chats: the demo user and the peer write to each other, three people share a
+  // multi-person chat, and the demo user's conversation with kLongChatUid holds
+  // kLongChatMessages messages, one a minute, alternating.
+  static constexpr std::int64_t kLongChatUid = 10003;
+  static constexpr int kLongChatMessages = 10000;
+  static const std::vector<DemoChatLine>& chatLines();
+  static const std::vector<DemoChatGroup>& chatGroups();
 
   // Adds what is missing of the world; seeding twice changes nothing.
   static bool seed(SandboxDatabase& db, double nowSeconds);
