@@ -41,7 +41,8 @@ ZAChatDBDataGroupInfo groupInfoOf(const ZEJson& json, bool withUids = true) {
 }  // namespace
 
 std::string ZAChatAgentCall::arg(const ZETask& task, const char* key) {
-  return Utils::urlEncodeString(std::string_view(ZEJson::jsonWithObject(task.argDict()).getStringForKey(key)));
+  return Utils::urlEncodeString(
+      std::string_view(ZEJson::jsonWithObject(task.argDict()).getStringForKey(key)));
 }
 
 std::string ZAChatAgentCall::idList(const ZETask& task, const char* key) {

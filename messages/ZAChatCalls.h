@@ -26,10 +26,10 @@ class ZAChatAgentCall : public ZAChatDataBase {
   static std::string idList(const ZETask& task, const char* key);
 };
 
-#define TAVELO_CHAT_CALL(Name)                                  \
-  class Name : public ZAChatAgentCall {                         \
-   public:                                                      \
-    std::string innerPath(const ZETask& task) const override;   \
+#define TAVELO_CHAT_CALL(Name)                                \
+  class Name : public ZAChatAgentCall {                       \
+   public:                                                    \
+    std::string innerPath(const ZETask& task) const override; \
   }
 
 TAVELO_CHAT_CALL(ZAChatGetSystemCookies);

@@ -13,5 +13,6 @@ void ZAChatDBDataGroupInfo::fromZEJson(const ZEJson& json) {
   groupName = json.getStringForKey("groupname");
   uids.clear();
   const ZEJson& list = json.getJsonForKey("uids");
-  for (std::size_t i = 0; i < list.count(); ++i) uids.push_back(list.getStringForIndex(static_cast<std::int32_t>(i)));
+  for (std::size_t i = 0; i < list.count(); ++i)
+    uids.push_back(list.getStringForIndex(static_cast<std::int32_t>(i)));
 }

@@ -39,12 +39,13 @@ ZAChatJsonData recordFromRow(const base::Rows& row) {
 }
 
 ZEJson conversationFromRow(const base::Rows& row) {
-  return ZEJson::jsonWithObject(base::Dictionary::make({{"_lastchattime", row.int64ForColumn("_lastchattime")},
-                                                        {"_uid", row.stringForColumn("_uid")},
-                                                        {"_groupid", row.stringForColumn("_groupid")},
-                                                        {"_isgroup", row.int64ForColumn("_isgroup")},
-                                                        {"_unreadmsgcount", row.int64ForColumn("_unreadmsgcount")},
-                                                        {"_ext", row.stringForColumn("_ext")}}));
+  return ZEJson::jsonWithObject(
+      base::Dictionary::make({{"_lastchattime", row.int64ForColumn("_lastchattime")},
+                              {"_uid", row.stringForColumn("_uid")},
+                              {"_groupid", row.stringForColumn("_groupid")},
+                              {"_isgroup", row.int64ForColumn("_isgroup")},
+                              {"_unreadmsgcount", row.int64ForColumn("_unreadmsgcount")},
+                              {"_ext", row.stringForColumn("_ext")}}));
 }
 
 base::Value clearedEvent(const std::string& id, bool isGroup) {
@@ -63,8 +64,8 @@ std::optional<std::string> ZAChatDBManager::tableName(const std::string& id, boo
   return name;
 }
 
-bool ZAChatDBManager::executeInsert(base::Database& db, const std::string& table, const base::Dictionary& params,
-                                    bool replace) {
+bool ZAChatDBManager::executeInsert(base::Database& db, const std::string& table,
+                                    const base::Dictionary& params, bool replace) {
   if (!base::Database::isIdentifier(table) || params.empty()) return false;
   std::string columns, values;
   for (const auto& [key, value] : params.entries()) {
@@ -74,8 +75,8 @@ bool ZAChatDBManager::executeInsert(base::Database& db, const std::string& table
   }
   columns.pop_back();
   values.pop_back();
-  std::string sql = std::string(replace ? "REPLACE INTO " : "INSERT INTO ") + table + "(" + columns + ") VALUES(" +
-                    values + ")";
+  std::string sql = std::string(replace ? "REPLACE INTO " : "INSERT INTO ") + table + "(" + columns +
+                    ") VALUES(" + values + ")";
   return db.execute(sql, params).ok();
 }
 
@@ -104,7 +105,9 @@ base::DatabaseQueue* ZAChatDBManager::queue() {
     if (db.tableExists("DBVersion")) {
       version = static_cast<int>(db.intForQuery("SELECT _verbose FROM DBVersion").value_or(1));
     } else {
-      (void)db.execute("CREATE TABLE IF NOT EXISTS DBVersion(_id INTEGER PRIMARY KEY ,_verbose INTEGER DEFAULT 0,_ext TEXT)");
+      (void)db.execute(
+          "CREATE TABLE IF NOT EXISTS DBVersion(_id INTEGER PRIMARY KEY ,_verbose INTEGER DEFAULT 0,_ext "
+          "TEXT)");
       (void)db.execute("REPLACE INTO DBVersion(_id,_verbose,_ext) VALUES(:_id,:_verbose,:_ext)",
                        *base::Dictionary::make({{"_id", 0}, {"_verbose", 1}, {"_ext", ""}}));
     }
@@ -131,9 +134,9 @@ void ZAChatDBManager::insertGroupInfo(const ZAChatDBDataGroupInfo& info) {
   bool saved = q->sync([&](base::Database& db) {
     if (!db.execute("CREATE TABLE IF NOT EXISTS ChatGroupInfo(_gid VARCHAR(50) PRIMARY KEY, _ext TEXT)").ok())
       return false;
-    return executeInsert(db, "ChatGroupInfo",
-                         *base::Dictionary::make({{"_gid", info.gid}, {"_ext", info.convert2ZEJson().toJsonString()}}),
-                         true);
+    return executeInsert(
+        db, "ChatGroupInfo",
+        *base::Dictionary::make({{"_gid", info.gid}, {"_ext", info.convert2ZEJson().toJsonString()}}), true);
   });
   if (saved) ZAUtils_EventBus::dispatchEvent(chat_keys::kInsertGroupInfo, info.convert2ZEJson().json());
 }
@@ -163,8 +166,9 @@ bool ZAChatDBManager::updateGroupInfo(const ZAChatDBDataGroupInfo& info) {
   if (!q) return false;
   bool done = q->sync([&](base::Database& db) {
     if (!db.tableExists("ChatGroupInfo")) return false;
-    return db.execute("UPDATE ChatGroupInfo SET _ext=? WHERE _gid=?",
-                      {base::Value(info.convert2ZEJson().toJsonString()), base::Value(info.gid)})
+    return db
+        .execute("UPDATE ChatGroupInfo SET _ext=? WHERE _gid=?",
+                 {base::Value(info.convert2ZEJson().toJsonString()), base::Value(info.gid)})
         .ok();
   });
   if (done) ZAUtils_EventBus::dispatchEvent(chat_keys::kGroupUserQuit, info.convert2ZEJson().json());
@@ -193,15 +197,17 @@ void ZAChatDBManager::onGroupChatUserQuit(const ZEJson& event) {
 
 bool ZAChatDBManager::updateConversation(base::Database& db, const std::string& id, bool isGroup,
                                          const std::string& groupId, std::int64_t time) {
-  auto previous = db.intForQuery("SELECT _unreadmsgcount FROM TotalChatHistory WHERE _uid=?", {base::Value(id)});
-  return executeInsert(db, "TotalChatHistory",
-                       *base::Dictionary::make({{"_uid", id},
-                                                {"_isgroup", isGroup ? 1 : 0},
-                                                {"_groupid", groupId},
-                                                {"_lastchattime", static_cast<long long>(time)},
-                                                {"_unreadmsgcount", static_cast<long long>(previous.value_or(0) + 1)},
-                                                {"_ext", ""}}),
-                       true);
+  auto previous =
+      db.intForQuery("SELECT _unreadmsgcount FROM TotalChatHistory WHERE _uid=?", {base::Value(id)});
+  return executeInsert(
+      db, "TotalChatHistory",
+      *base::Dictionary::make({{"_uid", id},
+                               {"_isgroup", isGroup ? 1 : 0},
+                               {"_groupid", groupId},
+                               {"_lastchattime", static_cast<long long>(time)},
+                               {"_unreadmsgcount", static_cast<long long>(previous.value_or(0) + 1)},
+                               {"_ext", ""}}),
+      true);
 }
 
 bool ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::string& id, bool isGroup) {
@@ -217,9 +223,9 @@ bool ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::str
           // own send: it is kept once.
           if (!tx.execute("CREATE INDEX IF NOT EXISTS " + *table + "_cmid ON " + *table + "(_cmid)").ok())
             return false;
-          if (!record.chatcmid.empty() &&
-              tx.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?", {base::Value(record.chatcmid)})
-                      .value_or(1) > 0)
+          if (!record.chatcmid.empty() && tx.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?",
+                                                         {base::Value(record.chatcmid)})
+                                                  .value_or(1) > 0)
             return false;
           auto row = base::Dictionary::make({{"_chatid", record.chatId},
                                              {"_cmid", record.chatcmid},
@@ -320,9 +326,8 @@ void ZAChatDBManager::clearChatHistoryWithUid(const std::string& id, bool isGrou
   auto table = tableName(id, isGroup);
   auto* q = table ? queue() : nullptr;
   if (!q) return;
-  bool done = q->sync([&](base::Database& db) {
-    return db.tableExists(*table) && db.execute("DELETE FROM " + *table).ok();
-  });
+  bool done = q->sync(
+      [&](base::Database& db) { return db.tableExists(*table) && db.execute("DELETE FROM " + *table).ok(); });
   if (done) ZAUtils_EventBus::dispatchEvent(chat_keys::kClearHistory, clearedEvent(id, isGroup));
 }
 

@@ -29,8 +29,9 @@ void ZAChatDataManager::setChatInitJson(const ZEJson& json) {
   const ZEJson& fmsgs = json.getJsonForKey("messages").getJsonForKey("fmsgs");
   if (fmsgs.json().isDictionary()) {
     for (const auto& key : fmsgs.json().dictionaryValue()->keys()) {
+      // Newest first: taken in oldest first.
       const ZEJson& msgs = fmsgs.getJsonForKey(key).getJsonForKey("msgs");
-      for (std::size_t i = 0; i < msgs.count(); ++i) {
+      for (std::size_t i = msgs.count(); i-- > 0;) {
         const ZEJson& event = msgs.getJsonForIndex(static_cast<std::int32_t>(i));
         if (event.json().isDictionary()) setSingleChatJsonData(singleChatJsonData(event));
       }
@@ -156,8 +157,8 @@ std::int32_t ZAChatDataManager::getCircleChatUnreadCount() const {
 
 std::int32_t ZAChatDataManager::getAllChatHistroyUnreadCount() const {
   if (!connectionRuns()) ZENamedService::call("ZAChatServiceManager", "start");
-  std::int64_t sum = std::int64_t(getSingleChatUnreadCount()) + getGroupChatUnreadCount() +
-                     getCircleChatUnreadCount();
+  std::int64_t sum =
+      std::int64_t(getSingleChatUnreadCount()) + getGroupChatUnreadCount() + getCircleChatUnreadCount();
   return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 

@@ -47,10 +47,12 @@ bool isCategory(const ZETask& task, const char* name) { return task.dataCategory
 
 std::shared_ptr<ZAChatServiceManager> ZAChatServiceManager::sharedInstance() {
   bool made = false;
-  auto manager = slot().get([] { return std::shared_ptr<ZAChatServiceManager>(new ZAChatServiceManager); }, &made);
+  auto manager =
+      slot().get([] { return std::shared_ptr<ZAChatServiceManager>(new ZAChatServiceManager); }, &made);
   if (made) {
     auto& engine = ZEEngine::sharedInstance();
-    for (const char* c : {kCookies, kInit, kPoll, kSendSingle, kSendGroup}) engine.addDataObserver(manager, c);
+    for (const char* c : {kCookies, kInit, kPoll, kSendSingle, kSendGroup})
+      engine.addDataObserver(manager, c);
     if (ZAConfigs::sharedInstance().logined()) manager->registerForNetworkReachabilityNotifications();
   }
   return manager;
@@ -143,10 +145,8 @@ void ZAChatServiceManager::autoConnect() {
   disconnect();
   double delay = reconnectDelay(connectFailures_);
   connectFailures_ = std::min(connectFailures_ + 1, 16);
-  base::RunLoop::main().callLater(this, delay, base::weakly(this, [](ZAChatServiceManager& m) {
-                                    m.autoConnecting();
-                                  }),
-                                  "autoConnecting");
+  base::RunLoop::main().callLater(
+      this, delay, base::weakly(this, [](ZAChatServiceManager& m) { m.autoConnecting(); }), "autoConnecting");
 }
 
 void ZAChatServiceManager::autoConnecting() {
@@ -233,7 +233,8 @@ void ZAChatServiceManager::requestSuccessForTask(const std::shared_ptr<ZETask>& 
   }
 }
 
-void ZAChatServiceManager::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+void ZAChatServiceManager::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                const base::Error& error) {
   if (isCategory(*task, kSendSingle) || isCategory(*task, kSendGroup)) {
     if (task == sendInFlight_) finishSend(task, false);
     return;
@@ -252,16 +253,17 @@ void ZAChatServiceManager::requestFailedForTask(const std::shared_ptr<ZETask>& t
   }
   pollFailures_ = std::min(pollFailures_ + 1, 16);
   base::RunLoop::main().callLater(this, pollRetryDelay(pollFailures_),
-                                  base::weakly(this, [](ZAChatServiceManager& m) {
-                                    if (m.isRunning()) m.activeGetRemoteTalk();
-                                  }),
+                                  base::weakly(this,
+                                               [](ZAChatServiceManager& m) {
+                                                 if (m.isRunning()) m.activeGetRemoteTalk();
+                                               }),
                                   "poll");
 }
 
 // ---- Sending ----
 
-void ZAChatServiceManager::sendChat(const std::string& id, const std::string& chatId, const std::string& content,
-                                    bool isGroup, const base::Value& tempId) {
+void ZAChatServiceManager::sendChat(const std::string& id, const std::string& chatId,
+                                    const std::string& content, bool isGroup, const base::Value& tempId) {
   using namespace chat_keys;
   auto self = std::static_pointer_cast<base::Object>(shared_from_this());
   auto task = ZETask::createWithSender(self, isGroup ? kSendGroup : kSendSingle);
@@ -275,7 +277,8 @@ void ZAChatServiceManager::sendChat(const std::string& id, const std::string& ch
     args.set(kSendSingleUID, id);
   }
   args.set(kSendTempId, tempId);
-  if (isRunning()) {
+  // Behind sends that wait for the connection, a send waits too: none overtakes another.
+  if (isRunning() && delaySendArray_.empty()) {
     sendQueue_.push_back(task);
     pumpSends();
   } else {
@@ -305,10 +308,11 @@ void ZAChatServiceManager::finishSend(const std::shared_ptr<ZETask>& task, bool 
     const ZEJson& result = storeOf(task->dataCategory().text()).getJsonForKey("result");
     ZAChatJsonData record;
     record.chatcmid = result.getStringForKey("cmid");
-    record.contents = ZEJson::jsonWithObject(base::Dictionary::make(
-                                                 {{"content", args.getStringForKey(group ? kSendGroupContents
-                                                                                         : kSendSingleContents)}}))
-                          .toJsonString();
+    record.contents =
+        ZEJson::jsonWithObject(
+            base::Dictionary::make(
+                {{"content", args.getStringForKey(group ? kSendGroupContents : kSendSingleContents)}}))
+            .toJsonString();
     record.time = result.haveIntValueForKey("t") ? result.getIntForKey("t")
                                                  : static_cast<std::int32_t>(ZAUtils_Time::getCurrentTime());
     record.isMeChat = true;
@@ -331,6 +335,6 @@ void ZAChatServiceManager::finishSend(const std::shared_ptr<ZETask>& task, bool 
 
 void ZAChatServiceManager::failDropped(const std::vector<std::shared_ptr<ZETask>>& tasks) {
   for (const auto& task : tasks)
-    ZEEngine::sharedInstance().notifyRequestFailedForTask(task,
-                                                          base::Error{kErrorDomain, kSendDropped, "未发送", {}});
+    ZEEngine::sharedInstance().notifyRequestFailedForTask(
+        task, base::Error{kErrorDomain, kSendDropped, "未发送", {}});
 }

@@ -67,14 +67,16 @@ bool ChatHub::open() {
   return db_
       .executeScript(
           "CREATE TABLE IF NOT EXISTS cookies (cookie TEXT PRIMARY KEY, uid INTEGER NOT NULL);"
-          "CREATE TABLE IF NOT EXISTS messages (cmid INTEGER PRIMARY KEY AUTOINCREMENT, sender INTEGER NOT NULL,"
+          "CREATE TABLE IF NOT EXISTS messages (cmid INTEGER PRIMARY KEY AUTOINCREMENT, sender INTEGER NOT "
+          "NULL,"
           " receiver INTEGER NOT NULL DEFAULT 0, gid TEXT NOT NULL DEFAULT '', content TEXT NOT NULL,"
           " t INTEGER NOT NULL, unread INTEGER NOT NULL DEFAULT 1);"
           "CREATE INDEX IF NOT EXISTS messages_pair ON messages (sender, receiver, cmid);"
           "CREATE INDEX IF NOT EXISTS messages_group ON messages (gid, cmid);"
           "CREATE TABLE IF NOT EXISTS events (uid INTEGER NOT NULL, seq INTEGER NOT NULL, c TEXT NOT NULL,"
           " o TEXT NOT NULL, PRIMARY KEY (uid, seq));"
-          "CREATE TABLE IF NOT EXISTS tgroups (gid TEXT PRIMARY KEY, chatid TEXT NOT NULL, name TEXT NOT NULL);"
+          "CREATE TABLE IF NOT EXISTS tgroups (gid TEXT PRIMARY KEY, chatid TEXT NOT NULL, name TEXT NOT "
+          "NULL);"
           "CREATE TABLE IF NOT EXISTS tgroup_members (gid TEXT NOT NULL, uid INTEGER NOT NULL,"
           " unread INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (gid, uid));")
       .ok();
@@ -89,8 +91,10 @@ bool ChatHub::seed(double nowSeconds) {
         auto add = [&](std::int64_t from, std::int64_t to, const std::string& gid, const std::string& text,
                        std::int64_t t) {
           return db
-              .execute("INSERT INTO messages (sender, receiver, gid, content, t, unread) VALUES (?, ?, ?, ?, ?, 0)",
-                       {Value(from), Value(to), Value(gid), Value(text), Value(t)})
+              .execute(
+                  "INSERT INTO messages (sender, receiver, gid, content, t, unread) VALUES (?, ?, ?, ?, ?, "
+                  "0)",
+                  {Value(from), Value(to), Value(gid), Value(text), Value(t)})
               .ok();
         };
         for (const auto& line : DemoWorld::chatLines())
@@ -101,7 +105,8 @@ bool ChatHub::seed(double nowSeconds) {
                    .ok())
             return false;
           for (auto uid : group.members)
-            if (!db.execute("INSERT INTO tgroup_members (gid, uid) VALUES (?, ?)", {Value(group.gid), Value(uid)})
+            if (!db.execute("INSERT INTO tgroup_members (gid, uid) VALUES (?, ?)",
+                            {Value(group.gid), Value(uid)})
                      .ok())
               return false;
           for (const auto& line : group.lines)
@@ -111,9 +116,11 @@ bool ChatHub::seed(double nowSeconds) {
         const int n = DemoWorld::kLongChatMessages;
         for (int i = 0; i < n; ++i) {
           bool mine = i % 2 == 0;
-          std::string text = "第" + std::to_string(i + 1) + "条消息" + (i % 7 == 0 ? "，说说今天的事情吧" : "");
+          std::string text =
+              "第" + std::to_string(i + 1) + "条消息" + (i % 7 == 0 ? "，说说今天的事情吧" : "");
           if (!add(mine ? DemoWorld::kDemoUid : DemoWorld::kLongChatUid,
-                   mine ? DemoWorld::kLongChatUid : DemoWorld::kDemoUid, "", text, now - 86400 - (n - i) * 60LL))
+                   mine ? DemoWorld::kLongChatUid : DemoWorld::kDemoUid, "", text,
+                   now - 86400 - (n - i) * 60LL))
             return false;
         }
         return true;
@@ -150,7 +157,8 @@ std::string ChatHub::body(const std::string& text) {
 }
 
 std::int64_t ChatHub::nextSeqLocked(std::int64_t uid) {
-  return db_.intForQuery("SELECT COALESCE(MAX(seq), 0) + 1 FROM events WHERE uid = ?", {Value(uid)}).value_or(1);
+  return db_.intForQuery("SELECT COALESCE(MAX(seq), 0) + 1 FROM events WHERE uid = ?", {Value(uid)})
+      .value_or(1);
 }
 
 void ChatHub::addEventLocked(std::int64_t uid, const std::string& kind, const Value& object) {
@@ -165,7 +173,8 @@ std::pair<std::string, std::int64_t> ChatHub::issueCookie(std::int64_t uid) {
   return {cookie, nextSeqLocked(uid)};
 }
 
-std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq, const std::string& cookieHeader) {
+std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq,
+                                          const std::string& cookieHeader) {
   const std::string error = R"({"t":"error"})";
   std::unique_lock lock(mutex_);
   std::string cookie;
@@ -175,7 +184,8 @@ std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq, co
     if (end == std::string::npos) end = cookieHeader.size();
     std::string p = base::trimmed(std::string_view(cookieHeader).substr(start, end - start));
     start = end + 1;
-    if (p.rfind(std::string(kCookieName) + "=", 0) == 0) cookie = p.substr(std::string(kCookieName).size() + 1);
+    if (p.rfind(std::string(kCookieName) + "=", 0) == 0)
+      cookie = p.substr(std::string(kCookieName).size() + 1);
   }
   auto owner = db_.intForQuery("SELECT uid FROM cookies WHERE cookie = ?", {Value(cookie)});
   if (!owner || *owner != uid) return {200, error};
@@ -200,15 +210,17 @@ std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq, co
                         {Value(uid), Value(seq)});
   while (rows.ok() && rows->next()) {
     next = rows->int64ForColumn("seq") + 1;
-    infos->push(base::Dictionary::make(
-        {{"c", rows->stringForColumn("c")}, {"o", base::Json::parse(rows->stringForColumn("o")).value_or(Value())}}));
+    infos->push(
+        base::Dictionary::make({{"c", rows->stringForColumn("c")},
+                                {"o", base::Json::parse(rows->stringForColumn("o")).value_or(Value())}}));
   }
   if (infos->empty()) return {200, jsonText(base::Dictionary::make({{"t", "refresh"}, {"seq", seq}}))};
   return {200, jsonText(base::Dictionary::make({{"t", "inform"}, {"seq", next}, {"infos", infos}}))};
 }
 
-Value ChatHub::messageObjectLocked(std::int64_t cmid, std::int64_t from, std::int64_t to, const std::string& gid,
-                                   const std::string& chatid, const std::string& text, std::int64_t time) {
+Value ChatHub::messageObjectLocked(std::int64_t cmid, std::int64_t from, std::int64_t to,
+                                   const std::string& gid, const std::string& chatid, const std::string& text,
+                                   std::int64_t time) {
   auto [name, logo] = people_ ? people_(from) : std::pair<std::string, std::string>();
   auto o = base::Dictionary::make({{"chatid", chatid},
                                    {"cmid", std::to_string(cmid)},
@@ -252,7 +264,8 @@ std::optional<Value> ChatHub::sendGroup(std::int64_t from, const std::string& gi
   {
     std::lock_guard lock(mutex_);
     std::string chatid;
-    if (auto rows = db_.query("SELECT chatid FROM tgroups WHERE gid = ?", {Value(gid)}); rows.ok() && rows->next())
+    if (auto rows = db_.query("SELECT chatid FROM tgroups WHERE gid = ?", {Value(gid)});
+        rows.ok() && rows->next())
       chatid = rows->stringForColumn("chatid");
     (void)db_.transaction([&](base::Database& db) {
       if (!db.execute("INSERT INTO messages (sender, gid, content, t, unread) VALUES (?, ?, ?, ?, 0)",
@@ -289,7 +302,8 @@ std::string ChatHub::createGroup(std::int64_t owner, const std::vector<std::int6
     (void)db_.execute("INSERT INTO tgroups (gid, chatid, name) VALUES (?, ?, ?)",
                       {Value(gid), Value(std::to_string(n)), Value(name)});
     for (auto uid : all) {
-      (void)db_.execute("INSERT OR IGNORE INTO tgroup_members (gid, uid) VALUES (?, ?)", {Value(gid), Value(uid)});
+      (void)db_.execute("INSERT OR IGNORE INTO tgroup_members (gid, uid) VALUES (?, ?)",
+                        {Value(gid), Value(uid)});
       addEventLocked(uid, "tchat.added",
                      base::Dictionary::make({{"gid", gid}, {"uid", std::to_string(uid)}, {"name", name}}));
     }
@@ -301,10 +315,13 @@ std::string ChatHub::createGroup(std::int64_t owner, const std::vector<std::int6
 bool ChatHub::addMembers(const std::string& gid, const std::vector<std::int64_t>& people) {
   {
     std::lock_guard lock(mutex_);
-    if (db_.intForQuery("SELECT COUNT(*) FROM tgroups WHERE gid = ?", {Value(gid)}).value_or(0) == 0) return false;
+    if (db_.intForQuery("SELECT COUNT(*) FROM tgroups WHERE gid = ?", {Value(gid)}).value_or(0) == 0)
+      return false;
     for (auto uid : people) {
-      (void)db_.execute("INSERT OR IGNORE INTO tgroup_members (gid, uid) VALUES (?, ?)", {Value(gid), Value(uid)});
-      addEventLocked(uid, "tchat.added", base::Dictionary::make({{"gid", gid}, {"uid", std::to_string(uid)}}));
+      (void)db_.execute("INSERT OR IGNORE INTO tgroup_members (gid, uid) VALUES (?, ?)",
+                        {Value(gid), Value(uid)});
+      addEventLocked(uid, "tchat.added",
+                     base::Dictionary::make({{"gid", gid}, {"uid", std::to_string(uid)}}));
     }
   }
   changed_.notify_all();
@@ -393,16 +410,19 @@ void ChatHub::markRead(std::int64_t uid, std::int64_t from, const std::vector<st
 
 std::int64_t ChatHub::groupUnread(std::int64_t uid, const std::string& gid) {
   std::lock_guard lock(mutex_);
-  return db_.intForQuery("SELECT unread FROM tgroup_members WHERE gid = ? AND uid = ?", {Value(gid), Value(uid)})
+  return db_
+      .intForQuery("SELECT unread FROM tgroup_members WHERE gid = ? AND uid = ?", {Value(gid), Value(uid)})
       .value_or(0);
 }
 
 void ChatHub::clearGroupUnread(std::int64_t uid, const std::string& gid) {
   std::lock_guard lock(mutex_);
-  (void)db_.execute("UPDATE tgroup_members SET unread = 0 WHERE gid = ? AND uid = ?", {Value(gid), Value(uid)});
+  (void)db_.execute("UPDATE tgroup_members SET unread = 0 WHERE gid = ? AND uid = ?",
+                    {Value(gid), Value(uid)});
 }
 
-std::vector<ChatHub::Row> ChatHub::history(std::int64_t uid, std::int64_t other, std::int64_t maxcmid, int count) {
+std::vector<ChatHub::Row> ChatHub::history(std::int64_t uid, std::int64_t other, std::int64_t maxcmid,
+                                           int count) {
   std::lock_guard lock(mutex_);
   std::vector<Row> out;
   auto rows = db_.query(
@@ -411,20 +431,21 @@ std::vector<ChatHub::Row> ChatHub::history(std::int64_t uid, std::int64_t other,
       "ORDER BY cmid DESC LIMIT ?4",
       {Value(uid), Value(other), Value(maxcmid), Value(count)});
   while (rows.ok() && rows->next())
-    out.push_back({rows->int64ForColumn("cmid"), rows->int64ForColumn("sender"), rows->int64ForColumn("receiver"),
-                   rows->int64ForColumn("t"), rows->stringForColumn("content")});
+    out.push_back({rows->int64ForColumn("cmid"), rows->int64ForColumn("sender"),
+                   rows->int64ForColumn("receiver"), rows->int64ForColumn("t"),
+                   rows->stringForColumn("content")});
   return out;
 }
 
 std::vector<ChatHub::Row> ChatHub::groupHistory(const std::string& gid, int count) {
   std::lock_guard lock(mutex_);
   std::vector<Row> out;
-  auto rows = db_.query("SELECT cmid, sender, content, t FROM messages WHERE gid = ? ORDER BY cmid DESC LIMIT ?",
-                        {Value(gid), Value(count)});
+  auto rows =
+      db_.query("SELECT cmid, sender, content, t FROM messages WHERE gid = ? ORDER BY cmid DESC LIMIT ?",
+                {Value(gid), Value(count)});
   while (rows.ok() && rows->next())
-    out.push_back(
-        {rows->int64ForColumn("cmid"), rows->int64ForColumn("sender"), 0, rows->int64ForColumn("t"),
-         rows->stringForColumn("content")});
+    out.push_back({rows->int64ForColumn("cmid"), rows->int64ForColumn("sender"), 0, rows->int64ForColumn("t"),
+                   rows->stringForColumn("content")});
   return out;
 }
 
@@ -465,10 +486,11 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     return user ? std::make_pair(user->name, user->logo120) : std::make_pair(std::string(), std::string());
   });
   auto route = [&server](const char* method, std::function<Value(const InnerCall&, SandboxDatabase&)> work) {
-    server.addInnerRoute(method, [work = std::move(work)](const InnerCall& call, SandboxDatabase& db) -> Value {
-      if (call.uid == 0) return notSignedIn();
-      return work(call, db);
-    });
+    server.addInnerRoute(method,
+                         [work = std::move(work)](const InnerCall& call, SandboxDatabase& db) -> Value {
+                           if (call.uid == 0) return notSignedIn();
+                           return work(call, db);
+                         });
   };
   route("IM.getIMCookie", [&server, &hub](const InnerCall& call, SandboxDatabase&) -> Value {
     auto [cookie, seq] = hub.issueCookie(call.uid);
@@ -494,18 +516,20 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     auto tgroups = base::Dictionary::make();
     auto tunreads = base::Dictionary::make();
     for (const auto& gid : hub.groupsOf(call.uid)) {
-      tgroups->set(gid, base::Dictionary::make({{"gid", gid},
-                                                {"chatid", hub.groupChatId(gid)},
-                                                {"ginfo", base::Dictionary::make({{"name", hub.groupName(gid)}})}}));
+      tgroups->set(
+          gid, base::Dictionary::make({{"gid", gid},
+                                       {"chatid", hub.groupChatId(gid)},
+                                       {"ginfo", base::Dictionary::make({{"name", hub.groupName(gid)}})}}));
       tunreads->set(gid, base::Dictionary::make({{"chat", hub.groupUnread(call.uid, gid)}}));
     }
-    return base::Dictionary::make({{"ret", 1},
-                                   {"messages", base::Dictionary::make({{"fusers", fusers}, {"fmsgs", fmsgs}})},
-                                   {"tgroups", tgroups},
-                                   {"tunreads", tunreads},
-                                   {"gunreads", base::Dictionary::make()},
-                                   {"groups", base::Dictionary::make()},
-                                   {"chatid", ""}});
+    return base::Dictionary::make(
+        {{"ret", 1},
+         {"messages", base::Dictionary::make({{"fusers", fusers}, {"fmsgs", fmsgs}})},
+         {"tgroups", tgroups},
+         {"tunreads", tunreads},
+         {"gunreads", base::Dictionary::make()},
+         {"groups", base::Dictionary::make()},
+         {"chatid", ""}});
   });
   route("IM.sendMsg", [&hub](const InnerCall& call, SandboxDatabase& db) -> Value {
     auto to = base::parseInt64(call.arg("otheruid"));
@@ -528,7 +552,8 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     auto uids = idsOf(call.arg("uids"));
     if (uids.empty()) return SandboxServer::errorAnswer(1, "参数错误");
     std::string gid = hub.createGroup(call.uid, uids, now());
-    return ok(base::Dictionary::make({{"gid", gid}, {"chatid", hub.groupChatId(gid)}, {"name", hub.groupName(gid)}}));
+    return ok(base::Dictionary::make(
+        {{"gid", gid}, {"chatid", hub.groupChatId(gid)}, {"name", hub.groupName(gid)}}));
   });
   route("IM.quitTgroup", [&hub](const InnerCall& call, SandboxDatabase&) -> Value {
     if (!hub.quitGroup(call.uid, call.arg("gid"))) return SandboxServer::errorAnswer(1, "不在该会话中");
@@ -557,7 +582,8 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     if (!other) return SandboxServer::errorAnswer(1, "参数错误");
     auto user = db.userById(*other);
     auto msgs = base::Array::make();
-    for (const auto& row : hub.history(call.uid, *other, base::parseInt64(call.arg("maxcmid")).value_or(0), 20))
+    for (const auto& row :
+         hub.history(call.uid, *other, base::parseInt64(call.arg("maxcmid")).value_or(0), 20))
       msgs->push(base::Dictionary::make({{"direction", row.from == call.uid ? "send" : "recv"},
                                          {"ctime", chinaTime(row.time)},
                                          {"content", row.text},
@@ -582,25 +608,27 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                                          {"cmid", std::to_string(row.cmid)}}));
     for (auto uid : hub.members(gid))
       if (auto user = db.userById(uid))
-        users->set(std::to_string(uid), base::Dictionary::make({{"name", user->name}, {"icon120", user->logo120}}));
+        users->set(std::to_string(uid),
+                   base::Dictionary::make({{"name", user->name}, {"icon120", user->logo120}}));
     return ok(base::Dictionary::make({{"msgs", msgs}, {"users", users}}));
   });
-  server.addHeldGet(R"(/chat/k/(\d+)/(\d+)/(-?\d+))", [&hub](const std::string& path, const std::string& cookie) {
-    static const std::regex pattern(R"(/chat/k/(\d+)/(\d+)/(-?\d+))");
-    std::smatch m;
-    WebAnswer answer;
-    answer.contentType = "application/json; charset=utf-8";
-    if (!std::regex_match(path, m, pattern)) {
-      answer.status = 404;
-      return answer;
-    }
-    auto uid = base::parseInt64(m[2].str()).value_or(0);
-    auto seq = base::parseInt64(m[3].str()).value_or(0);
-    auto [status, body] = hub.poll(uid, seq, cookie);
-    answer.status = status;
-    answer.body = std::move(body);
-    return answer;
-  });
+  server.addHeldGet(R"(/chat/k/(\d+)/(\d+)/(-?\d+))",
+                    [&hub](const std::string& path, const std::string& cookie) {
+                      static const std::regex pattern(R"(/chat/k/(\d+)/(\d+)/(-?\d+))");
+                      std::smatch m;
+                      WebAnswer answer;
+                      answer.contentType = "application/json; charset=utf-8";
+                      if (!std::regex_match(path, m, pattern)) {
+                        answer.status = 404;
+                        return answer;
+                      }
+                      auto uid = base::parseInt64(m[2].str()).value_or(0);
+                      auto seq = base::parseInt64(m[3].str()).value_or(0);
+                      auto [status, body] = hub.poll(uid, seq, cookie);
+                      answer.status = status;
+                      answer.body = std::move(body);
+                      return answer;
+                    });
 }
 
 }  // namespace sandbox

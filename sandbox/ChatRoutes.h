@@ -20,12 +20,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Database.h"
 #include "platform/base/Value.h"
@@ -98,8 +98,9 @@ class ChatHub {
  private:
   std::int64_t nextSeqLocked(std::int64_t uid);
   void addEventLocked(std::int64_t uid, const std::string& kind, const base::Value& object);
-  base::Value messageObjectLocked(std::int64_t cmid, std::int64_t from, std::int64_t to, const std::string& gid,
-                                  const std::string& chatid, const std::string& text, std::int64_t time);
+  base::Value messageObjectLocked(std::int64_t cmid, std::int64_t from, std::int64_t to,
+                                  const std::string& gid, const std::string& chatid, const std::string& text,
+                                  std::int64_t time);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -59,12 +59,14 @@ TEST_F(ChatSandboxTest, SendsBackToBackArriveOnceInOrder) {
   EXPECT_EQ(sends->count("failed"), 0u);
   auto rows = server_->chat().history(kDemoUid, kPeerUid, 0, kCount);
   ASSERT_EQ(rows.size(), std::size_t(kCount));
-  for (int i = 0; i < kCount; ++i) EXPECT_EQ(rows[kCount - 1 - i].text, "第" + std::to_string(i) + "句 & 50% #tag");
+  for (int i = 0; i < kCount; ++i)
+    EXPECT_EQ(rows[kCount - 1 - i].text, "第" + std::to_string(i) + "句 & 50% #tag");
   // Each answer names its own send.
   int i = 0;
   for (const auto& e : sends->events()) {
     if (e.kind != "success") continue;
-    EXPECT_EQ(ZEJson::jsonWithObject(e.task->argDict()).getDoubleForKey(chat_keys::kSendTempId), 1000.0 + i++);
+    EXPECT_EQ(ZEJson::jsonWithObject(e.task->argDict()).getDoubleForKey(chat_keys::kSendTempId),
+              1000.0 + i++);
   }
   // The sent messages join the stored conversation, in order.
   auto stored = ZAChatDBManager::sharedInstance()->getChatDataArrWithUid("10007", false);
@@ -81,7 +83,8 @@ TEST_F(ChatSandboxTest, ASendWhileIdleGoesOutAfterTheFirstPoll) {
   chat().sendChat("10007", "", "早", false, base::Value(1.0));
   EXPECT_EQ(chat().delaySendArray().size(), 1u);
   EXPECT_EQ(chat().status(), ZAChatServiceManager::kConnecting);
-  ASSERT_TRUE(waitFor([&] { return seen->count("success") >= 1 && added(*seen, "ZAChatSendSingleChat") == 1; }));
+  ASSERT_TRUE(
+      waitFor([&] { return seen->count("success") >= 1 && added(*seen, "ZAChatSendSingleChat") == 1; }));
   auto events = seen->events();
   auto first = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "added"; });
   ASSERT_NE(first, events.end());

@@ -11,6 +11,7 @@
 #include "../core/EngineSandbox.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEJson.h"
+#include "core/ZENamedService.h"
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatDBManager.h"
 #include "messages/ZAChatDataManager.h"
@@ -47,6 +48,7 @@ class ChatSandboxTest : public engine_test::EngineSandboxTest {
   }
   static void freshChat() {
     ZAChatServiceManager::purgeSharedInstance();
+    ZENamedService::purgeAll();  // it keeps the instance it handed out
     ZAChatDataManager::sharedInstance().reset();
     ZAChatServiceConfig::sharedInstance().clear();
     ZAChatDBManager::sharedInstance()->reset();
@@ -59,7 +61,8 @@ class ChatSandboxTest : public engine_test::EngineSandboxTest {
   std::vector<std::string> arrivedTexts() const {
     std::vector<std::string> out;
     for (const auto& r : arrived)
-      out.push_back(ZEJson::jsonWithJsonString(std::string(r.getStringForKey("_content"))).getStringForKey("content"));
+      out.push_back(
+          ZEJson::jsonWithJsonString(std::string(r.getStringForKey("_content"))).getStringForKey("content"));
     return out;
   }
   void signInAs(std::int64_t uid) {
