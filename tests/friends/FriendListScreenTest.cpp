@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,8 @@
 
 namespace {
 
-using friends_test::friendRecord;
 using friends_test::FriendsScreenTest;
+using friends_test::oneLetterFriends;
 
 class FriendListScreenTest : public FriendsScreenTest {
  protected:
@@ -121,13 +120,7 @@ TEST_F(FriendListScreenTest, SearchingFindsNamesThenTheLetterAndPublicPagesOpenA
 
 // Rows are found by their index path, however many friends share a letter.
 TEST_F(FriendListScreenTest, AnAvatarPastRowTwoHundredFiftyFiveOpensItsOwnFriend) {
-  auto friends = base::Array::make();
-  char name[16];
-  for (int i = 0; i < 300; ++i) {
-    std::snprintf(name, sizeof name, "A%03d", i);
-    friends->push(friendRecord(30000 + i, name));
-  }
-  storeFriends(friends);
+  storeFriends(oneLetterFriends(300));
   server_->holdCalls();  // the screen shows the cached list while its refresh is out
   auto screen = openList();
   ASSERT_TRUE(screen);

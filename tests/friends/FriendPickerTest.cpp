@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@
 
 namespace {
 
-using friends_test::friendRecord;
 using friends_test::FriendsScreenTest;
+using friends_test::oneLetterFriends;
 
 class Caller : public ZAFriendSelectDelegate {
  public:
@@ -160,13 +159,7 @@ TEST_F(FriendPickerTest, LeftOutFriendsAreNowhereAndAChoiceInTheSearchStaysChose
 
 // Rows are found by their index path, however many friends share a letter.
 TEST_F(FriendPickerTest, RowsPastTwoHundredFiftyFiveUnderOneLetterAreChosenByTheirButtons) {
-  auto friends = base::Array::make();
-  char name[16];
-  for (int i = 0; i < 300; ++i) {
-    std::snprintf(name, sizeof name, "A%03d", i);
-    friends->push(friendRecord(30000 + i, name));
-  }
-  storeFriends(friends);
+  storeFriends(oneLetterFriends(300));
   auto picker = present();
   ASSERT_EQ(picker->myFriendArray().size(), 1u);
   auto cell = row(*picker, ui::IndexPath::forRow(280, 0));

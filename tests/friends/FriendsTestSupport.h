@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "../core/EngineSandbox.h"
@@ -45,6 +46,17 @@ inline base::Value friendRecord(long long uid, const std::string& name, const ch
                                              {"flogo", ""},
                                              {"online", online},
                                              {"birthday", "1990-01-01"}}));
+}
+
+// `n` friends all under "A": "A000" (uid 30000), "A001" (30001)...
+inline base::ArrayRef oneLetterFriends(int n) {
+  auto friends = base::Array::make();
+  char name[16];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(name, sizeof name, "A%03d", i);
+    friends->push(friendRecord(30000 + i, name));
+  }
+  return friends;
 }
 
 class FriendsScreenTest : public engine_test::EngineSandboxTest {
