@@ -44,7 +44,8 @@ class SendOutcomes : public ZEDataObserver {
  private:
   void record(const std::shared_ptr<ZETask>& task, std::optional<std::string> failure) {
     const base::Value& id = task->argDict()->get(chat_keys::kSendTempId);
-    auto number = base::parseInt64(ZEJson::jsonWithObject(task->argDict()).getStringForKey(chat_keys::kSendTempId));
+    auto number =
+        base::parseInt64(ZEJson::jsonWithObject(task->argDict()).getStringForKey(chat_keys::kSendTempId));
     if (id.isAbsent() || !number) return;
     outcomes.emplace(static_cast<int>(*number), std::move(failure));
   }
@@ -66,7 +67,8 @@ int send(const std::string& uid, const std::vector<std::string>& texts) {
     if (it != outcomes->outcomes.end() && !it->second) continue;
     ++failed;
     std::string why = it == outcomes->outcomes.end() ? "no answer in time" : *it->second;
-    std::fprintf(stderr, "tavelo: message %zu (%s) was not taken: %s\n", i + 1, texts[i].c_str(), why.c_str());
+    std::fprintf(stderr, "tavelo: message %zu (%s) was not taken: %s\n", i + 1, texts[i].c_str(),
+                 why.c_str());
   }
   return failed == 0 ? 0 : 1;
 }
@@ -85,7 +87,8 @@ int listen(int count, double seconds) {
     ++printed;
     // Shown, so read: the server stops offering it among the unread messages.
     bool group = record.getBoolForKey(chat_keys::kIsGroup);
-    auto mark = ZETask::createWithSender(nullptr, group ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat");
+    auto mark = ZETask::createWithSender(
+        nullptr, group ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat");
     auto& args = *mark->argDict();
     if (group) {
       args.set(chat_keys::kGroupGID, record.getStringForKey(chat_keys::kGroupID));
@@ -101,11 +104,13 @@ int listen(int count, double seconds) {
   chat->start();
   base::RunLoop::main().runUntil([&] { return count > 0 && printed >= count; }, seconds);
   // The last read marks go out before the end.
-  base::RunLoop::main().runUntil([] {
-    for (const auto& r : ZEEngine::sharedInstance().requestsOfQueue(ZEDataRequest::kQueueChat))
-      if (r->task() && r->task()->dataCategory().text() != "ZAChatGetRemoteTalkData") return false;
-    return true;
-  }, 10);
+  base::RunLoop::main().runUntil(
+      [] {
+        for (const auto& r : ZEEngine::sharedInstance().requestsOfQueue(ZEDataRequest::kQueueChat))
+          if (r->task() && r->task()->dataCategory().text() != "ZAChatGetRemoteTalkData") return false;
+        return true;
+      },
+      10);
   ZAUtils_EventBus::removeEventListenerWithTarget(&token);
   chat->stop();
   if (count > 0 && printed < count) {

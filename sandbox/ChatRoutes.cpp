@@ -1,5 +1,6 @@
 #include "sandbox/ChatRoutes.h"
 
+#include <algorithm>
 #include <ctime>
 #include <regex>
 
@@ -77,6 +78,8 @@ bool ChatHub::open() {
           " o TEXT NOT NULL, PRIMARY KEY (uid, seq));"
           "CREATE TABLE IF NOT EXISTS tgroups (gid TEXT PRIMARY KEY, chatid TEXT NOT NULL, name TEXT NOT "
           "NULL);"
+          "CREATE TABLE IF NOT EXISTS thread_items (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
+          " thread TEXT NOT NULL, uid INTEGER NOT NULL, content TEXT NOT NULL, t INTEGER NOT NULL);"
           "CREATE TABLE IF NOT EXISTS tgroup_members (gid TEXT NOT NULL, uid INTEGER NOT NULL,"
           " unread INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (gid, uid));")
       .ok();
@@ -112,6 +115,13 @@ bool ChatHub::seed(double nowSeconds) {
           for (const auto& line : group.lines)
             if (!add(line.from, 0, group.gid, line.text, now - line.minutesAgo * 60LL)) return false;
         }
+        for (const auto& thread : DemoWorld::threads())
+          for (std::size_t i = 0; i < thread.lines.size(); ++i)
+            if (!db.execute("INSERT INTO thread_items (kind, thread, uid, content, t) VALUES (?, ?, ?, ?, ?)",
+                            {Value(thread.kind), Value(thread.thread), Value(thread.lines[i].from),
+                             Value(thread.lines[i].text), Value(now - thread.lines[i].minutesAgo * 60LL)})
+                     .ok())
+              return false;
         // The long conversation: one message a minute, up to a day before seeding.
         const int n = DemoWorld::kLongChatMessages;
         for (int i = 0; i < n; ++i) {
@@ -449,6 +459,37 @@ std::vector<ChatHub::Row> ChatHub::groupHistory(const std::string& gid, int coun
   return out;
 }
 
+std::int64_t ChatHub::addThreadItem(const std::string& kind, const std::string& thread, std::int64_t uid,
+                                    const std::string& text, std::int64_t time) {
+  std::lock_guard lock(mutex_);
+  if (!db_.execute("INSERT INTO thread_items (kind, thread, uid, content, t) VALUES (?, ?, ?, ?, ?)",
+                   {Value(kind), Value(thread), Value(uid), Value(text), Value(time)})
+           .ok())
+    return 0;
+  return db_.lastInsertRowId();
+}
+
+bool ChatHub::threadExists(const std::string& kind, const std::string& thread) {
+  std::lock_guard lock(mutex_);
+  return db_.intForQuery("SELECT COUNT(*) FROM thread_items WHERE kind = ? AND thread = ?",
+                         {Value(kind), Value(thread)})
+             .value_or(0) > 0;
+}
+
+std::vector<ChatHub::Row> ChatHub::threadPage(const std::string& kind, const std::string& thread,
+                                              std::int64_t pos, int n) {
+  std::lock_guard lock(mutex_);
+  std::vector<Row> out;
+  auto rows = db_.query(
+      "SELECT id, uid, content, t FROM thread_items WHERE kind = ?1 AND thread = ?2 AND (?3 = 0 OR id < ?3) "
+      "ORDER BY id DESC LIMIT ?4",
+      {Value(kind), Value(thread), Value(pos), Value(n)});
+  while (rows.ok() && rows->next())
+    out.insert(out.begin(), {rows->int64ForColumn("id"), rows->int64ForColumn("uid"), 0,
+                             rows->int64ForColumn("t"), rows->stringForColumn("content")});
+  return out;
+}
+
 std::size_t ChatHub::messageCount(std::int64_t a, std::int64_t b) {
   std::lock_guard lock(mutex_);
   return static_cast<std::size_t>(
@@ -612,6 +653,44 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                    base::Dictionary::make({{"name", user->name}, {"icon120", user->logo120}}));
     return ok(base::Dictionary::make({{"msgs", msgs}, {"users", users}}));
   });
+  // The older threads: a page of items oldest first, and replies.
+  auto thread = [&hub](const char* kind, const char* threadKey, const char* idKey) {
+    return [&hub, kind, threadKey, idKey](const InnerCall& call, SandboxDatabase& db) -> Value {
+      if (call.uid == 0) return notSignedIn();
+      std::string id = call.arg(threadKey);
+      auto pos = base::parseInt64(call.arg("pos"));
+      auto n = base::parseInt64(call.arg("n")).value_or(10);
+      if (!pos || !hub.threadExists(kind, id)) return SandboxServer::errorAnswer(1, "参数错误");
+      auto items = base::Array::make();
+      for (const auto& row :
+           hub.threadPage(kind, id, *pos, static_cast<int>(std::clamp<std::int64_t>(n, 1, 50)))) {
+        auto user = db.userById(row.from);
+        auto intro = base::Array::make({base::Dictionary::make({{"t", "1"}, {"c", row.text}})});
+        items->push(base::Dictionary::make({{idKey, std::to_string(row.cmid)},
+                                            {"ctime", row.time},
+                                            {"fuid", std::to_string(row.from)},
+                                            {"fname", user ? user->name : ""},
+                                            {"flogo", user ? user->logo120 : ""},
+                                            {"flogo50", user ? user->logo90 : ""},
+                                            {"detail_info", base::Dictionary::make({{"intro", intro}})}}));
+      }
+      return base::Dictionary::make({{"ret", 1}, {"data", items}});
+    };
+  };
+  server.addInnerRoute("/msg/view.php", thread("msg", "mid", "mid"));
+  server.addInnerRoute("/comment/uindex_view.php", thread("leave", "thread_cid", "cid"));
+  auto reply = [&hub](const char* kind, const char* threadKey, const char* textKey) {
+    return [&hub, kind, threadKey, textKey](const InnerCall& call, SandboxDatabase&) -> Value {
+      if (call.uid == 0) return notSignedIn();
+      std::string id = call.arg(threadKey);
+      std::string text = call.arg(textKey);
+      if (text.empty() || !hub.threadExists(kind, id)) return SandboxServer::errorAnswer(1, "参数错误");
+      auto item = hub.addThreadItem(kind, id, call.uid, text, now());
+      return base::Dictionary::make({{"ret", 1}, {"id", std::to_string(item)}});
+    };
+  };
+  server.addInnerRoute("/msg/post.php", reply("msg", "mid", "msgcont"));
+  server.addInnerRoute("/comment/reply.php", reply("leave", "thread_cid", "replycont"));
   server.addHeldGet(R"(/chat/k/(\d+)/(\d+)/(-?\d+))",
                     [&hub](const std::string& path, const std::string& cookie) {
                       static const std::regex pattern(R"(/chat/k/(\d+)/(\d+)/(-?\d+))");

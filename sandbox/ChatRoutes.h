@@ -92,6 +92,13 @@ class ChatHub {
   std::vector<Row> groupHistory(const std::string& gid, int count);
   std::size_t messageCount(std::int64_t a, std::int64_t b);
 
+  // Private-message ("msg") and leave-word ("leave") threads: an item's id, and a
+  // page of at most `n` items oldest first, the newest or those before `pos`.
+  std::int64_t addThreadItem(const std::string& kind, const std::string& thread, std::int64_t uid,
+                             const std::string& text, std::int64_t time);
+  std::vector<Row> threadPage(const std::string& kind, const std::string& thread, std::int64_t pos, int n);
+  bool threadExists(const std::string& kind, const std::string& thread);
+
   // The JSON text of a message body {"content": text}.
   static std::string body(const std::string& text);
 

@@ -187,6 +187,26 @@ const std::vector<DemoChatGroup>& DemoWorld::chatGroups() {
   return kGroups;
 }
 
+const std::vector<DemoThread>& DemoWorld::threads() {
+  static const std::vector<DemoThread> kThreads = {
+      {"msg",
+       "7001",
+       10002,
+       kDemoUid,
+       {{10002, 0, "上次借你的书看完了吗？", 50},
+        {kDemoUid, 0, "看完了，写得真好", 49},
+        {10002, 0, "那我再推荐你一本好书", 46},
+        {kDemoUid, 0, "好呀，周末还你", 5},
+        {10002, 0, "不急不急", 4}}},
+      {"leave",
+       "8001",
+       10004,
+       kDemoUid,
+       {{10004, 0, "来踩踩你的主页～", 60 * 30}, {kDemoUid, 0, "欢迎常来", 60 * 20}}},
+  };
+  return kThreads;
+}
+
 std::string DemoWorld::avatarOf(std::int64_t uid) {
   return "http://img.tavelo.test/s/f/zozododo3/avatar/" + std::to_string(uid) + ".jpg";
 }

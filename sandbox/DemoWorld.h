@@ -57,6 +57,15 @@ struct DemoChatGroup {
   std::vector<DemoChatLine> lines;
 };
 
+// A private-message thread ("msg", by its mid) or a leave-word thread ("leave", by
+// its cid) between two people; the lines alternate from `a`, oldest first.
+struct DemoThread {
+  const char* kind = "msg";
+  const char* thread = "";
+  std::int64_t a = 0, b = 0;
+  std::vector<DemoChatLine> lines;
+};
+
 class DemoWorld {
  public:
   static constexpr std::int64_t kDemoUid = 10001;
@@ -109,6 +118,7 @@ class DemoWorld {
   static constexpr int kLongChatMessages = 10000;
   static const std::vector<DemoChatLine>& chatLines();
   static const std::vector<DemoChatGroup>& chatGroups();
+  static const std::vector<DemoThread>& threads();
 
   // Adds what is missing of the world; seeding twice changes nothing.
   static bool seed(SandboxDatabase& db, double nowSeconds);

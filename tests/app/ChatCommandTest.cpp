@@ -52,9 +52,10 @@ TEST(ChatCommand, MessagesSentBackToBackArriveOnceInOrderAcrossARestartedListene
   EXPECT_EQ(sent.exitCode, 0) << sent.err;
   EXPECT_TRUE(first.timedOut);
   const auto printed = static_cast<int>(std::count(first.out.begin(), first.out.end(), '\n'));
-  auto second = tavelo(peer, host,
-                       printed < 20 ? std::vector<std::string>{"chat", "listen", "--count", std::to_string(20 - printed)}
-                                    : std::vector<std::string>{"chat", "listen", "--timeout", "1"});
+  auto second = tavelo(
+      peer, host,
+      printed < 20 ? std::vector<std::string>{"chat", "listen", "--count", std::to_string(20 - printed)}
+                   : std::vector<std::string>{"chat", "listen", "--timeout", "1"});
   EXPECT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(first.out + second.out, expected);
 

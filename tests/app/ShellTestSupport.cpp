@@ -80,9 +80,11 @@ void ShellTest::SetUp() {
   ui::Application::shared().reset();
   ui::StatusBarOverlay::shared().reset();
   base::UsageReport::clear();
-  // The reminders' manager is built; the shell's tests still only see what the
-  // shell asks of it, so the recorder takes its name over the real one.
+  // The reminders' manager and the chat connection are built; the shell's tests
+  // still only see what the shell asks of them, so the recorders take their names
+  // over the real ones.
   base::ClassRegistry::add<TestLocalPush>("ZALocalPushManager");
+  base::ClassRegistry::add<TestChatService>("ZAChatServiceManager");
   ZENamedService::purgeAll();
   ZAConfigs::resetSharedInstance();
   ZALogService::resetSharedInstance();

@@ -35,23 +35,28 @@ TEST_F(ChatSandboxTest, CallsEscapeEveryArgumentOfTheirInnerPath) {
             "method=IM.sendMsg&uid=10001&content=a%26b%20c%23&otheruid=10007"},
            {task("ZAChatSendSingleChat", {{kSendSingleContents, "x"}, {kSendSingleUID, "1&uid=2"}}),
             "&otheruid=1%26uid%3D2"},
-           {task("ZAChatSendGroupChat", {{kSendGroupContents, "好"}, {kSendGroupID, "9001T"}, {kSendGroupChatId, 9001}}),
+           {task("ZAChatSendGroupChat",
+                 {{kSendGroupContents, "好"}, {kSendGroupID, "9001T"}, {kSendGroupChatId, 9001}}),
             "content=%E5%A5%BD&gid=9001T&chatid=9001"},
            {task("ZAChatGroupCreateData", {{kCreateGroupChatId, "0"}, {kCreateGroupUIDS, ids}}),
             "method=IM.createTgroup&uid=10001&chatid=0&uids=10002%2010003%2010004"},
-           {task("ZAChatGroupInviteData", {{kGroupInviteChatId, "0"}, {kGroupInviteGroupId, "9001T"},
+           {task("ZAChatGroupInviteData", {{kGroupInviteChatId, "0"},
+                                           {kGroupInviteGroupId, "9001T"},
                                            {kGroupInviteUids, base::Array::make()}}),
             "chatid=0&gid=9001T&uids=&"},
            {task("ZAChatGetSingleHistoryChat", {{kSingleOtherUID, "10007"}, {kSingleMaxCMID, "0"}}),
             "capi/rest.php?method=IM.getBuddyMessage&otheruid=10007&maxcmid=0&"},
-           {task("ZAChatClearGroupHistoryChat", {{kGroupGID, "9001T"}, {kGroupChatID, "9001"}, {kGroupCMID, "5"}}),
+           {task("ZAChatClearGroupHistoryChat",
+                 {{kGroupGID, "9001T"}, {kGroupChatID, "9001"}, {kGroupCMID, "5"}}),
             "method=IM.clearTgroupUnread&gid=9001T&chatid=9001&cmid=5&"},
            {task("ZAChatInitSystem", {}), "method=IM.initChat&uid=10001&init=1&buddy=1&getmsg=1"}})
     EXPECT_NE(rurl(c.task).find(c.part), std::string::npos) << rurl(c.task) << "\n  wanted " << c.part;
 
   // A kind no sender uses gets the bare request.
   auto other = task("ZAChatSendSingleChat", {{kSendSingleContents, "x"}}, 2);
-  auto request = ZEDataManager::sharedInstance().getZEDataForCategory("ZAChatSendSingleChat")->getDataRequestForTask(other);
+  auto request = ZEDataManager::sharedInstance()
+                     .getZEDataForCategory("ZAChatSendSingleChat")
+                     ->getDataRequestForTask(other);
   EXPECT_FALSE(request->requestParams()->contains("rurl"));
   EXPECT_EQ(request->requestApi(), "");
   EXPECT_EQ(request->queueType(), ZEDataRequest::kQueueChat);
@@ -59,8 +64,8 @@ TEST_F(ChatSandboxTest, CallsEscapeEveryArgumentOfTheirInnerPath) {
 
 TEST_F(ChatSandboxTest, EventObjectsBecomeRecords) {
   auto json = [](const char* text) { return ZEJson::jsonWithJsonString(text); };
-  auto fromPeer = ZAChatDataManager::singleChatJsonData(
-      json(R"({"chatid":"c1","cmid":"7","msg":"{\"content\":\"hi\"}","uid":"10007","otheruid":"10001","t":99})"));
+  auto fromPeer = ZAChatDataManager::singleChatJsonData(json(
+      R"({"chatid":"c1","cmid":"7","msg":"{\"content\":\"hi\"}","uid":"10007","otheruid":"10001","t":99})"));
   EXPECT_EQ(fromPeer.uid, "10007");
   EXPECT_FALSE(fromPeer.isMeChat);
   EXPECT_EQ(fromPeer.time, 99);
@@ -69,11 +74,13 @@ TEST_F(ChatSandboxTest, EventObjectsBecomeRecords) {
   EXPECT_EQ(fromPeer.convert2ZEJson().getStringForKey(chat_keys::kGroupID), "-1");
   EXPECT_FALSE(fromPeer.convert2ZEJson().getBoolForKey(chat_keys::kIsGroup));
 
-  auto mine = ZAChatDataManager::singleChatJsonData(json(R"({"cmid":"8","msg":"x","uid":"10001","otheruid":"10007"})"));
+  auto mine = ZAChatDataManager::singleChatJsonData(
+      json(R"({"cmid":"8","msg":"x","uid":"10001","otheruid":"10007"})"));
   EXPECT_EQ(mine.uid, "10007");
   EXPECT_TRUE(mine.isMeChat);
   EXPECT_EQ(mine.chatType(), 1);  // not JSON: a text all the same
-  auto myLine = ZAChatDataManager::groupChatJsonData(json(R"({"cmid":"9","msg":"{}","uid":"10001","gid":"9001T"})"));
+  auto myLine =
+      ZAChatDataManager::groupChatJsonData(json(R"({"cmid":"9","msg":"{}","uid":"10001","gid":"9001T"})"));
   EXPECT_EQ(myLine.uid, "10001");
   EXPECT_TRUE(myLine.isMeChat);
   EXPECT_EQ(myLine.GroupId, "9001T");
@@ -93,7 +100,8 @@ TEST_F(ChatSandboxTest, AnInformAnswerTellsLeavesBeforeItsMessagesAndOnlyTextsAr
   ZAUtils_EventBus::addEventListener(chat_keys::kNewChatArrive, &order, [&](const base::Notification& n) {
     if (ZEJson::jsonWithObject(n.object).haveStringValueForKey("_uid")) order.push_back("message");
   });
-  ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(ZEJson::jsonWithJsonString(R"({"t":"inform","seq":12,"infos":[
+  ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(
+      ZEJson::jsonWithJsonString(R"({"t":"inform","seq":12,"infos":[
       {"c":"chat.msg","o":{"cmid":"1","uid":"10007","msg":"{\"content\":\"a\"}"}},
       {"c":"tchat.quit","o":{"gid":"9001T","uid":"10002"}},
       {"c":"chat.msg","o":{"cmid":"2","uid":"10007","msg":""}},
@@ -103,9 +111,11 @@ TEST_F(ChatSandboxTest, AnInformAnswerTellsLeavesBeforeItsMessagesAndOnlyTextsAr
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(order, (std::vector<std::string>{"quit", "message"}));
   // "refresh" moves the sequence only; another word changes nothing.
-  ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(ZEJson::jsonWithJsonString(R"({"t":"refresh","seq":15})"));
+  ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(
+      ZEJson::jsonWithJsonString(R"({"t":"refresh","seq":15})"));
   EXPECT_EQ(ZAChatServiceConfig::sharedInstance().chatImSeq(), 15);
-  ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(ZEJson::jsonWithJsonString(R"({"t":"ctx","seq":20})"));
+  ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(
+      ZEJson::jsonWithJsonString(R"({"t":"ctx","seq":20})"));
   EXPECT_EQ(ZAChatServiceConfig::sharedInstance().chatImSeq(), 15);
   ZAUtils_EventBus::removeEventListenerWithTarget(&order);
 }

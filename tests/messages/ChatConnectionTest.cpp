@@ -97,20 +97,24 @@ TEST_F(ChatSandboxTest, SignOutFailsTheSendsItDropsVisibly) {
   auto sends = std::make_shared<RecordingObserver>();
   ZEEngine::sharedInstance().addDataObserver(sends, "ZAChatSendSingleChat");
   server_->holdCalls();
-  chat().sendChat("10007", "", "一", false, base::Value(1.0));  // waits for the connection
+  chat().start();
   chat().sendChat("10007", "", "二", false, base::Value(2.0));  // out at once while connecting
-  EXPECT_EQ(chat().delaySendArray().size(), 1u);
   EXPECT_EQ(chat().sendsOutstanding(), 1u);
+  chat().stop();
+  chat().sendChat("10007", "", "一", false, base::Value(1.0));  // waits for the connection
+  chat().sendChat("10007", "", "三", false, base::Value(3.0));  // and this one behind it
+  EXPECT_EQ(chat().delaySendArray().size(), 2u);
   // Sign-out, as the plug-in does it.
   chat().reset();
   ZEEngine::sharedInstance().cancelNetWorkQueue(2);
   server_->releaseCalls();
   EXPECT_TRUE(chat().delaySendArray().empty());
   EXPECT_EQ(chat().status(), ZAChatServiceManager::kIdle);
-  ASSERT_TRUE(waitFor([&] { return sends->count("failed") == 2; }));
+  ASSERT_TRUE(waitFor([&] { return sends->count("failed") == 3; }));
   for (const auto& e : sends->events()) {
-    // The one that never left is dropped by the connection; the other one by the engine.
-    bool waited = ZEJson::jsonWithObject(e.task->argDict()).getDoubleForKey(chat_keys::kSendTempId) == 1.0;
+    if (e.kind != "failed") continue;
+    // Those that never left are dropped by the connection; the other one by the engine.
+    bool waited = ZEJson::jsonWithObject(e.task->argDict()).getDoubleForKey(chat_keys::kSendTempId) != 2.0;
     EXPECT_EQ(e.error.code == ZAChatServiceManager::kSendDropped, waited);
   }
   EXPECT_EQ(sends->count("success"), 0u);

@@ -136,7 +136,8 @@ TEST_F(ChatSandboxTest, AGroupNotStoredIsFetchedOnceThenRead) {
 
   // A member's leave event updates the record; anything else under that event does not.
   store.insertGroupInfo(*info);
-  store.onGroupChatUserQuit(ZEJson::jsonWithJsonString(R"({"gid":"9001T","uid":"10002","member":2,"name":"n"})"));
+  store.onGroupChatUserQuit(
+      ZEJson::jsonWithJsonString(R"({"gid":"9001T","uid":"10002","member":2,"name":"n"})"));
   EXPECT_EQ(store.getGroupInfo("9001T")->uids, (std::vector<std::string>{"10001", "10007"}));
   store.onGroupChatUserQuit(info->convert2ZEJson());
   EXPECT_EQ(store.getGroupInfo("9001T")->uids.size(), 2u);
