@@ -30,7 +30,8 @@ void storeScheduled() {
     for (int i = 0; i < 500; ++i) {
       auto receiver = base::Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(100000 + i)},
                                               {"UNIVIEW_USER_BIRTHDAY_DISPLAY", day(i)}});
-      entries.push_back(birthday_gifts::entryFor(base::Value(receiver), "生日快乐，天天开心！", i % 2, 3001 + i % 40));
+      entries.push_back(
+          birthday_gifts::entryFor(base::Value(receiver), "生日快乐，天天开心！", i % 2, 3001 + i % 40));
     }
     base::Preferences::standard().remove(birthday_gifts::kScheduledKey);
     return birthday_gifts::schedule(entries);
@@ -53,7 +54,8 @@ void BM_PruneReceivers(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) stored->push(std::to_string(100000 + i * 3));
   auto birthList = base::Array::make();
   for (int i = 0; i < 200; ++i)
-    birthList->push(base::Dictionary::make({{"fuid", static_cast<long long>(100000 + i * 5)}, {"fname", "好友"}}));
+    birthList->push(
+        base::Dictionary::make({{"fuid", static_cast<long long>(100000 + i * 5)}, {"fname", "好友"}}));
   const base::Value list(birthList);
   for (auto _ : state) {
     auto kept = birthday_gifts::pruned(stored, list);

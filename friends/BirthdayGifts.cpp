@@ -29,7 +29,8 @@ std::string idText(const base::Value& v) { return v.isString() ? v.stringValue()
 
 }  // namespace
 
-base::Value entryFor(const base::Value& receiver, const std::string& greeting, bool quiet, std::int64_t giftId) {
+base::Value entryFor(const base::Value& receiver, const std::string& greeting, bool quiet,
+                     std::int64_t giftId) {
   ZEJson r = ZEJson::jsonWithObject(receiver);
   const base::Value& uid = r.getObjectForKey("UNIVIEW_USER_UID");
   return base::Dictionary::make({{ZASendGiftData::kBlessMessage, greeting},

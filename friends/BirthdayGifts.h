@@ -27,7 +27,8 @@ inline constexpr const char* kReceiversKey = "gift_receivers";
 inline constexpr const char* kBirthdayKey = "UNIVIEW_USER_BIRTHDAY_DISPLAY";
 
 // The entry for one receiver (a receiver dictionary of the send-gift screen).
-base::Value entryFor(const base::Value& receiver, const std::string& greeting, bool quiet, std::int64_t giftId);
+base::Value entryFor(const base::Value& receiver, const std::string& greeting, bool quiet,
+                     std::int64_t giftId);
 
 // The indexes of the entries due on `today` ("MM-dd"): their birthday text from the
 // sixth character on is `today`. Entries without such a text (missing, shorter than

@@ -13,7 +13,8 @@ TAVELO_REGISTER_SHARED_CLASS(ZACheckBirthFriendManager, shareInstance);
 
 // Main thread only, as every caller is.
 std::shared_ptr<ZAFriendNumberManager> ZAFriendNumberManager::shareInstance() {
-  static auto* instance = new std::shared_ptr<ZAFriendNumberManager>(std::make_shared<ZAFriendNumberManager>());
+  static auto* instance =
+      new std::shared_ptr<ZAFriendNumberManager>(std::make_shared<ZAFriendNumberManager>());
   return *instance;
 }
 

@@ -51,8 +51,9 @@ bool ZASendGiftData::isIdList(std::string_view text) {
 
 std::string ZASendGiftData::innerPath(const std::string& greeting, int quiet, std::int64_t giftId,
                                       const std::string& fuids) {
-  return "/capi/rest.php?method=gift.sendGift&uid=&msg=" + Utils::urlEncodeString(std::string_view(greeting)) +
-         "&quiet=" + std::to_string(quiet) + "&gid=" + std::to_string(giftId) + "&fuid=" + fuids;
+  return "/capi/rest.php?method=gift.sendGift&uid=&msg=" +
+         Utils::urlEncodeString(std::string_view(greeting)) + "&quiet=" + std::to_string(quiet) +
+         "&gid=" + std::to_string(giftId) + "&fuid=" + fuids;
 }
 
 std::shared_ptr<ZEDataRequest> ZASendGiftData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {

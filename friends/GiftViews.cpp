@@ -116,7 +116,8 @@ void ZAGiftContentView::setData(const base::Value& gift) {
 void ZAGiftContentView::setTouchDelegate(TouchHandler handler) {
   handler_ = std::move(handler);
   removeTarget(this, ui::kTouchUpInside);
-  addTarget(this, [this](ui::Control&) { cliced(); }, ui::kTouchUpInside);
+  addTarget(
+      this, [this](ui::Control&) { cliced(); }, ui::kTouchUpInside);
 }
 
 void ZAGiftContentView::cliced() {
@@ -234,7 +235,8 @@ void ZABirthFriendContentView::setData(const base::Value& entry) {
   ZEJson e = ZEJson::jsonWithObject(entry);
   nameLabel_->setText(e.getStringForKey("fname"));
   bool given = isSended();
-  dataLabel_->setText(given ? std::string("已经赠送") : shortBirthday(e.getStringForKey("birthdisplay")) + "生日");
+  dataLabel_->setText(given ? std::string("已经赠送")
+                            : shortBirthday(e.getStringForKey("birthdisplay")) + "生日");
   if (button_) button_->setHidden(given);
 }
 
@@ -254,7 +256,8 @@ ZABirthListCell::ZABirthListCell(std::string reuseIdentifier)
   sendButton_->setTitle("赠送");
   sendButton_->setFont(gfx::Font::systemFont(15));
   sendButton_->setTitleColor(gfx::Color::white());
-  sendButton_->addTarget(this, [this](ui::Control&) { sendGift(); }, ui::kTouchUpInside);
+  sendButton_->addTarget(
+      this, [this](ui::Control&) { sendGift(); }, ui::kTouchUpInside);
   contentView().addSubview(sendButton_);
 }
 

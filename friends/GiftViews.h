@@ -42,7 +42,8 @@ class ZASelectGiftView : public ui::Control, public ui::ImageDownloaderDelegate 
   ui::Label& giftNameLabel() { return *giftNameLabel_; }
   const std::string& imageUrl() const { return url_; }
 
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
  private:
   void giftViewInitilize();

@@ -17,7 +17,8 @@ bool ZABirthFriendData::processJson(const ZEJson& json, const std::shared_ptr<ZE
 
 ZEJson ZABirthFriendData::signedInBirthList() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
-  ZEJson list = data ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("birthlist")
-                     : ZEJson();
+  ZEJson list = data
+                    ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("birthlist")
+                    : ZEJson();
   return list.json().isArray() ? list : ZEJson::jsonWithArray();
 }

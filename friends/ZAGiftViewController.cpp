@@ -19,12 +19,6 @@ namespace {
 
 constexpr double kHeaderHeight = 27;
 
-ZEJson storedList(const char* category, const char* key) {
-  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  ZEJson list = data ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey(key) : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
-}
-
 }  // namespace
 
 ZAGiftViewController::~ZAGiftViewController() {
@@ -79,7 +73,8 @@ void ZAGiftViewController::widgetWillAppear() {
 }
 
 void ZAGiftViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void ZAGiftViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
@@ -93,7 +88,9 @@ void ZAGiftViewController::createGiftTask() {
   ZETask::createWithSender(shared_from_this(), ZABirthFriendData::kCategory, 0, uid)->addToEngine();
 }
 
-void ZAGiftViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) { answered(task, true); }
+void ZAGiftViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  answered(task, true);
+}
 
 void ZAGiftViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
   answered(task, false);
@@ -104,15 +101,20 @@ void ZAGiftViewController::requestFailedForTask(const std::shared_ptr<ZETask>& t
 void ZAGiftViewController::answered(const std::shared_ptr<ZETask>& task, bool success) {
   if (!tableView_) return;
   tableView_->refreshFinished();
+  // The header closes by its inset; the rows come back under the title bar too.
+  if (tableView_->contentOffset().y < 0 && !tableView_->isDragging())
+    tableView_->setContentOffset({0, 0}, true);
   getGiftData(success && task && task->dataCategory().text() == ZABirthFriendData::kCategory);
   tableView_->reloadData();
 }
 
-ZEJson ZAGiftViewController::getGiftJson() const { return storedList(ZAGiftData::kCategory, "list"); }
-
-ZEJson ZAGiftViewController::getBirthFriendJson() const {
-  return storedList(ZABirthFriendData::kCategory, "birthlist");
+ZEJson ZAGiftViewController::getGiftJson() const {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAGiftData::kCategory);
+  ZEJson list = data ? data->objectListDataForID(ZAMyFriendListData::signedInUid()) : ZEJson();
+  return list.json().isArray() ? list : ZEJson::jsonWithArray();
 }
+
+ZEJson ZAGiftViewController::getBirthFriendJson() const { return ZABirthFriendData::signedInBirthList(); }
 
 void ZAGiftViewController::getGiftData(bool prune) {
   sectionArray_.clear();
@@ -169,7 +171,8 @@ ui::TableViewCellRef ZAGiftViewController::cellForRow(ui::TableView& table, ui::
     cell->sendButton().setTag(path.row);
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<ZANoBirthFriendTableViewCell>(table.dequeueReusableCell("BirthWithNoFriend"));
+  auto cell =
+      std::dynamic_pointer_cast<ZANoBirthFriendTableViewCell>(table.dequeueReusableCell("BirthWithNoFriend"));
   if (!cell) cell = std::make_shared<ZANoBirthFriendTableViewCell>("BirthWithNoFriend");
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   screen_images::tileBackground(cell->contentView());

@@ -24,12 +24,13 @@ namespace {
 
 constexpr double kWidth = 320;
 constexpr double kBottomBarHeight = 50;
+constexpr double kGap = 6;
 constexpr double kGiftsPanelHeight = 2 * 89 + 8 + ZAScrollPanel::kIndicatorHeight;
-constexpr double kContainerHeight = kGiftsPanelHeight + 100;
+constexpr double kContainerHeight = 4 + kGiftsPanelHeight + kGap + 40;
 
 std::shared_ptr<ui::Label> caption(const gfx::Rect& frame, const std::string& text) {
   auto l = std::make_shared<ui::Label>(frame);
-  l->setFont(gfx::Font::systemFont(14));
+  l->setFont(gfx::Font::systemFont(13));
   l->setTextColor(gfx::Color::hex(0x333333));
   l->setBackgroundColor(gfx::Color::clear());
   l->setText(text);
@@ -38,7 +39,9 @@ std::shared_ptr<ui::Label> caption(const gfx::Rect& frame, const std::string& te
 
 }  // namespace
 
-ZASendGiftViewController::~ZASendGiftViewController() {
+ZASendGiftViewController::~ZASendGiftViewController() { detachViews(); }
+
+void ZASendGiftViewController::detachViews() {
   for (auto* panel : {receiversPanel_.get(), giftsPanel_.get()})
     if (panel) {
       panel->setDataSource(nullptr);
@@ -50,20 +53,25 @@ ZASendGiftViewController::~ZASendGiftViewController() {
 
 // --- Views ---
 
+// The page fits a 480-point screen without scrolling: the receivers, the gifts and
+// the greeting in the scroll view, the two check boxes beside the send button.
 ui::ViewRef ZASendGiftViewController::loadView() {
   const double h = ui::Screen::main().bounds().size.height - 64;
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, kWidth, h));
   scrollView_ = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, kWidth, h - kBottomBarHeight));
   scrollView_->setAutoresizingMask(ui::kFlexibleHeight);
   root->addSubview(scrollView_);
-  receiversPanel_ = std::make_shared<ZAScrollPanel>(gfx::Rect(9, 10, 302, 102));
+  receiversPanel_ = std::make_shared<ZAScrollPanel>(gfx::Rect(9, kGap, 302, 102));
   scrollView_->addSubview(receiversPanel_);
 
-  floatMainViewContainer_ = std::make_shared<ui::View>(gfx::Rect(0, 122, kWidth, kContainerHeight));
+  floatMainViewContainer_ = std::make_shared<ui::View>(
+      gfx::Rect(0, receiversPanel_->frame().maxY() + kGap, kWidth, kContainerHeight));
   scrollView_->addSubview(floatMainViewContainer_);
-  giftsPanel_ = std::make_shared<ZAScrollPanel>(gfx::Rect(0, 0, kWidth, kGiftsPanelHeight));
+  giftsPanel_ = std::make_shared<ZAScrollPanel>(gfx::Rect(0, 4, kWidth, kGiftsPanelHeight));
+  // The tiles' frames reach a little past their places.
+  giftsPanel_->scrollContainer().setClipsToBounds(false);
   floatMainViewContainer_->addSubview(giftsPanel_);
-  const double y = kGiftsPanelHeight + 8;
+  const double y = giftsPanel_->frame().maxY() + kGap;
   inputBGImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(10, y, 300, 40));
   floatMainViewContainer_->addSubview(inputBGImageView_);
   inputTextView_ = std::make_shared<ui::TextField>(gfx::Rect(18, y + 6, 284, 28));
@@ -71,21 +79,21 @@ ui::ViewRef ZASendGiftViewController::loadView() {
   inputTextView_->setPlaceholder("写一句祝福吧");
   floatMainViewContainer_->addSubview(inputTextView_);
 
-  auto checkBox = [&](double x, const std::string& text, std::shared_ptr<ui::ImageView>& image,
-                      std::shared_ptr<ui::Button>& button) {
-    image = std::make_shared<ui::ImageView>(gfx::Rect(x, y + 54, 22, 22));
-    floatMainViewContainer_->addSubview(image);
-    floatMainViewContainer_->addSubview(caption({x + 28, y + 54, 110, 22}, text));
-    button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x - 4, y + 48, 140, 34));
-    floatMainViewContainer_->addSubview(button);
-  };
-  checkBox(14, "悄悄送", quietlyCheckBoxImage_, quietlyButton_);
-  checkBox(162, "生日当天送达", birthdayCheckImage_, birthdayButton_);
-
-  bottomBar_ = std::make_shared<ZATiledImageView>(gfx::Rect(0, h - kBottomBarHeight, kWidth, kBottomBarHeight));
+  bottomBar_ =
+      std::make_shared<ZATiledImageView>(gfx::Rect(0, h - kBottomBarHeight, kWidth, kBottomBarHeight));
   bottomBar_->setAutoresizingMask(ui::kFlexibleTopMargin);
   root->addSubview(bottomBar_);
-  sendBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(200, 8, 110, 34));
+  auto checkBox = [&](double x, double width, const std::string& text, std::shared_ptr<ui::ImageView>& image,
+                      std::shared_ptr<ui::Button>& button) {
+    image = std::make_shared<ui::ImageView>(gfx::Rect(x, 14, 22, 22));
+    bottomBar_->addSubview(image);
+    bottomBar_->addSubview(caption({x + 25, 14, width, 22}, text));
+    button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x - 4, 4, width + 33, 42));
+    bottomBar_->addSubview(button);
+  };
+  checkBox(10, 40, "悄悄送", quietlyCheckBoxImage_, quietlyButton_);
+  checkBox(86, 80, "生日当天送达", birthdayCheckImage_, birthdayButton_);
+  sendBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(212, 8, 98, 34));
   sendBtn_->setTitle("赠送");
   sendBtn_->setFont(gfx::Font::boldSystemFont(16));
   sendBtn_->setTitleColor(gfx::Color::white());
@@ -123,17 +131,12 @@ void ZASendGiftViewController::viewDidLoad() {
   sendBtn_->setBackgroundImage(screen_images::stretchable("globle_btn_bg@2x.png", 17, 17));
   sendBtn_->setBackgroundImage(screen_images::stretchable("global_btn_bg_pressed@2x.png", 17, 17),
                                ui::kStateHighlighted);
-  sendBtn_->addTarget(this, base::weakly(this, &ZASendGiftViewController::sendGiftClicked), ui::kTouchUpInside);
+  sendBtn_->addTarget(this, base::weakly(this, &ZASendGiftViewController::sendGiftClicked),
+                      ui::kTouchUpInside);
 }
 
 void ZASendGiftViewController::viewDidUnload() {
-  for (auto* panel : {receiversPanel_.get(), giftsPanel_.get()})
-    if (panel) {
-      panel->setDataSource(nullptr);
-      panel->setDelegate(nullptr);
-    }
-  if (scrollView_) scrollView_->setDelegate(nullptr);
-  if (inputTextView_) inputTextView_->setDelegate(nullptr);
+  detachViews();
   scrollView_.reset();
   receiversPanel_.reset();
   giftsPanel_.reset();
@@ -188,7 +191,8 @@ void ZASendGiftViewController::widgetWillDisAppear() { hideLoading(); }
 
 void ZASendGiftViewController::widgetDidPop() {
   selectedReceivers_ = base::Array::make();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void ZASendGiftViewController::refreshGiftList() {
@@ -227,8 +231,8 @@ std::vector<std::string> ZASendGiftViewController::selectedUidsOfReceivers() con
 }
 
 void ZASendGiftViewController::addReceiversClicked() {
-  auto picker = ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr(),
-                                                                    selectedUidsOfReceivers(), -1);
+  auto picker = ZAFriendSelectViewController::presentFromController(
+      ZEFrameShell::shared().containerControllr(), selectedUidsOfReceivers(), -1);
   if (picker) picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
 }
 
@@ -236,11 +240,11 @@ void ZASendGiftViewController::zaFriendSelectDidSelected(ui::ViewController&, co
   if (!result || result->empty()) return;
   for (const auto& record : *result) {
     ZEJson f = ZEJson::jsonWithObject(record);
-    selectedReceivers_->push(base::Dictionary::make(
-        {{"UNIVIEW_USER_UID", static_cast<long long>(f.getIdForKey("fuid").value())},
-         {"UNIVIEW_USER_LOGO", std::string(f.getStringForKey("flogo"))},
-         {"UNIVIEW_USER_NAME", std::string(f.getStringForKey("fname"))},
-         {"UNIVIEW_USER_GENDER", f.getIntForKey("gender")}}));
+    selectedReceivers_->push(
+        base::Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(f.getIdForKey("fuid").value())},
+                                {"UNIVIEW_USER_LOGO", std::string(f.getStringForKey("flogo"))},
+                                {"UNIVIEW_USER_NAME", std::string(f.getStringForKey("fname"))},
+                                {"UNIVIEW_USER_GENDER", f.getIntForKey("gender")}}));
   }
   receiversPanel_->reloadData();
   updateSendBtnStatus();
@@ -263,19 +267,19 @@ void ZASendGiftViewController::receiverHeaderClicked(ui::View& avatar) {
 
 void ZASendGiftViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
   if (&sheet != removeSheet_.get() || index != 0 || selectedIndex_userToRemove_ < 0) return;
-  receiversPanel_->removeItemAtIndex(
-      selectedIndex_userToRemove_, true, base::weakly(this, [](ZASendGiftViewController& self, bool) {
-        auto& list = *self.selectedReceivers_;
-        for (std::size_t i = 0; i < list.count(); ++i)
-          if (list.at(i) == self.receiverToRemove_) {
-            list.removeAt(i);
-            break;
-          }
-        self.selectedIndex_userToRemove_ = -1;
-        self.receiverToRemove_ = {};
-        self.receiversPanel_->reloadDataAnimated(true);
-        self.updateSendBtnStatus();
-      }));
+  receiversPanel_->removeItemAtIndex(selectedIndex_userToRemove_, true,
+                                     base::weakly(this, [](ZASendGiftViewController& self, bool) {
+                                       auto& list = *self.selectedReceivers_;
+                                       for (std::size_t i = 0; i < list.count(); ++i)
+                                         if (list.at(i) == self.receiverToRemove_) {
+                                           list.removeAt(i);
+                                           break;
+                                         }
+                                       self.selectedIndex_userToRemove_ = -1;
+                                       self.receiverToRemove_ = {};
+                                       self.receiversPanel_->reloadDataAnimated(true);
+                                       self.updateSendBtnStatus();
+                                     }));
 }
 
 ui::View* ZASendGiftViewController::receiverAvatar(int index) const {
@@ -350,9 +354,11 @@ ui::ViewRef ZASendGiftViewController::scrollPanelViewOfIndex(ZAScrollPanel& pane
   ZEJson gift = ZAGiftListData::storedGifts().getJsonForIndex(index);
   auto tile = std::make_shared<ZASelectGiftView>(gfx::Rect(0, 0, 68, 89));
   tile->setGiftImageUrl(gift.getStringForKey("icon300"), gift.getStringForKey("name"));
-  tile->addTarget(this, base::weakly(this, [](ZASendGiftViewController& self, ui::Control& sender) {
-                    self.giftViewClicked(static_cast<ZASelectGiftView&>(sender));
-                  }),
+  tile->addTarget(this,
+                  base::weakly(this,
+                               [](ZASendGiftViewController& self, ui::Control& sender) {
+                                 self.giftViewClicked(static_cast<ZASelectGiftView&>(sender));
+                               }),
                   ui::kTouchUpInside);
   if (index == selectedGiftIndex_) {
     tile->setSelected(true);
@@ -366,7 +372,7 @@ bool ZASendGiftViewController::scrollPanelShouldChangeFrame(ZAScrollPanel& panel
   if (&panel == giftsPanel_.get()) return false;
   if (&panel != receiversPanel_.get() || !floatMainViewContainer_) return true;
   gfx::Rect c = floatMainViewContainer_->frame();
-  gfx::Rect moved{c.x(), frame.maxY() + 10, c.width(), c.height()};
+  gfx::Rect moved{c.x(), frame.maxY() + kGap, c.width(), c.height()};
   if (animated)
     ui::Animation::animate(0.4, [&] { floatMainViewContainer_->setFrame(moved); });
   else

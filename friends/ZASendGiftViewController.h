@@ -110,6 +110,7 @@ class ZASendGiftViewController : public ZEBaseViewController,
   ui::ViewRef loadView() override;
 
  private:
+  void detachViews();
   void readEntryData();
   void selectGift(int index);
   void endEditing();

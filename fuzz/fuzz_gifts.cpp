@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZEJson input = ZEJson::jsonWithJsonString(std::string(reinterpret_cast<const char*>(data), size));
   const ZEJson& birthList = input.getJsonForKey("birthlist");
   for (std::size_t i = 0; i < birthList.count(); ++i) {
-    std::string display = birthList.getJsonForIndex(static_cast<std::int32_t>(i)).getStringForKey("birthdisplay");
+    std::string display =
+        birthList.getJsonForIndex(static_cast<std::int32_t>(i)).getStringForKey("birthdisplay");
     std::string shown = ZABirthFriendContentView::shortBirthday(display);
     if (shown.size() > display.size() || display.find(shown) == std::string::npos) __builtin_trap();
   }

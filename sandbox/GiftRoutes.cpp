@@ -63,7 +63,8 @@ void GiftRoutes::install(SandboxServer& server) {
     auto friends = db.friendsOf(call.uid);
     std::vector<SentGiftRow> rows;
     for (std::int64_t fuid : *fuids) {
-      bool known = std::any_of(friends.begin(), friends.end(), [&](const UserRow& f) { return f.uid == fuid; });
+      bool known =
+          std::any_of(friends.begin(), friends.end(), [&](const UserRow& f) { return f.uid == fuid; });
       if (!known) return SandboxServer::errorAnswer(kNotFriendErrno, "只能给好友送礼物");
       rows.push_back({0, call.uid, fuid, *gid, call.arg("msg"), call.arg("quiet") == "1" ? 1 : 0});
     }

@@ -101,10 +101,10 @@ TEST_F(BirthdayGiftsTest, PollsEverySixSecondsJoinARunningOneAndOnlySuccessesAre
 }
 
 TEST_F(BirthdayGiftsTest, GiftsAreDueOnTheirMonthAndDayAndEntriesWithoutOneNeverAre) {
-  auto list = base::Array::make({entry("1990-05-12", "1", "1"), entry("1990-05-13", "2", "1"),
-                                 entry("1990-05-12", "3", "1"), entry("1990-05-12", "4", "1"),
-                                 entry("", "5", "1"), entry("0512", "6", "1"), entry("05-12", "7", "1"),
-                                 base::Value("not an entry")});
+  auto list =
+      base::Array::make({entry("1990-05-12", "1", "1"), entry("1990-05-13", "2", "1"),
+                         entry("1990-05-12", "3", "1"), entry("1990-05-12", "4", "1"), entry("", "5", "1"),
+                         entry("0512", "6", "1"), entry("05-12", "7", "1"), base::Value("not an entry")});
   EXPECT_EQ(birthday_gifts::dueOn(list, "05-12"), (std::vector<std::size_t>{0, 2, 3}));
   EXPECT_TRUE(birthday_gifts::dueOn(list, "12-31").empty());
 }
@@ -144,8 +144,8 @@ TEST_F(BirthdayGiftsTest, AStoredGiftLeavesTheListOnlyOnceTheServiceAcceptedIt) 
 }
 
 TEST_F(BirthdayGiftsTest, TheGivenGiftListKeepsOnlyFriendsOfTheBirthdayList) {
-  auto birthList = base::Value(base::Array::make(
-      {base::Value(base::Dictionary::make({{"fuid", 10020LL}})), base::Value(base::Dictionary::make({{"fuid", "10034"}}))}));
+  auto birthList = base::Value(base::Array::make({base::Value(base::Dictionary::make({{"fuid", 10020LL}})),
+                                                  base::Value(base::Dictionary::make({{"fuid", "10034"}}))}));
   struct Case {
     std::initializer_list<const char*> stored;
     std::vector<std::string> kept;
@@ -163,7 +163,8 @@ TEST_F(BirthdayGiftsTest, TheGivenGiftListKeepsOnlyFriendsOfTheBirthdayList) {
 }
 
 TEST_F(BirthdayGiftsTest, ASendNamesOnlyDecimalIdsAndEscapesTheGreeting) {
-  for (const char* good : {"10002", "10002,10003,10004", "-5"}) EXPECT_TRUE(ZASendGiftData::isIdList(good)) << good;
+  for (const char* good : {"10002", "10002,10003,10004", "-5"})
+    EXPECT_TRUE(ZASendGiftData::isIdList(good)) << good;
   for (const char* bad : {"", "10002,", ",10002", "10002,,10003", "10002&fuid=1", "10002 ", "abc"})
     EXPECT_FALSE(ZASendGiftData::isIdList(bad)) << bad;
   std::string path = ZASendGiftData::innerPath("a&b c", 1, 5000000040LL, "1,2,3");

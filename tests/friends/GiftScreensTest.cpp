@@ -28,12 +28,14 @@ class GiftScreensTest : public GiftScreenTest {
     return screen;
   }
   static base::Value receiver(long long uid, const std::string& name, const std::string& birthday = "") {
-    auto r = base::Dictionary::make({{"UNIVIEW_USER_UID", uid}, {"UNIVIEW_USER_NAME", name}, {"UNIVIEW_USER_LOGO", ""}});
+    auto r = base::Dictionary::make(
+        {{"UNIVIEW_USER_UID", uid}, {"UNIVIEW_USER_NAME", name}, {"UNIVIEW_USER_LOGO", ""}});
     if (!birthday.empty()) r->set("UNIVIEW_USER_BIRTHDAY_DISPLAY", birthday);
     return base::Value(r);
   }
   static base::Value openData(std::initializer_list<base::Value> receivers, std::optional<int> index) {
-    auto d = base::Dictionary::make({{ZASendGiftViewController::kReceiversKey, base::Array::make(receivers)}});
+    auto d =
+        base::Dictionary::make({{ZASendGiftViewController::kReceiversKey, base::Array::make(receivers)}});
     if (index) d->set(ZASendGiftViewController::kIndexKey, *index);
     return base::Value(d);
   }
@@ -68,14 +70,16 @@ TEST_F(GiftScreensTest, TheGivenListIsPrunedAgainstABirthdayAnswerNeverAfterAFai
       screen->cellForRow(screen->tableView(), ui::IndexPath::forRow(0, 1)));
   ASSERT_TRUE(none);
   EXPECT_EQ(none->label().text(), "最近没有好友过生日");
-  EXPECT_EQ(texts(birthday_gifts::receivers()), (std::vector<std::string>{"10020", "10020", "99999", "88888", "10034"}));
+  EXPECT_EQ(texts(birthday_gifts::receivers()),
+            (std::vector<std::string>{"10020", "10020", "99999", "88888", "10034"}));
 
   // Pulled again, both answer: 12 popular gifts on three pages, the week's birthdays,
   // and the given list without the two who have no birthday soon.
   server_->setFaults({});
   screen->tableViewNeedRefresh(screen->tableView());
   ASSERT_TRUE(waitUi([] { return engineIdle(); }));
-  auto hot = std::dynamic_pointer_cast<ZAHotGiftCell>(screen->cellForRow(screen->tableView(), ui::IndexPath::forRow(0, 0)));
+  auto hot = std::dynamic_pointer_cast<ZAHotGiftCell>(
+      screen->cellForRow(screen->tableView(), ui::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(hot);
   ASSERT_EQ(hot->tiles().size(), 12u);
   EXPECT_EQ(hot->pointNumber(), 3);
@@ -106,8 +110,12 @@ TEST_F(GiftScreensTest, TheGivenListIsPrunedAgainstABirthdayAnswerNeverAfterAFai
 
 TEST_F(GiftScreensTest, ABirthdayTextShowsItsDayWordOnlyInTheServicesTwoShapes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"12月15日(今天)", "今天"}, {"1月5日(明天)", "明天"}, {"12月5日(今天)", "12月5日(今天)"},
-      {"12月18日", "12月18日"},   {"", ""},               {"1234567天90", "天9"},
+      {"12月15日(今天)", "今天"},
+      {"1月5日(明天)", "明天"},
+      {"12月5日(今天)", "12月5日(今天)"},
+      {"12月18日", "12月18日"},
+      {"", ""},
+      {"1234567天90", "天9"},
   };
   for (const auto& [display, shown] : cases)
     EXPECT_EQ(ZABirthFriendContentView::shortBirthday(display), shown) << display;
@@ -148,7 +156,8 @@ TEST_F(GiftScreensTest, AGiftOrABirthdayRowOpensTheSendScreenWithItsChoice) {
   ZEJson r = ZEJson::jsonWithObject(send->selectedReceivers()->at(0));
   EXPECT_TRUE(r.getObjectForKey("UNIVIEW_USER_UID").isInt());
   EXPECT_EQ(r.getStringForKey("UNIVIEW_USER_NAME").str(), "安然");
-  EXPECT_EQ(r.getStringForKey("UNIVIEW_USER_BIRTHDAY_DISPLAY").str().substr(5), ZAConfigs::formateDateToString());
+  EXPECT_EQ(r.getStringForKey("UNIVIEW_USER_BIRTHDAY_DISPLAY").str().substr(5),
+            ZAConfigs::formateDateToString());
   EXPECT_EQ(send->selectedGiftIndex(), -1);
   EXPECT_TRUE(send->sendBirthday());
   EXPECT_FALSE(send->sendBtn().isEnabled());
@@ -193,8 +202,10 @@ TEST_F(GiftScreensTest, SendingNowToThreeFriendsIsOneRequestAndTheyCountAsGivenO
 
 TEST_F(GiftScreensTest, OnTheBirthdayEachReceiverGetsAStoredEntryAndNothingIsSent) {
   base::Value old = base::Value(base::Dictionary::make({{"kSendGift_Str_Fuids", "10005"}}));
-  ASSERT_TRUE(base::Preferences::standard().set(birthday_gifts::kScheduledKey, base::Value(base::Array::make({old}))));
-  auto send = openSend(openData({receiver(10020, "安然", "1992-12-15"), receiver(10080, "Nina", "1992-12-18")}, -1));
+  ASSERT_TRUE(base::Preferences::standard().set(birthday_gifts::kScheduledKey,
+                                                base::Value(base::Array::make({old}))));
+  auto send =
+      openSend(openData({receiver(10020, "安然", "1992-12-15"), receiver(10080, "Nina", "1992-12-18")}, -1));
   ASSERT_TRUE(send);
   send->giftViewClicked(*send->giftTile(39));
   EXPECT_EQ(send->inputTextView().text(), giftField(39, "defaultps"));
@@ -248,10 +259,10 @@ TEST_F(GiftScreensTest, AFailedSendKeepsTheScreenAndABackgroundSendLeavesItAlone
 }
 
 TEST_F(GiftScreensTest, AGiftNamedByItsIdIsChosenWhenTheListComesAndAReceiverGoesOnlyWhenConfirmed) {
-  auto send = openSend(base::Value(base::Dictionary::make(
-      {{ZASendGiftViewController::kGiftIdKey, "3009"},
-       {ZASendGiftViewController::kReceiversKey,
-        base::Array::make({receiver(10002, "张伟"), receiver(10003, "王芳")})}})));
+  auto send = openSend(base::Value(
+      base::Dictionary::make({{ZASendGiftViewController::kGiftIdKey, "3009"},
+                              {ZASendGiftViewController::kReceiversKey,
+                               base::Array::make({receiver(10002, "张伟"), receiver(10003, "王芳")})}})));
   ASSERT_TRUE(send);
   EXPECT_EQ(send->selectedGiftIndex(), 8);
   EXPECT_FALSE(send->giftTile(0)->isSelected());

@@ -19,7 +19,8 @@ class GiftScreenTest : public FriendsScreenTest {
  protected:
   void SetUp() override {
     FriendsScreenTest::SetUp();
-    auto rows = base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "FriendsOpenedScreen"}})});
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "FriendsOpenedScreen"}})});
     for (const char* id : {"ZAGiftViewController", "ZASendGiftViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
     ZENavigationController::setRegistryRows(rows);
