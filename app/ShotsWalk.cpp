@@ -12,6 +12,7 @@
 #include "app/DetailShots.h"
 #include "app/FeedShots.h"
 #include "app/FriendShots.h"
+#include "app/GiftShots.h"
 #include "app/ListCommand.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
@@ -160,6 +161,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         steps.insert(at + 1, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     after("friends", friend_shots::listSteps());
+    after("gifts", gift_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
     after("record-composer", friend_shots::pickerSteps());

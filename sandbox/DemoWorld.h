@@ -66,6 +66,13 @@ struct DemoThread {
   std::vector<DemoChatLine> lines;
 };
 
+// A gift of the service's gift shop.
+struct DemoGift {
+  std::int64_t gid = 0;
+  const char* name = "";
+  const char* greeting = "";
+};
+
 class DemoWorld {
  public:
   static constexpr std::int64_t kDemoUid = 10001;
@@ -119,6 +126,10 @@ class DemoWorld {
   static const std::vector<DemoChatLine>& chatLines();
   static const std::vector<DemoChatGroup>& chatGroups();
   static const std::vector<DemoThread>& threads();
+
+  // The gift shop, in the order its list sends it; one id needs more than 32 bits.
+  static const std::vector<DemoGift>& gifts();
+  static const DemoGift* gift(std::int64_t gid);
 
   // Adds what is missing of the world; seeding twice changes nothing.
   static bool seed(SandboxDatabase& db, double nowSeconds);
