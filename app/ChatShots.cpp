@@ -1,6 +1,7 @@
 #include "app/ChatShots.h"
 
 #include "app/ZEAppDelegate.h"
+#include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -9,7 +10,6 @@
 #include "messages/ZAChatServiceManager.h"
 #include "messages/ZAMessageDetailViewController.h"
 #include "platform/base/StringNumber.h"
-#include "core/ZAConfigs.h"
 
 namespace chat_shots {
 
@@ -40,11 +40,14 @@ bool typeAndSend(ShotsWalk& w, const std::string& text) {
 
 // The rows of a private-message thread as the message centre hands them to the
 // thread screen: its stored items as bubbles.
-class ThreadRows : public base::Object, public ZAMessageDetailViewSourceDelegate, public ZAMessageDetailViewDelegate {
+class ThreadRows : public base::Object,
+                   public ZAMessageDetailViewSourceDelegate,
+                   public ZAMessageDetailViewDelegate {
  public:
   void load(std::int64_t uid) {
     items_.clear();
-    ZEJson data = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMessageDetailListData")
+    ZEJson data = ZEDataManager::sharedInstance()
+                      .getZEDataForCategory("ZAMessageDetailListData")
                       ->getZEJsonObjectForID(uid)
                       .getJsonForKey("data");
     for (std::size_t i = 0; i < data.count(); ++i) {
@@ -81,13 +84,15 @@ std::vector<ShotStep> steps() {
   // The demo world's peer and its chats.
   auto single = base::Dictionary::make(
       {{"chatType", 0},
-       {"json", base::Dictionary::make({{"otheruid", "10007"},
-                                        {"real_name", "周小北"},
-                                        {"logo120", "http://img.tavelo.test/s/f/zozododo3/avatar/10007.jpg"}})}});
+       {"json",
+        base::Dictionary::make({{"otheruid", "10007"},
+                                {"real_name", "周小北"},
+                                {"logo120", "http://img.tavelo.test/s/f/zozododo3/avatar/10007.jpg"}})}});
   auto group = base::Dictionary::make(
       {{"chatType", 1},
        {"chatid", "9001"},
-       {"json", base::Dictionary::make({{"gid", "9001T"}, {"ginfo", base::Dictionary::make({{"name", "周末爬山小分队"}})}})}});
+       {"json", base::Dictionary::make(
+                    {{"gid", "9001T"}, {"ginfo", base::Dictionary::make({{"name", "周末爬山小分队"}})}})}});
   auto rows = std::make_shared<ThreadRows>();
   return {
       // The conversation with the peer: its history with time lines.
@@ -95,7 +100,8 @@ std::vector<ShotStep> steps() {
       // A message typed and sent, caught on its way.
       {"chat-single-sending", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         if (!typeAndSend(w, "好的，八点见(#微笑)")) return w.skip("chat-single-sending", "the chat is not on top");
+         if (!typeAndSend(w, "好的，八点见(#微笑)"))
+           return w.skip("chat-single-sending", "the chat is not on top");
          // Taken before the answer can arrive: nothing of the network is read meanwhile,
          // and the list is where its scroll to the new row ends.
          auto screen = chat(w);

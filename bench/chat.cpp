@@ -7,13 +7,13 @@
 // record announced on the client's main loop through the long poll).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/ZAConfigs.h"
@@ -82,7 +82,8 @@ std::string latestPage() {
                                        {"content", row.text},
                                        {"cmid", std::to_string(row.cmid)}}));
   }
-  return base::Json::write(base::Dictionary::make({{"ret", 1}, {"data", base::Dictionary::make({{"msgs", msgs}})}}))
+  return base::Json::write(
+             base::Dictionary::make({{"ret", 1}, {"data", base::Dictionary::make({{"msgs", msgs}})}}))
       .value_or("{}");
 }
 
@@ -145,7 +146,10 @@ void BM_StoredConversationRead(benchmark::State& state) {
   }
   for (auto _ : state) benchmark::DoNotOptimize(store.getChatDataArrWithUid("10003", false));
 }
-BENCHMARK(BM_StoredConversationRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoredConversationRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_PeerMessageOverLoopback(benchmark::State& state) {
   world();

@@ -38,8 +38,10 @@ void bubbles(const ZEJson& reply) {
     ZAMessageDetailObj item;
     item.fuid = m.getStringForKey("uid");
     item.ctime = m.getLongLongForKey("ctime");
-    if (m.haveStringValueForKey("content")) item.chatContentString = std::string(m.getStringForKey("content"));
-    else item.chatContentKxJson = m.getJsonForKey("intro").json();
+    if (m.haveStringValueForKey("content"))
+      item.chatContentString = std::string(m.getStringForKey("content"));
+    else
+      item.chatContentKxJson = m.getJsonForKey("intro").json();
     item.convertUnsupportMsg();
     bool system = false;
     ZAChatDetailViewController::convertChatString(item.chatContentString.value_or(""), &system);

@@ -7,13 +7,15 @@
 
 TAVELO_REGISTER_CLASS(ZAFriendActivityData);
 
-std::shared_ptr<ZEDataRequest> ZAFriendActivityData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAFriendActivityData::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAProjectData::getDataRequestForTask(task);
   if (task->dataRequestType() != 0 && task->dataRequestType() != 1) return request;
   request->setRequestApi("/mobile/agent3.json");
   request->requestParams()->set(
-      "rurl", ZAUtils_URL::sharedInstance().convertTo20URL(
-                  "/zeapi/friend/friendlist_ze.php?&uid=&verify=&n=5000&lg=1&vn=40&type=4&hidepy=1&hidestate=1"));
+      "rurl",
+      ZAUtils_URL::sharedInstance().convertTo20URL(
+          "/zeapi/friend/friendlist_ze.php?&uid=&verify=&n=5000&lg=1&vn=40&type=4&hidepy=1&hidestate=1"));
   return request;
 }
 

@@ -39,8 +39,8 @@ std::string myUid() { return ZAConfigs::sharedInstance().uid().value_or(""); }
 std::int64_t timeStampOf(const std::string& text) {
   std::tm tm{};
   char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                  &tm.tm_min, &tm.tm_sec, &tail) != 6)
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &tail) != 6)
     return 0;
   tm.tm_year -= 1900;
   tm.tm_mon -= 1;
@@ -48,7 +48,9 @@ std::int64_t timeStampOf(const std::string& text) {
 }
 
 // A value's text as the engine sends it.
-std::string textOf(const base::Value& v) { return v.isString() ? std::string(v.stringValue()) : v.description(); }
+std::string textOf(const base::Value& v) {
+  return v.isString() ? std::string(v.stringValue()) : v.description();
+}
 
 ZEJson storeOf(const std::string& category, std::int64_t id) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
@@ -99,8 +101,8 @@ ui::ViewRef ZAChatDetailViewController::loadView() {
   bgImageView_->hideImageCoverFrame();
   root->addSubview(bgImageView_);
   maxTableHeight_ = root->bounds().height() - 50;
-  detailListTableView_ = std::make_shared<ZEPullRefreshTableView>(
-      gfx::Rect{0, 0, root->bounds().width(), maxTableHeight_});
+  detailListTableView_ =
+      std::make_shared<ZEPullRefreshTableView>(gfx::Rect{0, 0, root->bounds().width(), maxTableHeight_});
   detailListTableView_->setBackgroundColor(gfx::Color::clear());
   root->addSubview(detailListTableView_);
   return root;
@@ -132,10 +134,12 @@ std::string ZAChatDetailViewController::title() const {
 
 void ZAChatDetailViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  navigationItem()->setBackBarButton("", base::weakly(this, [](ZAChatDetailViewController& me) {
-                                        if (me.context()) me.context()->popWidget(&me);
-                                      }),
-                                      false);
+  navigationItem()->setBackBarButton("",
+                                     base::weakly(this,
+                                                  [](ZAChatDetailViewController& me) {
+                                                    if (me.context()) me.context()->popWidget(&me);
+                                                  }),
+                                     false);
   inputBar_->setReturnIsCommit(true);
   inputBar_->setPlaceHoldString(kPlaceholder);
   detailListTableView_->setTableHeaderBgColor(gfx::Color::clear());
@@ -143,10 +147,11 @@ void ZAChatDetailViewController::viewDidLoad() {
   detailListTableView_->setDelegate(this);
   navigationItem()->setTitle(title());
   refreshRecentChatList();
-  ZAUtils_EventBus::addEventListener(kNewChatArrive, this,
-                                     base::weakly(this, [](ZAChatDetailViewController& me, const base::Notification& n) {
-                                       me.onNewChatArrived(ZEJson::jsonWithObject(n.object));
-                                     }));
+  ZAUtils_EventBus::addEventListener(
+      kNewChatArrive, this,
+      base::weakly(this, [](ZAChatDetailViewController& me, const base::Notification& n) {
+        me.onNewChatArrived(ZEJson::jsonWithObject(n.object));
+      }));
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(self(), kSendSingle);
   engine.addDataObserver(self(), kSendGroup);
@@ -259,7 +264,8 @@ ZAMessageDetailObj ZAChatDetailViewController::convertSingle(const ZEJson& messa
     item.fname = record_.getStringForKey("real_name");
   }
   item.ctime = timeStampOf(message.getStringForKey("ctime"));
-  if (message.haveStringValueForKey("content")) item.chatContentString = std::string(message.getStringForKey("content"));
+  if (message.haveStringValueForKey("content"))
+    item.chatContentString = std::string(message.getStringForKey("content"));
   item.cmid = message.getStringForKey("cmid");
   item.convertUnsupportMsg();
   return item;
@@ -271,14 +277,17 @@ ZAMessageDetailObj ZAChatDetailViewController::convertGroup(const ZEJson& messag
   if (uid == myUid()) {
     item = ownBubble();
   } else {
-    const ZEJson& member =
-        storeOf(kGroupHistory, base::toInt64(conversationId_)).getJsonForKey("result").getJsonForKey("users").getJsonForKey(uid);
+    const ZEJson& member = storeOf(kGroupHistory, base::toInt64(conversationId_))
+                               .getJsonForKey("result")
+                               .getJsonForKey("users")
+                               .getJsonForKey(uid);
     item.fuid = uid;
     item.flogo = item.flogo50 = member.getStringForKey("icon120");
     item.fname = member.getStringForKey("name");
   }
   item.ctime = timeStampOf(message.getStringForKey("ctime"));
-  if (message.haveStringValueForKey("content")) item.chatContentString = std::string(message.getStringForKey("content"));
+  if (message.haveStringValueForKey("content"))
+    item.chatContentString = std::string(message.getStringForKey("content"));
   item.cmid = message.getStringForKey("cmid");
   item.convertUnsupportMsg();
   return item;
@@ -304,7 +313,8 @@ void ZAChatDetailViewController::requestSuccessForTask(const std::shared_ptr<ZET
     detailListTableView_->reloadData();
     return;
   }
-  if (category != (isGroup() ? kGroupHistory : kSingleHistory) || task->dataID() != base::toInt64(conversationId_))
+  if (category != (isGroup() ? kGroupHistory : kSingleHistory) ||
+      task->dataID() != base::toInt64(conversationId_))
     return;
   detailListTableView_->refreshFinished();
   buildChatList(task);
@@ -312,10 +322,12 @@ void ZAChatDetailViewController::requestSuccessForTask(const std::shared_ptr<ZET
   if (!userRefresh_) scrollToEnd(false);
 }
 
-void ZAChatDetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+void ZAChatDetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                      const base::Error&) {
   const std::string& category = task->dataCategory().text();
   if (category == kSendSingle || category == kSendGroup) {
-    if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId))) item->chatState = ZAMessageDetailObj::kFailed;
+    if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId)))
+      item->chatState = ZAMessageDetailObj::kFailed;
     detailListTableView_->reloadData();
   } else if (category == (isGroup() ? kGroupHistory : kSingleHistory)) {
     detailListTableView_->refreshFinished();
@@ -374,7 +386,8 @@ void ZAChatDetailViewController::onNewChatArrived(const ZEJson& record) {
     item.flogo = item.flogo50 = record_.getStringForKey("logo120");
   }
   ZEJson body = ZEJson::jsonWithJsonString(std::string(record.getStringForKey("_content")));
-  if (body.haveStringValueForKey("content")) item.chatContentString = std::string(body.getStringForKey("content"));
+  if (body.haveStringValueForKey("content"))
+    item.chatContentString = std::string(body.getStringForKey("content"));
   item.ctime = record.getLongLongForKey("_chattime");
   item.cmid = cmid;
   item.convertUnsupportMsg();
@@ -382,8 +395,8 @@ void ZAChatDetailViewController::onNewChatArrived(const ZEJson& record) {
   // Shown, so read.
   auto sender = std::static_pointer_cast<base::Object>(shared_from_this());
   const std::int64_t id = base::toInt64(conversationId_);
-  auto mark = ZETask::createWithSender(sender, isGroup() ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat",
-                                       0, id);
+  auto mark = ZETask::createWithSender(
+      sender, isGroup() ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat", 0, id);
   if (isGroup()) {
     mark->argDict()->set(kGroupChatID, chatId_);
     mark->argDict()->set(kGroupGID, conversationId_);
@@ -397,12 +410,14 @@ void ZAChatDetailViewController::onNewChatArrived(const ZEJson& record) {
 
 // ---- Input bar ----
 
-void ZAChatDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+void ZAChatDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
+                                                              const std::string& text) {
   sendText(text);
   bar.setText("");
 }
 
-void ZAChatDetailViewController::commentInputViewWillChangeFrame(ZAUICommentInputView&, const gfx::Rect& frame) {
+void ZAChatDetailViewController::commentInputViewWillChangeFrame(ZAUICommentInputView&,
+                                                                 const gfx::Rect& frame) {
   auto root = view();
   const double top = root->convertRectTo(root->bounds(), nullptr).y();
   double height = std::min(std::floor(frame.y() - top + 3), maxTableHeight_);
@@ -436,23 +451,28 @@ void ZAChatDetailViewController::zaMessageDetailCellShouldRetrySend(ZAMessageDet
   item.chatState = ZAMessageDetailObj::kSending;
   item.tempId = base::Value(ZAUtils_Time::getCurrentTime());
   detailListTableView_->reloadData();
-  ZAChatServiceManager::sharedInstance()->sendChat(conversationId_, chatId_, *item.chatContentString, isGroup(),
-                                                   item.tempId);
+  ZAChatServiceManager::sharedInstance()->sendChat(conversationId_, chatId_, *item.chatContentString,
+                                                   isGroup(), item.tempId);
 }
 
-void ZAChatDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+void ZAChatDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
+                                                const base::Value&) {
   Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
 }
 
-int ZAChatDetailViewController::numberOfRows(ui::TableView&, int) { return static_cast<int>(chatListArray_.size()); }
+int ZAChatDetailViewController::numberOfRows(ui::TableView&, int) {
+  return static_cast<int>(chatListArray_.size());
+}
 
 ui::TableViewCellRef ZAChatDetailViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
+  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(
+      table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
   if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
   cell->setTag(indexPath.row);
   cell->setDelegate(this);
   cell->chatContentView().setDelegate(std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this()));
-  if (static_cast<std::size_t>(indexPath.row) < chatListArray_.size()) cell->setInfo(chatListArray_[indexPath.row]);
+  if (static_cast<std::size_t>(indexPath.row) < chatListArray_.size())
+    cell->setInfo(chatListArray_[indexPath.row]);
   return cell;
 }
 

@@ -6,10 +6,10 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "feed/ZAHeaderIconView.h"
-#include "friends/ZAFriendDataManager.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "frame/ZENavigationItem.h"
+#include "friends/ZAFriendDataManager.h"
 #include "layout/ZATiledImageView.h"
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatDBManager.h"
@@ -28,7 +28,9 @@ namespace {
 
 constexpr const char* kMessageCenter = "ZAMessageCenterViewController";
 
-gfx::Image buttonBackground() { return ui::BundleImages::named("Record_btn_location@2x.png").stretchable(5, 5); }
+gfx::Image buttonBackground() {
+  return ui::BundleImages::named("Record_btn_location@2x.png").stretchable(5, 5);
+}
 
 std::shared_ptr<ui::Button> actionButton(const std::string& title, const gfx::Rect& frame) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
@@ -42,7 +44,9 @@ std::shared_ptr<ui::Button> actionButton(const std::string& title, const gfx::Re
 
 }  // namespace
 
-ZAChatSettingViewController::~ZAChatSettingViewController() { ZAUtils_EventBus::removeEventListenerWithTarget(this); }
+ZAChatSettingViewController::~ZAChatSettingViewController() {
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
+}
 
 ui::ViewRef ZAChatSettingViewController::loadView() {
   auto root = ZEBaseViewController::loadView();
@@ -72,7 +76,8 @@ void ZAChatSettingViewController::viewDidLoad() {
   uid_ = open.getStringForKey("uid");
   isgrouped_ = open.getBoolForKey("isgroup");
   ZAUtils_EventBus::addEventListener(
-      kGroupUserQuit, this, base::weakly(this, [](ZAChatSettingViewController& me, const base::Notification& n) {
+      kGroupUserQuit, this,
+      base::weakly(this, [](ZAChatSettingViewController& me, const base::Notification& n) {
         // The same event carries the poll's leave object, which holds no members:
         // only a stored record of this chat changes the panel.
         ZEJson event = ZEJson::jsonWithObject(n.object);
@@ -86,7 +91,8 @@ void ZAChatSettingViewController::viewDidLoad() {
       }));
   // The record of a chat not stored yet arrives after the screen opened.
   ZAUtils_EventBus::addEventListener(
-      kInsertGroupInfo, this, base::weakly(this, [](ZAChatSettingViewController& me, const base::Notification& n) {
+      kInsertGroupInfo, this,
+      base::weakly(this, [](ZAChatSettingViewController& me, const base::Notification& n) {
         ZEJson record = ZEJson::jsonWithObject(n.object);
         if (!me.isgrouped_ || std::string(record.getStringForKey("gid")) != me.uid_) return;
         ZAChatDBDataGroupInfo info;
@@ -95,28 +101,27 @@ void ZAChatSettingViewController::viewDidLoad() {
         me.scrollplaneOfFriendList_->reloadData();
       }));
   fillMembers();
-  navigationItem()->setBackBarButton("", base::weakly(this, [](ZAChatSettingViewController& me) {
-                                        if (me.context()) me.context()->popWidget(&me);
-                                      }),
-                                      false);
+  navigationItem()->setBackBarButton("",
+                                     base::weakly(this,
+                                                  [](ZAChatSettingViewController& me) {
+                                                    if (me.context()) me.context()->popWidget(&me);
+                                                  }),
+                                     false);
   navigationItem()->setTitle("聊天信息");
   scrollplaneOfFriendList_->setBackgroundImage(buttonBackground());
   scrollplaneOfFriendList_->setDataSource(this);
   scrollplaneOfFriendList_->setDelegate(this);
   auto last = std::make_shared<ui::View>(gfx::Rect{0, 0, 63, 82});
   last->addSubview(buttonOfAdd_);
-  buttonOfAdd_->addTarget(this, base::weakly(this, [](ZAChatSettingViewController& me, ui::Control&) {
-                            me.toInviteUser();
-                          }),
-                          ui::kTouchUpInside);
-  buttonOfClearChatHistroy_->addTarget(this, base::weakly(this, [](ZAChatSettingViewController& me, ui::Control&) {
-                                         me.toClearHistory();
-                                       }),
-                                       ui::kTouchUpInside);
-  buttonOfExitChat_->addTarget(this, base::weakly(this, [](ZAChatSettingViewController& me, ui::Control&) {
-                                 me.toExitGroupChat();
-                               }),
-                               ui::kTouchUpInside);
+  buttonOfAdd_->addTarget(
+      this, base::weakly(this, [](ZAChatSettingViewController& me, ui::Control&) { me.toInviteUser(); }),
+      ui::kTouchUpInside);
+  buttonOfClearChatHistroy_->addTarget(
+      this, base::weakly(this, [](ZAChatSettingViewController& me, ui::Control&) { me.toClearHistory(); }),
+      ui::kTouchUpInside);
+  buttonOfExitChat_->addTarget(
+      this, base::weakly(this, [](ZAChatSettingViewController& me, ui::Control&) { me.toExitGroupChat(); }),
+      ui::kTouchUpInside);
   scrollplaneOfFriendList_->setLastOprationView(last);
   ZALogService::sharedInstance().addLog(105, std::string("imsurface"));
 }
@@ -179,14 +184,16 @@ void ZAChatSettingViewController::toInviteUser() {
   std::vector<std::string> members;
   for (const auto& person : arrOfChatPerson_) members.push_back(person.getStringForKey("fuid"));
   ZAFriendSelectPresenting::open(ZEFrameShell::shared().containerControllr(),
-                                 std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()), members,
-                                 ZAFriendSelectPresenting::kNoLimit);
+                                 std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()),
+                                 members, ZAFriendSelectPresenting::kNoLimit);
 }
 
-void ZAChatSettingViewController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
+void ZAChatSettingViewController::zaFriendSelectDidSelected(ui::ViewController&,
+                                                            const base::ArrayRef& result) {
   auto ids = base::Array::make();
   if (result)
-    for (const auto& record : result->items()) ids->push(ZEJson::jsonWithObject(record).getStringForKey("fuid"));
+    for (const auto& record : result->items())
+      ids->push(ZEJson::jsonWithObject(record).getStringForKey("fuid"));
   if (ids->empty() || ids->count() > kMaxInvited) return;
   if (isgrouped_) {
     auto task = ZETask::createWithSender(nullptr, "ZAChatGroupInviteData");
@@ -244,15 +251,20 @@ ui::ViewRef ZAChatContentViewController::loadView() {
 
 void ZAChatContentViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  navigationItem()->setBackBarButton("", base::weakly(this, [](ZAChatContentViewController& me) {
-                                        if (me.context()) me.context()->popWidget(&me);
-                                      }),
-                                      false);
-  auto edit = ZANavigationButtonHelper::createNavButton(ui::BundleImages::named("globle_chat_editor_btn_top@2x.png"),
-                                                        {0, 3, 0, -3});
-  edit->addTarget(this, base::weakly(this, [](ZAChatContentViewController& me, ui::Control&) {
-                    if (me.context()) me.context()->pushWidget(&me, "ZAChatSettingViewController");
-                  }),
+  navigationItem()->setBackBarButton("",
+                                     base::weakly(this,
+                                                  [](ZAChatContentViewController& me) {
+                                                    if (me.context()) me.context()->popWidget(&me);
+                                                  }),
+                                     false);
+  auto edit = ZANavigationButtonHelper::createNavButton(
+      ui::BundleImages::named("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
+  edit->addTarget(this,
+                  base::weakly(this,
+                               [](ZAChatContentViewController& me, ui::Control&) {
+                                 if (me.context())
+                                   me.context()->pushWidget(&me, "ZAChatSettingViewController");
+                               }),
                   ui::kTouchUpInside);
   navigationItem()->setRightBarViewItem(edit);
 }

@@ -29,8 +29,8 @@ RichText richTextOf(const ZAMessageDetailObj& item) {
 base::ArrayRef layOut(const ZAMessageDetailObj& item, gfx::Rect* printed) {
   RichText text = richTextOf(item);
   return text.generateElements({0, 0, ZAMessageDetailCell::kTextWidth, 999999}, printed,
-                               gfx::Font::systemFont(ZAMessageDetailCell::kFontSize), textColor(item), 0, nullptr,
-                               4);
+                               gfx::Font::systemFont(ZAMessageDetailCell::kFontSize), textColor(item), 0,
+                               nullptr, 4);
 }
 
 double startOf(const ZAMessageDetailObj& item) {
@@ -40,7 +40,8 @@ double startOf(const ZAMessageDetailObj& item) {
 
 }  // namespace
 
-ZAMessageDetailCell::ZAMessageDetailCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
+ZAMessageDetailCell::ZAMessageDetailCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
   setBackgroundColor(gfx::Color::clear());
   contentView().setBackgroundColor(gfx::Color::clear());
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);

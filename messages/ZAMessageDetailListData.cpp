@@ -30,11 +30,15 @@ std::shared_ptr<ZEDataRequest> ZAThreadListData::getDataRequestForTask(const std
     std::lock_guard lock(mutex_);
     thread_ = ZEJson::jsonWithObject(task->argDict()).getStringForKey(threadKey());
   } else {
-    pos = getZEJsonObjectForID(task->dataID()).getJsonForKey("data").getJsonForIndex(0).getStringForKey(itemKey());
+    pos = getZEJsonObjectForID(task->dataID())
+              .getJsonForKey("data")
+              .getJsonForIndex(0)
+              .getStringForKey(itemKey());
   }
   request->setHttpMethod(ZEDataRequest::kHttpGet);
   request->setRequestApi("/mobile/agent3.json");
-  request->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL(pagePath(thread(), pos), 1));
+  request->requestParams()->set("rurl",
+                                ZAUtils_URL::sharedInstance().convertTo20URL(pagePath(thread(), pos), 1));
   return request;
 }
 

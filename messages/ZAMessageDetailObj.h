@@ -23,7 +23,7 @@ class ZAMessageDetailObj {
   std::int64_t ctime = 0;
   bool showTime = false;
   std::optional<std::string> chatContentString;  // plain text with face codes; used when set
-  base::Value chatContentKxJson;                  // server rich-text segments otherwise
+  base::Value chatContentKxJson;                 // server rich-text segments otherwise
   int chatState = kSent;
   base::Value tempId;  // of a message being sent
   std::string cmid;

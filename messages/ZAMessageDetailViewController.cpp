@@ -67,10 +67,12 @@ bool ZAMessageDetailViewController::widgetWillShow(bool animated) {
 
 void ZAMessageDetailViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  navigationItem()->setBackBarButton("", base::weakly(this, [](ZAMessageDetailViewController& me) {
-                                        if (me.context()) me.context()->popWidget(&me);
-                                      }),
-                                      false);
+  navigationItem()->setBackBarButton("",
+                                     base::weakly(this,
+                                                  [](ZAMessageDetailViewController& me) {
+                                                    if (me.context()) me.context()->popWidget(&me);
+                                                  }),
+                                     false);
   inputBar_->setReturnIsCommit(true);
   inputBar_->setPlaceHoldString("说点什么吧~");
   detailListTableView_->setTableHeaderBgColor(gfx::Color::clear());
@@ -115,12 +117,14 @@ void ZAMessageDetailViewController::reloadTableView() {
   detailListTableView_->setContentOffset({0, 0});
 }
 
-void ZAMessageDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+void ZAMessageDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
+                                                                 const std::string& text) {
   if (auto* a = actions()) a->zaMessageDetailViewTextSubmit(*this, text);
   bar.setText("");
 }
 
-void ZAMessageDetailViewController::commentInputViewWillChangeFrame(ZAUICommentInputView&, const gfx::Rect& frame) {
+void ZAMessageDetailViewController::commentInputViewWillChangeFrame(ZAUICommentInputView&,
+                                                                    const gfx::Rect& frame) {
   auto root = view();
   const double top = root->convertRectTo(root->bounds(), nullptr).y();
   double height = std::min(std::floor(frame.y() - top + 3), maxTableHeight_);
@@ -128,7 +132,8 @@ void ZAMessageDetailViewController::commentInputViewWillChangeFrame(ZAUICommentI
   detailListTableView_->setFrame({table.x(), table.y(), table.width(), std::max(0.0, height)});
   const int rows = numberOfRows(*detailListTableView_, 0);
   if (rows > 0)
-    detailListTableView_->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, true);
+    detailListTableView_->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom,
+                                      true);
 }
 
 void ZAMessageDetailViewController::commentInputViewClickOut(ZAUICommentInputView& bar) {
@@ -143,7 +148,8 @@ void ZAMessageDetailViewController::zaMessageDetailCellShouldRetrySend(ZAMessage
   if (auto* a = actions()) a->zaMessageDetailViewShouldRetrySend(*this, ui::IndexPath::forRow(cell.tag(), 0));
 }
 
-void ZAMessageDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+void ZAMessageDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
+                                                   const base::Value&) {
   Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
 }
 
@@ -152,9 +158,10 @@ int ZAMessageDetailViewController::numberOfRows(ui::TableView&, int section) {
   return s ? s->messageDetailViewNumberOfRows(*this, section) : 0;
 }
 
-ui::TableViewCellRef ZAMessageDetailViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell =
-      std::dynamic_pointer_cast<ZAMessageDetailCell>(table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
+ui::TableViewCellRef ZAMessageDetailViewController::cellForRow(ui::TableView& table,
+                                                               ui::IndexPath indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(
+      table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
   if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
   cell->setTag(indexPath.row);
   cell->setDelegate(this);

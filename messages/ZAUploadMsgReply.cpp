@@ -20,8 +20,8 @@ std::string encoded(const ZETask& task, const char* key) {
 }
 
 // The task's own temporary id, whatever request was built last.
-std::shared_ptr<ZEUploadQueueItemDetailInfo> describedByTempId(std::shared_ptr<ZEUploadQueueItemDetailInfo> info,
-                                                               const ZETask& task) {
+std::shared_ptr<ZEUploadQueueItemDetailInfo> describedByTempId(
+    std::shared_ptr<ZEUploadQueueItemDetailInfo> info, const ZETask& task) {
   info->setDescription(text(task, "tempId"));
   return info;
 }
@@ -45,13 +45,14 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadMsgReply::getUploadQueueIte
   return info;
 }
 
-std::shared_ptr<ZEDataRequest> ZAUploadLeaveReply::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
+std::shared_ptr<ZEDataRequest> ZAUploadLeaveReply::getDataRequestForTask(
+    const std::shared_ptr<ZETask>& task) {
   auto request = ZAUploadDataBase::getDataRequestForTask(task);
   if (!task) return request;
-  request->requestParams()->set("rurl", ZAUtils_URL::sharedInstance().convertTo20URL(
-                                            "/comment/reply.php?&uid=&verify=&thread_cid=" +
-                                            encoded(*task, "thread_id") + "&fuid=&replycont=" +
-                                            encoded(*task, "content") + "&face=1"));
+  request->requestParams()->set(
+      "rurl", ZAUtils_URL::sharedInstance().convertTo20URL(
+                  "/comment/reply.php?&uid=&verify=&thread_cid=" + encoded(*task, "thread_id") +
+                  "&fuid=&replycont=" + encoded(*task, "content") + "&face=1"));
   return request;
 }
 

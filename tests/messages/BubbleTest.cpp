@@ -32,14 +32,14 @@ TEST_F(BubbleTest, ContentTheClientCannotShowIsRewritten) {
     bool system;
   };
   const std::string notice = ZAMessageDetailObj::kUnsupported;
-  for (const Case& c : std::initializer_list<Case>{
-           {std::nullopt, notice, true},
-           {"我发送了文件 <a class=\"f\">x.doc</a>", notice, true},
-           {"发送了文件，但没有链接", "发送了文件，但没有链接", false},
-           {"{#(TG_JOIN):周小北#}", "周小北", true},
-           {"x(TG_QUIT):张伟#} 离开了", "张伟", true},
-           {"(TG_JOIN) 没有名字", "(TG_JOIN) 没有名字", false},
-           {"普通的话", "普通的话", false}}) {
+  for (const Case& c :
+       std::initializer_list<Case>{{std::nullopt, notice, true},
+                                   {"我发送了文件 <a class=\"f\">x.doc</a>", notice, true},
+                                   {"发送了文件，但没有链接", "发送了文件，但没有链接", false},
+                                   {"{#(TG_JOIN):周小北#}", "周小北", true},
+                                   {"x(TG_QUIT):张伟#} 离开了", "张伟", true},
+                                   {"(TG_JOIN) 没有名字", "(TG_JOIN) 没有名字", false},
+                                   {"普通的话", "普通的话", false}}) {
     ZAMessageDetailObj item;
     item.chatContentString = c.text;
     item.convertUnsupportMsg();
@@ -49,9 +49,11 @@ TEST_F(BubbleTest, ContentTheClientCannotShowIsRewritten) {
   bool system = true;
   EXPECT_EQ(ZAChatDetailViewController::convertChatString("你好", &system), "你好");
   EXPECT_FALSE(system);
-  EXPECT_EQ(ZAChatDetailViewController::convertChatString("{#系统消息(abc): 欢迎#}加入#}", &system), " 欢迎加入");
+  EXPECT_EQ(ZAChatDetailViewController::convertChatString("{#系统消息(abc): 欢迎#}加入#}", &system),
+            " 欢迎加入");
   EXPECT_TRUE(system);
-  EXPECT_EQ(ZAChatDetailViewController::convertChatString("{#系统消息 没有冒号#}", &system), "{#系统消息 没有冒号#}");
+  EXPECT_EQ(ZAChatDetailViewController::convertChatString("{#系统消息 没有冒号#}", &system),
+            "{#系统消息 没有冒号#}");
   EXPECT_FALSE(system);
 }
 
@@ -91,7 +93,8 @@ TEST_F(BubbleTest, TimeLineFirstItemAndHeightsFollowTheLayout) {
   cell.setInfo(item);
   EXPECT_TRUE(cell.timeLabel().isHidden());
   // Three lines of text make a taller row than the avatar.
-  auto tall = bubble("10007", std::string("一二三四五六七八九十一二三四") + "一二三四五六七八九十一二三四" + "一");
+  auto tall =
+      bubble("10007", std::string("一二三四五六七八九十一二三四") + "一二三四五六七八九十一二三四" + "一");
   const double h = ZAMessageDetailCell::textSize(tall).height;
   EXPECT_GT(h, 43 - 18);
   EXPECT_DOUBLE_EQ(ZAMessageDetailCell::height(&tall), h + 18 + 18);

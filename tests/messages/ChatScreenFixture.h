@@ -41,8 +41,10 @@ class ChatScreenTest : public ChatSandboxTest {
     ZEFrameShell::install(shell_);
     stack_ = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
     shell_->container->view()->addSubview(stack_);
-    auto rows = base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "ChatOpenedScreen"}})});
-    for (const char* id : {"ZAChatDetailViewController", "ZAChatSettingViewController", "ZAMessageDetailViewController"})
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "ChatOpenedScreen"}})});
+    for (const char* id :
+         {"ZAChatDetailViewController", "ZAChatSettingViewController", "ZAMessageDetailViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
     for (const char* id : {"ZAProfileViewController", "ZAMessageCenterViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "ChatOpenedScreen"}}));

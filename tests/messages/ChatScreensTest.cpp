@@ -17,7 +17,8 @@ std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 base::Value singleChat(const char* uid, const char* name) {
   return base::Dictionary::make(
-      {{"chatType", 0}, {"json", base::Dictionary::make({{"otheruid", uid}, {"real_name", name}, {"logo120", ""}})}});
+      {{"chatType", 0},
+       {"json", base::Dictionary::make({{"otheruid", uid}, {"real_name", name}, {"logo120", ""}})}});
 }
 
 std::vector<std::string> texts(const ZAChatDetailViewController& screen) {
@@ -62,15 +63,18 @@ TEST_F(ChatScreenTest, ASingleChatShowsItsHistorySendsAndTakesArrivals) {
 }
 
 TEST_F(ChatScreenTest, AFailedSendIsMarkedAndCanBeSentAgain) {
-  auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("99999999", "无此人"));
+  auto screen =
+      open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("99999999", "无此人"));
   ASSERT_TRUE(screen);
   screen->sendText("在吗");
-  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kFailed; }));
+  ASSERT_TRUE(
+      waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kFailed; }));
   ZAMessageDetailCell cell;
   cell.setTag(static_cast<int>(screen->chatListArray().size()) - 1);
   screen->zaMessageDetailCellShouldRetrySend(cell);
   EXPECT_EQ(screen->chatListArray().back().chatState, ZAMessageDetailObj::kSending);
-  EXPECT_TRUE(waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kFailed; }));
+  EXPECT_TRUE(
+      waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kFailed; }));
 }
 
 TEST_F(ChatScreenTest, PullingDownLoadsTheOlderPageAndAPageTwiceAddsNothing) {
@@ -93,10 +97,11 @@ TEST_F(ChatScreenTest, AGroupChatShowsItsMembersLinesAndTitle) {
   ASSERT_TRUE(connected());
   auto screen = open<ZAChatDetailViewController>(
       "ZAChatDetailViewController",
-      base::Dictionary::make({{"chatType", 1},
-                              {"chatid", "9001"},
-                              {"json", base::Dictionary::make({{"gid", "9001T"},
-                                                               {"ginfo", base::Dictionary::make({{"name", "小分队"}})}})}}));
+      base::Dictionary::make(
+          {{"chatType", 1},
+           {"chatid", "9001"},
+           {"json", base::Dictionary::make(
+                        {{"gid", "9001T"}, {"ginfo", base::Dictionary::make({{"name", "小分队"}})}})}}));
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->title(), "多聊");
   ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 3; }));
@@ -120,8 +125,8 @@ TEST_F(ChatScreenTest, ChatInfoInvitesCreatesAndQuits) {
     return list;
   };
   // A single chat: the chosen friends and then the current one make a new chat.
-  auto single = open<ZAChatSettingViewController>("ZAChatSettingViewController",
-                                                  base::Dictionary::make({{"uid", "10007"}, {"isgroup", false}}));
+  auto single = open<ZAChatSettingViewController>(
+      "ZAChatSettingViewController", base::Dictionary::make({{"uid", "10007"}, {"isgroup", false}}));
   ASSERT_TRUE(single);
   single->view();
   single->zaFriendSelectDidSelected(*shell_->container, ids(100));  // too many: nothing
@@ -138,8 +143,8 @@ TEST_F(ChatScreenTest, ChatInfoInvitesCreatesAndQuits) {
 
   // A group: 99 invited is allowed; the answer's members go to the store before the
   // stored ones.
-  auto group = open<ZAChatSettingViewController>("ZAChatSettingViewController",
-                                                 base::Dictionary::make({{"uid", "9001T"}, {"isgroup", true}}));
+  auto group = open<ZAChatSettingViewController>(
+      "ZAChatSettingViewController", base::Dictionary::make({{"uid", "9001T"}, {"isgroup", true}}));
   ASSERT_TRUE(group);
   group->view();
   ASSERT_TRUE(waitFor([] { return ZAChatDBManager::sharedInstance()->getGroupInfo("9001T").has_value(); }));
@@ -152,8 +157,8 @@ TEST_F(ChatScreenTest, ChatInfoInvitesCreatesAndQuits) {
   EXPECT_EQ(stored->uids.front(), "10020");
 
   // The poll's leave object carries no members: the panel stays; a stored record changes it.
-  auto info = open<ZAChatSettingViewController>("ZAChatSettingViewController",
-                                                base::Dictionary::make({{"uid", "9001T"}, {"isgroup", true}}));
+  auto info = open<ZAChatSettingViewController>(
+      "ZAChatSettingViewController", base::Dictionary::make({{"uid", "9001T"}, {"isgroup", true}}));
   ASSERT_TRUE(info);
   info->view();
   const auto shown = info->arrOfChatPerson().size();

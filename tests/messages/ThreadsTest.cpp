@@ -37,8 +37,10 @@ class ThreadsTest : public ChatScreenTest {
     return done && heard->count("failed") == 0;
   }
   static ZEJson items(const char* category) {
-    return ZEDataManager::sharedInstance().getZEDataForCategory(category)->getZEJsonObjectForID(kDemoUid).getJsonForKey(
-        "data");
+    return ZEDataManager::sharedInstance()
+        .getZEDataForCategory(category)
+        ->getZEJsonObjectForID(kDemoUid)
+        .getJsonForKey("data");
   }
 };
 
@@ -46,11 +48,16 @@ TEST_F(ThreadsTest, AThreadLoadsPageByPageWithTimeLines) {
   ASSERT_TRUE(load("ZAMessageDetailListData", 0, {{"mid", "7001"}}));
   ZEJson page = items("ZAMessageDetailListData");
   ASSERT_EQ(page.count(), 5u);
-  EXPECT_EQ(page.getJsonForIndex(0).getJsonForKey("detail_info").getJsonForKey("intro").getJsonForIndex(0).getStringForKey("c"),
+  EXPECT_EQ(page.getJsonForIndex(0)
+                .getJsonForKey("detail_info")
+                .getJsonForKey("intro")
+                .getJsonForIndex(0)
+                .getStringForKey("c"),
             "上次借你的书看完了吗？");
   // 50, 49 and 46 minutes ago form one block; 5 minutes ago is a new one, 4 is not.
   std::vector<bool> shown;
-  for (std::size_t i = 0; i < page.count(); ++i) shown.push_back(page.getJsonForIndex(i).getBoolForKey("showTime"));
+  for (std::size_t i = 0; i < page.count(); ++i)
+    shown.push_back(page.getJsonForIndex(i).getBoolForKey("showTime"));
   EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true, false}));
 
   // Ten more items: the older page asks for those before the first one stored.
@@ -63,7 +70,11 @@ TEST_F(ThreadsTest, AThreadLoadsPageByPageWithTimeLines) {
   page = items("ZAMessageDetailListData");
   ASSERT_EQ(page.count(), 17u);
   EXPECT_EQ(std::string(page.getJsonForIndex(7).getStringForKey("mid")), firstBefore);
-  EXPECT_EQ(page.getJsonForIndex(0).getJsonForKey("detail_info").getJsonForKey("intro").getJsonForIndex(0).getStringForKey("c"),
+  EXPECT_EQ(page.getJsonForIndex(0)
+                .getJsonForKey("detail_info")
+                .getJsonForKey("intro")
+                .getJsonForIndex(0)
+                .getStringForKey("c"),
             "上次借你的书看完了吗？");
 
   ASSERT_TRUE(load("ZALeaveDetailListData", 0, {{"thread_cid", "8001"}}));
@@ -76,8 +87,10 @@ TEST_F(ThreadsTest, RepliesGoThroughTheUploadQueueEscapedAndDescribedByTheirOwnT
   ZEUploadQueueItemsManager::installHandlers();
   ZEUploadQueueItemsManager::sharedInstance();
   auto done = std::make_shared<RecordingObserver>();
-  for (const char* c : {"ZAUploadMsgReply", "ZAUploadLeaveReply"}) ZEEngine::sharedInstance().addDataObserver(done, c);
-  auto reply = [](const char* category, const char* threadKey, const char* thread, const std::string& text, long long tempId) {
+  for (const char* c : {"ZAUploadMsgReply", "ZAUploadLeaveReply"})
+    ZEEngine::sharedInstance().addDataObserver(done, c);
+  auto reply = [](const char* category, const char* threadKey, const char* thread, const std::string& text,
+                  long long tempId) {
     auto task = ZETask::createWithSender(nullptr, category, 0, kDemoUid);
     task->setArgDict(base::Dictionary::make({{threadKey, thread}, {"content", text}, {"tempId", tempId}}));
     return task;
@@ -93,8 +106,9 @@ TEST_F(ThreadsTest, RepliesGoThroughTheUploadQueueEscapedAndDescribedByTheirOwnT
   auto info = leave->getUploadQueueItemDetailInfoForTask(*second);
   EXPECT_EQ(info->description(), "222");
   ASSERT_EQ(info->richdescription()->count(), 3u);
-  EXPECT_EQ(ZEJson::jsonWithObject(info->richdescription()).getJsonForIndex(1).getStringForKey(
-                "UPLOADQUEUESTYLE_KEYCONTENT"),
+  EXPECT_EQ(ZEJson::jsonWithObject(info->richdescription())
+                .getJsonForIndex(1)
+                .getStringForKey("UPLOADQUEUESTYLE_KEYCONTENT"),
             "的留言 ");
 
   ASSERT_TRUE(first->addToUploadQueue());
@@ -109,7 +123,9 @@ TEST_F(ThreadsTest, RepliesGoThroughTheUploadQueueEscapedAndDescribedByTheirOwnT
 }
 
 // A source and action receiver as the message centre would be.
-class ThreadSource : public base::Object, public ZAMessageDetailViewSourceDelegate, public ZAMessageDetailViewDelegate {
+class ThreadSource : public base::Object,
+                     public ZAMessageDetailViewSourceDelegate,
+                     public ZAMessageDetailViewDelegate {
  public:
   int messageDetailViewNumberOfRows(ZAMessageDetailViewController&, int) override {
     return static_cast<int>(items.size());
@@ -140,10 +156,9 @@ TEST_F(ThreadsTest, TheThreadScreenShowsItsSourceAndReportsToItsReceiver) {
   one.showTime = true;
   source->items = {one, one};
   auto screen = open<ZAMessageDetailViewController>(
-      "ZAMessageDetailViewController",
-      base::Dictionary::make({{"sourceDelegate", base::ObjectRef(source)},
-                              {"viewDelegate", base::ObjectRef(source)},
-                              {"navTitle", "和张伟的短消息"}}));
+      "ZAMessageDetailViewController", base::Dictionary::make({{"sourceDelegate", base::ObjectRef(source)},
+                                                               {"viewDelegate", base::ObjectRef(source)},
+                                                               {"navTitle", "和张伟的短消息"}}));
   ASSERT_TRUE(screen);
   source->screen = screen.get();
   auto& table = *screen->detailListTableView();
@@ -158,7 +173,8 @@ TEST_F(ThreadsTest, TheThreadScreenShowsItsSourceAndReportsToItsReceiver) {
   EXPECT_TRUE(source->popped);
 
   // Without a source there are no rows.
-  auto empty = open<ZAMessageDetailViewController>("ZAMessageDetailViewController", base::Dictionary::make({}));
+  auto empty =
+      open<ZAMessageDetailViewController>("ZAMessageDetailViewController", base::Dictionary::make({}));
   ASSERT_TRUE(empty);
   empty->detailListTableView()->reloadData();
   EXPECT_EQ(empty->detailListTableView()->numberOfRows(0), 0);
@@ -174,7 +190,8 @@ TEST_F(ThreadsTest, OnlineFriendsRowsAndChatAvatars) {
     if (!online.isAbsent()) record->set("online", online);
     row.setFriendInfo(record);
     EXPECT_TRUE(same(row.imageViewOfStatus().image(), ui::BundleImages::named(icon))) << icon;
-    EXPECT_EQ(row.imageViewOfStatus().frame().x(), row.labelOfname().frame().x() + row.labelOfname().frame().width());
+    EXPECT_EQ(row.imageViewOfStatus().frame().x(),
+              row.labelOfname().frame().x() + row.labelOfname().frame().width());
   }
   ZAChatLogoView logo;
   logo.setLogoUrlString(std::nullopt);
