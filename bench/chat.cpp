@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "SandboxWorld.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEDataManager.h"
@@ -36,34 +37,10 @@ namespace {
 
 constexpr std::int64_t kDemoUid = 10001;
 
-struct World {
-  std::filesystem::path home;
-  std::unique_ptr<sandbox::SandboxServer> server;
-
-  World() {
-    home = std::filesystem::temp_directory_path() / ("tavelo-bench-chat-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    base::Paths::setDataDirOverride(home);
-    sandbox::SandboxServer::Options options;
-    options.consumers = {{"bench-key", "bench-secret"}};
-    server = std::make_unique<sandbox::SandboxServer>(options);
-    if (!server->start()) std::abort();
-    auto& configs = ZAConfigs::sharedInstance();
-    configs.setApiHostStr(server->baseUrl());
-    configs.setConsumerKey("bench-key");
-    configs.setConsumerSecret("bench-secret");
-    auto token = server->database().issueToken(kDemoUid);
-    configs.setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemoUid));
-  }
-  ~World() {
-    server->stop();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-};
+using World = bench_support::SandboxWorld;
 
 World& world() {
-  static World w;
+  static World w("tavelo-bench-chat");
   return w;
 }
 

@@ -11,16 +11,12 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
-#include "frame/Model2UICommonAction.h"
 #include "frame/ZENavigationController.h"
-#include "frame/ZENavigationItem.h"
-#include "layout/ZATiledImageView.h"
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatServiceManager.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
-#include "platform/ui/BundleImages.h"
 
 TAVELO_REGISTER_CLASS(ZAChatDetailViewController);
 
@@ -59,14 +55,6 @@ ZEJson storeOf(const std::string& category, std::int64_t id) {
 
 }  // namespace
 
-ZAChatDetailViewController::~ZAChatDetailViewController() {
-  ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (inputBar_) {
-    inputBar_->setDelegate({});
-    inputBar_->removeFromSuperview();
-  }
-}
-
 std::shared_ptr<ZEDataObserver> ZAChatDetailViewController::self() {
   return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
 }
@@ -91,37 +79,13 @@ void ZAChatDetailViewController::addTimeTags(std::vector<ZAMessageDetailObj>& li
   }
 }
 
-ui::ViewRef ZAChatDetailViewController::loadView() {
-  auto root = ZEBaseViewController::loadView();
-  auto tile = std::make_shared<ZATiledImageView>(ui::BundleImages::named("bg@2x.png"));
-  tile->setFrame(root->bounds());
-  tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->addSubview(tile);
-  bgImageView_ = std::make_shared<ZACommonImageView>(gfx::Rect{0, 0, root->bounds().width(), 160});
-  bgImageView_->hideImageCoverFrame();
-  root->addSubview(bgImageView_);
-  maxTableHeight_ = root->bounds().height() - 50;
-  detailListTableView_ =
-      std::make_shared<ZEPullRefreshTableView>(gfx::Rect{0, 0, root->bounds().width(), maxTableHeight_});
-  detailListTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(detailListTableView_);
-  return root;
-}
-
 bool ZAChatDetailViewController::widgetWillShow(bool animated) {
-  ZEBaseViewController::widgetWillShow(animated);
+  ZABubbleListScreen::widgetWillShow(animated);
   ZEJson open = ZEJson::jsonWithObject(data());
   chatType_ = open.getIntForKey("chatType");
   record_ = open.getJsonForKey("json");
   chatId_ = open.getStringForKey("chatid");
   conversationId_ = record_.getStringForKey(isGroup() ? "gid" : "otheruid");
-  if (!inputBar_) {
-    inputBar_ = ZAUICommentInputView::inputView(1);
-    inputBar_->addFaceButton();
-    inputBar_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
-    inputBar_->setEnableClickOut(true);
-    inputBar_->setEmotionCustomButtonTitle("发送");
-  }
   return true;
 }
 
@@ -133,18 +97,7 @@ std::string ZAChatDetailViewController::title() const {
 }
 
 void ZAChatDetailViewController::viewDidLoad() {
-  ZEBaseViewController::viewDidLoad();
-  navigationItem()->setBackBarButton("",
-                                     base::weakly(this,
-                                                  [](ZAChatDetailViewController& me) {
-                                                    if (me.context()) me.context()->popWidget(&me);
-                                                  }),
-                                     false);
-  inputBar_->setReturnIsCommit(true);
-  inputBar_->setPlaceHoldString(kPlaceholder);
-  detailListTableView_->setTableHeaderBgColor(gfx::Color::clear());
-  detailListTableView_->setDataSource(this);
-  detailListTableView_->setDelegate(this);
+  ZABubbleListScreen::viewDidLoad();
   navigationItem()->setTitle(title());
   refreshRecentChatList();
   ZAUtils_EventBus::addEventListener(
@@ -157,35 +110,10 @@ void ZAChatDetailViewController::viewDidLoad() {
   engine.addDataObserver(self(), kSendGroup);
 }
 
-void ZAChatDetailViewController::widgetWillAppear() {
-  ZEBaseViewController::widgetWillAppear();
-  if (inputBar_) inputBar_->setState(ZAUICommentInputView::kDocked);
-  auto info = ZAConfigs::sharedInstance().myUserInfo();
-  std::string cover = info ? info->coverUrl().value_or("") : "";
-  bgImageView_->setHidden(cover.empty());
-  if (!cover.empty()) bgImageView_->setImageUrl(cover, gfx::Image());
-}
-
-void ZAChatDetailViewController::widgetWillDisAppear() {
-  ZEBaseViewController::widgetWillDisAppear();
-  if (inputBar_) inputBar_->setState(ZAUICommentInputView::kClosed);
-}
-
-void ZAChatDetailViewController::widgetDidDisAppear() {
-  ZEBaseViewController::widgetDidDisAppear();
-  // History loads and read marks in flight; sends belong to the connection.
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-}
-
 void ZAChatDetailViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
   ZEEngine::sharedInstance().removeDataObserver(self());
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (inputBar_) {
-    inputBar_->setDelegate({});
-    inputBar_->removeFromSuperview();
-    inputBar_.reset();
-  }
+  ZABubbleListScreen::widgetDidPop();
 }
 
 // ---- History ----
@@ -252,6 +180,14 @@ ZAMessageDetailObj ZAChatDetailViewController::ownBubble() const {
     item.flogo50 = info->logoUrl().value_or("");
   }
   return item;
+}
+
+void ZAChatDetailViewController::fillFromHistory(ZAMessageDetailObj& item, const ZEJson& message) {
+  item.ctime = timeStampOf(message.getStringForKey("ctime"));
+  if (message.haveStringValueForKey("content"))
+    item.chatContentString = std::string(message.getStringForKey("content"));
+  item.cmid = message.getStringForKey("cmid");
+  item.convertUnsupportMsg();
 }
 
 ZAMessageDetailObj ZAChatDetailViewController::convertSingle(const ZEJson& message) const {
@@ -416,20 +352,6 @@ void ZAChatDetailViewController::commentInputViewCommitString(ZAUICommentInputVi
   bar.setText("");
 }
 
-void ZAChatDetailViewController::commentInputViewWillChangeFrame(ZAUICommentInputView&,
-                                                                 const gfx::Rect& frame) {
-  auto root = view();
-  const double top = root->convertRectTo(root->bounds(), nullptr).y();
-  double height = std::min(std::floor(frame.y() - top + 3), maxTableHeight_);
-  gfx::Rect table = detailListTableView_->frame();
-  detailListTableView_->setFrame({table.x(), table.y(), table.width(), std::max(0.0, height)});
-  scrollToEnd(true);
-}
-
-void ZAChatDetailViewController::commentInputViewClickOut(ZAUICommentInputView& bar) {
-  bar.setStateAnimated(ZAUICommentInputView::kDocked, true);
-}
-
 // ---- Cells ----
 
 void ZAChatDetailViewController::zaMessageDetailCellClickedFriendLogo(ZAMessageDetailCell& cell) {
@@ -455,39 +377,16 @@ void ZAChatDetailViewController::zaMessageDetailCellShouldRetrySend(ZAMessageDet
                                                    isGroup(), item.tempId);
 }
 
-void ZAChatDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
-                                                const base::Value&) {
-  Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
-}
-
 int ZAChatDetailViewController::numberOfRows(ui::TableView&, int) {
   return static_cast<int>(chatListArray_.size());
 }
 
-ui::TableViewCellRef ZAChatDetailViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(
-      table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
-  if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
-  cell->setTag(indexPath.row);
-  cell->setDelegate(this);
-  cell->chatContentView().setDelegate(std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this()));
-  if (static_cast<std::size_t>(indexPath.row) < chatListArray_.size())
-    cell->setInfo(chatListArray_[indexPath.row]);
-  return cell;
-}
-
-double ZAChatDetailViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-  if (static_cast<std::size_t>(indexPath.row) >= chatListArray_.size()) return 0;
-  return ZAMessageDetailCell::height(&chatListArray_[indexPath.row]);
+const ZAMessageDetailObj* ZAChatDetailViewController::bubbleAt(ui::IndexPath indexPath) {
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  return row < chatListArray_.size() ? &chatListArray_[row] : nullptr;
 }
 
 void ZAChatDetailViewController::tableViewNeedRefresh(ZEPullRefreshTableView&) {
   refreshRecentChatList(true);
   userRefresh_ = true;
-}
-
-void ZAChatDetailViewController::scrollToEnd(bool animated) {
-  if (chatListArray_.empty()) return;
-  detailListTableView_->scrollToRow(ui::IndexPath::forRow(static_cast<int>(chatListArray_.size()) - 1, 0),
-                                    ui::TableViewScrollPosition::Bottom, animated);
 }

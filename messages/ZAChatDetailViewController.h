@@ -15,34 +15,15 @@
 
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZACommonImageView.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
-#include "layout/UniviewProtocols.h"
-#include "layout/ZAUICommentInputView.h"
-#include "messages/ZAMessageDetailCell.h"
+#include "messages/ZABubbleListScreen.h"
 #include "messages/ZAMessageDetailObj.h"
 
-class ZAChatDetailViewController : public ZEBaseViewController,
-                                   public ZEDataObserver,
-                                   public ZAUICommentInputDelegate,
-                                   public ZAMessageDetailCellDelegate,
-                                   public UniviewDelegate,
-                                   public ui::TableViewDataSource,
-                                   public ZEPullRefreshTableViewDelegate {
+class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObserver {
  public:
   static constexpr double kTimeLineGap = 300;
-  static constexpr const char* kPlaceholder = "说点什么吧~";
 
-  ZAChatDetailViewController() = default;
-  ~ZAChatDetailViewController() override;
-
-  ui::ViewRef loadView() override;
   bool widgetWillShow(bool animated) override;
   void viewDidLoad() override;
-  void widgetWillAppear() override;
-  void widgetWillDisAppear() override;
-  void widgetDidDisAppear() override;
   void widgetDidPop() override;
 
   // "{#系统消息 ...):" lines: the text after the first "):", without "#}"; a text
@@ -56,8 +37,6 @@ class ZAChatDetailViewController : public ZEBaseViewController,
   // The conversation id: the group's "gid", or the friend's "otheruid".
   const std::string& conversationId() const { return conversationId_; }
   const std::vector<ZAMessageDetailObj>& chatListArray() const { return chatListArray_; }
-  const std::shared_ptr<ZEPullRefreshTableView>& detailListTableView() const { return detailListTableView_; }
-  const std::shared_ptr<ZAUICommentInputView>& inputBar() const { return inputBar_; }
   std::string title() const;
 
   // Sends the text as the user's own message (what the input bar's commit does).
@@ -68,31 +47,26 @@ class ZAChatDetailViewController : public ZEBaseViewController,
   // ZEDataObserver.
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-  // ZAUICommentInputDelegate.
   void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
-  void commentInputViewWillChangeFrame(ZAUICommentInputView& bar, const gfx::Rect& frame) override;
-  void commentInputViewClickOut(ZAUICommentInputView& bar) override;
-  // ZAMessageDetailCellDelegate.
   void zaMessageDetailCellClickedFriendLogo(ZAMessageDetailCell& cell) override;
   void zaMessageDetailCellShouldRetrySend(ZAMessageDetailCell& cell) override;
-  // UniviewDelegate.
-  void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
-  // The table.
   int numberOfRows(ui::TableView&, int section) override;
-  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
+
+ protected:
+  const ZAMessageDetailObj* bubbleAt(ui::IndexPath indexPath) override;
 
  private:
   void buildChatList(const std::shared_ptr<ZETask>& task);
   ZAMessageDetailObj convertSingle(const ZEJson& message) const;
   ZAMessageDetailObj convertGroup(const ZEJson& message) const;
+  // Time, text, id and the rewrites, from a history message.
+  static void fillFromHistory(ZAMessageDetailObj& item, const ZEJson& message);
   ZAMessageDetailObj ownBubble() const;
   void onNewChatArrived(const ZEJson& record);
   void appendBubble(ZAMessageDetailObj item);
   ZAMessageDetailObj* bubbleWithTempId(const base::Value& tempId);
   bool hasCmid(const std::string& cmid) const;
-  void scrollToEnd(bool animated);
   std::shared_ptr<ZEDataObserver> self();
 
   int chatType_ = 0;
@@ -102,8 +76,4 @@ class ZAChatDetailViewController : public ZEBaseViewController,
   std::vector<ZAMessageDetailObj> chatListArray_;
   bool userRefresh_ = false;
   bool observingHistory_ = false;
-  std::shared_ptr<ZEPullRefreshTableView> detailListTableView_;
-  std::shared_ptr<ZACommonImageView> bgImageView_;
-  std::shared_ptr<ZAUICommentInputView> inputBar_;
-  double maxTableHeight_ = 0;
 };

@@ -9,12 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/ZACommonImageView.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
-#include "layout/UniviewProtocols.h"
-#include "layout/ZAUICommentInputView.h"
-#include "messages/ZAMessageDetailCell.h"
+#include "messages/ZABubbleListScreen.h"
 
 class ZAMessageDetailViewController;
 
@@ -38,40 +33,26 @@ class ZAMessageDetailViewDelegate {
   virtual void zaMessageDetailViewLogoClicked(ZAMessageDetailViewController&, ui::IndexPath) {}
 };
 
-class ZAMessageDetailViewController : public ZEBaseViewController,
-                                      public ZAUICommentInputDelegate,
-                                      public ZAMessageDetailCellDelegate,
-                                      public UniviewDelegate,
-                                      public ui::TableViewDataSource,
-                                      public ZEPullRefreshTableViewDelegate {
+class ZAMessageDetailViewController : public ZABubbleListScreen {
  public:
-  ~ZAMessageDetailViewController() override;
-
-  ui::ViewRef loadView() override;
   bool widgetWillShow(bool animated) override;
-  void viewDidLoad() override;
   void widgetWillAppear() override;
-  void widgetWillDisAppear() override;
-  void widgetDidDisAppear() override;
   void widgetDidPop() override;
 
   // Ends the pull-down's refresh state (a thread page arrived).
   void finishRefresh();
   // Reloads the rows and goes back to the top.
   void reloadTableView();
-  const std::shared_ptr<ZEPullRefreshTableView>& detailListTableView() const { return detailListTableView_; }
-  const std::shared_ptr<ZAUICommentInputView>& inputBar() const { return inputBar_; }
 
   void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
-  void commentInputViewWillChangeFrame(ZAUICommentInputView& bar, const gfx::Rect& frame) override;
-  void commentInputViewClickOut(ZAUICommentInputView& bar) override;
   void zaMessageDetailCellClickedFriendLogo(ZAMessageDetailCell& cell) override;
   void zaMessageDetailCellShouldRetrySend(ZAMessageDetailCell& cell) override;
-  void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
   int numberOfRows(ui::TableView&, int section) override;
-  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
+
+ protected:
+  const ZAMessageDetailObj* bubbleAt(ui::IndexPath indexPath) override;
 
  private:
   ZAMessageDetailViewSourceDelegate* source() const;
@@ -79,8 +60,4 @@ class ZAMessageDetailViewController : public ZEBaseViewController,
 
   std::weak_ptr<base::Object> sourceDelegate_;
   std::weak_ptr<base::Object> viewDelegate_;
-  std::shared_ptr<ZEPullRefreshTableView> detailListTableView_;
-  std::shared_ptr<ZACommonImageView> bgImageView_;
-  std::shared_ptr<ZAUICommentInputView> inputBar_;
-  double maxTableHeight_ = 0;
 };
