@@ -56,10 +56,12 @@ bool ZABubbleListScreen::widgetWillShow(bool animated) {
 
 void ZABubbleListScreen::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  navigationItem()->setBackBarButton("", base::weakly(this, [](ZABubbleListScreen& me) {
-                                        if (me.context()) me.context()->popWidget(&me);
-                                      }),
-                                      false);
+  navigationItem()->setBackBarButton("",
+                                     base::weakly(this,
+                                                  [](ZABubbleListScreen& me) {
+                                                    if (me.context()) me.context()->popWidget(&me);
+                                                  }),
+                                     false);
   inputBar_->setReturnIsCommit(true);
   inputBar_->setPlaceHoldString(kPlaceholder);
   detailListTableView_->setTableHeaderBgColor(gfx::Color::clear());
@@ -111,8 +113,8 @@ void ZABubbleListScreen::touchUpUniview(Uniview&, const base::Value& elementInfo
 }
 
 ui::TableViewCellRef ZABubbleListScreen::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell =
-      std::dynamic_pointer_cast<ZAMessageDetailCell>(table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
+  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(
+      table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
   if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
   cell->setTag(indexPath.row);
   cell->setDelegate(this);
