@@ -190,6 +190,14 @@ void ZAChatDetailViewController::fillFromHistory(ZAMessageDetailObj& item, const
   item.convertUnsupportMsg();
 }
 
+void ZAChatDetailViewController::fillFromHistory(ZAMessageDetailObj& item, const ZEJson& message) {
+  item.ctime = timeStampOf(message.getStringForKey("ctime"));
+  if (message.haveStringValueForKey("content"))
+    item.chatContentString = std::string(message.getStringForKey("content"));
+  item.cmid = message.getStringForKey("cmid");
+  item.convertUnsupportMsg();
+}
+
 ZAMessageDetailObj ZAChatDetailViewController::convertSingle(const ZEJson& message) const {
   ZAMessageDetailObj item;
   if (std::string(message.getStringForKey("direction")) == "send") {
@@ -199,11 +207,7 @@ ZAMessageDetailObj ZAChatDetailViewController::convertSingle(const ZEJson& messa
     item.flogo = item.flogo50 = record_.getStringForKey("logo120");
     item.fname = record_.getStringForKey("real_name");
   }
-  item.ctime = timeStampOf(message.getStringForKey("ctime"));
-  if (message.haveStringValueForKey("content"))
-    item.chatContentString = std::string(message.getStringForKey("content"));
-  item.cmid = message.getStringForKey("cmid");
-  item.convertUnsupportMsg();
+  fillFromHistory(item, message);
   return item;
 }
 
@@ -221,11 +225,7 @@ ZAMessageDetailObj ZAChatDetailViewController::convertGroup(const ZEJson& messag
     item.flogo = item.flogo50 = member.getStringForKey("icon120");
     item.fname = member.getStringForKey("name");
   }
-  item.ctime = timeStampOf(message.getStringForKey("ctime"));
-  if (message.haveStringValueForKey("content"))
-    item.chatContentString = std::string(message.getStringForKey("content"));
-  item.cmid = message.getStringForKey("cmid");
-  item.convertUnsupportMsg();
+  fillFromHistory(item, message);
   return item;
 }
 
