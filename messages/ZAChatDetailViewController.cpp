@@ -190,14 +190,6 @@ void ZAChatDetailViewController::fillFromHistory(ZAMessageDetailObj& item, const
   item.convertUnsupportMsg();
 }
 
-void ZAChatDetailViewController::fillFromHistory(ZAMessageDetailObj& item, const ZEJson& message) {
-  item.ctime = timeStampOf(message.getStringForKey("ctime"));
-  if (message.haveStringValueForKey("content"))
-    item.chatContentString = std::string(message.getStringForKey("content"));
-  item.cmid = message.getStringForKey("cmid");
-  item.convertUnsupportMsg();
-}
-
 ZAMessageDetailObj ZAChatDetailViewController::convertSingle(const ZEJson& message) const {
   ZAMessageDetailObj item;
   if (std::string(message.getStringForKey("direction")) == "send") {
