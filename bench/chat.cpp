@@ -163,3 +163,5 @@ BENCHMARK(BM_PeerMessageOverLoopback)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+BENCHMARK_MAIN();
