@@ -8,6 +8,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
+#include "sandbox/CommentRoutes.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/SandboxServer.h"
 
@@ -690,7 +691,13 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     };
   };
   server.addInnerRoute("/msg/post.php", reply("msg", "mid", "msgcont"));
-  server.addInnerRoute("/comment/reply.php", reply("leave", "thread_cid", "replycont"));
+  // A leave-word thread's reply shares the call with the replies to comments.
+  server.addInnerRoute("/comment/reply.php",
+                       [&hub, leave = reply("leave", "thread_cid", "replycont")](
+                           const InnerCall& call, SandboxDatabase& db) -> Value {
+                         if (hub.threadExists("leave", call.arg("thread_cid"))) return leave(call, db);
+                         return CommentRoutes::reply(call, db);
+                       });
   server.addHeldGet(R"(/chat/k/(\d+)/(\d+)/(-?\d+))",
                     [&hub](const std::string& path, const std::string& cookie) {
                       static const std::regex pattern(R"(/chat/k/(\d+)/(\d+)/(-?\d+))");
