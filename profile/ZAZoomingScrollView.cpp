@@ -14,8 +14,16 @@ void ZAZoomingScrollView::setZoomLimits(double minimum, double maximum) {
 }
 
 void ZAZoomingScrollView::setZoomScale(double scale) {
+  double before = scale_;
   scale_ = std::clamp(scale, minimum_, maximum_);
   place();
+  if (!zoomed_ || before <= 0) return;
+  // What was in the middle of the view stays there, as under the fingers of a pinch.
+  gfx::Point offset = contentOffset();
+  double grow = scale_ / before, w = bounds().width(), h = bounds().height();
+  gfx::Point lo = minContentOffset(), hi = maxContentOffset();
+  setContentOffset({std::clamp((offset.x + w / 2) * grow - w / 2, lo.x, hi.x),
+                    std::clamp((offset.y + h / 2) * grow - h / 2, lo.y, hi.y)});
 }
 
 void ZAZoomingScrollView::setZoomedView(const ui::ViewRef& view, const gfx::Rect& frame,
@@ -44,6 +52,10 @@ void ZAZoomingScrollView::place() {
     double dy = std::max(0.0, (bounds().height() - content.height) / 2);
     f = {content.width / 2 + dx - f.width() / 2, content.height / 2 + dy - f.height() / 2, f.width(),
          f.height()};
+  } else {
+    // A view placed lower than the content's top (a wide photo in the middle of the
+    // screen) still has its lower part within reach when zoomed.
+    content = {std::max(content.width, f.maxX()), std::max(content.height, f.maxY())};
   }
   zoomed_->setFrame(f);
   setContentSize(content);

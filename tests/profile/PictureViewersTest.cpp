@@ -140,6 +140,11 @@ TEST_F(PictureViewersTest, PagesHoldTheirNeighboursOnlyAndAPageLeftReturnsToScal
   page->zoomScroller().setZoomScale(0.2);
   EXPECT_EQ(page->getZoomScale(), 1);
   page->zoomScroller().setZoomScale(2);
+  // A zoom keeps the middle of the page in the middle (the wide picture still fits
+  // its height, so it only moves across).
+  auto& zoomer = page->zoomScroller();
+  EXPECT_EQ(zoomer.contentOffset().x, zoomer.bounds().width() / 2);
+  EXPECT_EQ(zoomer.contentOffset().y, 0);
   viewer_->scrollView().setContentOffset({501 * step, 0});
   viewer_->scrollViewDidEndDecelerating(viewer_->scrollView());
   EXPECT_EQ(viewer_->currentIndexPath().row, 501);
@@ -222,6 +227,12 @@ TEST_F(SinglePhotoTest, ZoomStopsAtThreeAndOddPicturesGetNoLayout) {
   EXPECT_EQ(photo->photoImageView().frame(), gfx::Rect(0, 224, 320, 32));
   photo->photoScrollView().setZoomScale(10);
   EXPECT_EQ(photo->photoScrollView().zoomScale(), ZAPhotoDetailView::kMaximumZoom);
+  // Zoomed, the band is in view and its lower edge can be scrolled to.
+  auto& scroller = photo->photoScrollView();
+  const gfx::Rect band = photo->photoImageView().frame();
+  const gfx::Rect seen = scroller.bounds();
+  EXPECT_TRUE(seen.contains({band.midX(), band.midY()}));
+  EXPECT_GE(scroller.maxContentOffset().y + scroller.bounds().height(), band.maxY());
   photo->setDisplayImage(picture(0, 0));
   EXPECT_TRUE(photo->photoImageView().isHidden());
   // A tap during the fade-in closes it; it ends hidden and is kept for the next photo.
