@@ -22,6 +22,7 @@
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/GiftRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
@@ -503,6 +504,7 @@ bool SandboxServer::open(std::string* error) {
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
   FriendRoutes::install(*this);
+  GiftRoutes::install(*this);
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);
