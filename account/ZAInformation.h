@@ -6,8 +6,9 @@
 #include <string>
 
 #include "core/ZAProjectData.h"
+#include "core/ZELocation.h"
 
-class ZAInformation : public ZAProjectData {
+class ZAInformation : public ZAProjectData, public ZELocationDelegate {
  public:
   static std::shared_ptr<ZAInformation> sharedInstance();
 
@@ -20,6 +21,8 @@ class ZAInformation : public ZAProjectData {
   // The location fetcher's reports.
   void didUpdate(float lat, float lng);
   void didFail();
+  void didUpdate(ZELocation&, float lat, float lng) override { didUpdate(lat, lng); }
+  void didFail(ZELocation&, const base::Error&) override { didFail(); }
 
   float lat() const { return lat_; }
   float lng() const { return lng_; }

@@ -64,9 +64,10 @@ void ZAAppDelegate::onInitAfter(const base::ObjectRef&) {
   ZENamedService::call("ZARemindManager", "checkMustBeUpdate");
   ZENamedService::call("ZARemindManager", "startCheckRemindTask");
 
-  // One location fix with the best accuracy; the fetcher is reached by name.
-  location_ = base::ClassRegistry::createAs<ZENamedService>("ZELocation");
-  if (location_) location_->perform("refresh", base::Value("best"));
+  // One location fix with the best accuracy.
+  location_ = std::make_shared<ZELocation>();
+  location_->setDelegate(std::dynamic_pointer_cast<ZELocationDelegate>(weak_from_this().lock()));
+  location_->refresh();
 
   if (ZAConfigs::sharedInstance().logined()) ZENamedService::call("ZAChatServiceManager", "start");
   ZENamedService::call("ZANoticeManager", "startNoticeAlertPerRequest");
@@ -110,7 +111,7 @@ void ZAAppDelegate::didFail() { stopLocating(); }
 
 void ZAAppDelegate::stopLocating() {
   if (!location_) return;
-  location_->perform("stop", {});
+  location_->stop();
   location_.reset();
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/ZEAppDelegateProtocel.h"
-#include "core/ZENamedService.h"
+#include "core/ZELocation.h"
 #include "platform/base/Object.h"
 
-class ZAAppDelegate : public base::Object, public ZEAppDelegateProtocel {
+class ZAAppDelegate : public base::Object, public ZEAppDelegateProtocel, public ZELocationDelegate {
  public:
   static constexpr const char* kVersionKey = "kUserDefault_App_Version";
   static constexpr const char* kBirthdayGiftsKey = "BIRTHDAY_FRIEND";
@@ -26,6 +26,9 @@ class ZAAppDelegate : public base::Object, public ZEAppDelegateProtocel {
   // The one location fix of start-up ends with whichever answer comes first.
   void didUpdate(double latitude, double longitude);
   void didFail();
+  void didUpdate(ZELocation&, float lat, float lng) override { didUpdate(lat, lng); }
+  void didFail(ZELocation&, const base::Error&) override { didFail(); }
+  void locationServiceDisabled() override { didFail(); }
   bool locating() const { return location_ != nullptr; }
 
   // Posts the platform's memory warning; nothing in the client calls it.
@@ -39,5 +42,5 @@ class ZAAppDelegate : public base::Object, public ZEAppDelegateProtocel {
   void checkVersion();
   void stopLocating();
 
-  std::shared_ptr<ZENamedService> location_;
+  std::shared_ptr<ZELocation> location_;
 };

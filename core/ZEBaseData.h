@@ -83,6 +83,9 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
     return std::nullopt;
   }
   virtual bool isUploadQueueTask(const ZETask& /*task*/) const { return true; }
+  // Whether a refresh cancels running requests of the category for other data ids
+  // too; a category whose ids are separate lists answers no.
+  virtual bool refreshSupersedesOtherIDs() const { return true; }
   virtual bool shouldAddToFailedUploadQueueForTask(const ZETask& /*task*/,
                                                    const base::Error& /*error*/) const {
     return true;

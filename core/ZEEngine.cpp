@@ -466,7 +466,8 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
       if (auto u = task->uploadProgressDelegate()) target.setUploadProgressDelegate(u);
       return true;
     }
-    if (task->dataRequestType() == 0 && visited->task()->dataCategory() == task->dataCategory())
+    if (task->dataRequestType() == 0 && visited->task()->dataCategory() == task->dataCategory() &&
+        (category->refreshSupersedesOtherIDs() || visited->task()->dataID() == task->dataID()))
       http->clearDelegatesAndCancel();
   }
   addRequest(request, index, *category);

@@ -3,7 +3,8 @@
 // The request engine. Screens and managers observe data categories by name and add
 // tasks; the engine asks the category for its request description, drops a task
 // that duplicates a request in flight (its senders join that request), lets a
-// refresh replace older requests of the same category on the same queue, signs and
+// refresh replace older requests of the same category (and, where the category asks,
+// the same data id) on the same queue, signs and
 // sends the request on one of three queues (general, upload, chat; at most 4
 // running each), and tells the observers of the outcome on the main thread.
 //

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -167,6 +168,83 @@ const std::vector<DemoGift>& giftTable() {
 }  // namespace
 
 const std::vector<DemoGift>& DemoWorld::gifts() { return giftTable(); }
+
+const std::vector<DemoPlace>& DemoWorld::places() {
+  static const std::vector<DemoPlace> kPlaces = {
+      {"B000A83M61", "天安门广场", "东长安街", 60, 0, 40},
+      {"B000A7BD6C", "人民英雄纪念碑", "天安门广场中央", 180, 20, 6},
+      {"B000A60DA1", "国家博物馆", "东长安街16号", 120, 420, 9},
+      {"B000A8UIN8", "人民大会堂", "西长安街", 100, -380, 5},
+      {"B000A81CB2", "毛主席纪念堂", "天安门广场南侧", -250, 10, 0},
+      {"B000A9KC23", "北京市", "北京市", 0, 0, 0, "city"},
+      {"B000A80ZU6", "故宫博物院", "景山前街4号", 900, 0, 12},
+      {"B0FFF5BER7", "劳动人民文化宫", "天安门东侧", 650, 300, 3},
+      {"B000A7O1CU", "中山公园", "西长安街", 640, -310, 4},
+      {"B000A833V8", "前门大街", "前门大街", -800, 30, 8},
+      {"B000A816R6", "正阳门", "前门大街北端", -560, 0, 2},
+      {"B000A8WSBH", "北京坊", "西河沿街", -700, -500, 2},
+      {"B0FFHGXPQD", "大栅栏", "大栅栏街", -900, -400, 7},
+      {"B000A80WF7", "国家大剧院", "西长安街2号", 120, -900, 1},
+      {"B000A84GDN", "王府井百货", "王府井大街255号", 450, 1500, 0},
+      {"B000A8VQ4M", "东方新天地", "东长安街1号", 200, 1300, 0},
+      {"B000A7JY0U", "南池子大街", "南池子大街", 500, 700, 0},
+      {"B000A80BQ5", "北京饭店", "东长安街33号", 150, 1100, 0},
+      {"B000A82T0R", "天安门东地铁站", "东长安街", 20, 350, 0},
+      {"B000A8350D", "天安门西地铁站", "西长安街", 20, -350, 0},
+      {"B000A83N5Y", "北京市公安局", "前门东大街9号", -300, 900, 0},
+      {"B000A81AV7", "中国国家话剧院", "东棉花胡同", 2400, 1600, 0},
+      {"B000A7ZNA2", "北海公园", "文津街1号", 1900, -800, 0},
+      {"B000A7ZTEF", "景山公园", "景山西街44号", 1500, 0, 0},
+      {"B000A81R5B", "南锣鼓巷", "南锣鼓巷", 2900, 1300, 0},
+      {"B000A80S5P", "老舍茶馆", "前门西大街正阳市场3号", -700, -200, 0},
+      {"B000A7ZP9C", "全聚德前门店", "前门大街30号", -1000, 60, 0},
+      {"B000STREE1", "长安街", "东城区", 0, 500, 0, "street"},
+      {"B000STREE2", "南长街", "西城区", 500, -250, 0, "street"},
+      {"B000STREE3", "北池子大街", "东城区", 900, 450, 0, "street"},
+  };
+  return kPlaces;
+}
+
+const DemoPlace* DemoWorld::place(const std::string& poiid) {
+  for (const auto& p : places())
+    if (poiid == p.poiid) return &p;
+  return nullptr;
+}
+
+std::pair<double, double> DemoWorld::positionOf(const DemoPlace& place) {
+  constexpr double kMetresPerDegree = 111319.49;
+  constexpr double kPi = 3.14159265358979323846;
+  double lat = kDemoLatitude + place.north / kMetresPerDegree;
+  double lon = kDemoLongitude + place.east / (kMetresPerDegree * std::cos(kDemoLatitude * kPi / 180));
+  return {lat, lon};
+}
+
+const std::vector<DemoStranger>& DemoWorld::nearbyStrangers() {
+  static const std::vector<DemoStranger> kStrangers = [] {
+    const char* family[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙", "马"};
+    const char* given[] = {"小雨", "晓峰", "思远", "佳怡", "子轩", "梦琪", "浩然", "欣怡", "宇航", "诗涵"};
+    const char* states[] = {"今天天气真好(#微笑)",
+                            "在天安门看升旗",
+                            "",
+                            "周末出来走走,有人一起吗?",
+                            "刚到北京,求推荐好吃的(#色)",
+                            "这里的人好多啊,一眼望不到头,还是早点回去吧"};
+    std::vector<DemoStranger> out;
+    for (int i = 0; i < 60; ++i) {
+      DemoStranger s;
+      s.uid = 30001 + i;
+      s.name = std::string(family[i % 12]) + given[(i * 7) % 10];
+      s.gender = i % 3 == 1 ? 1 : 0;
+      s.online = i % 5 == 0 ? 2 : i % 5 == 2 ? 1 : 0;
+      s.distance = 40 * (i + 1);
+      s.minutesAgo = 3 + i * 17;
+      s.state = states[i % 6];
+      out.push_back(std::move(s));
+    }
+    return out;
+  }();
+  return kStrangers;
+}
 
 const DemoGift* DemoWorld::gift(std::int64_t gid) {
   for (const auto& g : giftTable())

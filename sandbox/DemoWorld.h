@@ -73,6 +73,28 @@ struct DemoGift {
   const char* greeting = "";
 };
 
+// A place around the demo position ("lbs" calls): its offset from that position
+// in metres (north, east), the photos taken there and the kind of place.
+struct DemoPlace {
+  const char* poiid = "";
+  const char* name = "";
+  const char* address = "";
+  double north = 0, east = 0;
+  int photos = 0;
+  const char* type = "";  // "", "city" or "street" (only when streets are asked for)
+};
+
+// A stranger who checked in near the demo position.
+struct DemoStranger {
+  std::int64_t uid = 0;
+  std::string name;
+  int gender = 0;  // 0 male, 1 female
+  int online = 0;  // 0 offline, 1 online, 2 online from a phone
+  int distance = 0;
+  int minutesAgo = 0;
+  std::string state;
+};
+
 class DemoWorld {
  public:
   static constexpr std::int64_t kDemoUid = 10001;
@@ -130,6 +152,19 @@ class DemoWorld {
   // The gift shop, in the order its list sends it; one id needs more than 32 bits.
   static const std::vector<DemoGift>& gifts();
   static const DemoGift* gift(std::int64_t gid);
+
+  // Places and strangers around the demo position (the position `scripts/run` and
+  // the walk give the client): 30 places, one of them the whole city and three of
+  // them streets; 12 with photos, one with kManyPhotos; 60 strangers whose
+  // check-ins lie 40 metres apart, nearest first.
+  static constexpr double kDemoLatitude = 39.9087;
+  static constexpr double kDemoLongitude = 116.3975;
+  static constexpr int kManyPhotos = 40;
+  static const std::vector<DemoPlace>& places();
+  static const DemoPlace* place(const std::string& poiid);
+  static const std::vector<DemoStranger>& nearbyStrangers();
+  // A place's latitude and longitude.
+  static std::pair<double, double> positionOf(const DemoPlace& place);
 
   // Adds what is missing of the world; seeding twice changes nothing.
   static bool seed(SandboxDatabase& db, double nowSeconds);

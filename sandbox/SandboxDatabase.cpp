@@ -39,6 +39,10 @@ class Statement {
     if (ok_) sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  Statement& bindReal(int i, double v) {
+    if (ok_) sqlite3_bind_double(stmt_, i, v);
+    return *this;
+  }
   Statement& bind(int i, std::int64_t v) {
     if (ok_) sqlite3_bind_int64(stmt_, i, v);
     return *this;
@@ -57,6 +61,7 @@ class Statement {
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
   }
   std::int64_t integer(int col) { return sqlite3_column_int64(stmt_, col); }
+  double real(int col) { return sqlite3_column_double(stmt_, col); }
   std::string text(int col) {
     auto* p = sqlite3_column_text(stmt_, col);
     return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, col))
@@ -649,6 +654,12 @@ bool SandboxDatabase::createSettingsTables() {
              " fuid INTEGER NOT NULL, gid INTEGER NOT NULL, message TEXT NOT NULL, quiet INTEGER NOT "
              "NULL);") &&
          exec(
+             "CREATE TABLE IF NOT EXISTS checkins (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, poiid TEXT "
+             "NOT NULL, lat TEXT NOT NULL, lon TEXT NOT NULL, title TEXT NOT NULL, photo BLOB NOT NULL);") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS positions (uid INTEGER PRIMARY KEY, lat REAL NOT NULL, lon REAL NOT "
+             "NULL);") &&
+         exec(
              "CREATE TABLE IF NOT EXISTS client_versions ("
              " cid INTEGER PRIMARY KEY, version TEXT NOT NULL, tip TEXT NOT NULL, download TEXT NOT NULL);");
 }
@@ -713,6 +724,51 @@ bool SandboxDatabase::addSentGifts(const std::vector<SentGiftRow>& rows) {
     }
   }
   return exec("COMMIT;");
+}
+
+std::optional<std::int64_t> SandboxDatabase::addCheckIn(const CheckInRow& r) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT INTO checkins (uid, poiid, lat, lon, title, photo) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!s.bind(1, r.uid)
+           .bind(2, r.poiid)
+           .bind(3, r.lat)
+           .bind(4, r.lon)
+           .bind(5, r.title)
+           .bindBlob(6, r.photo)
+           .run())
+    return std::nullopt;
+  return static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_));
+}
+
+std::vector<CheckInRow> SandboxDatabase::checkInsOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<CheckInRow> out;
+  Statement s(db_, "SELECT id, uid, poiid, lat, lon, title, photo FROM checkins WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step())
+    out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3), s.text(4), s.text(5), s.blob(6)});
+  return out;
+}
+
+bool SandboxDatabase::setPosition(std::int64_t uid, double lat, double lon) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR REPLACE INTO positions (uid, lat, lon) VALUES (?1, ?2, ?3)");
+  return s.bind(1, uid).bindReal(2, lat).bindReal(3, lon).run();
+}
+
+bool SandboxDatabase::removePosition(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "DELETE FROM positions WHERE uid = ?1");
+  return s.bind(1, uid).run();
+}
+
+std::optional<std::pair<double, double>> SandboxDatabase::positionOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT lat, lon FROM positions WHERE uid = ?1");
+  s.bind(1, uid);
+  if (!s.step()) return std::nullopt;
+  return std::make_pair(s.real(0), s.real(1));
 }
 
 std::vector<SentGiftRow> SandboxDatabase::sentGiftsOf(std::int64_t uid) {

@@ -165,6 +165,16 @@ struct SentGiftRow {
   int quiet = 0;
 };
 
+// A check-in at a place ("lbs.checkIn"), with its photo when one came.
+struct CheckInRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string poiid;
+  std::string lat, lon;
+  std::string title;
+  std::vector<std::uint8_t> photo;
+};
+
 class SandboxDatabase {
  public:
   SandboxDatabase() = default;
@@ -257,6 +267,12 @@ class SandboxDatabase {
   bool addFeedback(std::int64_t uid, const std::string& content);
   // Gifts sent: one row per receiver, all or none; the sender's, oldest first.
   bool addSentGifts(const std::vector<SentGiftRow>& rows);
+  // Check-ins and the positions users share ("lbs" calls).
+  std::optional<std::int64_t> addCheckIn(const CheckInRow& row);
+  std::vector<CheckInRow> checkInsOf(std::int64_t uid);
+  bool setPosition(std::int64_t uid, double lat, double lon);
+  bool removePosition(std::int64_t uid);
+  std::optional<std::pair<double, double>> positionOf(std::int64_t uid);
   std::vector<SentGiftRow> sentGiftsOf(std::int64_t uid);
   std::vector<std::string> feedbacks(std::int64_t uid);
   bool setClientVersion(const ClientVersionRow& row);

@@ -26,6 +26,7 @@
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
+#include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
@@ -529,6 +530,7 @@ bool SandboxServer::open(std::string* error) {
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
+  LbsRoutes::install(*this);
   return true;
 }
 

@@ -63,7 +63,6 @@ TEST_F(ShellTest, ASignedOutLaunchCoversTheWindowAndStillRunsTheHooksOnce) {
   EXPECT_EQ(reports[1].kind, base::UsageReport::Kind::UpdateOnlineConfig);
   const std::vector<std::string> order = {"ZARemindManager.checkMustBeUpdate",
                                           "ZARemindManager.startCheckRemindTask",
-                                          "ZELocation.refresh",
                                           "ZANoticeManager.startNoticeAlertPerRequest",
                                           "ZANoticeManager.startNoticeLoopService",
                                           "ZANoticeManager.checkTeamNewMessage",

@@ -37,7 +37,6 @@ TEST_SERVICE(TestFriendNumber, "ZAFriendNumberManager");
 TEST_SERVICE(TestBirthFriend, "ZACheckBirthFriendManager");
 TEST_SERVICE(TestSendGift, "ZASendGiftManager");
 TEST_SERVICE(TestUserConfig, "ZAUserConfigManager");
-TEST_SERVICE(TestLocation, "ZELocation");
 
 // The screens the shell opens.
 class TestShellScreen : public ZEBaseViewController {};
