@@ -1,6 +1,7 @@
 #include "sandbox/DemoWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -279,14 +280,13 @@ std::optional<int> DemoWorld::daysToBirthday(const std::string& birthday, double
   std::time_t now = static_cast<std::time_t>(nowSeconds);
   std::tm today{};
   localtime_r(&now, &today);
+  // Calendar arithmetic rather than mktime, which resets the time zone on every call
+  // and so races with the server's other threads.
+  namespace chrono = std::chrono;
+  const chrono::sys_days start{chrono::year(today.tm_year + 1900) / (today.tm_mon + 1) / today.tm_mday};
   for (int ahead = 0; ahead <= 366; ++ahead) {
-    std::tm d = today;
-    d.tm_hour = 12;
-    d.tm_min = d.tm_sec = 0;
-    d.tm_mday += ahead;
-    d.tm_isdst = -1;
-    std::mktime(&d);
-    if (d.tm_mon + 1 == month && d.tm_mday == day) return ahead;
+    const chrono::year_month_day d{start + chrono::days(ahead)};
+    if (unsigned(d.month()) == unsigned(month) && unsigned(d.day()) == unsigned(day)) return ahead;
   }
   return std::nullopt;
 }
