@@ -14,6 +14,7 @@
 #include "app/FriendShots.h"
 #include "app/GiftShots.h"
 #include "app/ListCommand.h"
+#include "app/LocationShots.h"
 #include "app/ProfileShots.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
@@ -172,6 +173,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
     // A user's albums, a password album's prompt and photos, an album of 1,000 photos.
     for (auto& step : profile_shots::steps()) steps.push_back(std::move(step));
+    // The place picker and a check-in from the create menu, then the nearby screens.
+    for (auto& step : location_shots::steps()) steps.push_back(std::move(step));
     return steps;
   }();
   return kSteps;

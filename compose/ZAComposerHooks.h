@@ -74,6 +74,8 @@ class ZALBSDetailControllerDelegate {
   // The delegate closes the picker.
   virtual void lbsDetailControllerDidSelected(ui::ViewController& picker,
                                               const base::DictionaryRef& place) = 0;
+  // The user left the picker without a pick (the picker has closed itself).
+  virtual void lbsDetailControllerWillDismiss(ui::ViewController& /*picker*/) {}
 };
 
 class ZALBSDetailPresenting : public base::Object {

@@ -1,5 +1,6 @@
 #include "compose/ZAComposerText.h"
 
+#include "core/ZEJson.h"
 #include "platform/base/Utf16.h"
 #include "platform/ui/TextView.h"
 
@@ -20,6 +21,16 @@ Edit checkEdit(EditorTokens& tokens, ui::TextView& view, ui::TextRange range, st
   if (backspace && tokens.deleteTokenHitBy(view, range)) return Edit::kTokenRemoved;
   tokens.willReplace(range, replacement);
   return Edit::kAllowed;
+}
+
+void insertMentions(EditorTokens& tokens, ui::TextView& view, const base::ArrayRef& friends) {
+  if (!friends) return;
+  for (const auto& item : *friends) {
+    if (!item.isDictionary()) continue;
+    ZEJson f = ZEJson::jsonWithObject(item);
+    tokens.insert(view, EditorTokens::Kind::Mention,
+                  EditorTokens::mentionText(f.getStringForKey("fuid"), f.getStringForKey("fname")));
+  }
 }
 
 }  // namespace composer_text

@@ -33,4 +33,8 @@ enum class Edit {
 Edit checkEdit(EditorTokens& tokens, ui::TextView& view, ui::TextRange range, std::string_view replacement,
                std::size_t limit);
 
+// The friends the picker handed over ({"fuid", "fname"} records), in its order, as
+// mention tokens at the caret.
+void insertMentions(EditorTokens& tokens, ui::TextView& view, const base::ArrayRef& friends);
+
 }  // namespace composer_text

@@ -407,12 +407,7 @@ void ZAWriteRecordController::toFriend() {
 
 void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
   if (!result) return;
-  for (const auto& item : *result) {
-    if (!item.isDictionary()) continue;
-    ZEJson f = ZEJson::jsonWithObject(item);
-    insertToken(EditorTokens::Kind::Mention,
-                EditorTokens::mentionText(f.getStringForKey("fuid"), f.getStringForKey("fname")));
-  }
+  composer_text::insertMentions(tokens_, *inputAreaView_, result);
   textViewDidChange(*inputAreaView_);
   inputAreaView_->textChanged();
   base::NotificationCenter::defaultCenter().post(

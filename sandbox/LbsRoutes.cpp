@@ -87,21 +87,27 @@ base::DictionaryRef placeJson(const DemoPlace& p, int checkedHere) {
   return out;
 }
 
+double fromDemo(Position at) {
+  return metresBetween(at, {DemoWorld::kDemoLatitude, DemoWorld::kDemoLongitude});
+}
+
 // The places by distance from `at`; the whole city stands fifth, as the service lists it.
 std::vector<const DemoPlace*> placesNear(Position at, bool streets, bool withPhotos) {
   std::vector<const DemoPlace*> near;
   const DemoPlace* city = nullptr;
+  auto distance = [&](const DemoPlace* p) {
+    auto [lat, lon] = DemoWorld::positionOf(*p);
+    return metresBetween(at, {lat, lon});
+  };
+  const double reach = withPhotos ? LbsRoutes::kNearbyMetres : LbsRoutes::kPlacesMetres;
   for (const auto& p : DemoWorld::places()) {
+    if (distance(&p) > reach) continue;
     if (std::string(p.type) == "city") {
       city = &p;
     } else if ((streets || std::string(p.type) != "street") && (!withPhotos || p.photos > 0)) {
       near.push_back(&p);
     }
   }
-  auto distance = [&](const DemoPlace* p) {
-    auto [lat, lon] = DemoWorld::positionOf(*p);
-    return metresBetween(at, {lat, lon});
-  };
   std::stable_sort(near.begin(), near.end(), [&](auto* a, auto* b) { return distance(a) < distance(b); });
   if (city && !withPhotos) near.insert(near.begin() + std::min<std::size_t>(4, near.size()), city);
   return near;
@@ -162,15 +168,19 @@ void LbsRoutes::install(SandboxServer& server) {
   server.addInnerRoute(
       "lbs.getStrangerCheckin", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
         if (call.uid == 0) return signedOut();
-        if (!positionOf(call)) return badPosition();
-        const auto& strangers = DemoWorld::nearbyStrangers();
+        auto at = positionOf(call);
+        if (!at) return badPosition();
+        // The strangers checked in around the demo position.
+        const std::vector<DemoStranger> none;
+        const auto& strangers = fromDemo(*at) <= kNearbyMetres ? DemoWorld::nearbyStrangers() : none;
         const int total = static_cast<int>(strangers.size());
         // The first row of the client's list is its own: a later page's start counts it.
         int start = pageValue(call, "start", 0, total + 1);
         int from = std::min(start > 0 ? start - 1 : 0, total);
         int n = pageValue(call, "n", 20, total - from);
         auto users = Array::make();
-        if (auto me = db.userById(call.uid))
+        // The caller comes first among the users, where anybody checked in.
+        if (auto me = strangers.empty() ? std::nullopt : db.userById(call.uid))
           users->push(Dictionary::make({{"uid", static_cast<long long>(me->uid)},
                                         {"name", me->name},
                                         {"logo", DemoWorld::avatarUrl(server.baseUrl(), me->uid)},
@@ -189,7 +199,8 @@ void LbsRoutes::install(SandboxServer& server) {
           user->set("state", s.state);
           users->push(Value(user));
         }
-        return Dictionary::make({{"ret", 1}, {"total", total + 1}, {"checks", checks}, {"users", users}});
+        return Dictionary::make(
+            {{"ret", 1}, {"total", total ? total + 1 : 0}, {"checks", checks}, {"users", users}});
       });
 
   server.addInnerRoute("lbs.checkIn", [](const InnerCall& call, SandboxDatabase& db) -> Value {

@@ -15,6 +15,10 @@ class LbsRoutes {
   static constexpr long long kNoSuchPlaceErrno = 6002;
   // The most photos a place shows in the places-with-photos list.
   static constexpr int kPhotosPerPlace = 8;
+  // How far away places and strangers' check-ins are found: places with photos and
+  // strangers within kNearbyMetres of the position asked about, places within kPlacesMetres.
+  static constexpr double kNearbyMetres = 5000;
+  static constexpr double kPlacesMetres = 50000;
   static void install(SandboxServer& server);
 };
 

@@ -173,7 +173,8 @@ TEST_F(NearbyDataTest, PlacesNearAPositionWithAndWithoutStreets) {
   EXPECT_FALSE(street);
   ASSERT_TRUE(send(ask(true)));
   street = false;
-  for (const auto& p : *pois->placesForID(0))
+  auto withStreets = pois->placesForID(0);
+  for (const auto& p : *withStreets)
     street = street || p.dictionaryValue()->get("type").stringValue() == "street";
   EXPECT_TRUE(street);
   // The sent position is the float widened, all its digits.

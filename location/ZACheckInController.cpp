@@ -1,0 +1,449 @@
+#include "location/ZACheckInController.h"
+
+#include <cstdio>
+
+#include "compose/ComposeViews.h"
+#include "compose/ZAComposerText.h"
+#include "core/ZALogService.h"
+#include "core/ZANavigationButtonHelper.h"
+#include "core/ZETask.h"
+#include "frame/ZAComposerLaunching.h"
+#include "location/ZAUploadDataCheckIn.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/WeakCallback.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "profile/ZAPictureDetailView.h"
+
+namespace {
+
+using compose_views::image;
+using compose_views::stretchable;
+
+struct CheckInLauncher : ZAComposerLaunching {
+  void presentFromController(const std::shared_ptr<ui::ViewController>& controller,
+                             const base::Value& arguments) override {
+    const base::Value& text =
+        arguments.isDictionary() ? arguments.dictionaryValue()->get("appendText") : base::Value();
+    if (text.isString() && !text.stringValue().empty())
+      ZACheckInController::presentFromControllerAppendText(controller, text.stringValue());
+    else
+      ZACheckInController::presentFromController(controller);
+  }
+};
+
+constexpr double kLocationButtonTop = 150;
+
+}  // namespace
+
+TAVELO_REGISTER_CLASS_NAMED(CheckInLauncher, "ZACheckInController");
+
+// --- Opening and ending ---
+
+std::shared_ptr<ZACheckInController> ZACheckInController::open(
+    const std::shared_ptr<ui::ViewController>& controller, const base::DictionaryRef* place,
+    const std::string* text) {
+  if (!controller) return nullptr;
+  auto composer = std::make_shared<ZACheckInController>();
+  if (text) composer->appendString_ = *text;
+  composer->picker_ = ZALBSDetailController::presentFromController(controller, composer);
+  if (!composer->picker_) return nullptr;
+  composer->self_ = composer;
+  if (place) {
+    composer->openingPlace_ = *place ? *place : base::Dictionary::make();
+    if (auto* navigation = composer->picker_->navigationController())
+      navigation->pushViewController(composer, false);
+    composer->loadLocationInfo(composer->openingPlace_);
+  }
+  return composer;
+}
+
+std::shared_ptr<ZACheckInController> ZACheckInController::presentFromController(
+    const std::shared_ptr<ui::ViewController>& controller) {
+  return open(controller, nullptr, nullptr);
+}
+
+std::shared_ptr<ZACheckInController> ZACheckInController::presentFromControllerAppendText(
+    const std::shared_ptr<ui::ViewController>& controller, const std::string& text) {
+  return open(controller, nullptr, &text);
+}
+
+std::shared_ptr<ZACheckInController> ZACheckInController::presentFromControllerCustomLocationInfo(
+    const std::shared_ptr<ui::ViewController>& controller, const base::DictionaryRef& place) {
+  return open(controller, &place, nullptr);
+}
+
+ZACheckInController::~ZACheckInController() {
+  if (sheet_) sheet_->dismissWithClickedButtonIndex(-1, false);
+  if (textViewOfInput_) textViewOfInput_->setTextDelegate(nullptr);
+}
+
+std::shared_ptr<ZACheckInController> ZACheckInController::ref() {
+  return std::static_pointer_cast<ZACheckInController>(shared_from_this());
+}
+
+ZAUIPlaceHolderTextView& ZACheckInController::textViewOfInput() {
+  view();
+  return *textViewOfInput_;
+}
+
+// --- View ---
+
+ui::ViewRef ZACheckInController::loadView() {
+  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
+  compose_views::tileBackground(*root);
+  viewOfExitkeyBroad_ = std::make_shared<ui::View>(root->bounds());
+  viewOfExitkeyBroad_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  root->addSubview(viewOfExitkeyBroad_);
+
+  imageViewOfInputBackground_ =
+      std::make_shared<ui::ImageView>(stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
+  imageViewOfInputBackground_->setFrame({8, 8, 304, 96});
+  root->addSubview(imageViewOfInputBackground_);
+  textViewOfInput_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 12, kInputWidth, 88));
+  textViewOfInput_->setBackgroundColor(gfx::Color::clear());
+  textViewOfInput_->setFont(gfx::Font::systemFont(15));
+  textViewOfInput_->setTextDelegate(this);
+  root->addSubview(textViewOfInput_);
+
+  recordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  recordPicBg_->setFrame({254, 18, 54, 54});
+  recordPicBg_->setUserInteractionEnabled(true);
+  recordPicBg_->setHidden(true);
+  root->addSubview(recordPicBg_);
+  recordPic_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
+  recordPic_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+  recordPic_->setClipsToBounds(true);
+  recordPic_->addTarget(this, base::weakly(this, &ZACheckInController::showPhoto), ui::kTouchUpInside);
+  recordPicBg_->addSubview(recordPic_);
+
+  auto tool = [&](const char* name, double x, void (ZACheckInController::*action)()) {
+    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 106, 44, 40));
+    b->setImage(image(name), ui::kStateNormal);
+    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    b->addTarget(this, base::weakly(this, action), ui::kTouchUpInside);
+    root->addSubview(b);
+    return b;
+  };
+  buttonOfPhoto_ = tool("Record_btn_photo@2x.png", 14, &ZACheckInController::toPhoto);
+  buttonOfEmotion_ = tool("Record_btn_emotion@2x.png", 62, &ZACheckInController::toEmotion);
+  buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZACheckInController::toFriend);
+
+  buttonOfLocation_ =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, kLocationButtonTop, 304, 33));
+  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
+                                        ui::kStateHighlighted);
+  buttonOfLocation_->addTarget(this, base::weakly(this, &ZACheckInController::toLocation),
+                               ui::kTouchUpInside);
+  root->addSubview(buttonOfLocation_);
+  auto icon = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
+  icon->setFrame({10, 8, 14, 17});
+  buttonOfLocation_->addSubview(icon);
+  labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
+  labelOfLocation_->setBackgroundColor(gfx::Color::clear());
+  labelOfLocation_->setFont(gfx::Font::systemFont(14));
+  labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
+  buttonOfLocation_->addSubview(labelOfLocation_);
+  imageViewOfLocationBackground_ =
+      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  imageViewOfLocationBackground_->setFrame({5, 38, 294, 117});
+  imageViewOfLocationBackground_->setHidden(true);
+  buttonOfLocation_->addSubview(imageViewOfLocationBackground_);
+  return root;
+}
+
+void ZACheckInController::viewDidLoad() {
+  setRightBarItemView(
+      ZANavigationButtonHelper::createNavView(image("global_btn_determine@2x.png"), {0, 3, 0, 0}, 0, this,
+                                              base::weakly(this, &ZACheckInController::send)));
+  setLeftBarItemView(
+      ZANavigationButtonHelper::createNavView(image("globle_return_btn_top@2x.png"), {0, 3, 0, -3}, -6, this,
+                                              base::weakly(this, &ZACheckInController::backToPicker)));
+  setTitleView(compose_views::titleLabel("签到"));
+  textViewOfInput_->setPlaceholder("记下你想说的话吧");
+  textViewOfInput_->layer().shadowColor = gfx::Color::white();
+  textViewOfInput_->layer().shadowOffset = {0, 1};
+  textViewOfInput_->layer().shadowOpacity = 0.75;
+  textViewOfInput_->layer().shadowRadius = 1;
+  if (!appendString_.empty()) {
+    tokens_.setText(appendString_);
+    textViewOfInput_->setText(appendString_);
+  }
+  exitKeyboard_ = std::make_shared<ui::TapGestureRecognizer>(
+      [weak = std::weak_ptr<base::Object>(weak_from_this())](ui::GestureRecognizer& g) {
+        auto self = std::static_pointer_cast<ZACheckInController>(weak.lock());
+        if (!self || g.state() != ui::GestureState::Ended) return;
+        self->viewOfExitkeyBroad_->removeGestureRecognizer(self->exitKeyboard_.get());
+        self->textViewOfInput_->resignFirstResponder();
+      });
+  if (place_->empty())
+    clearLocation();
+  else
+    loadLocationInfo(place_);
+}
+
+// --- Place ---
+
+void ZACheckInController::loadLocationInfo(const base::DictionaryRef& place) {
+  place_ = place ? base::Value(place).deepCopy(true).dictionaryValue() : base::Dictionary::make();
+  if (!isViewLoaded()) return;  // the view shows it when it is built
+  const base::Value& name = place_->get("name");
+  if (!name.isString() || name.stringValue().empty()) {
+    // A place without a name is shown as none.
+    clearLocation();
+    return;
+  }
+  labelOfLocation_->setText("位于 " + name.stringValue());
+  if (!map_) map_ = std::make_shared<ZEMapView>(gfx::Rect(7, 7, 280, 103), false);
+  if (!map_->superview()) imageViewOfLocationBackground_->addSubview(map_);
+  map_->setUserInteractionEnabled(false);
+  map_->setShowsUserLocation(false);
+  map_->setHidden(false);
+  map_->setAnnotations(base::Array::make({base::Value(place_)}));
+  map_->selectFirstAnnotation();
+  imageViewOfLocationBackground_->setHidden(false);
+  auto f = buttonOfLocation_->frame();
+  buttonOfLocation_->setFrame({f.x(), f.y(), f.width(), 163});
+}
+
+void ZACheckInController::clearLocation() {
+  if (!isViewLoaded()) return;
+  labelOfLocation_->setText("位于...");
+  if (map_) map_->setHidden(true);
+  imageViewOfLocationBackground_->setHidden(true);
+  auto f = buttonOfLocation_->frame();
+  buttonOfLocation_->setFrame({f.x(), f.y(), f.width(), 33});
+}
+
+void ZACheckInController::toLocation() {
+  if (place_->empty()) {
+    backToPicker();
+    return;
+  }
+  auto* window = ui::Application::shared().keyWindow();
+  if (!window) return;
+  sheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "", std::vector<std::string>{"重新选择位置"});
+  sheet_->setTag(kLocationSheetTag);
+  sheet_->showInView(*window);
+}
+
+void ZACheckInController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+  if (sheet.tag() != kLocationSheetTag || index != 0) return;
+  place_ = base::Dictionary::make();
+  clearLocation();
+  backToPicker();
+}
+
+void ZACheckInController::backToPicker() {
+  if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+void ZACheckInController::lbsDetailControllerDidSelected(ui::ViewController& picker,
+                                                         const base::DictionaryRef& place) {
+  if (auto* navigation = picker.navigationController()) {
+    auto me = ref();
+    if (navigation->topViewController() != me) navigation->pushViewController(me, true);
+  }
+  loadLocationInfo(place);
+}
+
+void ZACheckInController::lbsDetailControllerWillDismiss(ui::ViewController&) {
+  appendString_.clear();
+  if (picker_) picker_->setDelegate({});
+  self_.reset();
+}
+
+// --- Text ---
+
+bool ZACheckInController::shouldChangeText(ui::TextView& view, ui::TextRange range,
+                                           const std::string& replacement) {
+  if (replacement == "\n") {
+    view.resignFirstResponder();
+    return false;
+  }
+  switch (composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength)) {
+    case composer_text::Edit::kAllowed:
+      return true;
+    case composer_text::Edit::kTokenRemoved:
+    case composer_text::Edit::kRefused:
+      break;
+  }
+  return false;
+}
+
+void ZACheckInController::textViewDidBeginEditing(ui::TextView&) {
+  viewOfExitkeyBroad_->removeGestureRecognizer(exitKeyboard_.get());
+  viewOfExitkeyBroad_->addGestureRecognizer(exitKeyboard_);
+  switchEmotional(false);
+}
+
+void ZACheckInController::textChanged() {
+  textViewOfInput_->textChanged();
+  base::NotificationCenter::defaultCenter().post(
+      ui::TextView::kTextDidChangeNotification,
+      base::Value(std::static_pointer_cast<base::Object>(textViewOfInput_)));
+}
+
+void ZACheckInController::toEmotion() {
+  if (faceShown_) {
+    textViewOfInput_->becomeFirstResponder();
+    switchEmotional(false);
+  } else {
+    textViewOfInput_->resignFirstResponder();
+    switchEmotional(true);
+  }
+}
+
+void ZACheckInController::switchEmotional(bool show) {
+  if (show == faceShown_) return;
+  const double top = view()->bounds().height();
+  if (!zafaceinput_) {
+    zafaceinput_ =
+        std::make_shared<ZAFaceInputView>(gfx::Rect(0, top, 320, ZAFaceInputView::kHeight),
+                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(ref()), 1);
+    view()->addSubview(zafaceinput_);
+  }
+  faceShown_ = show;
+  auto panel = zafaceinput_;
+  const double y = show ? top - ZAFaceInputView::kHeight : top;
+  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
+}
+
+void ZACheckInController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
+  tokens_.insert(*textViewOfInput_, EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
+  textChanged();
+}
+
+void ZACheckInController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
+  // The selection when there is one, else the character (or token) before the cursor.
+  textViewOfInput_->deleteBackward();
+}
+
+void ZACheckInController::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
+  switchEmotional(false);
+}
+
+void ZACheckInController::toFriend() {
+  ZAFriendSelectPresenting::open(ref(), std::static_pointer_cast<ZAFriendSelectDelegate>(ref()));
+}
+
+void ZACheckInController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
+  if (!result) return;
+  composer_text::insertMentions(tokens_, *textViewOfInput_, result);
+  textChanged();
+}
+
+// --- Photo ---
+
+void ZACheckInController::toPhoto() {
+  if (!photoFlow_) {
+    std::weak_ptr<ZACheckInController> weak = ref();
+    photoFlow_ = ComposerPhotoFlow::create(ref(), [weak](const gfx::Image& picture) {
+      if (auto composer = weak.lock()) composer->attachPhoto(picture);
+    });
+  }
+  photoFlow_->start();
+}
+
+void ZACheckInController::attachPhoto(const gfx::Image& photo) {
+  view();
+  if (photo.isNull()) return;
+  auto f = textViewOfInput_->frame();
+  textViewOfInput_->setFrame({f.x(), f.y(), kInputWidthWithPhoto, f.height()});
+  recordPic_->setImage(photo, ui::kStateNormal);
+  recordPic_->setImage(photo, ui::kStateHighlighted);
+  auto frame = recordPicBg_->frame();
+  recordPic_->setAlpha(0);
+  recordPic_->setFrame({-100, 30, frame.width() * 1.5, frame.height() * 1.5});
+  recordPicBg_->setHidden(false);
+  auto pic = recordPic_;
+  gfx::Rect inset{5, 5, frame.width() - 10, frame.height() - 10};
+  ui::Animation::animate(0.7, [pic, inset] {
+    pic->setAlpha(1);
+    pic->setFrame(inset);
+  });
+}
+
+void ZACheckInController::showPhoto() {
+  if (!hasPhoto() || viewer_) return;
+  auto viewer = ZAPictureDetailView::instanceWithNib();
+  viewer_ = viewer;
+  viewerHooks_ = ZAPictureDetailViewing::hook(viewer_, this);
+  viewer->viewOfBottom().setHidden(true);
+  gfx::Rect from = recordPicBg_->convertRectTo(recordPic_->frame(), nullptr);
+  viewer_->showInWindowfromRect(from, recordPic_->image(ui::kStateNormal),
+                                ZAPictureDetailViewing::kAnimateZoom);
+}
+
+int ZACheckInController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) { return hasPhoto() ? 1 : 0; }
+
+ZAPictureDetailPicture ZACheckInController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
+                                                                          ui::IndexPath) {
+  return {recordPic_->image(ui::kStateNormal), nullptr};
+}
+
+void ZACheckInController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.hideInView();
+}
+
+void ZACheckInController::ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.hideInView();
+  removePhoto();
+}
+
+void ZACheckInController::ZAPictureDetailDidHide(ZAPictureDetailViewing&) {
+  viewerHooks_ = {};
+  viewer_.reset();
+}
+
+void ZACheckInController::removePhoto() {
+  if (!recordPicBg_) return;
+  recordPicBg_->setHidden(true);
+  recordPic_->setImage(gfx::Image(), ui::kStateNormal);
+  recordPic_->setImage(gfx::Image(), ui::kStateHighlighted);
+  auto f = textViewOfInput_->frame();
+  textViewOfInput_->setFrame({f.x(), f.y(), kInputWidth, f.height()});
+}
+
+// --- Sending ---
+
+std::shared_ptr<ZETask> ZACheckInController::makeTask() const {
+  auto task = ZETask::createWithSender(nullptr, ZAUploadDataCheckIn::kCategory, 0, 0);
+  auto& args = *task->argDict();
+  std::string text = textViewOfInput_ ? textViewOfInput_->text() : appendString_;
+  args.set(ZAUploadDataCheckIn::kTitle, tokens_.wireText(text, EditorTokens::Wire::MarksRemoved));
+  char now[64];
+  std::snprintf(now, sizeof now, "%f", base::Clock::wallSeconds());
+  args.set(ZAUploadDataCheckIn::kTimestamp, now);
+  bool photo = hasPhoto();
+  args.set(ZAUploadDataCheckIn::kHasPhoto, photo);
+  if (photo)
+    args.set(ZAUploadDataCheckIn::kPhoto,
+             base::ObjectRef(gfx::ImageObject::make(recordPic_->image(ui::kStateNormal))));
+  const std::pair<const char*, const char*> keys[] = {{"poiid", ZAUploadDataCheckIn::kPoiid},
+                                                      {"y", ZAUploadDataCheckIn::kLat},
+                                                      {"x", ZAUploadDataCheckIn::kLon}};
+  for (const auto& [from, to] : keys) {
+    const base::Value& v = place_->get(from);
+    if (!v.isAbsent() && !v.isNull()) args.set(to, v);
+  }
+  return task;
+}
+
+void ZACheckInController::send() {
+  auto keep = ref();
+  bool photo = hasPhoto();
+  (void)makeTask()->addToUploadQueue();
+  if (photo) ZALogService::sharedInstance().recordUgc(std::string("imgchekin"));
+  ZALogService::sharedInstance().recordUgc(std::string("chekin"));
+  if (auto* navigation = navigationController()) navigation->dismissViewController(true);
+  if (picker_) picker_->setDelegate({});
+  self_.reset();
+}
