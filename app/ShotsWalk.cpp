@@ -12,6 +12,7 @@
 #include "app/ListCommand.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
+#include "app/SquareShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
@@ -151,6 +152,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
+    // A game from the game list with its share sheet, score and ranking; the square's
+    // app and enjoy-life pages; the browser's link kinds and the video page.
+    for (auto& step : square_shots::steps()) steps.push_back(std::move(step));
     return steps;
   }();
   return kSteps;
