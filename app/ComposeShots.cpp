@@ -45,27 +45,9 @@ bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
 
 std::shared_ptr<ui::ViewController> container() { return ZEFrameShell::shared().containerControllr(); }
 
-// The screen on top of what the container presents (inside its navigation controller).
-std::shared_ptr<ui::ViewController> presentedTop() {
-  auto c = container();
-  if (!c) return nullptr;
-  // Screens present from their navigation controller or from the screen inside it.
-  auto inside = [](std::shared_ptr<ui::ViewController> p) {
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(p);
-    auto top = navigation ? navigation->topViewController() : nullptr;
-    return top ? top : p;
-  };
-  std::shared_ptr<ui::ViewController> top;
-  for (auto p = c->presentedViewController(); p;) {
-    top = inside(p);
-    p = p->presentedViewController() ? p->presentedViewController() : top->presentedViewController();
-  }
-  return top;
-}
-
 template <typename T>
 std::shared_ptr<T> presented() {
-  return std::dynamic_pointer_cast<T>(presentedTop());
+  return std::dynamic_pointer_cast<T>(presentedOverCentre());
 }
 
 void dismissAll() {
@@ -111,6 +93,23 @@ ShotStep step(std::string name, std::function<ShotStep::Outcome(ShotsWalk&, cons
 }
 
 }  // namespace
+
+std::shared_ptr<ui::ViewController> presentedOverCentre() {
+  auto c = container();
+  if (!c) return nullptr;
+  // Screens present from their navigation controller or from the screen inside it.
+  auto inside = [](std::shared_ptr<ui::ViewController> p) {
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(p);
+    auto top = navigation ? navigation->topViewController() : nullptr;
+    return top ? top : p;
+  };
+  std::shared_ptr<ui::ViewController> top;
+  for (auto p = c->presentedViewController(); p;) {
+    top = inside(p);
+    p = p->presentedViewController() ? p->presentedViewController() : top->presentedViewController();
+  }
+  return top;
+}
 
 std::vector<ShotStep> composeShotSteps() {
   std::vector<ShotStep> steps = {

@@ -6,8 +6,15 @@
 // (then the feed with it), the photo upload composer with its album chooser, the
 // crop screen and the diary composer.
 
+#include <memory>
 #include <vector>
 
 #include "app/ShotsWalk.h"
 
+namespace ui {
+class ViewController;
+}
+
 std::vector<ShotStep> composeShotSteps();
+// The screen on top of what the centre presents (inside its navigation controller).
+std::shared_ptr<ui::ViewController> presentedOverCentre();

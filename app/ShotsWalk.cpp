@@ -1,5 +1,6 @@
 #include "app/ShotsWalk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "app/ComposeShots.h"
 #include "app/DetailShots.h"
 #include "app/FeedShots.h"
+#include "app/FriendShots.h"
 #include "app/ListCommand.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
@@ -150,6 +152,15 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     // The splash, a coach mark, the share sheet and the background-animation settings.
     for (auto& step : splash_shots::steps()) steps.push_back(std::move(step));
     for (auto& step : composeShotSteps()) steps.push_back(std::move(step));
+    // The friend list's own steps after the menu opened it; the picker from the
+    // record composer's "@".
+    auto after = [&steps](const std::string& name, std::vector<ShotStep> more) {
+      auto at = std::find_if(steps.begin(), steps.end(), [&](const ShotStep& s) { return s.name == name; });
+      if (at != steps.end())
+        steps.insert(at + 1, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    after("friends", friend_shots::listSteps());
+    after("record-composer", friend_shots::pickerSteps());
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
     // A game from the game list with its share sheet, score and ranking; the square's

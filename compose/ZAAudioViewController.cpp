@@ -671,8 +671,7 @@ void ZAAudioViewController::faceInputViewReturnEntered(ZAFaceInputView&, const Z
 
 void ZAAudioViewController::toFriend() {
   playerView_->stop();
-  auto picker = base::ClassRegistry::createAs<ZAFriendSelectPresenting>("ZAFriendSelectViewController");
-  if (picker) picker->presentFromController(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
+  ZAFriendSelectPresenting::open(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
 }
 
 void ZAAudioViewController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {

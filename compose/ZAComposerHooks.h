@@ -8,7 +8,7 @@
 //   album picker with its album button;
 // - "ProcessPhotoController": the photo filter screen, which hands back the
 //   filtered picture through ProcessPhotoDelegate;
-// - "ZAFriendSelectViewController": the shared friend picker;
+// - "ZAFriendSelectViewController": the shared friend picker (ZAFriendSelectPresenting);
 // - "ZALBSDetailController": the place picker, with the place dictionary
 //   {"name", "x" = longitude, "y" = latitude, ...};
 // - "ZEMapView": the small map that shows a chosen place.
@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "layout/ZAFriendSelectPresenting.h"
 #include "platform/base/Object.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Geometry.h"
@@ -65,21 +66,6 @@ class ZAProcessPhotoPresenting : public base::Object {
   virtual std::shared_ptr<ui::ViewController> processPhoto(
       const gfx::Image& image, const std::shared_ptr<ui::ViewController>& controller, bool animated,
       std::weak_ptr<ProcessPhotoDelegate> delegate, gfx::Size videoFrameSize) = 0;
-};
-
-class ZAFriendSelectDelegate {
- public:
-  virtual ~ZAFriendSelectDelegate() = default;
-  // After the picker dismissed itself; each friend answers "fuid" and "fname".
-  virtual void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) = 0;
-  virtual void zaFriendSelectCancelSelecte(ui::ViewController&) {}
-};
-
-class ZAFriendSelectPresenting : public base::Object {
- public:
-  virtual std::shared_ptr<ui::ViewController> presentFromController(
-      const std::shared_ptr<ui::ViewController>& controller,
-      std::weak_ptr<ZAFriendSelectDelegate> delegate) = 0;
 };
 
 class ZALBSDetailControllerDelegate {

@@ -402,8 +402,7 @@ void ZAWriteRecordController::faceInputViewReturnEntered(ZAFaceInputView&, const
 // --- Mentions ---
 
 void ZAWriteRecordController::toFriend() {
-  auto picker = base::ClassRegistry::createAs<ZAFriendSelectPresenting>("ZAFriendSelectViewController");
-  if (picker) picker->presentFromController(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
+  ZAFriendSelectPresenting::open(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
 }
 
 void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {

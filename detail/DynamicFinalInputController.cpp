@@ -10,6 +10,7 @@
 #include "detail/ZAObjectCommentListData.h"
 #include "detail/ZAPraiseData.h"
 #include "frame/ZALumapaneHelper.h"
+#include "frame/ZEFrameShell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
 #include "platform/base/WeakCallback.h"
@@ -100,7 +101,8 @@ void DynamicFinalInputController::setActionType(int actionType, const base::Dict
 void DynamicFinalInputController::switchActionType(int actionType) {
   actionType_ = actionType;
   bar_->setPlaceHoldString(placeHolderString());
-  bar_->setText(DynamicInputDraft::load(draftName()).value_or(""));
+  auto draft = DynamicInputDraft::load(draftName()).value_or(DynamicInputDraft::Content{});
+  bar_->setText(draft.text, draft.tokens);
 }
 
 std::string DynamicFinalInputController::placeHolderString() const {
@@ -152,7 +154,7 @@ void DynamicFinalInputController::exitInput(bool complete) {
     DynamicInputDraft::remove(draftName());
   } else {
     if (delegate_) delegate_->commentInputViewCancel(*bar_);
-    DynamicInputDraft::save(draftName(), bar_->originalText());
+    DynamicInputDraft::save(draftName(), {bar_->originalText(), bar_->tokens()});
   }
   switchActionType(kComment);
   bar_->setStateAnimated(ZAUICommentInputView::kDocked, true);
@@ -205,7 +207,7 @@ void DynamicFinalInputController::forwardButtonClicked() {
 
 void DynamicFinalInputController::atButtonClicked() {
   ZALogService::sharedInstance().recordDynamicFinalActioin(std::string("commentat"));
-  bar_->openFriendPicker();
+  bar_->openFriendPicker(ZEFrameShell::shared().containerControllr());
 }
 
 void DynamicFinalInputController::insertMentions(const base::ArrayRef& friends) {

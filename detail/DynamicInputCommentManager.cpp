@@ -5,6 +5,7 @@
 #include "core/ZETask.h"
 #include "detail/CommentUploadKeys.h"
 #include "detail/DynamicInputDraft.h"
+#include "frame/ZEFrameShell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
 #include "platform/base/WeakCallback.h"
@@ -53,7 +54,8 @@ void DynamicInputCommentManager::resetActionType(int actionType, const base::Dic
   actionParam_ = actionParam ? actionParam : base::Dictionary::make();
   bar_->setPlaceHoldString(
       std::string(ZEJson::jsonWithObject(base::Value(actionParam_)).getStringForKey(kPlaceholder)));
-  bar_->setText(DynamicInputDraft::load(draftName()).value_or(""));
+  auto draft = DynamicInputDraft::load(draftName()).value_or(DynamicInputDraft::Content{});
+  bar_->setText(draft.text, draft.tokens);
   if (actionParam_->contains(kRemoveAtButton)) {
     bar_->removeAllCommonButton();
     bar_->addFaceButton();
@@ -81,14 +83,16 @@ void DynamicInputCommentManager::exitInput(bool complete) {
   if (complete) {
     if (delegate_) delegate_->commentInputViewComplete(*bar_);
   } else {
-    DynamicInputDraft::save(draftName(), bar_->originalText());
+    DynamicInputDraft::save(draftName(), {bar_->originalText(), bar_->tokens()});
     if (delegate_) delegate_->commentInputViewCancel(*bar_);
   }
   bar_->setStateAnimated(ZAUICommentInputView::kClosed, true);
   auto keep = std::move(hold_);  // may be the last reference: released on return
 }
 
-void DynamicInputCommentManager::toAtFriend() { bar_->openFriendPicker(); }
+void DynamicInputCommentManager::toAtFriend() {
+  bar_->openFriendPicker(ZEFrameShell::shared().containerControllr());
+}
 
 void DynamicInputCommentManager::insertMentions(const base::ArrayRef& friends) {
   bar_->insertMentions(friends);

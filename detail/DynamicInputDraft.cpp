@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
+#include "platform/base/PropertyList.h"
 #include "platform/base/Regex.h"
 
 namespace {
@@ -40,12 +41,14 @@ std::string DynamicInputDraft::pathOf(const std::string& name) {
   return documents_dir_path() + "/" + uid + "/" + name;
 }
 
-std::optional<std::string> DynamicInputDraft::load(const std::string& name) {
-  std::string path = pathOf(name);
+namespace {
+
+// The file's text when it is younger than the lifetime; an older one is deleted.
+std::optional<std::string> readFresh(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   double written = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
-  if (base::Clock::wallSeconds() - written >= kLifetimeSeconds) {
+  if (base::Clock::wallSeconds() - written >= DynamicInputDraft::kLifetimeSeconds) {
     if (!base::FileUtil::remove(path))
       base::Log::warning("input draft: an expired draft could not be removed");
     return std::nullopt;
@@ -53,20 +56,47 @@ std::optional<std::string> DynamicInputDraft::load(const std::string& name) {
   return base::FileUtil::readFile(path, 1 << 20);
 }
 
-bool DynamicInputDraft::save(const std::string& name, const std::string& text) {
+}  // namespace
+
+std::optional<DynamicInputDraft::Content> DynamicInputDraft::load(const std::string& name) {
   std::string path = pathOf(name);
-  if (path.empty() || !base::FileUtil::writeAtomically(path, text)) return false;
+  if (path.empty()) return std::nullopt;
+  if (auto stored = readFresh(path + ".plist")) {
+    base::Value draft = base::PropertyList::parse(*stored);
+    const base::DictionaryRef& dict = draft.dictionaryValue();
+    const base::Value& text = dict ? dict->get("text") : base::Value();
+    if (!text.isString()) return Content{};
+    std::string content(text.stringValue());
+    auto tokens = EditorTokens::fromValue(dict->get("tokens"), content);
+    return Content{std::move(content), std::move(tokens)};
+  }
+  if (auto plain = readFresh(path)) return Content{std::move(*plain), {}};
+  return std::nullopt;
+}
+
+bool DynamicInputDraft::save(const std::string& name, const Content& content) {
+  std::string path = pathOf(name);
+  if (path.empty()) return false;
+  EditorTokens tokens;
+  tokens.setText(content.text, content.tokens);
+  auto bytes = base::PropertyList::serialize(
+      base::Value(base::Dictionary::make({{"text", content.text}, {"tokens", tokens.toValue()}})));
+  std::string file = path + ".plist";
+  if (!bytes || !base::FileUtil::writeAtomically(file, *bytes)) return false;
   // The age is measured on the client's clock.
   double now = base::Clock::wallSeconds();
   struct timeval times[2];
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(std::floor(now));
   times[0].tv_usec = times[1].tv_usec = static_cast<suseconds_t>((now - std::floor(now)) * 1e6);
-  ::utimes(path.c_str(), times);
+  ::utimes(file.c_str(), times);
+  if (!base::FileUtil::removeIfPresent(path))
+    base::Log::warning("input draft: an earlier draft could not be removed");
   return true;
 }
 
 void DynamicInputDraft::remove(const std::string& name) {
   std::string path = pathOf(name);
-  if (!path.empty() && !base::FileUtil::removeIfPresent(path))
+  if (path.empty()) return;
+  if (!base::FileUtil::removeIfPresent(path + ".plist") || !base::FileUtil::removeIfPresent(path))
     base::Log::warning("input draft: the draft could not be removed");
 }

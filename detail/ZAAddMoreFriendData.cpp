@@ -15,7 +15,15 @@ std::string ZAAddMoreFriendData::innerPath(const ZETask& task) {
                               : (uid.isNumber() ? std::to_string(uid.intValue()) : std::string());
     }
   return "capi/rest.php?&method=friend.addMoreFriend&uid=&verify=&content=" +
-         Utils::urlEncodeString(std::string_view(kGreeting)) + "&touid=" + touid;
+         Utils::urlEncodeString(std::string_view(kGreeting)) + "&touid=" + touid + captchaQuery(task);
+}
+
+std::string ZAAddMoreFriendData::captchaQuery(const ZETask& task) {
+  const base::Value& code = task.argDict()->get("code");
+  const base::Value& rcode = task.argDict()->get("rcode");
+  if (!code.isString() || !rcode.isString() || code.stringValue().empty() || rcode.stringValue().empty())
+    return {};
+  return "&code=" + Utils::urlEncodeString(code) + "&rcode=" + Utils::urlEncodeString(rcode);
 }
 
 std::shared_ptr<ZEDataRequest> ZAAddMoreFriendData::getDataRequestForTask(

@@ -9,6 +9,7 @@
 #include "detail/ZACommentsModel2UI.h"
 #include "detail/ZAObjectCommentListData.h"
 #include "frame/Model2UICommonAction.h"
+#include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
@@ -121,9 +122,7 @@ void ZACommentViewController::initInputView() {
   at->addTarget(
       this,
       [bar](ui::Control&) {
-        // The friends feature's picker is reached by name; without it the user goes on typing.
-        if (auto b = bar.lock(); b && !base::ClassRegistry::create("ZAFriendSelectViewController"))
-          b->setState(ZAUICommentInputView::kTyping);
+        if (auto b = bar.lock()) b->openFriendPicker(ZEFrameShell::shared().containerControllr());
       },
       ui::kTouchUpInside);
   commentInputView_->addCommonButton(at);

@@ -124,8 +124,8 @@ void ZAUploadCommentPost::requestFailedForTask(const std::shared_ptr<ZETask>& ta
   std::string draft = text(*task, kDraftName);
   if (draft.empty()) return;
   // Only when the user has not started a new text for the item meanwhile.
-  if (auto kept = DynamicInputDraft::load(draft); kept && !kept->empty()) return;
-  DynamicInputDraft::save(draft, text(*task, kContent));
+  if (auto kept = DynamicInputDraft::load(draft); kept && !kept->text.empty()) return;
+  DynamicInputDraft::save(draft, {text(*task, kContent), {}});
 }
 
 // ---- Reply ----

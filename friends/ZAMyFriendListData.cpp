@@ -1,7 +1,10 @@
 #include "friends/ZAMyFriendListData.h"
 
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/StringNumber.h"
 
 TAVELO_REGISTER_CLASS(ZAMyFriendListData);
 
@@ -17,4 +20,17 @@ bool ZAMyFriendListData::processJson(const ZEJson& json, const std::shared_ptr<Z
   bool merged = refreshMergeDictionarySource(json.json(), store.json());
   ZAUtils_EventBus::dispatchEvent("kEventRefreshFriend");
   return merged;
+}
+
+std::int64_t ZAMyFriendListData::signedInUid() { return base::toInt64(currentUserId()); }
+
+ZEJson ZAMyFriendListData::signedInStore() {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
+  if (!data) return ZEJson::jsonWithDictonary();
+  return data->getZEJsonObjectForID(signedInUid());
+}
+
+void ZAMyFriendListData::refresh(base::ObjectRef sender) {
+  ZEEngine::sharedInstance().addTask(
+      ZETask::createWithSender(std::move(sender), kCategory, 0, signedInUid()));
 }

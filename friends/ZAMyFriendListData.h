@@ -8,6 +8,7 @@
 
 class ZAMyFriendListData : public ZAProjectData {
  public:
+  static constexpr const char* kCategory = "ZAMyFriendListData";
   static constexpr const char* kInnerPath =
       "/zeapi/friend/"
       "friendlist_ze.php?&uid=&n=5000&lg=1&vn=40&hidepy=1&hidestate=1&usecache=1&uniq=1345087169";
@@ -20,4 +21,11 @@ class ZAMyFriendListData : public ZAProjectData {
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+
+  // The signed-in user's id (0 when nobody is signed in) and that user's store:
+  // what every reader of the friend list reads (an empty store when there is none).
+  static std::int64_t signedInUid();
+  static ZEJson signedInStore();
+  // A refresh of the signed-in user's list, sent by `sender`.
+  static void refresh(base::ObjectRef sender);
 };

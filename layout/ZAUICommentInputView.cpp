@@ -6,7 +6,6 @@
 #include "core/ZAStretchableImageCache.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEJson.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Utf16.h"
@@ -169,39 +168,53 @@ void ZAUICommentInputView::removeAllCommonButton() {
 // --- Text ---
 
 std::string ZAUICommentInputView::text() const {
-  std::string s = inputViewOfTxt_->text();
-  s = base::replaceAll(std::move(s), "[#", "");
-  s = base::replaceAll(std::move(s), "#]", "");
-  s = base::replaceAll(std::move(s), "[@", "");
-  s = base::replaceAll(std::move(s), "@]", " ");
-  return s;
+  return tokens_.wireText(inputViewOfTxt_->text(), EditorTokens::Wire::MentionEndsWithBlank);
 }
 
-void ZAUICommentInputView::setText(const std::string& text) {
+void ZAUICommentInputView::setText(const std::string& text, const std::vector<EditorTokens::Token>& tokens) {
   inputViewOfTxt_->setText(text);
+  tokens_.setText(inputViewOfTxt_->text(), tokens);
   notifyTextChange();
 }
 
-void ZAUICommentInputView::openFriendPicker() {
+void ZAUICommentInputView::openFriendPicker(const std::shared_ptr<ui::ViewController>& controller) {
   setStateAnimated(kClosed, true);
-  if (!base::ClassRegistry::create("ZAFriendSelectViewController")) setStateAnimated(kTyping, false);
+  std::weak_ptr<ZAFriendSelectDelegate> self = std::static_pointer_cast<ZAUICommentInputView>(ref());
+  if (!ZAFriendSelectPresenting::open(controller, self)) setStateAnimated(kTyping, false);
 }
+
+void ZAUICommentInputView::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
+  insertMentions(result);
+}
+
+void ZAUICommentInputView::zaFriendSelectCancelSelecte(ui::ViewController&) { setState(kTyping); }
 
 void ZAUICommentInputView::insertMentions(const base::ArrayRef& friends) {
   if (friends)
     for (const auto& f : *friends) {
+      if (!f.isDictionary()) continue;
       ZEJson person = ZEJson::jsonWithObject(f);
-      insertText("[@@" + std::string(person.getStringForKey("fuid")) + "(#" +
-                 std::string(person.getStringForKey("fname")) + "#)@]");
+      insertToken(EditorTokens::Kind::Mention,
+                  EditorTokens::mentionText(person.getStringForKey("fuid"), person.getStringForKey("fname")));
     }
   setState(kTyping);
 }
 
+void ZAUICommentInputView::insertToken(EditorTokens::Kind kind, const std::string& text) {
+  tokens_.insert(*inputViewOfTxt_, kind, text);
+  notifyTextChange();
+}
+
 void ZAUICommentInputView::insertText(const std::string& text) {
-  if (inputViewOfTxt_->text().empty())
+  if (inputViewOfTxt_->text().empty()) {
     inputViewOfTxt_->setText(text);
-  else
+    tokens_.clear();
+  } else {
+    std::string current = inputViewOfTxt_->text();
+    ui::TextRange at = inputViewOfTxt_->selectedRange().clampedTo(base::utf16Length(current));
+    tokens_.willReplace(at, text);
     inputViewOfTxt_->insertText(text);
+  }
   notifyTextChange();
 }
 
@@ -228,6 +241,7 @@ void ZAUICommentInputView::commit() {
   if (!emptyIsCommit_ && inputViewOfTxt_->text().empty()) return;
   if (auto d = delegate()) d->commentInputViewCommitString(*this, text());
   inputViewOfTxt_->setText("");
+  tokens_.clear();
   notifyTextChange();
 }
 
@@ -370,10 +384,12 @@ bool ZAUICommentInputView::shouldChangeText(ui::TextView& textView, ui::TextRang
     commit();
     return false;
   }
-  bool backspace = replacement.empty() && range.length == 1;
-  if (!backspace) return true;
-  if (removeTextArea(textView, range, u"[#", u"#]", true)) return false;
-  if (removeTextArea(textView, range, u"[@", u"@]", true)) return false;
+  bool backspace = replacement.empty() && range.length == 1 && range.location < textView.length();
+  if (backspace && tokens_.deleteTokenHitBy(textView, range)) {
+    notifyTextChange();
+    return false;
+  }
+  tokens_.willReplace(range, replacement);
   return true;
 }
 
@@ -381,34 +397,10 @@ void ZAUICommentInputView::textViewDidChange(ui::TextView& textView) {
   inputViewSizeChange(textView.contentSize());
 }
 
-bool ZAUICommentInputView::removeTextArea(ui::TextView& textView, ui::TextRange range,
-                                          std::u16string_view startFlag, std::u16string_view endFlag,
-                                          bool isDelete) {
-  std::u16string text = base::utf8ToUtf16(textView.text());
-  if (text.empty()) return false;
-  constexpr std::size_t npos = std::u16string::npos;
-  std::size_t l = range.location;
-  std::size_t e = l <= text.size() ? text.find(endFlag, l) : npos;
-  // Backward searches over the first l + 1 characters: a marker must lie within them.
-  std::u16string_view head(text.data(), std::min(text.size(), l + 1));
-  std::size_t s = head.rfind(startFlag);
-  std::size_t lastEnd = head.rfind(endFlag);
-  if (lastEnd != npos && (s == npos || lastEnd > s)) e = lastEnd;
-  if (e == npos || l < e || l >= e + endFlag.size() || s == npos) return false;
-  if (isDelete) {
-    text.erase(s, e + endFlag.size() - s);
-    textView.setText(base::utf16ToUtf8(text));
-    textView.setSelectedRange({s, 0});
-  } else {
-    textView.setSelectedRange({e + endFlag.size(), 0});
-  }
-  return true;
-}
-
 // --- Face keyboard ---
 
 void ZAUICommentInputView::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  insertText("[#(#" + faceName + ")#]");
+  insertToken(EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
 }
 
 // Deletes before the cursor through the bar's own editing check, so a token's end

@@ -9,9 +9,11 @@
 // application window and follows every rise and fall of the system keyboard.
 //
 // The text view holds the editor form of the text: a mention is
-// "[@@<uid>(#<name>#)@]", a face "[#(#<face>)#]". One backspace on a token's end
-// marker removes the whole token. text() gives the wire form, with the markers
-// "[#", "#]" and "[@" removed and "@]" turned into one blank.
+// "[@@<uid>(#<name>#)@]", a face "[#(#<face>)#]". Only mentions and faces put in
+// by the friend picker and the face keyboard are tokens (EditorTokens, kept beside
+// the text): one backspace into a token removes all of it, and text() sends each
+// in its wire form (markers "[#", "#]" and "[@" removed, "@]" one blank). What the
+// user typed stays text, even when it looks like a token.
 //
 // States: -1 unset, 0 closed (just below the screen), 1 typing (on the system
 // keyboard), 2 faces (on the face keyboard), 3 docked (at the screen's foot).
@@ -21,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "layout/EditorTokens.h"
 #include "layout/ZAFaceInputView.h"
+#include "layout/ZAFriendSelectPresenting.h"
 #include "layout/ZATiledImageView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/NotificationCenter.h"
@@ -51,6 +55,7 @@ class ZAUICommentInputDelegate {
 class ZAUICommentInputView : public ui::View,
                              public ui::TextViewDelegate,
                              public ZAFaceInputViewDelegate,
+                             public ZAFriendSelectDelegate,
                              public ui::GestureRecognizerDelegate {
   struct Key {};
 
@@ -91,18 +96,24 @@ class ZAUICommentInputView : public ui::View,
   const std::vector<std::shared_ptr<ui::Button>>& commonButtons() const { return arrOfButton_; }
 
   // --- Text ---
-  // The wire form: "@<uid>(#<name>#) " for mentions, "(#<face>)" for faces.
+  // The wire form: "@<uid>(#<name>#) " for the mentions, "(#<face>)" for the faces
+  // that are tokens; typed text made inert.
   std::string text() const;
-  // The editor form, tokens whole (for drafts).
+  // The editor form and its tokens (for drafts).
   std::string originalText() const { return inputViewOfTxt_->text(); }
-  void setText(const std::string& text);
-  // Into an empty bar as its text; otherwise at the cursor.
+  const std::vector<EditorTokens::Token>& tokens() const { return tokens_.tokens(); }
+  // Text set by code: the tokens are those given (checked against the text), none by default.
+  void setText(const std::string& text, const std::vector<EditorTokens::Token>& tokens = {});
+  // Typed-in text at the cursor (into an empty bar as its text); never a token.
   void insertText(const std::string& text);
-  // Closes the bar for the friends feature's picker, which answers through
-  // insertMentions(); without that feature the user goes back to typing.
-  void openFriendPicker();
-  // The chosen friends ({"fuid", "fname"}) in the editor form "[@@uid(#name#)@]", then typing.
+  // Closes the bar and presents the friend picker over `controller`; the chosen
+  // friends come back as mentions. Without a picker the user goes back to typing.
+  void openFriendPicker(const std::shared_ptr<ui::ViewController>& controller);
+  // The chosen friends ({"fuid", "fname"}) as mention tokens at the cursor, then typing.
   void insertMentions(const base::ArrayRef& friends);
+  // --- Friend picker ---
+  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
+  void zaFriendSelectCancelSelecte(ui::ViewController& picker) override;
 
   // --- State ---
   int state() const { return state_; }
@@ -150,9 +161,7 @@ class ZAUICommentInputView : public ui::View,
   void keyboardWillShow(const base::Notification& note);
   void keyboardWillHide(const base::Notification& note);
   void moveWithKeyboard(double duration, bool rising);
-  // Removes the token whose end marker the deletion at `range` hits; true when it did.
-  bool removeTextArea(ui::TextView& textView, ui::TextRange range, std::u16string_view startFlag,
-                      std::u16string_view endFlag, bool isDelete);
+  void insertToken(EditorTokens::Kind kind, const std::string& text);
   double screenHeight() const;
 
   int preState_ = kUnset;
@@ -173,4 +182,5 @@ class ZAUICommentInputView : public ui::View,
   std::shared_ptr<ZAFaceInputView> inputViewOfEmotion_;
   std::weak_ptr<ZAUICommentInputDelegate> delegate_;
   std::string placeHoldString_;
+  EditorTokens tokens_;
 };

@@ -85,6 +85,14 @@ const std::vector<DemoWorld::Member>& table() {
       {{10072, "2046", 1, "1991-09-01"}, G::Friend},
       {{10073, "007特工", 1, "1985-12-31"}, G::Friend},
       {{10074, "520", 2, "1996-05-20"}, G::Friend},
+      // Birthdays this week: with the ones above, more than the friend list's strip
+      // shows folded.
+      {{10075, "贝贝", 2, nullptr, 2}, G::Friend},
+      {{10076, "丁香", 2, nullptr, 4}, G::Friend},
+      {{10077, "范冰", 2, nullptr, 5}, G::Friend},
+      {{10078, "韩梅梅", 2, nullptr, 1}, G::Friend},
+      {{10079, "路明", 1, nullptr, 2}, G::Friend},
+      {{10080, "Nina", 2, nullptr, 3}, G::Friend},
       // People the demo user does not know (the feed names them); each knows some of its friends.
       {{10011, "赵磊", 1, "1990-04-12"}, G::Stranger},
       {{10012, "孙丽", 2, "1992-07-30"}, G::Stranger},
@@ -160,6 +168,30 @@ std::string DemoWorld::accountOf(const DemoPerson& person) {
 
 std::string DemoWorld::avatarOf(std::int64_t uid) {
   return "http://img.tavelo.test/s/f/zozododo3/avatar/" + std::to_string(uid) + ".jpg";
+}
+
+std::string DemoWorld::avatarUrl(const std::string& host, std::int64_t uid) {
+  return host + "/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + ".png";
+}
+
+std::optional<int> DemoWorld::daysToBirthday(const std::string& birthday, double nowSeconds) {
+  int year = 0, month = 0, day = 0;
+  if (birthday.size() != 10 || std::sscanf(birthday.c_str(), "%4d-%2d-%2d", &year, &month, &day) != 3 ||
+      month < 1 || month > 12 || day < 1 || day > 31)
+    return std::nullopt;
+  std::time_t now = static_cast<std::time_t>(nowSeconds);
+  std::tm today{};
+  localtime_r(&now, &today);
+  for (int ahead = 0; ahead <= 366; ++ahead) {
+    std::tm d = today;
+    d.tm_hour = 12;
+    d.tm_min = d.tm_sec = 0;
+    d.tm_mday += ahead;
+    d.tm_isdst = -1;
+    std::mktime(&d);
+    if (d.tm_mon + 1 == month && d.tm_mday == day) return ahead;
+  }
+  return std::nullopt;
 }
 
 bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {

@@ -52,6 +52,11 @@ class DemoWorld {
   static constexpr std::int64_t kHalfMadeUid = 10100;
   static constexpr const char* kHalfMadeAccount = "half@tavelo.test";
   static constexpr const char* kGuardedAccount = "guard@tavelo.test";
+  // A stranger whose friend requests the service lets through only with a captcha
+  // answered (friend.addFriend).
+  static constexpr std::int64_t kGuardedRequestUid = 10016;
+  // How many days ahead the friend list announces birthdays (today included).
+  static constexpr int kBirthdayDays = 7;
 
   enum class Group { Friend, Stranger, PublicAccount };
   struct Member {
@@ -72,6 +77,12 @@ class DemoWorld {
   static std::string birthdayOn(const DemoPerson& person, double nowSeconds);
   static std::string accountOf(const DemoPerson& person);
   static std::string avatarOf(std::int64_t uid);
+  // The picture the sandbox draws for a person's avatar, on the sandbox `host`.
+  static std::string avatarUrl(const std::string& host, std::int64_t uid);
+  // Days from the day of `nowSeconds` (local time) to the next time the month and
+  // day of a "YYYY-MM-DD" birthday come round: 0 today, up to 365; nothing for
+  // text that is no such date.
+  static std::optional<int> daysToBirthday(const std::string& birthday, double nowSeconds);
 
   // Adds what is missing of the world; seeding twice changes nothing.
   static bool seed(SandboxDatabase& db, double nowSeconds);

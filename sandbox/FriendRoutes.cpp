@@ -1,19 +1,24 @@
 #include "sandbox/FriendRoutes.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/base/Clock.h"
 #include "platform/base/StringNumber.h"
+#include "sandbox/DemoWorld.h"
+#include "sandbox/RepasteRoutes.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
 
-base::Value friendRecord(const UserRow& u) {
+base::Value friendRecord(const UserRow& u, const std::string& host) {
+  std::string avatar = DemoWorld::avatarUrl(host, u.uid);
   return base::Dictionary::make({{"fuid", static_cast<long long>(u.uid)},
                                  {"fname", u.name},
-                                 {"flogo", u.logo90},
-                                 {"flogo_120", u.logo120},
+                                 {"flogo", avatar},
+                                 {"flogo_120", avatar},
                                  {"online", std::to_string(u.online)},
                                  {"gender", u.sex},
                                  {"birthday", u.birthday}});
@@ -32,21 +37,42 @@ base::Value userRecord(const UserRow& u) {
 
 base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
+// The friends whose birthdays come within the week, soonest first.
+base::ArrayRef birthList(const std::vector<UserRow>& friends, const std::string& host) {
+  const double now = base::Clock::wallSeconds();
+  std::vector<std::pair<int, const UserRow*>> soon;
+  for (const auto& f : friends) {
+    if (f.type != 0) continue;
+    auto days = DemoWorld::daysToBirthday(f.birthday, now);
+    if (days && *days < DemoWorld::kBirthdayDays) soon.emplace_back(*days, &f);
+  }
+  std::stable_sort(soon.begin(), soon.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto list = base::Array::make();
+  for (const auto& [days, f] : soon) list->push(friendRecord(*f, host));
+  return list;
+}
+
 }  // namespace
 
 void FriendRoutes::install(SandboxServer& server) {
-  server.addInnerRoute(kFriendListPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+  server.addInnerRoute(kFriendListPath, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
     // Public accounts the user follows are "starfriends"; the friends online are
     // listed once more under "onlines".
+    const std::string host = server.baseUrl();
     auto friends = base::Array::make(), stars = base::Array::make(), onlines = base::Array::make();
-    for (const auto& f : db.friendsOf(call.uid)) {
-      (f.type == 0 ? friends : stars)->push(friendRecord(f));
-      if (f.type == 0 && f.online > 0) onlines->push(friendRecord(f));
+    auto all = db.friendsOf(call.uid);
+    for (const auto& f : all) {
+      (f.type == 0 ? friends : stars)->push(friendRecord(f, host));
+      if (f.type == 0 && f.online > 0) onlines->push(friendRecord(f, host));
     }
     long long total = static_cast<long long>(friends->count());
-    return base::Dictionary::make(
-        {{"ret", 1}, {"total", total}, {"friends", friends}, {"starfriends", stars}, {"onlines", onlines}});
+    return base::Dictionary::make({{"ret", 1},
+                                   {"total", total},
+                                   {"friends", friends},
+                                   {"starfriends", stars},
+                                   {"onlines", onlines},
+                                   {"birthlist", birthList(all, host)}});
   });
   server.addInnerRoute(kUserInfosPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
@@ -57,6 +83,32 @@ void FriendRoutes::install(SandboxServer& server) {
     if (auto u = db.userById(*uid)) users->push(userRecord(*u));
     return base::Dictionary::make({{"ret", 1}, {"friends", users}});
   });
+  // A friend request to one person; the guarded person's needs a captcha answered.
+  server.addInnerRoute(
+      kAddFriendMethod, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+        if (call.uid == 0) return notSignedIn();
+        std::string text = call.arg("touid");
+        auto uid = base::parseInt64(text);
+        if (!uid || !db.userById(*uid) || *uid == call.uid)
+          return SandboxServer::errorAnswer(RepasteRoutes::kNoSuchUserErrno, "用户不存在");
+        for (const auto& f : db.friendsOf(call.uid))
+          if (f.uid == *uid)
+            return SandboxServer::errorAnswer(RepasteRoutes::kFriendAlreadyErrno, "你们已经是好友了");
+        if (*uid == DemoWorld::kGuardedRequestUid) {
+          std::string code = call.arg("code"), rcode = call.arg("rcode");
+          auto refusal =
+              server.captchaRefusal(code.empty() ? nullptr : &code, rcode.empty() ? nullptr : &rcode);
+          if (refusal) {
+            auto answer = SandboxServer::errorAnswer(
+                refusal->captcha, refusal->captcha == 8000 ? "请输入验证码" : "验证码错误");
+            answer.dictionaryValue()->set("captcha", refusal->captcha);
+            answer.dictionaryValue()->set("rcode", refusal->rcode);
+            answer.dictionaryValue()->set("captcha_url", refusal->captchaUrl);
+            return answer;
+          }
+        }
+        return base::Dictionary::make({{"ret", 1}});
+      });
 }
 
 }  // namespace sandbox

@@ -175,6 +175,27 @@ SandboxServer::SandboxServer(Options options)
 
 SandboxServer::~SandboxServer() { stop(); }
 
+std::optional<SandboxServer::CaptchaRefusal> SandboxServer::captchaRefusal(const std::string* code,
+                                                                           const std::string* rcode) {
+  bool known = false;
+  {
+    std::lock_guard lock(impl_->challengesMutex);
+    known = rcode && impl_->challenges.count(*rcode) > 0;
+    // A challenge is spent by its right answer; a wrong one may be tried again.
+    if (known && code && *code == kCaptchaCode) {
+      impl_->challenges.erase(*rcode);
+      return std::nullopt;
+    }
+  }
+  std::string id = known ? *rcode : "c" + std::to_string(++impl_->challengeCount);
+  {
+    std::lock_guard lock(impl_->challengesMutex);
+    impl_->challenges.insert(id);
+  }
+  return CaptchaRefusal{code ? 8010 : 8000, id,
+                        baseUrl() + "/interface/getcaptcha.php?key=" + id + "&keytype=reg"};
+}
+
 base::Value SandboxServer::errorAnswer(long long code, const std::string& message) {
   return base::Dictionary::make({{"ret", 0}, {"error", std::to_string(code) + ":" + message}});
 }
@@ -377,26 +398,10 @@ bool SandboxServer::open(std::string* error) {
       return;
     }
     if (user->account == kCaptchaAccount) {
-      const std::string* code = findParam(*p, "code");
-      const std::string* rcode = findParam(*p, "rcode");
-      bool known = false;
-      if (rcode) {
-        std::lock_guard lock(impl_->challengesMutex);
-        known = impl_->challenges.count(*rcode) > 0;
-        // A challenge is spent by its right answer; a wrong one may be tried again.
-        if (known && code && *code == kCaptchaCode) impl_->challenges.erase(*rcode);
-      }
-      if (!code || !known || *code != kCaptchaCode) {
-        std::string id = known ? *rcode : "c" + std::to_string(++impl_->challengeCount);
-        {
-          std::lock_guard lock(impl_->challengesMutex);
-          impl_->challenges.insert(id);
-        }
-        sendJson(res,
-                 base::Dictionary::make(
-                     {{"captcha", code ? 8010 : 8000},
-                      {"rcode", id},
-                      {"captcha_url", baseUrl() + "/interface/getcaptcha.php?key=" + id + "&keytype=reg"}}));
+      if (auto refusal = captchaRefusal(findParam(*p, "code"), findParam(*p, "rcode"))) {
+        sendJson(res, base::Dictionary::make({{"captcha", refusal->captcha},
+                                              {"rcode", refusal->rcode},
+                                              {"captcha_url", refusal->captchaUrl}}));
         return;
       }
     }

@@ -144,6 +144,17 @@ class SandboxServer {
   void holdCalls();
   void releaseCalls();
 
+  // The captcha guard of guarded calls: nothing when `code` answers the challenge
+  // `rcode` (the challenge is then spent); otherwise the refusal, "captcha" 8000
+  // without a code and 8010 with a wrong one, with a new challenge (or the same,
+  // which may be tried again) and its picture's address.
+  struct CaptchaRefusal {
+    int captcha = 8000;
+    std::string rcode;
+    std::string captchaUrl;
+  };
+  std::optional<CaptchaRefusal> captchaRefusal(const std::string* code, const std::string* rcode);
+
   // The service's error answer: {"ret": 0, "error": "CODE:message"}.
   static base::Value errorAnswer(long long code, const std::string& message);
   static std::string toJson(const base::Value& value);

@@ -3,10 +3,66 @@
 #include <algorithm>
 
 #include "platform/base/WeakCallback.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 
 namespace ui {
+
+namespace {
+
+// The index titles in a column, centred on the bar's height.
+class SectionIndexBar : public View {
+ public:
+  explicit SectionIndexBar(TableView& table) : table_(table) { setBackgroundColor(gfx::Color::clear()); }
+
+  void setTitles(std::vector<std::string> titles) {
+    if (titles == titles_) return;
+    titles_ = std::move(titles);
+    setNeedsDisplay();
+  }
+  double rowHeight() const {
+    if (titles_.empty()) return 0;
+    return std::min(16.0, bounds().height() / static_cast<double>(titles_.size()));
+  }
+  double top() const { return (bounds().height() - rowHeight() * static_cast<double>(titles_.size())) / 2; }
+
+  void draw(gfx::Canvas& canvas, const gfx::Rect&) override {
+    double h = rowHeight();
+    Label label;
+    label.setFont(gfx::Font::boldSystemFont(std::min(12.0, h * 0.8)));
+    label.setTextColor(gfx::Color::hex(0x666666));
+    label.setTextAlignment(TextAlignment::Center);
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+      gfx::Rect row{0, top() + h * static_cast<double>(i), bounds().width(), h};
+      label.setFrame(row);
+      label.setText(titles_[i]);
+      canvas.save();
+      canvas.translate(row.x(), row.y());
+      label.draw(canvas, label.bounds());
+      canvas.restore();
+    }
+  }
+
+  void touchesBegan(const TouchSet& touches, const Event&) override { follow(touches); }
+  void touchesMoved(const TouchSet& touches, const Event&) override { follow(touches); }
+  void touchesEnded(const TouchSet& touches, const Event&) override { follow(touches); }
+  void touchesCancelled(const TouchSet&, const Event&) override {}
+
+ private:
+  void follow(const TouchSet& touches) {
+    double h = rowHeight();
+    if (touches.empty() || h <= 0) return;
+    double y = touches.front()->locationInView(this).y - top();
+    int index = std::clamp(static_cast<int>(y / h), 0, static_cast<int>(titles_.size()) - 1);
+    table_.scrollToSectionIndexTitle(index);
+  }
+
+  TableView& table_;
+  std::vector<std::string> titles_;
+};
+
+}  // namespace
 
 TableView::TableView(const gfx::Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
   setBackgroundColor(style == TableViewStyle::Grouped ? gfx::Color::hex(0xEFEFF4) : gfx::Color::white());
@@ -182,6 +238,23 @@ void TableView::tile() {
     }
   }
   placeHeaders(visible);
+  placeSectionIndex(visible);
+}
+
+void TableView::placeSectionIndex(const gfx::Rect& visible) {
+  auto titles = sectionIndexTitles();
+  if (titles.empty()) {
+    if (sectionIndex_) sectionIndex_->removeFromSuperview();
+    sectionIndex_.reset();
+    return;
+  }
+  if (!sectionIndex_) sectionIndex_ = std::make_shared<SectionIndexBar>(*this);
+  static_cast<SectionIndexBar&>(*sectionIndex_).setTitles(std::move(titles));
+  // Stays at the right edge of what is seen, above the rows and headers.
+  sectionIndex_->setFrame(
+      {visible.width() - kSectionIndexWidth, visible.y(), kSectionIndexWidth, visible.height()});
+  if (sectionIndex_->superview() != this) addSubview(sectionIndex_);
+  bringSubviewToFront(sectionIndex_.get());
 }
 
 void TableView::placeHeaders(const gfx::Rect& visible) {

@@ -111,6 +111,10 @@ class TableView : public ScrollView {
   std::vector<std::string> sectionIndexTitles();
   // Scrolls to the section of an index title (as a tap on the index bar would).
   void scrollToSectionIndexTitle(int index);
+  // The index bar down the right edge, shown while the data source gives index
+  // titles: a touch or a slide on a title scrolls to its section.
+  static constexpr double kSectionIndexWidth = 20;
+  View* sectionIndexView() const { return sectionIndex_.get(); }
 
   void layoutSubviews() override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -129,6 +133,7 @@ class TableView : public ScrollView {
   void enqueue(const TableViewCellRef& cell);
   TableViewCellRef makeCell(IndexPath indexPath);
   void placeHeaders(const gfx::Rect& visible);
+  void placeSectionIndex(const gfx::Rect& visible);
   void remapVisible(const std::vector<IndexPath>& inserted, const std::vector<IndexPath>& deleted,
                     TableViewRowAnimation animation);
 
@@ -142,6 +147,7 @@ class TableView : public ScrollView {
   std::vector<Section> sections_;
   std::map<IndexPath, TableViewCellRef> visible_;
   std::map<int, ViewRef> headers_;
+  ViewRef sectionIndex_;
   std::map<std::string, std::vector<TableViewCellRef>> reuse_;
   std::optional<IndexPath> selected_;
   bool loaded_ = false;

@@ -48,7 +48,12 @@ bool TextField::becomeFirstResponder() {
 }
 
 bool TextField::resignFirstResponder() {
-  if (!editing_) return true;
+  // A delegate that resigns the field again while it is asked finds it ending already.
+  if (!editing_ || ending_) return true;
+  ending_ = true;
+  bool allowed = !delegate_ || delegate_->textFieldShouldEndEditing(*this);
+  ending_ = false;
+  if (!allowed || !editing_) return !editing_;
   editing_ = false;
   Keyboard::resignedFirstResponder(this);
   if (delegate_) delegate_->textFieldDidEndEditing(*this);
@@ -84,14 +89,53 @@ void TextField::pressReturn() {
   sendActionsForControlEvents(kEditingDidEndOnExit);
 }
 
+bool TextField::showsClearButton() const {
+  if (text_.empty()) return false;
+  switch (clearButtonMode_) {
+    case TextFieldViewMode::Never:
+      return false;
+    case TextFieldViewMode::WhileEditing:
+      return editing_;
+    case TextFieldViewMode::UnlessEditing:
+      return !editing_;
+    case TextFieldViewMode::Always:
+      return true;
+  }
+  return false;
+}
+
+gfx::Rect TextField::clearButtonRect() const {
+  constexpr double kSide = 19;
+  gfx::Rect b = bounds();
+  return {b.width() - kSide, (b.height() - kSide) / 2, kSide, kSide};
+}
+
+void TextField::clearButtonPressed() {
+  if (delegate_ && !delegate_->textFieldShouldClear(*this)) return;
+  text_.clear();
+  selection_ = {0, 0};
+  sendActionsForControlEvents(kEditingChanged);
+  setNeedsDisplay();
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
   Control::touchesEnded(touches, event);
-  if (isEnabled()) becomeFirstResponder();
+  if (!isEnabled()) return;
+  if (showsClearButton() && !touches.empty() &&
+      touches.front()->locationInView(this).x >= clearButtonRect().x() - 6) {
+    clearButtonPressed();
+    return;
+  }
+  becomeFirstResponder();
 }
 
 void TextField::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-  Label label(bounds());
+  bool clearShown = showsClearButton();
+  gfx::Rect textArea = bounds();
+  if (clearShown) textArea.size.width = std::max(0.0, textArea.width() - clearButtonRect().width() - 2);
+  Label label(textArea);
   label.setFont(font_);
+  label.setTextColor(textColor_);
   if (text_.empty()) {
     label.setText(placeholder_);
     label.setTextColor(gfx::Color::hex(0xB3B3B3));
@@ -103,7 +147,24 @@ void TextField::draw(gfx::Canvas& canvas, const gfx::Rect&) {
     }
     label.setText(shown);
   }
-  label.draw(canvas, bounds());
+  label.draw(canvas, textArea);
+  if (clearShown) {
+    // A grey disc with a white cross.
+    gfx::Rect b = clearButtonRect();
+    gfx::Rect r{b.x() + 2, b.y() + 2, b.width() - 4, b.height() - 4};
+    canvas.beginPath();
+    canvas.addEllipse(r);
+    canvas.fill(gfx::Color::hex(0xB3B3B3));
+    double d = r.width() * 0.22;
+    gfx::Point c{r.midX(), r.midY()};
+    canvas.beginPath();
+    canvas.moveTo({c.x - d, c.y - d});
+    canvas.lineTo({c.x + d, c.y + d});
+    canvas.moveTo({c.x - d, c.y + d});
+    canvas.lineTo({c.x + d, c.y - d});
+    canvas.setLineWidth(1.5);
+    canvas.stroke(gfx::Color::white());
+  }
 }
 
 }  // namespace ui

@@ -29,6 +29,9 @@ struct TextRange {
 std::size_t replaceTextRange(std::string& text, TextRange range, const std::string& replacement);
 
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done };
+// When the clear button (a small cross at the right end) shows; it never shows on
+// an empty field.
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 class TextFieldDelegate {
  public:
@@ -39,7 +42,11 @@ class TextFieldDelegate {
     return true;
   }
   virtual bool textFieldShouldReturn(TextField&) { return true; }
+  // Asked before the field stops editing; false keeps it editing.
+  virtual bool textFieldShouldEndEditing(TextField&) { return true; }
   virtual void textFieldDidEndEditing(TextField&) {}
+  // The clear button was pressed; false keeps the text.
+  virtual bool textFieldShouldClear(TextField&) { return true; }
 };
 
 class TextField : public Control {
@@ -61,6 +68,21 @@ class TextField : public Control {
     font_ = font;
     setNeedsDisplay();
   }
+  gfx::Color textColor() const { return textColor_; }
+  void setTextColor(gfx::Color color) {
+    textColor_ = color;
+    setNeedsDisplay();
+  }
+  TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+  void setClearButtonMode(TextFieldViewMode mode) {
+    clearButtonMode_ = mode;
+    setNeedsDisplay();
+  }
+  // Whether the clear button shows now, and where.
+  bool showsClearButton() const;
+  gfx::Rect clearButtonRect() const;
+  // The clear button's press: empties the field unless the delegate refuses.
+  void clearButtonPressed();
   ReturnKeyType returnKeyType() const { return returnKey_; }
   void setReturnKeyType(ReturnKeyType type) { returnKey_ = type; }
   bool isSecureTextEntry() const { return secure_; }
@@ -96,7 +118,10 @@ class TextField : public Control {
   bool secure_ = false;
   TextFieldDelegate* delegate_ = nullptr;
   TextRange selection_;
+  gfx::Color textColor_ = gfx::Color::black();
+  TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   bool editing_ = false;
+  bool ending_ = false;  // asking the delegate whether to stop editing
 };
 
 }  // namespace ui

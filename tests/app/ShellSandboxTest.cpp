@@ -133,6 +133,11 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("repaste-page"), "ZADetailViewController");
   EXPECT_EQ(screenOfStep("camera"), "ColorTrackingViewController");
   EXPECT_EQ(screenOfStep("splash-ad"), "ZEAppDelegate");
+  // The friend list from the menu, and the picker from the record composer's "@".
+  for (const char* step : {"friends", "friends-birthdays", "friends-search", "friends-public-pages"})
+    EXPECT_EQ(screenOfStep(step), "ZAFriendListViewController") << step;
+  EXPECT_EQ(screenOfStep("friend-picker"), "ZAFriendSelectViewController");
+  EXPECT_EQ(screenOfStep("record-composer-mentions"), "ZAWriteRecordController");
   // The record written in the walk, with its picture, is in the demo user's world.
   auto records = server.database().recordsOf(10001);
   ASSERT_FALSE(records.empty());

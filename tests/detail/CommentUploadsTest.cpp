@@ -10,6 +10,7 @@
 #include "detail/ZAObjectCommentListData.h"
 #include "detail/ZAObjectForwardListData.h"
 #include "detail/ZAUploadCommentPost.h"
+#include "platform/base/FileUtil.h"
 #include "sandbox/CommentRoutes.h"
 #include "support/ScopedManualClock.h"
 
@@ -191,7 +192,7 @@ TEST_F(CommentUploadsTest, RefusedUploadsLeaveTheQueueAndOthersWaitForARetry) {
   ASSERT_EQ(outcomes_->failed.size(), 1u);
   EXPECT_EQ(ZAUploadCommentPost::refusalText(outcomes_->errors[0]), sandbox::CommentRoutes::kRefusedText);
   EXPECT_EQ(queue->numberOfFailedItems(false), 0);
-  EXPECT_EQ(DynamicInputDraft::load(draft).value_or(""), refused);
+  EXPECT_EQ(DynamicInputDraft::load(draft).value_or(DynamicInputDraft::Content{}).text, refused);
   // A draft name that is not one is never written.
   ASSERT_TRUE(upload(kCommentCategory, 0,
                      Dictionary::make({{kThreadId, "500001"},
@@ -311,18 +312,27 @@ TEST_F(CommentUploadsTest, DraftsAreOfferedForTwentyMinutes) {
   EXPECT_EQ(DynamicInputDraft::barName(4, 42, 7), "dynamic_final_input_type4_object42_threadid7.data");
   for (const char* bad : {"../x.data", "dynamic_input_type1_object2.data/..", "/etc/passwd", ""})
     EXPECT_FALSE(DynamicInputDraft::isDraftName(bad)) << bad;
-  testing_support::ScopedManualClock clock;
   const std::string name = DynamicInputDraft::managerName(1, 42);
-  struct Case {
-    double age;
-    bool kept;
-  } cases[] = {{1199, true}, {1200, false}};
-  for (const auto& c : cases) {
-    ASSERT_TRUE(DynamicInputDraft::save(name, "还没写完"));
-    clock->advance(c.age);
-    EXPECT_EQ(DynamicInputDraft::load(name).has_value(), c.kept) << c.age;
-    EXPECT_EQ(std::filesystem::exists(DynamicInputDraft::pathOf(name)), c.kept) << c.age;
+  {
+    testing_support::ScopedManualClock clock;
+    struct Case {
+      double age;
+      bool kept;
+    } cases[] = {{1199, true}, {1200, false}};
+    for (const auto& c : cases) {
+      ASSERT_TRUE(DynamicInputDraft::save(name, {"还没写完", {}}));
+      clock->advance(c.age);
+      EXPECT_EQ(DynamicInputDraft::load(name).has_value(), c.kept) << c.age;
+      EXPECT_EQ(std::filesystem::exists(DynamicInputDraft::pathOf(name) + ".plist"), c.kept) << c.age;
+    }
   }
+  // A draft of the earlier plain form (written now, on the real clock) is still
+  // offered, as text without tokens.
+  ASSERT_TRUE(base::FileUtil::writeAtomically(DynamicInputDraft::pathOf(name), "[@@1(#x#)@]"));
+  auto plain = DynamicInputDraft::load(name);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->text, "[@@1(#x#)@]");
+  EXPECT_TRUE(plain->tokens.empty());
 }
 
 }  // namespace

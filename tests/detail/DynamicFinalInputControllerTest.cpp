@@ -145,7 +145,10 @@ TEST_F(DynamicFinalInputControllerTest, ReplyAndCommentDraftsAreKeptApart) {
   // Back to commenting: the comment's own draft, not one named after the thread.
   EXPECT_EQ(bar_->actionType(), kComment);
   EXPECT_EQ(bar_->bar()->originalText(), "评论草稿");
-  EXPECT_EQ(DynamicInputDraft::load(DynamicInputDraft::barName(kReply, 500003, 7)).value_or(""), "回复草稿");
+  EXPECT_EQ(DynamicInputDraft::load(DynamicInputDraft::barName(kReply, 500003, 7))
+                .value_or(DynamicInputDraft::Content{})
+                .text,
+            "回复草稿");
   EXPECT_EQ(bar_->draftName(), DynamicInputDraft::barName(kComment, 500003, 0));
 }
 

@@ -146,6 +146,9 @@ TEST_F(DynamicInputCommentManagerTest, CancelledTextComesBackAsADraft) {
   EXPECT_EQ(manager_->bar()->originalText(), "");  // another action, another draft
   manager_->resetActionType(kComment, record());
   EXPECT_EQ(manager_->bar()->originalText(), "[@@10003(#王芳#)@][@@10004(#李娜#)@]");
+  // The mentions come back as mentions, not as text that looks like them.
+  EXPECT_EQ(manager_->bar()->tokens().size(), 2u);
+  EXPECT_EQ(manager_->bar()->text(), "@10003(#王芳#) @10004(#李娜#) ");
   manager_->startInput();
   commit(manager_->bar()->text());
   EXPECT_FALSE(DynamicInputDraft::load(manager_->draftName()));

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/ZAUtils_EventBus.h"
 #include "layout/ZAUICommentInputView.h"
 #include "layout/ZAUtils_Emotional.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Utf16.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
@@ -65,9 +67,23 @@ class ZAUICommentInputViewTest : public ::testing::Test {
     base::RunLoop::current().runUntilIdle();
   }
   ZAUIPlaceHolderTextView& field() { return bar_->inputViewOfTxt(); }
-  // Puts editor text in with the cursor at a position.
+  // The mentions and faces of an editor text, as if the pickers had put them in.
+  static std::vector<EditorTokens::Token> pickedTokens(const std::string& text) {
+    std::vector<EditorTokens::Token> tokens;
+    std::u16string u = base::utf8ToUtf16(text);
+    for (auto [open, close, kind] : {std::tuple{u"[@@", u"@]", EditorTokens::Kind::Mention},
+                                     std::tuple{u"[#(#", u")#]", EditorTokens::Kind::Face}})
+      for (std::size_t at = u.find(open); at != std::u16string::npos; at = u.find(open, at + 1)) {
+        std::size_t end = u.find(close, at);
+        if (end != std::u16string::npos)
+          tokens.push_back({kind, at, end + std::char_traits<char16_t>::length(close) - at});
+      }
+    std::sort(tokens.begin(), tokens.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    return tokens;
+  }
+  // Puts editor text in, its tokens as the pickers would, with the cursor at a position.
   void edit(const std::string& text, std::size_t cursor) {
-    bar_->setText(text);
+    bar_->setText(text, pickedTokens(text));
     field().setSelectedRange({cursor, 0});
   }
   std::size_t cursor() { return field().selectedRange().location; }
@@ -83,15 +99,18 @@ class ZAUICommentInputViewTest : public ::testing::Test {
 TEST_F(ZAUICommentInputViewTest, TokensTravelInTheirWireForm) {
   struct Case {
     const char* editor;
+    bool picked;  // put in by the pickers, or typed
     const char* wire;
   } cases[] = {
-      {"[@@123(#Ann#)@]hi", "@123(#Ann#) hi"},
-      {"a[#(#smile)#]b", "a(#smile)b"},
-      {"#话题# [@@1(#甲#)@][#(#cry)#]", "#话题# @1(#甲#) (#cry)"},
-      {"typed [# and @] too", "typed  and   too"},
+      {"[@@123(#Ann#)@]hi", true, "@123(#Ann#) hi"},
+      {"a[#(#smile)#]b", true, "a(#smile)b"},
+      {"#话题# [@@1(#甲#)@][#(#cry)#]", true, "#话题# @1(#甲#) (#cry)"},
+      // Typed look-alikes stay text and reach the server inert.
+      {"typed [@@1(#甲#)@] [# and @] too", false, "typed [@@\u200B1(#甲#)@] [# and @] too"},
   };
   for (const auto& c : cases) {
-    bar_->setText(c.editor);
+    SCOPED_TRACE(c.editor);
+    bar_->setText(c.editor, c.picked ? pickedTokens(c.editor) : std::vector<EditorTokens::Token>{});
     EXPECT_EQ(bar_->text(), c.wire);
     EXPECT_EQ(bar_->originalText(), c.editor);
   }
@@ -104,9 +123,9 @@ TEST_F(ZAUICommentInputViewTest, BackspaceOnATokensEndRemovesTheWholeToken) {
     const char* after;
     std::size_t cursorAfter;
   } cases[] = {
-      {"[@@123(#Ann#)@]hi", 15, "hi", 0},                // right after "@]"
-      {"[@@123(#Ann#)@]hi", 14, "hi", 0},                // on the "@" of "@]"
-      {"[@@123(#Ann#)@]hi", 10, "[@@123(#An#)@]hi", 9},  // inside the name: one character
+      {"[@@123(#Ann#)@]hi", 15, "hi", 0},  // right after "@]"
+      {"[@@123(#Ann#)@]hi", 14, "hi", 0},  // on the "@" of "@]"
+      {"[@@123(#Ann#)@]hi", 10, "hi", 0},  // inside the name
       {"x[#(#smile)#]", 13, "x", 1},
       {"[#(#smile)#][#(#cry)#]", 22, "[#(#smile)#]", 12},
       {"ok]", 3, "ok", 2},
@@ -118,6 +137,11 @@ TEST_F(ZAUICommentInputViewTest, BackspaceOnATokensEndRemovesTheWholeToken) {
     EXPECT_EQ(field().text(), c.after);
     EXPECT_EQ(cursor(), c.cursorAfter);
   }
+  // A typed look-alike loses one character.
+  bar_->setText("[@@1(#x#)@]");
+  field().setSelectedRange({11, 0});
+  field().deleteBackward();
+  EXPECT_EQ(field().text(), "[@@1(#x#)@");
 }
 
 TEST_F(ZAUICommentInputViewTest, FaceKeysInsertTokensAndTheDeleteKeyTakesTokensAndPairsWhole) {

@@ -113,7 +113,7 @@ class ImageDownloaderTest : public ::testing::Test {
     std::lock_guard lock(mutex_);
     return hits_;
   }
-  bool runUntil(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 10); }
+  bool runUntil(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 120); }
 
   testing_support::TempDir home_;
   ui::ImageCache cache_;

@@ -1,0 +1,97 @@
+#include "friends/ZAFriendRequest.h"
+
+#include "core/ZAUtils_Common.h"
+#include "core/ZEEngine.h"
+#include "core/ZEJson.h"
+#include "frame/ZEFrameShell.h"
+#include "friends/ZAAddFriendData.h"
+#include "platform/ui/ViewController.h"
+
+std::shared_ptr<ZAFriendRequest> ZAFriendRequest::create(Outcome outcome) {
+  std::shared_ptr<ZAFriendRequest> request(new ZAFriendRequest());
+  request->outcome_ = std::move(outcome);
+  return request;
+}
+
+ZAFriendRequest::~ZAFriendRequest() {
+  if (captcha_) captcha_->setDelegate(nullptr);
+}
+
+std::shared_ptr<ZETask> ZAFriendRequest::addFriend(base::Id uid, base::ObjectRef sender) {
+  auto task = ZAAddFriendData::taskFor(uid, std::move(sender));
+  if (!send(task)) return nullptr;
+  return task;
+}
+
+bool ZAFriendRequest::send(const std::shared_ptr<ZETask>& task) {
+  if (!task) return false;
+  auto self = std::static_pointer_cast<ZAFriendRequest>(shared_from_this());
+  ZEEngine::sharedInstance().addDataObserver(self, task->dataCategory().text());
+  if (!ZEEngine::sharedInstance().addTask(task)) return false;
+  sent_.insert(task);
+  return true;
+}
+
+void ZAFriendRequest::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  if (!sent_.erase(task)) return;
+  if (captcha_ && ZACaptchaViewController::captchaViewControllerIsPresented()) {
+    captcha_->validatingSuccess(true);
+    auto screen = captcha_;
+    dropCaptcha();
+    screen->dismissViewController(true);
+  }
+  if (outcome_.succeeded) outcome_.succeeded(task);
+}
+
+void ZAFriendRequest::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+  if (!sent_.count(task)) return;
+  (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
+  runCaptchaSteps(task, error);
+  if (outcome_.failed) outcome_.failed(task, error);
+}
+
+void ZAFriendRequest::runCaptchaSteps(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+  const base::Value& answer = error.userInfo ? error.userInfo->get("errorJson") : base::Value();
+  ZEJson json = ZEJson::jsonWithObject(answer);
+  const base::Value& captcha =
+      json.json().isDictionary() ? json.json().dictionaryValue()->get("captcha") : base::Value();
+  if (!captcha.isInt()) return;
+  bool shown = ZACaptchaViewController::captchaViewControllerIsPresented();
+  switch (captcha.intValue()) {
+    case kCaptchaNeeded: {
+      if (shown) return;  // one captcha at a time, client-wide: this request stays refused
+      auto container = ZEFrameShell::shared().containerControllr();
+      if (!container) return;
+      if (captcha_) captcha_->setDelegate(nullptr);
+      captcha_ = ZACaptchaViewController::presentFromController(
+          *container, std::string(json.getStringForKey("captcha_url")),
+          std::string(json.getStringForKey("rcode")), this);
+      captcha_->setEagerTask(task);
+      return;
+    }
+    case kCaptchaWrong:
+      if (shown && captcha_) captcha_->validatingSuccess(false);
+      return;
+    default:
+      return;
+  }
+}
+
+bool ZAFriendRequest::captchaViewControllerShouldValidateCode(ZACaptchaViewController& screen,
+                                                              const std::string& code,
+                                                              const std::string& rcode) {
+  auto task = screen.eagerTask();
+  if (!task) return false;
+  task->argDict()->set("code", code);
+  task->argDict()->set("rcode", rcode);
+  return send(task);
+}
+
+void ZAFriendRequest::captchaViewControllerWillDisAppear(ZACaptchaViewController& screen) {
+  if (captcha_.get() == &screen) dropCaptcha();
+}
+
+void ZAFriendRequest::dropCaptcha() {
+  if (captcha_) captcha_->setDelegate(nullptr);
+  captcha_.reset();
+}

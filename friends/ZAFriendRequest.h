@@ -1,0 +1,62 @@
+#pragma once
+
+// Sending friend requests and answering the captcha the service may ask for first:
+// the one piece that every screen adding friends calls (the profile page, the
+// add-friend and people-you-may-know screen, the friend search, the connections
+// list). Each screen keeps one and hears how each of its requests ended.
+//
+// A request refused with "captcha" 8000 opens the shared captcha screen over the
+// centre (unless one is up anywhere in the client: that request stays refused);
+// the typed code goes out with the challenge id on the very task that was refused,
+// so a later resend carries them again. A wrong code (8010) keeps the screen up with
+// a new picture; a success closes it. Cancelling drops the request.
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "account/ZACaptchaViewController.h"
+#include "core/ZEDataObserver.h"
+#include "core/ZETask.h"
+#include "platform/base/Error.h"
+#include "platform/base/Id.h"
+#include "platform/base/Object.h"
+
+class ZAFriendRequest : public base::Object, public ZEDataObserver, public ZACaptchaViewControllerDelegate {
+ public:
+  static constexpr int kCaptchaNeeded = 8000;
+  static constexpr int kCaptchaWrong = 8010;
+
+  struct Outcome {
+    std::function<void(const std::shared_ptr<ZETask>&)> succeeded;
+    // After the captcha steps; a refusal that opened the captcha screen ends here too.
+    std::function<void(const std::shared_ptr<ZETask>&, const base::Error&)> failed;
+  };
+
+  static std::shared_ptr<ZAFriendRequest> create(Outcome outcome = {});
+  ~ZAFriendRequest() override;
+
+  // A request to befriend one person ("ZAAddFriendData"), sent now; the sender is
+  // the screen's own object (its tasks go when it cancels them).
+  std::shared_ptr<ZETask> addFriend(base::Id uid, base::ObjectRef sender);
+  // Sends any friend-request task (friend.addMoreFriend too) and hears its end.
+  bool send(const std::shared_ptr<ZETask>& task);
+
+  // The captcha screen this piece opened, while it is up.
+  const std::shared_ptr<ZACaptchaViewController>& captchaViewController() const { return captcha_; }
+
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
+  bool captchaViewControllerShouldValidateCode(ZACaptchaViewController& screen, const std::string& code,
+                                               const std::string& rcode) override;
+  void captchaViewControllerWillDisAppear(ZACaptchaViewController& screen) override;
+
+ private:
+  ZAFriendRequest() = default;
+  void runCaptchaSteps(const std::shared_ptr<ZETask>& task, const base::Error& error);
+  void dropCaptcha();
+
+  Outcome outcome_;
+  std::set<std::shared_ptr<ZETask>> sent_;
+  std::shared_ptr<ZACaptchaViewController> captcha_;
+};
