@@ -1,10 +1,8 @@
 #include "square/SquareListCell.h"
 
 #include "frame/ScreenImages.h"
-#include "platform/ui/ImageCache.h"
-#include "platform/ui/ImageDownloader.h"
 
-SquareListCell::SquareListCell(const std::string& reuseIdentifier, double rowHeight, const gfx::Rect& iconFrame)
+SquareListCell::SquareListCell(const std::string& reuseIdentifier, double rowHeight)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
   setBackgroundColor(gfx::Color::clear());
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -21,8 +19,6 @@ SquareListCell::SquareListCell(const std::string& reuseIdentifier, double rowHei
   auto bottom = std::make_shared<ui::View>(gfx::Rect(0, rowHeight - 1, 320, 1));
   bottom->setBackgroundColor(gfx::Color::hex(0xEDE8E3));
   content.addSubview(bottom);
-  iconView_ = std::make_shared<ui::ImageView>(iconFrame);
-  content.addSubview(iconView_);
   titleLabel_ = std::make_shared<ui::Label>(gfx::Rect());
   titleLabel_->setFont(gfx::Font::systemFont(15));
   titleLabel_->setTextColor(gfx::Color::black());
@@ -43,10 +39,4 @@ void SquareListCell::setHighlighted(bool highlighted, bool animated) {
   selectedImageView_->setHidden(!highlighted);
   titleLabel_->setHighlighted(highlighted);
   detailLabel_->setHighlighted(highlighted);
-}
-
-void SquareListCell::showIcon(const std::string& url) {
-  iconUrl_ = url;
-  auto cached = url.empty() ? std::nullopt : ui::ImageDownloader::shared().cache().imageFromMemory(url);
-  iconView_->setImage(cached ? *cached : gfx::Image());
 }

@@ -6,9 +6,11 @@ std::string ZAAppListTableViewCell::iconUrlOf(const ZEJson& app) {
   return app.getStringForKey("icon");
 }
 
-ZAAppListTableViewCell::ZAAppListTableViewCell() : SquareListCell(kIdentifier, height(), {8, 9, 35, 35}) {
-  iconView_->layer().cornerRadius = 4;
-  iconView_->setClipsToBounds(true);
+ZAAppListTableViewCell::ZAAppListTableViewCell() : SquareListCell(kIdentifier, height()) {
+  iconView_ = std::make_shared<ZAFriendLogoView>(gfx::Rect(8, 9, 35, 35));
+  iconView_->setDisplayDefaultLogo(false);
+  iconView_->setCanTouch(false);
+  contentView().addSubview(iconView_);
 }
 
 void ZAAppListTableViewCell::setInfo(const ZEJson& app) {
@@ -24,5 +26,5 @@ void ZAAppListTableViewCell::setInfo(const ZEJson& app) {
     detailLabel_->setText(description);
     detailLabel_->setHidden(false);
   }
-  showIcon(iconUrlOf(app));
+  iconView_->setImageUrl(iconUrlOf(app));
 }

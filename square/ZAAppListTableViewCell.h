@@ -1,10 +1,13 @@
 #pragma once
 
 // A row of the game and tool list and of the recommended apps (54 high): the app's
-// icon, its name and its one-line description; without a description the name
+// framed icon (loaded by itself, blank until it arrives), its name and its one-line description; without a description the name
 // sits in the middle of the row.
 
+#include <memory>
+
 #include "core/ZEJson.h"
+#include "friends/ZAFriendLogoView.h"
 #include "square/SquareListCell.h"
 
 class ZAAppListTableViewCell : public SquareListCell {
@@ -16,4 +19,8 @@ class ZAAppListTableViewCell : public SquareListCell {
 
   ZAAppListTableViewCell();
   void setInfo(const ZEJson& app);
+  ZAFriendLogoView& iconView() { return *iconView_; }
+
+ private:
+  std::shared_ptr<ZAFriendLogoView> iconView_;
 };

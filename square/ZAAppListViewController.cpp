@@ -7,7 +7,6 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
-#include "frame/TablePictureLoader.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
@@ -25,10 +24,6 @@ namespace {
 std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
 
 }  // namespace
-
-AppListScreen::~AppListScreen() {
-  if (pictureLoader_) pictureLoader_->cancel();
-}
 
 std::string AppListScreen::addressOf(const ZEJson& app) {
   std::string wap = app.getStringForKey("wapurl");
@@ -67,27 +62,12 @@ void AppListScreen::viewDidLoad() {
   navigationItem()->setTitle(screenTitle());
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
-  std::weak_ptr<AppListScreen> weak = std::dynamic_pointer_cast<AppListScreen>(shared_from_this());
-  pictureLoader_ = TablePictureLoader::create(
-      tableView_,
-      [weak](ui::IndexPath row) {
-        auto me = weak.lock();
-        return me ? std::vector<std::string>{ZAAppListTableViewCell::iconUrlOf(me->appAt(row))}
-                  : std::vector<std::string>{};
-      },
-      [weak](ui::IndexPath row, int, const gfx::Image& image) {
-        auto me = weak.lock();
-        if (!me) return;
-        if (auto cell = std::dynamic_pointer_cast<ZAAppListTableViewCell>(me->tableView_->cellForRow(row)))
-          cell->setIcon(image);
-      });
 }
 
 void AppListScreen::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
   ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
-  if (pictureLoader_) pictureLoader_->cancel();
 }
 
 void AppListScreen::refreshList() {
@@ -102,7 +82,6 @@ void AppListScreen::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (task->dataCategory().text() != category() || !tableView_) return;
   tableView_->refreshFinished();
   tableView_->reloadData();
-  if (pictureLoader_) pictureLoader_->loadVisibleRows();
   listLoaded();
 }
 
@@ -123,7 +102,6 @@ ui::TableViewCellRef AppListScreen::cellForRow(ui::TableView& table, ui::IndexPa
   if (!cell) cell = std::make_shared<ZAAppListTableViewCell>();
   cell->setTag(path.row);
   cell->setInfo(appAt(path));
-  if (pictureLoader_) pictureLoader_->rowMade();
   return cell;
 }
 
@@ -133,19 +111,6 @@ void AppListScreen::didSelectRow(ui::TableView& table, ui::IndexPath path) {
   if (!app.json().isDictionary()) return;
   logTap(app, path.row);
   jumpToWebViewWithJson(app);
-}
-
-void AppListScreen::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDragging();
-}
-void AppListScreen::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDecelerating();
-}
-void AppListScreen::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDragging(decelerate);
-}
-void AppListScreen::scrollViewDidEndDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDecelerating();
 }
 
 base::DictionaryRef AppListScreen::browserData(const ZEJson& app) {

@@ -20,15 +20,11 @@
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEPullRefreshTableView.h"
 
-class TablePictureLoader;
-
 class AppListScreen : public ZEBaseViewController,
                       public ZEDataObserver,
                       public ui::TableViewDataSource,
                       public ZEPullRefreshTableViewDelegate {
  public:
-  ~AppListScreen() override;
-
   bool widgetWillShow(bool animated) override;
   void viewDidLoad() override;
   void widgetDidPop() override;
@@ -42,10 +38,6 @@ class AppListScreen : public ZEBaseViewController,
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override;
-  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
 
   // Opens the app in the in-app browser.
   void jumpToWebViewWithJson(const ZEJson& app);
@@ -71,7 +63,6 @@ class AppListScreen : public ZEBaseViewController,
   virtual bool refreshShowsHeader() const { return false; }
 
   std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<TablePictureLoader> pictureLoader_;
 };
 
 class ZAAppListViewController : public AppListScreen {

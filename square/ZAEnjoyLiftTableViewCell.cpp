@@ -1,6 +1,11 @@
 #include "square/ZAEnjoyLiftTableViewCell.h"
 
-ZAEnjoyLiftTableViewCell::ZAEnjoyLiftTableViewCell() : SquareListCell(kIdentifier, height(), {5, 6, 63, 63}) {
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageDownloader.h"
+
+ZAEnjoyLiftTableViewCell::ZAEnjoyLiftTableViewCell() : SquareListCell(kIdentifier, height()) {
+  iconView_ = std::make_shared<ui::ImageView>(gfx::Rect(5, 6, 63, 63));
+  contentView().addSubview(iconView_);
   titleLabel_->setNumberOfLines(1);
   detailLabel_->setNumberOfLines(2);
 }
@@ -13,10 +18,7 @@ void ZAEnjoyLiftTableViewCell::setInfo(const std::shared_ptr<ZAEnjoyLifeObject>&
   gfx::Size size = detailLabel_->sizeThatFits({230, 27});
   detailLabel_->setFrame({72, 36, std::min(size.width, 230.0), std::min(size.height, 27.0)});
   detailLabel_->setHidden(false);
-  if (!item->iconImage.isNull()) {
-    iconUrl_.clear();
-    iconView_->setImage(item->iconImage);
-  } else {
-    showIcon(item->icon);
-  }
+  // Its own picture, else the one the memory cache holds; the loader brings the rest.
+  auto cached = item->icon.empty() ? std::nullopt : ui::ImageDownloader::shared().cache().imageFromMemory(item->icon);
+  iconView_->setImage(!item->iconImage.isNull() ? item->iconImage : cached ? *cached : gfx::Image());
 }

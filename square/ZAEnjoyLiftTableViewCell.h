@@ -15,4 +15,10 @@ class ZAEnjoyLiftTableViewCell : public SquareListCell {
 
   ZAEnjoyLiftTableViewCell();
   void setInfo(const std::shared_ptr<ZAEnjoyLifeObject>& item);
+  // A picture the screen's picture loader brought for this row.
+  void setIcon(const gfx::Image& image) { iconView_->setImage(image); }
+  ui::ImageView& iconView() { return *iconView_; }
+
+ private:
+  std::shared_ptr<ui::ImageView> iconView_;
 };

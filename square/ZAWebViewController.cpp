@@ -306,18 +306,6 @@ void ZAWebViewController::updateUI() {
   activityIndicatorView_->setHidden(!isLoading_);
 }
 
-namespace {
-
-// The games whose moments share is counted, by app id.
-const char* gameShareAction(const std::string& appId) {
-  if (appId == "1226") return "cityshare";
-  if (appId == "1040") return "carshare";
-  if (appId == "1062") return "gardenshare";
-  return nullptr;
-}
-
-}  // namespace
-
 void ZAWebViewController::shareButtonPressed() {
   if (const char* action = gameShareAction(dataText("WEB_VIEW_APP_ID")))
     ZALogService::sharedInstance().recordGameShare(std::string(action));

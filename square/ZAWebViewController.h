@@ -77,6 +77,8 @@ class ZAWebViewController : public ZEBaseViewController,
   // The score alert's message: the first "score" and then the first "number" of
   // the template replaced by the answer's values.
   static std::string scoreMessage(const std::string& shareMessage, const ZEJson& userInfo);
+  // The usage-log action of a game's moments share, for the games counted (else null).
+  static const char* gameShareAction(const std::string& appId);
 
   ZAWebViewController();
   ~ZAWebViewController() override;

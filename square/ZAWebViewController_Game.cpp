@@ -36,14 +36,14 @@ ZEJson stored(const char* category) {
   return data ? data->getZEJsonObjectForID(myUid()) : ZEJson();
 }
 
-const char* gameShareAction(const std::string& appId) {
+}  // namespace
+
+const char* ZAWebViewController::gameShareAction(const std::string& appId) {
   if (appId == "1226") return "cityshare";
   if (appId == "1040") return "carshare";
   if (appId == "1062") return "gardenshare";
   return nullptr;
 }
-
-}  // namespace
 
 void ZAWebViewController::setUpGameBar() {
   auto bar = std::make_shared<ui::View>(gfx::Rect(0, 0, 70, 44));
