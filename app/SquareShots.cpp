@@ -86,7 +86,8 @@ ShotStep::Outcome scoreAlert(ShotsWalk& w) {
 }
 
 void closeAlert(ShotsWalk& w) {
-  if (auto page = browser(w); page && page->scoreAlert()) page->scoreAlert()->dismissWithClickedButtonIndex(-1, false);
+  if (auto page = browser(w); page && page->scoreAlert())
+    page->scoreAlert()->dismissWithClickedButtonIndex(-1, false);
 }
 
 ShotStep::Outcome ranking(ShotsWalk& w) {
@@ -117,12 +118,11 @@ ShotStep::Outcome linksPage(ShotsWalk& w) {
   w.restAtCentre();
   auto& stack = *w.shell().mainNavigationController();
   std::string host = ZAConfigs::sharedInstance().webHostStr();
-  stack.pushWidget(stack.currentWidget().get(), "ZAWebViewController",
-                   base::Value(base::Dictionary::make({{"webTitle", ""},
-                                                       {"webUrl", host + "/web/links.html"},
-                                                       {"zoom", true},
-                                                       {"autoTitle", true}})),
-                   false);
+  stack.pushWidget(
+      stack.currentWidget().get(), "ZAWebViewController",
+      base::Value(base::Dictionary::make(
+          {{"webTitle", ""}, {"webUrl", host + "/web/links.html"}, {"zoom", true}, {"autoTitle", true}})),
+      false);
   w.settle();
   auto page = browser(w);
   if (!page || !page->webView() || !pageShown(*page->webView()))

@@ -85,7 +85,8 @@ BENCHMARK(BM_GamePageWarmLoad)->Unit(benchmark::kMillisecond)->Iterations(20)->R
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string home = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/tavelo-bench-square";
+  std::string home =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/tavelo-bench-square";
   base::Paths::setDataDirOverride(home);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fromService && link.kind != ZAWebViewController::LinkKind::Load &&
       link.kind != ZAWebViewController::LinkKind::AppStore)
     __builtin_trap();
-  if (link.kind == ZAWebViewController::LinkKind::Profile || link.kind == ZAWebViewController::LinkKind::PictureDetail) {
+  if (link.kind == ZAWebViewController::LinkKind::Profile ||
+      link.kind == ZAWebViewController::LinkKind::PictureDetail) {
     (void)ZAPhotoAdvertViewController::getProfileDictionary(link.value);
     (void)ZAPhotoAdvertViewController::getPicDetailViewController(link.value);
   }

@@ -36,8 +36,10 @@ struct AppSection {
 const std::vector<AppSection>& gameSections() {
   static const std::vector<AppSection> kSections = {
       {"热门游戏",
-       {{"1062", "桔瓦农场", "种菜收菜，和好友比一比谁的收成好", "farm", "", "{HOST}/game/farm.html", "", "1"},
-        {"1226", "城市大亨", "建一座自己的城市", "city", "/wap/city.php?gid=5&verify=abc&from=list", "", "", "1"},
+       {{"1062", "桔瓦农场", "种菜收菜，和好友比一比谁的收成好", "farm", "", "{HOST}/game/farm.html", "",
+         "1"},
+        {"1226", "城市大亨", "建一座自己的城市", "city", "/wap/city.php?gid=5&verify=abc&from=list", "", "",
+         "1"},
         {"1040", "极速飞车", "", "car", "/wap/car.php", "", "", "0"}}},
       {"实用工具",
        {{"2001", "天气", "每天的天气早知道", "weather", "/wap/weather.php", "", "", "0"},
@@ -48,7 +50,8 @@ const std::vector<AppSection>& gameSections() {
 
 const std::vector<AppRow>& recommendedApps() {
   static const std::vector<AppRow> kApps = {
-      {"3001", "桔瓦相机", "拍出好看的照片", "camera", "", "https://itunes.apple.com/cn/app/id100000001", "", "0"},
+      {"3001", "桔瓦相机", "拍出好看的照片", "camera", "", "https://itunes.apple.com/cn/app/id100000001", "",
+       "0"},
       {"3002", "桔瓦阅读", "", "read", "/wap/read.php", "", "", "0"},
       {"3003", "小游戏合集", "休闲一刻，随时来一局", "mini", "/wap/mini.php", "", "", "0"},
   };
@@ -66,7 +69,8 @@ struct LifeRow {
 
 const std::vector<LifeRow>& lifeItems() {
   static const std::vector<LifeRow> kItems = {
-      {"1", "movie", "1", "看电影", "附近影院今天的场次和优惠，选好座位再出门，不用排队", "{HOST}/wap/movie.php"},
+      {"1", "movie", "1", "看电影", "附近影院今天的场次和优惠，选好座位再出门，不用排队",
+       "{HOST}/wap/movie.php"},
       {"2", "food", "0", "吃美食", "身边好吃的小店", "{HOST}/wap/food.php"},
       {"3", "taxi", "2", "打车", "即将上线", ""},
   };
@@ -78,9 +82,9 @@ constexpr const char* kAdvice = "更多生活服务即将上线，敬请期待";
 // Inner pages of the web site, each a small page of its own.
 const std::vector<std::pair<const char*, const char*>>& wapPages() {
   static const std::vector<std::pair<const char*, const char*>> kPages = {
-      {"/wap/city.php", "城市大亨"},  {"/wap/car.php", "极速飞车"},   {"/wap/weather.php", "天气"},
+      {"/wap/city.php", "城市大亨"},   {"/wap/car.php", "极速飞车"},  {"/wap/weather.php", "天气"},
       {"/wap/calendar.php", "万年历"}, {"/wap/read.php", "桔瓦阅读"}, {"/wap/mini.php", "小游戏合集"},
-      {"/wap/movie.php", "看电影"},   {"/wap/food.php", "吃美食"},
+      {"/wap/movie.php", "看电影"},    {"/wap/food.php", "吃美食"},
   };
   return kPages;
 }
@@ -135,20 +139,21 @@ std::string gamePage() {
 
 std::string linksPage(const std::string& host) {
   std::string picture = host + "/pic/s/f/zozododo3/photo/share_640x480.png";
-  return page("桔瓦链接",
-              "<h1>桔瓦链接</h1>"
-              "<a id=\"app\" href=\"extern://application.open=https://apps.tavelo.test/open\">打开应用</a>"
-              "<a id=\"store\" href=\"https://itunes.apple.com/cn/app/id100000001\">去应用商店</a>"
-              "<a id=\"video\" href=\"extern://video=" +
-                  host + SquareRoutes::kVideo +
-                  "\">看视频</a>"
-                  "<a id=\"profile\" href=\"extern://profile,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,isstar=0\">"
-                  "张伟的主页</a>"
-                  "<a id=\"picture\" href=\"extern://picturedetail,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,pid=7001,"
-                  "albumid=601,albumtitle=%E8%A5%BF%E6%B9%96\">西湖的照片</a>"
-                  "<a id=\"record\" href=\"partnerextern://share/record/content=%E5%A5%BD%E7%8E%A9%E7%9A%84"
-                  "%E9%A1%B5%E9%9D%A2,pic=" +
-                  picture + "\">写记录分享</a>");
+  return page(
+      "桔瓦链接",
+      "<h1>桔瓦链接</h1>"
+      "<a id=\"app\" href=\"extern://application.open=https://apps.tavelo.test/open\">打开应用</a>"
+      "<a id=\"store\" href=\"https://itunes.apple.com/cn/app/id100000001\">去应用商店</a>"
+      "<a id=\"video\" href=\"extern://video=" +
+          host + SquareRoutes::kVideo +
+          "\">看视频</a>"
+          "<a id=\"profile\" href=\"extern://profile,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,isstar=0\">"
+          "张伟的主页</a>"
+          "<a id=\"picture\" href=\"extern://picturedetail,fuid=10002,fname=%E5%BC%A0%E4%BC%9F,pid=7001,"
+          "albumid=601,albumtitle=%E8%A5%BF%E6%B9%96\">西湖的照片</a>"
+          "<a id=\"record\" href=\"partnerextern://share/record/content=%E5%A5%BD%E7%8E%A9%E7%9A%84"
+          "%E9%A1%B5%E9%9D%A2,pic=" +
+          picture + "\">写记录分享</a>");
 }
 
 }  // namespace
@@ -196,9 +201,9 @@ void SquareRoutes::install(SandboxServer& server) {
     return hosted(ok({{"data", Value(items)}, {"advice", kAdvice}}), server);
   });
   server.addInnerRoute("WapgameList.getList", [&server](const InnerCall&, SandboxDatabase&) {
-    auto config = base::Dictionary::make(
-        {{"share_message", "我在桔瓦农场收获了score分，排名第number，快来挑战我吧！"},
-         {"share_img", "{HOST}/pic/s/f/zozododo3/photo/farm_300x300.png"}});
+    auto config =
+        base::Dictionary::make({{"share_message", "我在桔瓦农场收获了score分，排名第number，快来挑战我吧！"},
+                                {"share_img", "{HOST}/pic/s/f/zozododo3/photo/farm_300x300.png"}});
     return hosted(ok({{"data", Value(base::Array::make({Value(config)}))}}), server);
   });
   server.addInnerRoute("WapgameTop.addWapgameScore", [](const InnerCall& call, SandboxDatabase& db) -> Value {
@@ -211,40 +216,44 @@ void SquareRoutes::install(SandboxServer& server) {
     auto ranking = db.gameRanking(game);
     std::size_t rank = 0;
     while (rank < ranking.size() && ranking[rank].first != call.uid) ++rank;
-    return ok({{"userInfo", Value(base::Dictionary::make(
-                                {{"score", std::stoll(score)}, {"topNum", static_cast<long long>(rank + 1)}}))}});
+    return ok({{"userInfo", Value(base::Dictionary::make({{"score", std::stoll(score)},
+                                                          {"topNum", static_cast<long long>(rank + 1)}}))}});
   });
-  server.addInnerRoute("WapgameTop.getWapgameUsersScore", [](const InnerCall& call, SandboxDatabase& db) -> Value {
-    if (call.uid == 0) return SandboxServer::errorAnswer(4001101, "未登录");
-    auto ranking = db.gameRanking(gameKey(call.arg("url")));
-    auto users = base::Array::make();
-    std::string mine = "你还没有成绩，快去玩一局吧";
-    for (std::size_t i = 0; i < ranking.size(); ++i) {
-      const auto& [uid, score] = ranking[i];
-      const DemoPerson* p = DemoWorld::person(uid);
-      users->push(Value(base::Dictionary::make(
-          {{"uid", std::to_string(uid)}, {"name", p ? p->name : "桔瓦用户"}, {"score", std::to_string(score)}})));
-      if (uid == call.uid) mine = "我的排名：第" + std::to_string(i + 1) + "名，" + std::to_string(score) + "分";
-    }
-    return ok({{"users", Value(users)}, {"user", Value(base::Dictionary::make({{"topNum", mine}}))}});
-  });
-  server.addInnerRoute("uniongame.getWeixinFriendCircleShareInfo",
-                       [&server](const InnerCall& call, SandboxDatabase&) -> Value {
-                         if (call.arg("appid") != kGameAppId) return ok({{"data", Value(base::Dictionary::make())}});
-                         auto data = base::Dictionary::make(
-                             {{"sharingimgurl", "{HOST}/pic/s/app/group/farm_300x300.png"},
-                              {"sharingtitle", "桔瓦农场：和好友一起种菜收菜"},
-                              {"sharingdesc", "我的农场丰收啦，快来看看"},
-                              {"sharinglinkurl", "{HOST}/game/farm.html"},
-                              {"giftsinfo", kGiftKey}});
-                         return hosted(ok({{"data", Value(data)}}), server);
+  server.addInnerRoute(
+      "WapgameTop.getWapgameUsersScore", [](const InnerCall& call, SandboxDatabase& db) -> Value {
+        if (call.uid == 0) return SandboxServer::errorAnswer(4001101, "未登录");
+        auto ranking = db.gameRanking(gameKey(call.arg("url")));
+        auto users = base::Array::make();
+        std::string mine = "你还没有成绩，快去玩一局吧";
+        for (std::size_t i = 0; i < ranking.size(); ++i) {
+          const auto& [uid, score] = ranking[i];
+          const DemoPerson* p = DemoWorld::person(uid);
+          users->push(Value(base::Dictionary::make({{"uid", std::to_string(uid)},
+                                                    {"name", p ? p->name : "桔瓦用户"},
+                                                    {"score", std::to_string(score)}})));
+          if (uid == call.uid)
+            mine = "我的排名：第" + std::to_string(i + 1) + "名，" + std::to_string(score) + "分";
+        }
+        return ok({{"users", Value(users)}, {"user", Value(base::Dictionary::make({{"topNum", mine}}))}});
+      });
+  server.addInnerRoute(
+      "uniongame.getWeixinFriendCircleShareInfo",
+      [&server](const InnerCall& call, SandboxDatabase&) -> Value {
+        if (call.arg("appid") != kGameAppId) return ok({{"data", Value(base::Dictionary::make())}});
+        auto data = base::Dictionary::make({{"sharingimgurl", "{HOST}/pic/s/app/group/farm_300x300.png"},
+                                            {"sharingtitle", "桔瓦农场：和好友一起种菜收菜"},
+                                            {"sharingdesc", "我的农场丰收啦，快来看看"},
+                                            {"sharinglinkurl", "{HOST}/game/farm.html"},
+                                            {"giftsinfo", kGiftKey}});
+        return hosted(ok({{"data", Value(data)}}), server);
+      });
+  server.addInnerRoute("uniongame.awardWeixinShareGifts",
+                       [](const InnerCall& call, SandboxDatabase&) -> Value {
+                         if (call.uid == 0) return SandboxServer::errorAnswer(4001101, "未登录");
+                         if (call.arg("appid") != kGameAppId || call.arg("giftkey") != kGiftKey)
+                           return SandboxServer::errorAnswer(4000400, "没有可领的礼物");
+                         return ok({{"res", "分享成功，送你2朵鲜花"}});
                        });
-  server.addInnerRoute("uniongame.awardWeixinShareGifts", [](const InnerCall& call, SandboxDatabase&) -> Value {
-    if (call.uid == 0) return SandboxServer::errorAnswer(4001101, "未登录");
-    if (call.arg("appid") != kGameAppId || call.arg("giftkey") != kGiftKey)
-      return SandboxServer::errorAnswer(4000400, "没有可领的礼物");
-    return ok({{"res", "分享成功，送你2朵鲜花"}});
-  });
 
   // A short video (MPEG-4, 2 s), for the video links of the pages.
   server.addBinaryPage(R"(/video/short\.mp4)", [](const std::string&) -> std::optional<BinaryAnswer> {
@@ -264,8 +273,8 @@ void SquareRoutes::install(SandboxServer& server) {
   for (const auto& [path, title] : wapPages()) {
     std::string name = title;
     server.addWebPage(path, [name] {
-      return WebAnswer{200, "text/html; charset=utf-8",
-                       page(name, "<h1>" + name + "</h1><p>桔瓦网的手机页面。</p>"), {}};
+      return WebAnswer{
+          200, "text/html; charset=utf-8", page(name, "<h1>" + name + "</h1><p>桔瓦网的手机页面。</p>"), {}};
     });
   }
 }

@@ -30,7 +30,8 @@ SquareListCell::SquareListCell(const std::string& reuseIdentifier, double rowHei
   detailLabel_->setTextColor(gfx::Color::hex(0xB4B4B4));
   detailLabel_->setHighlightedTextColor(gfx::Color::white());
   detailLabel_->setBackgroundColor(gfx::Color::clear());
-  for (const auto& label : {titleLabel_, detailLabel_}) label->setLineBreakMode(ui::LineBreakMode::TailTruncation);
+  for (const auto& label : {titleLabel_, detailLabel_})
+    label->setLineBreakMode(ui::LineBreakMode::TailTruncation);
   content.addSubview(detailLabel_);
 }
 

@@ -31,7 +31,8 @@ class ZATaveloAppListData : public SquareListData {
 class ZARecommendAppListData : public SquareListData {
  public:
   static constexpr const char* kCategory = "ZARecommendAppListData";
-  ZARecommendAppListData() : SquareListData("/capi/rest.php?method=application.getRecommendApps&start=0&n=100") {}
+  ZARecommendAppListData()
+      : SquareListData("/capi/rest.php?method=application.getRecommendApps&start=0&n=100") {}
 };
 
 class ZAPlazaGetAppList : public SquareListData {

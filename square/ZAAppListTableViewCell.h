@@ -1,8 +1,8 @@
 #pragma once
 
 // A row of the game and tool list and of the recommended apps (54 high): the app's
-// framed icon (loaded by itself, blank until it arrives), its name and its one-line description; without a description the name
-// sits in the middle of the row.
+// framed icon (loaded by itself, blank until it arrives), its name and its one-line description; without a
+// description the name sits in the middle of the row.
 
 #include <memory>
 

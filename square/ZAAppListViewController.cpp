@@ -27,7 +27,8 @@ std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().va
 
 std::string AppListScreen::addressOf(const ZEJson& app) {
   std::string wap = app.getStringForKey("wapurl");
-  std::string address = wap.empty() ? std::string(app.getStringForKey("downloadurl")) : ZAWapAgent::wapagent(wap);
+  std::string address =
+      wap.empty() ? std::string(app.getStringForKey("downloadurl")) : ZAWapAgent::wapagent(wap);
   if (address.empty()) address = app.getStringForKey("detailurl");
   return address;
 }
@@ -67,7 +68,8 @@ void AppListScreen::viewDidLoad() {
 void AppListScreen::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void AppListScreen::refreshList() {
@@ -161,7 +163,8 @@ ui::ViewRef ZAAppListViewController::viewForHeader(ui::TableView&, int section) 
 }
 
 void ZAAppListViewController::logTap(const ZEJson& app, int) {
-  ZALogService::sharedInstance().addLog(106, std::string("toolapp"), std::string(app.getStringForKey("appid")));
+  ZALogService::sharedInstance().addLog(106, std::string("toolapp"),
+                                        std::string(app.getStringForKey("appid")));
 }
 
 base::DictionaryRef ZAAppListViewController::browserData(const ZEJson& app) {

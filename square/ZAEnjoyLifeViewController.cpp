@@ -62,7 +62,8 @@ void ZAEnjoyLifeViewController::viewDidLoad() {
       [weak](ui::IndexPath row, int, const gfx::Image& image) {
         auto me = weak.lock();
         if (!me) return;
-        if (auto cell = std::dynamic_pointer_cast<ZAEnjoyLiftTableViewCell>(me->appListTableView_->cellForRow(row)))
+        if (auto cell =
+                std::dynamic_pointer_cast<ZAEnjoyLiftTableViewCell>(me->appListTableView_->cellForRow(row)))
           cell->setIcon(image);
       });
   refreshList();
@@ -72,7 +73,8 @@ void ZAEnjoyLifeViewController::viewDidLoad() {
 
 void ZAEnjoyLifeViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
   if (pictureLoader_) pictureLoader_->cancel();
 }
 
@@ -114,7 +116,8 @@ void ZAEnjoyLifeViewController::requestSuccessForTask(const std::shared_ptr<ZETa
   if (pictureLoader_) pictureLoader_->loadVisibleRows();
 }
 
-void ZAEnjoyLifeViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+void ZAEnjoyLifeViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                     const base::Error&) {
   if (task->dataCategory().text() == ZAPlazaGetAppList::kCategory && appListTableView_)
     appListTableView_->refreshFinished();
   ZAUtils_Common::sharedInstance().promptedNetworkError();
@@ -136,7 +139,8 @@ int ZAEnjoyLifeViewController::numberOfRows(ui::TableView&, int) {
 }
 
 double ZAEnjoyLifeViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-  return path.row < static_cast<int>(appListArray_.size()) ? ZAEnjoyLiftTableViewCell::height() : kAdviceRowHeight;
+  return path.row < static_cast<int>(appListArray_.size()) ? ZAEnjoyLiftTableViewCell::height()
+                                                           : kAdviceRowHeight;
 }
 
 ui::TableViewCellRef ZAEnjoyLifeViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
@@ -161,17 +165,17 @@ void ZAEnjoyLifeViewController::didSelectRow(ui::TableView& table, ui::IndexPath
   if (!base::isDigits(item.style)) return;
   switch (base::toInt32(item.style)) {
     case 1:
-      context()->pushWidget(this, "ZAWebViewController",
-                            base::Value(base::Dictionary::make(
-                                {{"webTitle", item.name}, {"webUrl", item.url}, {"zoom", false}, {"autoTitle", true}})),
-                            true);
+      context()->pushWidget(
+          this, "ZAWebViewController",
+          base::Value(base::Dictionary::make(
+              {{"webTitle", item.name}, {"webUrl", item.url}, {"zoom", false}, {"autoTitle", true}})),
+          true);
       return;
     case 0:
-      context()->pushWidget(
-          this, "ZASquareWebViewController",
-          base::Value(base::Dictionary::make(
-              {{"SQUARE_WEB_VIEW_DISPLAY_TITLE", item.name}, {"SQUARE_WEB_VIEW_URL", item.url}})),
-          true);
+      context()->pushWidget(this, "ZASquareWebViewController",
+                            base::Value(base::Dictionary::make({{"SQUARE_WEB_VIEW_DISPLAY_TITLE", item.name},
+                                                                {"SQUARE_WEB_VIEW_URL", item.url}})),
+                            true);
       return;
     default:
       return;

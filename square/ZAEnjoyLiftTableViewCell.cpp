@@ -19,6 +19,7 @@ void ZAEnjoyLiftTableViewCell::setInfo(const std::shared_ptr<ZAEnjoyLifeObject>&
   detailLabel_->setFrame({72, 36, std::min(size.width, 230.0), std::min(size.height, 27.0)});
   detailLabel_->setHidden(false);
   // Its own picture, else the one the memory cache holds; the loader brings the rest.
-  auto cached = item->icon.empty() ? std::nullopt : ui::ImageDownloader::shared().cache().imageFromMemory(item->icon);
+  auto cached =
+      item->icon.empty() ? std::nullopt : ui::ImageDownloader::shared().cache().imageFromMemory(item->icon);
   iconView_->setImage(!item->iconImage.isNull() ? item->iconImage : cached ? *cached : gfx::Image());
 }

@@ -30,7 +30,9 @@ std::shared_ptr<ui::Label> label(const gfx::Rect& frame, double size, gfx::Color
 // A panel whose top corners are rounded and whose bottom ones stay square.
 class TopRoundedPanel : public ui::View {
  public:
-  explicit TopRoundedPanel(const gfx::Rect& frame) : ui::View(frame) { setBackgroundColor(gfx::Color::clear()); }
+  explicit TopRoundedPanel(const gfx::Rect& frame) : ui::View(frame) {
+    setBackgroundColor(gfx::Color::clear());
+  }
   void setRadius(double radius) {
     radius_ = radius;
     setNeedsDisplay();
@@ -82,7 +84,9 @@ void ZARankingListHeaderView::setRanking(const std::string& ranking) {
 
 // ---- Row ----
 
-std::shared_ptr<ZARankingListView> ZARankingListView::instanceWithNib() { return std::make_shared<ZARankingListView>(); }
+std::shared_ptr<ZARankingListView> ZARankingListView::instanceWithNib() {
+  return std::make_shared<ZARankingListView>();
+}
 
 ZARankingListView::ZARankingListView() : ui::View(gfx::Rect(0, 0, 320, kHeight)) {
   bgView_ = std::make_shared<ui::View>(gfx::Rect(10, 0, 300, kHeight));
@@ -133,14 +137,16 @@ void ZARankingListViewController::widgetDidAppear() {
   if (weburl_.empty()) return;
   ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
                                              ZARankingListData::kCategory);
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZARankingListData::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZARankingListData::kCategory), 0,
+                                       myUid());
   task->argDict()->set("weburl", weburl_);
   task->addToEngine();
 }
 
 void ZARankingListViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void ZARankingListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

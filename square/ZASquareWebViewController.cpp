@@ -75,11 +75,13 @@ void ZASquareWebViewController::hideLoading(bool animated) {
 bool ZASquareWebViewController::shouldStartLoad(ui::WebView& web, const ui::WebRequest& request,
                                                 ui::WebNavigationType) {
   using Kind = ZAWebViewController::LinkKind;
-  auto link = ZAWebViewController::readLink(request.url, ZAWebViewController::isServicePage(web.requestURL()));
+  auto link =
+      ZAWebViewController::readLink(request.url, ZAWebViewController::isServicePage(web.requestURL()));
   switch (link.kind) {
     case Kind::OpenApplication:
     case Kind::AppStore:
-      base::RunLoop::main().callLater(this, 0, base::weakly(this, [url = link.value](ZASquareWebViewController& me) {
+      base::RunLoop::main().callLater(this, 0,
+                                      base::weakly(this, [url = link.value](ZASquareWebViewController& me) {
                                         ui::Application::shared().openURL(url);
                                         if (me.context()) me.context()->popWidget(&me, true);
                                       }));

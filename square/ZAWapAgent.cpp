@@ -58,8 +58,8 @@ std::string ZAWapAgent::wapagent(const std::string& pageAddress, const Signing& 
   std::snprintf(timestamp, sizeof timestamp, "%.0f", s.now);
   std::string signature = ZEAuthorize().getSignatureWithAccessToken(
       s.accessToken, s.consumerKey, "HMAC-SHA1", s.consumerSecret,
-      s.tokenSecret.empty() ? std::nullopt : std::optional<std::string>(s.tokenSecret), timestamp, s.nonce, "1.0",
-      base, path, s.ctype, "GET");
+      s.tokenSecret.empty() ? std::nullopt : std::optional<std::string>(s.tokenSecret), timestamp, s.nonce,
+      "1.0", base, path, s.ctype, "GET");
   return base + "?ctype=" + s.ctype + "&oauth_consumer_key=" + s.consumerKey + "&oauth_nonce=" + s.nonce +
          "&oauth_signature=" + base::percentEncodeRfc3986(signature) +
          "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=" + timestamp + "&oauth_token=" + s.accessToken +

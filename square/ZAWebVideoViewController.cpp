@@ -25,12 +25,23 @@ std::string escapeHtml(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -44,15 +55,15 @@ std::string ZAWebVideoViewController::videoPage(const std::string& link, int wid
   return "<html><head><meta charset=\"utf-8\"><script language=\"javascript\">function notify() { "
          "window.location.href = \"http://ze_video/xxx.bbb\"; }</script></head>"
          "<body style=\"margin:0;background:#000\"><video " +
-         std::string(size) +
-         " autoplay controls=\"controls\" onplaying=\"notify()\"><source src=\"" + escapeHtml(link) +
-         "\" type=\"video/mp4\"></video></body></html>";
+         std::string(size) + " autoplay controls=\"controls\" onplaying=\"notify()\"><source src=\"" +
+         escapeHtml(link) + "\" type=\"video/mp4\"></video></body></html>";
 }
 
 void ZAWebVideoViewController::presentFromController(const std::shared_ptr<ui::ViewController>& from,
                                                      const base::DictionaryRef& data) {
   data_ = data ? data : base::Dictionary::make();
-  if (from) from->presentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()), true);
+  if (from)
+    from->presentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()), true);
 }
 
 int ZAWebVideoViewController::kind() const {
@@ -80,9 +91,9 @@ ui::ViewRef ZAWebVideoViewController::loadView() {
 }
 
 void ZAWebVideoViewController::viewDidLoad() {
-  auto back = ZANavigationButtonHelper::createNavView(screen_images::image("globle_return_btn_top@2x.png"),
-                                                      {0, 3, 0, -3}, -7, this,
-                                                      base::weakly(this, &ZAWebVideoViewController::backAction));
+  auto back = ZANavigationButtonHelper::createNavView(
+      screen_images::image("globle_return_btn_top@2x.png"), {0, 3, 0, -3}, -7, this,
+      base::weakly(this, &ZAWebVideoViewController::backAction));
   back->setFrame({7, 0, 44, 44});
   titleBar_->addSubview(back);
   auto share = ZANavigationButtonHelper::createNavView(
@@ -155,7 +166,8 @@ void ZAWebVideoViewController::viewDidDisappear(bool) {
 }
 
 void ZAWebVideoViewController::shareButtonPressed() {
-  shareSheet_ = std::make_shared<ui::ActionSheet>("", this, "取消", "", std::vector<std::string>{"写记录分享"});
+  shareSheet_ =
+      std::make_shared<ui::ActionSheet>("", this, "取消", "", std::vector<std::string>{"写记录分享"});
   ui::View* host = view()->window() ? static_cast<ui::View*>(view()->window()) : view().get();
   shareSheet_->showInView(*host);
 }

@@ -44,7 +44,9 @@ class ZAWebVideoViewController : public ui::ViewController,
   // The inline page of a video link: its markup, with the link escaped.
   static std::string videoPage(const std::string& link, int width, int height);
 
-  void setDelegate(std::weak_ptr<ZAWebVideoViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<ZAWebVideoViewControllerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
   const base::DictionaryRef& data() const { return data_; }
 
   void viewDidLoad() override;

@@ -14,8 +14,8 @@
 #include "frame/ZENavigationController.h"
 #include "layout/ZATiledImageView.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/RunLoop.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Url.h"
 #include "platform/base/WeakCallback.h"
@@ -46,7 +46,8 @@ std::string repairedAddress(std::string address) {
 
 ZAWebViewController::Link ZAWebViewController::readLink(const std::string& url, bool fromServicePage) {
   auto after = [&](std::string_view prefix) { return url.substr(prefix.size()); };
-  if (url.starts_with(kStoreWebPrefix) || url.starts_with(kStoreSchemePrefix)) return {LinkKind::AppStore, url};
+  if (url.starts_with(kStoreWebPrefix) || url.starts_with(kStoreSchemePrefix))
+    return {LinkKind::AppStore, url};
   // The client's own schemes, only at the start and only from the service's pages.
   if (!fromServicePage) return {};
   if (url.starts_with("objc:")) {
@@ -119,7 +120,8 @@ ui::ViewRef ZAWebViewController::loadView() {
   webView_ = std::make_shared<ui::WebView>(gfx::Rect(0, 0, 320, height - kToolbarHeight));
   webView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   root->addSubview(webView_);
-  bottomBgImageView_ = std::make_shared<ZATiledImageView>(gfx::Rect(0, height - kToolbarHeight, 320, kToolbarHeight));
+  bottomBgImageView_ =
+      std::make_shared<ZATiledImageView>(gfx::Rect(0, height - kToolbarHeight, 320, kToolbarHeight));
   bottomBgImageView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleTopMargin);
   bottomBgImageView_->setUserInteractionEnabled(true);
   root->addSubview(bottomBgImageView_);
@@ -185,7 +187,8 @@ void ZAWebViewController::widgetDidDisAppear() {
 
 void ZAWebViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
   if (scoreAlert_) scoreAlert_->dismissWithClickedButtonIndex(-1, false);
   if (shareSheet_) shareSheet_->dismissWithClickedButtonIndex(-1, false);
 }
@@ -237,21 +240,25 @@ void ZAWebViewController::act(const Link& link) {
       return;
     case LinkKind::PictureDetail: {
       ZALogService::sharedInstance().addLog(
-          112, std::string("see"), ZEJson::jsonWithObject(data()).getJsonForKey("argJson").getStringForKey("id"));
+          112, std::string("see"),
+          ZEJson::jsonWithObject(data()).getJsonForKey("argJson").getStringForKey("id"));
       auto photo = ZAPhotoAdvertViewController::getPicDetailViewController(link.value);
       if (!photo || !stack) return;
-      stack->pushWidget(this, "ZAPhotoFinalController",
-                        base::Value(base::Dictionary::make({{"photos", base::Array::make({base::Value(photo)})},
-                                                            {"user", photo->get("user")},
-                                                            {"canForward", "1"},
-                                                            {"needRefresh", "1"}})),
-                        true);
+      stack->pushWidget(
+          this, "ZAPhotoFinalController",
+          base::Value(base::Dictionary::make({{"photos", base::Array::make({base::Value(photo)})},
+                                              {"user", photo->get("user")},
+                                              {"canForward", "1"},
+                                              {"needRefresh", "1"}})),
+          true);
       return;
     }
     case LinkKind::ShareRecord: {
-      std::string content = ZAPhotoAdvertViewController::getValueFromUrlRequest(link.value, "content").value_or("");
+      std::string content =
+          ZAPhotoAdvertViewController::getValueFromUrlRequest(link.value, "content").value_or("");
       content = Utils::urlDecodeValue(content).value_or("");
-      std::string picture = ZAPhotoAdvertViewController::getValueFromUrlRequest(link.value, "pic").value_or("");
+      std::string picture =
+          ZAPhotoAdvertViewController::getValueFromUrlRequest(link.value, "pic").value_or("");
       if (!base::isWebAddress(picture)) picture.clear();
       if (container) ZAWriteRecordController::presentFromControllerContent(container, content, picture);
       return;

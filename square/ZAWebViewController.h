@@ -58,10 +58,20 @@ class ZAWebViewController : public ZEBaseViewController,
   static constexpr const char* kStoreWebPrefix = "https://itunes.apple.com/";
   static constexpr const char* kStoreSchemePrefix = "itmss://itunes.apple.com/";
   // The moments share's title when the server gives none.
-  static constexpr const char* kDefaultShareTitle = "桔瓦游戏：偷菜、城市等大翻新喽~想知道有什么？快来体验吧~ ";
+  static constexpr const char* kDefaultShareTitle =
+      "桔瓦游戏：偷菜、城市等大翻新喽~想知道有什么？快来体验吧~ ";
 
   // What a link asks for; the first rule that matches wins.
-  enum class LinkKind { Load, ScoreBridge, OpenApplication, AppStore, Video, Profile, PictureDetail, ShareRecord };
+  enum class LinkKind {
+    Load,
+    ScoreBridge,
+    OpenApplication,
+    AppStore,
+    Video,
+    Profile,
+    PictureDetail,
+    ShareRecord
+  };
   struct Link {
     LinkKind kind = LinkKind::Load;
     std::string value;  // the app's or video's address, the record's link text
@@ -122,8 +132,10 @@ class ZAWebViewController : public ZEBaseViewController,
   void _onWeixinResp(const base::Value& response);
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) override {}
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
-  void kitCallFailed(services::OutsideKit& kit, const std::string& call, services::OutsideKit::Failure) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
+  void kitCallFailed(services::OutsideKit& kit, const std::string& call,
+                     services::OutsideKit::Failure) override;
 
   // --- State ---
   const std::string& weburl() const { return weburl_; }
@@ -132,7 +144,9 @@ class ZAWebViewController : public ZEBaseViewController,
   const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
   const std::shared_ptr<ui::Button>& forwardButton() const { return forwardButton_; }
   const std::shared_ptr<ui::Button>& refreshButton() const { return refreshButton_; }
-  const std::shared_ptr<ZAActivityIndicatorView>& activityIndicatorView() const { return activityIndicatorView_; }
+  const std::shared_ptr<ZAActivityIndicatorView>& activityIndicatorView() const {
+    return activityIndicatorView_;
+  }
   const std::shared_ptr<ui::ActionSheet>& shareSheet() const { return shareSheet_; }
   const std::shared_ptr<ui::AlertView>& scoreAlert() const { return scoreAlert_; }
   const ZEJson& configJson() const { return configJson_; }

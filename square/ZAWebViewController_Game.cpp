@@ -47,9 +47,9 @@ const char* ZAWebViewController::gameShareAction(const std::string& appId) {
 
 void ZAWebViewController::setUpGameBar() {
   auto bar = std::make_shared<ui::View>(gfx::Rect(0, 0, 70, 44));
-  auto share = ZANavigationButtonHelper::createNavView(screen_images::image("External links_btn_share@2x.png"),
-                                                       {0, 3, 0, -3}, 0, this,
-                                                       base::weakly(this, &ZAWebViewController::shareButtonPressed));
+  auto share = ZANavigationButtonHelper::createNavView(
+      screen_images::image("External links_btn_share@2x.png"), {0, 3, 0, -3}, 0, this,
+      base::weakly(this, &ZAWebViewController::shareButtonPressed));
   // The share button whole within the 70-point item, beside "排行".
   share->setFrame({26, 0, 44, 44});
   bar->addSubview(share);
@@ -78,14 +78,15 @@ void ZAWebViewController::loadRequest() {
   const auto& screen = ui::Screen::main();
   if (webView_) webView_->loadRequest({gameAddress(weburl_, screen.bounds().size.height * screen.scale())});
   observe(ZAWapGameConfigs::kCategory);
-  sendGameTask(ZAWapGameConfigs::kCategory, base::Dictionary::make({{"weburl", ZAWapAgent::publicAddress(weburl_)}}));
+  sendGameTask(ZAWapGameConfigs::kCategory,
+               base::Dictionary::make({{"weburl", ZAWapAgent::publicAddress(weburl_)}}));
 }
 
 void ZAWebViewController::gotoRankingList() {
   if (context())
-    context()->pushWidget(this, "ZARankingListViewController",
-                          base::Value(base::Dictionary::make({{"weburl", ZAWapAgent::publicAddress(weburl_)}})),
-                          true);
+    context()->pushWidget(
+        this, "ZARankingListViewController",
+        base::Value(base::Dictionary::make({{"weburl", ZAWapAgent::publicAddress(weburl_)}})), true);
 }
 
 void ZAWebViewController::uploadScoreToServer(const std::string& score) {
@@ -97,7 +98,8 @@ void ZAWebViewController::uploadScoreToServer(const std::string& score) {
 void ZAWebViewController::processAlert(const ZEJson& userInfo) {
   std::string message = scoreMessage(configJson_.getStringForKey("share_message"), userInfo);
   if (scoreAlert_) scoreAlert_->dismissWithClickedButtonIndex(-1, false);
-  scoreAlert_ = std::make_shared<ui::AlertView>("", message, this, "再来一次", std::vector<std::string>{"分享出去"});
+  scoreAlert_ =
+      std::make_shared<ui::AlertView>("", message, this, "再来一次", std::vector<std::string>{"分享出去"});
   scoreAlert_->show();
 }
 
@@ -123,7 +125,9 @@ void ZAWebViewController::clickedButtonAtIndex(ui::AlertView& alert, int index) 
 
 // ---- Moments ----
 
-bool ZAWebViewController::_isNeedShareToWeixinFriendCircle() const { return dataFlag("shareWeixinFriendCircle"); }
+bool ZAWebViewController::_isNeedShareToWeixinFriendCircle() const {
+  return dataFlag("shareWeixinFriendCircle");
+}
 
 void ZAWebViewController::_requestWXFriendCircleShareInfo() {
   sendGameTask(ZAGetWeixinFriendCircleShareInfoData::kCategory,
@@ -157,7 +161,8 @@ void ZAWebViewController::_shareToWeixinFriendCircle() {
   std::string link = text("sharinglinkurl", "");
   if (link.empty()) link = ZAConfigs::sharedInstance().webHostStr() + "/game";
   gfx::Image thumb = !shareImage_.isNull() ? shareImage_ : screen_images::image("tavelo_uni_game.png");
-  if (!thumb.isNull()) thumb = UIImage_Category::fixOrientation(UIImage_Category::scaleToSize(thumb, {300, 300}));
+  if (!thumb.isNull())
+    thumb = UIImage_Category::fixOrientation(UIImage_Category::scaleToSize(thumb, {300, 300}));
   auto kit = Kit::shared(Kit::Service::WeChat);
   if (!kit) return;
   pendingShare_ = ZEEncode::GUIDString();
@@ -194,7 +199,8 @@ void ZAWebViewController::_onWeixinResp(const base::Value& response) {
   _requestWXFriendCircleShareGift();
 }
 
-void ZAWebViewController::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {
+void ZAWebViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                   const ui::ImageDownloadResult& result) {
   if (!result.image.isNull()) shareImage_ = result.image;
 }
 

@@ -54,19 +54,22 @@ TEST_F(AppListsTest, GameListSectionsRowsAndTheSignedGamePage) {
 
 TEST_F(AppListsTest, AnAppOpensItsPageElseItsDownloadElseItsDetail) {
   auto app = [](const char* wap, const char* download, const char* detail) {
-    return ZEJson::jsonWithObject(
-        base::Value(base::Dictionary::make({{"wapurl", wap}, {"downloadurl", download}, {"detailurl", detail}})));
+    return ZEJson::jsonWithObject(base::Value(
+        base::Dictionary::make({{"wapurl", wap}, {"downloadurl", download}, {"detailurl", detail}})));
   };
   EXPECT_EQ(AppListScreen::addressOf(app("", "", "http://d.test/detail")), "http://d.test/detail");
-  EXPECT_EQ(AppListScreen::addressOf(app("", "http://d.test/get", "http://d.test/detail")), "http://d.test/get");
-  EXPECT_NE(AppListScreen::addressOf(app("/wap/a.php", "http://d.test/get", "")).find("/mobile/wapagent.json"),
-            std::string::npos);
+  EXPECT_EQ(AppListScreen::addressOf(app("", "http://d.test/get", "http://d.test/detail")),
+            "http://d.test/get");
+  EXPECT_NE(
+      AppListScreen::addressOf(app("/wap/a.php", "http://d.test/get", "")).find("/mobile/wapagent.json"),
+      std::string::npos);
   EXPECT_EQ(AppListScreen::addressOf(app("", "", "")), "");
 }
 
 TEST_F(AppListsTest, ToGameOpensTheFirstMatchOnceAndAnUnknownIdNothing) {
-  auto list = open<AppListScreen>("ZAAppListViewController",
-                                  base::Value(base::Dictionary::make({{"toGame", sandbox::SquareRoutes::kGameAppId}})));
+  auto list = open<AppListScreen>(
+      "ZAAppListViewController",
+      base::Value(base::Dictionary::make({{"toGame", sandbox::SquareRoutes::kGameAppId}})));
   ASSERT_TRUE(list && answered());
   ASSERT_EQ(top(), "ZAWebViewController");
   EXPECT_EQ(topJson().getStringForKey("webUrl"), server_->baseUrl() + sandbox::SquareRoutes::kGamePage);
@@ -120,7 +123,8 @@ TEST_F(AppListsTest, EnjoyLifeNearbyFirstTheServersItemsAdviceAndWhereEachLeads)
     const char* data;
   } taps[] = {
       {0, "ZANearbyViewController", ""},
-      {1, "ZAWebViewController", R"({"webTitle":"看电影","webUrl":"HOST/wap/movie.php","zoom":false,"autoTitle":true})"},
+      {1, "ZAWebViewController",
+       R"({"webTitle":"看电影","webUrl":"HOST/wap/movie.php","zoom":false,"autoTitle":true})"},
       {2, "ZASquareWebViewController",
        R"({"SQUARE_WEB_VIEW_DISPLAY_TITLE":"吃美食","SQUARE_WEB_VIEW_URL":"HOST/wap/food.php"})"},
       {3, "ZAEnjoyLifeViewController", nullptr},  // style 2: nothing

@@ -38,7 +38,8 @@ TEST_F(LinkReaderTest, FirstMatchWinsAndHostileLinksOpenNothing) {
       // A video link whose text also names a profile is a video: the video rule comes first.
       {"extern://video=http://v.test/extern://profile,fuid=1", true, Kind::Video,
        "http://v.test/extern://profile,fuid=1"},
-      {"extern://profile,fuid=5,fname=%E5%BC%A0", true, Kind::Profile, "extern://profile,fuid=5,fname=%E5%BC%A0"},
+      {"extern://profile,fuid=5,fname=%E5%BC%A0", true, Kind::Profile,
+       "extern://profile,fuid=5,fname=%E5%BC%A0"},
       {"extern://picturedetail,fuid=5,pid=7,albumid=8", true, Kind::PictureDetail,
        "extern://picturedetail,fuid=5,pid=7,albumid=8"},
       // The schemes in the middle of an ordinary address are no links of the client.
@@ -64,9 +65,9 @@ TEST_F(LinkReaderTest, TheServiceIsTheApiHostAndTheWebSiteOfThisRunOnly) {
   EXPECT_TRUE(ZAWebViewController::isServicePage(api + "/game/farm.html"));
   EXPECT_TRUE(ZAWebViewController::isServicePage(configs.webHostStr() + "/wap/a.php"));
   std::string port = api.substr(api.rfind(':') + 1);
-  for (const std::string& other : std::vector<std::string>{"http://127.0.0.1:1/game", "http://evil.test/",
-                                                          "about:blank", "", "http://user@127.0.0.1:" + port + "/",
-                                                          "https://127.0.0.1:" + port + "/"})
+  for (const std::string& other :
+       std::vector<std::string>{"http://127.0.0.1:1/game", "http://evil.test/", "about:blank", "",
+                                "http://user@127.0.0.1:" + port + "/", "https://127.0.0.1:" + port + "/"})
     EXPECT_FALSE(ZAWebViewController::isServicePage(other)) << other;
 
   std::string web = configs.webHostStr();
@@ -79,8 +80,9 @@ TEST_F(LinkReaderTest, LinkValuesAndTheGameAddressHint) {
   using Page = ZAPhotoAdvertViewController;
   auto user = Page::getProfileDictionary("extern://profile,fuid=5,fname=%E5%BC%A0");
   ASSERT_TRUE(user);
-  EXPECT_EQ(base::Json::write(base::Value(user)).value(),
-            R"({"UNIVIEW_USER_UID":"5","UNIVIEW_USER_NAME":"张","UNIVIEW_USER_TYPE":"","UNIVIEW_USER_LOGO":""})");
+  EXPECT_EQ(
+      base::Json::write(base::Value(user)).value(),
+      R"({"UNIVIEW_USER_UID":"5","UNIVIEW_USER_NAME":"张","UNIVIEW_USER_TYPE":"","UNIVIEW_USER_LOGO":""})");
   // A key followed at once by "," has no value, and reading it does not fail.
   EXPECT_EQ(Page::getValueFromUrlRequest("extern://profile,fname,fuid=5", "fname").value_or(""), "");
   EXPECT_FALSE(Page::getValueFromUrlRequest("extern://profile", "fuid"));

@@ -40,7 +40,8 @@ class TestShell : public ZEFrameShell {
 };
 
 inline std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) return label->text();
+  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+    return label->text();
   for (const auto& sub : view.subviews())
     if (auto text = labelIn(*sub); !text.empty()) return text;
   return "";
@@ -58,11 +59,12 @@ class SquareFixture : public engine_test::EngineSandboxTest {
     ZALogService::sharedInstance().startService();
     auto rows = base::Array::make();
     auto row = [&](const char* id, bool real) {
-      rows->push(base::Value(base::Dictionary::make({{"uuid", id}, {"class", real ? id : "SquarePlaceholder"}})));
+      rows->push(
+          base::Value(base::Dictionary::make({{"uuid", id}, {"class", real ? id : "SquarePlaceholder"}})));
     };
     row("Root", false);
-    for (const char* id : {"ZAAppListViewController", "ZARecommendAppViewController", "ZAEnjoyLifeViewController",
-                           "ZARankingListViewController"})
+    for (const char* id : {"ZAAppListViewController", "ZARecommendAppViewController",
+                           "ZAEnjoyLifeViewController", "ZARankingListViewController"})
       row(id, true);
     row("ZAWebViewController", realBrowser_);
     row("ZASquareWebViewController", realBrowser_);
@@ -117,7 +119,8 @@ class SquareFixture : public engine_test::EngineSandboxTest {
   std::string overlayText() {
     std::string text;
     for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden()) text = labelIn(*hud);
+      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden())
+        text = labelIn(*hud);
     return text;
   }
   std::vector<std::string> logged(const char* type) {
@@ -133,7 +136,8 @@ class SquareFixture : public engine_test::EngineSandboxTest {
   void render(const std::string& name) {
     window_->layoutIfNeeded();
     base::Error error;
-    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, testing_support::outputDir("square") / (name + ".png"), 2, &error))
+    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, testing_support::outputDir("square") / (name + ".png"), 2,
+                                          &error))
         << error.message;
   }
 

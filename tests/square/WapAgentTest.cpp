@@ -71,8 +71,9 @@ TEST(WapAgentSignature, MatchesAnIndependentComputationAndChangesWithTheUser) {
   ASSERT_TRUE(url.starts_with(base + "?ctype=03502vudodivodaza&oauth_consumer_key=ck&oauth_nonce=" + s.nonce +
                               "&oauth_signature="))
       << url;
-  EXPECT_TRUE(url.ends_with("&oauth_signature_method=HMAC-SHA1&oauth_timestamp=1700000000&oauth_token=tok"
-                            "&oauth_version=1.0&rurl=%2fwap%2fgame.php%3fgid%3d5%26from%3dx"))
+  EXPECT_TRUE(
+      url.ends_with("&oauth_signature_method=HMAC-SHA1&oauth_timestamp=1700000000&oauth_token=tok"
+                    "&oauth_version=1.0&rurl=%2fwap%2fgame.php%3fgid%3d5%26from%3dx"))
       << url;
 
   // The base string written out by hand, signed by the sandbox's own HMAC-SHA1.
@@ -107,8 +108,8 @@ TEST_F(WapAgentSandboxTest, TheSandboxServesTheSignedPageAndRefusesAnAlteredOne)
   EXPECT_EQ(base::percentDecode(answer->get_header_value("Location")), "/wap/weather.php?city=杭州 西湖");
 
   // Another user's id in the path, or another page in "rurl", breaks the signature.
-  for (auto [from, to] : {std::pair<std::string, std::string>{"&uid=10001", "&uid=10002"},
-                          {"weather.php", "calendar.php"}}) {
+  for (auto [from, to] :
+       {std::pair<std::string, std::string>{"&uid=10001", "&uid=10002"}, {"weather.php", "calendar.php"}}) {
     std::string altered = pathOf(first);
     altered.replace(altered.find(from), from.size(), to);
     auto refused = client.Get(altered);
@@ -125,7 +126,8 @@ TEST_F(WapAgentSandboxTest, WhatLeavesTheClientIsThePageWithoutTheSigning) {
     EXPECT_EQ(shared.find(secret), std::string::npos) << secret;
   EXPECT_EQ(ZAWapAgent::publicAddress("http://elsewhere.test/mobile/wapagent.json&uid=1?rurl=x"),
             "http://elsewhere.test/mobile/wapagent.json&uid=1?rurl=x");
-  EXPECT_EQ(ZAWapAgent::publicAddress("https://www.tavelo.cn/game/farm.html"), "https://www.tavelo.cn/game/farm.html");
+  EXPECT_EQ(ZAWapAgent::publicAddress("https://www.tavelo.cn/game/farm.html"),
+            "https://www.tavelo.cn/game/farm.html");
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ using Kit = services::OutsideKit;
 class RecordingKit : public Kit {
  public:
   using Kit::Kit;
-  void call(const std::string& name, const base::DictionaryRef& params) override { calls.push_back({name, params}); }
+  void call(const std::string& name, const base::DictionaryRef& params) override {
+    calls.push_back({name, params});
+  }
   std::vector<std::pair<std::string, base::DictionaryRef>> calls;
 };
 
@@ -77,7 +79,8 @@ TEST_F(WebGameTest, RankingRowsShowRankNameAndScoreEachInItsOwnLabel) {
 }
 
 TEST_F(WebGameTest, AddressesAndScoresTravelEncodedAndAListWithoutAddressAsksNothing) {
-  auto task = ZETask::createWithSender(nullptr, std::string_view(ZAWapGameUploadScore::kCategory), 0, kDemoUid);
+  auto task =
+      ZETask::createWithSender(nullptr, std::string_view(ZAWapGameUploadScore::kCategory), 0, kDemoUid);
   task->argDict()->set("weburl", "http://w.test/game?a=1&b=2");
   task->argDict()->set("score", "12&uid=99");
   ZAWapGameUploadScore upload;
@@ -85,8 +88,10 @@ TEST_F(WebGameTest, AddressesAndScoresTravelEncodedAndAListWithoutAddressAsksNot
             "/capi/rest.php?method=WapgameTop.addWapgameScore&url=http%3A%2F%2Fw.test%2Fgame%3Fa%3D1%26b%3D2"
             "&score=12%26uid%3D99&uid=");
   ZARankingListData ranking;
-  EXPECT_EQ(ranking.innerPath(*task),
-            "/capi/rest.php?method=WapgameTop.getWapgameUsersScore&url=http%3A%2F%2Fw.test%2Fgame%3Fa%3D1%26b%3D2&uid=");
+  EXPECT_EQ(
+      ranking.innerPath(*task),
+      "/capi/"
+      "rest.php?method=WapgameTop.getWapgameUsersScore&url=http%3A%2F%2Fw.test%2Fgame%3Fa%3D1%26b%3D2&uid=");
 
   auto list = open<ZARankingListViewController>("ZARankingListViewController");
   ASSERT_TRUE(list);
@@ -130,12 +135,14 @@ TEST_F(WebGameTest, AScoreIsRankedShownAndSharedAsARecordWithThePublicAddress) {
 TEST_F(WebGameTest, OnlyTheAnswerToItsOwnSentShareBringsTheReward) {
   auto kit = std::make_shared<RecordingKit>(Kit::Service::WeChat, base::Dictionary::make());
   Kit::setShared(Kit::Service::WeChat, kit);
-  auto screen = browser(base::Dictionary::make(
-      {{"webUrl", game()}, {"shareWeixinFriendCircle", true}, {"WEB_VIEW_APP_ID", sandbox::SquareRoutes::kGameAppId}}));
+  auto screen = browser(base::Dictionary::make({{"webUrl", game()},
+                                                {"shareWeixinFriendCircle", true},
+                                                {"WEB_VIEW_APP_ID", sandbox::SquareRoutes::kGameAppId}}));
   ASSERT_TRUE(screen->_isNeedShareToWeixinFriendCircle());
   screen->_requestWXFriendCircleShareInfo();
   ASSERT_TRUE(answered());
-  EXPECT_EQ(screen->_getWXFriendCircleShareInfoJson().getStringForKey("giftsinfo"), sandbox::SquareRoutes::kGiftKey);
+  EXPECT_EQ(screen->_getWXFriendCircleShareInfoJson().getStringForKey("giftsinfo"),
+            sandbox::SquareRoutes::kGiftKey);
   ASSERT_TRUE(waitFor([&] { return !screen->shareImage().isNull(); }));
 
   auto respond = [](base::Value response) {

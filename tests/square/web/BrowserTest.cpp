@@ -62,8 +62,9 @@ TEST_F(BrowserTest, TheServicesPageOpensScreensAndAppsAnotherPageOpensNothing) {
 
   click(*page, "profile");
   ASSERT_TRUE(topIs("ZAProfileViewController"));
-  EXPECT_EQ(topData(),
-            R"({"UNIVIEW_USER_UID":"10002","UNIVIEW_USER_NAME":"张伟","UNIVIEW_USER_TYPE":"0","UNIVIEW_USER_LOGO":""})");
+  EXPECT_EQ(
+      topData(),
+      R"({"UNIVIEW_USER_UID":"10002","UNIVIEW_USER_NAME":"张伟","UNIVIEW_USER_TYPE":"0","UNIVIEW_USER_LOGO":""})");
   settle(1);  // the push's animation
   stack_->popWidget(stack_->currentWidget().get(), false);
   ASSERT_TRUE(topIs("ZAWebViewController"));
@@ -98,7 +99,6 @@ TEST_F(BrowserTest, TheServicesPageOpensScreensAndAppsAnotherPageOpensNothing) {
   settle(1);
   EXPECT_EQ(top(), "ZAWebViewController");
   EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
-
 }
 
 TEST_F(BrowserTest, AnAppLinkOfTheServiceOpensTheAppAndClosesTheBrowser) {
@@ -106,14 +106,16 @@ TEST_F(BrowserTest, AnAppLinkOfTheServiceOpensTheAppAndClosesTheBrowser) {
   ASSERT_TRUE(page);
   click(*page, "app");
   ASSERT_TRUE(topIs("Root"));
-  EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"https://apps.tavelo.test/open"});
+  EXPECT_EQ(ui::Application::shared().openedURLs(),
+            std::vector<std::string>{"https://apps.tavelo.test/open"});
 }
 
 TEST_F(BrowserTest, AGamePageSendsItsScoreThroughTheBridgeAndOpensItsRanking) {
   auto page = openPage(sandbox::SquareRoutes::kGamePage);
   ASSERT_TRUE(page);
   // A 480-point screen at scale 2: the older device hint.
-  EXPECT_EQ(page->webView()->requestURL(), server_->baseUrl() + sandbox::SquareRoutes::kGamePage + "?from=iOS4");
+  EXPECT_EQ(page->webView()->requestURL(),
+            server_->baseUrl() + sandbox::SquareRoutes::kGamePage + "?from=iOS4");
   EXPECT_EQ(labelIn(*page->navigationItem()->rightBarViewItem()), "排行");
   ASSERT_TRUE(answered());
   EXPECT_FALSE(page->configJson().getStringForKey("share_message").empty());
