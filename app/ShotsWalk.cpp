@@ -11,6 +11,7 @@
 #include "app/DetailShots.h"
 #include "app/FeedShots.h"
 #include "app/FriendShots.h"
+#include "app/GiftShots.h"
 #include "app/ListCommand.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
@@ -160,6 +161,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         steps.insert(at + 1, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     after("friends", friend_shots::listSteps());
+    after("gifts", gift_shots::steps());
     after("record-composer", friend_shots::pickerSteps());
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));

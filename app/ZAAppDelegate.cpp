@@ -11,10 +11,9 @@
 #include "frame/ZAPulledTips.h"
 #include "frame/ZAUploadStatusBarDelegate.h"
 #include "frame/ZENavigationController.h"
+#include "friends/BirthdayGifts.h"
 #include "layout/ZAUtils_Emotional.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Clock.h"
-#include "platform/base/DateFormatter.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
@@ -30,17 +29,6 @@ std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().ui
 
 void sendTask(const base::ObjectRef& sender, const char* category, std::int64_t id) {
   ZETask::createWithSender(sender, category, 0, id)->addToEngine();
-}
-
-// What identifies one scheduled gift: its friends, its gift and its day.
-std::string giftSignature(const base::Dictionary& entry) {
-  std::string out;
-  for (const char* key : {"kSendGift_Str_Fuids", "kSendGift_Int64_GiftId", "UNIVIEW_USER_BIRTHDAY_DISPLAY",
-                          "kSendGift_Str_BlessMessage"}) {
-    const base::Value& v = entry.get(key);
-    out += (v.isString() ? v.stringValue() : v.description()) + '\x1f';
-  }
-  return out;
 }
 
 }  // namespace
@@ -145,40 +133,14 @@ void ZAAppDelegate::onLogout(const base::ObjectRef&) {
 
 void ZAAppDelegate::mockDebugMemoryWarning() { ui::Application::shared().receiveMemoryWarning(); }
 
-// Every start-up of the day walks the scheduled gifts, so what went out today is
-// remembered: a gift is handed to the sender once per day, not once per start-up.
+// Each scheduled gift due today goes to the gift sender, which takes it out of the
+// list once the service has accepted it; a gift whose send failed goes out again at
+// the next start that day.
 void ZAAppDelegate::sendGift() {
-  const std::string today = ZAConfigs::formateDateToString();
-  auto& prefs = base::Preferences::standard();
-  auto gifts = prefs.getArray(kBirthdayGiftsKey);
-  if (!gifts || gifts->empty()) return;
-
-  const std::string day = base::DateFormatter("yyyy-MM-dd").format(base::Date(base::Clock::wallSeconds()));
-  auto record = prefs.getDictionary(kBirthdayGiftsSentKey);
-  auto sent = base::Array::make();
-  if (record && record->get("day").isString() && record->get("day").stringValue() == day)
-    if (const auto& kept = record->get("sent").arrayValue())
-      sent = base::Value(kept).deepCopy(true).arrayValue();
-
+  auto gifts = birthday_gifts::scheduled();
+  auto due = birthday_gifts::dueOn(gifts, ZAConfigs::formateDateToString());
+  if (due.empty()) return;
   auto sender = ZENamedService::named("ZASendGiftManager");
   if (!sender) return;
-  bool changed = false;
-  for (const auto& item : *gifts) {
-    const auto& entry = item.dictionaryValue();
-    if (!entry) continue;
-    const base::Value& birthday = entry->get("UNIVIEW_USER_BIRTHDAY_DISPLAY");
-    if (!birthday.isString() || birthday.stringValue().size() < 5) continue;
-    if (birthday.stringValue().substr(5) != today) continue;
-    base::Value signature(giftSignature(*entry));
-    if (sent->contains(signature)) continue;
-    sender->perform("startSendGift", item);
-    sent->push(signature);
-    changed = true;
-  }
-  if (!changed) return;
-  // Not stored, the gifts would go out again at the next start.
-  if (!prefs.set(kBirthdayGiftsSentKey,
-                 base::Value(base::Dictionary::make({{"day", day}, {"sent", base::Value(sent)}}))) ||
-      !prefs.synchronize())
-    base::Log::warning("birthday gifts: the sent list could not be stored");
+  for (std::size_t i : due) sender->perform("startSendGift", gifts->at(i));
 }

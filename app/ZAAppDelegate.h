@@ -16,8 +16,6 @@ class ZAAppDelegate : public base::Object, public ZEAppDelegateProtocel {
  public:
   static constexpr const char* kVersionKey = "kUserDefault_App_Version";
   static constexpr const char* kBirthdayGiftsKey = "BIRTHDAY_FRIEND";
-  // What was handed to the gift sender on which day ({"day": "yyyy-MM-dd", "sent": [...]}).
-  static constexpr const char* kBirthdayGiftsSentKey = "BIRTHDAY_FRIEND_SENT";
 
   void onInitBefore(const base::ObjectRef& object) override;
   void onInit(const base::ObjectRef& object) override;
@@ -34,7 +32,7 @@ class ZAAppDelegate : public base::Object, public ZEAppDelegateProtocel {
   static void mockDebugMemoryWarning();
 
   // Hands every scheduled gift whose birthday ("MM-dd" from index 5 of its date)
-  // is today to the gift sender, once per day.
+  // is today to the gift sender.
   void sendGift();
 
  private:

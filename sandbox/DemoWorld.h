@@ -39,6 +39,13 @@ struct DemoPerson {
   const char* account = nullptr;
 };
 
+// A gift of the service's gift shop.
+struct DemoGift {
+  std::int64_t gid = 0;
+  const char* name = "";
+  const char* greeting = "";
+};
+
 class DemoWorld {
  public:
   static constexpr std::int64_t kDemoUid = 10001;
@@ -83,6 +90,10 @@ class DemoWorld {
   // day of a "YYYY-MM-DD" birthday come round: 0 today, up to 365; nothing for
   // text that is no such date.
   static std::optional<int> daysToBirthday(const std::string& birthday, double nowSeconds);
+
+  // The gift shop, in the order its list sends it; one id needs more than 32 bits.
+  static const std::vector<DemoGift>& gifts();
+  static const DemoGift* gift(std::int64_t gid);
 
   // Adds what is missing of the world; seeding twice changes nothing.
   static bool seed(SandboxDatabase& db, double nowSeconds);

@@ -1,6 +1,7 @@
 #include "sandbox/FriendRoutes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/base/Clock.h"
@@ -37,6 +38,17 @@ base::Value userRecord(const UserRow& u) {
 
 base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
+// The day of a birthday as the service shows it: "12月15日(今天)", "(明天)" and
+// "(后天)" for the next two days, the date alone after those.
+std::string birthDisplay(const std::string& birthday, int days) {
+  int month = 0, day = 0;
+  if (birthday.size() != 10 || std::sscanf(birthday.c_str() + 5, "%2d-%2d", &month, &day) != 2)
+    return birthday;
+  static const char* const kNear[] = {"(今天)", "(明天)", "(后天)"};
+  std::string text = std::to_string(month) + "月" + std::to_string(day) + "日";
+  return days >= 0 && days < 3 ? text + kNear[days] : text;
+}
+
 // The friends whose birthdays come within the week, soonest first.
 base::ArrayRef birthList(const std::vector<UserRow>& friends, const std::string& host) {
   const double now = base::Clock::wallSeconds();
@@ -48,7 +60,11 @@ base::ArrayRef birthList(const std::vector<UserRow>& friends, const std::string&
   }
   std::stable_sort(soon.begin(), soon.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto list = base::Array::make();
-  for (const auto& [days, f] : soon) list->push(friendRecord(*f, host));
+  for (const auto& [days, f] : soon) {
+    auto entry = friendRecord(*f, host);
+    entry.dictionaryValue()->set("birthdisplay", birthDisplay(f->birthday, days));
+    list->push(entry);
+  }
   return list;
 }
 
@@ -57,6 +73,10 @@ base::ArrayRef birthList(const std::vector<UserRow>& friends, const std::string&
 void FriendRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kFriendListPath, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
+    // Type 6 asks for the birthdays of the week alone.
+    if (call.arg("type") == "6")
+      return base::Dictionary::make(
+          {{"ret", 1}, {"birthlist", birthList(db.friendsOf(call.uid), server.baseUrl())}});
     // Public accounts the user follows are "starfriends"; the friends online are
     // listed once more under "onlines".
     const std::string host = server.baseUrl();

@@ -662,6 +662,10 @@ bool SandboxDatabase::createSettingsTables() {
              "CREATE TABLE IF NOT EXISTS feedbacks (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, content "
              "TEXT NOT NULL);") &&
          exec(
+             "CREATE TABLE IF NOT EXISTS sent_gifts (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL,"
+             " fuid INTEGER NOT NULL, gid INTEGER NOT NULL, message TEXT NOT NULL, quiet INTEGER NOT "
+             "NULL);") &&
+         exec(
              "CREATE TABLE IF NOT EXISTS client_versions ("
              " cid INTEGER PRIMARY KEY, version TEXT NOT NULL, tip TEXT NOT NULL, download TEXT NOT NULL);");
 }
@@ -707,6 +711,35 @@ std::vector<std::string> SandboxDatabase::feedbacks(std::int64_t uid) {
   Statement s(db_, "SELECT content FROM feedbacks WHERE uid = ?1 ORDER BY id");
   s.bind(1, uid);
   while (s.step()) out.push_back(s.text(0));
+  return out;
+}
+
+bool SandboxDatabase::addSentGifts(const std::vector<SentGiftRow>& rows) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN;")) return false;
+  for (const auto& r : rows) {
+    Statement s(db_, "INSERT INTO sent_gifts (uid, fuid, gid, message, quiet) VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (!s.bind(1, r.uid)
+             .bind(2, r.fuid)
+             .bind(3, r.gid)
+             .bind(4, r.message)
+             .bind(5, std::int64_t{r.quiet})
+             .run()) {
+      exec("ROLLBACK;");
+      return false;
+    }
+  }
+  return exec("COMMIT;");
+}
+
+std::vector<SentGiftRow> SandboxDatabase::sentGiftsOf(std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  std::vector<SentGiftRow> out;
+  Statement s(db_, "SELECT id, uid, fuid, gid, message, quiet FROM sent_gifts WHERE uid = ?1 ORDER BY id");
+  s.bind(1, uid);
+  while (s.step())
+    out.push_back(
+        {s.integer(0), s.integer(1), s.integer(2), s.integer(3), s.text(4), static_cast<int>(s.integer(5))});
   return out;
 }
 

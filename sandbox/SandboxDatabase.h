@@ -152,6 +152,16 @@ struct ForwardRow {
   std::int64_t ctime = 0;
 };
 
+// One gift as it went out: from `uid` to `fuid`, with its greeting and quiet flag.
+struct SentGiftRow {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::int64_t fuid = 0;
+  std::int64_t gid = 0;
+  std::string message;
+  int quiet = 0;
+};
+
 class SandboxDatabase {
  public:
   SandboxDatabase() = default;
@@ -242,6 +252,9 @@ class SandboxDatabase {
   bool setPushConfig(std::int64_t uid, const std::string& key, const std::string& value);
   std::vector<std::pair<std::string, std::string>> pushConfig(std::int64_t uid);
   bool addFeedback(std::int64_t uid, const std::string& content);
+  // Gifts sent: one row per receiver, all or none; the sender's, oldest first.
+  bool addSentGifts(const std::vector<SentGiftRow>& rows);
+  std::vector<SentGiftRow> sentGiftsOf(std::int64_t uid);
   std::vector<std::string> feedbacks(std::int64_t uid);
   bool setClientVersion(const ClientVersionRow& row);
   bool clearClientVersions();

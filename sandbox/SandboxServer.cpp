@@ -22,6 +22,7 @@
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FriendRoutes.h"
+#include "sandbox/GiftRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
@@ -550,6 +551,7 @@ bool SandboxServer::open(std::string* error) {
     res.set_header("Location", location);
   });
   FriendRoutes::install(*this);
+  GiftRoutes::install(*this);
   ListRoutes::install(*this);
   LogRoutes::install(*this);
   RecordRoutes::install(*this);

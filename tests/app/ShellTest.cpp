@@ -404,7 +404,7 @@ TEST_F(ShellTest, AMemoryWarningReachesTheEngineThroughStartUp) {
   base::Paths::setResourcesDirOverride({});
 }
 
-TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
+TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGifts) {
   const std::string current = ZAConfigs::sharedInstance().appVersionString();
   ASSERT_EQ(current, "1.0");
   struct Case {
@@ -430,7 +430,8 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
     SetUp();
   }
 
-  // Two gifts for today, one for tomorrow; a second start-up that day sends nothing.
+  // Two gifts for today, one for tomorrow, one without a day; the sender takes a
+  // gift out of the list once it is accepted, so until then every start-up hands it over.
   const std::string today = ZAConfigs::formateDateToString();
   auto gift = [](const std::string& day, const char* fuids) {
     return base::Value(base::Dictionary::make({{"UNIVIEW_USER_BIRTHDAY_DISPLAY", "1990-" + day},
@@ -439,14 +440,15 @@ TEST_F(ShellTest, ThePlugInLogsUpgradesPartByPartAndSendsTodaysGiftsOnce) {
   };
   EXPECT_TRUE(base::Preferences::standard().set(
       ZAAppDelegate::kBirthdayGiftsKey,
-      base::Value(base::Array::make({gift(today, "1"), gift("13-40", "2"), gift(today, "3")}))));
+      base::Value(base::Array::make({gift(today, "1"), gift("13-40", "2"), gift(today, "3"),
+                                     base::Value(base::Dictionary::make({{"kSendGift_Str_Fuids", "4"}}))}))));
   launch();
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "ZASendGiftManager.startSendGift"), 2);
   ZEAppStartup::shutDown();
   ZENamedService::purgeAll();
   journal().clear();
   launch();
-  EXPECT_EQ(std::count(journal().begin(), journal().end(), "ZASendGiftManager.startSendGift"), 0);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "ZASendGiftManager.startSendGift"), 2);
 }
 
 TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
