@@ -6,6 +6,7 @@
 #include "core/ZAConfigs.h"
 #include "feed/ZAPhotoAdvertViewController.h"
 #include "platform/base/Json.h"
+#include "square/ZAWebVideoViewController.h"
 #include "square/ZAWebViewController.h"
 
 namespace {
@@ -92,6 +93,19 @@ TEST_F(LinkReaderTest, LinkValuesAndTheGameAddressHint) {
   EXPECT_EQ(ZAWebViewController::gameAddress("http://w.test/game/a", 1136), "http://w.test/game/a?from=iOS5");
   EXPECT_EQ(ZAWebViewController::gameAddress("http://w.test/game/a?x=1#top", 1136),
             "http://w.test/game/a?x=1&from=iOS5#top");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VideoPage, TheLinkStaysInItsAttribute) {
+  std::string page =
+      ZAWebVideoViewController::videoPage("http://v.test/a.mp4\"><script>alert(1)</script>", 320, 416);
+  EXPECT_NE(page.find("src=\"http://v.test/a.mp4&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\""),
+            std::string::npos);
+  EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+  EXPECT_NE(page.find("width=\"320\" height=\"416\""), std::string::npos);
 }
 
 }  // namespace
