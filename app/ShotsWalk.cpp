@@ -13,6 +13,7 @@
 #include "app/FriendShots.h"
 #include "app/GiftShots.h"
 #include "app/ListCommand.h"
+#include "app/ProfileShots.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
 #include "app/SquareShots.h"
@@ -80,6 +81,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::push("push-settings", "ZASystemSettingPushController"),
         ShotStep::push("binding", "ZASystemSettingSNSViewController"),
         ShotStep::push("feedback", "ZASystemSettingFeedBackController"),
+        // The settings' background row: the preset covers and the own-photo buttons.
+        ShotStep::push("cover-chooser", "ZAProfileCoverSelectionController"),
         // A friend's repastes, the opinions of one, and the people of a new-friend item.
         ShotStep::push("repaste-list", "ZARepasteListController",
                        base::Value(base::Dictionary::make({{"fuid", "10002"}, {"fname", "张伟"}}))),
@@ -165,6 +168,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("record-composer", friend_shots::pickerSteps());
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
+    // A user's albums, a password album's prompt and photos, an album of 1,000 photos.
+    for (auto& step : profile_shots::steps()) steps.push_back(std::move(step));
     // A game from the game list with its share sheet, score and ranking; the square's
     // app and enjoy-life pages; the browser's link kinds and the video page.
     for (auto& step : square_shots::steps()) steps.push_back(std::move(step));

@@ -5,6 +5,7 @@
 // feed's presenter is its data source and delegate.
 
 #include <memory>
+#include <string>
 
 #include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
@@ -27,6 +28,11 @@ class ZAPictureDetailSourceDelegate {
   virtual int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing& viewer) = 0;
   virtual ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing& viewer,
                                                                ui::IndexPath indexPath) = 0;
+  // The title of a picture; empty for none.
+  virtual std::string ZAPictureDetailTitleFromIndex(ZAPictureDetailViewing& /*viewer*/,
+                                                    ui::IndexPath /*indexPath*/) {
+    return {};
+  }
 };
 
 class ZAPictureDetailViewDelegate {
@@ -35,12 +41,22 @@ class ZAPictureDetailViewDelegate {
   virtual void ZAPictureDetailPictureImageClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
   virtual void ZAPictureDetailPictureImageLongClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
   virtual void ZAPictureDetailDidHide(ZAPictureDetailViewing& /*viewer*/) {}
+  // The top bar's buttons, with the row shown.
+  virtual void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
+  virtual void ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
+  // Around the opening and the closing, with the rectangle the viewer opened from.
+  virtual void ZAPictureDetailWillShow(ZAPictureDetailViewing& /*viewer*/, const gfx::Rect& /*from*/) {}
+  virtual void ZAPictureDetailDidShow(ZAPictureDetailViewing& /*viewer*/, const gfx::Rect& /*from*/) {}
+  virtual void ZAPictureDetailWillHide(ZAPictureDetailViewing& /*viewer*/, const gfx::Rect& /*to*/) {}
 };
 
 class ZAPictureDetailViewing : public ui::View {
  public:
   static constexpr const char* kClassName = "ZAPictureDetailView";
-  // Animation types of showInWindowfromRect(): 2 fades in.
+  // Animation types of showInWindowfromRect(): 0 grows from the rectangle, 1 curls
+  // the page down, 2 fades in; closing runs the same kind backwards.
+  static constexpr int kAnimateZoom = 0;
+  static constexpr int kAnimateCurl = 1;
   static constexpr int kAnimateFade = 2;
 
   // Neither is owned.

@@ -1,16 +1,19 @@
 #include "profile/ZAPictureDetailView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "frame/ZAActivityIndicatorView.h"
+#include "frame/ZALumapaneHelper.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ImageCache.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 TAVELO_REGISTER_CLASS(ZAPictureDetailView);
-TAVELO_REGISTER_CLASS(ZAPhotoDetailView);
 
 namespace {
 
@@ -19,152 +22,374 @@ gfx::Rect windowBounds() {
   return {0, 0, 320, 480};
 }
 
+std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame, const char* title) {
+  auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
+  button->setTitle(title);
+  button->setTitleColor(gfx::Color::white());
+  return button;
+}
+
+std::shared_ptr<ui::ImageView> transitionPicture(const gfx::Rect& frame, const gfx::Image& image) {
+  auto view = std::make_shared<ui::ImageView>(frame);
+  view->setContentMode(ui::ContentMode::ScaleAspectFit);
+  view->setImage(image);
+  return view;
+}
+
 }  // namespace
 
 ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
   setBackgroundColor(gfx::Color::black());
   setFrame(windowBounds());
-  scroll_ = std::make_shared<ui::ScrollView>(bounds());
+  double w = bounds().width(), h = bounds().height();
+  // The pages lie a gap apart and the scroll view is a gap wider than the viewer,
+  // so that one paging step is one page and each page fills the screen.
+  scroll_ = std::make_shared<ui::ScrollView>(gfx::Rect(-kPageGap / 2, 0, w + kPageGap, h));
   scroll_->setPagingEnabled(true);
-  scroll_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   scrollDelegation_ = base::delegation(scroll_, this);
+  content_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 0, h));
+  scroll_->addSubview(content_);
   addSubview(scroll_);
-  counter_ = std::make_shared<ui::Label>(gfx::Rect(0, bounds().height() - 40, bounds().width(), 20));
-  counter_->setBackgroundColor(gfx::Color::clear());
-  counter_->setTextColor(gfx::Color::white());
-  counter_->setFont(gfx::Font::systemFont(14));
-  counter_->setTextAlignment(ui::TextAlignment::Center);
-  addSubview(counter_);
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
-    if (g.state() == ui::GestureState::Ended && delegate_)
-      delegate_->ZAPictureDetailPictureImageClick(*this, currentIndexPath().row);
-  });
-  addGestureRecognizer(tap);
-  auto press = std::make_shared<ui::LongPressGestureRecognizer>([this](ui::GestureRecognizer& g) {
-    if (g.state() == ui::GestureState::Began && delegate_)
-      delegate_->ZAPictureDetailPictureImageLongClick(*this, currentIndexPath().row);
-  });
-  addGestureRecognizer(press);
+  // The recognisers and buttons live in the viewer's own views: they never outlive it.
+  content_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
+    if (g.state() == ui::GestureState::Ended) toClickPicture();
+  }));
+  content_->addGestureRecognizer(
+      std::make_shared<ui::LongPressGestureRecognizer>([this](ui::GestureRecognizer& g) {
+        // The delegates answer a press once; they hear of its start.
+        if (g.state() == ui::GestureState::Began) toLongClickPicture();
+      }));
+
+  viewOfTop_ = std::make_shared<ui::View>(gfx::Rect(0, 0, w, kTopBarHeight));
+  viewOfTop_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.6));
+  buttonLeft_ = barButton({5, 0, 54, kTopBarHeight}, "返回");
+  buttonRight_ = barButton({w - 59, 0, 54, kTopBarHeight}, "删除");
+  labelOfTitle_ = std::make_shared<ui::Label>(gfx::Rect(64, 0, w - 128, kTopBarHeight));
+  labelOfTitle_->setBackgroundColor(gfx::Color::clear());
+  labelOfTitle_->setTextColor(gfx::Color::white());
+  labelOfTitle_->setFont(gfx::Font::boldSystemFont(17));
+  labelOfTitle_->setTextAlignment(ui::TextAlignment::Center);
+  buttonLeft_->addTarget(
+      this,
+      [this](ui::Control&) {
+        if (delegate_) delegate_->ZAPictureDetailLeftButtonClick(*this, currentIndex_);
+      },
+      ui::kTouchUpInside);
+  buttonRight_->addTarget(
+      this,
+      [this](ui::Control&) {
+        if (delegate_) delegate_->ZAPictureDetailRightButtonClick(*this, currentIndex_);
+      },
+      ui::kTouchUpInside);
+  viewOfTop_->addSubview(buttonLeft_);
+  viewOfTop_->addSubview(labelOfTitle_);
+  viewOfTop_->addSubview(buttonRight_);
+  viewOfBottom_ = std::make_shared<ui::View>(gfx::Rect(0, h - kBottomBarHeight, w, kBottomBarHeight));
+  viewOfBottom_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.6));
+  addSubview(viewOfTop_);
+  addSubview(viewOfBottom_);
+  switchBars(false, false);
 }
 
-ZAPictureDetailView::~ZAPictureDetailView() = default;
+ZAPictureDetailView::~ZAPictureDetailView() {
+  if (loadingView_) loadingView_->hide(false);
+}
 
 std::shared_ptr<ZAPictureDetailView> ZAPictureDetailView::instanceWithNib() {
   return std::make_shared<ZAPictureDetailView>();
 }
 
-void ZAPictureDetailView::layoutPages(int count) {
+std::shared_ptr<ZAPictureDetailView> ZAPictureDetailView::self() {
+  return std::static_pointer_cast<ZAPictureDetailView>(ref());
+}
+
+// ---- Pages ----
+
+void ZAPictureDetailView::reload() { reloadWithIndex(currentIndexPath()); }
+
+void ZAPictureDetailView::reloadWithIndex(ui::IndexPath indexPath) {
+  int count = source_ ? std::max(0, source_->ZAPictureDetailNumOfPicture(*this)) : 0;
+  pictureCount_ = count;
+  currentIndex_ = indexPath.row < count ? indexPath.row : count - 1;
+  if (currentIndex_ < 1) currentIndex_ = 0;
+  currentSection_ = std::max(0, indexPath.section);
+  for (auto& cell : cells_) cell->removeFromSuperview();
+  cells_.clear();
+  if (!source_) return;
   double w = bounds().width(), h = bounds().height();
-  while (static_cast<int>(pages_.size()) < count) {
-    auto page = std::make_shared<ui::ImageView>();
-    page->setContentMode(ui::ContentMode::ScaleAspectFit);
-    page->setBackgroundColor(gfx::Color::black());
-    scroll_->addSubview(page);
-    pages_.push_back(page);
+  content_->setFrame({0, 0, count * (w + kPageGap), h});
+  scroll_->setContentSize({content_->frame().width(), h});
+  if (count == 0) return;
+  cells_.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto cell =
+        std::make_shared<ZAPictureDetailViewCell>(gfx::Rect(i * (w + kPageGap) + kPageGap / 2, 0, w, h));
+    content_->addSubview(cell);
+    cells_.push_back(cell);
   }
-  while (static_cast<int>(pages_.size()) > count) {
-    pages_.back()->removeFromSuperview();
-    pages_.pop_back();
+  loadImages();
+}
+
+std::shared_ptr<ZAPictureDetailViewCell> ZAPictureDetailView::cellForIndexPath(
+    ui::IndexPath indexPath) const {
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(cells_.size())) return nullptr;
+  return cells_[static_cast<std::size_t>(indexPath.row)];
+}
+
+// The current page and its neighbours get their pictures; pages further away let
+// theirs go, so that a long flick holds three at most.
+void ZAPictureDetailView::loadImages() {
+  for (int i = 0; i < static_cast<int>(cells_.size()); ++i)
+    if (std::abs(i - currentIndex_) > 1 && cells_[static_cast<std::size_t>(i)]->hasPicture())
+      cells_[static_cast<std::size_t>(i)]->clearPicture();
+  loadImage(currentIndex_);
+  if (currentIndex_ >= 1) loadImage(currentIndex_ - 1);
+  if (currentIndex_ + 1 < pictureCount_) loadImage(currentIndex_ + 1);
+}
+
+void ZAPictureDetailView::loadImage(int row) {
+  ui::IndexPath path = ui::IndexPath::forRow(row, currentSection_);
+  if (row == currentIndex_)
+    labelOfTitle_->setText(source_ ? source_->ZAPictureDetailTitleFromIndex(*this, path) : "");
+  if (pictureCount_ == 0 || !source_) return;
+  ZAPictureDetailPicture picture = source_->ZAPictureDetailImageFromIndex(*this, path);
+  // The source may have let the viewer go while it answered.
+  if (!source_) return;
+  if (!indicator_) {
+    indicator_ = ZAActivityIndicatorView::defaultBlueActivityIndicatorView();
+    indicator_->setCenter({bounds().width() / 2, bounds().height() / 2});
+    addSubview(indicator_);
   }
-  for (int i = 0; i < count; ++i) pages_[static_cast<std::size_t>(i)]->setFrame({i * w, 0, w, h});
-  scroll_->setContentSize({std::max(1, count) * w, h});
+  auto cell = cellForIndexPath(path);
+  if (!picture.empty()) {
+    indicator_->stopAnimating();
+    if (cell) cell->setPicture(picture);
+  } else {
+    indicator_->startAnimating();
+  }
+}
+
+void ZAPictureDetailView::changePage(gfx::Point offset) {
+  double step = scroll_->bounds().width();
+  if (step <= 0) return;
+  int index = static_cast<int>(std::trunc(std::trunc(offset.x) / step));
+  index = std::clamp(index, 0, std::max(0, pictureCount_ - 1));
+  int before = currentIndex_;
+  currentIndex_ = index;
+  loadImages();
+  if (before != currentIndex_)
+    if (auto left = cellForIndexPath(ui::IndexPath::forRow(before, currentSection_))) left->resetScale();
+}
+
+void ZAPictureDetailView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+  changePage(scrollView.contentOffset());
+}
+
+void ZAPictureDetailView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+  changePage(scrollView.contentOffset());
+}
+
+void ZAPictureDetailView::scrollToSelectedIndex(ui::IndexPath target, ui::IndexPath start) {
+  if (pictureCount_ == 0) reload();
+  if (target.row < 0 || start.row < 0 || target.row >= pictureCount_ || start.row >= pictureCount_) return;
+  double p = scroll_->bounds().width();
+  gfx::Point to{target.row * p, 0};
+  if (start.row != target.row) {
+    scroll_->setContentOffset({start.row * p, 0}, false);
+    changePage(scroll_->contentOffset());
+    scroll_->setContentOffset(to, true);
+  } else {
+    scroll_->setContentOffset(to, false);
+  }
+  changePage(to);
+}
+
+// ---- Opening and closing ----
+
+void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, int animateType) {
+  auto picture =
+      source_ ? source_->ZAPictureDetailImageFromIndex(*this, currentIndexPath()) : ZAPictureDetailPicture{};
+  showInWindowfromRect(rect, picture.image, animateType);
 }
 
 void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage,
                                                int animateType) {
-  sourceRect_ = rect;
-  hiding_ = false;
   auto window = ui::Application::shared().keyWindowRef();
-  setFrame(window ? window->bounds() : windowBounds());
-  if (window) window->addSubview(ref());
-  reload();
-  if (!pages_.empty() && pages_.front()->image().isNull()) pages_.front()->setImage(scaleImage);
+  if (!window) return;
+  animateType_ = animateType;
+  hiding_ = false;
+  setHidden(false);
+  setFrame(window->bounds());
+  auto keep = self();
   if (animateType == kAnimateFade) {
+    // A fade keeps the rectangle of an earlier opening.
     setAlpha(0);
-    ui::Animation::animate(kFadeInDuration, [this] { setAlpha(1); });
+    window->addSubview(keep);
+    reload();
+    if (delegate_) delegate_->ZAPictureDetailWillShow(*this, fromFrame_);
+    ui::Animation::animate(
+        kAnimationSeconds, [keep] { keep->setAlpha(1); },
+        [keep](bool) {
+          if (keep->delegate_) keep->delegate_->ZAPictureDetailDidShow(*keep, keep->fromFrame_);
+        });
+    return;
   }
+  fromFrame_ = rect;
+  auto moving = transitionPicture(rect, scaleImage);
+  window->addSubview(moving);
+  window->addSubview(keep);
+  setAlpha(0);
+  reload();
+  if (delegate_) delegate_->ZAPictureDetailWillShow(*this, rect);
+  gfx::Rect full = frame();
+  if (animateType == kAnimateCurl) {
+    moving->removeFromSuperview();
+    moving->setFrame(full);
+    std::weak_ptr<ui::Window> weakWindow = window;
+    ui::Animation::transition(
+        *window, kAnimationSeconds, ui::AnimationTransition::CurlDown,
+        [keep, moving, weakWindow] {
+          keep->setAlpha(1);
+          if (auto w = weakWindow.lock()) w->insertSubviewAbove(moving, nullptr);
+          moving->setAlpha(0);
+        },
+        [keep, moving](bool) {
+          moving->removeFromSuperview();
+          if (keep->delegate_) keep->delegate_->ZAPictureDetailDidShow(*keep, keep->fromFrame_);
+        });
+    return;
+  }
+  ui::Animation::animate(
+      kAnimationSeconds, [moving, full] { moving->setFrame(full); },
+      [keep, moving](bool) {
+        moving->removeFromSuperview();
+        keep->setAlpha(1);
+        if (keep->delegate_) keep->delegate_->ZAPictureDetailDidShow(*keep, keep->fromFrame_);
+      });
 }
 
-void ZAPictureDetailView::hideInView() {
+void ZAPictureDetailView::hideInView() { hideInViewWithanimateType(animateType_); }
+
+void ZAPictureDetailView::hideInViewWithanimateType(int animateType) {
+  gfx::Image image;
+  if (auto cell = cellForIndexPath(currentIndexPath())) image = cell->picture();
+  if (image.isNull() && source_) {
+    auto picture = source_->ZAPictureDetailImageFromIndex(*this, currentIndexPath());
+    auto still = std::make_shared<ZAPictureDetailViewCell>(gfx::Rect(0, 0, 1, 1));
+    still->setPicture(picture);
+    image = still->picture();
+  }
+  hideInView(image, animateType);
+}
+
+void ZAPictureDetailView::hideInView(const gfx::Image& image, int animateType) {
   if (hiding_) return;
   hiding_ = true;
+  auto keep = self();
+  gfx::Rect to = fromFrame_;
+  if (animateType == kAnimateFade) {
+    switchBars(false, false);
+    if (delegate_) delegate_->ZAPictureDetailWillHide(*this, to);
+    ui::Animation::animate(
+        kAnimationSeconds, [keep] { keep->setAlpha(0); }, [keep, to](bool) { keep->closed(to); });
+    return;
+  }
+  auto* container = superview();
+  auto moving = transitionPicture(frame(), image);
+  if (container) container->addSubview(moving);
+  setHidden(true);
+  if (delegate_) delegate_->ZAPictureDetailWillHide(*this, to);
+  if (animateType == kAnimateCurl && container) {
+    ui::Animation::transition(
+        *container, kAnimationSeconds, ui::AnimationTransition::CurlUp,
+        [moving] { moving->removeFromSuperview(); }, [keep, to](bool) { keep->closed(to); });
+    return;
+  }
   ui::Animation::animate(
-      kHideDuration, [this] { setAlpha(0); }, base::weakly(this, [](ZAPictureDetailView& self) {
-        self.removeFromSuperview();
-        if (self.delegate_) self.delegate_->ZAPictureDetailDidHide(self);
-      }));
+      kAnimationSeconds, [moving, to] { moving->setFrame(to); },
+      [keep, moving, to](bool) {
+        moving->removeFromSuperview();
+        keep->closed(to);
+      });
 }
 
-void ZAPictureDetailView::reload() {
-  int count = source_ ? source_->ZAPictureDetailNumOfPicture(*this) : 0;
-  layoutPages(count);
-  // The source may go while it answers (it closes the viewer).
-  for (int i = 0; i < count && source_ && i < static_cast<int>(pages_.size()); ++i) {
-    ZAPictureDetailPicture picture =
-        source_->ZAPictureDetailImageFromIndex(*this, ui::IndexPath::forRow(i, 0));
-    gfx::Image image = picture.image;
-    if (image.isNull() && picture.gifData)
-      if (auto decoded = ui::ImageCache::shared().decode(*picture.gifData)) image = *decoded;
-    if (!image.isNull()) pages_[static_cast<std::size_t>(i)]->setImage(image);
+void ZAPictureDetailView::closed(const gfx::Rect&) {
+  removeFromSuperview();
+  if (delegate_) delegate_->ZAPictureDetailDidHide(*this);
+}
+
+// ---- Deleting ----
+
+void ZAPictureDetailView::deletePictureAtIndex(const std::vector<ui::IndexPath>& paths, bool animated) {
+  if (paths.size() >= 2 || !animated) {
+    reload();
+    return;
   }
-  updateCounter();
-}
-
-ui::IndexPath ZAPictureDetailView::currentIndexPath() const {
+  if (paths.empty()) return;
+  ui::IndexPath deleted = paths.front();
+  if (deleted.row != currentIndex_ || deleted.section != currentSection_) return;
+  auto cell = cellForIndexPath(deleted);
+  if (!cell) return;
+  int count = static_cast<int>(cells_.size());
   double w = bounds().width();
-  int row = w > 0 ? static_cast<int>(scroll_->contentOffset().x / w + 0.5) : 0;
-  return ui::IndexPath::forRow(std::max(0, row), 0);
-}
-
-void ZAPictureDetailView::updateCounter() {
-  int count = static_cast<int>(pages_.size());
-  counter_->setHidden(count < 2);
-  counter_->setText(std::to_string(currentIndexPath().row + 1) + "/" + std::to_string(count));
-}
-
-void ZAPictureDetailView::scrollViewDidEndDecelerating(ui::ScrollView&) { updateCounter(); }
-
-// ---- One photo ----
-
-namespace {
-
-// The black window is made once and kept.
-std::shared_ptr<ui::View>& photoWindow() {
-  static std::shared_ptr<ui::View> window;
-  return window;
-}
-
-std::shared_ptr<ui::ImageView>& photoView() {
-  static std::shared_ptr<ui::ImageView> view;
-  return view;
-}
-
-void showPhotoWindow(const gfx::Image& image) {
-  auto& window = photoWindow();
-  if (!window) {
-    window = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, windowBounds().height()));
-    window->setBackgroundColor(gfx::Color::black());
-    photoView() = std::make_shared<ui::ImageView>(window->bounds());
-    photoView()->setContentMode(ui::ContentMode::ScaleAspectFit);
-    photoView()->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-    window->addSubview(photoView());
-    std::weak_ptr<ui::View> weak = window;
-    window->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-      if (g.state() != ui::GestureState::Ended) return;
-      if (auto w = weak.lock()) w->removeFromSuperview();
-    }));
+  // The pages after it close the gap; the last page's neighbours come from the left.
+  std::vector<std::shared_ptr<ZAPictureDetailViewCell>> moving;
+  double dx = 0;
+  if (currentIndex_ < count - 1) {
+    for (int i = currentIndex_ + 1; i < count; ++i) moving.push_back(cells_[static_cast<std::size_t>(i)]);
+    dx = -w;
+  } else if (currentIndex_ > 0) {
+    for (int i = currentIndex_ - 1; i >= 0; --i) moving.push_back(cells_[static_cast<std::size_t>(i)]);
+    dx = w;
   }
-  photoView()->setImage(image);
-  if (auto key = ui::Application::shared().keyWindowRef()) key->addSubview(window);
-  window->setAlpha(0);
-  auto w = window;
-  ui::Animation::animate(0.3, [w] { w->setAlpha(1); });
+  ui::Animation::animate(
+      kAnimationSeconds,
+      [cell, moving, dx] {
+        cell->setTransform(gfx::AffineTransform::makeScale(0.01, 0.01));
+        cell->setAlpha(0);
+        for (auto& page : moving) {
+          gfx::Rect f = page->frame();
+          page->setFrame({f.x() + dx, f.y(), f.width(), f.height()});
+        }
+      },
+      base::weakly(this, [deleted](ZAPictureDetailView& self, bool) { self.reloadWithIndex(deleted); }));
 }
 
-}  // namespace
-
-void ZAPhotoDetailView::showPhoto(const std::string& url) {
-  showPhotoWindow(ui::ImageCache::shared().imageFromKey(url).value_or(gfx::Image()));
+void ZAPictureDetailView::showDeleteIndicator(bool show) {
+  setUserInteractionEnabled(!show);
+  if (!show) return;
+  if (indicator_) {
+    indicator_->removeFromSuperview();
+    indicator_.reset();
+  }
+  loadingView_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在删除");
+  addSubview(loadingView_);
+  loadingView_->show(true);
 }
 
-void ZAPhotoDetailView::showPhotoWithImage(const gfx::Image& image) { showPhotoWindow(image); }
+// ---- Bars and touches ----
+
+void ZAPictureDetailView::switchBars(bool show, bool animated) {
+  statusBarIsShow_ = show;
+  auto top = viewOfTop_, bottom = viewOfBottom_;
+  auto change = [top, bottom, show] {
+    top->setAlpha(show ? 1 : 0);
+    bottom->setAlpha(show ? 1 : 0);
+  };
+  top->setUserInteractionEnabled(show);
+  bottom->setUserInteractionEnabled(show);
+  if (animated)
+    ui::Animation::animate(kBarSeconds, change);
+  else
+    change();
+}
+
+void ZAPictureDetailView::toClickPicture() {
+  auto keep = self();  // the delegate may close and drop the viewer
+  if (delegate_) delegate_->ZAPictureDetailPictureImageClick(*this, currentIndex_);
+  if (autoClickShowBar_ && !hiding_) switchBars(!statusBarIsShow_, true);
+}
+
+void ZAPictureDetailView::toLongClickPicture() {
+  if (delegate_) delegate_->ZAPictureDetailPictureImageLongClick(*this, currentIndex_);
+}

@@ -1,23 +1,34 @@
 #pragma once
 
-// The full-screen picture viewer with paging: black over the whole window, one
-// page per picture (shown whole), a tap closes it, a long press is reported. Its
-// source gives the pictures; a GIF comes as bytes and is animated.
+// The full-screen paging picture viewer: one page per picture, 20 points apart,
+// each zoomable on its own; opened from a rectangle on screen by growing from it,
+// by a page curl or by fading in, and closed the same way back. A tap reports
+// itself and shows or hides the top bar (left button, title, right button) and the
+// bottom bar. Pictures are asked of the source for the current page and its two
+// neighbours only, and pages further away let theirs go, so flicking through many
+// pictures keeps at most three. The current page can be deleted with an animation.
 
 #include <memory>
 #include <vector>
 
 #include "feed/ZAPictureDetailViewing.h"
-#include "frame/Model2UICommonAction.h"
 #include "platform/base/ScopedObservation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
+#include "profile/ZAPictureDetailViewCell.h"
+
+class ZAActivityIndicatorView;
 
 class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollViewDelegate {
  public:
-  static constexpr double kFadeInDuration = 0.5;
-  static constexpr double kHideDuration = 0.3;
+  static constexpr double kAnimationSeconds = 0.5;
+  static constexpr double kBarSeconds = 0.25;
+  static constexpr double kPageGap = 20;
+  static constexpr double kTopBarHeight = 44;
+  static constexpr double kBottomBarHeight = 44;
 
   ZAPictureDetailView();
   ~ZAPictureDetailView() override;
@@ -25,32 +36,78 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
 
   void setDelegate(ZAPictureDetailViewDelegate* delegate) override { delegate_ = delegate; }
   void setSourceDelegate(ZAPictureDetailSourceDelegate* source) override { source_ = source; }
-  void showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage, int animateType) override;
-  void hideInView() override;
-  void reload() override;
-  ui::IndexPath currentIndexPath() const override;
 
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-  const std::vector<std::shared_ptr<ui::ImageView>>& pages() const { return pages_; }
+  // --- Opening and closing (rectangles in window coordinates) ---
+  void showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage, int animateType) override;
+  // The picture of the current page as the starting picture.
+  void showInWindowfromRect(const gfx::Rect& rect, int animateType);
+  // Closes with the kind of the last opening.
+  void hideInView() override;
+  void hideInViewWithanimateType(int animateType);
+  // Closes into the rectangle remembered at opening, shrinking `image`.
+  void hideInView(const gfx::Image& image, int animateType);
+  int animateType() const { return animateType_; }
+  const gfx::Rect& fromFrame() const { return fromFrame_; }
+
+  // --- Pages ---
+  void reload() override;
+  ui::IndexPath currentIndexPath() const override {
+    return ui::IndexPath::forRow(currentIndex_, currentSection_);
+  }
+  void scrollToSelectedIndex(ui::IndexPath target, ui::IndexPath start);
+  // Null for a row out of range.
+  std::shared_ptr<ZAPictureDetailViewCell> cellForIndexPath(ui::IndexPath indexPath) const;
+  int pageCount() const { return static_cast<int>(cells_.size()); }
+  // The pages of the paths (the source has removed or is removing their pictures).
+  void deletePictureAtIndex(const std::vector<ui::IndexPath>& paths, bool animated);
+  void showDeleteIndicator(bool show);
+
+  // --- Bars ---
+  ui::View& viewOfTop() { return *viewOfTop_; }
+  ui::View& viewOfBottom() { return *viewOfBottom_; }
+  ui::Button& buttonLeft() { return *buttonLeft_; }
+  ui::Button& buttonRight() { return *buttonRight_; }
+  ui::Label& labelOfTitle() { return *labelOfTitle_; }
+  bool barsShown() const { return statusBarIsShow_; }
+  bool autoClickShowBar() const { return autoClickShowBar_; }
+  void setAutoClickShowBar(bool on) { autoClickShowBar_ = on; }
   ui::ScrollView& scrollView() { return *scroll_; }
+  const std::shared_ptr<ZAActivityIndicatorView>& indicator() const { return indicator_; }
+
+  // --- Touches (the recognisers call these) ---
+  void toClickPicture();
+  void toLongClickPicture();
+
+  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
+  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
  private:
-  void layoutPages(int count);
-  void updateCounter();
+  void reloadWithIndex(ui::IndexPath indexPath);
+  void loadImages();
+  void loadImage(int row);
+  void changePage(gfx::Point offset);
+  void switchBars(bool show, bool animated);
+  double pageStep() const { return bounds().width() + kPageGap; }
+  void closed(const gfx::Rect& to);
+  std::shared_ptr<ZAPictureDetailView> self();
 
   std::shared_ptr<ui::ScrollView> scroll_;
-  std::shared_ptr<ui::Label> counter_;
-  std::vector<std::shared_ptr<ui::ImageView>> pages_;
-  gfx::Rect sourceRect_;
+  std::shared_ptr<ui::View> content_;
+  std::vector<std::shared_ptr<ZAPictureDetailViewCell>> cells_;
+  std::shared_ptr<ui::View> viewOfTop_, viewOfBottom_;
+  std::shared_ptr<ui::Button> buttonLeft_, buttonRight_;
+  std::shared_ptr<ui::Label> labelOfTitle_;
+  std::shared_ptr<ZAActivityIndicatorView> indicator_;
+  std::shared_ptr<ui::ProgressHUD> loadingView_;
+  int pictureCount_ = 0;
+  int currentIndex_ = 0;
+  int currentSection_ = 0;
+  gfx::Rect fromFrame_;
+  int animateType_ = kAnimateFade;
+  bool statusBarIsShow_ = true;
+  bool autoClickShowBar_ = true;
+  bool hiding_ = false;
   ZAPictureDetailViewDelegate* delegate_ = nullptr;
   ZAPictureDetailSourceDelegate* source_ = nullptr;
-  bool hiding_ = false;
   base::ScopedObservation scrollDelegation_;
-};
-
-// One picture full screen, fading in; a tap closes it.
-class ZAPhotoDetailView : public ui::View, public ZAPhotoDetailShowing {
- public:
-  void showPhoto(const std::string& url) override;
-  void showPhotoWithImage(const gfx::Image& image) override;
 };

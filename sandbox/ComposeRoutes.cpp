@@ -65,15 +65,6 @@ bool addToFeeds(SandboxDatabase& db, std::int64_t uid, const base::DictionaryRef
   return db.addFeedItems(rows);
 }
 
-// The album as the list sends it; its cover is served by the sandbox at `base`.
-Value albumJson(const AlbumRow& a, const std::string& base) {
-  return Dictionary::make(
-      {{"albumid", static_cast<long long>(a.id)},
-       {"title", a.title},
-       {"description", a.description},
-       {"coverpic130", base + "/pic/s/f/zozododo3/photo/album" + std::to_string(a.id) + "_130x130.png"}});
-}
-
 std::string contentTypeOf(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() > 3 && bytes[0] == 0x89 && bytes[1] == 'P') return "image/png";
   return "image/jpeg";
@@ -106,15 +97,6 @@ bool ComposeRoutes::photoPosted(SandboxDatabase& db, const PhotoRow& photo, std:
 }
 
 void ComposeRoutes::install(SandboxServer& server) {
-  server.addInnerRoute("/photo/albumlist.php",
-                       [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
-                         if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
-                         auto albums = Array::make();
-                         for (const auto& a : db.albumsOf(call.uid))
-                           albums->push(albumJson(a, server.baseUrl()));
-                         return Dictionary::make({{"ret", 1}, {"albums", albums}});
-                       });
-
   server.addInnerRoute("photo.createAlbum", [](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     std::string title = innerArg(call, "title").value_or("");

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the composers send: the user's albums and new albums, photos and diaries
+// What the composers send: new albums, photos and diaries
 // (which join the feeds of the author and the author's friends), and the pictures
 // of posted records and photos, served back under "/upload/".
 

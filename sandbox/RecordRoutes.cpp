@@ -7,6 +7,7 @@
 #include "platform/base/StringNumber.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
+#include "sandbox/PhotoRoutes.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -91,7 +92,7 @@ void RecordRoutes::install(SandboxServer& server) {
     return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });
 
-  server.addInnerRoute(kPhotoPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+  server.addInnerRoute(kPhotoPath, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     if (call.method != "POST") return SandboxServer::errorAnswer(1, "请使用 POST");
     if (auto uid = innerArg(call, "uid"); uid && !uid->empty() && number(*uid, 1, INT64_MAX) != call.uid)
@@ -120,6 +121,14 @@ void RecordRoutes::install(SandboxServer& server) {
     p.pictureType = pic->contentType;
     auto id = db.addPhoto(p);
     if (!id) return SandboxServer::errorAnswer(1, "保存失败");
+    // A cover picture becomes the user's cover and joins no feed.
+    if (innerArg(call, "cover") == "1") {
+      std::string url =
+          server.baseUrl() + "/upload/photo/" + std::to_string(call.uid) + "/" + std::to_string(*id);
+      return base::Dictionary::make({{"ret", 1},
+                                     {"id", static_cast<long long>(*id)},
+                                     {"cover", PhotoRoutes::coverPosted(db, call.uid, *id, url)}});
+    }
     ComposeRoutes::photoPosted(db, p, *id);
     return base::Dictionary::make({{"ret", 1}, {"id", static_cast<long long>(*id)}});
   });

@@ -177,6 +177,10 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
            "CREATE TABLE IF NOT EXISTS likes ("
            " uid INTEGER NOT NULL, kind TEXT NOT NULL, grp TEXT NOT NULL, item TEXT NOT NULL,"
            " PRIMARY KEY (uid, kind, grp, item));");
+  // A database file made before album privacy and the demo world's album photos existed.
+  for (const char* column : {"privacy INTEGER NOT NULL DEFAULT 0", "password TEXT NOT NULL DEFAULT ''",
+                             "seeded INTEGER NOT NULL DEFAULT 0"})
+    exec(("ALTER TABLE albums ADD COLUMN " + std::string(column) + ";").c_str());
   // A database file made before the online state and the account type existed.
   for (const char* column : {"online", "type"})
     exec(("ALTER TABLE users ADD COLUMN " + std::string(column) + " INTEGER NOT NULL DEFAULT 0;").c_str());
@@ -401,8 +405,11 @@ std::vector<PhotoRow> SandboxDatabase::photosOf(std::int64_t uid) {
 
 std::optional<std::int64_t> SandboxDatabase::addAlbum(const AlbumRow& a) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "INSERT INTO albums (uid, title, description) VALUES (?1, ?2, ?3)");
-  s.bind(1, a.uid).bind(2, a.title).bind(3, a.description);
+  Statement s(db_,
+              "INSERT INTO albums (uid, title, description, privacy, password, seeded)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  s.bind(1, a.uid).bind(2, a.title).bind(3, a.description).bind(4, a.privacy).bind(5, a.password);
+  s.bind(6, a.seededPhotos);
   if (!s.run()) return std::nullopt;
   return sqlite3_last_insert_rowid(db_);
 }
@@ -410,9 +417,13 @@ std::optional<std::int64_t> SandboxDatabase::addAlbum(const AlbumRow& a) {
 std::vector<AlbumRow> SandboxDatabase::albumsOf(std::int64_t uid) {
   std::lock_guard lock(mutex_);
   std::vector<AlbumRow> out;
-  Statement s(db_, "SELECT id, uid, title, description FROM albums WHERE uid = ?1 ORDER BY id");
+  Statement s(db_,
+              "SELECT id, uid, title, description, privacy, password, seeded FROM albums WHERE uid = ?1"
+              " ORDER BY id");
   s.bind(1, uid);
-  while (s.step()) out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3)});
+  while (s.step())
+    out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3), static_cast<int>(s.integer(4)),
+                   s.text(5), static_cast<int>(s.integer(6))});
   return out;
 }
 

@@ -95,6 +95,9 @@ struct AlbumRow {
   std::int64_t uid = 0;
   std::string title;
   std::string description;
+  int privacy = 0;         // 0 everybody, 1 friends, 2 with the password, 3 only the owner
+  std::string password{};  // of a privacy 2 album
+  int seededPhotos = 0;    // photos of the demo world, drawn from their place in the album
 };
 
 // One diary entry.

@@ -27,6 +27,7 @@
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
+#include "sandbox/PhotoRoutes.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
 #include "sandbox/RepasteRoutes.h"
@@ -563,6 +564,7 @@ bool SandboxServer::open(std::string* error) {
   DetailRoutes::install(*this);
   Pictures::install(*this);
   ComposeRoutes::install(*this);
+  PhotoRoutes::install(*this);
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);

@@ -1,0 +1,96 @@
+// libFuzzer target: hostile answers of the photo calls through their data
+// categories and layouts: the album list, an album's photos, the photo activities,
+// the preset covers and one photo's detail, each merged as a refresh and then as
+// a next page, and the held lists laid out (album rows, the photo and cover grids,
+// the activity cards).
+//
+// Input: byte 0 picks the call; the rest is the JSON answer.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "core/ZEDataManager.h"
+#include "core/ZETask.h"
+#include "platform/base/Json.h"
+#include "platform/base/Paths.h"
+#include "platform/gfx/FixedMetricsTextMeasurer.h"
+#include "profile/ZAAlbumListModel2UI.h"
+#include "profile/ZAAlbumPhotoListModel2UI.h"
+#include "profile/ZAPhotoActCell.h"
+#include "profile/ZAProfileCoverListModel2UI.h"
+
+namespace {
+
+void setUp() {
+  // Pictures the answers name are never fetched: every request goes to a closed local port.
+  setenv("http_proxy", "http://127.0.0.1:9", 1);
+  unsetenv("no_proxy");
+  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-photos";
+  std::filesystem::create_directories(dir);
+  base::Paths::setDataDirOverride(dir);
+  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
+}
+
+const char* kCategories[] = {"ZAProfileAlbumData", "ZAAlbumPhotoListData", "ZAPhotoActTop",
+                             "ZAProfileCoverListData", "ZAPhotoDetail"};
+
+void layOut(ZEModel2UI& layout, const base::Value& list, bool grouped) {
+  base::ArrayRef rows = grouped ? layout.groupedDataOfListData(list.arrayValue()) : list.arrayValue();
+  if (!rows) return;
+  int r = 0;
+  for (const auto& row : *rows) {
+    layout.itemData(row, ui::IndexPath::forRow(r, 0), 320, true);
+    layout.itemData(row, ui::IndexPath::forRow(r++, 0), 320, false);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = (setUp(), true);
+  (void)ready;
+  if (size < 1) return 0;
+  const char* category = kCategories[data[0] % std::size(kCategories)];
+  ZEJson answer = ZEJson::jsonWithJsonString(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  if (!answer.json()) return 0;
+  auto store = ZEDataManager::sharedInstance().getZEDataForCategory(category);
+  if (!store) __builtin_trap();
+  for (int type : {0, 1}) {
+    auto task = ZETask::createWithSender(nullptr, std::string_view(category), type, 7);
+    store->processRawDataZEJson(ZEJson::jsonWithObject(answer.json().deepCopy()), task);
+  }
+  ZEJson held = store->getZEJsonObjectForID(7);
+  switch (data[0] % std::size(kCategories)) {
+    case 0: {
+      ZAAlbumListModel2UI layout;
+      layOut(layout, held.getObjectForKey("albums"), false);
+      break;
+    }
+    case 1: {
+      ZAAlbumPhotoListModel2UI layout;
+      layOut(layout, held.getObjectForKey("photos"), true);
+      break;
+    }
+    case 2: {
+      auto card = std::make_shared<ZAPhotoActCell>();
+      ZEJson list = held.getJsonForKey("actlist").getJsonForKey("result");
+      for (std::size_t i = 0; list.json().isArray() && i < list.count(); ++i) {
+        card->setInfo(list.getJsonForIndex(static_cast<int>(i)));
+        ZAPhotoActCell::imageDownloadTaskArray(list.getJsonForIndex(static_cast<int>(i)));
+      }
+      break;
+    }
+    case 3: {
+      ZAProfileCoverListModel2UI layout;
+      layOut(layout, held.getObjectForKey("list"), true);
+      break;
+    }
+    default:
+      break;
+  }
+  ZEDataManager::sharedInstance().clearAllMemory();
+  return 0;
+}
