@@ -32,14 +32,15 @@ TEST_F(WebPagesTest, SquarePageOpensAppsAndVideosOfTheServiceAndNothingElse) {
   std::string links = server_->baseUrl() + sandbox::SquareRoutes::kLinksPage;
   auto page = open<ZASquareWebViewController>(
       "ZASquareWebViewController",
-      base::Value(base::Dictionary::make({{"SQUARE_WEB_VIEW_URL", links}, {"SQUARE_WEB_VIEW_DISPLAY_TITLE", "吃美食"}})));
+      base::Value(base::Dictionary::make(
+          {{"SQUARE_WEB_VIEW_URL", links}, {"SQUARE_WEB_VIEW_DISPLAY_TITLE", "吃美食"}})));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->navigationItem()->title(), "吃美食");
   EXPECT_EQ(overlayText(), "正在加载");
   ASSERT_TRUE(until([&] { return !page->loadingView(); }));
   auto click = [&](const char* id) {
-    page->squareWebView()->stringByEvaluatingJavaScriptFromString(std::string("document.getElementById('") + id +
-                                                                   "').click()");
+    page->squareWebView()->stringByEvaluatingJavaScriptFromString(std::string("document.getElementById('") +
+                                                                  id + "').click()");
   };
   click("profile");
   settle(1);
@@ -53,15 +54,17 @@ TEST_F(WebPagesTest, SquarePageOpensAppsAndVideosOfTheServiceAndNothingElse) {
 
   click("app");
   ASSERT_TRUE(until([&] { return top() == "Root"; }));
-  EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"https://apps.tavelo.test/open"});
+  EXPECT_EQ(ui::Application::shared().openedURLs(),
+            std::vector<std::string>{"https://apps.tavelo.test/open"});
 }
 
 TEST_F(WebPagesTest, AVideoStaysBehindTheSpinnerUntilItPlaysAndAFailedLoadShowsThePage) {
   auto playing = std::make_shared<ZAWebVideoViewController>();
   playing->presentFromController(
-      shell_->container, base::Dictionary::make({{"kWebVideo_Param_Str_Link",
-                                                  server_->baseUrl() + sandbox::SquareRoutes::kVideo},
-                                                 {"kWebVideo_Param_Int_Type", ZAWebVideoViewController::kInlineVideo}}));
+      shell_->container,
+      base::Dictionary::make(
+          {{"kWebVideo_Param_Str_Link", server_->baseUrl() + sandbox::SquareRoutes::kVideo},
+           {"kWebVideo_Param_Int_Type", ZAWebVideoViewController::kInlineVideo}}));
   settle();
   ASSERT_TRUE(playing->webView());
   EXPECT_TRUE(playing->webView()->isHidden());
@@ -71,8 +74,9 @@ TEST_F(WebPagesTest, AVideoStaysBehindTheSpinnerUntilItPlaysAndAFailedLoadShowsT
   settle(1);
 
   auto failing = std::make_shared<ZAWebVideoViewController>();
-  failing->presentFromController(shell_->container,
-                                 base::Dictionary::make({{"kWebVideo_Param_Str_Link", "http://127.0.0.1:1/none.mp4"}}));
+  failing->presentFromController(
+      shell_->container,
+      base::Dictionary::make({{"kWebVideo_Param_Str_Link", "http://127.0.0.1:1/none.mp4"}}));
   settle();
   ASSERT_TRUE(until([&] { return !failing->webView()->isHidden(); }));
   failing->backAction();
