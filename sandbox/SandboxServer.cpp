@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -16,6 +17,7 @@
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
 #include "sandbox/AccountRoutes.h"
+#include "sandbox/ChatRoutes.h"
 #include "sandbox/CommentRoutes.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/DetailRoutes.h"
@@ -269,6 +271,12 @@ bool SandboxServer::open(std::string* error) {
   if (!db_.open(options_.dbPath, error)) return false;
   if (options_.seed && !db_.seedDemoWorld()) {
     if (error) *error = "cannot seed the demo world";
+    return false;
+  }
+  chat_ =
+      std::make_unique<ChatHub>(options_.dbPath == ":memory:" ? options_.dbPath : options_.dbPath + "-chat");
+  if (!chat_->open() || (options_.seed && !chat_->seed(static_cast<double>(std::time(nullptr))))) {
+    if (error) *error = "cannot open the chat database";
     return false;
   }
   auto consumers = options_.consumers;
@@ -569,6 +577,7 @@ bool SandboxServer::open(std::string* error) {
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
   SquareRoutes::install(*this);
+  ChatRoutes::install(*this, *chat_);
   return true;
 }
 
@@ -608,6 +617,15 @@ void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) 
   });
 }
 
+void SandboxServer::addHeldGet(const std::string& pathPattern, HeldGetHandler handler) {
+  impl_->http.Get(pathPattern,
+                  [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    WebAnswer answer = handler(req.path, req.get_header_value("Cookie"));
+                    res.status = answer.status;
+                    res.set_content(answer.body, answer.contentType);
+                  });
+}
+
 void SandboxServer::holdUnlessStopping(std::chrono::milliseconds limit) {
   std::unique_lock lock(impl_->stoppingMutex);
   impl_->stoppingChanged.wait_for(lock, limit, [this] { return impl_->stopping; });
@@ -619,6 +637,7 @@ void SandboxServer::stop() {
     impl_->stopping = true;
   }
   impl_->stoppingChanged.notify_all();
+  if (chat_) chat_->stop();
   impl_->http.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
   // The requests being worked out end before what their handlers use goes away.
