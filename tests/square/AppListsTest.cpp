@@ -67,14 +67,17 @@ TEST_F(AppListsTest, AnAppOpensItsPageElseItsDownloadElseItsDetail) {
 }
 
 TEST_F(AppListsTest, ToGameOpensTheFirstMatchOnceAndAnUnknownIdNothing) {
-  auto list = open<AppListScreen>(
-      "ZAAppListViewController",
-      base::Value(base::Dictionary::make({{"toGame", sandbox::SquareRoutes::kGameAppId}})));
-  ASSERT_TRUE(list && answered());
+  // A quick answer can open the game before the push has returned: the list is taken
+  // from the stack once the game page is closed.
+  open<AppListScreen>("ZAAppListViewController",
+                      base::Value(base::Dictionary::make({{"toGame", sandbox::SquareRoutes::kGameAppId}})));
+  ASSERT_TRUE(answered());
   ASSERT_EQ(top(), "ZAWebViewController");
   EXPECT_EQ(topJson().getStringForKey("webUrl"), server_->baseUrl() + sandbox::SquareRoutes::kGamePage);
   EXPECT_TRUE(logged("106").empty());
   back();
+  auto list = std::dynamic_pointer_cast<AppListScreen>(stack_->currentWidget());
+  ASSERT_TRUE(list);
   // A pull to refresh later opens nothing again.
   list->tableViewNeedRefresh(list->tableView());
   ASSERT_TRUE(answered());
