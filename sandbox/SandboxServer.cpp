@@ -264,12 +264,10 @@ void SandboxServer::releaseCalls() {
   impl_->stoppingChanged.notify_all();
 }
 
-bool SandboxServer::open(std::string* error) {
-  if (!db_.open(options_.dbPath, error)) return false;
-  if (options_.seed && !db_.seedDemoWorld()) {
-    if (error) *error = "cannot seed the demo world";
-    return false;
-  }
+base::Result<> SandboxServer::open() {
+  TAVELO_TRY(db_.open(options_.dbPath));
+  if (options_.seed && !db_.seedDemoWorld())
+    return base::Error{SandboxDatabase::kErrorDomain, 0, "cannot seed the demo world", {}};
   auto consumers = options_.consumers;
   impl_->verifier = std::make_unique<OAuthVerifier>(
       [consumers](const std::string& key) -> std::optional<std::string> {
