@@ -518,7 +518,7 @@ base::Result<> SandboxServer::open() {
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
-  return true;
+  return {};
 }
 
 bool SandboxServer::start(const std::string& host, int port) {
