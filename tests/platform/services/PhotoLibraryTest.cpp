@@ -90,12 +90,16 @@ TEST_F(PhotoLibraryTest, AccessStates) {
   PhotoLibrary::setAuthorizationOverride(PhotoLibrary::Authorization::Denied);
   auto denied = library.groups();
   EXPECT_FALSE(denied);
-  if (!denied) EXPECT_EQ(denied.error().code, PhotoLibrary::kAccessDenied);
+  if (!denied) {
+    EXPECT_EQ(denied.error().code, PhotoLibrary::kAccessDenied);
+  }
   EXPECT_FALSE(library.saveImage(gfx::Image::create(2, 2)));
   PhotoLibrary::setAuthorizationOverride(PhotoLibrary::Authorization::Restricted);
   auto restricted = library.groups();
   EXPECT_FALSE(restricted);
-  if (!restricted) EXPECT_EQ(restricted.error().code, PhotoLibrary::kAccessRestricted);
+  if (!restricted) {
+    EXPECT_EQ(restricted.error().code, PhotoLibrary::kAccessRestricted);
+  }
   PhotoLibrary::setAuthorizationOverride(std::nullopt);
   EXPECT_TRUE(library.groups());
   // An unreadable folder is refused (unless the tests run with every right).
