@@ -8,6 +8,7 @@
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
+#include "sandbox/SquareRoutes.h"
 
 namespace sandbox {
 
@@ -329,6 +330,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
   ok = FeedWorld::seed(db) && ok;
   ok = ComposeRoutes::seed(db) && ok;
   ok = PhotoRoutes::seed(db) && ok;
+  ok = SquareRoutes::seed(db) && ok;
   // One splash advertisement, a topic page of the sandbox's web site.
   if (db.splashItems().empty())
     ok = db.setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",
