@@ -76,7 +76,7 @@ base::DictionaryRef ZAUploadDataCheckIn::serialize(const ZETask& task) {
   if (boolValueForKey(args, kHasPhoto)) {
     if (auto image = imageArgument(args, kPhoto)) {
       std::string path = cachedPhotoPath(task);
-      base::Bytes png = image->orientedUp().encodePng();
+      base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
       if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
     }
     out->remove(kPhoto);
