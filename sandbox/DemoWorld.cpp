@@ -7,6 +7,7 @@
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
+#include "sandbox/ProfileRoutes.h"
 
 namespace sandbox {
 
@@ -287,6 +288,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
   ok = FeedWorld::seed(db) && ok;
   ok = ComposeRoutes::seed(db) && ok;
   ok = PhotoRoutes::seed(db) && ok;
+  ok = ProfileRoutes::seed(db, nowSeconds) && ok;
   // One splash advertisement, a topic page of the sandbox's web site.
   if (db.splashItems().empty())
     ok = db.setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",

@@ -28,6 +28,7 @@
 #include "sandbox/LogRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/PhotoRoutes.h"
+#include "sandbox/ProfileRoutes.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RecordRoutes.h"
 #include "sandbox/RepasteRoutes.h"
@@ -517,6 +518,7 @@ bool SandboxServer::open(std::string* error) {
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   PhotoRoutes::install(*this);
+  ProfileRoutes::install(*this);
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
