@@ -127,6 +127,9 @@ Value ProfileRoutes::profileFeed(SandboxServer& server, const InnerCall& call, S
 bool ProfileRoutes::seed(SandboxDatabase& db, double nowSeconds) {
   bool ok = FeedWorld::seedOwnItems(db, DemoWorld::kDemoUid, 12);
   ok = FeedWorld::seedOwnItems(db, DemoWorld::kPeerUid, 8) && ok;
+  // A stranger's and a public account's pages.
+  ok = FeedWorld::seedOwnItems(db, kStrangerUid, 4) && ok;
+  ok = FeedWorld::seedOwnItems(db, kPublicAccountUid, 6) && ok;
   auto now = static_cast<std::int64_t>(nowSeconds);
   // Visits: the demo user's page had 45 visitors, some of them twice; the second
   // account's a dozen.

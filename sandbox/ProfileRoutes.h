@@ -30,6 +30,9 @@ class ProfileRoutes {
   static constexpr const char* kDiaryListPath = "/diary/list.php";
   static constexpr const char* kFriendListMethod = "friend.getFriendList";
   static constexpr const char* kUploadLogoPath = "/photo/upload_logo.php";
+  // A stranger and a public account with items on their own pages.
+  static constexpr std::int64_t kStrangerUid = 10011;
+  static constexpr std::int64_t kPublicAccountUid = 20001;
   // The demo user's visitors and diaries; the title of the password diary and its password.
   static constexpr int kDemoVisitors = 45;
   static constexpr int kDemoDiaries = 25;
