@@ -274,6 +274,7 @@ void ZABirthListCell::sendGift() {
 ZANoBirthFriendTableViewCell::ZANoBirthFriendTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   setBackgroundColor(gfx::Color::clear());
+  screen_images::tileBackground(contentView());
   label_ = std::make_shared<ui::Label>(gfx::Rect(90, 10, 140, 20));
   label_->setBackgroundColor(gfx::Color::clear());
   label_->setTextColor(gfx::Color::hex(0x808080));

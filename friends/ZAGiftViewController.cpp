@@ -175,7 +175,6 @@ ui::TableViewCellRef ZAGiftViewController::cellForRow(ui::TableView& table, ui::
       std::dynamic_pointer_cast<ZANoBirthFriendTableViewCell>(table.dequeueReusableCell("BirthWithNoFriend"));
   if (!cell) cell = std::make_shared<ZANoBirthFriendTableViewCell>("BirthWithNoFriend");
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  screen_images::tileBackground(cell->contentView());
   return cell;
 }
 
