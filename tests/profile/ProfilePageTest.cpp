@@ -113,7 +113,9 @@ TEST_F(ProfilePageTest, HeaderAndMenuFollowTheRelationship) {
     EXPECT_EQ(page->relation(), c.relation);
     EXPECT_EQ(page->functionBtn().isHidden(), c.own);
     EXPECT_EQ(page->sendGiftBtn().isHidden(), c.own);
-    if (!c.own) EXPECT_EQ(page->functionBtn().tag(), c.buttonTag);
+    if (!c.own) {
+      EXPECT_EQ(page->functionBtn().tag(), c.buttonTag);
+    }
     EXPECT_EQ(page->navigationItem()->title(),
               c.own ? std::string("个人主页")
                     : std::string(ZEJson::jsonWithObject(c.entry).getStringForKey("UNIVIEW_USER_NAME")));
@@ -123,7 +125,9 @@ TEST_F(ProfilePageTest, HeaderAndMenuFollowTheRelationship) {
     EXPECT_EQ(feed.getJsonForIndex(0).getLongLongForKey("fuid"), page->fuid());
     EXPECT_NE(page->counterLabels()[2]->text().find("好友 "), std::string::npos);
     EXPECT_TRUE(page->menuButton().isUserInteractionEnabled());
-    if (c.own) EXPECT_FALSE(page->stateText().empty());
+    if (c.own) {
+      EXPECT_FALSE(page->stateText().empty());
+    }
     page->optionsMenuClicked();
     ASSERT_TRUE(page->sheet());
     EXPECT_EQ(titles(*page->sheet()), c.menu);
