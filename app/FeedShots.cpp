@@ -84,10 +84,9 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
     w.settle();
     // Under the manual clock the settle can end before a busy machine has answered the
     // next page that the drag asked for; the page arrives in real time.
-    if (base::Clock::manual() && answerWait > 0 && !ZEEngine::sharedInstance().getAllRequest().empty()) {
+    if (base::Clock::manual() && answerWait > 0 && ShotsWalk::requestsOut()) {
       auto start = std::chrono::steady_clock::now();
-      base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); },
-                                     answerWait);
+      base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, answerWait);
       answerWait -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       w.settle();
     }

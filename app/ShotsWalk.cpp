@@ -6,6 +6,7 @@
 
 #include "account/ZASNSShareViewController.h"
 #include "app/AccountShots.h"
+#include "app/ChatShots.h"
 #include "app/CommentShots.h"
 #include "app/ComposeShots.h"
 #include "app/DetailShots.h"
@@ -164,6 +165,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     };
     after("friends", friend_shots::listSteps());
     after("gifts", gift_shots::steps());
+    // Chats and a message thread, where the message centre opens them.
+    after("messages", chat_shots::steps());
     after("record-composer", friend_shots::pickerSteps());
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
@@ -290,12 +293,17 @@ bool viewsAnimating(const ui::View& view) {
 }
 }  // namespace
 
+bool ShotsWalk::requestsOut() {
+  for (const auto& r : ZEEngine::sharedInstance().getAllRequest())
+    if (!r->isBackGround()) return true;
+  return false;
+}
+
 void ShotsWalk::settle(double seconds) {
   auto& loop = base::RunLoop::main();
   auto still = [&] { return !viewsAnimating(*shell_->window()); };
   auto settled = [&] {
-    return still() && ui::ImageDownloader::shared().runningCount() == 0 &&
-           ZEEngine::sharedInstance().getAllRequest().empty();
+    return still() && ui::ImageDownloader::shared().runningCount() == 0 && !requestsOut();
   };
   if (auto clock = base::Clock::manual()) {
     auto step = [&](double span, const std::function<bool()>& done) {

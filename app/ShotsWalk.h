@@ -106,6 +106,9 @@ class ShotsWalk {
   ShotStep::Outcome skip(const std::string& step, const std::string& why);
 
   static const std::vector<ShotStep>& steps();
+  // Requests the user waits for are out: every one but the background ones (the
+  // chat's long poll, which is always out).
+  static bool requestsOut();
 
   // Writes the next picture now, for a step whose screen must not settle first
   // (an animation caught half way); the step then answers kSkip. Windows of

@@ -21,6 +21,12 @@
 //   list LIST_ID [--id N] [--pages N] [--png FILE]
 //                            opens a list (dynamic_list, demo_list) on a screen, fetches N pages,
 //                            prints its items and renders the screen
+//   whoami                   prints the signed-in user's id, a tab and the name
+//   chat send UID TEXT...    sends each TEXT as its own chat message, in order, and waits
+//                            for every answer (non-zero naming each one not taken)
+//   chat listen [--count N] [--timeout S]
+//                            prints "<sender id><tab><text>" for each chat message received
+//   chat history UID         prints the stored conversation with UID, oldest first
 //   shake --out DIR [--screen ID] [--wait S] [--account ACCOUNT --password PASSWORD]
 //                            starts the client headless, opens the screen registered as ID
 //                            (ZATeamShakeViewController), shakes the device and writes the
@@ -42,6 +48,7 @@
 #include <vector>
 
 #include "account/LoginRequest.h"
+#include "app/ChatCommand.h"
 #include "app/ListCommand.h"
 #include "app/ShotsWalk.h"
 #include "app/ZEAppStartup.h"
@@ -89,6 +96,11 @@ int usage() {
                "                           write a PNG of each screen of the client's walk\n"
                "  list LIST_ID [--id N] [--pages N] [--png FILE]\n"
                "                           open a list on a screen, print its items, render it\n"
+               "  whoami                   print the signed-in user's id and name\n"
+               "  chat send UID TEXT...    send chat messages, one per TEXT, in order\n"
+               "  chat listen [--count N] [--timeout S]\n"
+               "                           print the chat messages that arrive\n"
+               "  chat history UID         print the stored conversation with UID\n"
                "  shake --out DIR [--screen ID] [--wait S] [--account ACCOUNT --password PASSWORD]\n"
                "                           open a screen, shake the device, write the screen\n"
                "                           before and after\n");
@@ -623,6 +635,11 @@ int main(int argc, char** argv) {
     std::string action = command.size() == 2 ? command[1] : "";
     if (!action.empty() && action != "--retry" && action != "--clear") return usage();
     status = outbox(action);
+  } else if (command[0] == "whoami" && command.size() == 1) {
+    status = whoamiCommand();
+  } else if (command[0] == "chat") {
+    status = chatCommand(std::vector<std::string>(command.begin() + 1, command.end()));
+    if (status == 2) return usage();
   } else if (command[0] == "list" && command.size() >= 2) {
     ListCommandOptions options;
     options.listId = command[1];

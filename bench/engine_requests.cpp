@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "SandboxWorld.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
@@ -30,34 +31,10 @@ namespace {
 constexpr int kRequests = 1000;
 constexpr std::int64_t kDemoUid = 10001;
 
-struct World {
-  std::filesystem::path home;
-  std::unique_ptr<sandbox::SandboxServer> server;
-
-  World() {
-    home = std::filesystem::temp_directory_path() / ("tavelo-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    base::Paths::setDataDirOverride(home);
-    sandbox::SandboxServer::Options options;
-    options.consumers = {{"bench-key", "bench-secret"}};
-    server = std::make_unique<sandbox::SandboxServer>(options);
-    if (!server->start()) std::abort();
-    auto& configs = ZAConfigs::sharedInstance();
-    configs.setApiHostStr(server->baseUrl());
-    configs.setConsumerKey("bench-key");
-    configs.setConsumerSecret("bench-secret");
-    auto token = server->database().issueToken(kDemoUid);
-    configs.setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemoUid));
-  }
-  ~World() {
-    server->stop();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-};
+using World = bench_support::SandboxWorld;
 
 World& world() {
-  static World w;
+  static World w("tavelo-bench");
   return w;
 }
 

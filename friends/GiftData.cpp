@@ -4,6 +4,7 @@
 #include "core/ZEDataManager.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/base/Strings.h"
 
 TAVELO_REGISTER_CLASS(ZAGiftData);
 TAVELO_REGISTER_CLASS(ZAGiftListData);
@@ -43,7 +44,10 @@ bool ZASendGiftData::isIdList(std::string_view text) {
   while (true) {
     std::size_t comma = text.find(',', start);
     std::string_view part = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-    if (!base::Id::parse(part)) return false;
+    // Written as the server writes ids: an optional minus, then digits only (no plus
+    // sign, which an address would read as a space).
+    std::string_view digits = part.starts_with('-') ? part.substr(1) : part;
+    if (!base::isDigits(digits) || !base::Id::parse(part)) return false;
     if (comma == std::string_view::npos) return true;
     start = comma + 1;
   }

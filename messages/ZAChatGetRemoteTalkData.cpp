@@ -23,8 +23,26 @@ bool isSafeHostText(const std::string& text) {
 
 }  // namespace
 
+bool ZAChatGetRemoteTalkData::isLoopbackHost(const std::string& host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.0.0.0/8, written as four numbers.
+  if (host.rfind("127.", 0) != 0) return false;
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.')
+      ++dots;
+    else if (c < '0' || c > '9')
+      return false;
+  }
+  return dots == 3;
+}
+
 bool ZAChatGetRemoteTalkData::isAcceptableChatHost(const std::string& host) {
-  return base::isHttpUrl(host) && isSafeHostText(host);
+  if (!base::isHttpUrl(host) || !isSafeHostText(host)) return false;
+  auto url = base::Url::parse(host);
+  if (!url || url->hasUserInfo || !url->query.empty() || !url->fragment.empty()) return false;
+  // The poll carries the chat cookie: it travels encrypted, or stays on this machine.
+  return url->scheme == "https" || isLoopbackHost(url->host);
 }
 
 std::string ZAChatGetRemoteTalkData::pollUrl(const std::string& host, int random, const std::string& uid,

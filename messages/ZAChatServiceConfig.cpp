@@ -33,3 +33,9 @@ std::string ZAChatServiceConfig::chatCookiesKey() const { return chatCookiesJson
 std::string ZAChatServiceConfig::chatCookiesValue() const {
   return chatCookiesJson().getStringForKey("cookie");
 }
+
+void ZAChatServiceConfig::clear() {
+  std::lock_guard lock(mutex_);
+  chatCookiesJson_ = ZEJson();
+  chatImSeq_ = 0;
+}

@@ -23,6 +23,8 @@ class ZAChatServiceConfig {
   std::string chatHost() const;
   std::string chatCookiesKey() const;
   std::string chatCookiesValue() const;
+  // Sign-out: the last user's cookie and sequence go.
+  void clear();
 
  private:
   ZAChatServiceConfig() = default;

@@ -144,6 +144,18 @@ std::size_t forwardCount(SandboxDatabase& db, const std::string& appid, const st
 
 }  // namespace
 
+Value CommentRoutes::reply(const InnerCall& call, SandboxDatabase& db) {
+  if (call.uid == 0) return notSignedIn();
+  std::string thread = call.arg("thread_cid"), content = call.arg("replycont");
+  if (!base::isDigits(thread)) return badArguments();
+  auto main = db.commentById(number(thread));
+  if (!main || main->thread != 0) return SandboxServer::errorAnswer(20011, "评论不存在");
+  if (content.empty()) return SandboxServer::errorAnswer(20012, "回复内容不能为空");
+  auto cid = db.addComment({0, main->appid, main->objid, call.uid, main->id, content, now()});
+  if (!cid) return SandboxServer::errorAnswer(2, "保存失败");
+  return Dictionary::make({{"ret", 1}});
+}
+
 void CommentRoutes::install(SandboxServer& server) {
   server.addInnerRoute("/comment/app.php", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
@@ -182,17 +194,7 @@ void CommentRoutes::install(SandboxServer& server) {
     if (!cid) return SandboxServer::errorAnswer(2, "保存失败");
     return Dictionary::make({{"ret", 1}, {"cid", static_cast<long long>(*cid)}});
   });
-  server.addInnerRoute("/comment/reply.php", [](const InnerCall& call, SandboxDatabase& db) -> Value {
-    if (call.uid == 0) return notSignedIn();
-    std::string thread = call.arg("thread_cid"), content = call.arg("replycont");
-    if (!base::isDigits(thread)) return badArguments();
-    auto main = db.commentById(number(thread));
-    if (!main || main->thread != 0) return SandboxServer::errorAnswer(20011, "评论不存在");
-    if (content.empty()) return SandboxServer::errorAnswer(20012, "回复内容不能为空");
-    auto cid = db.addComment({0, main->appid, main->objid, call.uid, main->id, content, now()});
-    if (!cid) return SandboxServer::errorAnswer(2, "保存失败");
-    return Dictionary::make({{"ret", 1}});
-  });
+  server.addInnerRoute("/comment/reply.php", reply);
   auto forward = [](const char* kind, const char* idKey, const char* textKey) {
     return [=](const InnerCall& call, SandboxDatabase& db) -> Value {
       if (call.uid == 0) return notSignedIn();

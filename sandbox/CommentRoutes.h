@@ -8,9 +8,13 @@
 // for. A comment holding kRefusedWord is refused with the server's own message, a
 // forward holding kForbiddenWord with code 20.
 
+#include "platform/base/Value.h"
+
 namespace sandbox {
 
 class SandboxServer;
+class SandboxDatabase;
+struct InnerCall;
 
 class CommentRoutes {
  public:
@@ -19,6 +23,8 @@ class CommentRoutes {
   static constexpr const char* kForbiddenWord = "禁止转发";
 
   static void install(SandboxServer& server);
+  // "/comment/reply.php" for a comment thread (leave-word threads share the call).
+  static base::Value reply(const InnerCall& call, SandboxDatabase& db);
 };
 
 }  // namespace sandbox

@@ -1,6 +1,7 @@
 #include "sandbox/DemoWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -222,6 +223,48 @@ std::string DemoWorld::accountOf(const DemoPerson& person) {
   return person.account ? person.account : "user" + std::to_string(person.uid) + "@tavelo.test";
 }
 
+const std::vector<DemoChatLine>& DemoWorld::chatLines() {
+  static const std::vector<DemoChatLine> kLines = {
+      {kPeerUid, kDemoUid, "周末有空吗？", 60 * 26},
+      {kDemoUid, kPeerUid, "有空，去哪儿玩？", 60 * 26 - 2},
+      {kPeerUid, kDemoUid, "去香山看红叶吧(#微笑)", 60 * 3},
+      {kDemoUid, kPeerUid, "好呀，几点出发？", 60 * 3 - 1},
+      {kPeerUid, kDemoUid, "早上八点，地铁站见", 12},
+  };
+  return kLines;
+}
+
+const std::vector<DemoChatGroup>& DemoWorld::chatGroups() {
+  static const std::vector<DemoChatGroup> kGroups = {
+      {"9001T",
+       "9001",
+       "周末爬山小分队",
+       {kDemoUid, kPeerUid, 10002},
+       {{10002, 0, "这周六谁去爬山？", 90}, {kPeerUid, 0, "我去！", 88}, {kDemoUid, 0, "算我一个", 30}}},
+  };
+  return kGroups;
+}
+
+const std::vector<DemoThread>& DemoWorld::threads() {
+  static const std::vector<DemoThread> kThreads = {
+      {"msg",
+       "7001",
+       10002,
+       kDemoUid,
+       {{10002, 0, "上次借你的书看完了吗？", 50},
+        {kDemoUid, 0, "看完了，写得真好", 49},
+        {10002, 0, "那我再推荐你一本好书", 46},
+        {kDemoUid, 0, "好呀，周末还你", 5},
+        {10002, 0, "不急不急", 4}}},
+      {"leave",
+       "8001",
+       10004,
+       kDemoUid,
+       {{10004, 0, "来踩踩你的主页～", 60 * 30}, {kDemoUid, 0, "欢迎常来", 60 * 20}}},
+  };
+  return kThreads;
+}
+
 std::string DemoWorld::avatarOf(std::int64_t uid) {
   return "http://img.tavelo.test/s/f/zozododo3/avatar/" + std::to_string(uid) + ".jpg";
 }
@@ -238,14 +281,13 @@ std::optional<int> DemoWorld::daysToBirthday(const std::string& birthday, double
   std::time_t now = static_cast<std::time_t>(nowSeconds);
   std::tm today{};
   localtime_r(&now, &today);
+  // Calendar arithmetic rather than mktime, which resets the time zone on every call
+  // and so races with the server's other threads.
+  namespace chrono = std::chrono;
+  const chrono::sys_days start{chrono::year(today.tm_year + 1900) / (today.tm_mon + 1) / today.tm_mday};
   for (int ahead = 0; ahead <= 366; ++ahead) {
-    std::tm d = today;
-    d.tm_hour = 12;
-    d.tm_min = d.tm_sec = 0;
-    d.tm_mday += ahead;
-    d.tm_isdst = -1;
-    std::mktime(&d);
-    if (d.tm_mon + 1 == month && d.tm_mday == day) return ahead;
+    const chrono::year_month_day d{start + chrono::days(ahead)};
+    if (unsigned(d.month()) == unsigned(month) && unsigned(d.day()) == unsigned(day)) return ahead;
   }
   return std::nullopt;
 }

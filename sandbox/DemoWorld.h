@@ -39,6 +39,33 @@ struct DemoPerson {
   const char* account = nullptr;
 };
 
+// One message of the demo world's chats: a single chat (to a user) or a line of a
+// multi-person chat (to 0), written `minutesAgo` minutes before seeding.
+struct DemoChatLine {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  const char* text = "";
+  int minutesAgo = 0;
+};
+
+// A multi-person chat of the demo world: its id ends in "T".
+struct DemoChatGroup {
+  const char* gid = "";
+  const char* chatid = "";
+  const char* name = "";
+  std::vector<std::int64_t> members;
+  std::vector<DemoChatLine> lines;
+};
+
+// A private-message thread ("msg", by its mid) or a leave-word thread ("leave", by
+// its cid) between two people; the lines alternate from `a`, oldest first.
+struct DemoThread {
+  const char* kind = "msg";
+  const char* thread = "";
+  std::int64_t a = 0, b = 0;
+  std::vector<DemoChatLine> lines;
+};
+
 // A gift of the service's gift shop.
 struct DemoGift {
   std::int64_t gid = 0;
@@ -90,6 +117,15 @@ class DemoWorld {
   // day of a "YYYY-MM-DD" birthday come round: 0 today, up to 365; nothing for
   // text that is no such date.
   static std::optional<int> daysToBirthday(const std::string& birthday, double nowSeconds);
+
+  // Chats: the demo user and the peer write to each other, three people share a
+  // multi-person chat, and the demo user's conversation with kLongChatUid holds
+  // kLongChatMessages messages, one a minute, alternating.
+  static constexpr std::int64_t kLongChatUid = 10003;
+  static constexpr int kLongChatMessages = 10000;
+  static const std::vector<DemoChatLine>& chatLines();
+  static const std::vector<DemoChatGroup>& chatGroups();
+  static const std::vector<DemoThread>& threads();
 
   // The gift shop, in the order its list sends it; one id needs more than 32 bits.
   static const std::vector<DemoGift>& gifts();

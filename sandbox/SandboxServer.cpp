@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -16,6 +17,7 @@
 #include "platform/base/UrlCoding.h"
 #include "platform/base/Utf16.h"
 #include "sandbox/AccountRoutes.h"
+#include "sandbox/ChatRoutes.h"
 #include "sandbox/CommentRoutes.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/DetailRoutes.h"
@@ -271,6 +273,12 @@ bool SandboxServer::open(std::string* error) {
     if (error) *error = "cannot seed the demo world";
     return false;
   }
+  chat_ =
+      std::make_unique<ChatHub>(options_.dbPath == ":memory:" ? options_.dbPath : options_.dbPath + "-chat");
+  if (!chat_->open() || (options_.seed && !chat_->seed(static_cast<double>(std::time(nullptr))))) {
+    if (error) *error = "cannot open the chat database";
+    return false;
+  }
   auto consumers = options_.consumers;
   impl_->verifier = std::make_unique<OAuthVerifier>(
       [consumers](const std::string& key) -> std::optional<std::string> {
@@ -522,6 +530,7 @@ bool SandboxServer::open(std::string* error) {
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
+  ChatRoutes::install(*this, *chat_);
   return true;
 }
 
@@ -561,6 +570,15 @@ void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) 
   });
 }
 
+void SandboxServer::addHeldGet(const std::string& pathPattern, HeldGetHandler handler) {
+  impl_->http.Get(pathPattern,
+                  [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                    WebAnswer answer = handler(req.path, req.get_header_value("Cookie"));
+                    res.status = answer.status;
+                    res.set_content(answer.body, answer.contentType);
+                  });
+}
+
 void SandboxServer::holdUnlessStopping(std::chrono::milliseconds limit) {
   std::unique_lock lock(impl_->stoppingMutex);
   impl_->stoppingChanged.wait_for(lock, limit, [this] { return impl_->stopping; });
@@ -572,6 +590,7 @@ void SandboxServer::stop() {
     impl_->stopping = true;
   }
   impl_->stoppingChanged.notify_all();
+  if (chat_) chat_->stop();
   impl_->http.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
   // The requests being worked out end before what their handlers use goes away.

@@ -21,6 +21,8 @@
 
 namespace sandbox {
 
+class ChatHub;
+
 struct ConsumerPair {
   std::string key;
   std::string secret;
@@ -59,6 +61,10 @@ struct WebAnswer {
   std::string location;  // for redirects
 };
 using WebPageHandler = std::function<WebAnswer()>;
+// A GET that the server may hold (a long poll): the request path and its "Cookie"
+// header in, the answer out.
+using HeldGetHandler = std::function<WebAnswer(const std::string& path, const std::string& cookie)>;
+
 // Bytes for a GET of the web site (pictures): content type and body.
 struct BinaryAnswer {
   std::string contentType;
@@ -130,7 +136,11 @@ class SandboxServer {
   void holdUnlessStopping(std::chrono::milliseconds limit);
   // A GET answering bytes; the path is a regular expression. Add before start().
   void addBinaryPage(const std::string& pathPattern, BinaryHandler handler);
+  // A GET whose path matches the regular expression; add before start().
+  void addHeldGet(const std::string& pathPattern, HeldGetHandler handler);
   SandboxDatabase& database() { return db_; }
+  // The chat service (after open()).
+  ChatHub& chat() { return *chat_; }
 
   // Requests the sandbox refused for their signature, for tests.
   int rejectedCount() const;
@@ -163,6 +173,7 @@ class SandboxServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   SandboxDatabase db_;
+  std::unique_ptr<ChatHub> chat_;
   Options options_;
   int port_ = 0;
 };

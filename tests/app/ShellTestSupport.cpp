@@ -80,13 +80,14 @@ void ShellTest::SetUp() {
   ui::Application::shared().reset();
   ui::StatusBarOverlay::shared().reset();
   base::UsageReport::clear();
-  // The reminders' manager, the friend and birthday polls and the gift sender are
-  // built; the shell's tests still only see what the shell asks of them, so the
-  // recorders take their names over the real ones.
+  // The reminders' manager, the friend and birthday polls, the gift sender and the
+  // chat connection are built; the shell's tests still only see what the shell asks
+  // of them, so the recorders take their names over the real ones.
   base::ClassRegistry::add<TestLocalPush>("ZALocalPushManager");
   base::ClassRegistry::add<TestFriendNumber>("ZAFriendNumberManager");
   base::ClassRegistry::add<TestBirthFriend>("ZACheckBirthFriendManager");
   base::ClassRegistry::add<TestSendGift>("ZASendGiftManager");
+  base::ClassRegistry::add<TestChatService>("ZAChatServiceManager");
   ZENamedService::purgeAll();
   ZAConfigs::resetSharedInstance();
   ZALogService::resetSharedInstance();

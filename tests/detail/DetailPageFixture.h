@@ -12,6 +12,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/ClockSteps.h"
 #include "support/ScopedManualClock.h"
 
 namespace detail_page_test {
@@ -59,20 +60,9 @@ class DetailPageTest : public engine_test::EngineSandboxTest {
   }
   static bool engineIdle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
   bool waitUi(const std::function<bool()>& done, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock_->advance(0.05);
-      base::RunLoop::main().runUntil(done, 0.01);
-    }
-    return true;
+    return testing_support::stepUntil(*clock_, done, seconds);
   }
-  void advance(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 0.05) {
-      clock_->advance(0.05);
-      base::RunLoop::main().runUntilIdle();
-    }
-  }
+  void advance(double seconds) { testing_support::stepFor(*clock_, seconds); }
   template <class Page = ZACommonFinalController>
   std::shared_ptr<Page> open(const std::string& uuid, const base::Value& data) {
     EXPECT_TRUE(stack_->pushWidget(root_.get(), uuid, data, false));

@@ -25,6 +25,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "sandbox/FeedScreenRoutes.h"
+#include "support/ClockSteps.h"
 #include "support/ScopedManualClock.h"
 
 namespace feed_screen_test {
@@ -114,20 +115,9 @@ class FeedScreenTest : public EngineSandboxTest {
   static bool engineIdle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
   // Steps the clock (slides, scrolls, timers) while answers arrive, until `done`.
   bool waitUi(const std::function<bool()>& done, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock_->advance(0.05);
-      base::RunLoop::main().runUntil(done, 0.01);
-    }
-    return true;
+    return testing_support::stepUntil(*clock_, done, seconds);
   }
-  void advance(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 0.05) {
-      clock_->advance(0.05);
-      base::RunLoop::main().runUntilIdle();
-    }
-  }
+  void advance(double seconds) { testing_support::stepFor(*clock_, seconds); }
   std::string top() {
     advance(0.35);  // a push's slide
     return stack_->currentWidget()->uuid();

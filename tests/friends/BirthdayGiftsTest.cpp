@@ -165,7 +165,8 @@ TEST_F(BirthdayGiftsTest, TheGivenGiftListKeepsOnlyFriendsOfTheBirthdayList) {
 TEST_F(BirthdayGiftsTest, ASendNamesOnlyDecimalIdsAndEscapesTheGreeting) {
   for (const char* good : {"10002", "10002,10003,10004", "-5"})
     EXPECT_TRUE(ZASendGiftData::isIdList(good)) << good;
-  for (const char* bad : {"", "10002,", ",10002", "10002,,10003", "10002&fuid=1", "10002 ", "abc"})
+  for (const char* bad :
+       {"", "10002,", ",10002", "10002,,10003", "10002&fuid=1", "10002 ", "abc", "+0020,10078", "1,+2"})
     EXPECT_FALSE(ZASendGiftData::isIdList(bad)) << bad;
   std::string path = ZASendGiftData::innerPath("a&b c", 1, 5000000040LL, "1,2,3");
   EXPECT_NE(path.find("&msg=a%26b%20c&quiet=1&gid=5000000040&fuid=1,2,3"), std::string::npos) << path;

@@ -22,6 +22,7 @@
 #include "platform/base/ManualClock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/ClockSteps.h"
 
 namespace friends_test {
 
@@ -101,20 +102,9 @@ class FriendsScreenTest : public engine_test::EngineSandboxTest {
 
   // Steps the manual clock until `done`, within `seconds` of real time.
   bool waitUi(const std::function<bool()>& done, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      clock_->advance(0.05);
-      base::RunLoop::main().runUntil(done, 0.01);
-    }
-    return true;
+    return testing_support::stepUntil(*clock_, done, seconds);
   }
-  void advance(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 0.05) {
-      clock_->advance(0.05);
-      base::RunLoop::main().runUntilIdle();
-    }
-  }
+  void advance(double seconds) { testing_support::stepFor(*clock_, seconds); }
   static bool engineIdle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
 
   std::shared_ptr<ZEBaseData> friendList() {

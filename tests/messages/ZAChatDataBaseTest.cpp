@@ -23,7 +23,7 @@ TEST(ZAChatDataBaseTest, LongPollRequestIsABackgroundGetToTheChatHostWithTheCook
   engine_test::DataFolder folder("10001");
   auto& config = ZAChatServiceConfig::sharedInstance();
   config.setChatCookiesJson(ZEJson::jsonWithJsonString(
-      R"({"host":"http://chat.tavelo.test:8080","ckey":"imck","cookie":"c0ffee","imseq":41})"));
+      R"({"host":"https://chat.tavelo.test:8080","ckey":"imck","cookie":"c0ffee","imseq":41})"));
   config.setChatImSeq(42);
   EXPECT_EQ(config.chatCookiesJson().getIntForKey("imseq"), 42);
 
@@ -32,7 +32,7 @@ TEST(ZAChatDataBaseTest, LongPollRequestIsABackgroundGetToTheChatHostWithTheCook
       poll.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatGetRemoteTalkData", 0, 0));
   ASSERT_TRUE(request);
   const std::string url = request->requestUrl();
-  const std::string prefix = "http://chat.tavelo.test:8080/k/";
+  const std::string prefix = "https://chat.tavelo.test:8080/k/";
   ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
   const std::string rest = url.substr(prefix.size());  // "<random>/10001/42"
   const std::size_t slash = rest.find('/');
@@ -55,7 +55,8 @@ TEST(ZAChatDataBaseTest, LongPollRefusesAHostThatIsNoWebAddress) {
   engine_test::DataFolder folder("10001");
   ZAChatGetRemoteTalkData poll;
   for (const char* host :
-       {"", "file:///etc/passwd", "chat.tavelo.test", "http://", "http://a b", "javascript:x"}) {
+       {"", "file:///etc/passwd", "chat.tavelo.test", "http://", "http://a b", "javascript:x",
+        "http://chat.tavelo.test", "http://127.0.0.1.evil.test", "https://u:p@chat.tavelo.test"}) {
     ZAChatServiceConfig::sharedInstance().setChatCookiesJson(
         ZEJson::jsonWithObject(base::Dictionary::make({{"host", host}})));
     EXPECT_EQ(poll.getDataRequestForTask(ZETask::createWithSender(nullptr, "ZAChatGetRemoteTalkData", 0, 0)),

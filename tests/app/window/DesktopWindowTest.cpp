@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ShotsWalk.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
@@ -207,7 +208,7 @@ bool animating(const ui::View& view) {
 bool settled() {
   auto key = ui::Application::shared().keyWindowRef();
   return key && !animating(*key) && ui::ImageDownloader::shared().runningCount() == 0 &&
-         ZEEngine::sharedInstance().getAllRequest().empty();
+         !ShotsWalk::requestsOut();
 }
 
 // Polls `condition` (on the driver thread) until it holds or `seconds` pass.

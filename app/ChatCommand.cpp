@@ -1,0 +1,178 @@
+#include "app/ChatCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEEngine.h"
+#include "messages/ChatKeys.h"
+#include "messages/ZAChatDBManager.h"
+#include "messages/ZAChatServiceManager.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/StringNumber.h"
+
+namespace {
+
+bool signedIn() {
+  auto& configs = ZAConfigs::sharedInstance();
+  if (configs.uid() && configs.accessToken()) return true;
+  std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT)\n");
+  return false;
+}
+
+std::optional<std::string> userId(const std::string& text) {
+  auto id = base::parseInt64(text);
+  if (!id || *id <= 0) {
+    std::fprintf(stderr, "tavelo: %s is not a user id\n", text.c_str());
+    return std::nullopt;
+  }
+  return std::to_string(*id);
+}
+
+// The answers of the sends, matched by the send's own number.
+class SendOutcomes : public ZEDataObserver {
+ public:
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override { record(task, {}); }
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override {
+    record(task, error.message.empty() ? "code " + std::to_string(error.code) : error.message);
+  }
+  std::map<int, std::optional<std::string>> outcomes;  // number -> failure, if any
+
+ private:
+  void record(const std::shared_ptr<ZETask>& task, std::optional<std::string> failure) {
+    const base::Value& id = task->argDict()->get(chat_keys::kSendTempId);
+    auto number =
+        base::parseInt64(ZEJson::jsonWithObject(task->argDict()).getStringForKey(chat_keys::kSendTempId));
+    if (id.isAbsent() || !number) return;
+    outcomes.emplace(static_cast<int>(*number), std::move(failure));
+  }
+};
+
+int send(const std::string& uid, const std::vector<std::string>& texts) {
+  auto outcomes = std::make_shared<SendOutcomes>();
+  auto& engine = ZEEngine::sharedInstance();
+  engine.addDataObserver(outcomes, "ZAChatSendSingleChat");
+  auto chat = ZAChatServiceManager::sharedInstance();
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    chat->sendChat(uid, "", texts[i], false, base::Value(static_cast<long long>(i + 1)));
+  base::RunLoop::main().runUntil([&] { return outcomes->outcomes.size() == texts.size(); }, 120);
+  chat->stop();
+  engine.removeDataObserver(outcomes);
+  int failed = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto it = outcomes->outcomes.find(static_cast<int>(i + 1));
+    if (it != outcomes->outcomes.end() && !it->second) continue;
+    ++failed;
+    std::string why = it == outcomes->outcomes.end() ? "no answer in time" : *it->second;
+    std::fprintf(stderr, "tavelo: message %zu (%s) was not taken: %s\n", i + 1, texts[i].c_str(),
+                 why.c_str());
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+int listen(int count, double seconds) {
+  int printed = 0;
+  int token = 0;
+  ZAUtils_EventBus::addEventListener(chat_keys::kNewChatArrive, &token, [&](const base::Notification& n) {
+    ZEJson record = ZEJson::jsonWithObject(n.object);
+    if (!record.haveStringValueForKey("_uid") || record.getBoolForKey("_isme")) return;
+    std::string sender = record.getStringForKey("_uid");
+    std::string text = ZEJson::jsonWithJsonString(std::string(record.getStringForKey("_content")))
+                           .getStringForKey("content");
+    std::printf("%s\t%s\n", sender.c_str(), text.c_str());
+    std::fflush(stdout);
+    ++printed;
+    // Shown, so read: the server stops offering it among the unread messages.
+    bool group = record.getBoolForKey(chat_keys::kIsGroup);
+    auto mark = ZETask::createWithSender(
+        nullptr, group ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat");
+    auto& args = *mark->argDict();
+    if (group) {
+      args.set(chat_keys::kGroupGID, record.getStringForKey(chat_keys::kGroupID));
+      args.set(chat_keys::kGroupChatID, record.getStringForKey("_chatid"));
+      args.set(chat_keys::kGroupCMID, record.getStringForKey("_cmid"));
+    } else {
+      args.set(chat_keys::kSingleOtherUID, sender);
+      args.set(chat_keys::kSingleCMIDS, record.getStringForKey("_cmid"));
+    }
+    mark->addToEngine();
+  });
+  auto chat = ZAChatServiceManager::sharedInstance();
+  chat->start();
+  base::RunLoop::main().runUntil([&] { return count > 0 && printed >= count; }, seconds);
+  // The last read marks go out before the end.
+  base::RunLoop::main().runUntil(
+      [] {
+        for (const auto& r : ZEEngine::sharedInstance().requestsOfQueue(ZEDataRequest::kQueueChat))
+          if (r->task() && r->task()->dataCategory().text() != "ZAChatGetRemoteTalkData") return false;
+        return true;
+      },
+      10);
+  ZAUtils_EventBus::removeEventListenerWithTarget(&token);
+  chat->stop();
+  if (count > 0 && printed < count) {
+    std::fprintf(stderr, "tavelo: %d of %d messages arrived in %g s\n", printed, count, seconds);
+    return 1;
+  }
+  return 0;
+}
+
+int history(const std::string& uid) {
+  const std::string me = ZAConfigs::sharedInstance().uid().value_or("");
+  for (const auto& r : ZAChatDBManager::sharedInstance()->getChatDataArrWithUid(uid, false))
+    std::printf("%s\t%s\n", (r.isMeChat ? me : r.uid).c_str(), r.text().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int whoamiCommand() {
+  if (!signedIn()) return 1;
+  auto& configs = ZAConfigs::sharedInstance();
+  auto info = configs.myUserInfo();
+  if (info && info->name().value_or("").empty()) {
+    // A session restored without its record: the server tells the name.
+    configs.refreshMyUserInfoFromeServer();
+    base::RunLoop::main().runUntil([&] { return !info->name().value_or("").empty(); }, 15);
+  }
+  std::printf("%s\t%s\n", configs.uid()->c_str(), info ? info->name().value_or("").c_str() : "");
+  return 0;
+}
+
+int chatCommand(const std::vector<std::string>& args) {
+  if (args.empty()) return 2;
+  if (args[0] == "send" && args.size() >= 3) {
+    if (!signedIn()) return 1;
+    auto uid = userId(args[1]);
+    if (!uid) return 2;
+    return send(*uid, std::vector<std::string>(args.begin() + 2, args.end()));
+  }
+  if (args[0] == "listen") {
+    int count = 0;
+    double seconds = 0;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+      if (i + 1 >= args.size()) return 2;
+      auto n = base::parseInt64(args[i + 1]);
+      if (!n || *n < 0 || *n > 86400 * 7) return 2;
+      if (args[i] == "--count")
+        count = static_cast<int>(*n);
+      else if (args[i] == "--timeout")
+        seconds = static_cast<double>(*n);
+      else
+        return 2;
+    }
+    if (seconds == 0) seconds = count > 0 ? 600 : 60;
+    if (!signedIn()) return 1;
+    return listen(count, seconds);
+  }
+  if (args[0] == "history" && args.size() == 2) {
+    if (!signedIn()) return 1;
+    auto uid = userId(args[1]);
+    if (!uid) return 2;
+    return history(*uid);
+  }
+  return 2;
+}

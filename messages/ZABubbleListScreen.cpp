@@ -1,0 +1,135 @@
+#include "messages/ZABubbleListScreen.h"
+
+#include <cmath>
+
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEEngine.h"
+#include "frame/Model2UICommonAction.h"
+#include "frame/ZENavigationController.h"
+#include "frame/ZENavigationItem.h"
+#include "layout/ZATiledImageView.h"
+#include "platform/base/WeakCallback.h"
+#include "platform/ui/BundleImages.h"
+
+ZABubbleListScreen::~ZABubbleListScreen() {
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
+  dropInputBar();
+}
+
+void ZABubbleListScreen::dropInputBar() {
+  if (!inputBar_) return;
+  inputBar_->setDelegate({});
+  inputBar_->removeFromSuperview();
+  inputBar_.reset();
+}
+
+ui::ViewRef ZABubbleListScreen::loadView() {
+  auto root = ZEBaseViewController::loadView();
+  auto tile = std::make_shared<ZATiledImageView>(ui::BundleImages::named("bg@2x.png"));
+  tile->setFrame(root->bounds());
+  tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  root->addSubview(tile);
+  bgImageView_ = std::make_shared<ZACommonImageView>(gfx::Rect{0, 0, root->bounds().width(), 160});
+  bgImageView_->hideImageCoverFrame();
+  root->addSubview(bgImageView_);
+  maxTableHeight_ = root->bounds().height() - 50;
+  detailListTableView_ =
+      std::make_shared<ZEPullRefreshTableView>(gfx::Rect{0, 0, root->bounds().width(), maxTableHeight_});
+  detailListTableView_->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(detailListTableView_);
+  return root;
+}
+
+bool ZABubbleListScreen::widgetWillShow(bool animated) {
+  ZEBaseViewController::widgetWillShow(animated);
+  if (!inputBar_) {
+    inputBar_ = ZAUICommentInputView::inputView(1);
+    inputBar_->addFaceButton();
+    inputBar_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+    inputBar_->setEnableClickOut(true);
+    inputBar_->setEmotionCustomButtonTitle("发送");
+  }
+  return true;
+}
+
+void ZABubbleListScreen::viewDidLoad() {
+  ZEBaseViewController::viewDidLoad();
+  navigationItem()->setBackBarButton("",
+                                     base::weakly(this,
+                                                  [](ZABubbleListScreen& me) {
+                                                    if (me.context()) me.context()->popWidget(&me);
+                                                  }),
+                                     false);
+  inputBar_->setReturnIsCommit(true);
+  inputBar_->setPlaceHoldString(kPlaceholder);
+  detailListTableView_->setTableHeaderBgColor(gfx::Color::clear());
+  detailListTableView_->setDataSource(this);
+  detailListTableView_->setDelegate(this);
+}
+
+void ZABubbleListScreen::widgetWillAppear() {
+  ZEBaseViewController::widgetWillAppear();
+  if (inputBar_) inputBar_->setState(ZAUICommentInputView::kDocked);
+  auto info = ZAConfigs::sharedInstance().myUserInfo();
+  std::string cover = info ? info->coverUrl().value_or("") : "";
+  bgImageView_->setHidden(cover.empty());
+  if (!cover.empty()) bgImageView_->setImageUrl(cover, gfx::Image());
+}
+
+void ZABubbleListScreen::widgetWillDisAppear() {
+  ZEBaseViewController::widgetWillDisAppear();
+  if (inputBar_) inputBar_->setState(ZAUICommentInputView::kClosed);
+}
+
+void ZABubbleListScreen::widgetDidDisAppear() {
+  ZEBaseViewController::widgetDidDisAppear();
+  // Loads and read marks in flight; sends belong to the chat connection.
+  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+}
+
+void ZABubbleListScreen::widgetDidPop() {
+  ZEBaseViewController::widgetDidPop();
+  dropInputBar();
+}
+
+void ZABubbleListScreen::commentInputViewWillChangeFrame(ZAUICommentInputView&, const gfx::Rect& frame) {
+  // The table ends 3 points under the bar's top, as tall as the screen allows.
+  auto root = view();
+  const double top = root->convertRectTo(root->bounds(), nullptr).y();
+  double height = std::min(std::floor(frame.y() - top + 3), maxTableHeight_);
+  gfx::Rect table = detailListTableView_->frame();
+  detailListTableView_->setFrame({table.x(), table.y(), table.width(), std::max(0.0, height)});
+  scrollToEnd(true);
+}
+
+void ZABubbleListScreen::commentInputViewClickOut(ZAUICommentInputView& bar) {
+  bar.setStateAnimated(ZAUICommentInputView::kDocked, true);
+}
+
+void ZABubbleListScreen::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+  Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
+}
+
+ui::TableViewCellRef ZABubbleListScreen::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(
+      table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
+  if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
+  cell->setTag(indexPath.row);
+  cell->setDelegate(this);
+  cell->chatContentView().setDelegate(std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this()));
+  if (const auto* item = bubbleAt(indexPath)) cell->setInfo(*item);
+  return cell;
+}
+
+double ZABubbleListScreen::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+  return ZAMessageDetailCell::height(bubbleAt(indexPath));
+}
+
+void ZABubbleListScreen::scrollToEnd(bool animated) {
+  const int rows = numberOfRows(*detailListTableView_, 0);
+  if (rows <= 0) return;
+  detailListTableView_->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom,
+                                    animated);
+}

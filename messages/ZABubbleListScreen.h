@@ -1,0 +1,59 @@
+#pragma once
+
+// What the conversation screen and the thread screen share: the tiled background
+// with the user's cover picture behind the bubbles, the pull-to-refresh table over
+// all but the input area, the input bar (faces, "发送", the return key commits,
+// "说点什么吧~"), the back button, the table following the bar as it moves, and the
+// bubble cells of the rows.
+
+#include <memory>
+
+#include "frame/ZACommonImageView.h"
+#include "frame/ZEBaseViewController.h"
+#include "frame/ZEPullRefreshTableView.h"
+#include "layout/UniviewProtocols.h"
+#include "layout/ZAUICommentInputView.h"
+#include "messages/ZAMessageDetailCell.h"
+
+class ZABubbleListScreen : public ZEBaseViewController,
+                           public ZAUICommentInputDelegate,
+                           public ZAMessageDetailCellDelegate,
+                           public UniviewDelegate,
+                           public ui::TableViewDataSource,
+                           public ZEPullRefreshTableViewDelegate {
+ public:
+  static constexpr const char* kPlaceholder = "说点什么吧~";
+
+  ~ZABubbleListScreen() override;
+
+  ui::ViewRef loadView() override;
+  bool widgetWillShow(bool animated) override;
+  void viewDidLoad() override;
+  void widgetWillAppear() override;
+  void widgetWillDisAppear() override;
+  void widgetDidDisAppear() override;
+  void widgetDidPop() override;
+
+  const std::shared_ptr<ZEPullRefreshTableView>& detailListTableView() const { return detailListTableView_; }
+  const std::shared_ptr<ZAUICommentInputView>& inputBar() const { return inputBar_; }
+
+  void commentInputViewWillChangeFrame(ZAUICommentInputView& bar, const gfx::Rect& frame) override;
+  void commentInputViewClickOut(ZAUICommentInputView& bar) override;
+  void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
+  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+ protected:
+  // The bubble of a row; null past the end.
+  virtual const ZAMessageDetailObj* bubbleAt(ui::IndexPath indexPath) = 0;
+  // Brings the last row to the bottom of the table.
+  void scrollToEnd(bool animated);
+
+  std::shared_ptr<ZEPullRefreshTableView> detailListTableView_;
+  std::shared_ptr<ZACommonImageView> bgImageView_;
+  std::shared_ptr<ZAUICommentInputView> inputBar_;
+  double maxTableHeight_ = 0;
+
+ private:
+  void dropInputBar();
+};
