@@ -6,6 +6,7 @@
 #include "layout/RichText.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
+#include "profile/ZAAlbumListModel2UI.h"
 
 TAVELO_REGISTER_CLASS(ZADirayListModel2UI);
 TAVELO_REGISTER_CLASS(ZAProfileDirayCell);
@@ -13,19 +14,6 @@ TAVELO_REGISTER_CLASS(ZAProfileDirayCell);
 using namespace FeedElements;
 
 namespace {
-
-const char* privacyIcon(std::int64_t privacy) {
-  switch (privacy) {
-    case 1:
-      return "profile_album_icon_friendsvisible@2x.png";
-    case 2:
-      return "profile_album_icon_passwords@2x.png";
-    case 3:
-      return "profile_album_icon_locked@2x.png";
-    default:
-      return nullptr;
-  }
-}
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -41,7 +29,8 @@ base::DictionaryRef ZADirayListModel2UI::itemData(const base::Value& item, ui::I
   bool draw = !onlyComputeHeight;
   std::int64_t privacy = diary.getLongLongForKey("privacy");
   if (draw) {
-    if (const char* icon = privacyIcon(privacy); privacy != 0 && icon) addImage(*list, icon, {3, 8, 23, 23});
+    if (const char* icon = ZAAlbumListModel2UI::privacyIcon(privacy); privacy != 0 && icon)
+      addImage(*list, icon, {3, 8, 23, 23});
     addText(*list, std::string(diary.getStringForKey("title")), {privacy != 0 ? 27.0 : 7.0, 10, 300, t},
             {.font = gfx::Font::boldSystemFont(15), .color = ZATextCache::color333333()});
   }

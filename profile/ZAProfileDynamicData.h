@@ -19,5 +19,10 @@ class ZAProfileDynamicData : public DynamicData {
                                std::string_view sign);
 
   bool isAutoCache() const override { return false; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+
+ protected:
+  std::string pagePath(const ZEJson& args, std::int32_t n, std::int64_t before, std::int32_t start,
+                       std::string_view sign) const override {
+    return innerPath(args.getIdForKey(kArgFuid).value(), before, n, start, sign);
+  }
 };

@@ -19,20 +19,6 @@
 namespace profile_test {
 namespace {
 
-constexpr std::int64_t kFriendUid = 10002;
-constexpr std::int64_t kStrangerUid = 10011;
-constexpr std::int64_t kPublicUid = 20001;
-
-template <class Data>
-std::shared_ptr<Data> category(const char* name) {
-  return std::dynamic_pointer_cast<Data>(ZEDataManager::sharedInstance().getZEDataForCategory(name));
-}
-
-std::string rurlOf(ZEBaseData& data, const std::shared_ptr<ZETask>& task) {
-  auto request = data.getDataRequestForTask(task);
-  return request ? std::string(request->requestParams()->get("rurl").stringValue()) : std::string();
-}
-
 class ProfileDataTest : public ProfileScreenTest {
  protected:
   // Sends the task and waits for its answer; true when it succeeded.

@@ -26,10 +26,6 @@
 namespace profile_test {
 namespace {
 
-constexpr std::int64_t kFriendUid = 10002;
-constexpr std::int64_t kStrangerUid = 10011;
-constexpr std::int64_t kPublicUid = 20001;
-
 class ProfilePageTest : public ProfileScreenTest {
  protected:
   void SetUp() override {
