@@ -130,6 +130,7 @@ BENCHMARK(BM_StoredConversationRead)
 
 void BM_PeerMessageOverLoopback(benchmark::State& state) {
   world();
+  ZEEngine::installSessionProviders();  // the poll's user id comes from the session
   auto chat = ZAChatServiceManager::sharedInstance();
   chat->start();
   if (!base::RunLoop::main().runUntil(

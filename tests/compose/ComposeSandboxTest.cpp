@@ -1,16 +1,21 @@
 // Posts from the composers through the real upload queue to the sandbox: they land
 // in its world and join the home feed, pictures included; the demo user's albums
-// come back to the chooser.
+// come back to the chooser, and a new album made there is chosen.
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "ComposeTestSupport.h"
 #include "compose/ZAAlbumController.h"
 #include "compose/ZAAlbumListData.h"
+#include "compose/ZAAlbumRemoteListController.h"
 #include "compose/ZADairyWriteController.h"
 #include "compose/ZAWriteRecordController.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
+#include "core/ZEDataRequest.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/HttpRequest.h"
@@ -134,6 +139,60 @@ TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
   ASSERT_TRUE(waitForPost([&] { return !server_->database().diariesOf(kDemo).empty(); }));
   EXPECT_EQ(server_->database().diariesOf(kDemo).back().content, "去了(#太阳)");
   EXPECT_EQ(newestFeedItem()->get("ntype").intValue(), 2);
+}
+
+TEST_F(ComposeSandboxTest, ANewAlbumMadeInTheChooserIsCreatedAndChosen) {
+  // The request form: a description goes along only when there is one.
+  for (const auto& [description, part] : std::vector<std::pair<base::Value, std::string>>{
+           {base::Value(), ""},
+           {base::Value(""), ""},
+           {base::Value("说明 &"), "&desc=%E8%AF%B4%E6%98%8E%20%26"}}) {
+    auto task = ZETask::createWithSender(nullptr, "ZACreateAlbum", 0, 0);
+    task->argDict()->set("title", "a=b");
+    if (!description.isNull()) task->argDict()->set("description", description);
+    std::string rurl =
+        ZACreateAlbum().getDataRequestForTask(task)->requestParams()->get("rurl").stringValue();
+    EXPECT_NE(rurl.find("method=photo.createAlbum&title=a%3Db"), std::string::npos) << rurl;
+    EXPECT_EQ(rurl.find("&desc=") != std::string::npos, !part.empty()) << rurl;
+    if (!part.empty()) {
+      EXPECT_NE(rurl.find(part), std::string::npos) << rurl;
+    }
+  }
+
+  auto composer = ZAAlbumController::presentFromController(shell_->container);
+  composer->toSwitchAlbum();
+  auto* navigation = composer->navigationController();
+  std::shared_ptr<ZAAlbumRemoteListController> chooser;
+  ASSERT_TRUE(waitFor([&] {
+    chooser = std::dynamic_pointer_cast<ZAAlbumRemoteListController>(navigation->topViewController());
+    return chooser != nullptr;
+  }));
+  chooser->openCreateAlbum();
+  std::shared_ptr<ZACreateAlbumController> form;
+  ASSERT_TRUE(waitFor([&] {
+    form = std::dynamic_pointer_cast<ZACreateAlbumController>(navigation->topViewController());
+    return form != nullptr;
+  }));
+  form->view();
+  const auto before = server_->database().albumsOf(kDemo).size();
+
+  // A name of blanks is refused at the form.
+  form->albumTitle().setText(" \t\n ");
+  form->onOK();
+  ASSERT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
+  EXPECT_EQ(server_->database().albumsOf(kDemo).size(), before);
+  EXPECT_EQ(navigation->topViewController().get(), form.get());
+
+  // Leading blanks are kept; the new album heads the chooser and is the composer's choice.
+  form->albumTitle().setText("  新相册");
+  form->onOK();
+  ASSERT_TRUE(waitFor([&] { return composer->selectedAblumInfo().getStringForKey("title") == "  新相册"; }));
+  auto albums = server_->database().albumsOf(kDemo);
+  ASSERT_EQ(albums.size(), before + 1);
+  EXPECT_EQ(albums.back().title, "  新相册");
+  EXPECT_EQ(albums.back().description, "");
+  EXPECT_EQ(composer->selectedAblumInfo().getLongLongForKey("albumid"), albums.back().id);
+  EXPECT_EQ(chooser->albums().getJsonForIndex(0).getLongLongForKey("albumid"), albums.back().id);
 }
 
 }  // namespace
