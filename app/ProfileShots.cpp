@@ -150,15 +150,21 @@ std::vector<ShotStep> steps() {
        }},
       {"album-photos-1000", ShotStep::kSignedIn,
        [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, backHome},
-      // A friend's page, from the avatar of the home feed's first item.
+      // A friend's page, from the avatar of the home feed's first item by somebody else
+      // (the walk's own posts come first).
       {"profile-friend", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
          std::int64_t uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
-         ZEJson first = data ? data->objectListDataForID(uid).getJsonForIndex(0) : ZEJson();
-         if (!first.json().isDictionary()) return w.skip("profile-friend", "the home feed holds no item");
-         return openProfileByTap(w, "profile-friend",
-                                 base::Value(ZAUtils_Dynamic::feedUserInfoOfData(first)));
+         ZEJson items = data ? data->objectListDataForID(uid) : ZEJson();
+         for (int i = 0; items.json().isArray() && i < static_cast<int>(items.count()); ++i) {
+           auto user = ZAUtils_Dynamic::feedUserInfoOfData(items.getJsonForIndex(i));
+           if (!user ||
+               ZEJson::jsonWithObject(base::Value(user)).getIdForKey("UNIVIEW_USER_UID").value() == uid)
+             continue;
+           return openProfileByTap(w, "profile-friend", base::Value(user));
+         }
+         return w.skip("profile-friend", "the home feed holds no item by another user");
        }},
       {"profile-friend-menu", ShotStep::kSignedIn,
        [](ShotsWalk& w) {

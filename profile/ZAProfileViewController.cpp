@@ -76,6 +76,7 @@ ZAProfileViewController::ZAProfileViewController() = default;
 
 ZAProfileViewController::~ZAProfileViewController() {
   if (sheet_) sheet_->setHidden(true);
+  removeObserverOnMyUserInfo();
 }
 
 std::string ZAProfileViewController::listCategory() const { return ZAProfileDynamicData::kCategory; }
@@ -159,12 +160,13 @@ void ZAProfileViewController::buildHeader() {
   headerView_->addSubview(stateUniview_);
 
   // The level.
-  gradeImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(12, 228, 18, 18));
+  gradeImageView_ = std::make_shared<ZACommonImageView>(gfx::Rect(12, 228, 18, 18));
   gradeLevelLabel_ = std::make_shared<ui::Label>(gfx::Rect(34, 228, 44, 18));
   gradeTitleLabel_ = std::make_shared<ui::Label>(gfx::Rect(80, 228, 120, 18));
   for (const auto& label : {gradeLevelLabel_, gradeTitleLabel_}) {
     label->setFont(fonts.font12());
     label->setTextColor(ZATextCache::color666666());
+    label->setBackgroundColor(gfx::Color::clear());
   }
   gradeInfoButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 224, 200, 26));
   gradeInfoButton_->setBackgroundImage(bundleImage("bg_aboutme@2x.png").stretchable(3, 3));
@@ -248,6 +250,8 @@ void ZAProfileViewController::viewDidLoad() {
 }
 
 void ZAProfileViewController::configureList(ObjectListModelController& list) {
+  // The pull header sits above the page's header, and the rows rest below it.
+  list.setTop(static_cast<int>(kHeaderHeight));
   list.setInsert({kHeaderHeight, 0, 0, 0});
 }
 
@@ -264,6 +268,7 @@ void ZAProfileViewController::widgetWillAppear() {
   refreshUserInfomation();
   sendGiftBtn_->setHidden(isMyProfile_);
   if (isMyProfile_) {
+    addObserverOnMyUserInfo();
     functionBtn_->setHidden(true);
   } else {
     refreshCheckFriend();
@@ -278,6 +283,39 @@ void ZAProfileViewController::widgetDidDisAppear() {
   auto me = std::static_pointer_cast<ZEDataObserver>(self());
   for (const char* category : {ZAProfileVisitorData::kCategory, kUserInformation, ZAAddFriendData::kCategory})
     ZEEngine::sharedInstance().removeDataObserver(me, category);
+  removeObserverOnMyUserInfo();
+}
+
+void ZAProfileViewController::addObserverOnMyUserInfo() {
+  removeObserverOnMyUserInfo();
+  auto record = myRecord();
+  if (!record) return;
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  recordObserver_ = record->addObserver([this, weak](const std::string& key) {
+    if (key != "coverUrl" && key != "state") return;
+    // A change made on another thread is handled on the main thread; nobody waits for it.
+    if (base::RunLoop::isMainThread()) {
+      if (!weak.expired()) myUserInfoChanged(key);
+      return;
+    }
+    base::RunLoop::main().post([this, weak, key] {
+      if (!weak.expired()) myUserInfoChanged(key);
+    });
+  });
+  observedRecord_ = record;
+}
+
+void ZAProfileViewController::removeObserverOnMyUserInfo() {
+  if (auto record = observedRecord_.lock()) record->removeObserver(recordObserver_);
+  observedRecord_.reset();
+  recordObserver_ = 0;
+}
+
+void ZAProfileViewController::myUserInfoChanged(const std::string& key) {
+  auto record = myRecord();
+  if (!record || !isViewLoaded()) return;
+  if (key == "coverUrl") setCoverUrl(text(record->coverUrl()));
+  if (key == "state") setState(text(record->state()));
 }
 
 void ZAProfileViewController::widgetDidPop() {
@@ -374,7 +412,7 @@ void ZAProfileViewController::fillUserInfomation() {
     gradeLevelLabel_->setText("LV." + base::Id::textOf(grade.getObjectForKey("level")));
     gradeTitleLabel_->setText(std::string(grade.getStringForKey("title")));
     std::string image(grade.getJsonForKey("image").getStringForKey("large"));
-    if (auto cached = ui::ImageCache::shared().imageFromMemory(image)) gradeImageView_->setImage(*cached);
+    if (!image.empty()) gradeImageView_->setImageUrl(image, gfx::Image());
   }
 }
 

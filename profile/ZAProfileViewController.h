@@ -21,6 +21,7 @@
 #include "platform/ui/ActionSheet.h"
 
 class ComposerPhotoFlow;
+class MyUserInfo;
 class Uniview;
 class ZACommonImageView;
 class ZAFriendRequest;
@@ -156,6 +157,10 @@ class ZAProfileViewController : public FeedItemsViewController,
   void closeCrop();
   void log(const char* event) const;
   void addFriendEnded(bool succeeded);
+  // The own page follows the signed-in user's record (cover, signature) while it is on top.
+  void addObserverOnMyUserInfo();
+  void removeObserverOnMyUserInfo();
+  void myUserInfoChanged(const std::string& key);
   void friendDeleted(const std::shared_ptr<ZETask>& task);
 
   std::int64_t fuid_ = 0;
@@ -166,7 +171,7 @@ class ZAProfileViewController : public FeedItemsViewController,
 
   std::shared_ptr<ui::View> headerView_, coverContainer_, visitorPannel_, spinner_;
   std::shared_ptr<ZACommonImageView> coverImageView_;
-  std::shared_ptr<ui::ImageView> gradeImageView_;
+  std::shared_ptr<ZACommonImageView> gradeImageView_;
   std::shared_ptr<ZAHeaderIconView> headerIconView_;
   std::shared_ptr<Uniview> userInfoUniview_, stateUniview_;
   std::shared_ptr<ZAProfileAlbumButton> profileAlbumBtn_;
@@ -180,4 +185,6 @@ class ZAProfileViewController : public FeedItemsViewController,
   std::shared_ptr<ZAFriendRequest> friendRequest_;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ZACropImageController> crop_;
+  std::weak_ptr<MyUserInfo> observedRecord_;
+  int recordObserver_ = 0;
 };

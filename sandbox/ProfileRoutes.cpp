@@ -36,6 +36,13 @@ const char* const kConstellations[] = {"白羊座", "金牛座", "双子座", "�
                                        "天秤座", "天蝎座", "射手座", "摩羯座", "水瓶座", "双鱼座"};
 const char* const kCities[] = {"北京", "上海", "杭州", "成都", "广州", "南京"};
 
+const char* const kLevelTitles[] = {"桔瓦新人", "桔瓦达人", "资深桔友", "桔瓦明星"};
+
+// A seeded avatar is drawn by the sandbox; an uploaded one is served as it came.
+std::string logoOf(const UserRow& u, const std::string& host) {
+  return u.logo120.rfind(host, 0) == 0 ? u.logo120 : DemoWorld::avatarUrl(host, u.uid);
+}
+
 // The header part of a profile feed answer: the user's summary and counts.
 void addSummary(Dictionary& answer, SandboxServer& server, SandboxDatabase& db, const UserRow& u) {
   const std::string host = server.baseUrl();
@@ -44,9 +51,7 @@ void addSummary(Dictionary& answer, SandboxServer& server, SandboxDatabase& db, 
   for (const auto& r : db.recordsOf(u.uid)) records += r.status == 1 ? 0 : 1;
   auto diaries = static_cast<long long>(db.diariesOf(u.uid).size());
   auto friends = static_cast<long long>(db.friendsOf(u.uid).size());
-  // A seeded avatar is drawn by the sandbox; an uploaded one is served as it came.
-  bool uploaded = u.logo120.rfind(host, 0) == 0;
-  answer.set("logo", uploaded ? u.logo120 : DemoWorld::avatarUrl(host, u.uid));
+  answer.set("logo", logoOf(u, host));
   answer.set("note", u.state);
   if (u.sex > 0) answer.set("gender", u.sex == 2 ? 1 : 0);
   answer.set("city", kCities[u.uid % std::size(kCities)]);
@@ -84,6 +89,24 @@ std::string diaryTime(std::int64_t ctime) {
 }
 
 }  // namespace
+
+void ProfileRoutes::addUserInformation(base::Dictionary& user, SandboxServer& server, SandboxDatabase& db,
+                                       const UserRow& u) {
+  const std::string host = server.baseUrl();
+  user.set("flogo120", logoOf(u, host));
+  user.remove("gender");
+  if (u.sex > 0) user.set("gender", u.sex == 2 ? 1 : 0);
+  user.set("city", kCities[u.uid % std::size(kCities)]);
+  user.set("astro", kConstellations[u.uid % std::size(kConstellations)]);
+  user.set("cover", PhotoRoutes::coverOf(db, u.uid, host));
+  auto level = static_cast<long long>(u.uid % 17 + 3);
+  std::string badge = host + "/pic/group/level" + std::to_string(level) + "_36x36.png";
+  user.set("upgrade_info",
+           Dictionary::make({{"level", level},
+                             {"title", kLevelTitles[level % std::size(kLevelTitles)]},
+                             {"exp", std::to_string(level * 120)},
+                             {"image", Dictionary::make({{"large", badge}, {"small", badge}})}}));
+}
 
 // Who may read a diary: its owner; friends a friends' diary; anybody with the
 // password a protected one; nobody else a locked one.

@@ -21,6 +21,7 @@ class SandboxServer;
 class SandboxDatabase;
 struct InnerCall;
 struct DiaryRow;
+struct UserRow;
 
 class ProfileRoutes {
  public:
@@ -46,6 +47,10 @@ class ProfileRoutes {
   static std::optional<base::Value> diaryRefusal(SandboxDatabase& db, const DiaryRow& diary,
                                                  std::int64_t reader, const std::string& password);
   static void install(SandboxServer& server);
+  // What the profile reads of a user record of "/friend/getuserinfos.php": the avatar,
+  // the sex as the header shows it (1 a woman), city, constellation, cover and level.
+  static void addUserInformation(base::Dictionary& user, SandboxServer& server, SandboxDatabase& db,
+                                 const UserRow& u);
   // The feed of one user with its header summary, for "feed.getFeedNews" with "fuid".
   static base::Value profileFeed(SandboxServer& server, const InnerCall& call, SandboxDatabase& db,
                                  std::int64_t fuid);

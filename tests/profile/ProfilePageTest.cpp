@@ -115,6 +115,11 @@ TEST_F(ProfilePageTest, HeaderAndMenuFollowTheRelationship) {
     EXPECT_EQ(page->navigationItem()->title(),
               c.own ? std::string("个人主页")
                     : std::string(ZEJson::jsonWithObject(c.entry).getStringForKey("UNIVIEW_USER_NAME")));
+    // After the first refresh the header rests above the rows, the cover at the top.
+    advance(0.3);
+    EXPECT_EQ(page->tableView()->contentInset().top, ZAProfileViewController::kHeaderHeight);
+    EXPECT_EQ(page->tableView()->contentOffset().y, -ZAProfileViewController::kHeaderHeight);
+    EXPECT_EQ(page->coverContainer().frame(), (gfx::Rect{0, 0, 320, ZAProfileViewController::kCoverPoint}));
     // The feed holds the owner's items and the header their counts and summary.
     ZEJson feed = page->feedItems();
     ASSERT_GT(feed.count(), 0u);
