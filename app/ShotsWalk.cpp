@@ -17,6 +17,7 @@
 #include "app/ProfileShots.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
+#include "app/SquareShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
@@ -172,6 +173,9 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
     // A user's albums, a password album's prompt and photos, an album of 1,000 photos.
     for (auto& step : profile_shots::steps()) steps.push_back(std::move(step));
+    // A game from the game list with its share sheet, score and ranking; the square's
+    // app and enjoy-life pages; the browser's link kinds and the video page.
+    for (auto& step : square_shots::steps()) steps.push_back(std::move(step));
     return steps;
   }();
   return kSteps;

@@ -9,6 +9,7 @@
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/ProfileRoutes.h"
+#include "sandbox/SquareRoutes.h"
 
 namespace sandbox {
 
@@ -331,6 +332,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
   ok = ComposeRoutes::seed(db) && ok;
   ok = PhotoRoutes::seed(db) && ok;
   ok = ProfileRoutes::seed(db, nowSeconds) && ok;
+  ok = SquareRoutes::seed(db) && ok;
   // One splash advertisement, a topic page of the sandbox's web site.
   if (db.splashItems().empty())
     ok = db.setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",

@@ -192,6 +192,7 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
   for (const char* column : {"online", "type"})
     exec(("ALTER TABLE users ADD COLUMN " + std::string(column) + " INTEGER NOT NULL DEFAULT 0;").c_str());
   ok = ok && createSettingsTables();
+  ok = ok && createGameTables();
   ok = ok && createCommentTables();
   ok = ok && exec(
                  "CREATE TABLE IF NOT EXISTS keyed_answers (uid INTEGER NOT NULL, key TEXT NOT NULL,"
@@ -712,6 +713,33 @@ bool SandboxDatabase::setSplashItems(const std::vector<SplashRow>& items) {
     ok = s.bind(1, item.image).bind(2, item.actionLink).bind(3, item.actionType).run() && ok;
   }
   return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// ---- Web games ----
+
+bool SandboxDatabase::createGameTables() {
+  return exec(
+      "CREATE TABLE IF NOT EXISTS game_scores (game TEXT NOT NULL, uid INTEGER NOT NULL, score INTEGER NOT "
+      "NULL, seq INTEGER NOT NULL, PRIMARY KEY (game, uid));");
+}
+
+bool SandboxDatabase::addGameScore(std::int64_t uid, const std::string& game, std::int64_t score) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT INTO game_scores (game, uid, score, seq) VALUES (?1, ?2, ?3,"
+              " (SELECT COALESCE(MAX(seq), 0) + 1 FROM game_scores))"
+              " ON CONFLICT (game, uid) DO UPDATE SET score = excluded.score, seq = excluded.seq"
+              " WHERE excluded.score > game_scores.score");
+  return s.bind(1, game).bind(2, uid).bind(3, score).run();
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> SandboxDatabase::gameRanking(const std::string& game) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  Statement s(db_, "SELECT uid, score FROM game_scores WHERE game = ?1 ORDER BY score DESC, seq ASC");
+  s.bind(1, game);
+  while (s.step()) out.emplace_back(s.integer(0), s.integer(1));
+  return out;
 }
 
 // ---- Client settings ----

@@ -306,6 +306,10 @@ class SandboxDatabase {
   bool markCommentsSeeded(const std::string& appid, const std::string& objid);
 
   // The first answer given to a user's call under an idempotency key, kept for repeats.
+  // Web games: each player's best score per game (a game is its page's path and
+  // query), and the ranking of a game, best first (ties by who scored first).
+  bool addGameScore(std::int64_t uid, const std::string& game, std::int64_t score);
+  std::vector<std::pair<std::int64_t, std::int64_t>> gameRanking(const std::string& game);
   std::optional<std::string> keyedAnswer(std::int64_t uid, const std::string& key);
   bool keepKeyedAnswer(std::int64_t uid, const std::string& key, const std::string& answer);
 
@@ -314,6 +318,7 @@ class SandboxDatabase {
   bool createCommentTables();
   bool exec(const char* sql);
   bool createSettingsTables();
+  bool createGameTables();
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -133,6 +133,18 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("repaste-page"), "ZADetailViewController");
   EXPECT_EQ(screenOfStep("camera"), "ColorTrackingViewController");
   EXPECT_EQ(screenOfStep("splash-ad"), "ZEAppDelegate");
+  // A game from the game list, the square's pages, the link kinds and the video page.
+  for (auto [step, screen] :
+       std::vector<std::pair<const char*, const char*>>{{"game-page", "ZAWebViewController"},
+                                                        {"game-share-sheet", "ZAWebViewController"},
+                                                        {"game-score", "ZAWebViewController"},
+                                                        {"game-ranking", "ZARankingListViewController"},
+                                                        {"recommended-apps", "ZARecommendAppViewController"},
+                                                        {"enjoy-life", "ZAEnjoyLifeViewController"},
+                                                        {"square-web-page", "ZASquareWebViewController"},
+                                                        {"web-links", "ZAWebViewController"},
+                                                        {"video-page", "ZAWebVideoViewController"}})
+    EXPECT_EQ(screenOfStep(step), screen) << step;
   // The friend list from the menu, and the picker from the record composer's "@".
   for (const char* step : {"friends", "friends-birthdays", "friends-search", "friends-public-pages"})
     EXPECT_EQ(screenOfStep(step), "ZAFriendListViewController") << step;

@@ -1,0 +1,42 @@
+#pragma once
+
+// The square's app lists, each kept whole per data id (the signed-in user's): a
+// refresh is a GET of the agent endpoint with the category's inner path, every
+// answer replaces the stored dictionary, and the last one is cached per user.
+//   ZATaveloAppListData    the game and tool list: "data" holds titled sections of apps
+//   ZARecommendAppListData the recommended apps: "data" holds the apps
+//   ZAPlazaGetAppList      the enjoy-life list: "data" holds the items, "advice" a line below them
+
+#include "core/ZAProjectData.h"
+
+class SquareListData : public ZAProjectData {
+ public:
+  explicit SquareListData(const char* innerPath) : innerPath_(innerPath) {}
+  bool isAutoCache() const override { return true; }
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+
+ private:
+  const char* innerPath_;
+};
+
+class ZATaveloAppListData : public SquareListData {
+ public:
+  static constexpr const char* kCategory = "ZATaveloAppListData";
+  ZATaveloAppListData() : SquareListData("/capi/rest.php?method=application.getZeApps&start=0&n=100") {}
+};
+
+class ZARecommendAppListData : public SquareListData {
+ public:
+  static constexpr const char* kCategory = "ZARecommendAppListData";
+  ZARecommendAppListData()
+      : SquareListData("/capi/rest.php?method=application.getRecommendApps&start=0&n=100") {}
+};
+
+class ZAPlazaGetAppList : public SquareListData {
+ public:
+  static constexpr const char* kCategory = "ZAPlazaGetAppList";
+  ZAPlazaGetAppList() : SquareListData("/capi/rest.php?method=plaza.getAppList") {}
+};

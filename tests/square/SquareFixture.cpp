@@ -1,0 +1,4 @@
+#include "SquareFixture.h"
+
+using SquarePlaceholder = square_test::SquarePlaceholder;
+TAVELO_REGISTER_CLASS_NAMED(SquarePlaceholder, "SquarePlaceholder");

@@ -1,0 +1,152 @@
+#pragma once
+
+// A signed-in client against the sandbox with a key window holding a widget stack
+// and a container controller for what is presented over the application, a manual
+// clock, and helpers to open screens and read what they did. Screens of other
+// subsystems open as placeholders; the in-app browser and the square web page open
+// for real only where a test asks (they run the web engine).
+
+#include <gtest/gtest.h>
+
+#include "../core/EngineSandbox.h"
+#include "core/ZAConfigs.h"
+#include "core/ZALogService.h"
+#include "core/ZEEngine.h"
+#include "frame/ZEBaseViewController.h"
+#include "frame/ZEFrameShell.h"
+#include "frame/ZENavigationController.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Json.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/OutputDir.h"
+#include "support/ScopedManualClock.h"
+
+namespace square_test {
+
+using engine_test::kDemoUid;
+
+class SquarePlaceholder : public ZEBaseViewController {};
+
+class TestShell : public ZEFrameShell {
+ public:
+  std::shared_ptr<ui::ViewController> containerControllr() const override { return container; }
+  std::shared_ptr<ui::ViewController> container = std::make_shared<ui::ViewController>();
+};
+
+inline std::string labelIn(const ui::View& view) {
+  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+    return label->text();
+  for (const auto& sub : view.subviews())
+    if (auto text = labelIn(*sub); !text.empty()) return text;
+  return "";
+}
+
+class SquareFixture : public engine_test::EngineSandboxTest {
+ protected:
+  void SetUp() override {
+    EngineSandboxTest::SetUp();
+    // The sandbox serves the web site too.
+    ZAConfigs::sharedInstance().setWebHostStr(server_->baseUrl());
+    ui::Screen::main().reset();
+    ui::Application::shared().reset();
+    ZALogService::resetSharedInstance();
+    ZALogService::sharedInstance().startService();
+    auto rows = base::Array::make();
+    auto row = [&](const char* id, bool real) {
+      rows->push(
+          base::Value(base::Dictionary::make({{"uuid", id}, {"class", real ? id : "SquarePlaceholder"}})));
+    };
+    row("Root", false);
+    for (const char* id : {"ZAAppListViewController", "ZARecommendAppViewController",
+                           "ZAEnjoyLifeViewController", "ZARankingListViewController"})
+      row(id, true);
+    row("ZAWebViewController", realBrowser_);
+    row("ZASquareWebViewController", realBrowser_);
+    for (const char* id : {"ZAProfileViewController", "ZAPhotoFinalController", "ZANearbyViewController"})
+      row(id, false);
+    ZENavigationController::setRegistryRows(rows);
+    ZEFrameShell::install(shell_);
+    window_->makeKeyAndVisible();
+    window_->addSubview(shell_->container->view());
+    shell_->container->view()->setFrame(window_->bounds());
+    shell_->container->view()->addSubview(stack_);
+    ASSERT_TRUE(stack_->pushWidget(nullptr, "Root", base::Value(), false));
+  }
+  void TearDown() override {
+    for (int i = 0; i < 8 && stack_->currentWidget() && stack_->currentWidget()->uuid() != "Root"; ++i) {
+      stack_->popWidget(stack_->currentWidget().get(), false);
+      settle(0.5);
+    }
+    if (shell_->container->presentedViewController()) shell_->container->dismissViewController(false);
+    settle(0.5);
+    stack_->removeFromSuperview();
+    for (const auto& v : std::vector<ui::ViewRef>(window_->subviews())) v->removeFromSuperview();
+    ZEFrameShell::install(nullptr);
+    ZALogService::resetSharedInstance();
+    EngineSandboxTest::TearDown();
+  }
+  template <class T>
+  std::shared_ptr<T> open(const char* uuid, base::Value data = {}) {
+    settle();
+    auto current = stack_->currentWidget();
+    EXPECT_TRUE(stack_->pushWidget(current.get(), uuid, std::move(data), false)) << uuid;
+    settle();
+    return std::dynamic_pointer_cast<T>(stack_->currentWidget());
+  }
+  std::string top() {
+    auto w = stack_->currentWidget();
+    return w ? w->uuid() : "";
+  }
+  std::string topData() { return base::Json::write(stack_->currentWidget()->data()).value_or(""); }
+  void settle(double seconds = 0.5) {
+    base::RunLoop::main().runUntilIdle();
+    for (double t = 0; t < seconds; t += 0.1) {
+      clock_->advance(0.1);
+      base::RunLoop::main().runUntilIdle();
+    }
+  }
+  bool answered() {
+    bool ok = waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
+    settle();
+    return ok;
+  }
+  std::string overlayText() {
+    std::string text;
+    for (const auto& v : window_->subviews())
+      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden())
+        text = labelIn(*hud);
+    return text;
+  }
+  std::vector<std::string> logged(const char* type) {
+    std::vector<std::string> out;
+    for (const auto& e : *ZALogService::sharedInstance().entries())
+      if (e.dictionaryValue()->get("logtype").description() == type) {
+        std::string action(e.dictionaryValue()->get("action").stringValue());
+        std::string value(e.dictionaryValue()->get("actionvalue").stringValue());
+        out.push_back(value.empty() || value == action ? action : action + ":" + value);
+      }
+    return out;
+  }
+  void render(const std::string& name) {
+    window_->layoutIfNeeded();
+    base::Error error;
+    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, testing_support::outputDir("square") / (name + ".png"), 2,
+                                          &error))
+        << error.message;
+  }
+
+  bool realBrowser_ = false;
+  testing_support::ScopedManualClock clock_;
+  std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
+  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  std::shared_ptr<ZENavigationController> stack_ =
+      std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
+};
+
+}  // namespace square_test
