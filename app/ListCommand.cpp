@@ -190,9 +190,8 @@ int listCommand(const ListCommandOptions& options) {
     settle(30);
     base::RunLoop::current().runUntil([] { return false; }, 0.6);
     window->layoutIfNeeded();
-    base::Error error;
-    if (!ui::Renderer::renderToPNG(*window, *options.png, 2, &error)) {
-      std::fprintf(stderr, "tavelo: %s\n", error.message.c_str());
+    if (auto written = ui::Renderer::renderToPNG(*window, *options.png, 2); !written) {
+      std::fprintf(stderr, "tavelo: %s\n", written.error().message.c_str());
       return 1;
     }
     std::fprintf(stderr, "tavelo: screen written to %s\n", options.png->c_str());

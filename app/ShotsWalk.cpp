@@ -364,9 +364,9 @@ void ShotsWalk::wait(double seconds) {
 
 namespace {
 // The shell's window with other windows over it, each where it stands on the screen.
-bool renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>>& above,
-                 const std::filesystem::path& path, base::Error* error) {
-  if (above.empty()) return ui::Renderer::renderToPNG(base, path, 2, error);
+base::Result<> renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>>& above,
+                           const std::filesystem::path& path) {
+  if (above.empty()) return ui::Renderer::renderToPNG(base, path, 2);
   gfx::Canvas canvas(base.bounds().size, 2);
   ui::Renderer::render(base, canvas);
   for (const auto& window : above) {
@@ -376,7 +376,7 @@ bool renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>
     canvas.drawImage(layer, {window->frame().x() - base.frame().x(), window->frame().y() - base.frame().y(),
                              window->bounds().width(), window->bounds().height()});
   }
-  return canvas.writePng(path, error);
+  return canvas.writePng(path);
 }
 }  // namespace
 
@@ -439,9 +439,9 @@ bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
-  base::Error error;
-  if (!renderStack(*shell_->window(), above, path, &error)) {
-    std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(), error.message.c_str());
+  if (auto written = renderStack(*shell_->window(), above, path); !written) {
+    std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(),
+                 written.error().message.c_str());
     return false;
   }
   std::ofstream index(options_.out / kIndexName, std::ios::app);

@@ -374,11 +374,10 @@ int post(const std::string& text, const std::optional<std::string>& picture,
                                       {Record::kPrivacy, 0},
                                       {Record::kStatus, static_cast<int>(Record::kStatusRecord)}});
   if (picture) {
-    base::Error error;
-    auto image = gfx::Image::fromFile(*picture, &error);
+    auto image = gfx::Image::fromFile(*picture);
     if (!image) {
       std::fprintf(stderr, "tavelo: cannot read the picture %s: %s\n", picture->c_str(),
-                   error.message.c_str());
+                   image.error().message.c_str());
       return 1;
     }
     args->set(Record::kHasPic, true);
@@ -492,15 +491,15 @@ int outbox(const std::string& action) {
 
 // The whole client in a window on the desktop, until the window is closed.
 int window(double scale) {
-  std::string why;
-  auto desktop = ui::DesktopWindow::open({scale}, &why);
-  if (!desktop) {
+  auto opened = ui::DesktopWindow::open({scale});
+  if (!opened) {
     std::fprintf(stderr,
                  "tavelo: no window can be opened (%s); without a display, `tavelo shots --out DIR` "
                  "draws the screens to pictures\n",
-                 why.c_str());
+                 opened.error().message.c_str());
     return 1;
   }
+  auto desktop = std::move(*opened);
   // Links the user follows open in the desktop's browser; the headless commands
   // and the walk only record them.
   services::SystemLinks::install();

@@ -25,7 +25,7 @@ inline constexpr std::int64_t kUser = 10001;
 inline const std::vector<std::string>& firstPageItems() {
   static const std::vector<std::string> items = [] {
     sandbox::SandboxDatabase db;
-    db.open(":memory:");
+    (void)db.open(":memory:");
     db.seedDemoWorld();
     std::vector<std::string> out;
     for (const auto& row : db.feedPage(kUser, 0, 0, 20))

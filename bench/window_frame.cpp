@@ -226,12 +226,12 @@ void BM_IdleWindow(benchmark::State& state) {
     return;
   }
   ZAConfigs::resetSharedInstance();
-  std::string why;
-  auto desktop = ui::DesktopWindow::open({}, &why);
-  if (!desktop) {
-    state.SkipWithError(why.c_str());
+  auto opened = ui::DesktopWindow::open({});
+  if (!opened) {
+    state.SkipWithError(opened.error().message.c_str());
     return;
   }
+  auto desktop = std::move(*opened);
   auto shell = ZEAppStartup::launch();
   auto& loop = base::RunLoop::main();
   double used = 0;

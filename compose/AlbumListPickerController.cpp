@@ -43,10 +43,9 @@ void AlbumListPickerController::loadAlbum() {
   // The library is read on the next turn, as the phone enumerates its groups.
   base::RunLoop::current().post([this, alive = std::weak_ptr<bool>(alive_)] {
     if (alive.expired()) return;
-    base::Error error;
-    auto groups = assetsLibrary_.groups(&error);
+    auto groups = assetsLibrary_.groups();
     if (!groups) {
-      accessFailed(error);
+      accessFailed(groups.error());
       return;
     }
     for (const auto& g : *groups) {

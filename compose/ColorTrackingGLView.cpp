@@ -141,7 +141,7 @@ gfx::Image ColorTrackingGLView::endTextureCapture() {
       base::Bytes bmp = bmpFromRgba(w, h, rgba.data());
       gfx::ImageDecodeOptions options;
       options.maxPixels = std::uint64_t(w) * h;
-      if (auto decoded = gfx::Image::decode(bmp, nullptr, options)) image = *decoded;
+      if (auto decoded = gfx::Image::decode(bmp, options)) image = *decoded;
     }
   }
   glDeleteTextures(1, &degenTexture_);

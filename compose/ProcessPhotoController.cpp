@@ -196,8 +196,7 @@ void ProcessPhotoController::onUseClick() {
   if (glView_) image = glView_->saveImageFromGLView(videoFrameSize_, frameTexture_, imageOrientation_);
   if (saveToAlbum_ && !image.isNull())
     base::DispatchQueue::global().async([image] {
-      base::Error error;
-      if (!services::PhotoLibrary().saveImage(image, &error))
+      if (!services::PhotoLibrary().saveImage(image))
         base::Log::warning("photo filter: the photo was not saved to the album");
     });
   auto result = base::Dictionary::make();

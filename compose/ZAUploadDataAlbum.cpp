@@ -82,7 +82,7 @@ base::DictionaryRef ZAUploadDataAlbum::serialize(const ZETask& task) {
   if (auto picture = imageArgument(*task.argDict(), kContent)) {
     std::string path = _getCacheImage(task);
     // PNG keeps no orientation: the photo is stored upright, as it is shown.
-    base::Bytes png = picture->orientedUp().encodePng();
+    base::Bytes png = picture->orientedUp().encodePng().value_or(base::Bytes{});
     if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
   }
   out->remove(kContent);

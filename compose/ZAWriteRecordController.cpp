@@ -639,7 +639,7 @@ void ZAWriteRecordController::savetocache() {
                                        {kDraftTokensKey, tokens_.toValue()},
                                        {ZAUploadDataRecord::kPrivacy, privacytype_}});
   if (hasPicture()) {
-    base::Bytes png = picture_.orientedUp().encodePng();
+    base::Bytes png = picture_.orientedUp().encodePng().value_or(base::Bytes{});
     if (!png.empty()) draft->set(ZAUploadDataRecord::kPicContent, std::move(png));
   }
   if (!(base::FileUtil::makeDirs(path->parent_path()) &&

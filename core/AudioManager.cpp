@@ -115,7 +115,11 @@ void AudioManager::startRecordingAtPath(const std::string& path, std::int32_t en
     audioRecorder_.reset();
     media::AudioSession::shared().setCategory(media::AudioSession::Category::Record);
     base::Error error;
-    auto recorder = media::AudioRecorder::create(path, settingsFor(encoding), &error);
+    std::shared_ptr<media::AudioRecorder> recorder;
+    if (auto created = media::AudioRecorder::create(path, settingsFor(encoding)))
+      recorder = std::move(*created);
+    else
+      error = created.error();
     if (recorder) {
       recorder->setDelegate(std::static_pointer_cast<media::AudioRecorderDelegate>(shared_from_this()));
       recorder->setMeteringEnabled(true);

@@ -77,7 +77,7 @@ base::DictionaryRef ZAUpdateDataImage::serialize(const ZETask& task) {
   if (auto image = imageArgument(*task.argDict(), kPicContent)) {
     std::string path = _getCacheImage(task);
     // PNG keeps no orientation: store the photo upright, as it is shown.
-    base::Bytes png = image->orientedUp().encodePng();
+    base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
     if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
   }
   out->remove(kPicContent);

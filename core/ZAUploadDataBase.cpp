@@ -54,7 +54,7 @@ std::optional<gfx::Image> ZAUploadDataBase::imageInFile(const std::string& path)
   if (path.empty() || !base::FileUtil::exists(path)) return std::nullopt;
   auto image = gfx::Image::fromFile(path);
   if (!image || image->isNull()) return std::nullopt;
-  return image;
+  return *image;
 }
 
 std::optional<std::string> ZAUploadDataBase::textForm(const base::Value& value) {

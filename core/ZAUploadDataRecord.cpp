@@ -152,7 +152,7 @@ base::DictionaryRef ZAUploadDataRecord::serialize(const ZETask& task) {
     if (auto image = imageArgument(args, kPicContent)) {
       std::string path = _getCacheImage(task);
       // PNG keeps no orientation: store the picture upright, as it is shown.
-      base::Bytes png = image->orientedUp().encodePng();
+      base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
       if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return undo();
       written.push_back(path);
     }

@@ -74,23 +74,15 @@ ZEJson ZEJson::jsonWithObject(const base::Value& object) {
 
 namespace {
 
-ZEJson fromParsed(base::Result<base::Value> parsed, base::Error* error) {
-  if (!parsed) {
-    if (error) *error = parsed.error();
-    return ZEJson();
-  }
-  return ZEJson::jsonWithObject(*parsed);
+base::Result<ZEJson> fromParsed(base::Result<base::Value> parsed) {
+  return ZEJson::jsonWithObject(TAVELO_TRY(std::move(parsed)));
 }
 
 }  // namespace
 
-ZEJson ZEJson::jsonWithJsonString(std::string_view text, base::Error* error) {
-  return fromParsed(base::Json::parse(text), error);
-}
+base::Result<ZEJson> ZEJson::parse(std::string_view text) { return fromParsed(base::Json::parse(text)); }
 
-ZEJson ZEJson::jsonWithJsonString(const std::string& text, base::Error* error) {
-  return fromParsed(base::Json::parse(text), error);
-}
+base::Result<ZEJson> ZEJson::parse(const std::string& text) { return fromParsed(base::Json::parse(text)); }
 
 const base::Value& ZEJson::valueForKey(std::string_view key) const {
   if (!json_.isDictionary()) return kNoValue;

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/base/Error.h"
 #include "platform/base/Id.h"
+#include "platform/base/Result.h"
 #include "platform/base/Value.h"
 
 class ZEJson {
@@ -34,18 +34,18 @@ class ZEJson {
   static ZEJson jsonWithDictonary();
   // Wraps the object when it is a dictionary or an array; otherwise no content.
   static ZEJson jsonWithObject(const base::Value& object);
-  // The text parsed into changeable containers; no content when it is not JSON
-  // (or is a bare scalar), with the reason in *error.
-  static ZEJson jsonWithJsonString(std::string_view text, base::Error* error = nullptr);
+  // The text parsed into changeable containers; an error when it is not JSON, no
+  // content when it is a bare scalar.
+  static base::Result<ZEJson> parse(std::string_view text);
   // Text in a std::string is parsed where it lies when the string has room for
   // the parser's look-ahead.
-  static ZEJson jsonWithJsonString(const std::string& text, base::Error* error = nullptr);
-  static ZEJson jsonWithJsonString(const char* text, base::Error* error = nullptr) {
-    return jsonWithJsonString(std::string_view(text), error);
-  }
-  static ZEJson jsonWithJsonString(const base::String& text, base::Error* error = nullptr) {
-    return jsonWithJsonString(text.view(), error);
-  }
+  static base::Result<ZEJson> parse(const std::string& text);
+  static base::Result<ZEJson> parse(const char* text) { return parse(std::string_view(text)); }
+  // The same, with no content for text that is not JSON.
+  static ZEJson jsonWithJsonString(std::string_view text) { return parse(text).value_or(ZEJson()); }
+  static ZEJson jsonWithJsonString(const std::string& text) { return parse(text).value_or(ZEJson()); }
+  static ZEJson jsonWithJsonString(const char* text) { return jsonWithJsonString(std::string_view(text)); }
+  static ZEJson jsonWithJsonString(const base::String& text) { return jsonWithJsonString(text.view()); }
 
   // Readers.
   const ZEJson& getJsonForKey(std::string_view key) const&;

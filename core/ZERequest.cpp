@@ -61,7 +61,7 @@ std::string ZERequest::generatePostBody() const {
     if (auto image = v.objectAs<gfx::ImageObject>()) {
       body += "Content-Disposition: form-data; name=\"" + k + "\"; filename=\"file.png\"\r\n";
       body += "Content-Type: image/png\r\nContent-Transfer-Encoding: binary\r\n\r\n";
-      auto png = image->image().encodePng();
+      auto png = image->image().encodePng().value_or(base::Bytes{});
       body.append(reinterpret_cast<const char*>(png.data()), png.size());
     } else {
       body += "Content-Disposition: form-data; name=\"" + k + "\"\r\n";

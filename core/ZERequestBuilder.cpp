@@ -105,8 +105,8 @@ std::shared_ptr<base::HttpRequest> ZERequestBuilder::createPostRequest(
     auto image = v.objectAs<gfx::ImageObject>();
     if (!image || image->image().isNull()) continue;  // not an image: no part
     auto jpeg = image->image().encodeJpeg(100);
-    if (jpeg.empty()) continue;
-    http->addData(std::move(jpeg), k, "image/jpeg", k);
+    if (!jpeg || jpeg->empty()) continue;
+    http->addData(std::move(*jpeg), k, "image/jpeg", k);
   }
   addHeaders(*http, *request);
   http->setIsBackground(request->isBackGround());

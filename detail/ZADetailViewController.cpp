@@ -602,8 +602,9 @@ gfx::Image ZADetailViewController::thumbImage(const gfx::Image& image) {
   base::Bytes bmp = UIImage_Resize::getBMPImageDataToSize(image, size);
   auto drawn = gfx::Image::decode(bmp);
   if (!drawn) return image;
-  auto jpeg = gfx::Image::decode(drawn->encodeJpeg(90));
-  return jpeg ? *jpeg : *drawn;
+  if (auto jpeg = drawn->encodeJpeg(90))
+    if (auto decoded = gfx::Image::decode(*jpeg)) return *decoded;
+  return *drawn;
 }
 
 void ZADetailViewController::sendShare(ShareTarget target, const gfx::Image& thumb) {
@@ -612,8 +613,8 @@ void ZADetailViewController::sendShare(ShareTarget target, const gfx::Image& thu
   auto listener = std::static_pointer_cast<Kit::Listener>(self());
   if (target == ShareTarget::QQ) {
     ZALogService::sharedInstance().recordRepaste("shareToQQ");
-    base::Bytes preview = thumb.encodePng();
-    if (preview.empty()) preview = thumb.encodeJpeg(100);
+    base::Bytes preview = thumb.encodePng().value_or(base::Bytes{});
+    if (preview.empty()) preview = thumb.encodeJpeg(100).value_or(base::Bytes{});
     auto kit = Kit::shared(Kit::Service::QQ);
     if (!kit) return handleSendResult(3);
     kit->setListener(listener);

@@ -368,8 +368,7 @@ void ZAPhotoFinalController::saveCurrentPhoto() {
       std::static_pointer_cast<ui::ImageDownloaderDelegate>(
           std::static_pointer_cast<ZAPhotoFinalController>(self())));
   if (!image) return;
-  base::Error error;
-  if (!services::PhotoLibrary().saveImage(*image, &error)) {
+  if (!services::PhotoLibrary().saveImage(*image)) {
     alert_ = std::make_shared<ui::AlertView>("图片保存失败",
                                              "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 "
                                              "界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",

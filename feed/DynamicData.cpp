@@ -148,9 +148,9 @@ std::string DynamicData::displayTextOfContent(std::string_view content) {
       if (nameCode.contains(part)) {
         std::vector<std::string> pieces = nameSplit.split(part);
         if (pieces.size() < 2) {
-          out += "@" + marks.replaceAll(part, "");
+          out += "@" + marks.replaceAll(part, "").value_or(part);
         } else {
-          out += "@" + marks.replaceAll(pieces[1], "");
+          out += "@" + marks.replaceAll(pieces[1], "").value_or(pieces[1]);
           for (std::size_t k = 2; k < pieces.size(); ++k) out += pieces[k];
         }
       } else {

@@ -158,18 +158,17 @@ void DynamicPictureDetailView::ZAPictureDetailPictureImageLongClick(ZAPictureDet
 void DynamicPictureDetailView::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
   if (index != sheet.firstOtherButtonIndex() || !viewer_) return;
   auto image = cachedImage(largeAt(viewer_->currentIndexPath().row));
-  base::Error error;
   if (!image) {
-    error = {services::PhotoLibrary::kErrorDomain, services::PhotoLibrary::kWriteFailed, "no picture", {}};
-    didFinishSaving(&error);
+    didFinishSaving(base::Error{
+        services::PhotoLibrary::kErrorDomain, services::PhotoLibrary::kWriteFailed, "no picture", {}});
     return;
   }
-  bool saved = services::PhotoLibrary().saveImage(*image, &error) != nullptr;
-  didFinishSaving(saved ? nullptr : &error);
+  auto saved = services::PhotoLibrary().saveImage(*image);
+  didFinishSaving(saved ? base::Result<>() : base::Result<>(saved.error()));
 }
 
-void DynamicPictureDetailView::didFinishSaving(const base::Error* error) {
-  if (error) {
+void DynamicPictureDetailView::didFinishSaving(const base::Result<>& saved) {
+  if (!saved) {
     auto alert = std::make_shared<ui::AlertView>("图片保存失败",
                                                  "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 "
                                                  "界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",

@@ -62,7 +62,7 @@ class DynamicPictureDetailView : public base::Object,
   // --- Save sheet ---
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
   // The album's answer: an error, or none when the picture was saved.
-  void didFinishSaving(const base::Error* error);
+  void didFinishSaving(const base::Result<>& saved);
 
  private:
   std::string largeAt(int row) const;

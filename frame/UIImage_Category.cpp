@@ -120,8 +120,9 @@ gfx::Image UIImage_Category::compressedImageWithMaxPX(const gfx::Image& image, i
   gfx::Size size{w * f, h * f};
   gfx::Image small = drawn(size, [&](gfx::Canvas& c) { c.drawImage(image, {{0, 0}, size}); });
   if (small.isNull()) return {};
-  base::Bytes jpeg = small.encodeJpeg(20);
-  return gfx::Image::decode(std::span(jpeg.data(), jpeg.size())).value_or(gfx::Image());
+  auto jpeg = small.encodeJpeg(20);
+  if (!jpeg) return {};
+  return gfx::Image::decode(*jpeg).value_or(gfx::Image());
 }
 
 void UIImage_Category::addRoundedRectToPath(gfx::Canvas& canvas, const gfx::Rect& rect, double ovalWidth,

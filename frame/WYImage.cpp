@@ -24,24 +24,20 @@ gfx::Image WYImage::fitted(const gfx::Image& frame) {
   return frame.scaled(fw, fh, gfx::Image::Interpolation::None);
 }
 
-WYImage::Picture WYImage::imageWithData(const base::Bytes& data, base::Error* error) {
+base::Result<WYImage::Picture> WYImage::imageWithData(const base::Bytes& data) {
   std::span<const std::uint8_t> bytes(data.data(), data.size());
   Picture picture;
   if (gfx::ImageCodec::sniff(bytes) != gfx::ImageCodec::Format::Gif) {
-    picture.still = gfx::Image::decode(bytes, error);
+    picture.still = TAVELO_TRY(gfx::Image::decode(bytes));
     return picture;
   }
-  auto decoder = gfx::GifDecoder::open(bytes, error);
-  if (!decoder) return picture;
+  auto decoder = TAVELO_TRY(gfx::GifDecoder::open(bytes));
   if (decoder->frameCount() == 1) {
-    picture.still = gfx::Image::decode(bytes, error);
+    picture.still = TAVELO_TRY(gfx::Image::decode(bytes));
     return picture;
   }
-  auto first = decoder->next(error);
-  if (!first) {
-    if (error && error->domain.empty()) *error = gfx::imageError(gfx::Image::kCorrupt, "GIF has no frames");
-    return picture;
-  }
+  auto first = TAVELO_TRY(decoder->next());
+  if (!first) return gfx::imageError(gfx::Image::kCorrupt, "GIF has no frames");
   auto image = std::make_shared<WYImage>();
   gfx::Image frame = first->image;
   if (frame.pixelWidth() > kMaxFrameSide || frame.pixelHeight() > kMaxFrameSide) frame = fitted(frame);

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/base/Error.h"
 #include "platform/base/Object.h"
+#include "platform/base/Result.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
 
@@ -31,8 +31,8 @@ class WYImage : public base::Object {
   static constexpr double kMaxFrameSide = 200;
 
   // GIF data with other than exactly one frame gives an animated image; anything
-  // else that decodes gives a still image; undecodable data gives neither.
-  static Picture imageWithData(const base::Bytes& data, base::Error* error = nullptr);
+  // else that decodes gives a still image; undecodable data gives an error.
+  static base::Result<Picture> imageWithData(const base::Bytes& data);
   // Queues the decoding of the remaining frames when no other GIF is decoding and
   // this one is neither finished nor already waiting.
   static void decodeGIF(const std::shared_ptr<WYImage>& image);

@@ -70,8 +70,9 @@ void WYImageDecodeGIFOperation::main() {
     });
   };
   if (!image || !data_) return end(End::Nothing);
-  auto decoder = gfx::GifDecoder::open(*data_);
-  if (!decoder) return end(End::Nothing);
+  auto opened = gfx::GifDecoder::open(*data_);
+  if (!opened) return end(End::Nothing);
+  auto& decoder = *opened;
   const int count = decoder->frameCount();
   if (count <= 1) return end(End::Finished);
 
@@ -80,7 +81,7 @@ void WYImageDecodeGIFOperation::main() {
   // Frames between the kept ones still go onto the canvas, but are not handed out.
   auto skipTo = [&](int index) {
     while (next < index) {
-      if (!decoder->skip()) return false;
+      if (auto skipped = decoder->skip(); !skipped || !*skipped) return false;
       ++next;
     }
     return true;
@@ -93,9 +94,10 @@ void WYImageDecodeGIFOperation::main() {
                      ? static_cast<int>(static_cast<long long>(count) * i / WYImage::kMaxFrames)
                      : i;
     if (!skipTo(source)) break;
-    auto frame = decoder->next();
+    auto read = decoder->next();
     ++next;
-    if (!frame) break;  // damaged from here on: keep what was read
+    if (!read || !*read) break;  // damaged from here on: keep what was read
+    const gfx::GifFrame* frame = &**read;
     gfx::Image picture = scaleFrames_ ? WYImage::fitted(frame->image) : frame->image;
     double duration = WYImage::frameDuration(frame->hasDelay, frame->delay);
     base::RunLoop::main().post([weak, picture = std::move(picture), duration] {

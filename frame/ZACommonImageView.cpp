@@ -104,7 +104,7 @@ void ZACommonImageView::imageDownloaderDidFinish(ui::ImageDownloader&,
   ui::Animation::animate(kFadeInSeconds, 0, options, [this] { setAlpha(1); });
   if (result.kind == ui::ImageDownloadKind::File && result.data) {
     // A GIF comes as its file.
-    setImage(WYImage::imageWithData(*result.data));
+    setImage(WYImage::imageWithData(*result.data).value_or(WYImage::Picture{}));
   } else {
     setImage(result.image);
   }

@@ -61,7 +61,9 @@ void ZEWebImageTarget::imageDownloaderDidReceiveData(ui::ImageDownloader&, const
 
 void ZEWebImageTarget::imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) {
   auto oldView = makeOldView();
-  auto animated = looksLikeGif(result.data) ? WYImage::imageWithData(*result.data).animated : nullptr;
+  std::shared_ptr<WYImage> animated;
+  if (looksLikeGif(result.data))
+    if (auto picture = WYImage::imageWithData(*result.data)) animated = picture->animated;
   if (animated && !animated->gifImages().empty()) {
     setTargetImage(animated->gifImages().front());
     auto& player = wyImageManager();

@@ -12,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> bytes(data, size);
   gfx::ImageDecodeOptions options;
   options.maxPixels = 1 << 18;  // larger pictures only take time, and are refused by their size alone
-  base::Error error;
-  auto image = gfx::ImageCodec::decodeBmp(bytes, &error, options);
-  if (!image && error.domain != gfx::Image::kErrorDomain) __builtin_trap();  // every refusal says why
+  auto image = gfx::ImageCodec::decodeBmp(bytes, options);
+  if (!image && image.error().domain != gfx::Image::kErrorDomain) __builtin_trap();  // every refusal says why
   if (image) (void)image->orientedUp();
   return 0;
 }

@@ -137,8 +137,7 @@ void ZAPhotoDetailView::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) 
 // What is saved is the photo on screen, whichever way it came.
 bool ZAPhotoDetailView::savePhoto() {
   const gfx::Image& shown = photoImageView_->image();
-  base::Error error;
-  if (shown.isNull() || !services::PhotoLibrary().saveImage(shown, &error)) {
+  if (shown.isNull() || !services::PhotoLibrary().saveImage(shown)) {
     alert_ = std::make_shared<ui::AlertView>("图片保存失败",
                                              "客户端无法保存照片到手机，你需要前往：设置》隐私》照片 "
                                              "界面中，打开桔瓦网的存储权限，或手机内存不足需要进行清理。",

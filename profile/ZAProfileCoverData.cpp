@@ -80,8 +80,7 @@ bool ZAProfileSetCoverImageData::processJson(const ZEJson& json, const std::shar
   if (picture && !url.empty()) {
     auto& cache = ui::ImageCache::shared();
     cache.storeImage(url, *picture);
-    base::Bytes png = picture->encodePng();
-    if (!png.empty()) cache.storeData(url, png);
+    if (auto png = picture->encodePng(); png && !png->empty()) cache.storeData(url, *png);
   }
   keepCover(base::Id::of(cover.getObjectForKey("id")).value(), url);
   return true;

@@ -107,14 +107,15 @@ bool SandboxDatabase::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SandboxDatabase::open(const std::string& path, std::string* error) {
+base::Result<> SandboxDatabase::open(const std::string& path) {
   std::lock_guard lock(mutex_);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+  if (int code = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+      code != SQLITE_OK) {
+    base::Error error{kErrorDomain, code, db_ ? sqlite3_errmsg(db_) : "cannot open database", {}};
     sqlite3_close(db_);
     db_ = nullptr;
-    return false;
+    return error;
   }
   sqlite3_busy_timeout(db_, 5000);
   bool ok =
@@ -201,8 +202,8 @@ bool SandboxDatabase::open(const std::string& path, std::string* error) {
                  "CREATE TABLE IF NOT EXISTS repaste_marks (kind TEXT NOT NULL, uid INTEGER NOT NULL, item "
                  "INTEGER NOT NULL,"
                  " PRIMARY KEY (kind, uid, item));");
-  if (!ok && error) *error = sqlite3_errmsg(db_);
-  return ok;
+  if (!ok) return base::Error{kErrorDomain, sqlite3_errcode(db_), sqlite3_errmsg(db_), {}};
+  return {};
 }
 
 std::optional<std::int64_t> SandboxDatabase::insertUser(const UserRow& user,

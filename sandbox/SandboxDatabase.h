@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+
 struct sqlite3;
 
 namespace sandbox {
@@ -182,8 +184,10 @@ class SandboxDatabase {
   SandboxDatabase(const SandboxDatabase&) = delete;
   SandboxDatabase& operator=(const SandboxDatabase&) = delete;
 
+  static constexpr const char* kErrorDomain = "sandbox.database";
+
   // Opens (creating when needed) the database file; ":memory:" works too.
-  bool open(const std::string& path, std::string* error = nullptr);
+  base::Result<> open(const std::string& path);
   // Adds the demo world (DemoWorld) when it is not there yet.
   bool seedDemoWorld();
 

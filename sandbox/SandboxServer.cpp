@@ -268,18 +268,14 @@ void SandboxServer::releaseCalls() {
   impl_->stoppingChanged.notify_all();
 }
 
-bool SandboxServer::open(std::string* error) {
-  if (!db_.open(options_.dbPath, error)) return false;
-  if (options_.seed && !db_.seedDemoWorld()) {
-    if (error) *error = "cannot seed the demo world";
-    return false;
-  }
+base::Result<> SandboxServer::open() {
+  TAVELO_TRY(db_.open(options_.dbPath));
+  if (options_.seed && !db_.seedDemoWorld())
+    return base::Error{SandboxDatabase::kErrorDomain, 0, "cannot seed the demo world", {}};
   chat_ =
       std::make_unique<ChatHub>(options_.dbPath == ":memory:" ? options_.dbPath : options_.dbPath + "-chat");
-  if (!chat_->open() || (options_.seed && !chat_->seed(static_cast<double>(std::time(nullptr))))) {
-    if (error) *error = "cannot open the chat database";
-    return false;
-  }
+  if (!chat_->open() || (options_.seed && !chat_->seed(static_cast<double>(std::time(nullptr)))))
+    return base::Error{SandboxDatabase::kErrorDomain, 0, "cannot open the chat database", {}};
   auto consumers = options_.consumers;
   impl_->verifier = std::make_unique<OAuthVerifier>(
       [consumers](const std::string& key) -> std::optional<std::string> {
@@ -580,7 +576,7 @@ bool SandboxServer::open(std::string* error) {
   RepasteRoutes::install(*this);
   SquareRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
-  return true;
+  return {};
 }
 
 bool SandboxServer::start(const std::string& host, int port) {

@@ -110,8 +110,8 @@ class SandboxServer {
   SandboxServer(const SandboxServer&) = delete;
   SandboxServer& operator=(const SandboxServer&) = delete;
 
-  // Opens the database (seeding it when asked). False with a message on failure.
-  bool open(std::string* error = nullptr);
+  // Opens the database (seeding it when asked).
+  base::Result<> open();
   // Listens on host:port (0 picks a free port) in a background thread. False when
   // the port is taken (by another sandbox too: ports are never shared).
   bool start(const std::string& host = "127.0.0.1", int port = 0);

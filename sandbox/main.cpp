@@ -103,9 +103,8 @@ int main(int argc, char** argv) {
   if (key && secret && *key && *secret) options.consumers.push_back({key, secret});
 
   sandbox::SandboxServer server(options);
-  std::string error;
-  if (!server.open(&error)) {
-    std::fprintf(stderr, "tavelo-sandbox: %s\n", error.c_str());
+  if (auto opened = server.open(); !opened) {
+    std::fprintf(stderr, "tavelo-sandbox: %s\n", opened.error().message.c_str());
     return 1;
   }
   server.setFaults(faults);

@@ -70,7 +70,7 @@ RegexMatch currentMatch(const icu::RegexMatcher& m, const Subject& s) {
 Regex::Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled)
     : pattern_(std::move(pattern)), compiled_(std::move(compiled)) {}
 
-std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options, Error* error) {
+Result<Regex> Regex::compile(std::string_view pattern, unsigned options) {
   uint32_t flags = 0;
   if (options & CaseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
   if (options & Multiline) flags |= UREGEX_MULTILINE;
@@ -81,15 +81,11 @@ std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options, 
   std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
       icu::UnicodeString::fromUTF8(icu::StringPiece(clean.data(), static_cast<int32_t>(clean.size()))), flags,
       parseError, status));
-  if (U_FAILURE(status) || !compiled) {
-    if (error) {
-      *error = Error{kDomain, static_cast<long long>(status),
-                     std::string("bad pattern (") + u_errorName(status) + ") at offset " +
-                         std::to_string(parseError.offset),
-                     nullptr};
-    }
-    return std::nullopt;
-  }
+  if (U_FAILURE(status) || !compiled)
+    return Error{kDomain, static_cast<long long>(status),
+                 std::string("bad pattern (") + u_errorName(status) + ") at offset " +
+                     std::to_string(parseError.offset),
+                 nullptr};
   return Regex(std::string(pattern), std::shared_ptr<const icu::RegexPattern>(std::move(compiled)));
 }
 
@@ -145,7 +141,7 @@ std::vector<std::string> Regex::split(std::string_view text) const {
   return out;
 }
 
-std::string Regex::replaceAll(std::string_view text, std::string_view replacement, Error* error) const {
+Result<std::string> Regex::replaceAll(std::string_view text, std::string_view replacement) const {
   Subject s(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(compiled_->matcher(s.utf16, status));
@@ -155,13 +151,9 @@ std::string Regex::replaceAll(std::string_view text, std::string_view replacemen
       m->replaceAll(icu::UnicodeString::fromUTF8(icu::StringPiece(
                         cleanReplacement.data(), static_cast<int32_t>(cleanReplacement.size()))),
                     status);
-  if (U_FAILURE(status)) {
-    if (error) {
-      *error = Error{kDomain, static_cast<long long>(status),
-                     std::string("bad replacement (") + u_errorName(status) + ")", nullptr};
-    }
-    return s.utf8;
-  }
+  if (U_FAILURE(status))
+    return Error{kDomain, static_cast<long long>(status),
+                 std::string("bad replacement (") + u_errorName(status) + ")", nullptr};
   std::string out;
   result.toUTF8String(out);
   return out;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/Error.h"
+#include "platform/base/Result.h"
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
@@ -46,10 +46,9 @@ class Regex {
     DotAll = 4,     // . matches line ends
   };
 
-  // Nothing for a pattern ICU refuses; `error` then says why
-  // (domain "RegexErrorDomain", code the ICU error, message with the offset).
-  static std::optional<Regex> compile(std::string_view pattern, unsigned options = None,
-                                      Error* error = nullptr);
+  // An error for a pattern ICU refuses (domain "RegexErrorDomain", code the ICU
+  // error, message with the offset).
+  static Result<Regex> compile(std::string_view pattern, unsigned options = None);
 
   const std::string& pattern() const { return pattern_; }
 
@@ -65,8 +64,8 @@ class Regex {
   // one piece, the empty text gives none.
   std::vector<std::string> split(std::string_view text) const;
   // Every match replaced by `replacement`, where $n stands for group n and \$ for
-  // a dollar sign. A bad replacement leaves the text as it was and reports it.
-  std::string replaceAll(std::string_view text, std::string_view replacement, Error* error = nullptr) const;
+  // a dollar sign; an error for a bad replacement.
+  Result<std::string> replaceAll(std::string_view text, std::string_view replacement) const;
 
  private:
   Regex(std::string pattern, std::shared_ptr<const icu::RegexPattern> compiled);

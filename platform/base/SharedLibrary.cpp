@@ -6,13 +6,12 @@
 
 namespace base {
 
-std::optional<SharedLibrary> SharedLibrary::open(const std::string& name, std::string* error) {
+Result<SharedLibrary> SharedLibrary::open(const std::string& name) {
   // Local: the library's symbols never stand in for the client's or another library's.
   void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = ::dlerror();
-    if (error) *error = why ? why : "cannot load " + name;
-    return std::nullopt;
+    return Error{kErrorDomain, kNotLoaded, why ? why : "cannot load " + name, {}};
   }
   return SharedLibrary(handle);
 }

@@ -9,8 +9,9 @@
 // An opened library stays loaded to the end of the process: these keep threads
 // and exit handlers that unloading would leave dangling.
 
-#include <optional>
 #include <string>
+
+#include "platform/base/Result.h"
 
 // A table of a library's functions, named as the library names them:
 //
@@ -18,10 +19,10 @@
 //   struct Notify {
 //     NOTIFY_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
 //   };
-//   const Notify* notify = base::SharedLibrary::functions<Notify>("libnotify.so.4",
+//   auto notify = base::SharedLibrary::functions<Notify>("libnotify.so.4",
 //       [](const base::SharedLibrary& library, Notify& table) { return true
 //       NOTIFY_FUNCTIONS(TAVELO_LIBRARY_BIND); });
-//   notify->notify_init("Tavelo");
+//   if (notify) (*notify)->notify_init("Tavelo");
 #define TAVELO_LIBRARY_FUNCTION(name) decltype(&::name) name = nullptr;
 #define TAVELO_LIBRARY_BIND(name) &&library.bind(table.name, #name)
 
@@ -29,9 +30,12 @@ namespace base {
 
 class SharedLibrary {
  public:
-  // Opens `name`, a file name looked up as the dynamic loader does or a path;
-  // nothing, with the loader's reason in `error`, when it cannot be loaded.
-  static std::optional<SharedLibrary> open(const std::string& name, std::string* error = nullptr);
+  static constexpr const char* kErrorDomain = "base.library";
+  enum ErrorCode { kNotLoaded = 1, kFunctionMissing = 2 };
+
+  // Opens `name`, a file name looked up as the dynamic loader does or a path; an
+  // error with the loader's reason when it cannot be loaded.
+  static Result<SharedLibrary> open(const std::string& name);
 
   // The address of the symbol, or nullptr.
   void* find(const char* symbol) const;
@@ -44,29 +48,25 @@ class SharedLibrary {
   }
 
   // The table of `file`'s functions, opened and bound by `bind` on the first call
-  // (thread-safe) and kept; nullptr when the library or one of the functions is
-  // missing, with the reason in `error` (logged once as a warning).
+  // (thread-safe) and kept; an error when the library or one of the functions is
+  // missing (logged once as a warning).
   template <class Table, class Bind>
-  static const Table* functions(const char* file, Bind bind, std::string* error = nullptr) {
-    struct Loaded {
-      const Table* table = nullptr;
-      std::string error;
-    };
-    static const Loaded* loaded = [&] {
-      auto* l = new Loaded;
-      auto library = open(file, &l->error);
-      auto* table = new Table;
-      if (library && bind(*library, *table)) {
-        l->table = table;
-      } else {
-        delete table;
-        if (library) l->error = std::string(file) + " lacks a function the client calls";
-        warn(l->error);
+  static Result<const Table*> functions(const char* file, Bind bind) {
+    static const Result<const Table*>* loaded = [&]() -> Result<const Table*>* {
+      auto library = open(file);
+      if (!library) {
+        warn(library.error().message);
+        return new Result<const Table*>(library.error());
       }
-      return l;
+      auto* table = new Table;
+      if (bind(*library, *table)) return new Result<const Table*>(table);
+      delete table;
+      Error missing{
+          kErrorDomain, kFunctionMissing, std::string(file) + " lacks a function the client calls", {}};
+      warn(missing.message);
+      return new Result<const Table*>(std::move(missing));
     }();
-    if (!loaded->table && error) *error = loaded->error;
-    return loaded->table;
+    return *loaded;
   }
 
  private:

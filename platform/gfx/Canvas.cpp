@@ -337,13 +337,10 @@ Image Canvas::makeImage() {
   return Image::fromPixels(pixelWidth_, pixelHeight_, std::move(px), scale_);
 }
 
-bool Canvas::writePng(const std::filesystem::path& path, base::Error* error) {
+base::Result<> Canvas::writePng(const std::filesystem::path& path) {
   Image image = makeImage();
-  if (image.isNull()) {
-    if (error) *error = imageError(Image::kEncodeFailed, "nothing to write: the canvas has no pixels");
-    return false;
-  }
-  return image.writePng(path, error);
+  if (image.isNull()) return imageError(Image::kEncodeFailed, "nothing to write: the canvas has no pixels");
+  return image.writePng(path);
 }
 
 }  // namespace gfx

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/Error.h"
+#include "platform/base/Result.h"
 #include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -118,7 +118,7 @@ class Canvas {
 
   // What has been drawn so far, as an image at the canvas's scale.
   Image makeImage();
-  bool writePng(const std::filesystem::path& path, base::Error* error = nullptr);
+  base::Result<> writePng(const std::filesystem::path& path);
 
   // For drawing this class does not offer.
   cairo_t* cairo() { return cr_; }

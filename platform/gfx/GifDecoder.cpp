@@ -45,25 +45,17 @@ GifFileType* GifDecoder::openReader(std::span<const std::uint8_t> data, std::siz
   return gif;
 }
 
-std::unique_ptr<GifDecoder> GifDecoder::open(std::span<const std::uint8_t> data, base::Error* error,
-                                             const ImageDecodeOptions& options) {
+base::Result<std::unique_ptr<GifDecoder>> GifDecoder::open(std::span<const std::uint8_t> data,
+                                                           const ImageDecodeOptions& options) {
   std::unique_ptr<GifDecoder> d(new GifDecoder(data));
   int err = 0;
   d->gif_ = openReader(d->data_, &d->cursor_, &err);
-  if (!d->gif_) {
-    if (error) *error = imageError(Image::kCorrupt, "unreadable GIF: " + gifMessage(err));
-    return nullptr;
-  }
+  if (!d->gif_) return imageError(Image::kCorrupt, "unreadable GIF: " + gifMessage(err));
   d->width_ = d->gif_->SWidth;
   d->height_ = d->gif_->SHeight;
-  if (d->width_ <= 0 || d->height_ <= 0) {
-    if (error) *error = imageError(Image::kCorrupt, "GIF has no pixels");
-    return nullptr;
-  }
-  if (std::uint64_t(d->width_) * std::uint64_t(d->height_) > options.maxPixels) {
-    if (error) *error = imageError(Image::kTooLarge, "GIF canvas is too large");
-    return nullptr;
-  }
+  if (d->width_ <= 0 || d->height_ <= 0) return imageError(Image::kCorrupt, "GIF has no pixels");
+  if (std::uint64_t(d->width_) * std::uint64_t(d->height_) > options.maxPixels)
+    return imageError(Image::kTooLarge, "GIF canvas is too large");
   d->maxPixels_ = options.maxPixels;
   d->maxWork_ = options.maxGifWork;
   d->canvas_.assign(std::size_t(d->width_) * d->height_, 0);
@@ -104,30 +96,28 @@ done:
   return frames;
 }
 
-std::optional<GifFrame> GifDecoder::next(base::Error* error) {
+base::Result<std::optional<GifFrame>> GifDecoder::next() {
   GifFrame frame;
-  if (!advance(true, &frame, error)) return std::nullopt;
-  return frame;
+  if (!TAVELO_TRY(advance(true, &frame))) return std::optional<GifFrame>();
+  return std::optional<GifFrame>(std::move(frame));
 }
 
-bool GifDecoder::skip(base::Error* error) { return advance(false, nullptr, error); }
+base::Result<bool> GifDecoder::skip() { return advance(false, nullptr); }
 
-bool GifDecoder::spend(std::uint64_t pixels, base::Error* error) {
+base::Result<> GifDecoder::spend(std::uint64_t pixels) {
   if (pixels <= maxWork_ - std::min(work_, maxWork_)) {
     work_ += pixels;
-    return true;
+    return {};
   }
   finished_ = true;
-  if (error) *error = imageError(Image::kTooLarge, "GIF takes too much work to decode");
-  return false;
+  return imageError(Image::kTooLarge, "GIF takes too much work to decode");
 }
 
-bool GifDecoder::advance(bool handOut, GifFrame* out, base::Error* error) {
+base::Result<bool> GifDecoder::advance(bool handOut, GifFrame* out) {
   if (finished_) return false;
   auto damaged = [&](const std::string& what) {
     finished_ = true;
-    if (error) *error = imageError(Image::kCorrupt, "damaged GIF: " + what);
-    return false;
+    return imageError(Image::kCorrupt, "damaged GIF: " + what);
   };
   GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   bool hasGcb = false;
@@ -163,9 +153,8 @@ bool GifDecoder::advance(bool handOut, GifFrame* out, base::Error* error) {
     const int right = std::clamp(desc.Left + desc.Width, 0, width_);
     const int bottom = std::clamp(desc.Top + desc.Height, 0, height_);
     const std::uint64_t canvasArea = std::uint64_t(width_) * std::uint64_t(height_);
-    if (!spend(area + std::uint64_t(lastWidth_) * std::uint64_t(lastHeight_) + (handOut ? canvasArea : 0),
-               error))
-      return false;
+    TAVELO_TRY(
+        spend(area + std::uint64_t(lastWidth_) * std::uint64_t(lastHeight_) + (handOut ? canvasArea : 0)));
 
     // Undo the previous frame as it asked, in its rectangle only.
     if (pendingDisposal_ == DISPOSE_BACKGROUND || (pendingDisposal_ == DISPOSE_PREVIOUS && !saved_.empty())) {
@@ -224,19 +213,21 @@ bool GifDecoder::advance(bool handOut, GifFrame* out, base::Error* error) {
   }
 }
 
-std::vector<GifFrame> GifDecoder::decodeAll(std::span<const std::uint8_t> data, std::size_t maxFrames,
-                                            base::Error* error, const ImageDecodeOptions& options) {
+base::Result<std::vector<GifFrame>> GifDecoder::decodeAll(std::span<const std::uint8_t> data,
+                                                          std::size_t maxFrames,
+                                                          const ImageDecodeOptions& options) {
+  auto decoder = TAVELO_TRY(open(data, options));
   std::vector<GifFrame> frames;
-  auto decoder = open(data, error, options);
-  if (!decoder) return frames;
-  base::Error damage;
   while (frames.size() < maxFrames) {
-    auto frame = decoder->next(&damage);
-    if (!frame) break;
-    frames.push_back(std::move(*frame));
+    auto frame = decoder->next();
+    if (!frame) {
+      if (frames.empty()) return std::move(frame).error();
+      break;
+    }
+    if (!*frame) break;
+    frames.push_back(std::move(**frame));
   }
-  if (frames.empty() && error)
-    *error = damage.domain.empty() ? imageError(Image::kCorrupt, "GIF has no frames") : damage;
+  if (frames.empty()) return imageError(Image::kCorrupt, "GIF has no frames");
   return frames;
 }
 

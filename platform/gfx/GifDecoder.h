@@ -25,10 +25,10 @@ struct GifFrame {
 
 class GifDecoder {
  public:
-  // The data is copied. Nothing (and an error) when the data is not a readable GIF or its canvas is larger
-  // than the pixel limit.
-  static std::unique_ptr<GifDecoder> open(std::span<const std::uint8_t> data, base::Error* error = nullptr,
-                                          const ImageDecodeOptions& options = {});
+  // The data is copied. An error when the data is not a readable GIF or its canvas is larger than
+  // the pixel limit.
+  static base::Result<std::unique_ptr<GifDecoder>> open(std::span<const std::uint8_t> data,
+                                                        const ImageDecodeOptions& options = {});
   ~GifDecoder();
   GifDecoder(const GifDecoder&) = delete;
   GifDecoder& operator=(const GifDecoder&) = delete;
@@ -37,24 +37,25 @@ class GifDecoder {
   int canvasHeight() const { return height_; }
   // Number of frames in the data (those before any damage).
   int frameCount() const;
-  // The next frame; nothing at the end, or on damage (then `error` is set).
-  std::optional<GifFrame> next(base::Error* error = nullptr);
+  // The next frame; nothing at the end, an error on damage (nothing after it).
+  base::Result<std::optional<GifFrame>> next();
   // Goes past the next frame without handing it out (the canvas still takes it, for
-  // the frames after it); false where next() would give nothing.
-  bool skip(base::Error* error = nullptr);
+  // the frames after it); false at the end, an error on damage.
+  base::Result<bool> skip();
 
-  // Reads up to maxFrames frames; stops quietly at damage after the first frame.
-  static std::vector<GifFrame> decodeAll(std::span<const std::uint8_t> data, std::size_t maxFrames,
-                                         base::Error* error = nullptr,
-                                         const ImageDecodeOptions& options = {});
+  // Reads up to maxFrames frames; stops quietly at damage after the first frame, so
+  // an error only when there is no frame.
+  static base::Result<std::vector<GifFrame>> decodeAll(std::span<const std::uint8_t> data,
+                                                       std::size_t maxFrames,
+                                                       const ImageDecodeOptions& options = {});
 
  private:
   explicit GifDecoder(std::span<const std::uint8_t> data) : data_(data.begin(), data.end()) {}
   static GifFileType* openReader(std::span<const std::uint8_t> data, std::size_t* cursor, int* gifError);
   // Composites the next frame onto the canvas; false at the end or on damage.
-  bool advance(bool handOut, GifFrame* frame, base::Error* error);
-  // Counts work against the budget; false (and finished) when it would go past it.
-  bool spend(std::uint64_t pixels, base::Error* error);
+  base::Result<bool> advance(bool handOut, GifFrame* frame);
+  // Counts work against the budget; an error (and finished) when it would go past it.
+  base::Result<> spend(std::uint64_t pixels);
 
   base::Bytes data_;  // a copy: the caller's bytes may go away while frames are read
   std::uint64_t maxPixels_ = 0;

@@ -46,41 +46,28 @@ Image Image::fittedTo(const ImageDecodeOptions& options) const {
   return out.isNull() ? *this : out.withScale(scale_ * double(w) / width_);
 }
 
-std::optional<Image> Image::decode(std::span<const std::uint8_t> data, base::Error* error,
-                                   const ImageDecodeOptions& options) {
+base::Result<Image> Image::decode(std::span<const std::uint8_t> data, const ImageDecodeOptions& options) {
   switch (ImageCodec::sniff(data)) {
     case ImageCodec::Format::Png:
-      return ImageCodec::decodePng(data, error, options);
+      return ImageCodec::decodePng(data, options);
     case ImageCodec::Format::Jpeg:
-      return ImageCodec::decodeJpeg(data, error, options);
-    case ImageCodec::Format::Bmp: {
-      auto image = ImageCodec::decodeBmp(data, error, options);
-      if (!image) return std::nullopt;
-      return image->fittedTo(options);
-    }
+      return ImageCodec::decodeJpeg(data, options);
+    case ImageCodec::Format::Bmp:
+      return TAVELO_TRY(ImageCodec::decodeBmp(data, options)).fittedTo(options);
     case ImageCodec::Format::Gif: {
-      auto decoder = GifDecoder::open(data, error, options);
-      if (!decoder) return std::nullopt;
-      auto frame = decoder->next(error);
-      if (!frame) {
-        if (error && error->domain.empty()) *error = imageError(kCorrupt, "GIF has no frames");
-        return std::nullopt;
-      }
+      auto decoder = TAVELO_TRY(GifDecoder::open(data, options));
+      auto frame = TAVELO_TRY(decoder->next());
+      if (!frame) return imageError(kCorrupt, "GIF has no frames");
       return frame->image.fittedTo(options);
     }
     case ImageCodec::Format::Unknown:
       break;
   }
-  if (error) *error = imageError(kUnknownFormat, "not a PNG, JPEG, GIF or BMP picture");
-  return std::nullopt;
+  return imageError(kUnknownFormat, "not a PNG, JPEG, GIF or BMP picture");
 }
 
-std::optional<Image> Image::fromFile(const std::filesystem::path& path, base::Error* error,
-                                     const ImageDecodeOptions& options) {
-  auto fail = [&](ErrorCode code, std::string message) -> std::optional<Image> {
-    if (error) *error = imageError(code, std::move(message));
-    return std::nullopt;
-  };
+base::Result<Image> Image::fromFile(const std::filesystem::path& path, const ImageDecodeOptions& options) {
+  auto fail = [&](ErrorCode code, std::string message) { return imageError(code, std::move(message)); };
   const std::string name = path.filename().string();
   // Checked before anything is read: a device or a FIFO never ends, and a huge file
   // would be held whole in memory.
@@ -93,10 +80,9 @@ std::optional<Image> Image::fromFile(const std::filesystem::path& path, base::Er
     return fail(kTooLarge, name + " is larger than " + std::to_string(options.maxFileBytes >> 20) + " MB");
   auto bytes = base::FileUtil::readBytes(path, options.maxFileBytes);
   if (!bytes) return fail(kUnreadable, "cannot read " + name);
-  auto image = decode(*bytes, error, options);
-  if (!image) return std::nullopt;
+  Image image = TAVELO_TRY(decode(*bytes, options));
   // A picture fitted to the options already carries the factor it was scaled down by.
-  return image->withScale(image->scale() * scaleForFileName(name));
+  return image.withScale(image.scale() * scaleForFileName(name));
 }
 
 double Image::scaleForFileName(std::string_view name) {
@@ -267,31 +253,29 @@ Image Image::grayscale() const {
   return result;
 }
 
-base::Bytes Image::encodePng(base::Error* error) const { return ImageCodec::encodePng(*this, error); }
-base::Bytes Image::encodeJpeg(int quality, base::Error* error) const {
-  return ImageCodec::encodeJpeg(*this, quality, error);
+base::Result<base::Bytes> Image::encodePng() const { return ImageCodec::encodePng(*this); }
+base::Result<base::Bytes> Image::encodeJpeg(int quality) const {
+  return ImageCodec::encodeJpeg(*this, quality);
 }
 base::Bytes Image::encodeBmp() const { return ImageCodec::encodeBmp(*this); }
 
-bool Image::writePng(const std::filesystem::path& path, base::Error* error) const {
-  base::Bytes bytes = encodePng(error);
-  if (bytes.empty()) return false;
+base::Result<> Image::writePng(const std::filesystem::path& path) const {
+  base::Bytes bytes = TAVELO_TRY(encodePng());
   std::filesystem::path temp = path;
   temp += ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-      if (error) *error = imageError(kUnreadable, "cannot write " + path.filename().string());
       std::error_code ec;
       std::filesystem::remove(temp, ec);
-      return false;
+      return imageError(kUnreadable, "cannot write " + path.filename().string());
     }
   }
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
-  if (ec && error) *error = imageError(kUnreadable, "cannot write " + path.filename().string());
-  return !ec;
+  if (ec) return imageError(kUnreadable, "cannot write " + path.filename().string());
+  return {};
 }
 
 }  // namespace gfx

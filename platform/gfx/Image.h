@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/Error.h"
+#include "platform/base/Result.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -59,12 +59,12 @@ class Image {
                           double scale = 1);
 
   // PNG, JPEG (EXIF orientation read, not applied), GIF (first frame) or BMP.
-  static std::optional<Image> decode(std::span<const std::uint8_t> data, base::Error* error = nullptr,
-                                     const ImageDecodeOptions& options = {});
+  static base::Result<Image> decode(std::span<const std::uint8_t> data,
+                                    const ImageDecodeOptions& options = {});
   // Decodes a file; its scale comes from the file name ("name@2x.png" is 2). Anything
   // but a regular file, and files over options.maxFileBytes, are refused unread.
-  static std::optional<Image> fromFile(const std::filesystem::path& path, base::Error* error = nullptr,
-                                       const ImageDecodeOptions& options = {});
+  static base::Result<Image> fromFile(const std::filesystem::path& path,
+                                      const ImageDecodeOptions& options = {});
   // The smallest whole factor that brings width x height to at most fitPixels (sides
   // rounded up); 1 when it fits already or no limit is set.
   static int fitFactor(std::uint64_t width, std::uint64_t height, std::uint64_t fitPixels);
@@ -112,12 +112,12 @@ class Image {
   // Grey copy: each colour channel becomes 0.3 R + 0.59 G + 0.11 B (truncated), alpha kept.
   Image grayscale() const;
 
-  base::Bytes encodePng(base::Error* error = nullptr) const;
+  base::Result<base::Bytes> encodePng() const;
   // quality 1...100; transparent parts come out black.
-  base::Bytes encodeJpeg(int quality, base::Error* error = nullptr) const;
+  base::Result<base::Bytes> encodeJpeg(int quality) const;
   // A 54-byte header and top-down rows of 32-bit premultiplied blue, green, red, alpha.
   base::Bytes encodeBmp() const;
-  bool writePng(const std::filesystem::path& path, base::Error* error = nullptr) const;
+  base::Result<> writePng(const std::filesystem::path& path) const;
 
  private:
   Image(int w, int h, std::shared_ptr<const std::vector<std::uint32_t>> px, double scale)

@@ -12,17 +12,12 @@
 namespace gfx {
 namespace {
 
-bool fail(base::Error* error, Image::ErrorCode code, std::string message) {
-  if (error) *error = imageError(code, std::move(message));
-  return false;
-}
-
-bool withinLimit(std::uint64_t w, std::uint64_t h, const ImageDecodeOptions& options, base::Error* error) {
-  if (w == 0 || h == 0) return fail(error, Image::kCorrupt, "image has no pixels");
+base::Result<> withinLimit(std::uint64_t w, std::uint64_t h, const ImageDecodeOptions& options) {
+  if (w == 0 || h == 0) return imageError(Image::kCorrupt, "image has no pixels");
   if (w > 0x7fffffff / 4 || h > 0x7fffffff || w * h > options.maxPixels)
-    return fail(error, Image::kTooLarge,
-                "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
-  return true;
+    return imageError(Image::kTooLarge,
+                      "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+  return {};
 }
 
 std::uint32_t readLE(std::span<const std::uint8_t> d, std::size_t at, int bytes) {
@@ -83,13 +78,13 @@ void pngFailed(png_structp png, png_const_charp message) {
 
 void pngWarned(png_structp, png_const_charp) {}
 
-enum class Reduced { Done, Interlaced, Failed };
+enum class Reduced { Done, Interlaced };
 
 // Reads a non-interlaced PNG row by row into `out`, each k x k block of pixels
 // averaged (premultiplied) into one, so the whole picture is never in memory. The
 // buffers exist before libpng can jump back here; nothing else changes after.
-Reduced readPngReduced(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height, int k,
-                       std::vector<std::uint32_t>& out, base::Error* error) {
+base::Result<Reduced> readPngReduced(std::span<const std::uint8_t> data, std::uint32_t width,
+                                     std::uint32_t height, int k, std::vector<std::uint32_t>& out) {
   const std::uint32_t outW = (width + k - 1) / k, outH = (height + k - 1) / k;
   std::vector<std::uint8_t> row(std::size_t(width) * 4);
   std::vector<std::uint32_t> sums(std::size_t(outW) * 4);
@@ -99,11 +94,11 @@ Reduced readPngReduced(std::span<const std::uint8_t> data, std::uint32_t width, 
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return fail(error, Image::kCorrupt, "PNG decoder unavailable"), Reduced::Failed;
+    return imageError(Image::kCorrupt, "PNG decoder unavailable");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return fail(error, Image::kCorrupt, std::string("corrupt PNG: ") + source.message), Reduced::Failed;
+    return imageError(Image::kCorrupt, std::string("corrupt PNG: ") + source.message);
   }
   png_set_read_fn(png, &source, readPngSource);
   png_read_info(png, info);
@@ -149,46 +144,42 @@ Reduced readPngReduced(std::span<const std::uint8_t> data, std::uint32_t width, 
 
 }  // namespace
 
-std::optional<Image> ImageCodec::decodePng(std::span<const std::uint8_t> data, base::Error* error,
-                                           const ImageDecodeOptions& options) {
+base::Result<Image> ImageCodec::decodePng(std::span<const std::uint8_t> data,
+                                          const ImageDecodeOptions& options) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) {
-    fail(error, Image::kCorrupt, std::string("unreadable PNG: ") + png.message);
+    base::Error error = imageError(Image::kCorrupt, std::string("unreadable PNG: ") + png.message);
     png_image_free(&png);
-    return std::nullopt;
+    return error;
   }
-  if (!withinLimit(png.width, png.height, options, error)) {
+  if (auto fits = withinLimit(png.width, png.height, options); !fits) {
     png_image_free(&png);
-    return std::nullopt;
+    return std::move(fits).error();
   }
   if (int k = Image::fitFactor(png.width, png.height, options.fitPixels); k > 1) {
     const std::uint32_t width = png.width, height = png.height;
     png_image_free(&png);
     std::vector<std::uint32_t> px;
-    switch (readPngReduced(data, width, height, k, px, error)) {
+    switch (TAVELO_TRY(readPngReduced(data, width, height, k, px))) {
       case Reduced::Done: {
         const int w = static_cast<int>((width + k - 1) / k), h = static_cast<int>((height + k - 1) / k);
         return Image::fromPixels(w, h, std::move(px), double(w) / width);
       }
-      case Reduced::Failed:
-        return std::nullopt;
       case Reduced::Interlaced:
         break;  // the rows come in passes: decoded whole, then scaled
     }
     ImageDecodeOptions whole = options;
     whole.fitPixels = 0;
-    auto image = decodePng(data, error, whole);
-    if (!image) return std::nullopt;
-    return image->fittedTo(options);
+    return TAVELO_TRY(decodePng(data, whole)).fittedTo(options);
   }
   png.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    fail(error, Image::kCorrupt, std::string("corrupt PNG: ") + png.message);
+    base::Error error = imageError(Image::kCorrupt, std::string("corrupt PNG: ") + png.message);
     png_image_free(&png);
-    return std::nullopt;
+    return error;
   }
   std::vector<std::uint32_t> px(static_cast<std::size_t>(png.width) * png.height);
   for (std::size_t i = 0; i < px.size(); ++i)
@@ -196,10 +187,10 @@ std::optional<Image> ImageCodec::decodePng(std::span<const std::uint8_t> data, b
   return Image::fromPixels(static_cast<int>(png.width), static_cast<int>(png.height), std::move(px));
 }
 
-std::optional<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data, base::Error* error,
-                                            const ImageDecodeOptions& options) {
+base::Result<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data,
+                                           const ImageDecodeOptions& options) {
   TjHandle tj(tjInitDecompress());
-  if (!tj.h) return fail(error, Image::kCorrupt, "JPEG decoder unavailable"), std::nullopt;
+  if (!tj.h) return imageError(Image::kCorrupt, "JPEG decoder unavailable");
   int w = 0, h = 0, subsampling = 0, colorspace = 0;
   // Cameras write pictures with harmless warnings (stray bytes between markers); those
   // are shown. A picture that ends early would come out half grey: that one is refused.
@@ -208,12 +199,9 @@ std::optional<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data, 
     return tjGetErrorCode(tj.h) != TJERR_WARNING || message.find("Premature end") != std::string::npos;
   };
   if (tjDecompressHeader3(tj.h, data.data(), data.size(), &w, &h, &subsampling, &colorspace) != 0 && fatal())
-    return fail(error, Image::kCorrupt, std::string("unreadable JPEG: ") + tjGetErrorStr2(tj.h)),
-           std::nullopt;
-  if (w <= 0 || h <= 0 || !withinLimit(w, h, options, error)) {
-    if (w <= 0 || h <= 0) fail(error, Image::kCorrupt, "JPEG has no pixels");
-    return std::nullopt;
-  }
+    return imageError(Image::kCorrupt, std::string("unreadable JPEG: ") + tjGetErrorStr2(tj.h));
+  if (w <= 0 || h <= 0) return imageError(Image::kCorrupt, "JPEG has no pixels");
+  TAVELO_TRY(withinLimit(w, h, options));
   // A picture larger than it will be shown comes out of the decoder at the largest of
   // its scaling factors that fits, never at its full size.
   int sw = w, sh = h;
@@ -234,7 +222,7 @@ std::optional<Image> ImageCodec::decodeJpeg(std::span<const std::uint8_t> data, 
   if (tjDecompress2(tj.h, data.data(), data.size(), reinterpret_cast<unsigned char*>(px.data()), sw, sw * 4,
                     sh, kNativeArgb, TJFLAG_LIMITSCANS) != 0 &&
       fatal())
-    return fail(error, Image::kCorrupt, std::string("corrupt JPEG: ") + tjGetErrorStr2(tj.h)), std::nullopt;
+    return imageError(Image::kCorrupt, std::string("corrupt JPEG: ") + tjGetErrorStr2(tj.h));
   for (auto& p : px) p |= 0xff000000u;
   Image image =
       Image::fromPixels(sw, sh, std::move(px), double(sw) / w).withOrientation(jpegOrientation(data));
@@ -297,9 +285,9 @@ ImageOrientation ImageCodec::jpegOrientation(std::span<const std::uint8_t> d) {
   return ImageOrientation::Up;
 }
 
-std::optional<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d, base::Error* error,
-                                           const ImageDecodeOptions& options) {
-  if (d.size() < 54) return fail(error, Image::kCorrupt, "BMP header truncated"), std::nullopt;
+base::Result<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d,
+                                          const ImageDecodeOptions& options) {
+  if (d.size() < 54) return imageError(Image::kCorrupt, "BMP header truncated");
   std::uint32_t pixelStart = readLE(d, 10, 4);
   std::uint32_t infoSize = readLE(d, 14, 4);
   std::int32_t w = static_cast<std::int32_t>(readLE(d, 18, 4));
@@ -307,26 +295,25 @@ std::optional<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d, base
   std::uint32_t bpp = readLE(d, 28, 2);
   std::uint32_t compression = readLE(d, 30, 4);
   if (infoSize < 40 || 14 + std::uint64_t{infoSize} > d.size())
-    return fail(error, Image::kUnknownFormat, "unsupported BMP header"), std::nullopt;
-  if (w <= 0 || hRaw == 0 || hRaw == INT32_MIN)
-    return fail(error, Image::kCorrupt, "BMP has no pixels"), std::nullopt;
+    return imageError(Image::kUnknownFormat, "unsupported BMP header");
+  if (w <= 0 || hRaw == 0 || hRaw == INT32_MIN) return imageError(Image::kCorrupt, "BMP has no pixels");
   bool topDown = hRaw < 0;
   std::uint32_t h = topDown ? static_cast<std::uint32_t>(-hRaw) : static_cast<std::uint32_t>(hRaw);
-  if (!withinLimit(static_cast<std::uint32_t>(w), h, options, error)) return std::nullopt;
+  TAVELO_TRY(withinLimit(static_cast<std::uint32_t>(w), h, options));
 
   std::uint32_t masks[4] = {0x00ff0000, 0x0000ff00, 0x000000ff, 0};
   bool bitfields = compression == 3 && bpp == 32;
   if (bitfields) {
-    if (14 + 40 + 12 > d.size()) return fail(error, Image::kCorrupt, "BMP masks truncated"), std::nullopt;
+    if (14 + 40 + 12 > d.size()) return imageError(Image::kCorrupt, "BMP masks truncated");
     for (int i = 0; i < 3; ++i) masks[i] = readLE(d, 54 + 4 * i, 4);
     masks[3] = infoSize >= 56 && 14 + 56 <= d.size() ? readLE(d, 66, 4) : 0;
   }
   if (!(compression == 0 && (bpp == 24 || bpp == 32 || bpp == 8)) && !bitfields)
-    return fail(error, Image::kUnknownFormat, "unsupported BMP encoding"), std::nullopt;
+    return imageError(Image::kUnknownFormat, "unsupported BMP encoding");
 
   std::uint64_t rowBytes = ((std::uint64_t{static_cast<std::uint32_t>(w)} * bpp + 31) / 32) * 4;
   if (pixelStart > d.size() || rowBytes * h > d.size() - pixelStart)
-    return fail(error, Image::kCorrupt, "BMP pixels truncated"), std::nullopt;
+    return imageError(Image::kCorrupt, "BMP pixels truncated");
 
   std::vector<std::uint32_t> palette;
   if (bpp == 8) {
@@ -334,7 +321,7 @@ std::optional<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d, base
     if (colours == 0 || colours > 256) colours = 256;
     std::uint64_t paletteStart = 14 + std::uint64_t{infoSize};
     if (paletteStart + 4ull * colours > pixelStart)
-      return fail(error, Image::kCorrupt, "BMP palette truncated"), std::nullopt;
+      return imageError(Image::kCorrupt, "BMP palette truncated");
     for (std::uint32_t i = 0; i < colours; ++i) {
       std::size_t at = paletteStart + 4 * i;
       palette.push_back(premultiply(d[at + 2], d[at + 1], d[at], 255));
@@ -390,8 +377,8 @@ std::optional<Image> ImageCodec::decodeBmp(std::span<const std::uint8_t> d, base
   return Image::fromPixels(w, static_cast<int>(h), std::move(px));
 }
 
-base::Bytes ImageCodec::encodePng(const Image& image, base::Error* error) {
-  if (image.isNull()) return fail(error, Image::kEncodeFailed, "no image to encode"), base::Bytes{};
+base::Result<base::Bytes> ImageCodec::encodePng(const Image& image) {
+  if (image.isNull()) return imageError(Image::kEncodeFailed, "no image to encode");
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(image.pixelWidth()) * image.pixelHeight() * 4);
   const std::uint32_t* px = image.pixels();
   for (std::size_t i = 0; i < rgba.size() / 4; ++i) {
@@ -406,20 +393,18 @@ base::Bytes ImageCodec::encodePng(const Image& image, base::Error* error) {
   png.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr))
-    return fail(error, Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message),
-           base::Bytes{};
+    return imageError(Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message);
   base::Bytes out(size);
   if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr))
-    return fail(error, Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message),
-           base::Bytes{};
+    return imageError(Image::kEncodeFailed, std::string("PNG encoding failed: ") + png.message);
   out.resize(size);
   return out;
 }
 
-base::Bytes ImageCodec::encodeJpeg(const Image& image, int quality, base::Error* error) {
-  if (image.isNull()) return fail(error, Image::kEncodeFailed, "no image to encode"), base::Bytes{};
+base::Result<base::Bytes> ImageCodec::encodeJpeg(const Image& image, int quality) {
+  if (image.isNull()) return imageError(Image::kEncodeFailed, "no image to encode");
   TjHandle tj(tjInitCompress());
-  if (!tj.h) return fail(error, Image::kEncodeFailed, "JPEG encoder unavailable"), base::Bytes{};
+  if (!tj.h) return imageError(Image::kEncodeFailed, "JPEG encoder unavailable");
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   quality = quality < 1 ? 1 : quality > 100 ? 100 : quality;
@@ -427,12 +412,12 @@ base::Bytes ImageCodec::encodeJpeg(const Image& image, int quality, base::Error*
   int rc = tjCompress2(tj.h, reinterpret_cast<const unsigned char*>(image.pixels()), image.pixelWidth(),
                        image.stride(), image.pixelHeight(), kNativeXrgb, &buffer, &size, TJSAMP_420, quality,
                        TJFLAG_ACCURATEDCT);
-  base::Bytes out;
-  if (rc == 0)
-    out.assign(buffer, buffer + size);
-  else
-    fail(error, Image::kEncodeFailed, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.h));
-  if (buffer) tjFree(buffer);
+  if (rc != 0) {
+    if (buffer) tjFree(buffer);
+    return imageError(Image::kEncodeFailed, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.h));
+  }
+  base::Bytes out(buffer, buffer + size);
+  tjFree(buffer);
   return out;
 }
 

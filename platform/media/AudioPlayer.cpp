@@ -55,12 +55,12 @@ bool AudioPlayer::decode() {
     error_ = base::Error{kErrorDomain, kAudioFileNotFound, "no sound to play", {}};
     return false;
   }
-  std::string why;
-  const ui::SdlLibrary* sdl = ui::SdlLibrary::get(&why);
-  if (!sdl) {
-    error_ = base::Error{kErrorDomain, kAudioNoHardware, why, {}};
+  auto library = ui::SdlLibrary::get();
+  if (!library) {
+    error_ = base::Error{kErrorDomain, kAudioNoHardware, library.error().message, {}};
     return false;
   }
+  const ui::SdlLibrary* sdl = *library;
   SDL_RWops* rw = sdl->SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;

@@ -22,7 +22,7 @@ const ui::SdlLibrary* sdlAudio() {
   static std::mutex mutex;
   static bool ready = false;
   std::lock_guard lock(mutex);
-  const ui::SdlLibrary* sdl = ui::SdlLibrary::get();
+  const ui::SdlLibrary* sdl = ui::SdlLibrary::get().value_or(nullptr);
   if (!ready && sdl) {
     if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       ready = true;

@@ -42,20 +42,16 @@ float decibels(double amplitude) {
 
 }  // namespace
 
-std::shared_ptr<AudioRecorder> AudioRecorder::create(const std::string& path,
-                                                     const AudioRecorderSettings& settings,
-                                                     base::Error* error) {
+base::Result<std::shared_ptr<AudioRecorder>> AudioRecorder::create(const std::string& path,
+                                                                   const AudioRecorderSettings& settings) {
   bool pcm = settings.formatID == AudioStreamDescription::kFormatLinearPCM && settings.bitDepth == 16 &&
              !settings.bigEndian && !settings.isFloat && settings.channels >= 1 && settings.channels <= 2 &&
              settings.sampleRate >= 1000 && settings.sampleRate <= 192000;
-  if (!pcm || path.empty()) {
-    if (error)
-      *error = base::Error{kErrorDomain,
-                           pcm ? kAudioInvalidParameter : kAudioUnsupportedFormat,
-                           pcm ? "no file to record into" : "this recorder writes 16-bit linear PCM only",
-                           {}};
-    return nullptr;
-  }
+  if (!pcm || path.empty())
+    return base::Error{kErrorDomain,
+                       pcm ? kAudioInvalidParameter : kAudioUnsupportedFormat,
+                       pcm ? "no file to record into" : "this recorder writes 16-bit linear PCM only",
+                       {}};
   std::shared_ptr<AudioRecorder> recorder(new AudioRecorder);
   recorder->path_ = path;
   recorder->settings_ = settings;

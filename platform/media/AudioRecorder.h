@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/base/Error.h"
+#include "platform/base/Result.h"
 #include "platform/media/AudioTypes.h"
 
 namespace media {
@@ -43,10 +43,9 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
  public:
   static constexpr const char* kErrorDomain = "AudioRecorderErrorDomain";
 
-  // Nothing, with the reason in `error`, when the settings ask for what this
-  // recorder cannot write.
-  static std::shared_ptr<AudioRecorder> create(const std::string& path, const AudioRecorderSettings& settings,
-                                               base::Error* error);
+  // An error when the settings ask for what this recorder cannot write.
+  static base::Result<std::shared_ptr<AudioRecorder>> create(const std::string& path,
+                                                             const AudioRecorderSettings& settings);
   ~AudioRecorder();
   AudioRecorder(const AudioRecorder&) = delete;
   AudioRecorder& operator=(const AudioRecorder&) = delete;

@@ -34,7 +34,8 @@ struct V4L2 {
     return base::SharedLibrary::functions<V4L2>("libv4l2.so.0",
                                                 [](const base::SharedLibrary& library, V4L2& table) {
                                                   return true TAVELO_V4L2_FUNCTIONS(TAVELO_LIBRARY_BIND);
-                                                });
+                                                })
+        .value_or(nullptr);
   }
 };
 

@@ -81,7 +81,8 @@ struct Notify {
     return base::SharedLibrary::functions<Notify>("libnotify.so.4",
                                                   [](const base::SharedLibrary& library, Notify& table) {
                                                     return true TAVELO_NOTIFY_FUNCTIONS(TAVELO_LIBRARY_BIND);
-                                                  });
+                                                  })
+        .value_or(nullptr);
   }
 };
 

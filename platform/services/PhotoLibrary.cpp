@@ -56,20 +56,20 @@ std::vector<PhotoAssetRef> assetsIn(const std::filesystem::path& folder) {
   return out;
 }
 
-std::optional<gfx::Image> decode(const std::filesystem::path& path, base::Error* error) {
+base::Result<gfx::Image> decode(const std::filesystem::path& path) {
   // Pictures of a phone's camera are large; refuse only the absurd.
   gfx::ImageDecodeOptions options;
   options.maxPixels = 80'000'000;
-  return gfx::Image::fromFile(path, error, options);
+  return gfx::Image::fromFile(path, options);
 }
 
 }  // namespace
 
 // --- Assets ---
 
-gfx::Image PhotoAsset::fullResolutionImage(base::Error* error) const {
+gfx::Image PhotoAsset::fullResolutionImage() const {
   if (!isPhoto_) return {};
-  auto image = decode(path_, error);
+  auto image = decode(path_);
   if (!image) return {};
   return image->withScale(1);
 }
@@ -144,15 +144,13 @@ PhotoLibrary::Authorization PhotoLibrary::authorizationStatus() const {
   return ::access(root_.c_str(), R_OK | X_OK) == 0 ? Authorization::Authorized : Authorization::Denied;
 }
 
-std::optional<std::vector<PhotoAssetGroupRef>> PhotoLibrary::groups(base::Error* error) const {
+base::Result<std::vector<PhotoAssetGroupRef>> PhotoLibrary::groups() const {
   switch (authorizationStatus()) {
     case Authorization::Denied:
-      if (error) *error = base::Error{kErrorDomain, kAccessDenied, "photo access denied", nullptr};
-      return std::nullopt;
+      return base::Error{kErrorDomain, kAccessDenied, "photo access denied", nullptr};
     case Authorization::Restricted:
     case Authorization::NotDetermined:
-      if (error) *error = base::Error{kErrorDomain, kAccessRestricted, "photo access restricted", nullptr};
-      return std::nullopt;
+      return base::Error{kErrorDomain, kAccessRestricted, "photo access restricted", nullptr};
     case Authorization::Authorized:
       break;
   }
@@ -175,17 +173,12 @@ std::optional<std::vector<PhotoAssetGroupRef>> PhotoLibrary::groups(base::Error*
   return out;
 }
 
-PhotoAssetRef PhotoLibrary::saveImage(const gfx::Image& image, base::Error* error) const {
-  if (authorizationStatus() != Authorization::Authorized) {
-    if (error) *error = base::Error{kErrorDomain, kAccessDenied, "photo access denied", nullptr};
-    return nullptr;
-  }
-  base::Bytes jpeg = image.orientedUp().encodeJpeg(90, error);
-  if (jpeg.empty() || !base::FileUtil::makeDirs(root_)) {
-    if (error && error->domain.empty())
-      *error = base::Error{kErrorDomain, kWriteFailed, "cannot write picture", nullptr};
-    return nullptr;
-  }
+base::Result<PhotoAssetRef> PhotoLibrary::saveImage(const gfx::Image& image) const {
+  if (authorizationStatus() != Authorization::Authorized)
+    return base::Error{kErrorDomain, kAccessDenied, "photo access denied", nullptr};
+  base::Bytes jpeg = TAVELO_TRY(image.orientedUp().encodeJpeg(90));
+  if (!base::FileUtil::makeDirs(root_))
+    return base::Error{kErrorDomain, kWriteFailed, "cannot write picture", nullptr};
   static std::atomic<int> counter{0};
   for (int attempt = 0; attempt < 1000; ++attempt) {
     auto name = "IMG_" + std::to_string(static_cast<long long>(base::Clock::wallSeconds() * 1000)) + "_" +
@@ -195,8 +188,7 @@ PhotoAssetRef PhotoLibrary::saveImage(const gfx::Image& image, base::Error* erro
     if (!base::FileUtil::writeAtomically(path, jpeg)) break;
     return std::make_shared<PhotoAsset>(path, true);
   }
-  if (error) *error = base::Error{kErrorDomain, kWriteFailed, "cannot write picture", nullptr};
-  return nullptr;
+  return base::Error{kErrorDomain, kWriteFailed, "cannot write picture", nullptr};
 }
 
 }  // namespace services

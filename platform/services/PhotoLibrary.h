@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Error.h"
 #include "platform/base/Object.h"
+#include "platform/base/Result.h"
 #include "platform/gfx/Image.h"
 
 namespace services {
@@ -37,7 +37,7 @@ class PhotoAsset : public base::Object {
   gfx::Image thumbnail() const;
   // The whole picture at scale 1, its pixels as stored and its EXIF orientation
   // kept; null when it cannot be read.
-  gfx::Image fullResolutionImage(base::Error* error = nullptr) const;
+  gfx::Image fullResolutionImage() const;
   gfx::ImageOrientation orientation() const;
 
  private:
@@ -89,11 +89,11 @@ class PhotoLibrary {
 
   // The saved-photos group (when it has assets) and then the albums, in name
   // order; an error when access is not allowed.
-  std::optional<std::vector<PhotoAssetGroupRef>> groups(base::Error* error = nullptr) const;
+  base::Result<std::vector<PhotoAssetGroupRef>> groups() const;
 
   // Writes the image upright as a new JPEG picture of the saved-photos album;
   // the new asset, or an error.
-  PhotoAssetRef saveImage(const gfx::Image& image, base::Error* error = nullptr) const;
+  base::Result<PhotoAssetRef> saveImage(const gfx::Image& image) const;
 
   Authorization authorizationStatus() const;
 

@@ -18,10 +18,12 @@ struct Gio {
   TAVELO_LIBRARY_FUNCTION(g_app_info_launch_default_for_uri)
 
   static const Gio* get() {
-    return base::SharedLibrary::functions<Gio>(
-        "libgio-2.0.so.0", [](const base::SharedLibrary& library, Gio& table) {
-          return library.bind(table.g_app_info_launch_default_for_uri, "g_app_info_launch_default_for_uri");
-        });
+    return base::SharedLibrary::functions<Gio>("libgio-2.0.so.0",
+                                               [](const base::SharedLibrary& library, Gio& table) {
+                                                 return library.bind(table.g_app_info_launch_default_for_uri,
+                                                                     "g_app_info_launch_default_for_uri");
+                                               })
+        .value_or(nullptr);
   }
 };
 

@@ -40,9 +40,9 @@ int connectionNumber(const char* library, const char* function, void* display) {
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string* error) {
-  const SdlLibrary* sdl = SdlLibrary::get(error);
-  if (!sdl) return nullptr;
+base::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Options& options) {
+  const SdlLibrary* sdl = TAVELO_TRY(SdlLibrary::get());
+  auto sdlError = [sdl] { return base::Error{kErrorDomain, 1, sdl->SDL_GetError(), {}}; };
   // A desktop only: without one SDL would fall back to the console or to no
   // screen at all. $SDL_VIDEODRIVER still chooses when set.
   sdl->SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
@@ -50,10 +50,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
   // A GL texture in between would only add a GL context (on a machine without a GPU,
   // a software one with threads of its own), and SDL recreates the window to get one.
   sdl->SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = sdl->SDL_GetError();
-    return nullptr;
-  }
+  if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError();
   double scale = options.scale > 0 ? options.scale : 2;
   gfx::Size points = Screen::main().bounds().size;
   int w = static_cast<int>(std::ceil(points.width * scale)),
@@ -61,9 +58,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
   SDL_Window* window = sdl->SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                              SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   if (!window) {
-    if (error) *error = sdl->SDL_GetError();
+    base::Error error = sdlError();
     sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return error;
   }
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(*sdl, window, {scale, options.title}));
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Result.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/PointerInput.h"
@@ -38,9 +39,11 @@ class DesktopWindow {
   };
   static constexpr double kFrameInterval = 1.0 / 60;
 
-  // Opens the window, the size of the main screen at the scale; nothing (and why
-  // in `error`) when no display can be reached.
-  static std::unique_ptr<DesktopWindow> open(const Options& options, std::string* error = nullptr);
+  static constexpr const char* kErrorDomain = "ui.desktop";
+
+  // Opens the window, the size of the main screen at the scale; an error when no
+  // display can be reached.
+  static base::Result<std::unique_ptr<DesktopWindow>> open(const Options& options);
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;

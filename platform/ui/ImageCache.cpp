@@ -140,22 +140,22 @@ gfx::ImageDecodeOptions ImageCache::decodeOptions() const {
   return options_;
 }
 
-std::optional<gfx::Image> ImageCache::decode(const base::Bytes& data, base::Error* error) const {
-  return gfx::Image::decode(std::span(data.data(), data.size()), error, decodeOptions());
+base::Result<gfx::Image> ImageCache::decode(const base::Bytes& data) const {
+  return gfx::Image::decode(std::span(data.data(), data.size()), decodeOptions());
 }
 
-std::optional<gfx::Image> ImageCache::imageFromKey(const std::string& key, base::Error* error) {
+std::optional<gfx::Image> ImageCache::imageFromKey(const std::string& key) {
   if (auto image = imageFromMemory(key)) return image;
   auto data = dataFromDisk(key);
   if (!data) return std::nullopt;
-  auto image = decode(*data, error);
+  auto image = decode(*data);
   if (!image) {
     // A file that no longer decodes would fail every time: let the next download replace it.
     removeFile(cachePathForKey(key));
     return std::nullopt;
   }
   storeImage(key, *image);
-  return image;
+  return *image;
 }
 
 void ImageCache::removeImage(const std::string& key, bool fromDisk) {

@@ -61,10 +61,11 @@ class ImageCache {
   bool storeData(const std::string& key, const base::Bytes& data);
   void clearDisk();
 
-  // Memory, then disk: a file found on disk is decoded and kept in memory.
-  std::optional<gfx::Image> imageFromKey(const std::string& key, base::Error* error = nullptr);
+  // Memory, then disk: a file found on disk is decoded and kept in memory; one that
+  // no longer decodes is dropped, and there is no image.
+  std::optional<gfx::Image> imageFromKey(const std::string& key);
   // Decodes downloaded bytes under this cache's pixel limit.
-  std::optional<gfx::Image> decode(const base::Bytes& data, base::Error* error = nullptr) const;
+  base::Result<gfx::Image> decode(const base::Bytes& data) const;
 
   // Forgets the key in memory and, when asked, on disk.
   void removeImage(const std::string& key, bool fromDisk = true);

@@ -61,7 +61,11 @@ struct Decoded {
 };
 Decoded decodeBytes(const base::Bytes& bytes, const gfx::ImageDecodeOptions& options) {
   Decoded d;
-  d.image = gfx::Image::decode(std::span(bytes.data(), bytes.size()), &d.error, options);
+  auto image = gfx::Image::decode(std::span(bytes.data(), bytes.size()), options);
+  if (image)
+    d.image = std::move(*image);
+  else
+    d.error = image.error();
   return d;
 }
 

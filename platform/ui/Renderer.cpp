@@ -128,15 +128,13 @@ gfx::Image Renderer::renderToImage(View& view, double scale) {
   return canvas.makeImage();
 }
 
-bool Renderer::renderToPNG(View& view, const std::filesystem::path& path, double scale, base::Error* error) {
+base::Result<> Renderer::renderToPNG(View& view, const std::filesystem::path& path, double scale) {
   gfx::Size size = view.bounds().size;
-  if (!(size.width > 0 && size.height > 0)) {
-    if (error) *error = base::Error{kErrorDomain, 1, "nothing to draw: the view's size is empty", nullptr};
-    return false;
-  }
+  if (!(size.width > 0 && size.height > 0))
+    return base::Error{kErrorDomain, 1, "nothing to draw: the view's size is empty", nullptr};
   gfx::Canvas canvas(size, scale > 0 ? scale : Screen::main().scale());
   render(view, canvas);
-  return canvas.writePng(path, error);
+  return canvas.writePng(path);
 }
 
 gfx::Rect Renderer::imageRect(gfx::Size s, const gfx::Rect& r, ContentMode mode) {

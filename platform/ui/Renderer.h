@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/base/Error.h"
+#include "platform/base/Result.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
@@ -26,8 +26,7 @@ class Renderer {
   static void render(View& view, gfx::Canvas& canvas);
   // The view's bounds size at `scale` pixels per point (0: the main screen's scale).
   static gfx::Image renderToImage(View& view, double scale = 0);
-  static bool renderToPNG(View& view, const std::filesystem::path& path, double scale = 0,
-                          base::Error* error = nullptr);
+  static base::Result<> renderToPNG(View& view, const std::filesystem::path& path, double scale = 0);
 
   // Drawing helpers shared by the views.
   static void drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect,

@@ -30,15 +30,13 @@ struct SdlLibrary {
   TAVELO_SDL_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
   SDL_bool (*SDL_GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
 
-  // The library, opened on first use; nullptr when it cannot be, with the reason in `error`.
-  static const SdlLibrary* get(std::string* error = nullptr) {
+  // The library, opened on first use; an error when it cannot be.
+  static base::Result<const SdlLibrary*> get() {
     return base::SharedLibrary::functions<SdlLibrary>(
-        "libSDL2-2.0.so.0",
-        [](const base::SharedLibrary& library, SdlLibrary& table) {
+        "libSDL2-2.0.so.0", [](const base::SharedLibrary& library, SdlLibrary& table) {
           return library.bind(table.SDL_GetWindowWMInfo, "SDL_GetWindowWMInfo")
               TAVELO_SDL_FUNCTIONS(TAVELO_LIBRARY_BIND);
-        },
-        error);
+        });
   }
 };
 

@@ -23,19 +23,17 @@ namespace {
 constexpr auto kScriptTimeout = std::chrono::seconds(10);
 constexpr double kDefaultTimeout = 60;
 
-// The engine module's entry point, opened with the first view; nullptr, and why
-// in `error`, when the module cannot be loaded.
-WebEngine::Create engineEntry(std::string* error) {
+// The engine module's entry point, opened with the first view; an error when the
+// module cannot be loaded.
+base::Result<WebEngine::Create> engineEntry() {
   struct Entry {
     WebEngine::Create create = nullptr;
   };
-  const Entry* entry = base::SharedLibrary::functions<Entry>(
-      TAVELO_WEB_ENGINE_MODULE,
-      [](const base::SharedLibrary& library, Entry& e) {
+  const Entry* entry = TAVELO_TRY(base::SharedLibrary::functions<Entry>(
+      TAVELO_WEB_ENGINE_MODULE, [](const base::SharedLibrary& library, Entry& e) {
         return library.bind(e.create, WebEngine::kCreateSymbol);
-      },
-      error);
-  return entry ? entry->create : nullptr;
+      }));
+  return entry->create;
 }
 
 std::string lowerScheme(std::string_view url) {
@@ -111,12 +109,15 @@ struct WebView::Engine final : WebEngineClient {
 
   void create() {
     GLibLoop::main();  // the engine binds to the main context; run it from our loop
-    WebEngine::Create entry = engineEntry(&missing);
-    if (!entry) return;
+    auto entry = engineEntry();
+    if (!entry) {
+      missing = entry.error().message;
+      return;
+    }
     size = pixelSafeSize(owner.bounds().size);
     std::string warning;
-    page.reset(entry(*this, static_cast<int>(size.width), static_cast<int>(size.height),
-                     Screen::main().scale(), &warning));
+    page.reset((*entry)(*this, static_cast<int>(size.width), static_cast<int>(size.height),
+                        Screen::main().scale(), &warning));
     if (!warning.empty()) base::Log::error("WebView: " + warning);
   }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
@@ -82,8 +83,7 @@ class KitScreensTest : public ::testing::Test {
   void render(const std::string& name) {
     settle();
     auto dir = testing_support::outputDir("account");
-    base::Error error;
-    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
+    ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2)));
   }
   std::vector<std::string> logged() {
     std::vector<std::string> out;

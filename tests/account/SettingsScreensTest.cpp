@@ -21,6 +21,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -100,8 +101,7 @@ class SettingsScreensTest : public engine_test::EngineSandboxTest {
   void render(const std::string& name) {
     window_->layoutIfNeeded();
     auto dir = testing_support::outputDir("account");
-    base::Error error;
-    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
+    ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2)));
   }
   // Usage-log entries, as "type:action"; only those of `type` when given.
   std::vector<std::string> logged(const std::string& type = "") {

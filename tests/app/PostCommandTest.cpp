@@ -49,7 +49,7 @@ class PostCommandTest : public ::testing::Test {
   }
   std::string pictureFile() {
     auto path = home_ / "photo.png";
-    gfx::Image::fromPixels(10, 7, std::vector<std::uint32_t>(70, 0xff2080c0)).writePng(path);
+    EXPECT_TRUE(gfx::Image::fromPixels(10, 7, std::vector<std::uint32_t>(70, 0xff2080c0)).writePng(path));
     return path.string();
   }
   // Files kept beside queued records of the demo user.

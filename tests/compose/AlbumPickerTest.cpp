@@ -31,7 +31,7 @@ struct PickerDelegate : ZEAlbumPhotoPickerDelegate {
 
 void picture(const std::filesystem::path& path) {
   ASSERT_TRUE(base::FileUtil::makeDirs(path.parent_path()));
-  ASSERT_TRUE(base::FileUtil::writeAtomically(path, gfx::Image::create(8, 6).encodeJpeg(80)));
+  ASSERT_TRUE(base::FileUtil::writeAtomically(path, *gfx::Image::create(8, 6).encodeJpeg(80)));
 }
 
 class AlbumPickerTest : public compose_test::ComposeTest {

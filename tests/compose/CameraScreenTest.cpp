@@ -17,6 +17,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace camera_test {
 namespace {
@@ -50,8 +51,7 @@ void expectFrame(const ui::View& view, const gfx::Rect& r) {
 
 void render(ui::View& view, const std::string& name) {
   auto dir = testing_support::outputDir("compose");
-  base::Error error;
-  ASSERT_TRUE(ui::Renderer::renderToPNG(view, dir / (name + ".png"), 2, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(view, dir / (name + ".png"), 2)));
 }
 
 class CameraScreenTest : public CameraTest {

@@ -128,8 +128,8 @@ TEST_F(FilterViewTest, EveryProgramLinksWithItsUniformsAndDrawsItsOwnId) {
     glGetUniformiv(program, u[ProcessGLView::kType], &type);
     EXPECT_EQ(type, id);
     EXPECT_EQ(gl_->overlayTexture(id) != 0, id >= 8 && id <= 11) << id;
-    out.writePng(testing_support::outputDir("compose") /
-                 ("filter-" + std::to_string(id) + "-" + ProcessGLView::kFilters[id].program + ".png"));
+    (void)out.writePng(testing_support::outputDir("compose") /
+                       ("filter-" + std::to_string(id) + "-" + ProcessGLView::kFilters[id].program + ".png"));
   }
   // Programs and overlays load once each.
   const int programs = gl_->programLoads(), overlays = gl_->overlayLoads();

@@ -13,6 +13,7 @@
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Renderer.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace camera_test {
 namespace {
@@ -30,8 +31,7 @@ struct UseDelegate : ProcessPhotoDelegate {
 
 void render(ui::View& view, const std::string& name) {
   auto dir = testing_support::outputDir("compose");
-  base::Error error;
-  ASSERT_TRUE(ui::Renderer::renderToPNG(view, dir / (name + ".png"), 2, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(view, dir / (name + ".png"), 2)));
 }
 
 class PhotoFilterTest : public CameraTest {

@@ -41,7 +41,7 @@ class PhotoComposerTest : public compose_test::ComposeTest {
     // Photos A, B, C... of widths 10, 11, 12... so that each can be told apart.
     for (int i = 0; i < 9; ++i) {
       auto path = dir_ / ("p" + std::to_string(i) + ".jpg");
-      ASSERT_TRUE(base::FileUtil::writeAtomically(path, gfx::Image::create(10 + i, 8).encodeJpeg(80)));
+      ASSERT_TRUE(base::FileUtil::writeAtomically(path, *gfx::Image::create(10 + i, 8).encodeJpeg(80)));
       assets_.push_back(std::make_shared<services::PhotoAsset>(path, true));
     }
     picker_ = std::make_shared<AlbumListPickerController>();

@@ -17,6 +17,7 @@
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Renderer.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace {
 
@@ -73,8 +74,7 @@ class VoiceComposerTest : public compose_test::ComposeTest {
   base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
   void render(const std::string& name) {
     auto dir = testing_support::outputDir("compose");
-    base::Error error;
-    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
+    ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2)));
   }
 
   voice_test::FakeAudio audio_;

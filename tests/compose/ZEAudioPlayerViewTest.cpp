@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "support/LocalHttpServer.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -206,8 +207,7 @@ TEST_F(PlayerViewTest, RendersIdleLoadingAndPlaying) {
   playing->playerTimechanged(22, 60);
   window_->setBackgroundColor(gfx::Color::white());
   auto out = testing_support::outputDir("compose");
-  base::Error error;
-  ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, out / "voice-player.png", 2, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, out / "voice-player.png", 2)));
 }
 
 }  // namespace

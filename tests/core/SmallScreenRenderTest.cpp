@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -97,8 +98,7 @@ TEST(SmallScreenRender, NavigationBarButtonChineseLabelAndStretchedImage) {
   EXPECT_GT(message->sizeThatFits({248, 1000}).height, 0);
 
   auto path = testing_support::outputDir("core") / "small_screen.png";
-  base::Error error;
-  ASSERT_TRUE(ui::Renderer::renderToPNG(*window, path, 0, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window, path, 0)));
   auto png = gfx::Image::fromFile(path);
   ASSERT_TRUE(png);
   EXPECT_EQ(png->pixelWidth(), 640);

@@ -143,10 +143,11 @@ TEST(ZEJson, WrapperWithoutContentIsEmptyEverywhere) {
 
 TEST(ZEJson, BadTextGivesNoContentAndTheReason) {
   for (const char* text : {"<html>502</html>", "{\"a\":", "[\"\xff\"]"}) {
-    base::Error error;
-    ZEJson j = ZEJson::jsonWithJsonString(text, &error);
+    ZEJson j = ZEJson::jsonWithJsonString(text);
     EXPECT_TRUE(j.json().isAbsent()) << text;
-    EXPECT_NE(error.code, 0) << text;
+    auto parsed = ZEJson::parse(text);
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_NE(parsed.error().code, 0) << text;
   }
 }
 

@@ -41,7 +41,7 @@ class ZEWebImageManagerTest : public ::testing::Test {
         std::lock_guard lock(mutex_);
         hits_.push_back(req.path);
       }
-      auto png = imageOf(req.path.ends_with("_a94x94.jpg") ? 94 : 8).encodePng();
+      auto png = *imageOf(req.path.ends_with("_a94x94.jpg") ? 94 : 8).encodePng();
       res.set_content(std::string(png.begin(), png.end()), "image/png");
     });
     server_.start();
@@ -138,7 +138,7 @@ TEST_F(ZEWebImageManagerTest, UnsizedTypesAndRawFiles) {
   auto delegate = std::make_shared<Recorder>();
   // Type 3 answers from disk without a download.
   const std::string onDisk = url("/disk.png");
-  ASSERT_TRUE(cache_.storeData(onDisk, imageOf(5).encodePng()));
+  ASSERT_TRUE(cache_.storeData(onDisk, *imageOf(5).encodePng()));
   auto found = manager_.downloadWithURL(onDisk, 10, 3, delegate);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->pixelWidth(), 5);

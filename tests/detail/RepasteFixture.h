@@ -17,6 +17,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
 
 namespace repaste_test {
@@ -112,8 +113,7 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
   void render(const std::string& name) {
     window_->layoutIfNeeded();
     auto dir = testing_support::outputDir("detail");
-    base::Error error;
-    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2, &error)) << error.message;
+    ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2)));
   }
 
   bool realDetailPage_ = false;

@@ -53,7 +53,7 @@ class RecordingViewer : public ZAPictureDetailViewing {
       return viewer;
     });
 
-base::Bytes pngBytes(int side) { return gfx::Image::create(side, side, 1).encodePng(); }
+base::Bytes pngBytes(int side) { return *gfx::Image::create(side, side, 1).encodePng(); }
 
 class PictureViewerTest : public ::testing::Test {
  protected:

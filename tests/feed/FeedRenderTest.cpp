@@ -20,6 +20,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ TEST_F(FeedRenderTest, EveryKindOfRowRendersToPng) {
     std::vector<int> slice(rows.begin() + start, rows.begin() + std::min(rows.size(), start + perPage));
     auto view = page(news, slice);
     auto path = testing_support::outputDir("feed") / ("feed_rows_" + std::to_string(n) + ".png");
-    base::Error error;
-    EXPECT_TRUE(ui::Renderer::renderToPNG(*view, path, 2, &error)) << error.message;
+    EXPECT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*view, path, 2)));
     EXPECT_GT(std::filesystem::file_size(path), 10000u);
   }
 }

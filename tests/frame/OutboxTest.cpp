@@ -26,6 +26,7 @@
 #include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
@@ -368,8 +369,7 @@ TEST_F(OutboxTest, OutboxWithAFewItemsRendersToPng) {
   outbox->uploadQueueTableView()->reloadData();
   auto dir = testing_support::outputDir("frame");
   auto path = dir / "outbox.png";
-  base::Error error;
-  ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, path, 2, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, path, 2)));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 std::string png() {
   std::vector<std::uint32_t> px(4, gfx::premultiply(0, 128, 255, 255));
-  auto bytes = gfx::Image::fromPixels(2, 2, std::move(px)).encodePng();
+  auto bytes = *gfx::Image::fromPixels(2, 2, std::move(px)).encodePng();
   return {bytes.begin(), bytes.end()};
 }
 

@@ -101,7 +101,7 @@ TEST_F(UrlImageViewsTest, TheProgressBarCountsEveryByteOfTheLoad) {
   std::vector<std::uint32_t> pixels(300 * 300);
   std::uint32_t seed = 7;
   for (auto& p : pixels) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
-  base::Bytes png = gfx::Image::fromPixels(300, 300, std::move(pixels)).encodePng();
+  base::Bytes png = *gfx::Image::fromPixels(300, 300, std::move(pixels)).encodePng();
   testing_support::LocalHttpServer noise;
   noise.Get("/noise.png", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string(png.begin(), png.end()), "image/png");
@@ -191,8 +191,9 @@ TEST_F(UrlImageViewsTest, TheCompletionImageViewNamesOnlyTheApplicationsPictures
 }
 
 TEST_F(UrlImageViewsTest, GifPlaybackPausesOutsideAWindowAndResumesInIt) {
-  auto gif = WYImage::imageWithData(frame_test::writeGif(8, 8, 6));
-  ASSERT_TRUE(gif.animated);
+  auto decoded = WYImage::imageWithData(frame_test::writeGif(8, 8, 6));
+  ASSERT_TRUE(decoded && decoded->animated);
+  auto& gif = *decoded;
   ASSERT_TRUE(waitFor([&] { return gif.animated->decodeGIFFinished(); }));
   auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 100, 100));
   window->setHidden(false);

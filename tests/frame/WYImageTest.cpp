@@ -45,18 +45,17 @@ bool decodeIdle() {
 }
 
 std::shared_ptr<WYImage> animated(const base::Bytes& data) {
-  base::Error error;
-  auto picture = WYImage::imageWithData(data, &error);
-  EXPECT_TRUE(picture.animated) << error.message;
-  return picture.animated;
+  auto picture = WYImage::imageWithData(data);
+  EXPECT_TRUE(picture && picture->animated) << (picture ? "still" : picture.error().message);
+  return picture ? picture->animated : nullptr;
 }
 
 }  // namespace
 
 TEST(WYImageTest, StillPicturesAndDamagedDataAreNotAnimated) {
   std::vector<std::uint32_t> px(6, gfx::premultiply(1, 2, 3, 255));
-  auto png = gfx::Image::fromPixels(3, 2, px).encodePng();
-  auto jpeg = gfx::Image::fromPixels(3, 2, px).encodeJpeg(80);
+  auto png = *gfx::Image::fromPixels(3, 2, px).encodePng();
+  auto jpeg = *gfx::Image::fromPixels(3, 2, px).encodeJpeg(80);
   auto gif2 = writeGif(4, 4, 2);
   base::Bytes truncated(gif2.begin(), gif2.begin() + 12);
   struct Case {
@@ -71,12 +70,13 @@ TEST(WYImageTest, StillPicturesAndDamagedDataAreNotAnimated) {
                {"empty", {}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    base::Error error;
-    auto picture = WYImage::imageWithData(c.data, &error);
-    EXPECT_FALSE(picture.animated);
-    EXPECT_EQ(picture.still.has_value(), c.still);
-    if (!c.still) {
-      EXPECT_FALSE(error.domain.empty());
+    auto picture = WYImage::imageWithData(c.data);
+    EXPECT_EQ(picture.ok(), c.still);
+    if (picture) {
+      EXPECT_FALSE(picture->animated);
+      EXPECT_TRUE(picture->still.has_value());
+    } else {
+      EXPECT_FALSE(picture.error().domain.empty());
     }
   }
   ASSERT_TRUE(decodeIdle());

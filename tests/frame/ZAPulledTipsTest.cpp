@@ -9,6 +9,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace frame_test {
 namespace {
@@ -129,8 +130,7 @@ TEST_F(ZAPulledTipsTest, ScreenWithBarAndTipRendersToPNG) {
   EXPECT_NEAR(tips_->currentTipView()->presentationFrame().height(), 35, 1e-6);
   auto dir = testing_support::outputDir("frame");
   auto path = dir / "screen_with_tip.png";
-  base::Error error;
-  ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, path, 1, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, path, 1)));
   EXPECT_TRUE(std::filesystem::file_size(path) > 0);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
 
 namespace square_test {
@@ -135,10 +136,8 @@ class SquareFixture : public engine_test::EngineSandboxTest {
   }
   void render(const std::string& name) {
     window_->layoutIfNeeded();
-    base::Error error;
-    ASSERT_TRUE(ui::Renderer::renderToPNG(*window_, testing_support::outputDir("square") / (name + ".png"), 2,
-                                          &error))
-        << error.message;
+    ASSERT_TRUE(testing_support::succeeded(
+        ui::Renderer::renderToPNG(*window_, testing_support::outputDir("square") / (name + ".png"), 2)));
   }
 
   bool realBrowser_ = false;

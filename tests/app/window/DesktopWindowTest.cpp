@@ -271,8 +271,9 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   ASSERT_TRUE(server.start());
   EXPECT_TRUE(base::Preferences::standard().set("api_host", server.baseUrl()));
 
-  auto desktop = ui::DesktopWindow::open({kScale, kTitle}, &why);
-  ASSERT_TRUE(desktop) << why;
+  auto opened = ui::DesktopWindow::open({kScale, kTitle});
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto desktop = std::move(*opened);
   auto shell = ZEAppStartup::launch();
   bool terminated = false;
   base::NotificationCenter::defaultCenter().addObserver(
@@ -335,8 +336,8 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
         return ui::Renderer::renderToImage(*ui::Application::shared().keyWindow(), kScale);
       });
       gfx::Image shot = screenshot(x, window);
-      shot.writePng(testing_support::outputDir("window") / (name + ".png"));
-      expected.writePng(testing_support::outputDir("window") / (name + "-expected.png"));
+      (void)shot.writePng(testing_support::outputDir("window") / (name + ".png"));
+      (void)expected.writePng(testing_support::outputDir("window") / (name + "-expected.png"));
       return shot;
     };
     gfx::Image loginExpected;

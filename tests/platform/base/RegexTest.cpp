@@ -6,12 +6,12 @@ using base::Regex;
 
 TEST(Regex, BadPatternsGiveAnErrorNotACrash) {
   for (const char* bad : {"(", "[a-", "a{2,1}", "*x", "\\"}) {
-    base::Error error;
-    EXPECT_FALSE(Regex::compile(bad, Regex::None, &error).has_value()) << bad;
-    EXPECT_EQ(error.domain, "RegexErrorDomain");
-    EXPECT_FALSE(error.message.empty());
+    auto compiled = Regex::compile(bad, Regex::None);
+    ASSERT_FALSE(compiled.has_value()) << bad;
+    EXPECT_EQ(compiled.error().domain, "RegexErrorDomain");
+    EXPECT_FALSE(compiled.error().message.empty());
   }
-  EXPECT_FALSE(Regex::compile("(").has_value());  // without an error out-parameter
+  EXPECT_FALSE(Regex::compile("(").has_value());
 }
 
 TEST(Regex, MatchesAndFindsWithUtf16Ranges) {
@@ -57,9 +57,9 @@ TEST(Regex, ReplaceAllWithGroupsAndBadTemplates) {
   auto re = Regex::compile("(\\d+)");
   EXPECT_EQ(re->replaceAll("a1b22", "<$1>"), "a<1>b<22>");
   EXPECT_EQ(re->replaceAll("no digits", "x"), "no digits");
-  base::Error error;
-  EXPECT_EQ(re->replaceAll("a1", "$9", &error), "a1");
-  EXPECT_EQ(error.domain, "RegexErrorDomain");
+  auto bad = re->replaceAll("a1", "$9");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().domain, "RegexErrorDomain");
 }
 
 TEST(Regex, InvalidUtf8IsReadWithReplacementCharacters) {

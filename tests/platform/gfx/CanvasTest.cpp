@@ -6,6 +6,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace gfx {
 namespace {
@@ -47,8 +48,7 @@ TEST(CanvasTest, RendersAMixedSceneToPng) {
   EXPECT_NEAR(width, FreeTypeTextMeasurer::shared()->width(font, "Tavelo 桔瓦网 ok"), 1e-9);
 
   auto path = testing_support::outputDir("gfx") / "canvas_scene.png";
-  base::Error error;
-  ASSERT_TRUE(canvas.writePng(path, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(canvas.writePng(path)));
   auto back = Image::fromFile(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixelWidth(), 320);
@@ -118,8 +118,7 @@ TEST(CanvasTest, StateAndLayersBalanceAndBadInputIsHarmless) {
   Canvas absurd({1e9, 1e9});
   absurd.fillRect({0, 0, 10, 10}, Color::black());
   EXPECT_TRUE(absurd.makeImage().isNull());
-  base::Error error;
-  EXPECT_FALSE(absurd.writePng(testing_support::outputDir("gfx") / "never.png", &error));
+  EXPECT_FALSE(absurd.writePng(testing_support::outputDir("gfx") / "never.png"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/GifDecoder.h"
+#include "support/ResultAssertions.h"
 
 namespace gfx {
 namespace {
@@ -59,34 +60,34 @@ std::vector<GifFrameSpec> threeFrames() {
 
 TEST(GifDecoderTest, FramesAreCompositedWithTheirDelays) {
   base::Bytes data = writeGif(threeFrames());
-  base::Error error;
-  auto decoder = GifDecoder::open(data, &error);
-  ASSERT_TRUE(decoder) << error.message;
+  auto opened = GifDecoder::open(data);
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto& decoder = *opened;
   EXPECT_EQ(decoder->frameCount(), 3);
   EXPECT_EQ(decoder->canvasWidth(), 4);
 
-  auto f1 = decoder->next();
+  auto f1 = decoder->next().value_or(std::nullopt);
   ASSERT_TRUE(f1);
   EXPECT_DOUBLE_EQ(f1->delay, 0.1);
   EXPECT_EQ(f1->image.pixel(3, 1), kRed);
 
-  auto f2 = decoder->next();
+  auto f2 = decoder->next().value_or(std::nullopt);
   ASSERT_TRUE(f2);
   EXPECT_DOUBLE_EQ(f2->delay, 0.2);
   EXPECT_EQ(f2->image.pixel(1, 0), kGreen);
   EXPECT_EQ(f2->image.pixel(2, 0), kRed);  // seen through the transparent index
   EXPECT_EQ(f2->image.pixel(0, 0), kRed);
 
-  auto f3 = decoder->next();
+  auto f3 = decoder->next().value_or(std::nullopt);
   ASSERT_TRUE(f3);
   EXPECT_EQ(f3->delay, 0);
   EXPECT_TRUE(f3->hasDelay);
   EXPECT_EQ(f3->image.pixel(0, 0), kBlue);
   EXPECT_EQ(f3->image.pixel(1, 0), 0u);  // the second frame's area was cleared
   EXPECT_EQ(f3->image.pixel(3, 0), kRed);
-  EXPECT_FALSE(decoder->next());
+  EXPECT_FALSE(decoder->next().value_or(std::nullopt));
 
-  EXPECT_EQ(GifDecoder::decodeAll(data, 2).size(), 2u);
+  EXPECT_EQ(GifDecoder::decodeAll(data, 2)->size(), 2u);
   auto still = Image::decode(data);
   ASSERT_TRUE(still);
   EXPECT_EQ(still->pixel(0, 0), kRed);
@@ -98,7 +99,7 @@ TEST(GifDecoderTest, DisposeToPreviousRestoresTheCanvas) {
       {0, 0, 2, 1, {2, 2}, 5, DISPOSE_PREVIOUS},
       {3, 1, 1, 1, {1}, 5},
   });
-  auto frames = GifDecoder::decodeAll(data, 10);
+  auto frames = GifDecoder::decodeAll(data, 10).value_or({});
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_FALSE(frames[0].hasDelay);
   EXPECT_EQ(frames[1].image.pixel(0, 0), kBlue);
@@ -110,36 +111,40 @@ TEST(GifDecoderTest, DamagedOrHugeGifsStopWithAnError) {
   base::Bytes data = writeGif(threeFrames());
   // Cut inside the second frame: the first frame still plays, then an error.
   base::Bytes cut(data.begin(), data.end() - 12);
-  base::Error error;
-  auto decoder = GifDecoder::open(cut, &error);
-  ASSERT_TRUE(decoder);
+  auto opened = GifDecoder::open(cut);
+  ASSERT_TRUE(opened);
+  auto& decoder = *opened;
   EXPECT_LE(decoder->frameCount(), 2);
   std::size_t good = 0;
-  while (decoder->next(&error)) ++good;
+  auto frame = decoder->next();
+  for (; frame && *frame; frame = decoder->next()) ++good;
   EXPECT_GE(good, 1u);
   EXPECT_LT(good, 3u);
-  EXPECT_EQ(error.code, Image::kCorrupt);
+  ASSERT_FALSE(frame);
+  EXPECT_EQ(frame.error().code, Image::kCorrupt);
 
   base::Bytes header(data.begin(), data.begin() + 6);
-  EXPECT_FALSE(GifDecoder::open(header, &error));
-  EXPECT_FALSE(Image::decode(header, &error));
+  EXPECT_FALSE(GifDecoder::open(header));
+  EXPECT_FALSE(Image::decode(header));
 
   base::Bytes huge = data;
   huge[6] = 0xff, huge[7] = 0xff, huge[8] = 0xff, huge[9] = 0xff;  // 65535 x 65535 canvas
-  EXPECT_FALSE(GifDecoder::open(huge, &error));
-  EXPECT_EQ(error.code, Image::kTooLarge);
-  EXPECT_TRUE(GifDecoder::decodeAll(huge, 50, &error).empty());
+  auto refused = GifDecoder::open(huge);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, Image::kTooLarge);
+  EXPECT_FALSE(GifDecoder::decodeAll(huge, 50));
 
   // A frame far larger than the canvas is refused instead of decoded.
-  auto wide = GifDecoder::open(writeGif({{0, 0, 300, 1, std::vector<std::uint8_t>(300, 1), 5}}), &error,
+  auto wide = GifDecoder::open(writeGif({{0, 0, 300, 1, std::vector<std::uint8_t>(300, 1), 5}}),
                                ImageDecodeOptions{100});
   ASSERT_TRUE(wide);
-  EXPECT_FALSE(wide->next(&error));
-  EXPECT_EQ(error.code, Image::kCorrupt);
+  auto tooWide = (*wide)->next();
+  ASSERT_FALSE(tooWide);
+  EXPECT_EQ(tooWide.error().code, Image::kCorrupt);
 
   base::Bytes zero = data;
   zero[6] = 0, zero[7] = 0;
-  EXPECT_FALSE(GifDecoder::open(zero, &error));
+  EXPECT_FALSE(GifDecoder::open(zero));
 }
 
 // A side x side canvas painted red, then `count` one-pixel blue frames along the
@@ -155,32 +160,36 @@ base::Bytes restoringFrames(int side, int count) {
 
 TEST(GifDecoderTest, FramesThatRestoreTheCanvasCostOnlyTheirRectangle) {
   const int side = 2000, count = 2000;
-  auto decoder = GifDecoder::open(restoringFrames(side, count));
-  ASSERT_TRUE(decoder);
-  for (int i = 0; i < count; ++i) ASSERT_TRUE(decoder->skip()) << i;
+  auto opened = GifDecoder::open(restoringFrames(side, count));
+  ASSERT_TRUE(opened);
+  auto& decoder = *opened;
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(decoder->skip().value_or(false)) << i;
   // The last frame shows its own pixel; those before it were put back.
-  base::Error error;
-  auto last = decoder->next(&error);
-  ASSERT_TRUE(last) << error.message;
-  EXPECT_EQ(last->image.pixel((count - 1) % side, (count - 1) % side), kBlue);
-  EXPECT_EQ(last->image.pixel((count - 2) % side, (count - 2) % side), kRed);
-  EXPECT_FALSE(decoder->skip());
+  auto next = decoder->next();
+  ASSERT_TRUE(testing_support::succeeded(next));
+  ASSERT_TRUE(*next);
+  const GifFrame& last = **next;
+  EXPECT_EQ(last.image.pixel((count - 1) % side, (count - 1) % side), kBlue);
+  EXPECT_EQ(last.image.pixel((count - 2) % side, (count - 2) % side), kRed);
+  EXPECT_FALSE(decoder->skip().value_or(false));
 }
 
 TEST(GifDecoderTest, HandingOutFramesStopsAtTheWorkBudget) {
   const int side = 500;
   ImageDecodeOptions options;
   options.maxGifWork = 10ull * side * side;  // about ten canvases
-  base::Error error;
-  auto decoder = GifDecoder::open(restoringFrames(side, 100), &error, options);
-  ASSERT_TRUE(decoder) << error.message;
+  auto opened = GifDecoder::open(restoringFrames(side, 100), options);
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto& decoder = *opened;
   int handed = 0;
-  while (decoder->next(&error)) ++handed;
+  auto frame = decoder->next();
+  for (; frame && *frame; frame = decoder->next()) ++handed;
   EXPECT_GE(handed, 5);
   EXPECT_LT(handed, 10);
-  EXPECT_EQ(error.code, Image::kTooLarge);
+  ASSERT_FALSE(frame);
+  EXPECT_EQ(frame.error().code, Image::kTooLarge);
   // Past the budget nothing more comes.
-  EXPECT_FALSE(decoder->skip());
+  EXPECT_FALSE(decoder->skip().value_or(false));
 }
 
 }  // namespace

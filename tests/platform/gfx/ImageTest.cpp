@@ -8,6 +8,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
 #include "support/HostileFiles.h"
+#include "support/ResultAssertions.h"
 #include "support/TempDir.h"
 
 namespace gfx {
@@ -31,13 +32,12 @@ void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
 
 TEST(ImageTest, PngAndBmpRoundTripKeepEveryPixel) {
   Image img = sample();
-  base::Error error;
-  auto png = Image::decode(img.encodePng(), &error);
-  ASSERT_TRUE(png) << error.message;
+  auto png = Image::decode(*img.encodePng());
+  ASSERT_TRUE(testing_support::succeeded(png));
   base::Bytes bmpBytes = img.encodeBmp();
   ASSERT_EQ(bmpBytes.size(), 54u + 3 * 2 * 4);
-  auto bmp = Image::decode(bmpBytes, &error);
-  ASSERT_TRUE(bmp) << error.message;
+  auto bmp = Image::decode(bmpBytes);
+  ASSERT_TRUE(testing_support::succeeded(bmp));
   for (const Image* decoded : {&*png, &*bmp}) {
     ASSERT_EQ(decoded->pixelWidth(), 3);
     ASSERT_EQ(decoded->pixelHeight(), 2);
@@ -82,13 +82,12 @@ TEST(ImageTest, JpegEncodesAtAQualityAndDecodes) {
   std::vector<std::uint32_t> px(32 * 32);
   for (std::size_t i = 0; i < px.size(); ++i) px[i] = premultiply(i * 7 % 256, i * 13 % 256, 90, 255);
   Image noisy = Image::fromPixels(32, 32, px);
-  base::Bytes low = noisy.encodeJpeg(10), high = noisy.encodeJpeg(95);
+  base::Bytes low = *noisy.encodeJpeg(10), high = *noisy.encodeJpeg(95);
   EXPECT_LT(low.size(), high.size());
 
   Image flat = Image::fromPixels(16, 16, std::vector<std::uint32_t>(256, premultiply(40, 120, 200, 255)));
-  base::Error error;
-  auto decoded = Image::decode(flat.encodeJpeg(90), &error);
-  ASSERT_TRUE(decoded) << error.message;
+  auto decoded = Image::decode(*flat.encodeJpeg(90));
+  ASSERT_TRUE(testing_support::succeeded(decoded));
   EXPECT_EQ(decoded->pixelWidth(), 16);
   expectNear(decoded->pixel(8, 8), flat.pixel(8, 8), 4);
   EXPECT_EQ(decoded->orientation(), ImageOrientation::Up);
@@ -107,7 +106,7 @@ base::Bytes withExifOrientation(base::Bytes jpeg, std::uint8_t value) {
 
 TEST(ImageTest, JpegOrientationIsReadAndFixedUpright) {
   Image wide = Image::fromPixels(4, 2, std::vector<std::uint32_t>(8, kWhite));
-  auto turned = Image::decode(withExifOrientation(wide.encodeJpeg(90), 6));
+  auto turned = Image::decode(withExifOrientation(*wide.encodeJpeg(90), 6));
   ASSERT_TRUE(turned);
   EXPECT_EQ(turned->orientation(), ImageOrientation::Right);
   EXPECT_EQ(turned->size(), (Size{2, 4}));
@@ -116,15 +115,14 @@ TEST(ImageTest, JpegOrientationIsReadAndFixedUpright) {
   EXPECT_EQ(up.pixelWidth(), 2);
   EXPECT_EQ(up.pixelHeight(), 4);
   // Stray bytes before a marker only warn: the picture still shows.
-  base::Bytes stray = wide.encodeJpeg(90);
+  base::Bytes stray = *wide.encodeJpeg(90);
   const std::uint8_t sosMarker[] = {0xff, 0xda};
   auto sos = std::search(stray.begin(), stray.end(), std::begin(sosMarker), std::end(sosMarker));
   ASSERT_NE(sos, stray.end());
   stray.insert(sos, {0x00, 0x00});
-  base::Error error;
-  EXPECT_TRUE(Image::decode(stray, &error)) << error.message;
+  EXPECT_TRUE(testing_support::succeeded(Image::decode(stray)));
   // A damaged EXIF block is ignored, not trusted.
-  base::Bytes bad = withExifOrientation(wide.encodeJpeg(90), 6);
+  base::Bytes bad = withExifOrientation(*wide.encodeJpeg(90), 6);
   bad[17] = 200;  // IFD offset far beyond the block
   auto plain = Image::decode(bad);
   ASSERT_TRUE(plain);
@@ -135,7 +133,7 @@ TEST(ImageTest, JpegOrientationIsReadAndFixedUpright) {
   ASSERT_TRUE(wraps);
   EXPECT_EQ(ImageCodec::jpegOrientation(*wraps), ImageOrientation::Up);
   EXPECT_FALSE(Image::decode(*wraps));
-  base::Bytes wrapping = withExifOrientation(wide.encodeJpeg(90), 6);
+  base::Bytes wrapping = withExifOrientation(*wide.encodeJpeg(90), 6);
   for (int i = 14; i < 18; ++i) wrapping[i] = 0xff;
   auto shown = Image::decode(wrapping);
   ASSERT_TRUE(shown);
@@ -210,9 +208,9 @@ TEST(ImageTest, FileNamesGiveTheScale) {
   auto img = Image::fromFile(dir / "dot@2x.png");
   ASSERT_TRUE(img);
   EXPECT_EQ(img->size(), (Size{1.5, 1}));
-  base::Error error;
-  EXPECT_FALSE(Image::fromFile(dir / "missing.png", &error));
-  EXPECT_EQ(error.code, Image::kUnreadable);
+  auto missing = Image::fromFile(dir / "missing.png");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, Image::kUnreadable);
 }
 
 TEST(ImageTest, FilesAreCheckedBeforeAnythingIsRead) {
@@ -225,15 +223,15 @@ TEST(ImageTest, FilesAreCheckedBeforeAnythingIsRead) {
                                                          {dir.path(), Image::kUnreadable},
                                                          {dir / "dot.png", Image::kTooLarge}};
   for (const auto& [path, code] : cases) {
-    base::Error error;
-    EXPECT_FALSE(Image::fromFile(path, &error, small)) << path;
-    EXPECT_EQ(error.code, code) << path << ": " << error.message;
+    auto refused = Image::fromFile(path, small);
+    ASSERT_FALSE(refused) << path;
+    EXPECT_EQ(refused.error().code, code) << path << ": " << refused.error().message;
   }
 }
 
 TEST(ImageTest, DamagedOrHugeInputGivesAnErrorNotAnImage) {
   Image img = Image::fromPixels(40, 40, std::vector<std::uint32_t>(1600, kGreen));
-  base::Bytes png = img.encodePng(), jpeg = img.encodeJpeg(80), bmp = img.encodeBmp();
+  base::Bytes png = *img.encodePng(), jpeg = *img.encodeJpeg(80), bmp = img.encodeBmp();
   auto cut = [](base::Bytes b, double part) {
     b.resize(std::size_t(b.size() * part));
     return b;
@@ -263,17 +261,17 @@ TEST(ImageTest, DamagedOrHugeInputGivesAnErrorNotAnImage) {
       {"16-bit bmp", oddBmp, Image::kUnknownFormat},
   };
   for (const auto& c : cases) {
-    base::Error error;
-    EXPECT_FALSE(Image::decode(c.data, &error)) << c.name;
-    EXPECT_EQ(error.domain, Image::kErrorDomain) << c.name;
-    EXPECT_EQ(error.code, c.code) << c.name << ": " << error.message;
+    auto refused = Image::decode(c.data);
+    ASSERT_FALSE(refused) << c.name;
+    EXPECT_EQ(refused.error().domain, Image::kErrorDomain) << c.name;
+    EXPECT_EQ(refused.error().code, c.code) << c.name << ": " << refused.error().message;
   }
   // The pixel limit is checked before any pixel memory is taken, for every format.
   ImageDecodeOptions small{1000};
   for (const base::Bytes* data : {&png, &jpeg, &bmp}) {
-    base::Error error;
-    EXPECT_FALSE(Image::decode(*data, &error, small));
-    EXPECT_EQ(error.code, Image::kTooLarge);
+    auto refused = Image::decode(*data, small);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, Image::kTooLarge);
   }
 }
 
@@ -292,15 +290,14 @@ TEST(ImageTest, LargePicturesDecodeScaledDownToTheFitKeepingTheirSizeInPoints) {
     base::Bytes data;
     int width, height;  // as decoded
   } cases[] = {
-      {"png, row by row", halves(600, 400).encodePng(), 120, 80},  // a fifth: a quarter is 150 x 100
-      {"jpeg, by the codec", halves(800, 400).encodeJpeg(90), 100, 50},
+      {"png, row by row", *halves(600, 400).encodePng(), 120, 80},  // a fifth: a quarter is 150 x 100
+      {"jpeg, by the codec", *halves(800, 400).encodeJpeg(90), 100, 50},
       {"bmp, after decoding", halves(600, 400).encodeBmp(), 120, 80},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    base::Error error;
-    auto image = Image::decode(c.data, &error, fit);
-    ASSERT_TRUE(image) << error.message;
+    auto image = Image::decode(c.data, fit);
+    ASSERT_TRUE(testing_support::succeeded(image));
     EXPECT_EQ(image->pixelWidth(), c.width);
     EXPECT_EQ(image->pixelHeight(), c.height);
     EXPECT_NEAR(image->size().width, c.width / image->scale(), 1e-9);
@@ -315,19 +312,19 @@ TEST(ImageTest, LargePicturesDecodeScaledDownToTheFitKeepingTheirSizeInPoints) {
   const std::string huge = testing_support::hugePng(6300, 6300);
   ASSERT_LT(huge.size(), 20000u);
   base::Bytes hugeBytes(huge.begin(), huge.end());
-  base::Error error;
-  auto image = Image::decode(hugeBytes, &error, phone);
-  ASSERT_TRUE(image) << error.message;
+  auto image = Image::decode(hugeBytes, phone);
+  ASSERT_TRUE(testing_support::succeeded(image));
   EXPECT_LE(std::uint64_t(image->pixelWidth()) * image->pixelHeight(), phone.fitPixels);
   EXPECT_NEAR(image->size().width, 6300, 1);
   EXPECT_EQ(image->pixel(10, 10), 0xff000000u);
   // Cut short, it fails as any damaged picture; interlaced, it is decoded whole, then scaled.
   base::Bytes cut(hugeBytes.begin(), hugeBytes.begin() + hugeBytes.size() / 2);
-  EXPECT_FALSE(Image::decode(cut, &error, phone));
-  EXPECT_EQ(error.code, Image::kCorrupt);
+  auto damaged = Image::decode(cut, phone);
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.error().code, Image::kCorrupt);
   const std::string interlaced = testing_support::hugePng(600, 400, true);
-  image = Image::decode(base::Bytes(interlaced.begin(), interlaced.end()), &error, fit);
-  ASSERT_TRUE(image) << error.message;
+  image = Image::decode(base::Bytes(interlaced.begin(), interlaced.end()), fit);
+  ASSERT_TRUE(testing_support::succeeded(image));
   EXPECT_EQ(image->pixelWidth(), 120);
 }
 

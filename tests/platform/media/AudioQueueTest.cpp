@@ -177,17 +177,18 @@ struct RecorderEnd : media::AudioRecorderDelegate {
 TEST(AudioRecorderTest, RecordsLinearPcmIntoAWaveFileAndRefusesCompressedFormats) {
   TempDir dir;
   diskAudio(fixturePath("voice/chirp-8k-mono.pcm"), dir / "out.raw", 2);
-  base::Error error;
   media::AudioRecorderSettings aac;
   aac.formatID = static_cast<std::uint32_t>(media::fourCharCode("aac "));
-  EXPECT_EQ(media::AudioRecorder::create((dir / "a.m4a").string(), aac, &error), nullptr);
-  EXPECT_EQ(error.code, media::kAudioUnsupportedFormat);
+  auto refused = media::AudioRecorder::create((dir / "a.m4a").string(), aac);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, media::kAudioUnsupportedFormat);
 
   media::AudioRecorderSettings pcm;
   pcm.sampleRate = 8000;
   pcm.channels = 1;
-  auto recorder = media::AudioRecorder::create((dir / "r.wav").string(), pcm, &error);
-  ASSERT_NE(recorder, nullptr);
+  auto created = media::AudioRecorder::create((dir / "r.wav").string(), pcm);
+  ASSERT_TRUE(created);
+  auto recorder = *created;
   auto end = std::make_shared<RecorderEnd>();
   recorder->setDelegate(end);
   recorder->setMeteringEnabled(true);

@@ -243,7 +243,7 @@ TEST_F(MapViewTest, TilesComeFromTheTileHostAndAreDrawnOnceIn) {
   std::string png;
   {
     auto tile = gfx::Image::create(256, 256);
-    auto bytes = tile.encodePng();
+    auto bytes = *tile.encodePng();
     png.assign(bytes.begin(), bytes.end());
   }
   server.Get(R"(/tiles/(\d+)/(\d+)/(\d+)\.png)", [&](const httplib::Request&, httplib::Response& res) {

@@ -17,7 +17,7 @@ using services::PhotoLibrary;
 
 void writePicture(const std::filesystem::path& path, int w, int h, int orientation = 1) {
   auto image = gfx::Image::create(w, h);
-  auto jpeg = image.encodeJpeg(90);
+  auto jpeg = *image.encodeJpeg(90);
   ASSERT_TRUE(base::FileUtil::makeDirs(path.parent_path()));
   ASSERT_TRUE(base::FileUtil::writeAtomically(path, testing_support::withExifOrientation(jpeg, orientation)));
 }
@@ -81,20 +81,25 @@ TEST_F(PhotoLibraryTest, SavingWritesAnUprightPictureIntoSavedPhotos) {
   ASSERT_TRUE(asset);
   auto groups = library.groups();
   ASSERT_EQ((*groups)[0]->photos().size(), 1u);
-  EXPECT_EQ(asset->fullResolutionImage().size(), (gfx::Size{10, 30}));
+  EXPECT_EQ((*asset)->fullResolutionImage().size(), (gfx::Size{10, 30}));
 }
 
 TEST_F(PhotoLibraryTest, AccessStates) {
   writePicture(dir_ / "a.jpg", 4, 4);
   PhotoLibrary library(dir_.path());
-  base::Error error;
   PhotoLibrary::setAuthorizationOverride(PhotoLibrary::Authorization::Denied);
-  EXPECT_FALSE(library.groups(&error));
-  EXPECT_EQ(error.code, PhotoLibrary::kAccessDenied);
+  auto denied = library.groups();
+  EXPECT_FALSE(denied);
+  if (!denied) {
+    EXPECT_EQ(denied.error().code, PhotoLibrary::kAccessDenied);
+  }
   EXPECT_FALSE(library.saveImage(gfx::Image::create(2, 2)));
   PhotoLibrary::setAuthorizationOverride(PhotoLibrary::Authorization::Restricted);
-  EXPECT_FALSE(library.groups(&error));
-  EXPECT_EQ(error.code, PhotoLibrary::kAccessRestricted);
+  auto restricted = library.groups();
+  EXPECT_FALSE(restricted);
+  if (!restricted) {
+    EXPECT_EQ(restricted.error().code, PhotoLibrary::kAccessRestricted);
+  }
   PhotoLibrary::setAuthorizationOverride(std::nullopt);
   EXPECT_TRUE(library.groups());
   // An unreadable folder is refused (unless the tests run with every right).

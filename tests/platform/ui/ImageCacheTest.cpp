@@ -10,7 +10,7 @@ namespace {
 
 base::Bytes pngOf(int w, int h) {
   std::vector<std::uint32_t> px(std::size_t(w) * h, gfx::premultiply(200, 10, 10, 255));
-  return gfx::Image::fromPixels(w, h, std::move(px)).encodePng();
+  return *gfx::Image::fromPixels(w, h, std::move(px)).encodePng();
 }
 
 class ImageCacheTest : public ::testing::Test {
@@ -86,8 +86,7 @@ TEST_F(ImageCacheTest, DamagedOrOversizedFilesGiveNoImageAndAreDropped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     ASSERT_TRUE(cache_.storeData(c.key, c.data));
-    base::Error error;
-    EXPECT_FALSE(cache_.imageFromKey(c.key, &error));
+    EXPECT_FALSE(cache_.imageFromKey(c.key));
     EXPECT_FALSE(cache_.imageFromMemory(c.key));
     EXPECT_FALSE(cache_.diskHasKey(c.key));
   }

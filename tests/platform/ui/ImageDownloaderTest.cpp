@@ -23,7 +23,7 @@ using ui::ImageDownloadResult;
 
 std::string pngOf(int w, int h) {
   std::vector<std::uint32_t> px(std::size_t(w) * h, gfx::premultiply(0, 128, 255, 255));
-  auto bytes = gfx::Image::fromPixels(w, h, std::move(px)).encodePng();
+  auto bytes = *gfx::Image::fromPixels(w, h, std::move(px)).encodePng();
   return {bytes.begin(), bytes.end()};
 }
 

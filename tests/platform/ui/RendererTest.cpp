@@ -14,6 +14,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
+#include "support/ResultAssertions.h"
 
 namespace ui {
 namespace {
@@ -89,8 +90,7 @@ TEST(Renderer, WritesAViewTreeToPng) {
 
   std::filesystem::path file = testing_support::outputDir("ui") / "tree.png";
   std::filesystem::remove(file);
-  base::Error error;
-  ASSERT_TRUE(Renderer::renderToPNG(*window, file, 2, &error)) << error.message;
+  ASSERT_TRUE(testing_support::succeeded(Renderer::renderToPNG(*window, file, 2)));
   auto decoded = gfx::Image::fromFile(file);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->pixelWidth(), 640);
@@ -109,9 +109,9 @@ TEST(Renderer, WritesAViewTreeToPng) {
 
 TEST(Renderer, EmptyViewsGiveNoImageAndAnError) {
   auto empty = View::make(gfx::Rect(0, 0, 0, 10));
-  base::Error error;
-  EXPECT_FALSE(Renderer::renderToPNG(*empty, testing_support::outputDir("ui") / "empty.png", 2, &error));
-  EXPECT_FALSE(error.message.empty());
+  auto written = Renderer::renderToPNG(*empty, testing_support::outputDir("ui") / "empty.png", 2);
+  ASSERT_FALSE(written);
+  EXPECT_FALSE(written.error().message.empty());
   EXPECT_TRUE(Renderer::renderToImage(*empty).isNull());
 }
 
