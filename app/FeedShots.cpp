@@ -1,6 +1,5 @@
 #include "app/FeedShots.h"
 
-#include <chrono>
 #include <functional>
 
 #include "app/ZAMotionWindow.h"
@@ -76,18 +75,16 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   if (!screen || !screen->tableView()) return w.skip("home-picture-viewer", "the feed screen is not on top");
   auto& table = *screen->tableView();
   ui::View* picture = nullptr;
-  double answerWait = 6.0;  // real seconds, over all drags
   // A group topic's picture opens the paging viewer with a photo.
   for (int tries = 0; tries < 15 && !(picture = tappablePicture(table, ZAFeedModel2UI::kTouchGroupPicture));
        ++tries) {
     drag(table, 200);
     w.settle();
     // Under the manual clock the settle can end before a busy machine has answered the
-    // next page that the drag asked for; the page arrives in real time.
-    if (base::Clock::manual() && answerWait > 0 && ShotsWalk::requestsOut()) {
-      auto start = std::chrono::steady_clock::now();
-      base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, answerWait);
-      answerWait -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // next page that the drag asked for: the walk waits for that answer (the limit only
+    // guards against a server that never answers).
+    if (base::Clock::manual() && ShotsWalk::requestsOut()) {
+      base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, 60);
       w.settle();
     }
   }

@@ -6,15 +6,23 @@
 #include "app/ZEAppDelegate.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "feed/ZAUtils_Dynamic.h"
+#include "frame/Model2UICommonAction.h"
 #include "frame/ObjectListModelController.h"
+#include "frame/ZEDashboardViewController.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "profile/ZAAlbumListController.h"
 #include "profile/ZAAlbumPhotoListController.h"
+#include "profile/ZADirayListController.h"
 #include "profile/ZAPasswordPrompt.h"
 #include "profile/ZAPhotoDetailView.h"
 #include "profile/ZAProfileAlbumData.h"
+#include "profile/ZAProfilePeopleListControllers.h"
+#include "profile/ZAProfileViewController.h"
 
 namespace profile_shots {
 
@@ -55,6 +63,47 @@ ShotStep::Outcome tapAlbum(ShotsWalk& w, const std::string& step, const std::str
   return w.skip(step, "no album " + title);
 }
 
+// Pops everything above the profile page on top of the stack.
+void backToProfile(ShotsWalk& w) {
+  auto stack = home(w);
+  if (!stack) return;
+  while (stack->currentWidget() &&
+         !std::dynamic_pointer_cast<ZAProfileViewController>(stack->currentWidget()) &&
+         stack->getControllerStackCount() > 1)
+    stack->popWidget(stack->currentWidget().get(), false);
+  w.settle();
+}
+
+// Runs an action of the profile page on top, then checks what opened.
+template <class Screen>
+ShotStep::Outcome fromProfile(ShotsWalk& w, const std::string& step,
+                              void (ZAProfileViewController::*action)()) {
+  auto page = top<ZAProfileViewController>(w);
+  if (!page) return w.skip(step, "no profile page on top");
+  ((*page).*action)();
+  w.settle();
+  base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
+  w.settle();
+  return top<Screen>(w) ? ShotStep::kShoot : w.skip(step, "the screen did not open from the profile");
+}
+
+// Opens a user's profile the way a tap on that user's avatar does.
+ShotStep::Outcome openProfileByTap(ShotsWalk& w, const std::string& step, base::Value user) {
+  auto stack = home(w);
+  if (!stack || !stack->currentWidget()) return w.skip(step, "no screen to tap on");
+  w.restAtCentre();
+  Model2UICommonAction::handleCommonMessages(
+      base::Dictionary::make({{"touch_type", 1}, {"touch_info", user}}), stack.get(),
+      stack->currentWidget().get());
+  w.settle();
+  auto page = top<ZAProfileViewController>(w);
+  if (!page) return w.skip(step, "the profile did not open");
+  base::RunLoop::main().runUntil([&] { return page->feedItems().json().isArray(); }, 10);
+  base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
+  w.settle();
+  return ShotStep::kShoot;
+}
+
 void backHome(ShotsWalk& w) {
   auto stack = home(w);
   if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
@@ -65,7 +114,107 @@ void backHome(ShotsWalk& w) {
 
 std::vector<ShotStep> steps() {
   return {
-      ShotStep::push("albums-of-peer", "ZAAlbumListController", userOf(kPeerUid, "Peer")),
+      // The own page, from the avatar at the top of the left menu.
+      {"profile-own", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         w.restAtCentre();
+         w.shell().showLeftNaviationController();
+         w.settle();
+         if (auto menu = w.shell().leftPanelController()) menu->myHeaderIconClicked();
+         w.settle();
+         auto page = top<ZAProfileViewController>(w);
+         if (!page) return w.skip("profile-own", "the own profile did not open");
+         base::RunLoop::main().runUntil([&] { return page->feedItems().json().isArray(); }, 10);
+         base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); },
+                                        10);
+         w.settle();
+         return ShotStep::kShoot;
+       }},
+      {"profile-visitors", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return fromProfile<ZAProfileVisitorListController>(w, "profile-visitors",
+                                                            &ZAProfileViewController::visitorDetailClicked);
+       },
+       backToProfile},
+      {"profile-friends", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return fromProfile<ZAProfileFriendListController>(w, "profile-friends",
+                                                           &ZAProfileViewController::profileFriendsClicked);
+       },
+       backToProfile},
+      // The own albums from the profile's album button.
+      {"albums-own", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return fromProfile<ZAAlbumListController>(w, "albums-own",
+                                                   &ZAProfileViewController::profileAlbumClicked);
+       }},
+      {"album-photos-1000", ShotStep::kSignedIn,
+       [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, backHome},
+      // A friend's page, from the avatar of the home feed's first item by somebody else
+      // (the walk's own posts come first).
+      {"profile-friend", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
+         std::int64_t uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
+         ZEJson items = data ? data->objectListDataForID(uid) : ZEJson();
+         for (int i = 0; items.json().isArray() && i < static_cast<int>(items.count()); ++i) {
+           auto user = ZAUtils_Dynamic::feedUserInfoOfData(items.getJsonForIndex(i));
+           if (!user ||
+               ZEJson::jsonWithObject(base::Value(user)).getIdForKey("UNIVIEW_USER_UID").value() == uid)
+             continue;
+           return openProfileByTap(w, "profile-friend", base::Value(user));
+         }
+         return w.skip("profile-friend", "the home feed holds no item by another user");
+       }},
+      {"profile-friend-menu", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto page = top<ZAProfileViewController>(w);
+         if (!page) return w.skip("profile-friend-menu", "no profile page on top");
+         page->optionsMenuClicked();
+         w.settle();
+         return page->sheet() ? ShotStep::kShoot : w.skip("profile-friend-menu", "no menu sheet");
+       },
+       [](ShotsWalk& w) {
+         if (auto page = top<ZAProfileViewController>(w))
+           if (auto sheet = page->sheet())
+             sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+         backHome(w);
+       }},
+      // The second account's page, as a tap on its avatar in a friend grid opens
+      // it: its diaries, the password diary's prompt, its albums.
+      {"profile-peer", ShotStep::kSignedIn,
+       [](ShotsWalk& w) { return openProfileByTap(w, "profile-peer", userOf(kPeerUid, "周小北")); }},
+      {"diaries-of-peer", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return fromProfile<ZADirayListController>(w, "diaries-of-peer",
+                                                   &ZAProfileViewController::profileDirayClicked);
+       }},
+      {"diary-password-prompt", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto screen = top<ZADirayListController>(w);
+         auto data = ZEDataManager::sharedInstance().getZEDataForCategory("ZADirayListData");
+         if (!screen || !data) return w.skip("diary-password-prompt", "no diary list on top");
+         ZEJson list = data->objectListDataForID(screen->ownerId());
+         for (int i = 0; i < static_cast<int>(list.count()); ++i) {
+           if (list.getJsonForIndex(i).getIntForKey("privacy") != 2) continue;
+           screen->selectRow(list.getJsonForIndex(i).json(), ui::IndexPath::forRow(i, 0));
+           w.settle();
+           return screen->passwordPrompt() ? ShotStep::kShoot
+                                           : w.skip("diary-password-prompt", "no password prompt");
+         }
+         return w.skip("diary-password-prompt", "no password diary");
+       },
+       [](ShotsWalk& w) {
+         if (auto screen = top<ZADirayListController>(w))
+           if (auto prompt = screen->passwordPrompt())
+             prompt->dismissWithClickedButtonIndex(prompt->cancelButtonIndex(), false);
+         backToProfile(w);
+       }},
+      {"albums-of-peer", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return fromProfile<ZAAlbumListController>(w, "albums-of-peer",
+                                                   &ZAProfileViewController::profileAlbumClicked);
+       }},
       {"album-password-prompt", ShotStep::kSignedIn,
        [](ShotsWalk& w) { return tapAlbum(w, "album-password-prompt", "密码相册"); }},
       {"album-photos", ShotStep::kSignedIn,
@@ -111,20 +260,14 @@ std::vector<ShotStep> steps() {
          backHome(w);
        },
        nullptr, "ZAPhotoDetailView"},
-      // The signed-in user's own albums, as the left menu's profile would open them.
-      {"albums-own", ShotStep::kSignedIn,
+      // A public account's page, as a tap on its avatar opens it.
+      {"profile-public", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         std::int64_t uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
-         auto stack = home(w);
-         if (!uid || !stack) return w.skip("albums-own", "nobody is signed in");
-         w.restAtCentre();
-         stack->pushWidget(stack->currentWidget().get(), "ZAAlbumListController", userOf(uid, "我"), false);
-         w.settle();
-         return top<ZAAlbumListController>(w) ? ShotStep::kShoot
-                                              : w.skip("albums-own", "the albums did not open");
-       }},
-      {"album-photos-1000", ShotStep::kSignedIn,
-       [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, backHome},
+         auto user = base::Dictionary::make(
+             {{"UNIVIEW_USER_UID", 20001LL}, {"UNIVIEW_USER_NAME", "桔瓦官方"}, {"UNIVIEW_USER_TYPE", 1}});
+         return openProfileByTap(w, "profile-public", base::Value(user));
+       },
+       backHome},
       // The service's photo activities, a card each.
       [] {
         auto step = ShotStep::push("photo-activities", "ZAPhotoViewController");

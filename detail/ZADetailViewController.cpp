@@ -134,6 +134,10 @@ void ZADetailViewController::refreshDiaryDetail() {
   auto task = ZETask::createWithSender(shared_from_this(), ZADiaryDetailData::kCategory, 0, itemId());
   task->argDict()->set("diaryId", openText("diaryId"));
   task->argDict()->set("fuid", openText("fuid"));
+  if (const base::Value& password =
+          data().isDictionary() ? data().dictionaryValue()->get("diaryPassword") : data();
+      password.isString())
+    task->argDict()->set("password", password);
   observe(ZADiaryDetailData::kCategory);
   task->addToEngine();
 }

@@ -16,7 +16,12 @@ std::shared_ptr<ZEDataRequest> ZARepasteDetailData::getDataRequestForTask(
 }
 
 std::string ZADiaryDetailData::innerPath(const ZETask& task) {
-  return "/diary/view.php?fuid=" + encodedArg(task, "fuid") + "&did=" + encodedArg(task, "diaryId");
+  std::string path =
+      "/diary/view.php?fuid=" + encodedArg(task, "fuid") + "&did=" + encodedArg(task, "diaryId");
+  // A protected diary of another user opens with the password its list asked for.
+  if (task.argDict() && task.argDict()->get("password").isString())
+    path += "&password=" + encodedArg(task, "password");
+  return path;
 }
 
 std::shared_ptr<ZEDataRequest> ZADiaryDetailData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {

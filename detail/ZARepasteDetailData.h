@@ -16,7 +16,8 @@ class ZARepasteDetailData : public RepasteRequestData {
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
 };
 
-// Arguments "diaryId" and "fuid" (the owner). Answer: "content", "did", "fuid", "zan".
+// Arguments "diaryId", "fuid" (the owner) and, for a protected diary, "password". Answer: "content", "did",
+// "fuid", "zan".
 class ZADiaryDetailData : public RepasteRequestData {
  public:
   static constexpr const char* kCategory = "ZADiaryDetailData";

@@ -70,8 +70,13 @@ std::shared_ptr<ZEDataRequest> DynamicData::getDataRequestForTask(const std::sha
     start = objectListCountForID(task->dataID());
     sign = Utils::urlEncodeString(getZEJsonObjectForID(task->dataID()).getObjectForKey("sign"));
   }
-  return agentRequest(task, innerPath(args.getIntForKey(kBaseData_Int32_Num),
-                                      args.getLongLongForKey(kBaseData_Int64_Before), start, sign));
+  return agentRequest(task, pagePath(args, args.getIntForKey(kBaseData_Int32_Num),
+                                     args.getLongLongForKey(kBaseData_Int64_Before), start, sign));
+}
+
+std::string DynamicData::pagePath(const ZEJson&, std::int32_t n, std::int64_t before, std::int32_t start,
+                                  std::string_view sign) const {
+  return innerPath(n, before, start, sign);
 }
 
 bool DynamicData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

@@ -73,6 +73,12 @@ class DynamicData : public ZAProjectData, public ZEDataObserver {
   using Matcher = std::function<bool(const ZEJson& item)>;
   using Patch = std::function<void(ZEJson item)>;
 
+ protected:
+  // The inner call of a page of the task (a refresh or a next page): innerPath here;
+  // a feed of one kind or one user asks its own call with the same paging.
+  virtual std::string pagePath(const ZEJson& args, std::int32_t n, std::int64_t before, std::int32_t start,
+                               std::string_view sign) const;
+
  private:
   // Patches the first matching item of every held list; answers the ids of the lists patched.
   std::vector<std::int64_t> patchHeldLists(const Matcher& matches, const Patch& patch);

@@ -56,7 +56,7 @@ Layout layoutOf(const ZEJson& item) {
   }
 }
 
-void placeAvatar(base::Array& list, const ZEJson& item) {
+void placeAvatar(base::Array& list, const ZEJson& item, bool ownersFeed) {
   auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
   if (feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") == "topicnews") {
     ZEJson group = item.getJsonForKey("glist").getJsonForIndex(0);
@@ -69,7 +69,7 @@ void placeAvatar(base::Array& list, const ZEJson& item) {
   } else {
     auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
     avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
-    avatar->setTouchEnable(base::Id::of(user->get(ZAUtils_Dynamic::kUserUid)).value() >= 1);
+    avatar->setTouchEnable(!ownersFeed && base::Id::of(user->get(ZAUtils_Dynamic::kUserUid)).value() >= 1);
     avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
     avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
   }
@@ -84,18 +84,18 @@ base::DictionaryRef ZAFeedModel2UI::itemData(const base::Value& item, ui::IndexP
 }
 
 base::DictionaryRef ZAFeedModel2UI::layoutItem(const ZEJson& item, ui::IndexPath indexPath, int width,
-                                               bool onlyComputeHeight) {
+                                               bool onlyComputeHeight, int minHeight, bool ownersFeed) {
   auto elements = base::Array::make();
-  if (!onlyComputeHeight) placeAvatar(*elements, item);
+  if (!onlyComputeHeight) placeAvatar(*elements, item, ownersFeed);
   base::DictionaryRef kind;
   if (Layout layout = layoutOf(item)) kind = layout(item, indexPath, width, onlyComputeHeight);
 
-  int h = kMinHeight;
+  int h = minHeight;
   auto info = base::Dictionary::make();
   if (kind) {
     UniviewArray::combineRichTextElementGroupInfo(*elements, kind->get(kElements).arrayValue());
     h = std::max(static_cast<int>(std::clamp<std::int64_t>(kind->get(kHeight).intValue(), 0, 1 << 30)),
-                 kMinHeight);
+                 minHeight);
   }
   info->set("elements", elements);
   UniviewValue::setSize(*info, kBubbleSize, {266, static_cast<double>(h - 10)});

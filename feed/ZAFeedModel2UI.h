@@ -68,8 +68,11 @@ class ZAFeedModel2UI : public ZEModel2UI {
   // ---- The dispatcher ----
   base::DictionaryRef itemData(const base::Value& item, ui::IndexPath indexPath, int width,
                                bool onlyComputeHeight) override;
+  // On a user's own feed (`ownersFeed`) every row is that user's: the avatar of a
+  // person's item does not react to taps.
   static base::DictionaryRef layoutItem(const ZEJson& item, ui::IndexPath indexPath, int width,
-                                        bool onlyComputeHeight);
+                                        bool onlyComputeHeight, int minHeight = kMinHeight,
+                                        bool ownersFeed = false);
   // The kind's name in user texts ("记录", "照片" ...); empty for kinds without one.
   static std::string parseFeedServiceName(const ZEJson& item);
 

@@ -285,14 +285,15 @@ void ObjectListCore::displayToOffset(std::int64_t offset) {
 void ObjectListCore::startFirstRefresh() {
   auto table = table_.lock();
   if (!table) return;
-  table->setContentOffset({0, kFirstDisplayPull}, false);
-  header_->scrollViewDidEndDragging(*table, 0, {});
+  // Pulled just past the threshold below a header the host keeps above the rows.
+  table->setContentOffset({0, kFirstDisplayPull - top_}, false);
+  header_->scrollViewDidEndDragging(*table, top_, insert_);
 }
 
 void ObjectListCore::plomRefreshTableHeaderRestore() {
   auto table = table_.lock();
   if (refreshing_ && !hideRefresh_ && header_ && table)
-    header_->scrollViewDataSourceDidFinishedLoading(*table, {}, 0.2);
+    header_->scrollViewDataSourceDidFinishedLoading(*table, insert_, 0.2);
   refreshing_ = false;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FuzzLayout.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
 #include "platform/base/Json.h"
@@ -37,16 +38,6 @@ void setUp() {
 const char* kCategories[] = {"ZAProfileAlbumData", "ZAAlbumPhotoListData", "ZAPhotoActTop",
                              "ZAProfileCoverListData", "ZAPhotoDetail"};
 
-void layOut(ZEModel2UI& layout, const base::Value& list, bool grouped) {
-  base::ArrayRef rows = grouped ? layout.groupedDataOfListData(list.arrayValue()) : list.arrayValue();
-  if (!rows) return;
-  int r = 0;
-  for (const auto& row : *rows) {
-    layout.itemData(row, ui::IndexPath::forRow(r, 0), 320, true);
-    layout.itemData(row, ui::IndexPath::forRow(r++, 0), 320, false);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] % std::size(kCategories)) {
     case 0: {
       ZAAlbumListModel2UI layout;
-      layOut(layout, held.getObjectForKey("albums"), false);
+      fuzz_support::layOutRows(layout, held.getObjectForKey("albums"), false);
       break;
     }
     case 1: {
       ZAAlbumPhotoListModel2UI layout;
-      layOut(layout, held.getObjectForKey("photos"), true);
+      fuzz_support::layOutRows(layout, held.getObjectForKey("photos"), true);
       break;
     }
     case 2: {
@@ -85,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 3: {
       ZAProfileCoverListModel2UI layout;
-      layOut(layout, held.getObjectForKey("list"), true);
+      fuzz_support::layOutRows(layout, held.getObjectForKey("list"), true);
       break;
     }
     default:

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kPhoneAlbum = "手机相册";
 constexpr const char* kCheckInAlbum = "签到专辑";
 
-std::string privacyIcon(std::int64_t privacy) {
+}  // namespace
+
+const char* ZAAlbumListModel2UI::privacyIcon(std::int64_t privacy) {
   switch (privacy) {
     case 1:
       return "profile_album_icon_friendsvisible@2x.png";
@@ -25,17 +27,16 @@ std::string privacyIcon(std::int64_t privacy) {
     case 3:
       return "profile_album_icon_locked@2x.png";
     default:
-      return "";
+      return nullptr;
   }
 }
-
-}  // namespace
 
 std::string ZAAlbumListModel2UI::iconOf(const ZEJson& album) {
   std::string title(album.getStringForKey("title"));
   if (title == kPhoneAlbum) return "profile_album_icon_phonealbum@2x.png";
   if (title == kCheckInAlbum) return "profile_album_icon_sign@2x.png";
-  return privacyIcon(album.getLongLongForKey("privacy"));
+  const char* icon = privacyIcon(album.getLongLongForKey("privacy"));
+  return icon ? icon : "";
 }
 
 base::DictionaryRef ZAAlbumListModel2UI::itemData(const base::Value& item, ui::IndexPath, int width,

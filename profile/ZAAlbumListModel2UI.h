@@ -4,6 +4,7 @@
 // album, the default picture without a cover), a kind or privacy icon, "title(picnum)"
 // and "<mtime>更新"; the row's tap info is the album.
 
+#include <cstdint>
 #include <string>
 
 #include "core/ZEJson.h"
@@ -16,4 +17,7 @@ class ZAAlbumListModel2UI : public ZEModel2UI {
                                bool onlyComputeHeight) override;
   // The icon of an album row, "" for none.
   static std::string iconOf(const ZEJson& album);
+  // The picture of a "privacy" value on album and diary rows (1 friends only, 2 a
+  // password, 3 locked); nullptr for any other value.
+  static const char* privacyIcon(std::int64_t privacy);
 };

@@ -9,6 +9,7 @@
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
+#include "sandbox/ProfileRoutes.h"
 #include "sandbox/SquareRoutes.h"
 
 namespace sandbox {
@@ -408,6 +409,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
   ok = FeedWorld::seed(db) && ok;
   ok = ComposeRoutes::seed(db) && ok;
   ok = PhotoRoutes::seed(db) && ok;
+  ok = ProfileRoutes::seed(db, nowSeconds) && ok;
   ok = SquareRoutes::seed(db) && ok;
   // One splash advertisement, a topic page of the sandbox's web site.
   if (db.splashItems().empty())

@@ -7,6 +7,7 @@
 #include "platform/base/Strings.h"
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
+#include "sandbox/ProfileRoutes.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -31,6 +32,12 @@ base::Value badArgument(const std::string& what) {
 void FeedRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kFeedMethod, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
+    // With "fuid": the items that user wrote, for the user's own page.
+    if (std::string fuid = call.arg("fuid"); !fuid.empty()) {
+      auto id = base::parseInt64(fuid);
+      if (!id || *id <= 0) return badArgument("fuid");
+      return ProfileRoutes::profileFeed(server, call, db, *id);
+    }
     auto n = number(call.arg("n"), 1, 100, 20);
     auto before = number(call.arg("before"), 0, INT64_MAX, 0);
     auto start = number(call.arg("start"), 0, 1000000, 0);

@@ -414,6 +414,21 @@ bool FeedWorld::seed(SandboxDatabase& db) {
   return db.addFeedItems(rows);
 }
 
+bool FeedWorld::seedOwnItems(SandboxDatabase& db, std::int64_t uid, int count) {
+  if (!DemoWorld::person(uid) || !db.authoredPage(uid, 0, 0, 1).empty()) return true;
+  const Maker kinds[] = {record, photos, diary, checkIn, record, voice, photos, reshares, avatarChange};
+  std::vector<FeedItemRow> rows;
+  for (int index = 0; index < count; ++index) {
+    auto item = kinds[index % std::size(kinds)](index, known(uid));
+    std::int64_t ctime = kNewestSeedTime - 600 - index * 3600;
+    item->set("ctime", static_cast<long long>(ctime));
+    item->set("stime", timeLabel(index * 2 + 1));
+    // Owner 0: the item belongs to no one's home feed.
+    rows.push_back({0, 0, ctime, base::Json::write(Value(item)).value_or("{}")});
+  }
+  return db.addFeedItems(rows);
+}
+
 bool FeedWorld::recordPosted(SandboxDatabase& db, const RecordRow& record, std::int64_t id) {
   auto author = db.userById(record.uid);
   if (!author) return false;

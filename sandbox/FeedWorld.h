@@ -22,6 +22,9 @@ class FeedWorld {
 
   // Adds the demo feed when the demo account's feed is empty.
   static bool seed(SandboxDatabase& db);
+  // Items written by `uid` that no home feed holds, for that user's own page
+  // (`count` of them, every kind in turn); added once.
+  static bool seedOwnItems(SandboxDatabase& db, std::int64_t uid, int count);
   static bool recordPosted(SandboxDatabase& db, const RecordRow& record, std::int64_t id);
 };
 

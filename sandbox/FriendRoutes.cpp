@@ -7,6 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/StringNumber.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/ProfileRoutes.h"
 #include "sandbox/RepasteRoutes.h"
 #include "sandbox/SandboxServer.h"
 
@@ -94,13 +95,17 @@ void FriendRoutes::install(SandboxServer& server) {
                                    {"onlines", onlines},
                                    {"birthlist", birthList(all, host)}});
   });
-  server.addInnerRoute(kUserInfosPath, [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+  server.addInnerRoute(kUserInfosPath, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
     std::string text = call.arg("uids");
     auto uid = base::parseInt64(text);
     if (!uid) return SandboxServer::errorAnswer(1, "参数错误");
     auto users = base::Array::make();
-    if (auto u = db.userById(*uid)) users->push(userRecord(*u));
+    if (auto u = db.userById(*uid)) {
+      base::Value user = userRecord(*u);
+      ProfileRoutes::addUserInformation(*user.dictionaryValue(), server, db, *u);
+      users->push(user);
+    }
     return base::Dictionary::make({{"ret", 1}, {"friends", users}});
   });
   // A friend request to one person; the guarded person's needs a captcha answered.

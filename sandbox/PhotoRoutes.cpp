@@ -170,6 +170,31 @@ Value PhotoRoutes::coverPosted(SandboxDatabase& db, std::int64_t uid, std::int64
   return cover;
 }
 
+Value PhotoRoutes::coverOf(SandboxDatabase& db, std::int64_t uid, const std::string& base) {
+  if (auto kept = db.keyedAnswer(uid, kCoverKey)) {
+    auto cover = base::Json::parse(*kept);
+    if (cover && cover->isDictionary() && base::Id::of(cover->dictionaryValue()->get("id")).value() > kCovers)
+      return *cover;
+  }
+  return presetCover(static_cast<int>(currentCover(db, uid)), base);
+}
+
+std::string PhotoRoutes::newestPhoto(SandboxDatabase& db, std::int64_t uid, const std::string& base) {
+  std::string newest;
+  for (const auto& album : db.albumsOf(uid)) {
+    if (album.privacy != 0) continue;
+    auto photos = photosOf(db, album, base);
+    if (!photos.empty()) newest = photos.back().large;
+  }
+  return newest;
+}
+
+std::int64_t PhotoRoutes::photoCount(SandboxDatabase& db, std::int64_t uid) {
+  std::int64_t n = 0;
+  for (const auto& album : db.albumsOf(uid)) n += static_cast<std::int64_t>(photosOf(db, album, "").size());
+  return n;
+}
+
 const PhotoRoutes::DemoAlbum* PhotoRoutes::demoAlbums(std::size_t* count) {
   if (count) *count = std::size(kAlbums);
   return kAlbums;

@@ -49,6 +49,12 @@ class PhotoRoutes {
   static base::Value coverPosted(SandboxDatabase& db, std::int64_t uid, std::int64_t photoId,
                                  const std::string& url);
 
+  // The user's cover object ("id", "url") and the address of the newest photo of
+  // the user's open albums (empty when there is none), on the sandbox `base`.
+  static base::Value coverOf(SandboxDatabase& db, std::int64_t uid, const std::string& base);
+  static std::string newestPhoto(SandboxDatabase& db, std::int64_t uid, const std::string& base);
+  static std::int64_t photoCount(SandboxDatabase& db, std::int64_t uid);
+
   static bool seed(SandboxDatabase& db);
   static void install(SandboxServer& server);
 };

@@ -12,6 +12,7 @@
 #include "platform/base/StringNumber.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/FeedWorld.h"
+#include "sandbox/ProfileRoutes.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -185,8 +186,11 @@ void installDiaryPage(SandboxServer& server) {
     auto did = idArg(call, "did");
     if (!fuid || !did) return SandboxServer::errorAnswer(1, "参数错误: fuid/did");
     std::optional<std::string> page;
-    for (const auto& d : db.diariesOf(*fuid))
-      if (d.id == *did) page = diaryHtml(d.title, d.content);
+    for (const auto& d : db.diariesOf(*fuid)) {
+      if (d.id != *did) continue;
+      if (auto refusal = ProfileRoutes::diaryRefusal(db, d, call.uid, call.arg("password"))) return *refusal;
+      page = diaryHtml(d.title, d.content);
+    }
     for (const auto& row : page ? std::vector<FeedItemRow>{} : db.feedPage(call.uid, 0, 0, 100000)) {
       ItemFields read(base::Json::parse(row.json).value_or({}));
       if (read.integer("ntype") == 2 && read.integer("id") == *did && read.integer("fuid") == *fuid)

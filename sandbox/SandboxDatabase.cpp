@@ -187,6 +187,13 @@ base::Result<> SandboxDatabase::open(const std::string& path) {
   for (const char* column : {"privacy INTEGER NOT NULL DEFAULT 0", "password TEXT NOT NULL DEFAULT ''",
                              "seeded INTEGER NOT NULL DEFAULT 0"})
     exec(("ALTER TABLE albums ADD COLUMN " + std::string(column) + ";").c_str());
+  // A database file made before diary privacy existed.
+  for (const char* column : {"privacy INTEGER NOT NULL DEFAULT 0", "password TEXT NOT NULL DEFAULT ''",
+                             "ctime INTEGER NOT NULL DEFAULT 0"})
+    exec(("ALTER TABLE diaries ADD COLUMN " + std::string(column) + ";").c_str());
+  ok = ok && exec(
+                 "CREATE TABLE IF NOT EXISTS visits (host INTEGER NOT NULL, visitor INTEGER NOT NULL,"
+                 " time INTEGER NOT NULL, PRIMARY KEY (host, visitor, time));");
   // A database file made before the online state and the account type existed.
   for (const char* column : {"online", "type"})
     exec(("ALTER TABLE users ADD COLUMN " + std::string(column) + " INTEGER NOT NULL DEFAULT 0;").c_str());
@@ -435,8 +442,9 @@ std::vector<AlbumRow> SandboxDatabase::albumsOf(std::int64_t uid) {
 
 std::optional<std::int64_t> SandboxDatabase::addDiary(const DiaryRow& d) {
   std::lock_guard lock(mutex_);
-  Statement s(
-      db_, "INSERT INTO diaries (uid, title, content, location, lat, lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  Statement s(db_,
+              "INSERT INTO diaries (uid, title, content, location, lat, lon, privacy, password, ctime)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   s.bind(1, d.uid).bind(2, d.title).bind(3, d.content);
   auto optional = [&](int i, const std::optional<std::string>& v) {
     if (v) s.bind(i, *v);
@@ -444,6 +452,8 @@ std::optional<std::int64_t> SandboxDatabase::addDiary(const DiaryRow& d) {
   optional(4, d.location);
   optional(5, d.lat);
   optional(6, d.lon);
+  s.bind(7, d.privacy).bind(8, d.password);
+  s.bind(9, d.ctime ? d.ctime : static_cast<std::int64_t>(base::Clock::wallSeconds()));
   if (!s.run()) return std::nullopt;
   return sqlite3_last_insert_rowid(db_);
 }
@@ -452,12 +462,68 @@ std::vector<DiaryRow> SandboxDatabase::diariesOf(std::int64_t uid) {
   std::lock_guard lock(mutex_);
   std::vector<DiaryRow> out;
   Statement s(db_,
-              "SELECT id, uid, title, content, location, lat, lon FROM diaries WHERE uid = ?1 ORDER BY id");
+              "SELECT id, uid, title, content, location, lat, lon, privacy, password, ctime FROM diaries"
+              " WHERE uid = ?1 ORDER BY id");
   s.bind(1, uid);
   while (s.step())
     out.push_back({s.integer(0), s.integer(1), s.text(2), s.text(3), s.optionalText(4), s.optionalText(5),
-                   s.optionalText(6)});
+                   s.optionalText(6), static_cast<int>(s.integer(7)), s.text(8), s.integer(9)});
   return out;
+}
+
+bool SandboxDatabase::addVisits(const std::vector<VisitRow>& visits) {
+  std::lock_guard lock(mutex_);
+  if (!exec("BEGIN")) return false;
+  bool ok = true;
+  for (const auto& v : visits) {
+    Statement s(db_, "INSERT OR IGNORE INTO visits (host, visitor, time) VALUES (?1, ?2, ?3)");
+    ok = s.bind(1, v.host).bind(2, v.visitor).bind(3, v.time).run() && ok;
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+std::vector<VisitRow> SandboxDatabase::visitorsOf(std::int64_t host, std::int64_t before, std::int64_t n) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "SELECT visitor, MAX(time) AS t FROM visits WHERE host = ?1 GROUP BY visitor"
+              " HAVING ?2 = 0 OR t < ?2 ORDER BY t DESC, visitor LIMIT ?3");
+  s.bind(1, host).bind(2, before).bind(3, n);
+  std::vector<VisitRow> out;
+  while (s.step()) out.push_back({host, s.integer(0), s.integer(1)});
+  return out;
+}
+
+std::int64_t SandboxDatabase::visitorCount(std::int64_t host) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(DISTINCT visitor) FROM visits WHERE host = ?1");
+  s.bind(1, host);
+  return s.step() ? s.integer(0) : 0;
+}
+
+std::int64_t SandboxDatabase::visitCount(std::int64_t host) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(*) FROM visits WHERE host = ?1");
+  s.bind(1, host);
+  return s.step() ? s.integer(0) : 0;
+}
+
+bool SandboxDatabase::setUserLogo(std::int64_t uid, const std::string& url) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE users SET logo90 = ?2, logo120 = ?2 WHERE uid = ?1");
+  return s.bind(1, uid).bind(2, url).run() && sqlite3_changes(db_) > 0;
+}
+
+bool SandboxDatabase::removeFriendship(std::int64_t a, std::int64_t b) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "DELETE FROM friends WHERE (uid = ?1 AND fuid = ?2) OR (uid = ?2 AND fuid = ?1)");
+  return s.bind(1, a).bind(2, b).run() && sqlite3_changes(db_) > 0;
+}
+
+bool SandboxDatabase::areFriends(std::int64_t a, std::int64_t b) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT 1 FROM friends WHERE uid = ?1 AND fuid = ?2");
+  s.bind(1, a).bind(2, b);
+  return s.step();
 }
 
 TokenRow SandboxDatabase::issueToken(std::int64_t uid) {
@@ -591,6 +657,20 @@ std::vector<FeedItemRow> SandboxDatabase::feedPage(std::int64_t owner, std::int6
                        : "SELECT id, owner, ctime, json FROM feed_items WHERE owner = ?1"
                          " ORDER BY ctime DESC, id DESC LIMIT ?3 OFFSET ?2");
   s.bind(1, owner).bind(2, before > 0 ? before : start).bind(3, n);
+  std::vector<FeedItemRow> rows;
+  while (s.step()) rows.push_back({s.integer(0), s.integer(1), s.integer(2), s.text(3)});
+  return rows;
+}
+
+std::vector<FeedItemRow> SandboxDatabase::authoredPage(std::int64_t fuid, std::int64_t before,
+                                                       std::int64_t start, std::int64_t n) {
+  std::lock_guard lock(mutex_);
+  // An item posted to several feeds is the same JSON in each; its first row stands for it.
+  Statement s(db_,
+              "SELECT id, owner, ctime, json FROM feed_items WHERE id IN (SELECT MIN(id) FROM feed_items"
+              " WHERE CAST(json_extract(json, '$.fuid') AS INTEGER) = ?1 GROUP BY json)"
+              " AND (?2 = 0 OR ctime < ?2) ORDER BY ctime DESC, id DESC LIMIT ?3 OFFSET ?4");
+  s.bind(1, fuid).bind(2, before).bind(3, n).bind(4, before > 0 ? 0 : start);
   std::vector<FeedItemRow> rows;
   while (s.step()) rows.push_back({s.integer(0), s.integer(1), s.integer(2), s.text(3)});
   return rows;

@@ -109,6 +109,16 @@ struct DiaryRow {
   std::string title;
   std::string content;
   std::optional<std::string> location, lat, lon;
+  int privacy = 0;  // 0 everybody, 1 friends, 2 with the password, 3 only the owner
+  std::string password{};
+  std::int64_t ctime = 0;  // 0: the time of writing
+};
+
+// One visit of a user's page.
+struct VisitRow {
+  std::int64_t host = 0;
+  std::int64_t visitor = 0;
+  std::int64_t time = 0;
 };
 
 // One item of a user's home feed: its JSON as the feed call sends it, with "{HOST}"
@@ -198,6 +208,9 @@ class SandboxDatabase {
   bool addPeople(const std::vector<UserRow>& people);
   bool addFriendship(std::int64_t a, std::int64_t b);
   bool addFriendships(const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs);
+  // Ends a friendship (or a following) both ways; false when there was none.
+  bool removeFriendship(std::int64_t a, std::int64_t b);
+  bool areFriends(std::int64_t a, std::int64_t b);
 
   std::optional<UserRow> userByAccount(const std::string& account);
   std::optional<UserRow> userById(std::int64_t uid);
@@ -226,7 +239,17 @@ class SandboxDatabase {
   std::optional<std::int64_t> addAlbum(const AlbumRow& album);
   std::vector<AlbumRow> albumsOf(std::int64_t uid);
   std::optional<std::int64_t> addDiary(const DiaryRow& diary);
+  // Oldest first.
   std::vector<DiaryRow> diariesOf(std::int64_t uid);
+
+  // Visits of a user's page: the latest visit of each visitor, newest first,
+  // older than `before` when it is not 0.
+  bool addVisits(const std::vector<VisitRow>& visits);
+  std::vector<VisitRow> visitorsOf(std::int64_t host, std::int64_t before, std::int64_t n);
+  std::int64_t visitorCount(std::int64_t host);
+  std::int64_t visitCount(std::int64_t host);
+  // Sets the user's avatar address (both sizes).
+  bool setUserLogo(std::int64_t uid, const std::string& url);
 
   // Home feed items: added at once for several owners; a page is newest first, either
   // older than `before` (when not 0) or from position `start`.
@@ -234,6 +257,9 @@ class SandboxDatabase {
   std::vector<FeedItemRow> feedPage(std::int64_t owner, std::int64_t before, std::int64_t start,
                                     std::int64_t n);
   std::int64_t feedCount(std::int64_t owner);
+  // The items written by `fuid`, each once whichever feeds hold it, paged as feedPage.
+  std::vector<FeedItemRow> authoredPage(std::int64_t fuid, std::int64_t before, std::int64_t start,
+                                        std::int64_t n);
   // Removes, from every feed, the items of `fuid` whose JSON field `field` (a plain
   // key) reads as `id`; answers how many rows went, or nothing on a database error.
   std::optional<std::int64_t> removeFeedItems(const std::string& field, const std::string& id,

@@ -32,6 +32,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/ProfileRoutes.h"
 #include "sandbox/RecordRoutes.h"
 #include "sandbox/RepasteRoutes.h"
 #include "sandbox/SettingsRoutes.h"
@@ -513,49 +514,49 @@ base::Result<> SandboxServer::open() {
   // is over "<host>/mobile/wapagent.json&uid=<uid>" (the user id joins the path),
   // and that id must be the token's. The page itself is then answered by a
   // redirect to the inner path of "rurl" on this host.
-  http.Get(R"(/mobile/wapagent\.json&uid=(\d+))", [this, verified](const httplib::Request& req,
-                                                                   httplib::Response& res) {
-    Params params;
-    std::size_t q = req.target.find('?');
-    std::string query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
-    for (const auto& [k, v] : splitQuery(query)) params.emplace_back(k, v);
-    // "rurl" is form-encoded: its blanks travel as "+".
-    for (auto& [k, v] : params)
-      if (k == "rurl") {
-        std::size_t at = query.find("rurl=");
-        std::size_t end = query.find('&', at);
-        v = base::percentDecode(
-            query.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5), true);
-      }
-    Verification v;
-    const Params* p = verified(req, params, nullptr, &v);
-    const std::string* rurl = p ? findParam(*p, "rurl") : nullptr;
-    if (!p || std::to_string(v.uid) != req.matches[1].str()) {
-      res.status = 403;
-      res.set_content("sandbox: the signature or the user does not match", "text/plain; charset=utf-8");
-      return;
-    }
-    // Only a path of this host: never a redirect elsewhere.
-    if (!rurl || rurl->empty() || rurl->front() != '/' || rurl->starts_with("//")) {
-      res.status = 404;
-      res.set_content("sandbox: no such page", "text/plain; charset=utf-8");
-      return;
-    }
-    // Header values are ASCII: blanks and other bytes travel escaped.
-    std::string location;
-    for (unsigned char c : *rurl) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      if (c > 0x20 && c < 0x7f) {
-        location += static_cast<char>(c);
-      } else {
-        location += '%';
-        location += kHex[c >> 4];
-        location += kHex[c & 15];
-      }
-    }
-    res.status = 302;
-    res.set_header("Location", location);
-  });
+  http.Get(
+      R"(/mobile/wapagent\.json&uid=(\d+))", [verified](const httplib::Request& req, httplib::Response& res) {
+        Params params;
+        std::size_t q = req.target.find('?');
+        std::string query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+        for (const auto& [k, v] : splitQuery(query)) params.emplace_back(k, v);
+        // "rurl" is form-encoded: its blanks travel as "+".
+        for (auto& [k, v] : params)
+          if (k == "rurl") {
+            std::size_t at = query.find("rurl=");
+            std::size_t end = query.find('&', at);
+            v = base::percentDecode(
+                query.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5), true);
+          }
+        Verification v;
+        const Params* p = verified(req, params, nullptr, &v);
+        const std::string* rurl = p ? findParam(*p, "rurl") : nullptr;
+        if (!p || std::to_string(v.uid) != req.matches[1].str()) {
+          res.status = 403;
+          res.set_content("sandbox: the signature or the user does not match", "text/plain; charset=utf-8");
+          return;
+        }
+        // Only a path of this host: never a redirect elsewhere.
+        if (!rurl || rurl->empty() || rurl->front() != '/' || rurl->starts_with("//")) {
+          res.status = 404;
+          res.set_content("sandbox: no such page", "text/plain; charset=utf-8");
+          return;
+        }
+        // Header values are ASCII: blanks and other bytes travel escaped.
+        std::string location;
+        for (unsigned char c : *rurl) {
+          static constexpr char kHex[] = "0123456789ABCDEF";
+          if (c > 0x20 && c < 0x7f) {
+            location += static_cast<char>(c);
+          } else {
+            location += '%';
+            location += kHex[c >> 4];
+            location += kHex[c & 15];
+          }
+        }
+        res.status = 302;
+        res.set_header("Location", location);
+      });
   FriendRoutes::install(*this);
   GiftRoutes::install(*this);
   ListRoutes::install(*this);
@@ -570,6 +571,7 @@ base::Result<> SandboxServer::open() {
   Pictures::install(*this);
   ComposeRoutes::install(*this);
   PhotoRoutes::install(*this);
+  ProfileRoutes::install(*this);
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/GifDecoder.h"
@@ -261,20 +260,9 @@ base::Bytes Image::encodeBmp() const { return ImageCodec::encodeBmp(*this); }
 
 base::Result<> Image::writePng(const std::filesystem::path& path) const {
   base::Bytes bytes = TAVELO_TRY(encodePng());
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return imageError(kUnreadable, "cannot write " + path.filename().string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) return imageError(kUnreadable, "cannot write " + path.filename().string());
+  // A temporary of its own, so that two writers of one path never take each other's.
+  if (!base::FileUtil::writeAtomically(path, bytes, 0644, base::FileUtil::Sync::Cached))
+    return imageError(kUnreadable, "cannot write " + path.filename().string());
   return {};
 }
 

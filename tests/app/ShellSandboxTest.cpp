@@ -173,6 +173,16 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
                                                                                     << result.err;
   for (const auto& row : server.database().feedPage(10001, 0, 0, 1000))
     EXPECT_EQ(row.json.find("\"rid\":\"" + std::to_string(records.back().id) + "\""), std::string::npos);
+  // The profile pages: the own one from the left menu with its visitors and friends,
+  // a friend's from a home feed avatar with its menu, the second account's diaries
+  // with the password prompt, a public account's page.
+  for (const char* step :
+       {"profile-own", "profile-friend", "profile-friend-menu", "profile-peer", "profile-public"})
+    EXPECT_EQ(screenOfStep(step), "ZAProfileViewController") << step;
+  EXPECT_EQ(screenOfStep("profile-visitors"), "ZAProfileVisitorListController");
+  EXPECT_EQ(screenOfStep("profile-friends"), "ZAProfileFriendListController");
+  for (const char* step : {"diaries-of-peer", "diary-password-prompt"})
+    EXPECT_EQ(screenOfStep(step), "ZADirayListController") << step;
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"

@@ -129,6 +129,8 @@ TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
   ASSERT_TRUE(newestFeedItem());
   EXPECT_EQ(newestFeedItem()->get("intro").stringValue(), "上传了1张照片到《旅行》");
 
+  // The demo world's own diaries are there already: the new one comes after them.
+  const std::size_t diariesBefore = server_->database().diariesOf(kDemo).size();
   auto diary = ZADairyWriteController::presentFromController(shell_->container);
   diary->textfieldOfTitle().setText("周末");
   diary->textviewOfContent().setText("去了");
@@ -136,7 +138,7 @@ TEST_F(ComposeSandboxTest, PhotosGoToTheChosenAlbumAndDiariesPost) {
   ZAFaceInputView faces({0, 0, 320, ZAFaceInputView::kHeight}, {}, 1);
   diary->faceInputViewFaceSelect(faces, "太阳");  // a face is put in by the face panel
   diary->_onRightNavigationButtonClick();
-  ASSERT_TRUE(waitForPost([&] { return !server_->database().diariesOf(kDemo).empty(); }));
+  ASSERT_TRUE(waitForPost([&] { return server_->database().diariesOf(kDemo).size() > diariesBefore; }));
   EXPECT_EQ(server_->database().diariesOf(kDemo).back().content, "去了(#太阳)");
   EXPECT_EQ(newestFeedItem()->get("ntype").intValue(), 2);
 }

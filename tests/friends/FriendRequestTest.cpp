@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "FriendsTestSupport.h"
-#include "friends/ZAAddFriendData.h"
-#include "friends/ZAFriendRequest.h"
+#include "profile/ZAAddFriendData.h"
+#include "profile/ZAFriendRequest.h"
 #include "sandbox/DemoWorld.h"
 
 // Friend requests, with and without the captcha the service may ask for first.

@@ -22,16 +22,6 @@
 namespace profile_test {
 namespace {
 
-template <class Data>
-std::shared_ptr<Data> category(const char* name) {
-  return std::dynamic_pointer_cast<Data>(ZEDataManager::sharedInstance().getZEDataForCategory(name));
-}
-
-std::string rurlOf(ZEBaseData& data, const std::shared_ptr<ZETask>& task) {
-  auto request = data.getDataRequestForTask(task);
-  return request ? std::string(request->requestParams()->get("rurl").stringValue()) : std::string();
-}
-
 std::shared_ptr<ZETask> task(const char* name, std::int64_t id, int type,
                              base::DictionaryRef args = nullptr) {
   auto t = ZETask::createWithSender(nullptr, std::string_view(name), type, id);

@@ -11,12 +11,31 @@
 #include <string>
 
 #include "../detail/DetailPageFixture.h"
+#include "core/ZEDataRequest.h"
+#include "core/ZETask.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/ProfileRoutes.h"
 
 namespace profile_test {
 
 using engine_test::kDemoUid;
 inline constexpr std::int64_t kPeerUid = sandbox::DemoWorld::kPeerUid;
+// A friend of the demo user, a stranger and a public account, each with items on their page.
+inline constexpr std::int64_t kFriendUid = 10002;
+inline constexpr std::int64_t kStrangerUid = sandbox::ProfileRoutes::kStrangerUid;
+inline constexpr std::int64_t kPublicUid = sandbox::ProfileRoutes::kPublicAccountUid;
+
+// The data category of that name as its class.
+template <class Data>
+std::shared_ptr<Data> category(const char* name) {
+  return std::dynamic_pointer_cast<Data>(ZEDataManager::sharedInstance().getZEDataForCategory(name));
+}
+
+// The inner call ("rurl") of the request the category makes for the task.
+inline std::string rurlOf(ZEBaseData& data, const std::shared_ptr<ZETask>& task) {
+  auto request = data.getDataRequestForTask(task);
+  return request ? std::string(request->requestParams()->get("rurl").stringValue()) : std::string();
+}
 
 class ProfileScreenTest : public detail_page_test::DetailPageTest {
  protected:

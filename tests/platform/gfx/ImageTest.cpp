@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/Image.h"
@@ -211,6 +215,24 @@ TEST(ImageTest, FileNamesGiveTheScale) {
   auto missing = Image::fromFile(dir / "missing.png");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, Image::kUnreadable);
+}
+
+// Test renders of two processes can land on one path at once: each write succeeds
+// and the file is always a whole picture.
+TEST(ImageTest, WritersOfOnePathDoNotTakeEachOthersTemporary) {
+  testing_support::TempDir dir;
+  const auto path = dir / "shared.png";
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < 50; ++i)
+        if (!sample().writePng(path)) ++failures;
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(Image::fromFile(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(ImageTest, FilesAreCheckedBeforeAnythingIsRead) {

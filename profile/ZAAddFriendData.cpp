@@ -1,4 +1,4 @@
-#include "friends/ZAAddFriendData.h"
+#include "profile/ZAAddFriendData.h"
 
 #include "core/Utils.h"
 #include "core/ZEJson.h"

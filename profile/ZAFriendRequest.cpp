@@ -1,11 +1,11 @@
-#include "friends/ZAFriendRequest.h"
+#include "profile/ZAFriendRequest.h"
 
 #include "core/ZAUtils_Common.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "frame/ZEFrameShell.h"
-#include "friends/ZAAddFriendData.h"
 #include "platform/ui/ViewController.h"
+#include "profile/ZAAddFriendData.h"
 
 std::shared_ptr<ZAFriendRequest> ZAFriendRequest::create(Outcome outcome) {
   std::shared_ptr<ZAFriendRequest> request(new ZAFriendRequest());

@@ -1,0 +1,311 @@
+// The profile page against the sandbox: its header for the signed-in user, a
+// friend, a stranger and a public account, its requests, menus, the gift receiver,
+// the friendship deletion, and the lists it opens (visitors, diaries with the
+// password, friends).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../core/EngineTestSupport.h"
+#include "ProfileSupport.h"
+#include "core/ZETask.h"
+#include "detail/ZARepasteDetailData.h"
+#include "frame/ObjectListModelController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "profile/ZADirayListController.h"
+#include "profile/ZADirayListData.h"
+#include "profile/ZAPasswordPrompt.h"
+#include "profile/ZAProfileDynamicData.h"
+#include "profile/ZAProfilePeopleListControllers.h"
+#include "profile/ZAProfileViewController.h"
+#include "profile/ZAProfileVisitorData.h"
+#include "sandbox/ProfileRoutes.h"
+
+namespace profile_test {
+namespace {
+
+class ProfilePageTest : public ProfileScreenTest {
+ protected:
+  void SetUp() override {
+    ProfileScreenTest::SetUp();
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
+    for (const char* id : {"ZAProfileViewController", "ZAProfileVisitorListController",
+                           "ZADirayListController", "ZAProfileFriendListController"})
+      rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
+    rows->push(base::Dictionary::make(
+        {{"uuid", "ZAMyProfileViewController"}, {"class", "ZAProfileViewController"}}));
+    for (const char* id : {"ZASendGiftViewController", "ZADetailViewController", "ZAChatDetailViewController",
+                           "ZAAlbumListController", "ZAProfileCardController"})
+      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
+    ZENavigationController::setRegistryRows(rows);
+  }
+  static base::Value person(std::int64_t uid, const std::string& name, int type = 0) {
+    return base::Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(uid)},
+                                   {"UNIVIEW_USER_NAME", name},
+                                   {"UNIVIEW_USER_TYPE", type}});
+  }
+  std::shared_ptr<ZAProfileViewController> openPage(const base::Value& entry,
+                                                    const char* uuid = "ZAProfileViewController") {
+    auto page = open<ZAProfileViewController>(uuid, entry);
+    EXPECT_TRUE(page);
+    if (!page) return page;
+    // The feed's first refresh starts with the refresh header's animation.
+    waitUi([&] { return page->feedItems().json().isArray(); }, 3);
+    EXPECT_TRUE(waitUi([] { return engineIdle(); }));
+    advance(0.2);
+    return page;
+  }
+  // The titles of the sheet on screen, in index order.
+  static std::vector<std::string> titles(ui::ActionSheet& sheet) {
+    std::vector<std::string> out;
+    for (int i = 0; i < sheet.numberOfButtons(); ++i) out.push_back(sheet.buttonTitleAtIndex(i));
+    return out;
+  }
+};
+
+TEST_F(ProfilePageTest, HeaderAndMenuFollowTheRelationship) {
+  struct Case {
+    base::Value entry;
+    const char* uuid;
+    bool own;
+    int relation;
+    int buttonTag;
+    std::vector<std::string> menu;
+  } cases[] = {
+      // The own page, whichever id opened it.
+      {person(kDemoUid, "桔瓦小演"),
+       "ZAProfileViewController",
+       true,
+       ZAProfileViewController::kUnknown,
+       0,
+       {"更换头像", "更换背景", "更新签名", "修改个人资料", "取消"}},
+      {person(kFriendUid, "张伟"),
+       "ZAProfileViewController",
+       false,
+       ZAProfileViewController::kFriends,
+       ZAProfileViewController::kChatTag,
+       {"删除好友", "聊天", "送礼物", "查看详细资料", "取消"}},
+      {person(kStrangerUid, "赵磊"),
+       "ZAProfileViewController",
+       false,
+       ZAProfileViewController::kNotFriends,
+       ZAProfileViewController::kAddFriendTag,
+       {"添加好友", "送礼物", "查看详细资料", "取消"}},
+      {person(kPublicUid, "桔瓦官方", 1),
+       "ZAProfileViewController",
+       false,
+       ZAProfileViewController::kFriends,
+       ZAProfileViewController::kChatTag,
+       {"取消关注", "聊天", "送礼物", "查看详细资料", "取消"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(ZEJson::jsonWithObject(c.entry).getStringForKey("UNIVIEW_USER_NAME"));
+    auto page = openPage(c.entry, c.uuid);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->isMyProfile(), c.own);
+    EXPECT_EQ(page->relation(), c.relation);
+    EXPECT_EQ(page->functionBtn().isHidden(), c.own);
+    EXPECT_EQ(page->sendGiftBtn().isHidden(), c.own);
+    if (!c.own) {
+      EXPECT_EQ(page->functionBtn().tag(), c.buttonTag);
+    }
+    EXPECT_EQ(page->navigationItem()->title(),
+              c.own ? std::string("个人主页")
+                    : std::string(ZEJson::jsonWithObject(c.entry).getStringForKey("UNIVIEW_USER_NAME")));
+    // After the first refresh the header rests above the rows, the cover at the top.
+    advance(0.3);
+    EXPECT_EQ(page->tableView()->contentInset().top, ZAProfileViewController::kHeaderHeight);
+    EXPECT_EQ(page->tableView()->contentOffset().y, -ZAProfileViewController::kHeaderHeight);
+    EXPECT_EQ(page->coverContainer().frame(), (gfx::Rect{0, 0, 320, ZAProfileViewController::kCoverPoint}));
+    // The feed holds the owner's items and the header their counts and summary.
+    ZEJson feed = page->feedItems();
+    ASSERT_GT(feed.count(), 0u);
+    EXPECT_EQ(feed.getJsonForIndex(0).getLongLongForKey("fuid"), page->fuid());
+    EXPECT_NE(page->counterLabels()[2]->text().find("好友 "), std::string::npos);
+    EXPECT_TRUE(page->menuButton().isUserInteractionEnabled());
+    if (c.own) {
+      EXPECT_FALSE(page->stateText().empty());
+    }
+    page->optionsMenuClicked();
+    ASSERT_TRUE(page->sheet());
+    EXPECT_EQ(titles(*page->sheet()), c.menu);
+    page->sheet()->dismissWithClickedButtonIndex(page->sheet()->cancelButtonIndex(), false);
+    stack_->popWidget(page.get(), false);
+    advance(0.4);
+  }
+  // The left menu's id is the same page.
+  auto own = openPage(person(kDemoUid, "我"), "ZAMyProfileViewController");
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(own->isMyProfile());
+}
+
+TEST_F(ProfilePageTest, RequestsGoInOrderAndTheMenuWorksAfterAFailedFeed) {
+  // Watch the order in which the page's requests go out.
+  std::vector<std::string> sent;
+  auto watch = std::make_shared<engine_test::RecordingObserver>();
+  for (const char* c : {ZAProfileDynamicData::kCategory, ZAProfileVisitorData::kCategory,
+                        "ZAUserInformationData", "ZACheckFriendData"})
+    ZEEngine::sharedInstance().addDataObserver(watch, c);
+  auto page = openPage(person(kStrangerUid, "赵磊"));
+  ASSERT_TRUE(page);
+  for (const auto& e : watch->events())
+    if (e.kind == "added") sent.push_back(e.task->dataCategory().text());
+  ZEEngine::sharedInstance().removeDataObserver(watch);
+  // Visitors, then the user's information, then the friendship; the feed comes with its refresh header.
+  std::vector<std::string> header;
+  for (const auto& c : sent)
+    if (c != ZAProfileDynamicData::kCategory) header.push_back(c);
+  EXPECT_EQ(header, (std::vector<std::string>{ZAProfileVisitorData::kCategory, "ZAUserInformationData",
+                                              "ZACheckFriendData"}));
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(ZAProfileDynamicData::kCategory)), 1);
+  stack_->popWidget(page.get(), false);
+  advance(0.4);
+
+  // A user the service does not know: the feed fails, the menu still opens.
+  auto unknown = openPage(person(99999999, "无名"));
+  ASSERT_TRUE(unknown);
+  EXPECT_TRUE(unknown->menuButton().isUserInteractionEnabled());
+  EXPECT_EQ(unknown->relation(), ZAProfileViewController::kNotFriends);
+}
+
+TEST_F(ProfilePageTest, TheGiftReceiverCopiesEveryKeyTheEntryHolds) {
+  // No name, but a logo and a birthday: the keys after the missing one come too.
+  auto entry = base::Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(kFriendUid)},
+                                       {"UNIVIEW_USER_LOGO", "http://x/a.png"},
+                                       {"UNIVIEW_USER_BIRTHDAY_DISPLAY", "3月7日"}});
+  auto page = openPage(entry);
+  ASSERT_TRUE(page);
+  auto receiver = page->giftReceiver();
+  EXPECT_EQ(receiver->count(), 3u);
+  EXPECT_EQ(receiver->get("UNIVIEW_USER_BIRTHDAY_DISPLAY").stringValue(), "3月7日");
+  page->sendGiftBtnClicked();
+  ASSERT_EQ(top(), "ZASendGiftViewController");
+  ZEJson data = ZEJson::jsonWithObject(topData());
+  EXPECT_EQ(data.getIntForKey("kGiftViewControllerArrayIndex"), -1);
+  EXPECT_EQ(data.getJsonForKey("kGiftViewController_Array_Receivers").count(), 1u);
+}
+
+TEST_F(ProfilePageTest, DeletingAFriendAsksFirstThenTurnsTheButtonIntoAddFriend) {
+  auto page = openPage(person(kFriendUid, "张伟"));
+  ASSERT_TRUE(page);
+  page->optionsMenuClicked();
+  page->sheet()->dismissWithClickedButtonIndex(0, false);
+  advance(0.1);
+  ASSERT_EQ(page->sheet()->tag(), ZAProfileViewController::kConfirmDelete);
+  EXPECT_EQ(page->sheet()->title(), "解除与张伟的好友关系");
+  // Cancel deletes nothing.
+  page->sheet()->dismissWithClickedButtonIndex(page->sheet()->cancelButtonIndex(), false);
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  EXPECT_TRUE(server_->database().areFriends(kDemoUid, kFriendUid));
+
+  page->optionsMenuClicked();
+  page->sheet()->dismissWithClickedButtonIndex(0, false);
+  advance(0.1);
+  page->sheet()->dismissWithClickedButtonIndex(0, false);
+  ASSERT_TRUE(
+      waitUi([&] { return engineIdle() && page->relation() == ZAProfileViewController::kNotFriends; }));
+  EXPECT_FALSE(server_->database().areFriends(kDemoUid, kFriendUid));
+  EXPECT_EQ(page->functionBtn().tag(), ZAProfileViewController::kAddFriendTag);
+  server_->database().addFriendship(kDemoUid, kFriendUid);
+}
+
+TEST_F(ProfilePageTest, VisitorsShowAtMostEightAvatarsAndTheCountOrDots) {
+  auto page = openPage(person(kDemoUid, "我"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->visitorPannel().subviews().size(), 8u);
+  EXPECT_FALSE(page->visitorDetailButton().isHidden());
+  // The demo user's page counts more than 1,000 visits in all.
+  auto visitors = std::dynamic_pointer_cast<ZAProfileVisitorData>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(ZAProfileVisitorData::kCategory));
+  std::int64_t all = visitors->getZEJsonObjectForID(kDemoUid).getLongLongForKey("allvcount");
+  EXPECT_EQ(page->visitorDetailButton().title(ui::kStateNormal),
+            all >= 1000 ? std::string("...") : std::to_string(all));
+  // "allvcount" 0 hides the panel even with visitors held.
+  visitors->getZEJsonObjectForID(kDemoUid).insertDataForKey(base::Value(0), "allvcount");
+  page->resetVisitorListView();
+  EXPECT_TRUE(page->visitorDetailButton().isHidden());
+  EXPECT_EQ(page->visitorPannel().alpha(), 0);
+
+  page->visitorDetailClicked();
+  ASSERT_EQ(top(), "ZAProfileVisitorListController");
+  auto list = std::dynamic_pointer_cast<ZAProfileVisitorListController>(stack_->currentWidget());
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  EXPECT_EQ(list->fuid(), kDemoUid);
+  EXPECT_EQ(list->tableView()->numberOfRows(0) >= 10, true);
+}
+
+TEST_F(ProfilePageTest, AnotherUsersPasswordDiaryAsksAndThePagesRequestCarriesItEncoded) {
+  auto page = openPage(person(kPeerUid, "周小北"));
+  ASSERT_TRUE(page);
+  page->profileDirayClicked();
+  ASSERT_EQ(top(), "ZADirayListController");
+  auto diaries = std::dynamic_pointer_cast<ZADirayListController>(stack_->currentWidget());
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  EXPECT_EQ(diaries->title(), "周小北的日记");
+  auto data = std::dynamic_pointer_cast<ZADirayListData>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(ZADirayListData::kCategory));
+  ZEJson list = data->getZEJsonObjectForID(kPeerUid).getJsonForKey("diarylist");
+  ZEJson locked, open;
+  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
+    ZEJson d = list.getJsonForIndex(i);
+    if (d.getStringForKey("title") == sandbox::ProfileRoutes::kLockedDiaryTitle) locked = d;
+    if (d.getIntForKey("privacy") == 1) open = d;
+  }
+  ASSERT_TRUE(locked.json().isDictionary());
+  // A friends' diary opens at once.
+  diaries->selectRow(open.json(), ui::IndexPath::forRow(0, 0));
+  ASSERT_EQ(top(), "ZADetailViewController");
+  EXPECT_FALSE(ZEJson::jsonWithObject(topData()).getObjectForKey("diaryPassword").isString());
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  advance(0.4);
+
+  diaries->selectRow(locked.json(), ui::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(diaries->passwordPrompt());
+  EXPECT_EQ(top(), "ZADirayListController");
+  diaries->passwordPrompt()->field().insertText(std::string(" ") + sandbox::ProfileRoutes::kDiaryPassword +
+                                                "\t");
+  diaries->passwordPrompt()->dismissWithClickedButtonIndex(1, false);
+  ASSERT_EQ(top(), "ZADetailViewController");
+  ZEJson entry = ZEJson::jsonWithObject(topData());
+  EXPECT_EQ(entry.getStringForKey("diaryPassword"), sandbox::ProfileRoutes::kDiaryPassword);
+  EXPECT_EQ(entry.getStringForKey("diaryTitle"), "周小北的日记");
+
+  // The diary page's request sends the password, encoded; the service opens the diary with it only.
+  auto detail = ZEDataManager::sharedInstance().getZEDataForCategory(ZADiaryDetailData::kCategory);
+  auto task = ZETask::createWithSender(nullptr, std::string_view(ZADiaryDetailData::kCategory), 0, 1);
+  task->setArgDict(base::Dictionary::make({{"diaryId", entry.getStringForKey("diaryId")},
+                                           {"fuid", entry.getStringForKey("fuid")},
+                                           {"password", sandbox::ProfileRoutes::kDiaryPassword}}));
+  std::string rurl(detail->getDataRequestForTask(task)->requestParams()->get("rurl").stringValue());
+  EXPECT_NE(rurl.find("&password=a%20b%26c"), std::string::npos) << rurl;
+  auto observer = std::make_shared<engine_test::RecordingObserver>();
+  ZEEngine::sharedInstance().addDataObserver(observer, ZADiaryDetailData::kCategory);
+  ZEEngine::sharedInstance().addTask(task);
+  ASSERT_TRUE(waitUi([&] { return observer->count("success") + observer->count("failed") > 0; }));
+  EXPECT_EQ(observer->count("success"), 1u);
+  auto wrong = ZETask::createWithSender(nullptr, std::string_view(ZADiaryDetailData::kCategory), 0, 2);
+  wrong->setArgDict(base::Dictionary::make(
+      {{"diaryId", entry.getStringForKey("diaryId")}, {"fuid", entry.getStringForKey("fuid")}}));
+  ZEEngine::sharedInstance().addTask(wrong);
+  ASSERT_TRUE(waitUi([&] { return observer->count("failed") > 0; }));
+  ZEEngine::sharedInstance().removeDataObserver(observer);
+}
+
+TEST_F(ProfilePageTest, TheFriendGridIsTitledForItsOwner) {
+  EXPECT_EQ(ZAProfileFriendListController::titleFor(true, "桔瓦小演", false), "我的好友");
+  EXPECT_EQ(ZAProfileFriendListController::titleFor(false, "桔瓦官方", true), "桔瓦官方的粉丝");
+  auto page = openPage(person(kPublicUid, "桔瓦官方", 1));
+  ASSERT_TRUE(page);
+  page->profileFriendsClicked();
+  ASSERT_EQ(top(), "ZAProfileFriendListController");
+  auto grid = std::dynamic_pointer_cast<ZAProfileFriendListController>(stack_->currentWidget());
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  EXPECT_EQ(grid->navigationItem()->title(), "桔瓦官方的粉丝");
+  EXPECT_GE(grid->tableView()->numberOfRows(0), 1);
+}
+
+}  // namespace
+}  // namespace profile_test
