@@ -8,17 +8,16 @@
 
 namespace {
 
-// The image made stretchable around its centre.
-gfx::Image centreStretched(const std::string& name) {
+bool atLeastSystem7() { return std::atof(ui::Screen::main().systemVersion().c_str()) >= 7.0; }
+
+}  // namespace
+
+gfx::Image ZATableViewCell::centreStretched(const std::string& name) {
   gfx::Image image = ui::BundleImages::named(name);
   if (image.isNull()) return image;
   gfx::Size s = image.size();
   return image.stretchable(std::floor(s.width / 2) - 1, std::floor(s.height / 2) - 1);
 }
-
-bool atLeastSystem7() { return std::atof(ui::Screen::main().systemVersion().c_str()) >= 7.0; }
-
-}  // namespace
 
 ZATableViewCell::ZATableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {

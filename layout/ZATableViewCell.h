@@ -5,6 +5,7 @@
 // a pressed twin, and a one-point separator at the top of middle and bottom rows.
 
 #include <memory>
+#include <string>
 
 #include "layout/ZATiledImageView.h"
 #include "platform/ui/ImageView.h"
@@ -16,6 +17,10 @@ class ZATableViewCell : public ui::TableViewCell {
 
   explicit ZATableViewCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
                            std::string reuseIdentifier = {});
+
+  // The bundle picture made stretchable about its centre (caps: half the size, rounded
+  // down, minus 1).
+  static gfx::Image centreStretched(const std::string& name);
 
   int position() const { return position_; }
   // 1 top, 2 middle, 3 bottom; any other value is a single row.

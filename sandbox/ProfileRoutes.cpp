@@ -10,6 +10,7 @@
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
+#include "sandbox/ProfileCardRoutes.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
@@ -96,8 +97,8 @@ void ProfileRoutes::addUserInformation(base::Dictionary& user, SandboxServer& se
   user.set("flogo120", logoOf(u, host));
   user.remove("gender");
   if (u.sex > 0) user.set("gender", u.sex == 2 ? 1 : 0);
-  user.set("city", kCities[u.uid % std::size(kCities)]);
   user.set("astro", kConstellations[u.uid % std::size(kConstellations)]);
+  ProfileCardRoutes::addPersonalFields(user, db, u.uid);
   user.set("cover", PhotoRoutes::coverOf(db, u.uid, host));
   auto level = static_cast<long long>(u.uid % 17 + 3);
   std::string badge = host + "/pic/group/level" + std::to_string(level) + "_36x36.png";
@@ -105,7 +106,7 @@ void ProfileRoutes::addUserInformation(base::Dictionary& user, SandboxServer& se
            Dictionary::make({{"level", level},
                              {"title", kLevelTitles[level % std::size(kLevelTitles)]},
                              {"exp", std::to_string(level * 120)},
-                             {"image", Dictionary::make({{"large", badge}, {"small", badge}})}}));
+                             {"image", Dictionary::make({{"large", badge}, {"middle", badge}, {"small", badge}})}}));
 }
 
 // Who may read a diary: its owner; friends a friends' diary; anybody with the

@@ -1016,4 +1016,10 @@ bool SandboxDatabase::keepKeyedAnswer(std::int64_t uid, const std::string& key, 
   return s.bind(1, uid).bind(2, key).bind(3, answer).run();
 }
 
+bool SandboxDatabase::setKeyedAnswer(std::int64_t uid, const std::string& key, const std::string& answer) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT OR REPLACE INTO keyed_answers (uid, key, answer) VALUES (?1, ?2, ?3)");
+  return s.bind(1, uid).bind(2, key).bind(3, answer).run();
+}
+
 }  // namespace sandbox

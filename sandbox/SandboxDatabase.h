@@ -332,6 +332,8 @@ class SandboxDatabase {
   std::vector<std::pair<std::int64_t, std::int64_t>> gameRanking(const std::string& game);
   std::optional<std::string> keyedAnswer(std::int64_t uid, const std::string& key);
   bool keepKeyedAnswer(std::int64_t uid, const std::string& key, const std::string& answer);
+  // Replaces what is kept under the key.
+  bool setKeyedAnswer(std::int64_t uid, const std::string& key, const std::string& answer);
 
  private:
   std::optional<std::int64_t> insertUser(const UserRow& user, const std::optional<std::string>& password);

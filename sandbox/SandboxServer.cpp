@@ -32,6 +32,7 @@
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/ProfileCardRoutes.h"
 #include "sandbox/ProfileRoutes.h"
 #include "sandbox/RecordRoutes.h"
 #include "sandbox/RepasteRoutes.h"
@@ -572,6 +573,7 @@ base::Result<> SandboxServer::open() {
   ComposeRoutes::install(*this);
   PhotoRoutes::install(*this);
   ProfileRoutes::install(*this);
+  ProfileCardRoutes::install(*this);
   SettingsRoutes::install(*this);
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);

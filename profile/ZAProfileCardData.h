@@ -1,0 +1,91 @@
+#pragma once
+
+// The profile card's calls, each through the agent endpoint with the shown user's
+// id as data id:
+//   ZAProfileDailyTaskInfoData  "upgrade.getDailyTaskInfo": the daily tasks and the
+//                               level description ("data"."daily_task", "upgrade_desc")
+//   ZAProfileTopData            "upgrade.getTopUsers": the level ranking ("data", entries
+//                               in rank order)
+//   ZAActivityData              "account.getLevelActivityList": the experience and points
+//                               activities of the signed-in user, cached per user
+//   ZAProfileSetUserInfoData    "account.updateInfos": one changed personal field; on
+//                               success the stored user information takes it
+// The lists keep the whole last answer per id.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "core/ZAProjectData.h"
+
+// The whole last answer per id, replaced by every refresh (request types 0 to
+// `lastType`). Where the inner path ends in "fuid=", the task's "fuid" argument follows.
+class ZAWholeAnswerData : public ZAProjectData {
+ public:
+  ZAWholeAnswerData(const char* innerPath, int lastType) : innerPath_(innerPath), lastType_(lastType) {}
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+
+ private:
+  const char* innerPath_;
+  int lastType_;
+};
+
+// Argument "fuid": the shown user's id as decimal text.
+class ZAProfileDailyTaskInfoData : public ZAWholeAnswerData {
+ public:
+  static constexpr const char* kCategory = "ZAProfileDailyTaskInfoData";
+  ZAProfileDailyTaskInfoData() : ZAWholeAnswerData("/capi/rest.php?method=upgrade.getDailyTaskInfo&fuid=", 1) {}
+};
+
+class ZAProfileTopData : public ZAWholeAnswerData {
+ public:
+  static constexpr const char* kCategory = "ZAProfileTopData";
+  ZAProfileTopData() : ZAWholeAnswerData("/capi/rest.php?method=upgrade.getTopUsers&fuid=", 1) {}
+};
+
+// Stored under the signed-in user's id and kept on disk per user.
+class ZAActivityData : public ZAWholeAnswerData {
+ public:
+  static constexpr const char* kCategory = "ZAActivityData";
+  ZAActivityData() : ZAWholeAnswerData("/capi/rest.php?&method=account.getLevelActivityList", 0) {}
+  bool isAutoCache() const override { return true; }
+};
+
+class ZAProfileSetUserInfoData : public ZAProjectData {
+ public:
+  static constexpr const char* kCategory = "ZAProfileSetUserInfoData";
+  static constexpr const char* kYear = "kProfile_SetUserInfo_Int32_Birthday_Year";
+  static constexpr const char* kMonth = "kProfile_SetUserInfo_Int32_Birthday_Month";
+  static constexpr const char* kDay = "kProfile_SetUserInfo_Int32_Birthday_Day";
+  static constexpr const char* kCity = "kProfile_SetUserInfo_Str_City";
+  static constexpr const char* kMobile = "kProfile_SetUserInfo_Str_Mobile";
+  static constexpr const char* kGender = "kProfile_SetUserInfo_Str_Gender";
+
+  static std::shared_ptr<ZAProfileSetUserInfoData> shared();
+
+  bool isUploadQueueTask(const ZETask&) const override { return false; }
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+
+  // Sends a change once those given before it have answered: the changes reach the
+  // server one at a time, in the order given, and none replaces or cancels another
+  // (the category joins each task's senders, so a screen that cancels its own
+  // requests leaves them running).
+  void sendInOrder(const std::shared_ptr<ZETask>& task);
+  // Changes given but not sent yet.
+  std::size_t waitingCount() const { return waiting_.size(); }
+
+ private:
+  class Follower;
+  void finished(const std::shared_ptr<ZETask>& task);
+  void sendNext();
+
+  std::deque<std::shared_ptr<ZETask>> waiting_;
+  std::shared_ptr<ZETask> running_;
+  std::shared_ptr<Follower> follower_;
+};
