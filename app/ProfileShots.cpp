@@ -1,5 +1,6 @@
 #include "app/ProfileShots.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,12 +16,15 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
+#include "profile/ZAActivityViewController.h"
 #include "profile/ZAAlbumListController.h"
 #include "profile/ZAAlbumPhotoListController.h"
 #include "profile/ZADirayListController.h"
 #include "profile/ZAPasswordPrompt.h"
 #include "profile/ZAPhotoDetailView.h"
 #include "profile/ZAProfileAlbumData.h"
+#include "profile/ZAProfileCardCells.h"
+#include "profile/ZAProfileCardController.h"
 #include "profile/ZAProfilePeopleListControllers.h"
 #include "profile/ZAProfileViewController.h"
 
@@ -110,6 +114,41 @@ void backHome(ShotsWalk& w) {
   w.settle();
 }
 
+// Waits for the requests of the screen on top, then lets it settle.
+void settleRequests(ShotsWalk& w) {
+  w.settle();
+  base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
+  w.settle();
+}
+
+// Runs an action of the profile card on top; `opened` tells whether it showed what the step shoots.
+ShotStep::Outcome onCard(ShotsWalk& w, const std::string& step,
+                         const std::function<bool(ZAProfileCardController&)>& action) {
+  auto card = top<ZAProfileCardController>(w);
+  if (!card) return w.skip(step, "no profile card on top");
+  if (!action(*card)) return w.skip(step, "the card did not show it");
+  settleRequests(w);
+  return ShotStep::kShoot;
+}
+
+// A tap on the edit icon of a personal row of the card.
+bool editRow(ZAProfileCardController& card, int row) {
+  auto cell = card.fieldCell(row);
+  if (!cell || cell->editImageIcon().isHidden()) return false;
+  cell->editIconTapped();
+  return true;
+}
+
+ShotStep cardTab(const char* name, int tab) {
+  std::string step = name;
+  return {name, ShotStep::kSignedIn, [step, tab](ShotsWalk& w) {
+            return onCard(w, step, [tab](ZAProfileCardController& card) {
+              card.tabView().changeTabTo(tab);
+              return card.listState() == tab;
+            });
+          }};
+}
+
 }  // namespace
 
 std::vector<ShotStep> steps() {
@@ -140,6 +179,51 @@ std::vector<ShotStep> steps() {
        [](ShotsWalk& w) {
          return fromProfile<ZAProfileFriendListController>(w, "profile-friends",
                                                            &ZAProfileViewController::profileFriendsClicked);
+       },
+       backToProfile},
+      // The own card from the profile's "about" button: the personal tab, the birthday
+      // wheel turned to 23 August (the star sign follows; cancelled after), the city
+      // wheels, the daily tasks, and the ranking at its top and at its gap.
+      {"profile-card", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return fromProfile<ZAProfileCardController>(w, "profile-card",
+                                                     &ZAProfileViewController::profileAboutClicked);
+       }},
+      {"profile-card-birthday", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return onCard(w, "profile-card-birthday", [](ZAProfileCardController& card) {
+           if (!editRow(card, 1)) return false;
+           card.birthdayPicker().wheels().pickRow(7, ui::DatePicker::kMonth);
+           card.birthdayPicker().wheels().pickRow(22, ui::DatePicker::kDay);
+           return card.changeBirthdayPanel().superview() != nullptr;
+         });
+       },
+       [](ShotsWalk& w) {
+         if (auto card = top<ZAProfileCardController>(w)) card->hideBirthdayPicker();
+         w.settle();
+       }},
+      {"profile-card-city", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return onCard(w, "profile-card-city", [](ZAProfileCardController& card) {
+           return editRow(card, 4) && card.changeResidentPanel().superview() != nullptr;
+         });
+       },
+       [](ShotsWalk& w) {
+         if (auto card = top<ZAProfileCardController>(w)) card->hideResidentPicker();
+         w.settle();
+       }},
+      cardTab("profile-card-tasks", ZAProfileCardController::kTasks),
+      cardTab("profile-card-ranking", ZAProfileCardController::kRanking),
+      {"profile-card-ranking-gap", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return onCard(w, "profile-card-ranking-gap", [](ZAProfileCardController& card) {
+           auto& table = card.topTableView();
+           table.layoutIfNeeded();
+           double end = table.contentSize().height - table.bounds().height();
+           if (card.topTableViewSectionCount() < 2 || end <= 0) return false;
+           table.setContentOffset({0, end});
+           return true;
+         });
        },
        backToProfile},
       // The own albums from the profile's album button.
@@ -274,6 +358,18 @@ std::vector<ShotStep> steps() {
         step.after = backHome;
         return step;
       }(),
+      // The experience and points activities, from the left menu's activity button.
+      {"level-activities", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         w.restAtCentre();
+         w.shell().showLeftNaviationController();
+         w.settle();
+         if (auto menu = w.shell().leftPanelController()) menu->activityButtonPressed();
+         settleRequests(w);
+         return top<ZAActivityViewController>(w) ? ShotStep::kShoot
+                                                 : w.skip("level-activities", "the activities did not open");
+       },
+       backHome},
   };
 }
 

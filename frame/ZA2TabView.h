@@ -45,9 +45,12 @@ class ZA2TabView : public ui::ImageView {
   void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
 
- private:
+  // A tab title (the three-segment bar's too): centred bold 16, white, clear, no touches.
   static std::shared_ptr<ui::Label> allocTabTitleLabel(const gfx::Rect& frame);
+  // The selected title turns white over 1 s.
   static void setTextColor(ui::Label& label);
+
+ private:
   static void setImageViewAlpha(ui::ImageView& view);
 
   std::shared_ptr<ui::ImageView> tabImage0_, tabImage1_;

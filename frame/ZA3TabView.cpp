@@ -1,6 +1,7 @@
 #include "frame/ZA3TabView.h"
 
 #include "frame/UIImage_Category.h"
+#include "frame/ZA2TabView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Touch.h"
 
@@ -30,14 +31,15 @@ ZA3TabView::ZA3TabView(const gfx::Rect& frame) : ui::ImageView(frame) {
   for (int i = 0; i < kTabCount; ++i) {
     const Segment& s = kSegments[i];
     auto& image = images_[static_cast<std::size_t>(i)];
-    image = std::make_shared<ui::ImageView>(UIImage_Category::imageNamed(s.pressedImage).stretchable(s.leftCap, 0));
+    image = std::make_shared<ui::ImageView>(
+        UIImage_Category::imageNamed(s.pressedImage).stretchable(s.leftCap, 0));
     image->setFrame(s.image);
     image->setAlpha(0);
     addSubview(image);
   }
   for (int i = 0; i < kTabCount; ++i) {
     auto& title = titles_[static_cast<std::size_t>(i)];
-    title = allocTabTitleLabel(kSegments[i].title);
+    title = ZA2TabView::allocTabTitleLabel(kSegments[i].title);
     title->setTag(kTitleTag0 + i);
     addSubview(title);
   }
@@ -47,17 +49,6 @@ ZA3TabView::ZA3TabView(const gfx::Rect& frame) : ui::ImageView(frame) {
     badge->setAlignType(1);
     addSubview(badge);
   }
-}
-
-std::shared_ptr<ui::Label> ZA3TabView::allocTabTitleLabel(const gfx::Rect& frame) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setFont(gfx::Font::boldSystemFont(16));
-  label->setTextColor(gfx::Color::white());
-  label->setBackgroundColor(gfx::Color::clear());
-  label->setUserInteractionEnabled(false);
-  label->setAlpha(1);
-  return label;
 }
 
 void ZA3TabView::setTab(int index, const std::string& titleText) {
@@ -75,12 +66,8 @@ void ZA3TabView::resetTabTo(int index) {
     tabImage(i).setAlpha(0);
     tabTitle(i).setTextColor(kUnselectedTitle);
   }
-  setTextColor(tabTitle(index));
+  ZA2TabView::setTextColor(tabTitle(index));
   setImageViewAlpha(tabImage(index));
-}
-
-void ZA3TabView::setTextColor(ui::Label& label) {
-  ui::Animation::animate(1.0, [&label] { label.setTextColor(gfx::Color::white()); });
 }
 
 void ZA3TabView::setImageViewAlpha(ui::ImageView& view) {

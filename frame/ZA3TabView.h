@@ -55,8 +55,6 @@ class ZA3TabView : public ui::ImageView {
   void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
 
  private:
-  static std::shared_ptr<ui::Label> allocTabTitleLabel(const gfx::Rect& frame);
-  static void setTextColor(ui::Label& label);
   static void setImageViewAlpha(ui::ImageView& view);
 
   std::array<std::shared_ptr<ui::ImageView>, kTabCount> images_;

@@ -37,7 +37,9 @@ std::string dayOf(const ZEJson& activity, const char* key) {
   return date ? ZAUtils_Time::getStringByFormat("ymd", *date) : std::string();
 }
 
-std::string introText(const ZEJson& activity) { return "描述：" + std::string(activity.getStringForKey("content")); }
+std::string introText(const ZEJson& activity) {
+  return "描述：" + std::string(activity.getStringForKey("content"));
+}
 
 std::shared_ptr<ui::Label> cardLabel(ui::View& parent, double fontSize, gfx::Color color) {
   auto label = std::make_shared<ui::Label>();
@@ -137,7 +139,8 @@ void ZAActivityViewController::widgetWillAppear() {
 void ZAActivityViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 void ZAActivityViewController::refreshList() {
@@ -164,7 +167,8 @@ int ZAActivityViewController::numberOfRows(ui::TableView&, int) {
 }
 
 ui::TableViewCellRef ZAActivityViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<ZAActivityCell>(table.dequeueReusableCell(ZAActivityCell::kIdentifier));
+  auto cell =
+      std::dynamic_pointer_cast<ZAActivityCell>(table.dequeueReusableCell(ZAActivityCell::kIdentifier));
   if (!cell) cell = std::make_shared<ZAActivityCell>();
   cell->setTag(path.row);
   cell->setInfo(activities().getJsonForIndex(path.row));

@@ -32,8 +32,7 @@ bool isTitle(const ZEJson& data) { return !data.getObjectForKey("is_title").isAb
 
 // ---- Personal field ----
 
-ZAProfileCardCell::ZAProfileCardCell()
-    : ZATableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {
+ZAProfileCardCell::ZAProfileCardCell() : ZATableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {
   categoryLabel_ = std::make_shared<ui::Label>(gfx::Rect(10, 11, 69, 19));
   categoryLabel_->setFont(gfx::Font::systemFont(15));
   categoryLabel_->setTextColor(gfx::Color::hex(0x333333));
@@ -55,7 +54,8 @@ ZAProfileCardCell::ZAProfileCardCell()
   editImageIcon_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   editImageIcon_->setFrame({277, 10, 20, 20});
   editImageIcon_->setImage(screen_images::image("profile_personalinformation_icon_modify@2x.png"));
-  editImageIcon_->addTarget(this, [this](ui::Control&) { editIconTapped(); }, ui::kTouchUpInside);
+  editImageIcon_->addTarget(
+      this, [this](ui::Control&) { editIconTapped(); }, ui::kTouchUpInside);
   contentView().addSubview(editImageIcon_);
 }
 
@@ -86,7 +86,8 @@ ZEJson ZAProfileCardCell::cellUniviewInfoOfString(const std::string& text) {
   gfx::Rect printed;
   auto elements = rich.generateElements({0, 0, kValueWidth, 1e7}, &printed, gfx::Font::systemFont(15),
                                         gfx::Color::hex(0x666666), 0, nullptr, 2);
-  auto info = base::Dictionary::make({{"elements", elements ? base::Value(elements) : base::Value(base::Array::make())}});
+  auto info = base::Dictionary::make(
+      {{"elements", elements ? base::Value(elements) : base::Value(base::Array::make())}});
   UniviewValue::setSize(*info, "size", text.empty() ? gfx::Size() : printed.size);
   return ZEJson::jsonWithObject(base::Value(info));
 }
@@ -131,9 +132,9 @@ void ZAProfileTaskCell::setHighlighted(bool highlighted, bool animated) {
 void ZAProfileTaskCell::setCellType(int type) {
   cellType_ = type;
   bool task = type == kDailyTask;
-  for (ui::View* v : {static_cast<ui::View*>(conditionLabel_.get()), static_cast<ui::View*>(experienceLabel_.get()),
-                      static_cast<ui::View*>(describeLabel_.get()),
-                      static_cast<ui::View*>(describeImageView_.get())})
+  for (ui::View* v :
+       {static_cast<ui::View*>(conditionLabel_.get()), static_cast<ui::View*>(experienceLabel_.get()),
+        static_cast<ui::View*>(describeLabel_.get()), static_cast<ui::View*>(describeImageView_.get())})
     v->setHidden(!task);
   positionLabel_->setHidden(task);
   levelLabel_->setHidden(task);
@@ -157,7 +158,8 @@ void ZAProfileTaskCell::setData(const ZEJson& data) {
     describeLabel_->setHidden(done);
     describeLabel_->setText(done ? "" : "未完成");
     describeImageView_->setHidden(!done);
-    for (auto* label : {conditionLabel_.get(), experienceLabel_.get(), describeLabel_.get()}) fitHeight(*label, height);
+    for (auto* label : {conditionLabel_.get(), experienceLabel_.get(), describeLabel_.get()})
+      fitHeight(*label, height);
     return;
   }
   if (!isTitle(data)) {
@@ -197,10 +199,12 @@ ZAProfileTopCell::ZAProfileTopCell() : ZATableViewCell(ui::TableViewCellStyle::D
 void ZAProfileTopCell::setData(const ZEJson& data) {
   data_ = data;
   bool title = isTitle(data);
-  for (auto* label : {rankInfoLabel_.get(), nameInfoLabel_.get(), gradeInfoLabel_.get()}) label->setHidden(!title);
-  for (ui::View* v : {static_cast<ui::View*>(rankTitleLabel_.get()), static_cast<ui::View*>(avatarView_.get()),
-                      static_cast<ui::View*>(nameTitleLabel_.get()), static_cast<ui::View*>(gradeImageView_.get()),
-                      static_cast<ui::View*>(gradeTitleLabel_.get()), static_cast<ui::View*>(gradeExpLabel_.get())})
+  for (auto* label : {rankInfoLabel_.get(), nameInfoLabel_.get(), gradeInfoLabel_.get()})
+    label->setHidden(!title);
+  for (ui::View* v :
+       {static_cast<ui::View*>(rankTitleLabel_.get()), static_cast<ui::View*>(avatarView_.get()),
+        static_cast<ui::View*>(nameTitleLabel_.get()), static_cast<ui::View*>(gradeImageView_.get()),
+        static_cast<ui::View*>(gradeTitleLabel_.get()), static_cast<ui::View*>(gradeExpLabel_.get())})
     v->setHidden(title);
   rankImageView_->setHidden(true);
   if (title) {
@@ -219,7 +223,8 @@ void ZAProfileTopCell::setData(const ZEJson& data) {
   rankTitleLabel_->setText(data.getStringForKey("rank"));
   nameTitleLabel_->setText(user.getStringForKey("name"));
   avatarView_->setImageWithURL(user.getObjectForKey("logo"), user.getIntForKey("gender"));
-  gradeImageView_->setImageUrl(std::string(upgrade.getJsonForKey("image").getStringForKey("middle")), gfx::Image());
+  gradeImageView_->setImageUrl(std::string(upgrade.getJsonForKey("image").getStringForKey("middle")),
+                               gfx::Image());
   gradeTitleLabel_->setText("LV." + std::string(upgrade.getStringForKey("level")) +
                             std::string(upgrade.getStringForKey("title")));
   gradeExpLabel_->setText("经验值：" + std::string(upgrade.getStringForKey("exp")));

@@ -98,8 +98,8 @@ class ZAProfileTopCell : public ZATableViewCell {
 
  private:
   ZEJson data_;
-  std::shared_ptr<ui::Label> rankInfoLabel_, nameInfoLabel_, gradeInfoLabel_, rankTitleLabel_, nameTitleLabel_,
-      gradeTitleLabel_, gradeExpLabel_;
+  std::shared_ptr<ui::Label> rankInfoLabel_, nameInfoLabel_, gradeInfoLabel_, rankTitleLabel_,
+      nameTitleLabel_, gradeTitleLabel_, gradeExpLabel_;
   std::shared_ptr<ui::ImageView> rankImageView_;
   std::shared_ptr<ZAHeaderIconView> avatarView_;
   std::shared_ptr<ZACommonImageView> gradeImageView_;

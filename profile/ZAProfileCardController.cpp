@@ -109,16 +109,17 @@ std::string ZAProfileCardController::workText(const ZEJson& career) {
 }
 
 std::optional<ZAProfileCardController::Day> ZAProfileCardController::parseDay(const std::string& text,
-                                                                             const char* yearMark,
-                                                                             const char* monthMark,
-                                                                             const char* dayMark) {
+                                                                              const char* yearMark,
+                                                                              const char* monthMark,
+                                                                              const char* dayMark) {
   Day d{};
   int used = -1;
   std::string pattern = std::string("%4d") + yearMark + "%2d" + monthMark + "%2d" + dayMark + "%n";
   if (std::sscanf(text.c_str(), pattern.c_str(), &d.year, &d.month, &d.day, &used) != 3 ||
       used != static_cast<int>(text.size()))
     return std::nullopt;
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > ui::DatePicker::daysInMonth(d.year, d.month))
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > ui::DatePicker::daysInMonth(d.year, d.month))
     return std::nullopt;
   return d;
 }
@@ -186,16 +187,16 @@ void ZAProfileCardController::buildHeader(ui::View&) {
   headerView_->addSubview(gradeBottomBgImageView_);
   headerIconView_ = std::make_shared<ZAHeaderIconView>();
   headerView_->addSubview(headerIconView_);
-  nickNameLabel_ = headerLabel(*headerView_, {106, 26, 196, 22}, gfx::Font::boldSystemFont(17),
-                               gfx::Color::hex(0x333333));
+  nickNameLabel_ =
+      headerLabel(*headerView_, {106, 26, 196, 22}, gfx::Font::boldSystemFont(17), gfx::Color::hex(0x333333));
   gradeImageView_ = std::make_shared<ZEUIImageView>(gfx::Rect(106, 72, 34, 34));
   headerView_->addSubview(gradeImageView_);
-  gradeTitleLabel_ = headerLabel(*headerView_, {146, 70, 100, 20}, gfx::Font::systemFont(15),
-                                 gfx::Color::hex(0x333333));
-  gradeLevelLabel_ = headerLabel(*headerView_, {146, 92, 60, 16}, gfx::Font::systemFont(13),
-                                 gfx::Color::hex(0x666666));
-  gradeExperienceLabel_ = headerLabel(*headerView_, {206, 92, 100, 16}, gfx::Font::systemFont(13),
-                                      gfx::Color::hex(0x666666));
+  gradeTitleLabel_ =
+      headerLabel(*headerView_, {146, 70, 100, 20}, gfx::Font::systemFont(15), gfx::Color::hex(0x333333));
+  gradeLevelLabel_ =
+      headerLabel(*headerView_, {146, 92, 60, 16}, gfx::Font::systemFont(13), gfx::Color::hex(0x666666));
+  gradeExperienceLabel_ =
+      headerLabel(*headerView_, {206, 92, 100, 16}, gfx::Font::systemFont(13), gfx::Color::hex(0x666666));
   helpButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   helpButton_->setFrame({250, 70, 20, 20});
   helpButton_->setImage(screen_images::image("profile_card_btn_help@2x.png"));
@@ -218,7 +219,8 @@ std::shared_ptr<ui::View> ZAProfileCardController::buildPanel(const std::shared_
     b->setTitle(title);
     b->setTitleColor(gfx::Color::hex(0x333333));
     b->setBackgroundImage(screen_images::stretchable("globle_btn_bg@2x.png", 17, 17));
-    b->setBackgroundImage(screen_images::stretchable("global_btn_bg_pressed@2x.png", 17, 17), ui::kStateHighlighted);
+    b->setBackgroundImage(screen_images::stretchable("global_btn_bg_pressed@2x.png", 17, 17),
+                          ui::kStateHighlighted);
     b->addTarget(this, base::weakly(this, action), ui::kTouchUpInside);
     panel->addSubview(b);
   };
@@ -300,7 +302,8 @@ void ZAProfileCardController::widgetDidAppear() {
 void ZAProfileCardController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   base::RunLoop::main().cancelCalls(this);
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
 }
 
 // ---- Tabs ----
@@ -342,8 +345,8 @@ void ZAProfileCardController::sendUserInformationRequest() {
 void ZAProfileCardController::creatDailyTaskInfoTask() {
   ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
                                              ZAProfileDailyTaskInfoData::kCategory);
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZAProfileDailyTaskInfoData::kCategory),
-                                       0, fuid_);
+  auto task = ZETask::createWithSender(shared_from_this(),
+                                       std::string_view(ZAProfileDailyTaskInfoData::kCategory), 0, fuid_);
   task->argDict()->set("fuid", std::to_string(fuid_));
   task->addToEngine();
 }
@@ -370,11 +373,15 @@ ZEJson ZAProfileCardController::getGradeTopData() const {
   return data ? data->getZEJsonObjectForID(fuid_).getJsonForKey("data") : ZEJson();
 }
 
-bool ZAProfileCardController::hasDaily() const { return getDailyTaskInfo().getJsonForKey("daily_task").count() > 0; }
+bool ZAProfileCardController::hasDaily() const {
+  return getDailyTaskInfo().getJsonForKey("daily_task").count() > 0;
+}
 bool ZAProfileCardController::hasDesc() const {
   return getDailyTaskInfo().getJsonForKey("upgrade_desc").count() > 0;
 }
-int ZAProfileCardController::topTableViewSectionCount() const { return topShapeOf(getGradeTopData()).sections; }
+int ZAProfileCardController::topTableViewSectionCount() const {
+  return topShapeOf(getGradeTopData()).sections;
+}
 
 void ZAProfileCardController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task || !isViewLoaded() || !profileTableView_) return;
@@ -397,7 +404,8 @@ void ZAProfileCardController::requestFailedForTask(const std::shared_ptr<ZETask>
 }
 
 void ZAProfileCardController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || task->dataCategory().text() != ZAProfileSetUserInfoData::kCategory || !profileTableView_) return;
+  if (!task || task->dataCategory().text() != ZAProfileSetUserInfoData::kCategory || !profileTableView_)
+    return;
   displayFixHeader();
   profileTableView_->reloadData();
 }
@@ -410,7 +418,8 @@ void ZAProfileCardController::displayFixHeader() {
   ZEJson user = userInformation();
   if (!user.json().isDictionary() || user.count() == 0) return;
   gradeTopBgImageView_->setImage(ZATableViewCell::centreStretched("Record_btn_location_top.png"));
-  gradeBottomBgImageView_->setImage(ZATableViewCell::centreStretched("Record_btn_location_bottom_pressed.png"));
+  gradeBottomBgImageView_->setImage(
+      ZATableViewCell::centreStretched("Record_btn_location_bottom_pressed.png"));
   headerIconView_->setIconTypeFrameOriginAnchor(7, {12, 14});
   headerIconView_->setImageWithURL(user.getObjectForKey("flogo120"), user.getIntForKey("gender"));
   headerIconView_->setUserInteractionEnabled(false);
@@ -489,15 +498,17 @@ ui::ViewRef ZAProfileCardController::viewForHeader(ui::TableView& table, int sec
 
 ui::TableViewCellRef ZAProfileCardController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   int rows = numberOfRows(table, path.section);
-  int position = rows < 2                 ? ZATableViewCell::kSingle
-                 : path.row == 0          ? ZATableViewCell::kTop
-                 : path.row == rows - 1   ? ZATableViewCell::kBottom
-                                          : ZATableViewCell::kMiddle;
+  int position = rows < 2               ? ZATableViewCell::kSingle
+                 : path.row == 0        ? ZATableViewCell::kTop
+                 : path.row == rows - 1 ? ZATableViewCell::kBottom
+                                        : ZATableViewCell::kMiddle;
   auto titleLook = [](ZATableViewCell& cell, int row) {
-    if (row == 0) cell.bgImageView().setImage(ZATableViewCell::centreStretched("Record_btn_location_top_pressed@2x.png"));
+    if (row == 0)
+      cell.bgImageView().setImage(ZATableViewCell::centreStretched("Record_btn_location_top_pressed@2x.png"));
   };
   if (&table == profileTableView_.get()) {
-    auto cell = std::dynamic_pointer_cast<ZAProfileCardCell>(table.dequeueReusableCell(ZAProfileCardCell::kIdentifier));
+    auto cell = std::dynamic_pointer_cast<ZAProfileCardCell>(
+        table.dequeueReusableCell(ZAProfileCardCell::kIdentifier));
     if (!cell) {
       cell = std::make_shared<ZAProfileCardCell>();
       cell->textFiled().setDelegate(this);
@@ -543,7 +554,8 @@ ui::TableViewCellRef ZAProfileCardController::cellForRow(ui::TableView& table, u
     return cell;
   }
   if (&table == tasksTableView_.get()) {
-    auto cell = std::dynamic_pointer_cast<ZAProfileTaskCell>(table.dequeueReusableCell(ZAProfileTaskCell::kIdentifier));
+    auto cell = std::dynamic_pointer_cast<ZAProfileTaskCell>(
+        table.dequeueReusableCell(ZAProfileTaskCell::kIdentifier));
     if (!cell) cell = std::make_shared<ZAProfileTaskCell>();
     cell->setPosition(position);
     titleLook(*cell, path.row);
@@ -552,13 +564,15 @@ ui::TableViewCellRef ZAProfileCardController::cellForRow(ui::TableView& table, u
     ZEJson info = getDailyTaskInfo();
     if (path.row == 0)
       cell->setData(ZEJson::jsonWithObject(
-          daily ? base::Dictionary::make({{"days", "条件"}, {"done", "说明"}, {"exp", "经验值"}, {"is_title", "1"}})
+          daily ? base::Dictionary::make(
+                      {{"days", "条件"}, {"done", "说明"}, {"exp", "经验值"}, {"is_title", "1"}})
                 : base::Dictionary::make({{"title", "职位"}, {"level", "所需等级"}, {"is_title", "1"}})));
     else
       cell->setData(info.getJsonForKey(daily ? "daily_task" : "upgrade_desc").getJsonForIndex(path.row - 1));
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<ZAProfileTopCell>(table.dequeueReusableCell(ZAProfileTopCell::kIdentifier));
+  auto cell =
+      std::dynamic_pointer_cast<ZAProfileTopCell>(table.dequeueReusableCell(ZAProfileTopCell::kIdentifier));
   if (!cell) cell = std::make_shared<ZAProfileTopCell>();
   cell->setPosition(position);
   if (path.section == 0) titleLook(*cell, path.row);
@@ -591,7 +605,8 @@ void ZAProfileCardController::scrollViewWillBeginDragging(ui::ScrollView&) {
 
 std::shared_ptr<ZAProfileCardCell> ZAProfileCardController::fieldCell(int row) const {
   if (!profileTableView_) return nullptr;
-  return std::dynamic_pointer_cast<ZAProfileCardCell>(profileTableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
+  return std::dynamic_pointer_cast<ZAProfileCardCell>(
+      profileTableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
 }
 
 // ---- Editing ----
@@ -727,7 +742,8 @@ void ZAProfileCardController::datePickerChnaged() {
   base::DateComponents day = birthdayPicker_->components();
   user.setDataForKey(base::Value(getStarWithMonth(day.month, day.day)), "astro");
   if (profileTableView_ && profileTableView_->numberOfSections() > 0)
-    profileTableView_->reloadRows({ui::IndexPath::forRow(kStarTag - 100, 0)}, ui::TableViewRowAnimation::None);
+    profileTableView_->reloadRows({ui::IndexPath::forRow(kStarTag - 100, 0)},
+                                  ui::TableViewRowAnimation::None);
 }
 
 void ZAProfileCardController::restoreStar() {
@@ -741,7 +757,8 @@ void ZAProfileCardController::restoreStar() {
   else
     user.setDataForKey(before, "astro");
   if (profileTableView_ && profileTableView_->numberOfSections() > 0)
-    profileTableView_->reloadRows({ui::IndexPath::forRow(kStarTag - 100, 0)}, ui::TableViewRowAnimation::None);
+    profileTableView_->reloadRows({ui::IndexPath::forRow(kStarTag - 100, 0)},
+                                  ui::TableViewRowAnimation::None);
 }
 
 void ZAProfileCardController::completeBirthdayPicker() {
@@ -752,7 +769,8 @@ void ZAProfileCardController::completeBirthdayPicker() {
 }
 
 ZEJson ZAProfileCardController::cities(int province) const {
-  if (!cityArray_ || province < 0 || static_cast<std::size_t>(province) >= cityArray_->count()) return ZEJson();
+  if (!cityArray_ || province < 0 || static_cast<std::size_t>(province) >= cityArray_->count())
+    return ZEJson();
   return ZEJson::jsonWithObject(cityArray_->at(static_cast<std::size_t>(province))).getJsonForKey("cities");
 }
 
@@ -763,7 +781,8 @@ void ZAProfileCardController::completeResidentPicker() {
   if (count > 0) {
     // The city wheel may still show a row of a longer province's list.
     int row = std::clamp(residentPicker_->selectedRow(1), 0, count - 1);
-    std::string name = fieldText(ZEJson::jsonWithObject(cityArray_->at(static_cast<std::size_t>(province))), "component");
+    std::string name =
+        fieldText(ZEJson::jsonWithObject(cityArray_->at(static_cast<std::size_t>(province))), "component");
     commiteResident(name + " " + std::string(list.getStringForIndex(row)));
   }
   hideResidentPicker();
@@ -800,8 +819,8 @@ void ZAProfileCardController::sendChange(const char* key, base::Value value, con
                                          base::Value second, const char* thirdKey, base::Value third) {
   auto data = ZAProfileSetUserInfoData::shared();
   if (!data) return;
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZAProfileSetUserInfoData::kCategory), 0,
-                                       fuid_);
+  auto task = ZETask::createWithSender(shared_from_this(),
+                                       std::string_view(ZAProfileSetUserInfoData::kCategory), 0, fuid_);
   task->argDict()->set(key, std::move(value));
   if (secondKey) task->argDict()->set(secondKey, std::move(second));
   if (thirdKey) task->argDict()->set(thirdKey, std::move(third));

@@ -43,8 +43,14 @@ class ZAProfileCardController : public ZEBaseViewController,
                                 public ZA3TabDelegate {
  public:
   enum Tab { kTasks = 0, kPersonal = 1, kRanking = 2 };
-  enum FieldTag { kSexTag = 100, kBirthdayTag = 101, kStarTag = 102, kHometownTag = 103, kCityTag = 104,
-                  kMobileTag = 105 };
+  enum FieldTag {
+    kSexTag = 100,
+    kBirthdayTag = 101,
+    kStarTag = 102,
+    kHometownTag = 103,
+    kCityTag = 104,
+    kMobileTag = 105
+  };
   static constexpr double kKeyboardHeight = 237;
   static constexpr std::size_t kMobileMaxLength = 14;
   static constexpr double kPanelHeight = 260;
@@ -153,7 +159,8 @@ class ZAProfileCardController : public ZEBaseViewController,
   // Text fields
   bool textFieldShouldBeginEditing(ui::TextField& field) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
-  bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
+  bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                              const std::string& replacement) override;
   // Pickers
   int numberOfComponents(ui::PickerView& picker) override;
   int numberOfRows(ui::PickerView& picker, int component) override;
@@ -165,15 +172,16 @@ class ZAProfileCardController : public ZEBaseViewController,
 
  private:
   void buildHeader(ui::View& root);
-  std::shared_ptr<ui::View> buildPanel(const std::shared_ptr<ui::View>& wheel, void (ZAProfileCardController::*cancel)(),
+  std::shared_ptr<ui::View> buildPanel(const std::shared_ptr<ui::View>& wheel,
+                                       void (ZAProfileCardController::*cancel)(),
                                        void (ZAProfileCardController::*done)());
   void showPanel(const std::shared_ptr<ui::View>& panel, int row);
   void hidePanel(const std::shared_ptr<ui::View>& panel);
   void loadCities();
   void sendUserInformationRequest();
   void addObservers();
-  void sendChange(const char* key, base::Value value, const char* secondKey = nullptr, base::Value second = {},
-                  const char* thirdKey = nullptr, base::Value third = {});
+  void sendChange(const char* key, base::Value value, const char* secondKey = nullptr,
+                  base::Value second = {}, const char* thirdKey = nullptr, base::Value third = {});
   // The star sign before the birthday wheel first moved, restored unless the birthday is confirmed.
   void restoreStar();
   ZEJson cities(int province) const;

@@ -11,35 +11,21 @@ TAVELO_REGISTER_CLASS(ZAProfileTopData);
 TAVELO_REGISTER_CLASS(ZAActivityData);
 TAVELO_REGISTER_CLASS(ZAProfileSetUserInfoData);
 
-// ---- Whole answers ----
-
-std::shared_ptr<ZEDataRequest> ZAWholeAnswerData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  int type = task->dataRequestType();
-  if (type < 0 || type > lastType_) return ZAProjectData::getDataRequestForTask(task);
-  std::string path = innerPath_;
-  if (path.ends_with("fuid=")) path += Utils::urlEncodeString(task->argDict()->get("fuid"));
-  return agentRequest(task, path);
-}
-
-bool ZAWholeAnswerData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAProjectData::processJson(json, task);
-  int type = task->dataRequestType();
-  if (type < 0 || type > lastType_) return false;
-  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
-}
-
 // ---- Personal information ----
 
 class ZAProfileSetUserInfoData::Follower : public ZEDataObserver {
  public:
-  explicit Follower(ZAProfileSetUserInfoData& owner) : owner_(&owner) {}
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override { owner_->finished(task); }
+  explicit Follower(std::weak_ptr<ZAProfileSetUserInfoData> owner) : owner_(std::move(owner)) {}
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override { finished(task); }
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) override {
-    owner_->finished(task);
+    finished(task);
   }
 
  private:
-  ZAProfileSetUserInfoData* owner_;
+  void finished(const std::shared_ptr<ZETask>& task) {
+    if (auto owner = owner_.lock()) owner->finished(task);
+  }
+  std::weak_ptr<ZAProfileSetUserInfoData> owner_;
 };
 
 std::shared_ptr<ZAProfileSetUserInfoData> ZAProfileSetUserInfoData::shared() {
@@ -54,7 +40,8 @@ std::shared_ptr<ZEDataRequest> ZAProfileSetUserInfoData::getDataRequestForTask(
   const base::Dictionary& args = *task->argDict();
   ZEJson read = ZEJson::jsonWithObject(base::Value(task->argDict()));
   std::string path = "/capi/rest.php?&method=account.updateInfos&uid=";
-  for (auto [key, name] : {std::pair{kYear, "&year="}, std::pair{kMonth, "&month="}, std::pair{kDay, "&day="}})
+  for (auto [key, name] :
+       {std::pair{kYear, "&year="}, std::pair{kMonth, "&month="}, std::pair{kDay, "&day="}})
     if (args.contains(key)) path += name + std::to_string(read.getIntForKey(key));
   if (args.contains(kCity)) path += "&city=" + Utils::urlEncodeString(args.get(kCity));
   if (args.contains(kMobile)) path += "&mobile=" + Utils::urlEncodeString(args.get(kMobile));
@@ -85,7 +72,8 @@ bool ZAProfileSetUserInfoData::processJson(const ZEJson& json, const std::shared
 void ZAProfileSetUserInfoData::sendInOrder(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   if (!follower_) {
-    follower_ = std::make_shared<Follower>(*this);
+    follower_ =
+        std::make_shared<Follower>(std::static_pointer_cast<ZAProfileSetUserInfoData>(shared_from_this()));
     ZEEngine::sharedInstance().addDataObserver(follower_, kCategory);
   }
   task->senders()->add(shared_from_this());

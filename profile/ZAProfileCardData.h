@@ -18,27 +18,14 @@
 #include <string>
 
 #include "core/ZAProjectData.h"
-
-// The whole last answer per id, replaced by every refresh (request types 0 to
-// `lastType`). Where the inner path ends in "fuid=", the task's "fuid" argument follows.
-class ZAWholeAnswerData : public ZAProjectData {
- public:
-  ZAWholeAnswerData(const char* innerPath, int lastType) : innerPath_(innerPath), lastType_(lastType) {}
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-
- private:
-  const char* innerPath_;
-  int lastType_;
-};
+#include "core/ZAWholeAnswerData.h"
 
 // Argument "fuid": the shown user's id as decimal text.
 class ZAProfileDailyTaskInfoData : public ZAWholeAnswerData {
  public:
   static constexpr const char* kCategory = "ZAProfileDailyTaskInfoData";
-  ZAProfileDailyTaskInfoData() : ZAWholeAnswerData("/capi/rest.php?method=upgrade.getDailyTaskInfo&fuid=", 1) {}
+  ZAProfileDailyTaskInfoData()
+      : ZAWholeAnswerData("/capi/rest.php?method=upgrade.getDailyTaskInfo&fuid=", 1) {}
 };
 
 class ZAProfileTopData : public ZAWholeAnswerData {

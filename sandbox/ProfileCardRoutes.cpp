@@ -23,7 +23,8 @@ using base::Value;
 
 constexpr const char* kInfosKey = "profile-infos";
 
-const char* const kCities[] = {"北京 朝阳区", "上海 浦东新区", "浙江 杭州", "四川 成都", "广东 广州", "浙江 宁波"};
+const char* const kCities[] = {"北京 朝阳区", "上海 浦东新区", "浙江 杭州",
+                               "四川 成都",   "广东 广州",     "浙江 宁波"};
 const char* const kHometowns[] = {"江苏 南京", "湖南 长沙", "浙江 温州", "山东 青岛"};
 const char* const kTitles[] = {"桔瓦新人", "桔瓦达人", "资深桔友", "桔瓦明星"};
 
@@ -41,7 +42,8 @@ std::string starOf(int month, int day) {
 
 bool validDay(long long year, long long month, long long day) {
   static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1900 || year > 2100 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  if (year < 1900 || year > 2100 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+    return false;
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month != 2 || day <= 28 || leap;
 }
@@ -78,9 +80,10 @@ void ProfileCardRoutes::addPersonalFields(base::Dictionary& user, SandboxDatabas
   user.set("hometown", kHometowns[n % std::size(kHometowns)]);
   if (uid == DemoWorld::kDemoUid) {
     user.set("mobile", "13800138000");
-    user.set("education",
-             Array::make({Dictionary::make({{"school", "杭州第二中学"}, {"class", "高三(2)班"}, {"year", "2004"}}),
-                          Dictionary::make({{"school", "浙江大学"}, {"class", ""}, {"year", "2007"}})}));
+    user.set(
+        "education",
+        Array::make({Dictionary::make({{"school", "杭州第二中学"}, {"class", "高三(2)班"}, {"year", "2004"}}),
+                     Dictionary::make({{"school", "浙江大学"}, {"class", ""}, {"year", "2007"}})}));
     user.set("career", Array::make({Dictionary::make({{"beginyear", "2011"},
                                                       {"beginmonth", "7"},
                                                       {"endyear", "2013"},
@@ -100,7 +103,8 @@ void ProfileCardRoutes::addPersonalFields(base::Dictionary& user, SandboxDatabas
   // The birthday as stored: "birthdaynew" without leading zeros, as the service writes it.
   int year = 0, month = 0, day = 0;
   const base::Value& birthday = user.get("birthday");
-  if (birthday.isString() && std::sscanf(std::string(birthday.stringValue()).c_str(), "%d-%d-%d", &year, &month, &day) == 3) {
+  if (birthday.isString() &&
+      std::sscanf(std::string(birthday.stringValue()).c_str(), "%d-%d-%d", &year, &month, &day) == 3) {
     user.set("birthdaynew", std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day));
     user.set("astro", starOf(month, day));
   }
@@ -132,8 +136,8 @@ void ProfileCardRoutes::install(SandboxServer& server) {
                                      std::tuple{"7", "30", false}, std::tuple{"30", "100", false}})
         tasks->push(Dictionary::make({{"days", days}, {"exp", exp}, {"done", done}}));
     auto levels = Array::make();
-    for (auto [title, level] : {std::pair{"桔瓦新人", "1"}, std::pair{"桔瓦达人", "5"}, std::pair{"资深桔友", "10"},
-                                std::pair{"桔瓦明星", "20"}})
+    for (auto [title, level] : {std::pair{"桔瓦新人", "1"}, std::pair{"桔瓦达人", "5"},
+                                std::pair{"资深桔友", "10"}, std::pair{"桔瓦明星", "20"}})
       levels->push(Dictionary::make({{"title", title}, {"level", level}}));
     return Dictionary::make(
         {{"ret", 1}, {"data", Dictionary::make({{"daily_task", tasks}, {"upgrade_desc", levels}})}});
@@ -147,7 +151,8 @@ void ProfileCardRoutes::install(SandboxServer& server) {
       if (m.person.uid != *fuid && m.group != DemoWorld::Group::PublicAccount) others.push_back(m.person.uid);
     auto list = Array::make();
     if (*fuid == DemoWorld::kDemoUid && others.size() >= 12) {
-      for (long long rank = 1; rank <= 10; ++rank) list->push(rankingEntry(server, db, others[rank - 1], rank));
+      for (long long rank = 1; rank <= 10; ++rank)
+        list->push(rankingEntry(server, db, others[rank - 1], rank));
       list->push(rankingEntry(server, db, others[10], kDemoRank - 1));
       list->push(rankingEntry(server, db, *fuid, kDemoRank));
       list->push(rankingEntry(server, db, others[11], kDemoRank + 1));
@@ -168,9 +173,10 @@ void ProfileCardRoutes::install(SandboxServer& server) {
     list->push(Dictionary::make({{"name", "晒照片赢积分"},
                                  {"starttime", "2013-06-01 00:00:00"},
                                  {"endtime", "2013-06-15 23:59:59"},
-                                 {"content", "上传一张夏天的照片到相册，即可获得20积分；被好友赞过的照片另加10积分。"
-                                             "积分可以在积分商城兑换礼物，也可以用来给好友送生日礼物，"
-                                             "活动结束后三个工作日内发放。"}}));
+                                 {"content",
+                                  "上传一张夏天的照片到相册，即可获得20积分；被好友赞过的照片另加10积分。"
+                                  "积分可以在积分商城兑换礼物，也可以用来给好友送生日礼物，"
+                                  "活动结束后三个工作日内发放。"}}));
     list->push(Dictionary::make({{"name", "邀请好友"},
                                  {"starttime", "2013-06-10 09:00:00"},
                                  {"endtime", "2013-07-10 18:00:00"},

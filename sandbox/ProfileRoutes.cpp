@@ -103,10 +103,11 @@ void ProfileRoutes::addUserInformation(base::Dictionary& user, SandboxServer& se
   auto level = static_cast<long long>(u.uid % 17 + 3);
   std::string badge = host + "/pic/group/level" + std::to_string(level) + "_36x36.png";
   user.set("upgrade_info",
-           Dictionary::make({{"level", level},
-                             {"title", kLevelTitles[level % std::size(kLevelTitles)]},
-                             {"exp", std::to_string(level * 120)},
-                             {"image", Dictionary::make({{"large", badge}, {"middle", badge}, {"small", badge}})}}));
+           Dictionary::make(
+               {{"level", level},
+                {"title", kLevelTitles[level % std::size(kLevelTitles)]},
+                {"exp", std::to_string(level * 120)},
+                {"image", Dictionary::make({{"large", badge}, {"middle", badge}, {"small", badge}})}}));
 }
 
 // Who may read a diary: its owner; friends a friends' diary; anybody with the

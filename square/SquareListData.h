@@ -7,19 +7,12 @@
 //   ZARecommendAppListData the recommended apps: "data" holds the apps
 //   ZAPlazaGetAppList      the enjoy-life list: "data" holds the items, "advice" a line below them
 
-#include "core/ZAProjectData.h"
+#include "core/ZAWholeAnswerData.h"
 
-class SquareListData : public ZAProjectData {
+class SquareListData : public ZAWholeAnswerData {
  public:
-  explicit SquareListData(const char* innerPath) : innerPath_(innerPath) {}
+  explicit SquareListData(const char* innerPath) : ZAWholeAnswerData(innerPath) {}
   bool isAutoCache() const override { return true; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-
- private:
-  const char* innerPath_;
 };
 
 class ZATaveloAppListData : public SquareListData {

@@ -181,6 +181,11 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
     EXPECT_EQ(screenOfStep(step), "ZAProfileViewController") << step;
   EXPECT_EQ(screenOfStep("profile-visitors"), "ZAProfileVisitorListController");
   EXPECT_EQ(screenOfStep("profile-friends"), "ZAProfileFriendListController");
+  // The own card on each tab, with the birthday and city wheels; the level activities.
+  for (const char* step : {"profile-card", "profile-card-birthday", "profile-card-city", "profile-card-tasks",
+                           "profile-card-ranking", "profile-card-ranking-gap"})
+    EXPECT_EQ(screenOfStep(step), "ZAProfileCardController") << step << "\n" << result.err;
+  EXPECT_EQ(screenOfStep("level-activities"), "ZAActivityViewController") << result.err;
   for (const char* step : {"diaries-of-peer", "diary-password-prompt"})
     EXPECT_EQ(screenOfStep(step), "ZADirayListController") << step;
   // The settings screens, opened from their rows' registry ids.

@@ -42,7 +42,7 @@ TEST_F(ZA3TabViewTest, TouchesSelectBySegmentAndOnlyChangesAreTold) {
       {{210, 10}, 0},    // right end
       {{100, 30}, 0},    // below
       {{100, -1}, 0},    // above
-      {{100, 10}, 1},    {{100, 29}, 1},  {{150, 0}, 2}, {{1, 5}, 0},
+      {{100, 10}, 1},   {{100, 29}, 1}, {{150, 0}, 2}, {{1, 5}, 0},
   };
   for (const auto& c : cases) {
     endAt(c.end);

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "ProfileSupport.h"
+#include "core/MyUserInfo.h"
 #include "core/Utils.h"
 #include "core/ZAConfigs.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/ui/ImageCache.h"
 #include "profile/ZAActivityViewController.h"
 #include "profile/ZAProfileCardCells.h"
 #include "profile/ZAProfileCardController.h"
 #include "profile/ZAProfileCardData.h"
+#include "profile/ZAProfileUploadLogoData.h"
 #include "sandbox/ProfileCardRoutes.h"
 
 namespace profile_test {
@@ -27,7 +31,8 @@ class ProfileCardTest : public ProfileScreenTest {
         base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
     for (const char* id : {"ZAProfileCardController", "ZAActivityViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
-    rows->push(base::Dictionary::make({{"uuid", "ZAProfileViewController"}, {"class", "DetailOpenedScreen"}}));
+    rows->push(
+        base::Dictionary::make({{"uuid", "ZAProfileViewController"}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
     server_->database().setKeyedAnswer(kDemoUid, "profile-infos", "{}");
   }
@@ -63,16 +68,18 @@ class ProfileCardTest : public ProfileScreenTest {
 TEST_F(ProfileCardTest, TextsOfEducationWorkAndStarSigns) {
   auto json = [](const char* text) { return ZEJson::jsonWithJsonString(text); };
   EXPECT_EQ(Card::educationText(json(R"([{"school":"一中"}])")), "一中");
-  EXPECT_EQ(Card::educationText(json(R"([{"school":"一中","class":"三班","year":"2001"},{"school":"大学"}])")),
-            "一中 三班 2001入学\n大学");
+  EXPECT_EQ(
+      Card::educationText(json(R"([{"school":"一中","class":"三班","year":"2001"},{"school":"大学"}])")),
+      "一中 三班 2001入学\n大学");
   EXPECT_EQ(Card::educationText(json("[]")), "");
   EXPECT_EQ(Card::workText(json(R"([{"beginyear":"2008","beginmonth":"9","company":"桔瓦"}])")),
             "2008.9-至今 桔瓦");
   EXPECT_EQ(Card::workText(json(R"([{"beginyear":"2008","beginmonth":"9","endyear":"2010","endmonth":"7",)"
                                 R"("company":"桔瓦","dept":"产品"}])")),
             "2008.9-2010.7 桔瓦（部门：产品）");
-  EXPECT_EQ(Card::workText(json(R"([{"beginyear":"2008","endmonth":"3"},{"beginyear":"2009","endyear":"2010"}])")),
-            "2008- \n2009-2010 ");
+  EXPECT_EQ(
+      Card::workText(json(R"([{"beginyear":"2008","endmonth":"3"},{"beginyear":"2009","endyear":"2010"}])")),
+      "2008- \n2009-2010 ");
 
   struct Star {
     int month, day;
@@ -115,8 +122,9 @@ TEST_F(ProfileCardTest, RankingShapeKeepsTheFirstTenAndClampsShortListsWithAGap)
 }
 
 TEST_F(ProfileCardTest, LeftMenuTaskEntryShowsThePersonalTabThenTheTasks) {
-  auto card = open<Card>("ZAProfileCardController",
-                         base::Dictionary::make({{"UNIVIEW_USER_UID", std::to_string(kDemoUid)}, {"tabChange", "0"}}));
+  auto card = open<Card>(
+      "ZAProfileCardController",
+      base::Dictionary::make({{"UNIVIEW_USER_UID", std::to_string(kDemoUid)}, {"tabChange", "0"}}));
   ASSERT_TRUE(card);
   EXPECT_TRUE(card->isMyCard());
   EXPECT_EQ(card->tabView().frame().size, (gfx::Size{200, 29}));
@@ -135,11 +143,14 @@ TEST_F(ProfileCardTest, LeftMenuTaskEntryShowsThePersonalTabThenTheTasks) {
   ASSERT_EQ(card->numberOfSections(tasks), 2);
   EXPECT_EQ(card->numberOfRows(tasks, 0), 5);
   EXPECT_EQ(card->numberOfRows(tasks, 1), 5);
-  auto header = [&](int s) { return std::dynamic_pointer_cast<ui::Label>(card->viewForHeader(tasks, s))->text(); };
+  auto header = [&](int s) {
+    return std::dynamic_pointer_cast<ui::Label>(card->viewForHeader(tasks, s))->text();
+  };
   EXPECT_EQ(header(0), "每日任务");
   EXPECT_EQ(header(1), "升职说明");
   auto taskRow = [&](int section, int row) {
-    return std::dynamic_pointer_cast<ZAProfileTaskCell>(card->cellForRow(tasks, ui::IndexPath::forRow(row, section)));
+    return std::dynamic_pointer_cast<ZAProfileTaskCell>(
+        card->cellForRow(tasks, ui::IndexPath::forRow(row, section)));
   };
   auto title = taskRow(0, 0);
   EXPECT_EQ(title->conditionLabel().text(), "条件");
@@ -192,7 +203,8 @@ TEST_F(ProfileCardTest, AnotherUsersCardShowsTheDescriptionOnlyAndAShortRanking)
   ASSERT_TRUE(waitUi([&] { return engineIdle() && card->hasDesc(); }));
   EXPECT_FALSE(card->hasDaily());
   ASSERT_EQ(card->numberOfSections(card->tasksTableView()), 1);
-  EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(card->viewForHeader(card->tasksTableView(), 0))->text(), "升值说明");
+  EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(card->viewForHeader(card->tasksTableView(), 0))->text(),
+            "升值说明");
 
   card->tabView().changeTabTo(Card::kRanking);
   ASSERT_TRUE(waitUi([&] { return engineIdle() && card->getGradeTopData().count() > 0; }));
@@ -226,7 +238,9 @@ TEST_F(ProfileCardTest, OwnCardRowsHeaderAndRankingWithAGap) {
   auto& table = card->profileTableView();
   double twoLines = card->heightForRow(table, ui::IndexPath::forRow(0, 1));
   EXPECT_GT(twoLines, 40 + 10);
-  EXPECT_EQ(twoLines, ZAProfileCardCell::univiewHeightOfString(Card::educationText(me.getJsonForKey("education"))) + 26);
+  EXPECT_EQ(
+      twoLines,
+      ZAProfileCardCell::univiewHeightOfString(Card::educationText(me.getJsonForKey("education"))) + 26);
 
   card->tabView().changeTabTo(Card::kRanking);
   ASSERT_TRUE(waitUi([&] { return engineIdle() && card->getGradeTopData().count() > 0; }));
@@ -238,7 +252,8 @@ TEST_F(ProfileCardTest, OwnCardRowsHeaderAndRankingWithAGap) {
   EXPECT_EQ(card->heightForHeader(ranking, 1), 20);
   EXPECT_TRUE(card->viewForHeader(ranking, 1));
   auto row = [&](int section, int r) {
-    return std::dynamic_pointer_cast<ZAProfileTopCell>(card->cellForRow(ranking, ui::IndexPath::forRow(r, section)));
+    return std::dynamic_pointer_cast<ZAProfileTopCell>(
+        card->cellForRow(ranking, ui::IndexPath::forRow(r, section)));
   };
   EXPECT_FALSE(row(0, 0)->rankInfoLabel().isHidden());
   EXPECT_EQ(row(0, 0)->nameInfoLabel().text(), "姓名");
@@ -311,8 +326,8 @@ TEST_F(ProfileCardTest, SexAndCityEditsSendOnlyWhatChanged) {
     if (r->task()->dataCategory().text() == ZAProfileSetUserInfoData::kCategory) request = r;
   ASSERT_TRUE(request);
   std::string rurl(request->requestParams()->get("rurl").stringValue());
-  EXPECT_NE(rurl.find("account.updateInfos&uid=" + std::to_string(kDemoUid) + "&city=" +
-                      Utils::urlEncodeString(std::string_view("上海 浦东新区"))),
+  EXPECT_NE(rurl.find("account.updateInfos&uid=" + std::to_string(kDemoUid) +
+                      "&city=" + Utils::urlEncodeString(std::string_view("上海 浦东新区"))),
             std::string::npos)
       << rurl;
   EXPECT_EQ(rurl.find("&gender"), std::string::npos);
@@ -357,7 +372,8 @@ TEST_F(ProfileCardTest, BirthdayWheelMovesTheStarSignAndCancelPutsItBack) {
   wheels.pickRow(4, ui::DatePicker::kDay);
   card->completeBirthdayPicker();
   ASSERT_EQ(inFlight(ZAProfileSetUserInfoData::kCategory), 1u);
-  std::string rurl(ZEEngine::sharedInstance().getAllRequest().front()->requestParams()->get("rurl").stringValue());
+  std::string rurl(
+      ZEEngine::sharedInstance().getAllRequest().front()->requestParams()->get("rurl").stringValue());
   EXPECT_NE(rurl.find("&year=1990&month=3&day=5"), std::string::npos) << rurl;
   ASSERT_TRUE(waitUi([] { return engineIdle(); }));
   EXPECT_EQ(std::string(card->userInformation().getStringForKey("birthdaynew")), "1990-3-5");
@@ -402,7 +418,7 @@ TEST_F(ProfileCardTest, MobileFieldTakesFourteenCharactersAndDoneAlwaysSends) {
   EXPECT_EQ(field.text(), "13800138001234");
   EXPECT_FALSE(field.insertText("5"));
   field.setSelectedRange({0, 2});
-  EXPECT_TRUE(field.insertText("99"));  // a replacement that keeps 14
+  EXPECT_TRUE(field.insertText("99"));    // a replacement that keeps 14
   EXPECT_FALSE(field.insertText("999"));  // a paste to 15 is refused whole
   EXPECT_EQ(field.text(), "99800138001234");
   field.setText(" 13800138000\n");
@@ -410,9 +426,44 @@ TEST_F(ProfileCardTest, MobileFieldTakesFourteenCharactersAndDoneAlwaysSends) {
   EXPECT_FALSE(field.isFirstResponder());
   EXPECT_EQ(card->profileTableView().contentInset().bottom, 0);
   ASSERT_EQ(inFlight(ZAProfileSetUserInfoData::kCategory), 1u);
-  std::string rurl(ZEEngine::sharedInstance().getAllRequest().front()->requestParams()->get("rurl").stringValue());
+  std::string rurl(
+      ZEEngine::sharedInstance().getAllRequest().front()->requestParams()->get("rurl").stringValue());
   EXPECT_NE(rurl.find("&mobile=13800138000"), std::string::npos) << rurl;
   ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+}
+
+TEST_F(ProfileCardTest, AvatarUploadPointsTheRecordAtTheNewPictureAndCachesItUnderTheOldAddresses) {
+  auto record = ZAConfigs::sharedInstance().myUserInfo();
+  ASSERT_TRUE(record);
+  record->setLogoUrl(std::string("http://old.test/a90.png"));
+  record->setLogoWidth120Url(std::string("http://old.test/a120.png"));
+  auto data = category<ZAProfileUploadLogoData>(ZAProfileUploadLogoData::kCategory);
+  ASSERT_TRUE(data);
+  auto sender = std::make_shared<base::Object>();
+  // An answer about somebody else counts as done and changes nothing.
+  auto other =
+      ZETask::createWithSender(sender, std::string_view(ZAProfileUploadLogoData::kCategory), 0, kDemoUid);
+  EXPECT_TRUE(data->processJson(
+      detail_page_test::json(R"({"ret":1,"uid":99,"iconsrc":"http://x.test/n.png"})"), other));
+  EXPECT_EQ(record->logoUrl().value_or(""), "http://old.test/a90.png");
+
+  gfx::Image picture = gfx::Image::create(40, 40);
+  auto task =
+      ZETask::createWithSender(sender, std::string_view(ZAProfileUploadLogoData::kCategory), 0, kDemoUid);
+  task->argDict()->set(ZAProfileUploadLogoData::kPicture, base::Value(gfx::ImageObject::make(picture)));
+  auto request = data->getDataRequestForTask(task);
+  EXPECT_EQ(request->httpMethod(), ZEDataRequest::kHttpPost);
+  EXPECT_TRUE(request->imageParams()->contains("upload_img"));
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(task));
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  std::string url = record->logoUrl().value_or("");
+  EXPECT_EQ(url.rfind(server_->baseUrl() + "/upload/photo/", 0), 0u) << url;
+  EXPECT_EQ(record->logoWidth120Url().value_or(""), url);
+  for (const char* old : {"http://old.test/a90.png", "http://old.test/a120.png"}) {
+    auto cached = ui::ImageCache::shared().imageFromMemory(old);
+    ASSERT_TRUE(cached) << old;
+    EXPECT_EQ(cached->pixelWidth(), 40) << old;
+  }
 }
 
 TEST_F(ProfileCardTest, LevelActivitiesShowTheListAndKeepItForTheNextOpening) {
@@ -439,7 +490,8 @@ TEST_F(ProfileCardTest, LevelActivitiesShowTheListAndKeepItForTheNextOpening) {
   cell.setInfo(list.getJsonForIndex(3));
   EXPECT_EQ(cell.timeLabel().frame().y(), 30);
   double time = cell.timeLabel().frame().height(), intro = cell.introLabel().frame().height();
-  EXPECT_EQ(ZAActivityCell::height(list.getJsonForIndex(3)), std::floor(std::floor(30 + time) + 10 + intro) + 18);
+  EXPECT_EQ(ZAActivityCell::height(list.getJsonForIndex(3)),
+            std::floor(std::floor(30 + time) + 10 + intro) + 18);
 
   // Leaving while the request runs cancels it; the next opening shows the kept list at once.
   stack_->popWidget(screen.get(), false);
