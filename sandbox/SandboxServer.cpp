@@ -39,6 +39,7 @@
 #include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/SquareRoutes.h"
+#include "sandbox/TopicRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
@@ -578,6 +579,7 @@ base::Result<> SandboxServer::open() {
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
   SquareRoutes::install(*this);
+  TopicRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
   return {};
