@@ -30,6 +30,7 @@
 #include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
+#include "sandbox/MessageCenterRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/Pictures.h"
@@ -584,6 +585,7 @@ base::Result<> SandboxServer::open() {
   TopicRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
+  MessageCenterRoutes::install(*this);
   return {};
 }
 
