@@ -16,6 +16,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "support/LabelText.h"
 #include "support/OutputDir.h"
 #include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
@@ -24,13 +25,7 @@ namespace repaste_test {
 
 using engine_test::kDemoUid;
 
-inline std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-    return label->text();
-  for (const auto& sub : view.subviews())
-    if (auto text = labelIn(*sub); !text.empty()) return text;
-  return "";
-}
+using testing_support::labelIn;
 
 class RepasteFixture : public engine_test::EngineSandboxTest {
  protected:

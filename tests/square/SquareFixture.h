@@ -24,6 +24,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/LabelText.h"
 #include "support/OutputDir.h"
 #include "support/ResultAssertions.h"
 #include "support/ScopedManualClock.h"
@@ -40,13 +41,7 @@ class TestShell : public ZEFrameShell {
   std::shared_ptr<ui::ViewController> container = std::make_shared<ui::ViewController>();
 };
 
-inline std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-    return label->text();
-  for (const auto& sub : view.subviews())
-    if (auto text = labelIn(*sub); !text.empty()) return text;
-  return "";
-}
+using testing_support::labelIn;
 
 class SquareFixture : public engine_test::EngineSandboxTest {
  protected:
