@@ -22,10 +22,10 @@
 #include "platform/base/Json.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "sandbox/SandboxServer.h"
-#include "support/LabelText.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ZADirayListController.h"
 #include "profile/ZADirayListData.h"
@@ -32,7 +33,6 @@
 #include "profile/ZAProfileViewController.h"
 #include "profile/ZAProfileVisitorData.h"
 #include "sandbox/ProfileRoutes.h"
-#include "support/LabelText.h"
 #include "support/TempDir.h"
 
 namespace profile_test {

@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-// The first non-empty label text in the view or below it, depth first: what an
+// Test support. The first non-empty label text in the view or below it, depth first: what an
 // overlay or a small panel says.
 inline std::string labelIn(const ui::View& view) {
   if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
