@@ -23,6 +23,7 @@
 #include "sandbox/DetailRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
+#include "sandbox/FindFriendRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
@@ -39,6 +40,7 @@
 #include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/SquareRoutes.h"
+#include "sandbox/TopicRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
@@ -559,6 +561,7 @@ base::Result<> SandboxServer::open() {
         res.set_header("Location", location);
       });
   FriendRoutes::install(*this);
+  FindFriendRoutes::install(*this);
   GiftRoutes::install(*this);
   ListRoutes::install(*this);
   LogRoutes::install(*this);
@@ -578,6 +581,7 @@ base::Result<> SandboxServer::open() {
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
   SquareRoutes::install(*this);
+  TopicRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
   return {};
