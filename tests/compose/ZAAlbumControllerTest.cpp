@@ -12,7 +12,9 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEDataRequest.h"
+#include "core/ZEUploadQueueItemDetailInfo.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/NavigationController.h"
@@ -271,6 +273,38 @@ TEST_F(PhotoComposerTest, ActivityAndPlainArguments) {
   composer_->_onRightNavigationButtonClick();
   EXPECT_EQ(queued_[0]->argDict()->get(ZAUploadDataAlbum::kAlbumName).stringValue(), "手机相册");
   EXPECT_FALSE(queued_[0]->argDict()->contains(ZAUploadDataAlbum::kActId));
+}
+
+// The outbox row: the photo's name, and its picture once the queue has written the
+// file named after the timestamp's digest.
+TEST_F(PhotoComposerTest, TheQueueRowNamesThePhotoAndShowsItsFile) {
+  open();
+  pick(1);
+  waitLoaded();
+  composer_->photoInfoTextView().setText("湖边");
+  composer_->_onRightNavigationButtonClick();
+  ASSERT_EQ(queued_.size(), 1u);
+  const ZETask& task = *queued_[0];
+  ZAUploadDataAlbum item;
+  EXPECT_FALSE(item.getUploadQueueItemDetailInfoForTask(task)->iconImage());  // no file yet
+  ASSERT_TRUE(item.serialize(task));
+  std::string stamp(task.argDict()->get(ZAUploadDataAlbum::kTimestamp).stringValue());
+  ASSERT_FALSE(stamp.empty());
+  EXPECT_EQ(std::filesystem::path(item._getCacheImage(task)).filename(),
+            "uploadalbumpic_" + base::md5Hex(stamp) + ".png");
+
+  auto info = item.getUploadQueueItemDetailInfoForTask(task);
+  EXPECT_EQ(info->description(), "上传图片\"湖边\"");
+  ASSERT_TRUE(info->iconImage());
+  EXPECT_EQ(info->iconImage()->pixelWidth(), 10);
+  std::vector<std::pair<std::int64_t, std::string>> runs;
+  for (const auto& run : *info->richdescription()) {
+    auto d = run.dictionaryValue();
+    runs.emplace_back(d->get(ZEUploadQueueItemDetailInfo::kStyleKey).intValue(),
+                      std::string(d->get(ZEUploadQueueItemDetailInfo::kContentKey).stringValue()));
+  }
+  EXPECT_EQ(runs, (std::vector<std::pair<std::int64_t, std::string>>{
+                      {0, "上"}, {0, "传"}, {0, "图片 "}, {1, "湖边"}}));
 }
 
 TEST_F(PhotoComposerTest, ChosenAlbumIsRememberedPerUser) {
