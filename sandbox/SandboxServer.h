@@ -105,7 +105,7 @@ class SandboxServer {
     int answerDelayMs = 0;  // each answer waits up to this long after its call was worked out
     // Only calls whose path begins so take the delay and the failures ("" every call):
     // the API's calls, say, and not the pictures a screen downloads meanwhile.
-    std::string pathPrefix;
+    std::string pathPrefix = {};
   };
 
   explicit SandboxServer(Options options);
