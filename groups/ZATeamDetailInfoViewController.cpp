@@ -440,7 +440,9 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
       setJoined(false);
     }
     ZATeamGetGroupMember::onMyJoinOrQuit(task, false, leaving, groupId());
-    refreshList();
+    // A removal answered while the members list is open above is patched already:
+    // asking again for this page's first six would cut that list down to them.
+    if (!removal) refreshList();
   }
 }
 

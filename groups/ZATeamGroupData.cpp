@@ -275,7 +275,8 @@ void ZATeamGetGroupMember::onMyJoinOrQuit(const std::shared_ptr<ZETask>& task, b
         if (auto ginfo = heldGroupInfo(*data, gid)) {
           long long count = std::max(0LL, integer(ginfo->get("pnum")) + (joined ? 1 : -1));
           ginfo->set("pnum", std::to_string(count));
-          ginfo->set("join", joined ? "1" : "0");
+          // Somebody else removed by an administrator: the user's own membership stays.
+          if (uid == signedInUid()) ginfo->set("join", joined ? "1" : "0");
         }
         const auto& list = body->get(kListKey).arrayValue();
         std::size_t at = 0;

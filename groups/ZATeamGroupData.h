@@ -89,8 +89,8 @@ class ZATeamGetGroupMember : public ZATeamData {
   static std::shared_ptr<ZATeamGetGroupMember> instance();
   static constexpr const char* kListKey = "list";
   // The signed-in user's join or quit, or an administrator's removal of `uid`: the
-  // count (never below 0) and "join" of the group, and its first page of members
-  // (a joined user in front once, a leaving one taken out). Nothing, and no notice,
+  // count (never below 0), "join" of the group when `uid` is the signed-in user, and
+  // its held members (a joined user in front once, a leaving one taken out). Nothing, and no notice,
   // when the group's members were never loaded.
   static void onMyJoinOrQuit(const std::shared_ptr<ZETask>& task, bool joined, std::int64_t uid,
                              std::int64_t gid);

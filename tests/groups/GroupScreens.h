@@ -15,6 +15,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "sandbox/DemoWorld.h"
 #include "sandbox/GroupRoutes.h"
 
 namespace group_screen_test {

@@ -67,6 +67,7 @@ TEST_F(GroupScreenTest, ACategoryListPagesAndItsRowsJoinOrShowTheRefusal) {
   advance(2.5);
 
   // The server's own refusal is shown as it stands.
+  stack_->popWidget(list.get(), false);
   auto closed = openScreen<ZATeamListViewController>(
       "ZATeamListViewController", json(R"({"title":"x","uid":"10001","cateid":"6","type":2})"));
   int invite = rowOfGroup(*closed, GroupRoutes::kInviteOnlyGid);
