@@ -40,6 +40,7 @@
 #include "sandbox/SettingsRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/SquareRoutes.h"
+#include "sandbox/TopicRoutes.h"
 #include "sandbox/WebPageRoutes.h"
 
 namespace sandbox {
@@ -580,6 +581,7 @@ base::Result<> SandboxServer::open() {
   CommentRoutes::install(*this);
   RepasteRoutes::install(*this);
   SquareRoutes::install(*this);
+  TopicRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
   GroupRoutes::install(*this);
