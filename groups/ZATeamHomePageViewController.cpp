@@ -57,7 +57,7 @@ ZATeamWelcomeTypeButton::ZATeamWelcomeTypeButton(const gfx::Rect& frame) : ui::V
   typeButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, b);
   addSubview(typeButton_);
   auto shadow = ::imageView(*this, {0, b.height() - 25, b.width(), 25},
-                          screen_images::stretchable("class_guide_bg_bottom@2x.png", 12, 0));
+                            screen_images::stretchable("class_guide_bg_bottom@2x.png", 12, 0));
   shadow->setUserInteractionEnabled(false);
   title_ = std::make_shared<ui::Label>(gfx::Rect(0, b.height() - 24, b.width(), 24));
   title_->setFont(gfx::Font::systemFont(15));
@@ -106,7 +106,8 @@ ZATeamHomeTableViewCell::ZATeamHomeTableViewCell()
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   auto& content = contentView();
   content.setBackgroundColor(gfx::Color::clear());
-  pressed_ = ::imageView(content, {0, 0, 320, 55}, screen_images::image("global_list_grain_bg_pressed@2x.png"));
+  pressed_ =
+      ::imageView(content, {0, 0, 320, 55}, screen_images::image("global_list_grain_bg_pressed@2x.png"));
   pressed_->setAutoresizingMask(ui::kFlexibleHeight);
   pressed_->setHidden(true);
   auto top = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 1));
@@ -193,7 +194,7 @@ ui::ViewRef ZATeamHomePageViewController::loadView() {
     recommendPlate_[i] =
         imageView(*tableHeaderView_, {0, y, 40, 18}, screen_images::stretchable("class_bg@2x.png", 7, 7));
     recommendIconView_[i] = ::imageView(*tableHeaderView_, {0, y + 2, 14, 14},
-                                      screen_images::image("class_list_icon_people@2x.png"));
+                                        screen_images::image("class_list_icon_people@2x.png"));
     recommendNumLabel_[i] = std::make_shared<ui::Label>(gfx::Rect(0, y, 30, 18));
     recommendNumLabel_[i]->setFont(gfx::Font::systemFont(12));
     recommendNumLabel_[i]->setTextColor(gfx::Color::white());
