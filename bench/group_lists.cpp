@@ -47,6 +47,8 @@ void setUp(const char* dir) {
   setenv("http_proxy", kHost, 1);
   base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / dir);
   ZAConfigs::sharedInstance().setUid(std::to_string(kUser));
+  // The screen's own refresh goes to a closed local port: no name to resolve.
+  ZAConfigs::sharedInstance().setApiHostStr(kHost);
   gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
 }
 
