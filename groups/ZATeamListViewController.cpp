@@ -214,7 +214,8 @@ void ZATeamListViewController::addTeamClick() {
 void ZATeamListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamJoinGroup::kCategory) {
-    join_.succeeded("加入成功", 2.0);
+    // Every join marks the lists; only this screen's own is reported here.
+    if (task->senders()->contains(this)) join_.succeeded("加入成功", 2.0);
     for (std::int64_t gid : ZATeamJoinGroup::groupIds(*task)) {
       ZATeamGetMyJoinGroup::onJoinGroup(task, gid, task->dataID());
       ZATeamGetHistoryGroup::onJoinGroup(task, gid, task->dataID());
@@ -242,6 +243,7 @@ void ZATeamListViewController::requestFailedForTask(const std::shared_ptr<ZETask
     if (tableView_) tableView_->refreshFinished();
     return;
   }
+  if (!task->senders()->contains(this)) return;
   bool onTop = context() && context()->currentWidget().get() == this;
   join_.joinFailed(error, onTop);
 }
