@@ -30,7 +30,7 @@ ZEJson ZATeamAddGroupViewController::groups() const {
 void ZATeamAddGroupViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   navigationItem()->setTitle(std::string(ZEJson::jsonWithObject(data()).getStringForKey("fname")) + "的小组");
-  screen_images::tileBackground(*tableView_);
+  screen_images::tileBackground(*view());
   tableView_->setBackgroundColor(gfx::Color::clear());
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);

@@ -15,6 +15,7 @@
 #include "friends/ZABirthAreaView.h"
 #include "groups/ZATeamEditNoticeViewController.h"
 #include "groups/ZATeamGroupData.h"
+#include "groups/ZATeamJoinFeedback.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
@@ -412,7 +413,7 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
     if (task->dataID() == groupId()) infoTableView_->reloadData();
   } else if (category == ZATeamGetGroupMember::kCategory) {
     if (task->dataID() != groupId()) return;
-    infoTableView_->refreshFinished();
+    ZATeamJoinFeedback::closeRefresh(*infoTableView_);
     updateHeader();
     updateBottomBar();
     infoTableView_->reloadData();
@@ -448,7 +449,7 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
 
 void ZATeamDetailInfoViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                           const base::Error& error) {
-  if (infoTableView_) infoTableView_->refreshFinished();
+  if (infoTableView_) ZATeamJoinFeedback::closeRefresh(*infoTableView_);
   const std::string& category = task->dataCategory().text();
   if (!task->senders()->contains(this)) return;
   if (category == ZATeamJoinGroup::kCategory)

@@ -11,6 +11,7 @@
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
+#include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamTopicData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
@@ -182,7 +183,7 @@ void ZATeamFriendListViewController::requestSuccessForTask(const std::shared_ptr
     rebuildMembers();
     settingsButton_->setHidden(!isAdmin());
     tableView_->reloadData();
-    tableView_->refreshFinished();
+    ZATeamJoinFeedback::closeRefresh(*tableView_);
   } else if (category == ZATeamGetLikeTopicList::kCategory && type() == 1 && task->dataID() == topicId()) {
     array_.clear();
     ZEJson likers = heldAnswer(ZATeamGetLikeTopicList::kCategory, topicId())
@@ -191,7 +192,7 @@ void ZATeamFriendListViewController::requestSuccessForTask(const std::shared_ptr
     for (std::size_t i = 0; i < likers.count(); ++i)
       array_.push_back(likers.getJsonForIndex(static_cast<std::int32_t>(i)).json());
     tableView_->reloadData();
-    tableView_->refreshFinished();
+    ZATeamJoinFeedback::closeRefresh(*tableView_);
   } else if (category == ZATeamQuitGroupData::kCategory && task->senders()->contains(this)) {
     // The page beneath normally patches the members; this list must follow even
     // when it was opened some other way.
@@ -217,7 +218,7 @@ void ZATeamFriendListViewController::requestFailedForTask(const std::shared_ptr<
     return;
   }
   if (getMoreCell_) getMoreCell_->startLoading(false);
-  if (tableView_) tableView_->refreshFinished();
+  if (tableView_) ZATeamJoinFeedback::closeRefresh(*tableView_);
 }
 
 int ZATeamFriendListViewController::numberOfRows(ui::TableView&, int) {

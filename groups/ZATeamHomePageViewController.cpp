@@ -15,6 +15,7 @@
 #include "frame/ZEDashboardViewController.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
+#include "groups/ZATeamJoinFeedback.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
@@ -209,7 +210,8 @@ ui::ViewRef ZATeamHomePageViewController::loadView() {
     entryBtn_[i] = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(i * 80, 165, 80, 40));
     entryBtn_[i]->setTitle(titles[i]);
     entryBtn_[i]->setTitleColor(gfx::Color::hex(0x666666));
-    entryBtn_[i]->titleLabel().setFont(gfx::Font::systemFont(14));
+    entryBtn_[i]->titleLabel().setFont(gfx::Font::systemFont(13));
+    entryBtn_[i]->setTitleEdgeInsets({8, 0, 0, 0});
     tableHeaderView_->addSubview(entryBtn_[i]);
   }
   entryBtn_[0]->addTarget(this, base::weakly(this, &ZATeamHomePageViewController::myJoinTeamButtonPressed),
@@ -220,10 +222,11 @@ ui::ViewRef ZATeamHomePageViewController::loadView() {
                           ui::kTouchUpInside);
   entryBtn_[3]->addTarget(this, base::weakly(this, &ZATeamHomePageViewController::shakeButtonPressed),
                           ui::kTouchUpInside);
-  myJoinAlertNum_ = std::make_shared<ZAMsgTabNewTagView>(gfx::Rect(93 - 33, 173, 19, 19));
-  myFavAlertNum_ = std::make_shared<ZAMsgTabNewTagView>(gfx::Rect(194 - 53, 173, 19, 19));
+  // The badges sit at the upper right of their buttons' titles.
+  myJoinAlertNum_ = std::make_shared<ZAMsgTabNewTagView>(gfx::Rect(0 * 80 + 62, 166, 40, 19));
+  myFavAlertNum_ = std::make_shared<ZAMsgTabNewTagView>(gfx::Rect(1 * 80 + 62, 166, 40, 19));
   for (const auto& badge : {myJoinAlertNum_, myFavAlertNum_}) {
-    badge->setAlignType(1);
+    badge->setAlignType(0);
     badge->setStype(1);
     badge->setUserInteractionEnabled(false);
     tableHeaderView_->addSubview(badge);
@@ -487,7 +490,7 @@ void ZATeamHomePageViewController::requestSuccessForTask(const std::shared_ptr<Z
   if (!homeTableView_) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamCategoryListData::kCategory) {
-    homeTableView_->refreshFinished();
+    ZATeamJoinFeedback::closeRefresh(*homeTableView_);
     if (!welcomeMode()) _updateUI();
   } else if (category == ZATeamGetRandomGroup::kCategory) {
     if (loadingView_) loadingView_->hide(true);
@@ -513,7 +516,7 @@ void ZATeamHomePageViewController::requestFailedForTask(const std::shared_ptr<ZE
                                                         const base::Error& error) {
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamCategoryListData::kCategory) {
-    if (homeTableView_) homeTableView_->refreshFinished();
+    if (homeTableView_) ZATeamJoinFeedback::closeRefresh(*homeTableView_);
   } else if (category == ZATeamGetRandomGroup::kCategory) {
     if (loadingView_) loadingView_->hide(true);
     loadingView_.reset();

@@ -1,6 +1,7 @@
 #include "groups/ZATeamJoinFeedback.h"
 
 #include "frame/ZALumapaneHelper.h"
+#include "frame/ZEPullRefreshTableView.h"
 #include "groups/ZATeamGroupData.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -42,4 +43,9 @@ void ZATeamJoinFeedback::joinFailed(const base::Error& error, bool show) {
 void ZATeamJoinFeedback::failed(const std::string& text) {
   hide(true);
   if (auto hud = ZALumapaneHelper::buildFailedHUB(text)) hud->flashInKeyWindow(2.0);
+}
+
+void ZATeamJoinFeedback::closeRefresh(ZEPullRefreshTableView& table) {
+  table.refreshFinished();
+  if (!table.isDragging() && table.contentOffset().y < 0) table.setContentOffset({0, 0}, true);
 }

@@ -10,6 +10,8 @@
 
 #include "platform/base/Result.h"
 
+class ZEPullRefreshTableView;
+
 namespace ui {
 class AlertView;
 class ProgressHUD;
@@ -33,6 +35,10 @@ class ZATeamJoinFeedback {
   void failed(const std::string& text);
 
   const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
+
+  // A group screen's refresh answered: the header closes, and one the screen opened
+  // itself takes the rows back to the top.
+  static void closeRefresh(ZEPullRefreshTableView& table);
 
  private:
   std::shared_ptr<ui::ProgressHUD> loading_;

@@ -125,7 +125,9 @@ void ZATeamListViewCell::setData(const ZEJson& item) {
     double textWidth = numberOfMessage_->sizeThatFits({1000, 19}).width;
     double w = textWidth > 10 ? textWidth + 14 : 19;
     numberOfMessageBg_->setFrame({286 - w, 32, w, 19});
-    numberOfMessage_->setFrame({286 - w + 7, 32, w - 14, 19});
+    // The count is centred over the whole badge: a one-digit count would not fit the
+    // badge's width less its caps.
+    numberOfMessage_->setFrame({286 - w, 32, w, 19});
     numberOfMessageBg_->setHidden(false);
     numberOfMessage_->setHidden(false);
   }

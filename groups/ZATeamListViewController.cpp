@@ -12,6 +12,7 @@
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
+#include "groups/ZATeamJoinFeedback.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
@@ -232,7 +233,7 @@ void ZATeamListViewController::requestSuccessForTask(const std::shared_ptr<ZETas
   ZEJson list = data->getZEJsonObjectForID(listUid()).getJsonForKey("data").getJsonForKey("group_list");
   array_ = list.json().arrayValue();
   tableView_->reloadData();
-  tableView_->refreshFinished();
+  ZATeamJoinFeedback::closeRefresh(*tableView_);
   if (pictureLoader_) pictureLoader_->loadVisibleRows();
 }
 
@@ -240,7 +241,7 @@ void ZATeamListViewController::requestFailedForTask(const std::shared_ptr<ZETask
                                                     const base::Error& error) {
   if (task->dataCategory().text() != ZATeamJoinGroup::kCategory) {
     if (getMoreCell_) getMoreCell_->startLoading(false);
-    if (tableView_) tableView_->refreshFinished();
+    if (tableView_) ZATeamJoinFeedback::closeRefresh(*tableView_);
     return;
   }
   if (!task->senders()->contains(this)) return;
