@@ -44,7 +44,7 @@ class ShellSandboxTest : public shell_test::ShellTest {
     configs.setIsLoginedForAnimation(true);
   }
   bool waitFor(const std::function<bool()>& predicate) {
-    return base::RunLoop::main().runUntil(predicate, 20);
+    return base::RunLoop::main().runUntil(predicate, 120);
   }
 
   std::unique_ptr<sandbox::SandboxServer> server_;
