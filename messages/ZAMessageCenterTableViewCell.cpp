@@ -396,6 +396,7 @@ ZARecentVisitorsCell::ZARecentVisitorsCell(std::string reuseIdentifier)
   timeLabel_->setFont(gfx::Font::systemFont(11));
   timeLabel_->setTextColor(kTimeColor);
   timeLabel_->setTextAlignment(ui::TextAlignment::Right);
+  timeLabel_->setBackgroundColor(gfx::Color::clear());
   content.addSubview(timeLabel_);
   auto label = [&](double y, gfx::Color color) {
     auto l = std::make_shared<ui::Label>(gfx::Rect{51, y, 253, gfx::Font::systemFont(14).lineHeight()});

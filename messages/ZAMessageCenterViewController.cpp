@@ -408,6 +408,8 @@ ui::TableViewCellRef ZAMessageCenterViewController::cellForRow(ui::TableView& ta
     auto cell = table.dequeueReusableCell("tableViewFlagChatFriend");
     if (!cell) {
       cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "tableViewFlagChatFriend");
+      cell->setBackgroundColor(gfx::Color::clear());
+      cell->contentView().setBackgroundColor(gfx::Color::clear());
       auto row = ZAChatTalkedFriendCell::instanceWithNib();
       row->setTag(kConversationTag);
       cell->contentView().addSubview(row);
