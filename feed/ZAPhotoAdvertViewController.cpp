@@ -147,7 +147,8 @@ std::optional<std::string> rawValue(const std::string& link, const std::string& 
   if (at == std::string::npos) return std::nullopt;
   std::size_t start = at + key.size() + 1;
   std::size_t end = text.find(',', at + key.size());
-  if (start > end) return std::string();
+  // A key that ends at the added "," (or is one) has nothing after it.
+  if (end == std::string::npos || start > end) return std::string();
   return text.substr(start, end - start);
 }
 

@@ -109,6 +109,9 @@ TEST(PhotoCampaignLinkTest, ValuesByKey) {
   EXPECT_EQ(Page::getValueFromUrlRequest("x,fname=a%2541", "fname"), "a%41");
   // The first occurrence anywhere counts.
   EXPECT_EQ(Page::getValueFromUrlRequest("x,pid=1,pid=2", "pid"), "1");
+  // A key at the very end, or one holding the separator, has an empty value.
+  EXPECT_EQ(Page::getValueFromUrlRequest("x,pid", "pid"), "");
+  EXPECT_EQ(Page::getValueFromUrlRequest("http://host/game.php?gid=5", ","), "");
 }
 
 TEST(PhotoCampaignLinkTest, ScreensOpenOnlyForCheckedValues) {

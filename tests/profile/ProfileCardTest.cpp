@@ -496,12 +496,15 @@ TEST_F(ProfileCardTest, LevelActivitiesShowTheListAndKeepItForTheNextOpening) {
   // Leaving while the request runs cancels it; the next opening shows the kept list at once.
   stack_->popWidget(screen.get(), false);
   advance(0.4);
+  // The sandbox holds the calls, so the new request is still out when the screen goes.
+  server_->holdCalls();
   auto again = open<ZAActivityViewController>("ZAActivityViewController", {});
   EXPECT_EQ(again->activities().count(), list.count());
   EXPECT_EQ(inFlight(ZAActivityData::kCategory), 1u);
   stack_->popWidget(again.get(), false);
   advance(0.4);
   EXPECT_EQ(inFlight(ZAActivityData::kCategory), 0u);
+  server_->releaseCalls();
 }
 
 }  // namespace
