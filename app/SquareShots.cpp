@@ -166,9 +166,20 @@ std::shared_ptr<ZASquareViewController> squarePanel(ShotsWalk& w) {
   return std::dynamic_pointer_cast<ZASquareViewController>(w.shell().rightPanelController());
 }
 
+// The user has backed out of the square's pages before using the panel again (the
+// walk's earlier pages may still be on its stack): the stack is empty.
+void backOutOfSquarePages(ShotsWalk& w) {
+  w.restAtCentre();
+  auto stack = w.shell().squareNavigationController();
+  for (int n = stack->getControllerStackCount(); n > 0; --n) {
+    stack->popWidget(stack->currentWidget().get(), false);
+    w.settle();
+  }
+}
+
 ShotStep::Outcome openPanel(ShotsWalk& w) {
   if (!squarePanel(w)) return w.skip("square-panel", "no square panel");
-  w.restAtCentre();
+  backOutOfSquarePages(w);
   w.shell().showRightPanelAnimated(false);
   w.settle();
   return ShotStep::kShoot;
@@ -181,11 +192,14 @@ ShotStep::Outcome fromPanel(ShotsWalk& w, const char* step, int button,
                             const std::function<bool(Page&)>& ready) {
   auto panel = squarePanel(w);
   if (!panel) return w.skip(step, "no square panel");
-  w.restAtCentre();
+  backOutOfSquarePages(w);
   w.shell().showRightPanelAnimated(false);
   w.settle();
   panel->squareButtonPressed(button);
-  auto page = topOf<Page>(w.shell().squareNavigationController());
+  // The page joins the square's stack as the cover slides in: wait for it there.
+  auto stack = w.shell().squareNavigationController();
+  base::RunLoop::main().runUntil([&] { return topOf<Page>(stack) != nullptr; }, kPageWait);
+  auto page = topOf<Page>(stack);
   if (!page) return w.skip(step, "the page did not open");
   base::RunLoop::main().runUntil([&] { return ready(*page); }, kPageWait);
   w.settle();
@@ -223,7 +237,7 @@ ShotStep::Outcome hotForwards(ShotsWalk& w) {
 
 ShotStep::Outcome debate(ShotsWalk& w) {
   // A topic that the lookup names a debate opens this page with its id.
-  w.restAtCentre();
+  backOutOfSquarePages(w);
   w.shell().pushCoverWidget("ZAPKActivityController",
                             base::Value(base::Dictionary::make({{"topicid", "301"}, {"topic", "红蓝大战"}})),
                             false);
