@@ -61,11 +61,8 @@ std::shared_ptr<ZASNSShareViewController> ZASNSShareViewController::presentFromC
   // is loaded by now, the composer's with it).
   navigation->setNavigationBarHidden(true);
   composer->view();
-  std::weak_ptr<ZASNSShareViewController> weak = composer;
-  auto shown = [weak] {
-    if (auto c = weak.lock()) c->viewDidAppear(true);
-  };
-  if (!controller || !controller->presentViewController(navigation, true, shown)) shown();
+  // Shown on its own when there is nothing to present it from.
+  if (!controller || !controller->presentViewController(navigation, true)) composer->viewDidAppear(true);
   return composer;
 }
 

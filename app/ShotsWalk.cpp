@@ -11,6 +11,7 @@
 #include "app/ComposeShots.h"
 #include "app/DetailShots.h"
 #include "app/FeedShots.h"
+#include "app/FindFriendShots.h"
 #include "app/FriendShots.h"
 #include "app/GiftShots.h"
 #include "app/ListCommand.h"
@@ -170,6 +171,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         steps.insert(at + 1, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     after("friends", friend_shots::listSteps());
+    after("friends-public-pages", find_friend_shots::steps());
     after("gifts", gift_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());

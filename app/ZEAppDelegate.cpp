@@ -319,11 +319,20 @@ void ZEAppDelegate::pushMainWidget(const std::string& uuid, const base::Value& d
 }
 
 void ZEAppDelegate::realPushViewController(const base::DictionaryRef& push) {
+  // The new screen first: one the registry refuses leaves the present screen where it is.
+  const base::Value& uuid = push->get("uuid");
+  WidgetRef widget;
+  if (uuid.isString() && !(widget = mainNavigation_->getController(uuid.stringValue()))) {
+    sidePanel_->showCenterPanelAnimated(true);
+    return;
+  }
   // Empty the main stack: down to its root, then the root itself.
   if (auto current = mainNavigation_->currentWidget()) mainNavigation_->popToRootWidget(current.get(), false);
   if (auto root = mainNavigation_->currentWidget()) mainNavigation_->popWidget(root.get(), false);
-  const base::Value& uuid = push->get("uuid");
-  if (uuid.isString()) mainNavigation_->pushWidget(nullptr, uuid.stringValue(), push->get("data"), false);
+  if (widget) {
+    widget->setData(push->get("data"));
+    mainNavigation_->pushViewController(widget, false, mainNavigation_->pushAnimation());
+  }
   sidePanel_->showCenterPanelAnimated(true);
 }
 

@@ -77,6 +77,7 @@
 #include "platform/services/LocationManager.h"
 #include "platform/services/SystemLinks.h"
 #include "platform/ui/DesktopWindow.h"
+#include "platform/ui/MemoryPressureMonitor.h"
 
 namespace {
 
@@ -504,7 +505,10 @@ int window(double scale) {
   // and the walk only record them.
   services::SystemLinks::install();
   auto shell = ZEAppStartup::launch();
+  ui::MemoryPressureMonitor pressure;
+  (void)pressure.start();
   desktop->run();
+  pressure.stop();
   base::Preferences::synchronizeAll();
   finishRunningUpload();
   return 0;

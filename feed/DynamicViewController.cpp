@@ -227,9 +227,11 @@ void DynamicViewController::processDynamicBannerData(const ZEJson& bannerInfo) {
   }
 }
 
+// The banner is the table's header, inside the content: the list rests with no inset
+// above it, or the pull-to-refresh header would show in that room at the top.
 void DynamicViewController::configTableForBanner() {
   if (tableView_ && tableView_->tableHeaderView() != bannerView_) tableView_->setTableHeaderView(bannerView_);
-  if (list_) list_->setInsert({ZADynamicBannerView::kHeight, 0, 0, 0});
+  if (list_) list_->setInsert({0, 0, 0, 0});
 }
 
 void DynamicViewController::clearTableHeader() {

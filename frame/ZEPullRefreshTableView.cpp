@@ -48,7 +48,12 @@ void ZEPullRefreshTableView::startRefresh(bool show) {
 
 void ZEPullRefreshTableView::refreshFinished() {
   refreshing_ = false;
+  // The header closes with the rows back at the top, unless a finger holds them or
+  // they were scrolled down into the list meanwhile.
+  bool headerShows = contentOffset().y < 0 && !isDragging();
   header_->scrollViewDataSourceDidFinishedLoading(*this, {}, kFinishSeconds, false);
+  // Scrolled back as the list scrolls, so that its rows take touches on the way.
+  if (headerShows) setContentOffset({0, 0}, true);
 }
 
 void ZEPullRefreshTableView::reloadData() {

@@ -101,9 +101,6 @@ void ZAGiftViewController::requestFailedForTask(const std::shared_ptr<ZETask>& t
 void ZAGiftViewController::answered(const std::shared_ptr<ZETask>& task, bool success) {
   if (!tableView_) return;
   tableView_->refreshFinished();
-  // The header closes by its inset; the rows come back under the title bar too.
-  if (tableView_->contentOffset().y < 0 && !tableView_->isDragging())
-    tableView_->setContentOffset({0, 0}, true);
   getGiftData(success && task && task->dataCategory().text() == ZABirthFriendData::kCategory);
   tableView_->reloadData();
 }

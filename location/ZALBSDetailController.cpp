@@ -120,9 +120,6 @@ std::shared_ptr<ZALBSDetailController> ZALBSDetailController::presentFromAudioVi
     ZEEngine::sharedInstance().removeDataObserver(picker);
     return nullptr;
   }
-  // A presented navigation controller does not tell its first screen that it appears.
-  picker->viewWillAppear(true);
-  picker->viewDidAppear(true);
   return picker;
 }
 

@@ -8,6 +8,7 @@
 
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
+#include "sandbox/FindFriendRoutes.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/ProfileRoutes.h"
 #include "sandbox/SquareRoutes.h"
@@ -411,6 +412,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
   ok = PhotoRoutes::seed(db) && ok;
   ok = ProfileRoutes::seed(db, nowSeconds) && ok;
   ok = SquareRoutes::seed(db) && ok;
+  ok = FindFriendRoutes::seed(db) && ok;
   // One splash advertisement, a topic page of the sandbox's web site.
   if (db.splashItems().empty())
     ok = db.setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",

@@ -23,6 +23,7 @@
 #include "sandbox/DetailRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
+#include "sandbox/FindFriendRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
@@ -560,6 +561,7 @@ base::Result<> SandboxServer::open() {
         res.set_header("Location", location);
       });
   FriendRoutes::install(*this);
+  FindFriendRoutes::install(*this);
   GiftRoutes::install(*this);
   ListRoutes::install(*this);
   LogRoutes::install(*this);

@@ -109,9 +109,6 @@ void ZAEnjoyLifeViewController::requestSuccessForTask(const std::shared_ptr<ZETa
   _buildAppListArray();
   layOutAdvice();
   appListTableView_->refreshFinished();
-  // The header this screen opened itself closes with the rows back at the top.
-  if (!appListTableView_->isDragging() && appListTableView_->contentOffset().y < 0)
-    appListTableView_->setContentOffset({0, 0}, true);
   appListTableView_->reloadData();
   if (pictureLoader_) pictureLoader_->loadVisibleRows();
 }

@@ -149,16 +149,9 @@ void ZAHotTopicsViewController::scrollViewDidEndDecelerating(ui::ScrollView& scr
   _listGetMore();
 }
 
-void ZAHotTopicsViewController::endRefresh() {
-  topicsTableView_->refreshFinished();
-  // The header this screen opened itself closes with the rows back at the top.
-  if (!topicsTableView_->isDragging() && topicsTableView_->contentOffset().y < 0)
-    topicsTableView_->setContentOffset({0, 0}, true);
-}
-
 void ZAHotTopicsViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!topicsTableView_) return;
-  endRefresh();
+  topicsTableView_->refreshFinished();
   getMoreCell_->startLoading(false);
   if (task->dataCategory().text() == ZALatestTopicData::kCategory) topicsTableView_->reloadData();
 }
@@ -166,7 +159,7 @@ void ZAHotTopicsViewController::requestSuccessForTask(const std::shared_ptr<ZETa
 void ZAHotTopicsViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                      const base::Error&) {
   if (!topicsTableView_ || task->dataCategory().text() != ZALatestTopicData::kCategory) return;
-  endRefresh();
+  topicsTableView_->refreshFinished();
   getMoreCell_->startLoading(false);
   topicsTableView_->reloadData();
 }

@@ -60,7 +60,6 @@ class ZAHotTopicsViewController : public ZEBaseViewController,
   ui::ViewRef loadView() override;
 
  private:
-  void endRefresh();
   std::shared_ptr<ZEPullRefreshTableView> topicsTableView_;
   std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   bool haveGetMore_ = false;

@@ -79,9 +79,12 @@ DesktopWindow::DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Op
       connectionFd_ = connectionNumber("libwayland-client.so.0", "wl_display_get_fd", info.info.wl.display);
   }
   sdl_.SDL_StartTextInput();
+  // The computer's own keyboard types: none is drawn over the screens.
+  Keyboard::setOnScreen(false);
 }
 
 DesktopWindow::~DesktopWindow() {
+  Keyboard::setOnScreen(true);
   sdl_.SDL_StopTextInput();
   sdl_.SDL_DestroyWindow(window_);
   sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -135,10 +138,29 @@ void DesktopWindow::handle(const SDL_Event& e) {
       stop();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        presentAll_ = true;
-      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-        pointer_.cancel();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          presentAll_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pointer_.cancel();
+          break;
+        // A minimised or hidden window is the application gone to the background;
+        // one restored or shown again comes back to the foreground and is active.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          pointer_.cancel();
+          Application::shared().enterBackground();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          presentAll_ = true;
+          Application::shared().becomeActive();
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && key)

@@ -3,7 +3,9 @@
 // The phone's screen in a window on a Linux desktop (SDL). It shows the
 // application's key window at `scale` pixels per point, turns the mouse into a
 // finger and the keyboard's typing into the first responder's text, and closing
-// it ends the application through its terminate path.
+// it ends the application through its terminate path. Minimising or hiding it
+// sends the application to the background; restoring or showing it brings it
+// back to the foreground, active.
 //
 // One loop: the main run loop watches the display's connection beside its own
 // descriptors and timers, so the process sleeps until an event, a timer or

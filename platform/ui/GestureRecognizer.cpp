@@ -4,6 +4,8 @@
 #include <map>
 
 #include "platform/base/Singleton.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -175,11 +177,17 @@ GestureRecognizer::Routing GestureRecognizer::route(const TouchRef& touch, Touch
   auto& arena = GestureArena::shared();
   if (phase == TouchPhase::Began) {
     auto& entry = arena.entries[touch.get()];
+    // A single tap on a control is the control's: a tap recogniser above it (one
+    // that ends editing when the background is tapped) leaves it alone.
+    bool onControl = false;
     for (View* v = touch->view().get(); v; v = v->superview()) {
       // A delegate may detach recognisers while it is asked; walk a copy.
       auto list = v->gestureRecognizers();
       for (const auto& r : list) {
         if (!r->isEnabled()) continue;
+        if (auto* tap = dynamic_cast<TapGestureRecognizer*>(r.get());
+            onControl && tap && tap->numberOfTapsRequired() == 1)
+          continue;
         if (r->state_ != GestureState::Possible && r->state_ != GestureState::Began &&
             r->state_ != GestureState::Changed) {
           r->reset();
@@ -188,6 +196,7 @@ GestureRecognizer::Routing GestureRecognizer::route(const TouchRef& touch, Touch
         if (d && !d->shouldReceiveTouch(*r, *touch)) continue;
         entry.recognizers.push_back(r);
       }
+      if (auto* control = dynamic_cast<Control*>(v); control && control->isEnabled()) onControl = true;
     }
   }
   auto it = arena.entries.find(touch.get());

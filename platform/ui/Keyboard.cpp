@@ -7,6 +7,7 @@ namespace ui {
 
 namespace {
 bool visible = false;
+bool onScreen = true;
 const void* responder = nullptr;
 std::function<void()> resignResponder;
 Keyboard::Typing typing;
@@ -28,20 +29,26 @@ void post(const char* will, const char* did, const gfx::Rect& begin, const gfx::
 
 bool Keyboard::isVisible() { return visible; }
 
+void Keyboard::setOnScreen(bool on) { onScreen = on; }
+
+bool Keyboard::isOnScreen() { return onScreen; }
+
+double Keyboard::height() { return onScreen ? kHeight : 0; }
+
 void Keyboard::show() {
   if (visible) return;
   visible = true;
   auto s = Screen::main().bounds();
-  post(kWillShow, kDidShow, {0, s.height(), s.width(), kHeight},
-       {0, s.height() - kHeight, s.width(), kHeight});
+  double h = height();
+  post(kWillShow, kDidShow, {0, s.height(), s.width(), h}, {0, s.height() - h, s.width(), h});
 }
 
 void Keyboard::hide() {
   if (!visible) return;
   visible = false;
   auto s = Screen::main().bounds();
-  post(kWillHide, kDidHide, {0, s.height() - kHeight, s.width(), kHeight},
-       {0, s.height(), s.width(), kHeight});
+  double h = height();
+  post(kWillHide, kDidHide, {0, s.height() - h, s.width(), h}, {0, s.height(), s.width(), h});
 }
 
 void Keyboard::becameFirstResponder(const void* input, std::function<void()> resign, Typing keys) {

@@ -3,6 +3,9 @@
 // The on-screen keyboard, as far as screens see it: notifications when it will
 // show or hide, with its frames (screen coordinates) and the slide's duration in
 // the user info. It is 216 points tall and rises from the bottom of the screen.
+// In a desktop window the typing comes from the computer's own keyboard and none
+// is drawn: its frames are then empty at the bottom edge, so that bars which
+// follow the keyboard stay docked at the bottom.
 
 #include <functional>
 #include <string>
@@ -26,6 +29,12 @@ class Keyboard {
   static constexpr double kDuration = 0.25;
 
   static bool isVisible();
+  // Whether a keyboard is drawn on the screen (yes, as on a phone, until a desktop
+  // window says otherwise).
+  static void setOnScreen(bool onScreen);
+  static bool isOnScreen();
+  // The height its frames have: kHeight on screen, 0 otherwise.
+  static double height();
   // Posts the will and did notifications (the did pair follows at once).
   static void show();
   static void hide();

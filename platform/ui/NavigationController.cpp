@@ -32,6 +32,22 @@ ViewRef NavigationController::loadView() {
   return root;
 }
 
+void NavigationController::viewWillAppear(bool animated) {
+  if (auto top = topViewController()) top->viewWillAppear(animated);
+}
+
+void NavigationController::viewDidAppear(bool animated) {
+  if (auto top = topViewController()) top->viewDidAppear(animated);
+}
+
+void NavigationController::viewWillDisappear(bool animated) {
+  if (auto top = topViewController()) top->viewWillDisappear(animated);
+}
+
+void NavigationController::viewDidDisappear(bool animated) {
+  if (auto top = topViewController()) top->viewDidDisappear(animated);
+}
+
 void NavigationController::updateBarItems(bool animated) {
   if (!bar_) return;
   for (auto& v : barItems_) v->removeFromSuperview();

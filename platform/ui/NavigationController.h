@@ -2,7 +2,8 @@
 
 // The phone's own navigation controller, kept minimal: a stack of controllers
 // under a 44-point bar that shows the top one's title; push and pop, with or
-// without a 0.3 s slide.
+// without a 0.3 s slide. Its own appearing and disappearing (presented, covered,
+// dismissed) is its top controller's.
 
 #include <memory>
 #include <vector>
@@ -32,6 +33,11 @@ class NavigationController : public ViewController {
   void setNavigationBarHidden(bool hidden);
   // Puts the top controller's bar item views into the bar (its title when it has no title view).
   void updateBarItems(bool animated);
+
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
 
  protected:
   ViewRef loadView() override;

@@ -45,11 +45,19 @@ bool PointerInput::wheel(Window& window, gfx::Point pixel, double dx, double dy)
   for (; view; view = view->superview()) {
     auto* scroll = dynamic_cast<ScrollView*>(view);
     if (!scroll || !scroll->isScrollEnabled()) continue;
+    // A pull under way takes every step until the wheel rests, back down included.
+    if (scroll->isWheelPulling()) return scroll->wheelPull({0, dy * kWheelStep});
     gfx::Point from = scroll->contentOffset();
     gfx::Point lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
     gfx::Point to{std::clamp(from.x + dx * kWheelStep, lo.x, std::max(lo.x, hi.x)),
                   std::clamp(from.y - dy * kWheelStep, lo.y, std::max(lo.y, hi.y))};
-    if (to == from) continue;  // at its end that way: an outer one may still move
+    if (to == from) {
+      // Up at the top of a list the wheel pulls the content down past it, as a
+      // finger does to refresh. Sideways panels are left to an outer list.
+      bool list = !scroll->isPagingEnabled() && scroll->contentSize().width <= scroll->bounds().width();
+      if (dy > 0 && list && from.y <= lo.y && scroll->wheelPull({0, dy * kWheelStep})) return true;
+      continue;  // at its end that way: an outer one may still move
+    }
     scroll->setContentOffset(to, false);
     return true;
   }

@@ -4,7 +4,8 @@
 // pointer is, dragging moves it and the release ends it, so taps, pans and scroll
 // views see what a finger would give them (a drag becomes a pan or a scroll once it
 // passes the recognisers' own threshold). The wheel scrolls the nearest scroll view
-// under the pointer that can still move that way. Positions come in the desktop
+// under the pointer that can still move that way; up at the top of a list it pulls
+// the content down as a finger would (see ScrollView::wheelPull). Positions come in the desktop
 // window's pixels and are divided by the window's scale.
 
 #include <memory>

@@ -22,6 +22,7 @@ ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setClipsToBounds(
 
 ScrollView::~ScrollView() {
   ticker_.cancel();
+  wheelRest_.cancel();
   if (dragging_) base::RunLoop::current().setMode(base::RunLoop::Mode::Default);
 }
 
@@ -117,16 +118,21 @@ void ScrollView::beginDrag() {
   // Calls made for the default mode wait while a finger moves the content.
   if (auto loop = base::RunLoop::currentRef()) loop->setMode(base::RunLoop::Mode::Tracking);
   dragStartOffset_ = contentOffset();
+  // Content already past an edge (springing back) is where a free drag would be twice as far.
+  auto o = contentOffset(), c = clamp(o);
+  dragFree_ = bounces_ ? gfx::Point{c.x + (o.x - c.x) * 2, c.y + (o.y - c.y) * 2} : o;
   if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
 }
 
 void ScrollView::dragStep(gfx::Point delta) {
   auto o = contentOffset();
-  gfx::Point target{o.x - delta.x, o.y - delta.y};
   bool canX = contentSize_.width + contentInset_.left + contentInset_.right > bounds().width();
-  if (!canX && !paging_) target.x = o.x;
+  dragFree_ = {canX || paging_ ? dragFree_.x - delta.x : o.x, dragFree_.y - delta.y};
+  gfx::Point target = dragFree_;
   if (bounces_) {
-    // Past an edge the content follows the finger at half speed.
+    // Past an edge the content follows the finger at half speed. The resistance
+    // works on the whole pull, not on each step: a finger reported in many small
+    // steps pulls as far as one that jumps.
     auto c = clamp(target);
     target = {c.x + (target.x - c.x) / 2, c.y + (target.y - c.y) / 2};
   } else {
@@ -196,7 +202,40 @@ void ScrollView::flingBy(gfx::Point distance, gfx::Point velocity) {
   endDrag(velocity);
 }
 
+bool ScrollView::wheelPull(gfx::Point distance) {
+  if (!scrollEnabled_ || !bounces_ || (dragging_ && !wheelPulling_)) return false;
+  if (!wheelPulling_) {
+    beginDrag();
+    wheelPulling_ = true;
+  }
+  dragStep(distance);
+  wheelRest_.cancel();
+  wheelRest_ = base::Timer::after(kWheelRestSeconds, [this] {
+    wheelPulling_ = false;
+    endDrag({0, 0});
+  });
+  return true;
+}
+
+void ScrollView::takeOverTouch(const Touch& touch, gfx::Point windowStart, double startTime) {
+  if (decelerating_) stopMotion();
+  tracked_ = &touch;
+  touchScrolled_ = false;
+  touchStart_ = touchLast_ = windowStart;
+  touchTime_ = startTime;
+  touchVelocity_ = {0, 0};
+}
+
+bool ScrollView::declinesDrag(gfx::Point move) const {
+  bool sideways = paging_ || contentSize_.width > bounds().width();
+  bool fitsHeight = contentSize_.height + contentInset_.top + contentInset_.bottom <= bounds().height();
+  return sideways && fitsHeight && std::abs(move.y) > std::abs(move.x);
+}
+
 void ScrollView::touchesBegan(const TouchSet& touches, const Event&) {
+  tracked_ = touches.front().get();
+  declined_ = false;
+  passedTo_.reset();
   touchScrolled_ = false;
   if (decelerating_) {
     // A touch catches moving content; the lift that follows is no tap.
@@ -208,12 +247,29 @@ void ScrollView::touchesBegan(const TouchSet& touches, const Event&) {
   touchVelocity_ = {0, 0};
 }
 
-void ScrollView::touchesMoved(const TouchSet& touches, const Event&) {
+void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
   if (!scrollEnabled_) return;
   auto p = touches.front()->locationInView(nullptr);
   double t = touches.front()->timestamp();
+  if (wheelPulling_) return;
+  if (!dragging_ && !declined_) {
+    if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) < kDragDistance) return;
+    if (declinesDrag({p.x - touchStart_.x, p.y - touchStart_.y})) {
+      declined_ = true;
+      for (View* v = superview(); v; v = v->superview()) {
+        auto* outer = dynamic_cast<ScrollView*>(v);
+        if (!outer) continue;
+        outer->takeOverTouch(*touches.front(), touchStart_, touchTime_);
+        passedTo_ = std::static_pointer_cast<ScrollView>(outer->weak_from_this().lock());
+        break;
+      }
+    }
+  }
+  if (declined_) {
+    if (auto outer = passedTo_.lock()) outer->touchesMoved(touches, event);
+    return;
+  }
   if (!dragging_) {
-    if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) < 10) return;
     beginDrag();
     touchScrolled_ = true;
   }
@@ -224,15 +280,29 @@ void ScrollView::touchesMoved(const TouchSet& touches, const Event&) {
   touchTime_ = t;
 }
 
-void ScrollView::touchesEnded(const TouchSet& touches, const Event&) {
-  if (!dragging_) return;
+void ScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
+  tracked_ = nullptr;
+  if (declined_) {
+    declined_ = false;
+    if (auto outer = passedTo_.lock()) outer->touchesEnded(touches, event);
+    passedTo_.reset();
+    return;
+  }
+  if (!dragging_ || wheelPulling_) return;
   // A finger that rested before lifting throws nothing.
   double idle = touches.front()->timestamp() - touchTime_;
   endDrag(idle > 0.1 ? gfx::Point{0, 0} : touchVelocity_);
 }
 
-void ScrollView::touchesCancelled(const TouchSet&, const Event&) {
-  if (dragging_) endDrag({0, 0});
+void ScrollView::touchesCancelled(const TouchSet& touches, const Event& event) {
+  tracked_ = nullptr;
+  if (declined_) {
+    declined_ = false;
+    if (auto outer = passedTo_.lock()) outer->touchesCancelled(touches, event);
+    passedTo_.reset();
+    return;
+  }
+  if (dragging_ && !wheelPulling_) endDrag({0, 0});
 }
 
 }  // namespace ui

@@ -4,7 +4,15 @@
 // (a drag that passes 10 points) and from the test API below, decelerates after
 // a fling on the run-loop clock (velocity decaying by 0.998 per millisecond),
 // springs back when dragged past an edge with bounces on, and snaps to whole
-// pages with paging on. Delegates hear every step.
+// pages with paging on. Delegates hear every step. Past an edge the content
+// follows the finger at half speed, however many small steps the finger makes.
+//
+// A sideways panel (paged, or wider than it is) whose content fits its height
+// leaves a drag that goes mostly up or down to the scroll view around it.
+//
+// A desktop has no finger to pull with at the top of a list, so wheel steps that
+// go past an edge pull the content the same way, as one drag that lets go once
+// the wheel has rested for kWheelRestSeconds.
 
 #include <optional>
 
@@ -64,6 +72,18 @@ class ScrollView : public View {
   // A drag that lifts with `velocity` (finger points per second) and decelerates.
   void flingBy(gfx::Point distance, gfx::Point velocity);
 
+  // Wheel steps past an edge: `distance` in content points (positive shows what lies
+  // above or to the left). Answers whether the wheel pulls the content.
+  bool wheelPull(gfx::Point distance);
+  bool isWheelPulling() const { return wheelPulling_; }
+  static constexpr double kWheelRestSeconds = 0.25;
+
+  // A touch that began on content which kept it to itself (a button, a tappable
+  // picture): the window hands it over once it moves far enough to be a drag.
+  bool tracksTouch(const Touch& touch) const { return tracked_ == &touch; }
+  void takeOverTouch(const Touch& touch, gfx::Point windowStart, double startTime);
+  static constexpr double kDragDistance = 10;
+
   void touchesBegan(const TouchSet& touches, const Event& event) override;
   void touchesMoved(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -97,6 +117,10 @@ class ScrollView : public View {
   bool dragging_ = false;
   bool decelerating_ = false;
   gfx::Point dragStartOffset_;
+  // Where the finger would have put the content without the resistance past the edges.
+  gfx::Point dragFree_;
+  bool wheelPulling_ = false;
+  base::Timer wheelRest_;
 
   // Touch tracking.
   gfx::Point touchLast_;
@@ -104,6 +128,11 @@ class ScrollView : public View {
   double touchTime_ = 0;
   gfx::Point touchVelocity_;
   bool touchScrolled_ = false;
+  const Touch* tracked_ = nullptr;  // identity only
+  // A sideways panel hands an up or down drag to the list around it.
+  bool declinesDrag(gfx::Point fingerMove) const;
+  bool declined_ = false;
+  std::weak_ptr<ScrollView> passedTo_;
 
   // Motion on the clock: either an eased move to a target or a free deceleration.
   struct Motion {

@@ -1,13 +1,89 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
+
+namespace {
+
+// A touch that began on content inside a scroll view which kept it from the
+// scroll view (a button, a tappable picture or text): a drag anywhere in a list
+// scrolls it, so once the touch moves as far as a drag the content's touch is
+// cancelled and the scroll view follows the touch from where it began. Content
+// with a gesture recogniser of its own (a pan) keeps its drags through the
+// recognisers, and a scroll view nearer to the touch scrolls itself.
+struct ContentDrag {
+  std::weak_ptr<ScrollView> scroller;
+  gfx::Point start;
+  double startTime = 0;
+  bool taken = false;
+};
+
+std::unordered_map<const Touch*, ContentDrag>& contentDrags() {
+  static std::unordered_map<const Touch*, ContentDrag> drags;
+  return drags;
+}
+
+void watchForContentDrag(const TouchRef& touch, View* hit) {
+  contentDrags().erase(touch.get());
+  if (!hit) return;
+  for (View* v = hit->superview(); v; v = v->superview()) {
+    auto* scroll = dynamic_cast<ScrollView*>(v);
+    if (!scroll) continue;
+    if (dynamic_cast<ScrollView*>(hit) || scroll->tracksTouch(*touch)) return;
+    auto ref = std::static_pointer_cast<ScrollView>(scroll->weak_from_this().lock());
+    if (ref) contentDrags()[touch.get()] = {ref, touch->locationInView(nullptr), touch->timestamp(), false};
+    return;
+  }
+}
+
+// Answers whether the touch went to the scroll view rather than to the content.
+bool deliverToScroller(const TouchRef& touch, TouchPhase phase, GestureRecognizer::Routing routing,
+                       View& view, const Event& event) {
+  auto& drags = contentDrags();
+  auto it = drags.find(touch.get());
+  if (it == drags.end()) return false;
+  bool over = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+  ContentDrag drag = it->second;
+  if (over) drags.erase(it);
+  auto scroll = drag.scroller.lock();
+  if (!drag.taken) {
+    gfx::Point p = touch->locationInView(nullptr);
+    bool far = std::hypot(p.x - drag.start.x, p.y - drag.start.y) >= ScrollView::kDragDistance;
+    if (over || !far || !scroll || !scroll->isScrollEnabled() ||
+        routing != GestureRecognizer::Routing::Deliver)
+      return false;
+    it->second.taken = true;
+    view.touchesCancelled({touch}, event);
+    scroll->takeOverTouch(*touch, drag.start, drag.startTime);
+  }
+  if (!scroll) return true;
+  switch (phase) {
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+      scroll->touchesMoved({touch}, event);
+      break;
+    case TouchPhase::Ended:
+      scroll->touchesEnded({touch}, event);
+      break;
+    case TouchPhase::Cancelled:
+      scroll->touchesCancelled({touch}, event);
+      break;
+    case TouchPhase::Began:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
 
 Window::Window() { setHidden(true); }
 
@@ -46,7 +122,10 @@ TouchRef Window::beginTouch(gfx::Point location, int tapCount) {
   Event event({touch}, touch->timestamp());
   auto route = GestureRecognizer::route(touch, TouchPhase::Began, event);
   if (auto view = touch->view()) {
-    if (route == GestureRecognizer::Routing::Deliver) view->touchesBegan({touch}, event);
+    if (route == GestureRecognizer::Routing::Deliver) {
+      view->touchesBegan({touch}, event);
+      watchForContentDrag(touch, view.get());
+    }
   }
   return touch;
 }
@@ -58,6 +137,7 @@ void Window::deliver(const TouchRef& touch, TouchPhase phase, gfx::Point locatio
   if (!view) return;
   Event event({touch}, touch->timestamp());
   auto route = GestureRecognizer::route(touch, phase, event);
+  if (deliverToScroller(touch, phase, route, *view, event)) return;
   if (route == GestureRecognizer::Routing::Skip) return;
   if (route == GestureRecognizer::Routing::CancelView) {
     view->touchesCancelled({touch}, event);

@@ -149,6 +149,16 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   for (const char* step : {"friends", "friends-birthdays", "friends-search", "friends-public-pages"})
     EXPECT_EQ(screenOfStep(step), "ZAFriendListViewController") << step;
   EXPECT_EQ(screenOfStep("friend-picker"), "ZAFriendSelectViewController");
+  // Finding friends from the friend list's add button, and the connections.
+  for (auto [step, screen] : std::vector<std::pair<const char*, const char*>>{
+           {"add-friend", "ZAAddFriendViewController"},
+           {"add-friend-requested", "ZAAddFriendViewController"},
+           {"friend-search-results", "ZASearchFriendViewController"},
+           {"connections", "ZAConnectionListViewController"},
+           {"connections-filter", "ZAConnectionScreenViewController"},
+           {"connections-request-sent", "ZAConnectionListViewController"},
+           {"common-friends", "ZAConnectionCommonFriendsViewController"}})
+    EXPECT_EQ(screenOfStep(step), screen) << step << "\n" << result.err;
   EXPECT_EQ(screenOfStep("record-composer-mentions"), "ZAWriteRecordController");
   // The record written in the walk, with its picture, is in the demo user's world.
   auto records = server.database().recordsOf(10001);

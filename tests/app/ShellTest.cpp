@@ -367,6 +367,24 @@ TEST_F(ShellTest, TheCreateMenuFollowsTheCentreAndTakesTouchesOnlyAtRest) {
   made.reset();
 }
 
+// A menu row whose screen the registry lacks keeps the screen the user is on.
+TEST_F(ShellTest, AMainScreenTheRegistryRefusesKeepsThePresentOne) {
+  storeSession();
+  auto shell = launch();
+  advance(0.5);
+  auto main = shell->mainNavigationController();
+  auto before = main->currentWidget();
+  ASSERT_TRUE(before);
+  shell->pushMainWidget("NoSuchScreen");
+  advance(0.5);
+  EXPECT_EQ(main->currentWidget(), before);
+  EXPECT_EQ(main->getControllerStackCount(), 1);
+  shell->pushMainWidget("ZADetailViewController");
+  advance(0.5);
+  EXPECT_NE(main->currentWidget(), before);
+  EXPECT_EQ(main->getControllerStackCount(), 1);
+}
+
 TEST_F(ShellTest, SwipesPopOnlyWhatIsAboveTheRootAndAShakeIsHeard) {
   storeSession();
   auto shell = launch();

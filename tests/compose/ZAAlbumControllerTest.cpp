@@ -106,6 +106,22 @@ TEST_F(PhotoComposerTest, LastPickedFirstEverywhereAndOnlyItIsShared) {
   EXPECT_FALSE(shell_->container->presentedViewController());
 }
 
+// While the description is typed, a tap on the background ends typing, but the first
+// click on the album button opens the chooser.
+TEST_F(PhotoComposerTest, TheFirstClickOnTheAlbumButtonActsWhileTyping) {
+  open();
+  pick(3);
+  waitLoaded();
+  advance(0.5);
+  ASSERT_TRUE(composer_->photoInfoTextView().becomeFirstResponder());
+  advance(0.5);
+  ASSERT_FALSE(composer_->view()->gestureRecognizers().empty());
+  EXPECT_TRUE(window_->tapView(composer_->btnSelectAlbum()));
+  advance(0.5);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZAAlbumRemoteListController>(
+      composer_->navigationController()->topViewController()));
+}
+
 TEST_F(PhotoComposerTest, GridRowsAndPages) {
   open();
   struct Case {

@@ -152,10 +152,10 @@ TEST_F(ZECustomTableViewTest, ATapSelectsAMovedTouchDoesNotAndThePoolWaitsForThe
   EXPECT_TRUE(cell->uniview().highLigthed());
   window->moveTouch(touch, {100, 40});
   EXPECT_FALSE(cell->uniview().highLigthed());
-  // Pulled down past the top, row 1 leaves and nothing enters: while the finger is
-  // down its cell stays in the pool.
+  // Pulled down past the top (120 points of finger at half speed), row 1 leaves and
+  // nothing enters: while the finger is down its cell stays in the pool.
   window->moveTouch(touch, {100, 140});
-  EXPECT_EQ(table_->contentOffset().y, -55);
+  EXPECT_EQ(table_->contentOffset().y, -60);
   base::RunLoop::current().runUntilIdle();
   EXPECT_EQ(table_->reusePoolCount(), 1u);
   window->endTouch(touch);

@@ -6,6 +6,7 @@
 #include "frame/ZETableViewCell.h"
 #include "layout/ZEModel2UI.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/Window.h"
 #include "support/TempDir.h"
 
 namespace frame_test {
@@ -108,6 +109,32 @@ TEST_F(ZEPullRefreshTableViewTest, PullsReachTheOwnerWhateverItSaysAndEveryOther
   owner_.calls.clear();
   table_->tableDelegate()->didSelectRow(*table_, {0, 5});
   EXPECT_EQ(owner_.calls, std::vector<std::string>{"select 5"});
+}
+
+TEST_F(ZEPullRefreshTableViewTest, AFinishedRefreshClosesTheHeaderWithTheRowsBackAtTheTop) {
+  // Pulled in many small steps, as a mouse drags: the pull still passes the threshold.
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->setHidden(false);
+  window->addSubview(table_);
+  auto touch = window->beginTouch({160, 20});
+  for (int y = 24; y <= 220; y += 4) window->moveTouch(touch, {160, double(y)});
+  window->endTouch(touch);
+  ASSERT_EQ(header().state(), Header::kLoading);
+  advance(0.3);
+  EXPECT_EQ(table_->contentOffset().y, -80);
+  table_->refreshFinished();
+  advance(0.3);
+  EXPECT_EQ(table_->contentInset().top, 0);
+  EXPECT_EQ(table_->contentOffset().y, 0);
+  EXPECT_EQ(header().statusText(), "下拉刷新");
+
+  // Rows scrolled into meanwhile stay where the user put them.
+  table_->startRefresh(true);
+  table_->setContentOffset({0, 300});
+  table_->refreshFinished();
+  advance(0.3);
+  EXPECT_EQ(table_->contentOffset().y, 300);
+  table_->removeFromSuperview();
 }
 
 TEST(ZETableViewCellTest, CellInfoGivesTheViewItsTapInfoFrameAndElements) {

@@ -2,7 +2,11 @@
 // would use it: xdotool presses the welcome screen's "登 录", moves the mouse into
 // the login screen's fields, types the demo account and presses the login button; a
 // screenshot of the window taken from the X server must show the signed-in screen,
-// as a full drawing of the key window shows it. Skipped only when Xvfb cannot start.
+// as a full drawing of the key window shows it. A second run follows a signed-in user:
+// a drag from a feed picture scrolls the feed, a pull with the mouse brings a post made
+// meanwhile and closes its header, the comment bar rests on the bottom edge, the
+// composer takes typing without a click, and a minimised and restored window sends
+// "starttime" and "endtime" in the usage log. Skipped only when Xvfb cannot start.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,10 +29,22 @@
 #include <thread>
 #include <vector>
 
+#include "app/ComposeShots.h"
 #include "app/ShotsWalk.h"
 #include "app/ZEAppStartup.h"
+#include "compose/UGCMenuController.h"
+#include "compose/ZAWriteRecordController.h"
+#include "compose/ZEMenuAnimationView.h"
+#include "core/FeedKind.h"
 #include "core/ZAConfigs.h"
+#include "core/ZALogService.h"
 #include "core/ZEEngine.h"
+#include "detail/DynamicFinalInputController.h"
+#include "detail/ZACommonFinalController.h"
+#include "feed/DynamicViewController.h"
+#include "feed/ZAFeedImageView.h"
+#include "frame/ZENavigationController.h"
+#include "layout/ZAUICommentInputView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
@@ -38,9 +55,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DesktopWindow.h"
 #include "platform/ui/ImageDownloader.h"
+#include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "sandbox/ComposeRoutes.h"
 #include "sandbox/SandboxServer.h"
 #include "support/OutputDir.h"
 #include "support/TempDir.h"
@@ -368,6 +387,330 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   base::NotificationCenter::defaultCenter().removeObserver(&terminated);
   EXPECT_EQ(failure, "");
   EXPECT_TRUE(terminated);
+  ZEAppStartup::shutDown();
+  server.stop();
+}
+
+// ---- A new user's first minutes: scrolling, pulling to refresh, the comment bar,
+// the composer and the window minimised and restored ----
+
+std::shared_ptr<DynamicViewController> feedScreen() {
+  auto shell = ZEAppDelegate::sharedInstance();
+  auto stack = shell ? shell->mainNavigationController() : nullptr;
+  return stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
+}
+
+ui::PullRefreshHeaderView* headerOf(ui::View& table) {
+  for (const auto& v : table.subviews())
+    if (auto* header = dynamic_cast<ui::PullRefreshHeaderView*>(v.get())) return header;
+  return nullptr;
+}
+
+// The middle (window points) of `view` when a touch there lands on it.
+std::optional<gfx::Point> hitCentre(ui::View& view) {
+  auto key = ui::Application::shared().keyWindowRef();
+  if (!key || !visibleInWindow(view)) return std::nullopt;
+  gfx::Rect b = view.bounds();
+  gfx::Point centre = view.convertPointTo({b.midX(), b.midY()}, nullptr);
+  ui::View* hit = key->hitTest(key->convertPointFrom(centre, nullptr));
+  if (!hit || !(hit == &view || hit->isDescendantOf(&view))) return std::nullopt;
+  return centre;
+}
+
+// A feed picture well inside the visible rows.
+std::optional<gfx::Point> feedPicture() {
+  auto feed = feedScreen();
+  if (!feed || !feed->tableView()) return std::nullopt;
+  std::vector<ui::View*> all;
+  collect(*feed->tableView(), all);
+  auto key = ui::Application::shared().keyWindowRef();
+  gfx::Rect shown = feed->tableView()->convertRectTo(feed->tableView()->bounds(), nullptr);
+  for (ui::View* v : all) {
+    if (!dynamic_cast<ZAFeedImageView*>(v) || !visibleInWindow(*v)) continue;
+    // The middle of the part on screen, with room above it for a drag upwards.
+    gfx::Rect r = v->convertRectTo(v->bounds(), nullptr);
+    double top = std::max({r.minY(), shown.minY(), 200.0}), bottom = std::min(r.maxY(), shown.maxY());
+    if (bottom - top < 30) continue;
+    gfx::Point centre{r.midX(), (top + bottom) / 2};
+    ui::View* hit = key->hitTest(key->convertPointFrom(centre, nullptr));
+    if (hit && (hit == v || hit->isDescendantOf(v))) return centre;
+  }
+  return std::nullopt;
+}
+
+bool feedHolds(const std::string& text) {
+  auto feed = feedScreen();
+  if (!feed) return false;
+  return feed->feedItems().toJsonString().find(text) != std::string::npos;
+}
+
+// Opens a record from the feed, as a row tap does.
+bool openRecord() {
+  auto feed = feedScreen();
+  if (!feed) return false;
+  ZEJson list = feed->feedItems();
+  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
+    ZEJson item = list.getJsonForIndex(i);
+    if (feedKindOf(item) != FeedKind::kRecord || item.getStringForKey("ntypename") == "audio") continue;
+    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
+    return true;
+  }
+  return false;
+}
+
+std::shared_ptr<ZAUICommentInputView> recordBar() {
+  auto shell = ZEAppDelegate::sharedInstance();
+  auto stack = shell ? shell->mainNavigationController() : nullptr;
+  auto page = stack ? std::dynamic_pointer_cast<ZACommonFinalController>(stack->currentWidget()) : nullptr;
+  auto input =
+      page ? std::dynamic_pointer_cast<DynamicFinalInputController>(page->inputController()) : nullptr;
+  return input ? input->bar() : nullptr;
+}
+
+bool hasStatAction(sandbox::SandboxServer& server, const std::string& action) {
+  for (const auto& e : server.database().statEntries())
+    if (e.action == action) return true;
+  return false;
+}
+
+TEST(DesktopWindow, ANewUserScrollsPullsToRefreshCommentsComposesAndLeavesTheWindow) {
+  Xvfb xvfb;
+  std::string why;
+  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+
+  testing_support::TempDir home;
+  base::Paths::setDataDirOverride(home.path());
+  sandbox::SandboxServer server(sandboxOptions());
+  ASSERT_TRUE(server.start());
+  EXPECT_TRUE(base::Preferences::standard().set("api_host", server.baseUrl()));
+  // Signed in from an earlier run.
+  ZAConfigs::resetSharedInstance();
+  auto token = server.database().issueToken(10001);
+  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, std::string("10001"));
+  ZAConfigs::sharedInstance().setIsLoginedForAnimation(true);
+  auto friends = server.database().friendsOf(10001);
+  ASSERT_FALSE(friends.empty());
+
+  auto opened = ui::DesktopWindow::open({kScale, kTitle});
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto desktop = std::move(*opened);
+  auto shell = ZEAppStartup::launch();
+
+  std::string failure;
+  std::atomic<bool> driven{false};
+  std::thread driver([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      ~Done() {
+        flag = true;
+        base::RunLoop::main().wakeUp();
+      }
+    } done{driven};
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* x = XOpenDisplay(xvfb.display().c_str());
+    if (!x) {
+      failure = "the test cannot reach the display";
+      desktop->stop();
+      return;
+    }
+    std::string id =
+        output(std::string("timeout 10 xdotool search --sync --onlyvisible --name ") + kTitle + " | head -1");
+    auto fail = [&](std::string text) {
+      failure = std::move(text);
+      if (!id.empty()) {
+        gfx::Image shot = screenshot(x, std::stoul(id));
+        (void)shot.writePng(testing_support::outputDir("window") / "new-user-failed.png");
+        closeWindow(x, std::stoul(id));
+      } else {
+        desktop->stop();
+      }
+      XCloseDisplay(x);
+    };
+    if (id.empty()) return fail("the window did not appear");
+    auto pixel = [](gfx::Point p) {
+      return std::to_string(int(p.x * kScale)) + " " + std::to_string(int(p.y * kScale));
+    };
+    auto xdo = [&](const std::string& args) { return run("timeout 10 xdotool " + args) == 0; };
+    auto click = [&](gfx::Point p) {
+      return xdo("mousemove --sync --window " + id + " " + pixel(p) + " click 1");
+    };
+    // A drag as a hand makes it: many small moves, then a rest before the button is let go.
+    auto drag = [&](gfx::Point from, gfx::Point to, int steps, const std::function<void()>& held = {}) {
+      bool ok = xdo("mousemove --sync --window " + id + " " + pixel(from) + " mousedown 1");
+      for (int i = 1; ok && i <= steps; ++i) {
+        gfx::Point p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        ok = xdo("mousemove --sync --window " + id + " " + pixel(p));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (held) held();
+      return ok && xdo("mouseup 1");
+    };
+    auto settledFeed = [&] {
+      return onMain([] {
+        auto feed = feedScreen();
+        return feed && feed->feedItems().count() > 3 && settled();
+      });
+    };
+
+    // 1. A drag that begins on a feed picture scrolls the feed.
+    if (!waitFor(settledFeed, 40)) return fail("the feed did not come");
+    auto picture = onMain(feedPicture);
+    if (!picture) return fail("no feed picture in the visible rows");
+    double before = onMain([] { return feedScreen()->tableView()->contentOffset().y; });
+    if (!drag(*picture, {picture->x, picture->y - 120}, 12)) return fail("xdotool failed");
+    waitFor([] { return onMain([] { return !feedScreen()->tableView()->isDecelerating(); }); }, 10);
+    double after = onMain([] { return feedScreen()->tableView()->contentOffset().y; });
+    if (after - before < 60)
+      return fail("a drag from a picture moved the feed by " + std::to_string(after - before) + " points");
+
+    // 2. Back at the top, a friend posts meanwhile; a pull with the mouse shows it and
+    // the header closes.
+    onMain([] {
+      feedScreen()->tableView()->setContentOffset({0, 0}, false);
+      return true;
+    });
+    const std::string album = "window-album-37";
+    sandbox::PhotoRow photo;
+    photo.uid = friends.front().uid;
+    photo.albumname = album;
+    photo.title = album;
+    if (!sandbox::ComposeRoutes::photoPosted(server.database(), photo, 990001))
+      return fail("the sandbox took no post");
+    {
+      auto newest = server.database().feedPage(10001, 0, 0, 1);
+      if (newest.empty() || newest.front().json.find(album) == std::string::npos)
+        return fail("the post is not the newest of the user's feed at the sandbox");
+    }
+    if (onMain([&] { return feedHolds(album); })) return fail("the post is on the feed before any refresh");
+    std::string whilePulled;
+    bool pulled = drag({160, 200}, {160, 460}, 26, [&] {
+      whilePulled = onMain([] {
+        auto table = feedScreen()->tableView();
+        auto* header = headerOf(*table);
+        return "pulled to " + std::to_string(table->contentOffset().y) + ", header state " +
+               std::to_string(header ? header->state() : -1) + (table->isDragging() ? ", dragging" : "");
+      });
+    });
+    if (!pulled) return fail("xdotool failed");
+    bool refreshed = waitFor(
+        [&] {
+          return onMain([&] {
+            auto table = feedScreen()->tableView();
+            auto* header = headerOf(*table);
+            return feedHolds(album) && header && header->state() == ui::PullRefreshHeaderView::kNormal &&
+                   table->contentOffset().y == 0 && settled();
+          });
+        },
+        30);
+    if (!refreshed) {
+      std::string state = onMain([&] {
+        auto table = feedScreen()->tableView();
+        auto* header = headerOf(*table);
+        return std::string(feedHolds(album) ? "post shown" : "post missing") + ", header state " +
+               std::to_string(header ? header->state() : -1) + ", offset " +
+               std::to_string(table->contentOffset().y);
+      });
+      return fail("a pull with the mouse did not bring the new post, or the header stayed open: " + state +
+                  "; " + whilePulled);
+    }
+
+    // 3. The comment bar of a record rests on the bottom edge while typing: there
+    // is no keyboard on the screen to make room for.
+    if (!onMain(openRecord)) return fail("no record on the feed");
+    if (!waitFor([] { return onMain([] { return recordBar() != nullptr && settled(); }); }, 20))
+      return fail("the record's page with its comment bar did not open");
+    auto barCentre = onMain([] { return hitCentre(*recordBar()); });
+    if (!barCentre || !click(*barCentre)) return fail("the comment bar cannot be clicked");
+    bool typing = waitFor(
+        [] {
+          return onMain([] {
+            auto bar = recordBar();
+            return bar && bar->state() == ZAUICommentInputView::kTyping && settled();
+          });
+        },
+        10);
+    if (!typing) return fail("a click on the comment bar did not start typing");
+    double barBottom = onMain([] {
+      auto bar = recordBar();
+      return bar->convertRectTo(bar->bounds(), nullptr).maxY();
+    });
+    double windowBottom = onMain([] { return ui::Application::shared().keyWindow()->bounds().maxY(); });
+    if (std::abs(barBottom - windowBottom) > 1)
+      return fail("the comment bar ends at " + std::to_string(barBottom) + ", not at the window's bottom " +
+                  std::to_string(windowBottom));
+    onMain([] {
+      auto shell = ZEAppDelegate::sharedInstance();
+      auto stack = shell->mainNavigationController();
+      auto page = std::dynamic_pointer_cast<ZACommonFinalController>(stack->currentWidget());
+      if (auto input = std::dynamic_pointer_cast<DynamicFinalInputController>(page->inputController()))
+        input->exitInput(false);
+      stack->popWidget(page.get(), false);
+      return true;
+    });
+    waitFor([] { return onMain(settled); }, 10);
+
+    // 4. The record composer, opened from the create menu, takes the typing at once.
+    auto quill = onMain([]() -> std::optional<gfx::Point> {
+      auto menu = UGCMenuController::sharedInstance();
+      auto view = menu ? menu->menuAnimationView() : nullptr;
+      if (!view || !visibleInWindow(*view)) return std::nullopt;
+      gfx::Rect b = view->bounds();
+      return view->convertPointTo({b.minX() + 30, b.maxY() - 30}, nullptr);
+    });
+    if (!quill || !click(*quill)) return fail("the create menu cannot be clicked");
+    if (!waitFor(
+            [] {
+              return onMain([] {
+                return UGCMenuController::sharedInstance()->menuAnimationView()->bRespondsUserInterface();
+              });
+            },
+            10))
+      return fail("the create menu did not open");
+    auto recordIcon = onMain([]() -> std::optional<gfx::Point> {
+      auto view = UGCMenuController::sharedInstance()->menuAnimationView();
+      auto icon = view->viewWithTag(ZEMenuAnimationView::kRecord);
+      if (!icon) return std::nullopt;
+      gfx::Rect b = icon->bounds();
+      return icon->convertPointTo({b.midX(), b.midY()}, nullptr);
+    });
+    if (!recordIcon || !click(*recordIcon)) return fail("the record icon cannot be clicked");
+    auto composer = [] { return std::dynamic_pointer_cast<ZAWriteRecordController>(presentedOverCentre()); };
+    if (!waitFor([&] { return onMain([&] { return composer() != nullptr && settled(); }); }, 10))
+      return fail("the record composer did not open");
+    if (!xdo("windowfocus --sync " + id + " type --delay 20 'hello tavelo'")) return fail("xdotool failed");
+    bool typed = waitFor(
+        [&] {
+          return onMain([&] {
+            auto c = composer();
+            return c && c->inputAreaView().text().find("hello tavelo") != std::string::npos;
+          });
+        },
+        10);
+    if (!typed) return fail("typing in the just-opened composer reached no text");
+
+    // 5. Minimised and restored: the application goes to the background and comes
+    // back, and the usage log carries both times to the server.
+    using State = ui::Application::State;
+    if (!xdo("windowunmap --sync " + id)) return fail("xdotool failed");
+    if (!waitFor([] { return onMain([] { return ui::Application::shared().state() == State::Background; }); },
+                 10))
+      return fail("a hidden window did not send the application to the background");
+    if (!xdo("windowmap --sync " + id)) return fail("xdotool failed");
+    if (!waitFor([] { return onMain([] { return ui::Application::shared().state() == State::Active; }); },
+                 10))
+      return fail("a restored window did not make the application active");
+    if (!waitFor([&] { return hasStatAction(server, "starttime") && hasStatAction(server, "endtime"); }, 20))
+      return fail("the usage log that reached the server lacks \"starttime\" or \"endtime\"");
+
+    closeWindow(x, std::stoul(id));
+    XCloseDisplay(x);
+  });
+  desktop->run();
+  base::RunLoop::main().runUntil([&] { return driven.load(); }, 60);
+  driver.join();
+  EXPECT_EQ(failure, "");
   ZEAppStartup::shutDown();
   server.stop();
 }

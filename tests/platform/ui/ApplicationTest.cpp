@@ -2,6 +2,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MemoryPressureMonitor.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -35,6 +36,20 @@ TEST_F(ApplicationTest, StateChangesPassThroughTheInBetweenStates) {
                                             Application::kWillEnterForeground, Application::kDidBecomeActive,
                                             Application::kDidReceiveMemoryWarning}));
   EXPECT_EQ(app.state(), Application::State::Active);
+}
+
+// Where the kernel has no memory-pressure file nothing is watched; where it has
+// one, the watch starts and stops without a notice.
+TEST_F(ApplicationTest, MemoryPressureIsWatchedOnlyWhereTheKernelOffersIt) {
+  MemoryPressureMonitor none;
+  EXPECT_FALSE(none.start("/nonexistent/pressure/memory"));
+  EXPECT_FALSE(none.isWatching());
+  MemoryPressureMonitor real;
+  if (real.start()) {
+    EXPECT_TRUE(real.isWatching());
+    real.stop();
+    EXPECT_FALSE(real.isWatching());
+  }
 }
 
 TEST_F(ApplicationTest, KeyWindowUrlsAndChrome) {

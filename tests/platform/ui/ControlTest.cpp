@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -41,6 +42,25 @@ TEST(Control, TapSendsTouchDownThenTouchUpInside) {
   // Outside the control nothing is sent.
   f.window->tap({200, 300});
   EXPECT_EQ(f.events(), "");
+}
+
+// A tap recogniser on the background (one that ends editing) does not take a single
+// tap on a control: the first click on a button acts.
+TEST(Control, ASingleTapOnAControlIsTheControlsNotABackgroundTapRecognisers) {
+  Fixture f;
+  int backgroundTaps = 0;
+  f.window->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
+    if (g.state() == GestureState::Ended) ++backgroundTaps;
+  }));
+  EXPECT_TRUE(f.window->tapView(*f.control));
+  EXPECT_EQ(f.events(), "down up-in");
+  EXPECT_EQ(backgroundTaps, 0);
+  f.window->tap({200, 300});
+  EXPECT_EQ(backgroundTaps, 1);
+  // A disabled control is background.
+  f.control->setEnabled(false);
+  f.window->tapView(*f.control);
+  EXPECT_EQ(backgroundTaps, 2);
 }
 
 TEST(Control, DraggingOutAndBackTracksInsideWithSlop) {

@@ -96,6 +96,22 @@ TEST_F(ControllersTest, ContainmentAndNavigationController) {
   EXPECT_EQ(nav->topViewController(), root);
 }
 
+// A presented navigation controller's appearing is its top screen's (a composer
+// takes the keyboard when it has appeared).
+TEST_F(ControllersTest, APresentedNavigationControllerTellsItsTopScreen) {
+  auto base = std::make_shared<Recorder>("base");
+  window_->addSubview(base->view());
+  auto nav = std::make_shared<NavigationController>(std::make_shared<Recorder>("first"));
+  calls.clear();
+  ASSERT_TRUE(base->presentViewController(nav, false));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first:load", "base:willDisappear", "first:willAppear",
+                                             "base:didDisappear", "first:didAppear"}));
+  calls.clear();
+  nav->dismissViewController(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first:willDisappear", "base:willAppear", "first:didDisappear",
+                                             "base:didAppear"}));
+}
+
 TEST_F(ControllersTest, BarShowsTheTopControllersItemViewsInPlaceOfItsTitle) {
   auto root = std::make_shared<Recorder>("root");
   root->setTitle("首页");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PointerInput.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -106,16 +109,118 @@ TEST(PointerInput, TheWheelScrollsTheNearestScrollViewThatCanStillMove) {
       {{100, 100}, -1, true, 100, 40},  // at its end: the outer one moves
       {{100, 100}, 3, true, 0, 40},     // back up: the inner one first, clamped at its top
       {{100, 600}, 5, true, 0, 0},      // below the inner list: the outer one, clamped at its top
-      {{100, 600}, 1, false, 0, 0},     // nothing can move further up
   };
   for (const auto& c : steps) {
     EXPECT_EQ(mouse.wheel(*window, c.pixel, 0, c.dy), c.moved);
     EXPECT_EQ(inner->contentOffset().y, c.innerY);
     EXPECT_EQ(outer->contentOffset().y, c.outerY);
   }
+  outer->setBounces(false);
+  EXPECT_FALSE(mouse.wheel(*window, {100, 600}, 0, 1));  // nothing can move further up
   inner->setScrollEnabled(false);
   outer->setScrollEnabled(false);
   EXPECT_FALSE(mouse.wheel(*window, {100, 100}, 0, -1));
+}
+
+struct DragLog : ScrollViewDelegate {
+  std::vector<std::string> calls;
+  void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back("begin"); }
+  void scrollViewDidEndDragging(ScrollView& s, bool) override {
+    calls.push_back("end " + std::to_string(int(s.contentOffset().y)));
+  }
+};
+
+// Up at the top the wheel pulls a list down as a finger would, far enough for a
+// refresh header to trigger, and lets go once the wheel rests.
+TEST(PointerInput, TheWheelPullsAListDownPastItsTopAndLetsGoWhenItRests) {
+  testing_support::ScopedManualClock clock;
+  auto window = View::make<Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto list = View::make<ScrollView>(gfx::Rect(0, 0, 320, 480));
+  list->setContentSize({320, 1000});
+  auto panel = View::make<ScrollView>(gfx::Rect(0, 0, 320, 100));
+  panel->setContentSize({960, 100});
+  list->addSubview(panel);
+  window->addSubview(list);
+  DragLog log;
+  list->setDelegate(&log);
+  PointerInput mouse(1);
+
+  for (int step = 0; step < 4; ++step) {
+    EXPECT_TRUE(mouse.wheel(*window, {100, 300}, 0, 1));
+    clock->advance(0.1);  // turns closer together than the rest
+    base::RunLoop::current().runUntilIdle();
+  }
+  EXPECT_TRUE(list->isDragging());
+  EXPECT_EQ(list->contentOffset().y, -80);  // 160 points of wheel at half speed
+  EXPECT_EQ(log.calls, std::vector<std::string>{"begin"});
+  clock->advance(ScrollView::kWheelRestSeconds);
+  base::RunLoop::current().runUntilIdle();
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"begin", "end -80"}));
+  clock->advance(0.3);
+  base::RunLoop::current().runUntilIdle();
+  EXPECT_FALSE(list->isDragging());
+  EXPECT_EQ(list->contentOffset().y, 0);
+
+  // Over a sideways panel the wheel pulls the list around it, never the panel.
+  EXPECT_TRUE(mouse.wheel(*window, {100, 50}, 0, 1));
+  EXPECT_EQ(panel->contentOffset().y, 0);
+  EXPECT_EQ(list->contentOffset().y, -20);
+  list->setDelegate(nullptr);
+}
+
+// A drag that begins on a button (content that keeps its touches) scrolls the list
+// around it and cancels the button; a click stays a click; content with a pan of its
+// own keeps its drags.
+TEST(PointerInput, ADragAnywhereInAListScrollsItUnlessAControlUnderItTakesTheDrag) {
+  testing_support::ScopedManualClock clock;  // no fling: the list rests where it is let go
+  auto window = View::make<Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto list = View::make<ScrollView>(gfx::Rect(0, 0, 320, 480));
+  list->setContentSize({320, 1000});
+  window->addSubview(list);
+  auto button = View::make<Button>(ButtonType::Custom, gfx::Rect(0, 100, 320, 100));
+  list->addSubview(button);
+  std::vector<std::string> events;
+  button->addTarget(
+      nullptr, [&](Control&) { events.push_back("up"); }, kTouchUpInside);
+  button->addTarget(
+      nullptr, [&](Control&) { events.push_back("cancel"); }, kTouchCancel);
+  auto panned = View::make(gfx::Rect(0, 300, 320, 100));
+  list->addSubview(panned);
+  int pans = 0;
+  panned->addGestureRecognizer(std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+    if (g.state() == GestureState::Began) ++pans;
+  }));
+  PointerInput mouse(1);
+  auto drag = [&](double x, double y, double dy) {
+    mouse.press(*window, {x, y});
+    for (double moved = 2; moved <= std::abs(dy); moved += 2) mouse.drag({x, y + (dy < 0 ? -moved : moved)});
+    mouse.release({x, y + dy});
+  };
+
+  drag(160, 150, -4);  // a wobbling click
+  EXPECT_EQ(events, std::vector<std::string>{"up"});
+  EXPECT_EQ(list->contentOffset().y, 0);
+
+  drag(160, 150, -60);  // up by 60 from the button: the list follows the whole way
+  EXPECT_EQ(events, (std::vector<std::string>{"up", "cancel"}));
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_EQ(list->contentOffset().y, 60);
+  EXPECT_FALSE(list->isDragging());
+
+  drag(160, 300, -40);  // the panned view lies at 240 now
+  EXPECT_EQ(pans, 1);
+  EXPECT_EQ(list->contentOffset().y, 60);
+
+  // Up and down on a sideways panel (a banner) is the list's.
+  auto panel = View::make<ScrollView>(gfx::Rect(0, 420, 320, 60));
+  panel->setContentSize({960, 60});
+  panel->setPagingEnabled(true);
+  list->addSubview(panel);
+  drag(160, 390, -40);
+  EXPECT_EQ(list->contentOffset().y, 100);
+  EXPECT_EQ(panel->contentOffset().x, 0);
 }
 
 TEST(KeyboardTyping, KeysReachTheFirstResponderOnly) {
