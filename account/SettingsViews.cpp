@@ -21,12 +21,4 @@ int cellType(int row, int rowsInSection) {
   return ZATableViewCell::kMiddle;
 }
 
-std::shared_ptr<ZATableViewCell> titleCell(const std::string& reuseIdentifier) {
-  auto cell = std::make_shared<ZATableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
-  cell->textLabel().setFont(gfx::Font::boldSystemFont(15));
-  cell->textLabel().setTextColor(gfx::Color::hex(0x333333));
-  cell->textLabel().setBackgroundColor(gfx::Color::clear());
-  return cell;
-}
-
 }  // namespace settings_views

@@ -22,7 +22,5 @@ std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 20
 // The cell type of a row in a grouped section: single-row sections keep the
 // single background; otherwise 1 top, 3 bottom, 2 between.
 int cellType(int row, int rowsInSection);
-// A plain grouped row with a title.
-std::shared_ptr<ZATableViewCell> titleCell(const std::string& reuseIdentifier);
 
 }  // namespace settings_views

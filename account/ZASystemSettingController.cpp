@@ -10,6 +10,7 @@
 #include "core/ZETask.h"
 #include "frame/ZACommonImageView.h"
 #include "frame/ZALumapaneHelper.h"
+#include "frame/ZASttingTableViewCell.h"
 #include "frame/ZAUploadQueueViewController.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
@@ -44,9 +45,9 @@ ui::ViewRef ZASystemSettingController::loadView() {
   const double h = ui::Screen::main().bounds().size.height;
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, h - 20 - 44));
   settings_views::tileBackground(*root);
-  // The grouped rows stand 10 points in from the left, as on the phone.
+  // The settings cells draw their grouped blocks themselves, inset from the edges.
   tableView_ =
-      std::make_shared<ui::TableView>(gfx::Rect(10, 0, 320, h - 20 - 44 - 50), ui::TableViewStyle::Grouped);
+      std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, h - 20 - 44 - 50), ui::TableViewStyle::Grouped);
   tableView_->setBackgroundColor(gfx::Color::clear());
   tableView_->setRowHeight(44);
   tableView_->setDataSource(this);
@@ -99,11 +100,11 @@ int ZASystemSettingController::numberOfRows(ui::TableView&, int section) {
 }
 
 ui::TableViewCellRef ZASystemSettingController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZATableViewCell>(table.dequeueReusableCell("SettingCell"));
-  if (!cell) cell = settings_views::titleCell("SettingCell");
+  auto cell = std::dynamic_pointer_cast<ZASttingTableViewCell>(table.dequeueReusableCell("SettingCell"));
+  if (!cell) cell = std::make_shared<ZASttingTableViewCell>("SettingCell");
   const int rows = numberOfRows(table, indexPath.section);
   if (indexPath.row < 0 || indexPath.row >= rows) return cell;
-  cell->setPosition(settings_views::cellType(indexPath.row, rows));
+  cell->setCellType(settings_views::cellType(indexPath.row, rows));
   cell->textLabel().setText(kTitles[indexPath.section][indexPath.row]);
   if (indexPath.section == 3 && indexPath.row == 1) {
     cell->contentView().addSubview(activityview_);

@@ -144,11 +144,23 @@ std::vector<ShotStep> composeShotSteps() {
              presented<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
              return ShotStep::kShoot;
            }),
+      // Its privacy button: the wheel, "好友可见" picked.
+      step("record-privacy",
+           [](ShotsWalk& w, const std::string& name) {
+             auto composer = presented<ZAWriteRecordController>();
+             if (!composer) return w.skip(name, "no record composer");
+             w.shell().window()->tapView(composer->buttonOfPrivacyControl());
+             if (!composer->privacyPicker()) return w.skip(name, "the privacy wheel did not open");
+             composer->privacyPicker()->pickRow(1, 0);
+             w.settle();  // the panel slides up
+             return ShotStep::kShoot;
+           }),
       // Its photo button: the camera, which here has no camera to show.
       step("camera",
            [](ShotsWalk& w, const std::string& name) {
              auto composer = presented<ZAWriteRecordController>();
              if (!composer) return w.skip(name, "no record composer");
+             if (composer->pirvacyViewIsShow()) composer->toPrivacyConfrim();
              composer->toPhoto();
              if (!waitUntil(
                      [] {
@@ -160,6 +172,22 @@ std::vector<ShotStep> composeShotSteps() {
              waitUntil([] { return false; }, 0.6);  // the preview fades in
              return ShotStep::kShoot;
            }),
+      // Its filter button: the panel of filters slides up above the bar.
+      {"camera-filters", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto camera = presented<ColorTrackingViewController>();
+         auto controls = camera ? camera->takePhotoContros() : nullptr;
+         if (!controls || !controls->filterButton()) return w.skip("camera-filters", "no camera controls");
+         w.shell().window()->tapView(*controls->filterButton());
+         w.settle();
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         auto camera = presented<ColorTrackingViewController>();
+         auto controls = camera ? camera->takePhotoContros() : nullptr;
+         if (controls && controls->filterViewVisible()) controls->onFilterButtonClicked();
+         w.settle();
+       }},
       // The camera's album button: the album picker, then an album.
       step("album-picker",
            [](ShotsWalk& w, const std::string& name) {
@@ -244,6 +272,25 @@ std::vector<ShotStep> composeShotSteps() {
              composer->photoInfoTextView().setText("周末去湖边，天气很好");
              return ShotStep::kShoot;
            }),
+      // A thumbnail tapped: the picture viewer, with its close and delete buttons.
+      {"photo-composer-viewer", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         const char* name = "photo-composer-viewer";
+         auto composer = presented<ZAAlbumController>();
+         if (!composer || composer->numberOfPictures() == 0) return w.skip(name, "no photo in the composer");
+         auto* thumb = composer->thumbnailButton(0);
+         if (!thumb || !w.shell().window()->tapView(*thumb)) return w.skip(name, "no thumbnail to tap");
+         if (!composer->detailView()) return w.skip(name, "the viewer did not open");
+         w.settle();  // grown from the thumbnail to the whole window
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk&) {
+         auto composer = presented<ZAAlbumController>();
+         if (!composer || !composer->detailView()) return;
+         composer->detailView()->hideInView();
+         waitUntil([composer] { return !composer->detailView(); }, 3);
+       },
+       nullptr, "ZAPictureDetailView"},
       step("album-chooser",
            [](ShotsWalk& w, const std::string& name) {
              auto composer = presented<ZAAlbumController>();

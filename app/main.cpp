@@ -75,6 +75,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/services/LocationManager.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/services/SystemLinks.h"
 #include "platform/ui/DesktopWindow.h"
 #include "platform/ui/MemoryPressureMonitor.h"
@@ -491,6 +492,24 @@ int outbox(const std::string& action) {
 }
 
 // The whole client in a window on the desktop, until the window is closed.
+// The walk picks photos from the same few pictures wherever it runs, never from the
+// user's own folder: a copy of them in the data folder is its photo library.
+void useWalkPictures() {
+  namespace fs = std::filesystem;
+  const fs::path source = TAVELO_WALK_PICTURES_DIR;
+  const fs::path copy = base::Paths::dataDir() / "walk-pictures";
+  std::error_code ec;
+  fs::remove_all(copy, ec);
+  fs::copy(source, copy, fs::copy_options::recursive, ec);
+  if (ec) {
+    std::fprintf(stderr,
+                 "tavelo: the walk's pictures could not be copied (%s); the photo steps are skipped\n",
+                 ec.message().c_str());
+    return;
+  }
+  services::PhotoLibrary::setRootOverride(copy);
+}
+
 int window(double scale) {
   auto opened = ui::DesktopWindow::open({scale});
   if (!opened) {
@@ -613,6 +632,7 @@ int main(int argc, char** argv) {
                       [](ShotsWalk& w) { return w.signIn() ? ShotStep::kSkip : ShotStep::kStop; }};
       options.steps = {signIn, open, ShotStep::shake("after-shake", seconds)};
     }
+    if (!shake) useWalkPictures();
     ShotsWalk walk(options);
     status = walk.run();
     base::Preferences::synchronizeAll();

@@ -36,9 +36,11 @@ std::string page(int from, int count) {
 
 void BM_MergeConnectionPage(benchmark::State& state) {
   ZEJson pageJson = ZEJson::jsonWithJsonString(page(495, 10));  // half of it held already
+  ZEJson held;
   for (auto _ : state) {
+    // A fresh list each time; making it and dropping the last one are not timed.
     state.PauseTiming();
-    ZEJson held = ZEJson::jsonWithJsonString(page(0, 500));
+    held = ZEJson::jsonWithJsonString(page(0, 500));
     state.ResumeTiming();
     ZAConnectionListData::appendNewRows(pageJson.json(), held.json());
     benchmark::DoNotOptimize(held);

@@ -5,6 +5,7 @@
 #include "core/ZANavigationButtonHelper.h"
 #include "frame/ZA3NavigationController.h"
 #include "frame/ZAUtils_Platform.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -186,8 +187,7 @@ ui::TableViewCellRef AlbumListPickerController::cellForRow(ui::TableView& table,
   auto* count = static_cast<ui::Label*>(cell->contentView().viewWithTag(kCountTag));
   auto* poster = static_cast<ui::ImageView*>(cell->contentView().viewWithTag(kPosterTag));
   name->setText(group->name() + " (" + std::to_string(group->numberOfPhotos()) + ")");
-  if (!posters_.count(row)) posters_[row] = group->posterImage();
-  poster->setImage(posters_[row]);
+  poster->setImage(posterOf(row));
   const int chosen = selectedCountOfGroup(row);
   if (chosen != 0) {
     name->setFrame({59, 3, 250, 40});
@@ -198,6 +198,26 @@ ui::TableViewCellRef AlbumListPickerController::cellForRow(ui::TableView& table,
     name->setFrame({59, 5, 250, 57 - 5});
   }
   return cell;
+}
+
+gfx::Image AlbumListPickerController::posterOf(int row) {
+  if (auto done = posters_.find(row); done != posters_.end()) return done->second;
+  if (!postersDecoding_.insert(row).second) return {};
+  // Decoding a picture takes longer than a frame: off the main thread, and the row
+  // redrawn when its poster is there.
+  base::DispatchQueue::global().async(
+      [group = assetGroups_[row], row, alive = std::weak_ptr<bool>(alive_), this] {
+        gfx::Image image = group->posterImage();
+        base::DispatchQueue::main().async([this, alive, group, row, image] {
+          if (alive.expired()) return;
+          postersDecoding_.erase(row);
+          if (row >= static_cast<int>(assetGroups_.size()) || assetGroups_[row] != group) return;
+          posters_[row] = image;
+          if (listTableView_)
+            listTableView_->reloadRows({ui::IndexPath{0, row}}, ui::TableViewRowAnimation::None);
+        });
+      });
+  return {};
 }
 
 void AlbumListPickerController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,10 @@ class AlbumListPickerController : public ui::ViewController,
   std::shared_ptr<ui::TableView> listTableView_;
   std::shared_ptr<ui::AlertView> accessAlert_;
   base::ScopedObservation accessAlertDelegation_;
+  // The poster of a row, once decoded; null while it is decoded in the background.
+  gfx::Image posterOf(int row);
   std::map<int, gfx::Image> posters_;
+  std::set<int> postersDecoding_;
   // Gone with the picker, so that work queued for it is dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -328,6 +328,7 @@ void ZAAlbumController::fullResolutionLoaded(std::uint64_t generation,
     remaining.erase(kept);
     selectedBigOfPictrueArr_.push_back(it->second);
   }
+  if (detailView_) detailView_->reload();
   asyncLoadPicturesCompleted_ = true;
   if (backgroudSendPictures_) {
     backgroudSendPictures_ = false;
@@ -342,6 +343,7 @@ void ZAAlbumController::fullResolutionLoaded(std::uint64_t generation,
 void ZAAlbumController::_loadSelectedPicture(const std::vector<gfx::Image>& thumbnails) {
   selectedPictrueArr_.assign(thumbnails.rbegin(), thumbnails.rend());
   _loadSelectedPicture();
+  if (detailView_) detailView_->reload();
 }
 
 void ZAAlbumController::_switchPhotoBackGroundOneRow() {
@@ -405,8 +407,33 @@ void ZAAlbumController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 // --- Picture viewer ---
 
 void ZAAlbumController::_toShowPictureDetail(int index) {
+  if (index < 0 || index >= numberOfPictures() || detailView_) return;
   currentClickPicture_ = index;
-  // The full-screen viewer belongs to the photo pages; without it a tap shows nothing.
+  // The viewer belongs to the photo pages and is made by its name.
+  detailView_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
+  if (!detailView_) return;
+  detailViewHooks_ = ZAPictureDetailViewing::hook(detailView_, this);
+  detailView_->setBottomBarHidden(true);
+  gfx::Rect from;
+  if (ui::Button* button = thumbnailButton(index)) from = button->convertRectTo(button->bounds(), nullptr);
+  detailView_->showInWindowfromRect(from, selectedPictrueArr_[index], ZAPictureDetailViewing::kAnimateZoom);
+}
+
+ui::Button* ZAAlbumController::thumbnailButton(int index) const {
+  ui::View* content = photoListScroll_ ? photoListScroll_->viewWithTag(kPhotoListTag) : nullptr;
+  if (!content) return nullptr;
+  for (const auto& sub : content->subviews())
+    if (auto* button = dynamic_cast<ui::Button*>(sub.get()); button && button->tag() == index) return button;
+  return nullptr;
+}
+
+void ZAAlbumController::ZAPictureDetailWillShow(ZAPictureDetailViewing& viewer, const gfx::Rect&) {
+  viewer.scrollToIndex(currentClickPicture_);
+}
+
+void ZAAlbumController::ZAPictureDetailDidHide(ZAPictureDetailViewing&) {
+  detailViewHooks_ = {};
+  detailView_.reset();
 }
 
 gfx::Image ZAAlbumController::pictureAtIndex(int index) const {
@@ -421,7 +448,9 @@ std::string ZAAlbumController::titleAtIndex(int index) const {
   return std::to_string(index + 1) + "/" + std::to_string(selectedPictrueArr_.size());
 }
 
-void ZAAlbumController::pictureDetailLeftButtonClick() {}
+void ZAAlbumController::pictureDetailLeftButtonClick() {
+  if (detailView_) detailView_->hideInView();
+}
 
 void ZAAlbumController::pictureDetailRightButtonClick(int index) {
   if (index < 0 || index >= static_cast<int>(selectedPictrueArr_.size())) return;
@@ -431,6 +460,12 @@ void ZAAlbumController::pictureDetailRightButtonClick(int index) {
   if (index < static_cast<int>(selectedBigOfPictrueArr_.size()))
     selectedBigOfPictrueArr_.erase(selectedBigOfPictrueArr_.begin() + index);
   _loadSelectedPicture();
+  if (detailView_) {
+    if (selectedPictrueArr_.empty())
+      detailView_->hideInView();
+    else
+      detailView_->deleteCurrentPage();
+  }
   if (selectedPictrueArr_.empty()) _onLeftNavigationButtonClick();
 }
 

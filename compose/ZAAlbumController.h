@@ -20,6 +20,7 @@
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZASnsShare.h"
 #include "core/ZEJson.h"
+#include "feed/ZAPictureDetailViewing.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/ScopedObservation.h"
@@ -39,6 +40,8 @@ class ZAAlbumController : public ui::ViewController,
                           public ProcessPhotoDelegate,
                           public ZAAlbumRemoteListDelegate,
                           public ZALBSDetailControllerDelegate,
+                          public ZAPictureDetailSourceDelegate,
+                          public ZAPictureDetailViewDelegate,
                           public ui::ActionSheetDelegate {
  public:
   static constexpr const char* kDefaultName = "#桔瓦手机发照片#";
@@ -96,6 +99,26 @@ class ZAAlbumController : public ui::ViewController,
   void pictureDetailLeftButtonClick();
   // Deletes the photo shown at `index` (the viewer's delete button).
   void pictureDetailRightButtonClick(int index);
+  // The thumbnail button of the grid at `index` (null when there is none).
+  ui::Button* thumbnailButton(int index) const;
+  // The viewer a thumbnail opened, while it is open.
+  const std::shared_ptr<ZAPictureDetailViewing>& detailView() const { return detailView_; }
+  int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) override { return numberOfPictures(); }
+  ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
+                                                       ui::IndexPath indexPath) override {
+    return {pictureAtIndex(indexPath.row), nullptr};
+  }
+  std::string ZAPictureDetailTitleFromIndex(ZAPictureDetailViewing&, ui::IndexPath indexPath) override {
+    return titleAtIndex(indexPath.row);
+  }
+  void ZAPictureDetailWillShow(ZAPictureDetailViewing& viewer, const gfx::Rect& from) override;
+  void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing&, int) override {
+    pictureDetailLeftButtonClick();
+  }
+  void ZAPictureDetailRightButtonClick(ZAPictureDetailViewing&, int row) override {
+    pictureDetailRightButtonClick(row);
+  }
+  void ZAPictureDetailDidHide(ZAPictureDetailViewing& viewer) override;
 
   // --- Delegates ---
   bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
@@ -145,6 +168,8 @@ class ZAAlbumController : public ui::ViewController,
   std::vector<std::string> selectedAssetIds_;
   std::uint64_t loadGeneration_ = 0;
   int currentClickPicture_ = 0;
+  std::shared_ptr<ZAPictureDetailViewing> detailView_;
+  base::ScopedObservation detailViewHooks_;
   ZEJson selectedAblumInfo_;
   bool asyncLoadPicturesCompleted_ = true;
   bool backgroudSendPictures_ = false;

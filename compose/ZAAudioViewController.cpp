@@ -427,8 +427,9 @@ void ZAAudioViewController::recorderTimechanged(std::uint32_t timeMs, std::int32
 
 void ZAAudioViewController::recorderFinished() {
   if (state_ != State::kRecording) {
-    // After an error the clip is already gone; the finish that follows still tells the user.
-    if (filepath_.empty() && state_ == State::kReady) showTooShort();
+    // After an error the clip is already gone and the user has been told why.
+    if (filepath_.empty() && state_ == State::kReady && !errorShown_) showTooShort();
+    errorShown_ = false;
     return;
   }
   if (recordDuration_ > 2) {
@@ -451,6 +452,13 @@ void ZAAudioViewController::recorderErrorOccur(const std::string& message) {
   base::Log::warning("voice: recording failed: " + message);
   discardClip();
   setState(State::kReady);
+  // A recorder that cannot start (no microphone) would otherwise leave the button
+  // doing nothing: the engine's reason is shown.
+  if (message.empty() || !ui::Application::shared().keyWindow()) return;
+  errorShown_ = true;
+  auto hud = ZALumapaneHelper::buildFailedHUB(message);
+  hud->showInKeyWindow();
+  hud->hide(true, 2.0);
 }
 
 void ZAAudioViewController::discardClip() {

@@ -151,6 +151,8 @@ class ZAAudioViewController : public ZA3ViewController,
   std::string text_;
   std::string strTopicTitle_ = kDefaultTitle;
   bool checkTopic_ = false;
+  // A recorder error was shown: the finish that follows says nothing more.
+  bool errorShown_ = false;
   bool topicChecked_ = false;
   bool emotionalViewIsShow_ = false;
   ZAVoiceTopic topic_;

@@ -4,6 +4,7 @@
 
 #include "account/ZAUserConfigManager.h"
 #include "core/ZALogService.h"
+#include "frame/ZALumapaneHelper.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Date.h"
@@ -136,6 +137,8 @@ void ZASnsShare::pressWeibo() {
     store(key, true);
   else if (kit)
     kit->logIn();
+  else
+    tellNotInstalled(services::OutsideKit::Service::Weibo);
   if (changed_) changed_();
 }
 
@@ -148,7 +151,17 @@ void ZASnsShare::pressQQ() {
     store(key, true);
   else if (kit)
     kit->authorize({"add_share", "get_simple_userinfo", "add_topic", "upload_pic"}, false);
+  else
+    tellNotInstalled(services::OutsideKit::Service::QQ);
   if (changed_) changed_();
+}
+
+void ZASnsShare::tellNotInstalled(services::OutsideKit::Service service) {
+  // Without the kit a press would do nothing at all: say why, as the phone does
+  // when the service's app is missing.
+  auto hud = ZALumapaneHelper::buildTextHUB(services::OutsideKit::notInstalledMessage(service));
+  hud->showInKeyWindow();
+  hud->hide(true, 1.0);
 }
 
 void ZASnsShare::weiboLoggedIn() {

@@ -2,7 +2,8 @@
 
 // The two share switches of the record and photo composers (Weibo and Qzone):
 // whether each share is on (the kit is signed in and the user's setting says
-// yes), what a press does (off, on, or a sign-in first), the sign-in data kept
+// yes), what a press does (off, on, a sign-in first, or, without the kit, a note
+// that the service's app is missing), the sign-in data kept
 // after a kit's sign-in, and the posts themselves.
 //
 // Sign-in data: the tokens go to the credential store; the preferences keep only
@@ -14,6 +15,7 @@
 
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
+#include "platform/services/OutsideKit.h"
 #include "platform/services/SharingKits.h"
 
 class ZASnsShare {
@@ -54,6 +56,7 @@ class ZASnsShare {
   void store(const char* key, bool on);
   void weiboLoggedIn();
   void qqLoggedIn();
+  static void tellNotInstalled(services::OutsideKit::Service service);
 
   Kind kind_;
   std::function<void()> changed_;

@@ -562,31 +562,17 @@ void ZAWriteRecordController::createPickerView() {
   privacyButton_->addTarget(
       this, [this](ui::Control&) { toPrivacyConfrim(); }, ui::kTouchUpInside);
   pickerView_->addSubview(privacyButton_);
-  privacyPicker_ = std::make_shared<ui::TableView>(gfx::Rect(0, 41, 320, 216));
-  privacyPicker_->setBackgroundColor(gfx::Color::hex(0xF4F1EE));
-  privacyPicker_->setRowHeight(44);
-  privacyPicker_->setDataSource(this);
-  privacyPicker_->setTableDelegate(this);
+  privacyPicker_ = std::make_shared<ui::PickerView>(gfx::Rect(0, 41, 320, 216));
+  privacyPicker_->setDelegate(this);
+  privacyPicker_->selectRow(privacytype_, 0, false);
   pickerView_->addSubview(privacyPicker_);
-  privacyPicker_->reloadData();
-  privacyPicker_->selectRow(ui::IndexPath{0, privacytype_}, false, ui::TableViewScrollPosition::None);
   view()->addSubview(pickerView_);
-}
-
-ui::TableViewCellRef ZAWriteRecordController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = table.dequeueReusableCell("privacy");
-  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "privacy");
-  cell->textLabel().setText(privacyArr_[indexPath.row]);
-  cell->textLabel().setTextAlignment(ui::TextAlignment::Center);
-  cell->setAccessoryType(indexPath.row == privacytype_ ? ui::TableViewCellAccessory::Checkmark
-                                                       : ui::TableViewCellAccessory::None);
-  return cell;
 }
 
 void ZAWriteRecordController::selectPrivacyRow(int row) {
   if (row < 0 || row >= static_cast<int>(privacyArr_.size())) return;
   privacytype_ = row;
-  if (privacyPicker_) privacyPicker_->reloadData();
+  if (privacyPicker_) privacyPicker_->selectRow(row, 0, false);
 }
 
 void ZAWriteRecordController::switchPickerView(bool show) {
@@ -654,10 +640,6 @@ void ZAWriteRecordController::loadfromcache() {
                   EditorTokens::fromValue(draft->get(kDraftTokensKey), text.stringValue()));
     if (sendButton_) sendButton_->setEnabled(true);
   }
-  const auto& privacy = draft->get(ZAUploadDataRecord::kPrivacy);
-  if (privacy.isNumber() && privacy.intValue() >= 0 &&
-      privacy.intValue() < static_cast<int>(privacyArr_.size()))
-    privacytype_ = static_cast<int>(privacy.intValue());
   if (const auto& data = draft->get(ZAUploadDataRecord::kPicContent).dataValue()) {
     if (auto picture = gfx::Image::decode(*data)) writePicture(*picture);
   }

@@ -26,7 +26,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/PickerView.h"
 
 class ZAWriteRecordController : public ZA3ViewController,
                                 public ui::TextViewDelegate,
@@ -35,8 +35,7 @@ class ZAWriteRecordController : public ZA3ViewController,
                                 public ZAFriendSelectDelegate,
                                 public ZALBSDetailControllerDelegate,
                                 public ui::ActionSheetDelegate,
-                                public ui::TableViewDataSource,
-                                public ui::TableViewDelegate {
+                                public ui::PickerViewDelegate {
  public:
   enum ControlType { kRecord = 0, kSignature = 1 };
   static constexpr std::size_t kMaxLength = 400;
@@ -103,7 +102,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   ui::Button& qqButton() { return *qqButton_; }
   ZAFaceInputView* zafaceinput() const { return zafaceinput_.get(); }
   ui::View* pickerView() const { return pickerView_.get(); }
-  ui::TableView* privacyPicker() const { return privacyPicker_.get(); }
+  ui::PickerView* privacyPicker() const { return privacyPicker_.get(); }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
   ZASnsShare& sns() { return *sns_; }
 
@@ -143,9 +142,10 @@ class ZAWriteRecordController : public ZA3ViewController,
   void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
   void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
-  int numberOfRows(ui::TableView&, int) override { return static_cast<int>(privacyArr_.size()); }
-  ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-  void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override { selectPrivacyRow(indexPath.row); }
+  int numberOfComponents(ui::PickerView&) override { return 1; }
+  int numberOfRows(ui::PickerView&, int) override { return static_cast<int>(privacyArr_.size()); }
+  std::string titleForRow(ui::PickerView&, int row, int) override { return privacyArr_[row]; }
+  void didSelectRow(ui::PickerView&, int row, int) override { privacytype_ = row; }
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
@@ -194,7 +194,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   std::shared_ptr<ui::Label> labelOfLocation_, titleLabel_;
   std::shared_ptr<ZAFaceInputView> zafaceinput_;
   std::shared_ptr<ui::View> pickerView_;
-  std::shared_ptr<ui::TableView> privacyPicker_;
+  std::shared_ptr<ui::PickerView> privacyPicker_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
   std::unique_ptr<ZASnsShare> sns_;
 };

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kPayloadBytes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 6, 5, 5, 0, 0, 0, 0};
 constexpr int kStartAttempts = 4;
-constexpr auto kStartPause = std::chrono::milliseconds(200);
+constexpr double kStartPauseSeconds = 0.2;
 
 [[gnu::format(printf, 2, 3)]] void logf(base::Log::Level level, const char* format, ...) {
   char text[512];
@@ -47,15 +47,21 @@ std::FILE* openPastMagic(const std::string& path) {
   return file;
 }
 
-// Starts a queue, trying again after a pause when it fails.
-media::OSStatus startWithRetries(media::AudioQueue& queue) {
-  media::OSStatus status = media::kNoErr;
-  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    status = queue.start();
-    if (status == media::kNoErr) return status;
-    std::this_thread::sleep_for(kStartPause);
+struct StartRetries {
+  std::weak_ptr<const void> owner;
+  std::function<media::OSStatus()> attempt;
+  std::function<void(media::OSStatus)> done;
+};
+
+media::OSStatus runStartAttempt(const std::shared_ptr<StartRetries>& retries, int number) {
+  media::OSStatus status = retries->attempt();
+  if (status == media::kNoErr || number == kStartAttempts) {
+    if (retries->done) retries->done(status);
+    return status;
   }
-  logf(base::Log::Level::Error, "AudioQueueStart failed: %ld\n", static_cast<long>(status));
+  base::RunLoop::main().addTimer(kStartPauseSeconds, [retries, number] {
+    if (!retries->owner.expired()) runStartAttempt(retries, number + 1);
+  });
   return status;
 }
 
@@ -74,6 +80,13 @@ void checkRing(const AudioRing& ring) {
 }  // namespace
 
 int amrPayloadBytes(int frameType) { return kPayloadBytes[frameType & 15]; }
+
+media::OSStatus amrStartWithRetries(std::weak_ptr<const void> owner, std::function<media::OSStatus()> attempt,
+                                    std::function<void(media::OSStatus)> done) {
+  auto retries =
+      std::make_shared<StartRetries>(StartRetries{std::move(owner), std::move(attempt), std::move(done)});
+  return runStartAttempt(retries, 1);
+}
 
 void audioInfoWake(AudioInfo* info) {
   if (!info) return;
@@ -191,25 +204,34 @@ std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path,
   return 0;
 }
 
-std::int32_t amrRecordStart(AudioInfo* info, const std::string& /*path*/, std::int32_t mode) {
+std::int32_t amrRecordStart(AudioInfo* info, const std::string& /*path*/, std::int32_t mode,
+                            std::function<void(media::OSStatus)> done) {
   if (!info) return -1;
   info->mode = mode;
   info->m_started = 1;
   audioInfoWake(info);
-  media::OSStatus status = media::kAudioQueueDisposed;
-  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+  const std::uint64_t generation = ++info->startGeneration;
+  auto attempt = [info, generation] {
+    // Stopped or started anew meanwhile: nothing left to start here.
+    if (info->startGeneration != generation) return media::kNoErr;
+    media::OSStatus status;
     {
       std::lock_guard lock(info->queueMutex);
       status = info->mQueue ? info->mQueue->start() : media::kAudioQueueDisposed;
     }
-    if (status == media::kNoErr) return 0;
-    logf(base::Log::Level::Warning, "RECORD: AudioQueueStart: %ld\n", static_cast<long>(status));
-    std::this_thread::sleep_for(kStartPause);
-  }
-  logf(base::Log::Level::Error, "AudioQueueStart failed: %ld\n", static_cast<long>(status));
-  info->record_time_msec = 0;
-  info->record_time_msec_cur = 0;
-  return status;
+    if (status != media::kNoErr)
+      logf(base::Log::Level::Warning, "RECORD: AudioQueueStart: %ld\n", static_cast<long>(status));
+    return status;
+  };
+  auto finished = [info, generation, done = std::move(done)](media::OSStatus status) {
+    if (status != media::kNoErr && info->startGeneration == generation) {
+      logf(base::Log::Level::Error, "AudioQueueStart failed: %ld\n", static_cast<long>(status));
+      info->record_time_msec = 0;
+      info->record_time_msec_cur = 0;
+    }
+    if (done) done(status);
+  };
+  return amrStartWithRetries(info->lifetime, attempt, finished);
 }
 
 void amrRecordInputCallback(AudioInfo* info, media::AudioQueue& queue, media::AudioQueueBuffer* buffer) {
@@ -292,6 +314,7 @@ void amrEncodeThread(AudioInfo* info) {
 
 std::int32_t amrRecordStop(AudioInfo* info) {
   if (!info) return 0;
+  ++info->startGeneration;
   std::lock_guard lock(info->queueMutex);
   if (info->m_Done) return info->m_Done;
   info->record_time_msec = info->record_time_msec_cur.load();
@@ -333,22 +356,27 @@ void audioInfoResetPlayer(AudioInfo* info) {
 }
 
 std::int32_t amrPlayOpen(AudioInfo* info, const std::string& path, const std::string& leadPath,
-                         const std::string& tailPath, const std::shared_ptr<base::RunLoop>& loop) {
-  if (!info) return -1;
-  if (path.empty()) return -2;
+                         const std::string& tailPath, const std::shared_ptr<base::RunLoop>& loop,
+                         std::function<void(media::OSStatus)> done) {
+  auto fail = [&done](std::int32_t code) {
+    if (done) done(code);
+    return code;
+  };
+  if (!info) return fail(-1);
+  if (path.empty()) return fail(-2);
   std::lock_guard lock(info->queueMutex);
   info->loop = loop;
   audioInfoResetPlayer(info);
   std::int32_t length = getAmrTimeMsLength(path);
   if (length < 0) {
     base::Log::warning("ERROR: get time length of amr files.");
-    return -3;
+    return fail(-3);
   }
   info->play_time_msec = static_cast<std::uint32_t>(length);
   info->fdin = openPastMagic(path);
   if (!info->fdin) {
     base::Log::warning("ERROR: get time length of amr files.");
-    return -3;
+    return fail(-3);
   }
   for (auto [name, file] : {std::pair{&tailPath, &info->fdend}, std::pair{&leadPath, &info->fdstart}}) {
     if (name->empty()) continue;
@@ -363,7 +391,7 @@ std::int32_t amrPlayOpen(AudioInfo* info, const std::string& path, const std::st
     status = media::AudioQueue::newOutput(info->des, callback, loop, &info->mQueue);
     if (status != media::kNoErr) {
       logf(base::Log::Level::Error, "ERROR: AudioQueueNew failed: %ld\n", static_cast<long>(status));
-      return status;
+      return fail(status);
     }
   }
   for (auto& buffer : info->mInBuffers) {
@@ -371,7 +399,7 @@ std::int32_t amrPlayOpen(AudioInfo* info, const std::string& path, const std::st
     if (status != media::kNoErr) {
       logf(base::Log::Level::Error, "ERROR: AudioQueueAllocateBuffer failed: %ld\n",
            static_cast<long>(status));
-      return status;
+      return fail(status);
     }
     amrPlayOutputCallback(info, *info->mQueue, buffer);
   }
@@ -379,7 +407,19 @@ std::int32_t amrPlayOpen(AudioInfo* info, const std::string& path, const std::st
   status = info->mQueue->setVolume(1.0f);
   if (status != media::kNoErr)
     logf(base::Log::Level::Warning, "ERROR: set queue volume failed: %ld\n", static_cast<long>(status));
-  return startWithRetries(*info->mQueue);
+  const std::uint64_t generation = ++info->startGeneration;
+  auto attempt = [info, generation] {
+    // Stopped or started anew meanwhile: nothing left to start here.
+    if (info->startGeneration != generation) return media::kNoErr;
+    std::lock_guard lock(info->queueMutex);
+    return info->mQueue ? info->mQueue->start() : media::kAudioQueueDisposed;
+  };
+  auto finished = [info, generation, done = std::move(done)](media::OSStatus status) {
+    if (status != media::kNoErr && info->startGeneration == generation)
+      logf(base::Log::Level::Error, "AudioQueueStart failed: %ld\n", static_cast<long>(status));
+    if (done) done(status);
+  };
+  return amrStartWithRetries(info->lifetime, attempt, finished);
 }
 
 void amrPlayOutputCallback(AudioInfo* info, media::AudioQueue& queue, media::AudioQueueBuffer* buffer) {
@@ -430,6 +470,7 @@ void amrPlayOutputCallback(AudioInfo* info, media::AudioQueue& queue, media::Aud
 
 void amrPlayStop(AudioInfo* info) {
   if (!info) return;
+  ++info->startGeneration;
   std::lock_guard lock(info->queueMutex);
   info->m_started = 0;
   if (info->mQueue) {

@@ -88,6 +88,10 @@ struct AudioInfo {
   std::atomic<int> writeError{0};
   // The loop of the thread that waits on this context; woken when the state changes.
   std::weak_ptr<base::RunLoop> loop;
+  // Start attempts still to come hold the context weakly and belong to one start:
+  // a stop or a new start moves the generation on and they end silently.
+  std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
+  std::atomic<std::uint64_t> startGeneration{0};
 };
 
 // Length of an AMR file in ms, -1 when it cannot be read or is no AMR-NB file.
@@ -101,15 +105,29 @@ int amrReadFrame(std::FILE* file, std::uint8_t* frame);
 void audioInfoResetRecorder(AudioInfo* info);
 std::int32_t amrRecordPrepare(AudioInfo* info, const std::string& path,
                               const std::shared_ptr<base::RunLoop>& loop);
-std::int32_t amrRecordStart(AudioInfo* info, const std::string& path, std::int32_t mode);
+// Starts the input queue: 0, or the queue's status after the last of four attempts
+// (the pauses between them are timers of the main loop). `done`, when given,
+// hears the outcome; a failure before the last attempt is only logged.
+std::int32_t amrRecordStart(AudioInfo* info, const std::string& path, std::int32_t mode,
+                            std::function<void(media::OSStatus)> done = {});
 void amrRecordInputCallback(AudioInfo* info, media::AudioQueue& queue, media::AudioQueueBuffer* buffer);
 std::int32_t amrRingPush(AudioInfo* info, const std::int16_t* frame);
 void amrEncodeThread(AudioInfo* info);
 std::int32_t amrRecordStop(AudioInfo* info);
 
 void audioInfoResetPlayer(AudioInfo* info);
+// Opens the files and starts the output queue; an attempt to start that fails is
+// tried again as the recorder's are, and `done` hears the outcome.
 std::int32_t amrPlayOpen(AudioInfo* info, const std::string& path, const std::string& leadPath,
-                         const std::string& tailPath, const std::shared_ptr<base::RunLoop>& loop);
+                         const std::string& tailPath, const std::shared_ptr<base::RunLoop>& loop,
+                         std::function<void(media::OSStatus)> done = {});
+
+// Starts a queue: `attempt` runs at once and, while it fails, up to three more
+// times 200 ms apart on the main loop's clock (never sleeping on the calling
+// thread); `done` hears kNoErr once an attempt worked, else the last status.
+// Retries stop silently once `owner` is gone. Answers the first attempt's status.
+media::OSStatus amrStartWithRetries(std::weak_ptr<const void> owner, std::function<media::OSStatus()> attempt,
+                                    std::function<void(media::OSStatus)> done);
 void amrPlayOutputCallback(AudioInfo* info, media::AudioQueue& queue, media::AudioQueueBuffer* buffer);
 void amrPlayStop(AudioInfo* info);
 void amrCloseFiles(AudioInfo* info);

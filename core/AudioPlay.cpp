@@ -66,9 +66,20 @@ bool AudioPlay::audioPlayerStart(const std::string& path, bool sync, bool infoau
   }
   if (!loop) base::Log::warning("** ERROR: this background thread is not start.");
   std::string tail = infoaudio ? (base::Paths::resourcesDir() / "end.amr").string() : std::string();
-  std::int32_t status = amrPlayOpen(&audioInfo_, path, "", tail, loop);
+  // The start's outcome comes now, or from a later attempt when the device was busy.
+  auto inCall = std::make_shared<bool>(true);
+  auto settled = std::make_shared<bool>(false);
+  std::weak_ptr<AudioPlay> weak = weak_from_this();
+  std::int32_t status =
+      amrPlayOpen(&audioInfo_, path, "", tail, loop, [weak, inCall, settled](media::OSStatus s) {
+        *settled = true;
+        if (*inCall || s == media::kNoErr) return;
+        if (auto self = weak.lock()) self->startFailedLater(s);
+      });
+  *inCall = false;
   playback.unlock();
-  if (status != 0) {
+  // Waiting for the end cannot wait for later attempts as well: those need this loop.
+  if (status != 0 && (*settled || sync)) {
     lastStartError_ = status;
     audioPlayStop();
     return false;
@@ -114,6 +125,12 @@ void AudioPlay::audioPlaySetTime() {
 
 void AudioPlay::audioplayfinished() {
   if (auto d = delegate_.lock()) d->playerPlayfinished();
+}
+
+void AudioPlay::startFailedLater(std::int32_t status) {
+  lastStartError_ = status;
+  audioPlayStop();
+  if (auto d = delegate_.lock()) d->playerErrorOccur(kStartErrorMessage);
 }
 
 void AudioPlay::audioPlayStop() {

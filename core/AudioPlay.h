@@ -27,6 +27,9 @@ class AudioPlayDelegate {
 
 class AudioPlay : public std::enable_shared_from_this<AudioPlay> {
  public:
+  // What the delegate hears when the device refused every attempt to start.
+  static constexpr const char* kStartErrorMessage = "播放错误";
+
   static std::shared_ptr<AudioPlay> create();
   // One process-wide player.
   static std::shared_ptr<AudioPlay> sharedAudioPlayer();
@@ -41,6 +44,9 @@ class AudioPlay : public std::enable_shared_from_this<AudioPlay> {
   // Stops what plays, then plays `path` (with the "end" tone after it when
   // `infoaudio`); with `sync` waits for the end. False when it cannot play: the
   // delegate has then heard playerPlayfinished, and lastStartError() says why.
+  // A sound device that refuses the first start is tried again on the clock; when
+  // it refuses every time, the delegate hears playerPlayfinished and then
+  // playerErrorOccur.
   bool audioPlayerStart(const std::string& path, bool sync, bool infoaudio);
   // Stops at once; the delegate hears playerPlayfinished on this thread.
   void audioPlayStop();
@@ -54,6 +60,7 @@ class AudioPlay : public std::enable_shared_from_this<AudioPlay> {
   void audioPlayMonitorBackground();
   void audioPlaySetTime();
   void audioplayfinished();
+  void startFailedLater(std::int32_t status);
   void postToMain(void (AudioPlay::*method)());
   void joinMonitor();
 

@@ -88,8 +88,16 @@ bool AudioRecord::startCapture() {
   enableSession(true);
   audioInfo_.record_time_msec = kAmrRecordCapMs;
   audioInfo_.record_time_msec_cur = 0;
-  media::OSStatus status = amrRecordStart(&audioInfo_, recordPath_, kAmrRecordMode);
-  return status == 0 ? true : startFailed(status);
+  // A refused start is tried again on the clock; the last refusal is reported.
+  auto inCall = std::make_shared<bool>(true);
+  std::weak_ptr<AudioRecord> weak = weak_from_this();
+  media::OSStatus status =
+      amrRecordStart(&audioInfo_, recordPath_, kAmrRecordMode, [weak, inCall](media::OSStatus outcome) {
+        if (*inCall || outcome == media::kNoErr) return;
+        if (auto self = weak.lock()) self->startFailed(outcome);
+      });
+  *inCall = false;
+  return status == media::kNoErr;
 }
 
 bool AudioRecord::audioRecordStart() { return startCapture(); }

@@ -50,7 +50,9 @@ class AudioRecord : public AudioPlayDelegate, public std::enable_shared_from_thi
   // Creates the file and the input queue on a new background thread. A recording
   // still running is ended first.
   bool audioRecordPrepare(const std::string& path);
-  // Starts capture; false (the delegate heard why) when it cannot.
+  // Starts capture: true when it started at once. A sound device that refuses is
+  // asked again three times, 200 ms apart on the main loop's clock; after the last
+  // refusal the delegate hears the error and the recording ends.
   bool audioRecordStart();
   // Prepares `path`, plays the start tone to its end, then starts capture.
   bool audioRecordStart(const std::string& path);

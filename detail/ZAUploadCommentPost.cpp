@@ -89,8 +89,8 @@ std::shared_ptr<ZEDataRequest> ZAUploadCommentPost::getDataRequestForTask(
   if (!task) return request;
   rememberTempId(*task);
   return withInnerPath(request,
-                       "/comment/post.php?&uid=&id=" + text(*task, kThreadId) +
-                           "&ouid=" + text(*task, kOuid) + "&type=" + text(*task, kAppId) +
+                       "/comment/post.php?&uid=&id=" + encoded(*task, kThreadId) +
+                           "&ouid=" + encoded(*task, kOuid) + "&type=" + encoded(*task, kAppId) +
                            "&content=" + encoded(*task, kContent) + "&hidden=0&face=1",
                        true);
 }
@@ -136,9 +136,9 @@ std::shared_ptr<ZEDataRequest> ZAUploadCommentReply::getDataRequestForTask(
   if (!task) return request;
   rememberTempId(*task);
   return withInnerPath(request,
-                       "/comment/reply.php?&uid=&verify=&thread_cid=" + text(*task, kThreadId) +
-                           "&replycont=" + encoded(*task, kContent) + "&fuid=" + text(*task, kFuid) +
-                           "&type=" + text(*task, kType) + "&id=" + text(*task, kId),
+                       "/comment/reply.php?&uid=&verify=&thread_cid=" + encoded(*task, kThreadId) +
+                           "&replycont=" + encoded(*task, kContent) + "&fuid=" + encoded(*task, kFuid) +
+                           "&type=" + encoded(*task, kType) + "&id=" + encoded(*task, kId),
                        true);
 }
 

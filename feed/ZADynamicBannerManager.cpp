@@ -18,6 +18,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/TimeZone.h"
 
@@ -39,10 +40,7 @@ std::string today() {
 
 }  // namespace
 
-std::shared_ptr<ZADynamicBannerManager> ZADynamicBannerManager::sharedRef() {
-  static const auto instance = std::make_shared<ZADynamicBannerManager>();
-  return instance;
-}
+TAVELO_SHARED_INSTANCE(ZADynamicBannerManager, sharedRef)
 
 ZADynamicBannerManager& ZADynamicBannerManager::sharedInstance() { return *sharedRef(); }
 

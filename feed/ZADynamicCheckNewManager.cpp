@@ -7,6 +7,7 @@
 #include "feed/ZADynamicCheckNewData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 
@@ -16,10 +17,7 @@ std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().ui
 
 }  // namespace
 
-std::shared_ptr<ZADynamicCheckNewManager> ZADynamicCheckNewManager::sharedRef() {
-  static const auto instance = std::make_shared<ZADynamicCheckNewManager>();
-  return instance;
-}
+TAVELO_SHARED_INSTANCE(ZADynamicCheckNewManager, sharedRef)
 
 ZADynamicCheckNewManager& ZADynamicCheckNewManager::sharedInstance() { return *sharedRef(); }
 

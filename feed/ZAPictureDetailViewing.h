@@ -69,6 +69,12 @@ class ZAPictureDetailViewing : public ui::View {
   // Asks the source for its pictures again.
   virtual void reload() = 0;
   virtual ui::IndexPath currentIndexPath() const = 0;
+  // Shows the current page (animated) in place of the one before.
+  virtual void scrollToIndex(int /*index*/) {}
+  // Removes the current page, the source having dropped its picture.
+  virtual void deleteCurrentPage() { reload(); }
+  // The bar of actions at the bottom; composers hide it.
+  virtual void setBottomBarHidden(bool /*hidden*/) {}
 
   // Makes `owner` the viewer's delegate and source until the observation ends.
   template <class Owner>

@@ -9,6 +9,7 @@
 #include "feed/FeedElements.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 
@@ -25,10 +26,7 @@ std::string folded(const std::string& text) {
 
 }  // namespace
 
-ZASpecialWordAnimate& ZASpecialWordAnimate::sharedInstance() {
-  static const auto instance = std::make_shared<ZASpecialWordAnimate>();
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZASpecialWordAnimate, sharedInstance)
 
 base::Value ZASpecialWordAnimate::loadConfig() const {
   if (configOverride_) return *configOverride_;

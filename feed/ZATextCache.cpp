@@ -2,11 +2,15 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex gMutex;
 std::unique_ptr<ZATextCache> gShared;
+// Layouts hold references to the fonts of the instance they were given: a purged
+// instance stays alive, only no longer handed out.
+std::vector<std::unique_ptr<ZATextCache>> gRetired;
 
 }  // namespace
 
@@ -25,5 +29,5 @@ ZATextCache& ZATextCache::sharedInstance() {
 
 void ZATextCache::purgeSharedInstance() {
   std::lock_guard lock(gMutex);
-  gShared.reset();
+  if (gShared) gRetired.push_back(std::move(gShared));
 }

@@ -9,7 +9,8 @@
 class ZATextCache {
  public:
   static ZATextCache& sharedInstance();
-  // Forgets the instance; the next sharedInstance() makes a new one.
+  // Forgets the instance; the next sharedInstance() makes a new one. References
+  // taken from the old one stay valid.
   static void purgeSharedInstance();
 
   const gfx::Font& font15() const { return font15_; }

@@ -38,6 +38,7 @@ ZASttingTableViewCell::ZASttingTableViewCell(std::string reuseIdentifier)
 }
 
 void ZASttingTableViewCell::setCellType(int type) {
+  cellType_ = type;
   lineView_->setHidden(false);
   if (modern_) {
     for (auto* view : {bgImageView_.get(), bgSelectedImageView_.get()})

@@ -16,6 +16,7 @@ class ZASttingTableViewCell : public ui::TableViewCell {
 
   // Any type other than 1, 2 or 3 is drawn as a single row.
   void setCellType(int type);
+  int cellType() const { return cellType_; }
   void setNeedsDisplayArrow(bool show);
   void setBgImage(const gfx::Image& image);
   void setHighlighted(bool highlighted, bool animated = false) override;
@@ -29,6 +30,7 @@ class ZASttingTableViewCell : public ui::TableViewCell {
 
  private:
   bool modern_;
+  int cellType_ = 0;
   std::shared_ptr<ui::Label> textLabel_;
   std::shared_ptr<ui::ImageView> arrowImageView_;
   std::shared_ptr<ui::ImageView> bgImageView_;

@@ -33,6 +33,9 @@ constexpr gfx::Color kMenuBackground = gfx::Color::hex(0x2B2B2B);
 constexpr gfx::Color kStatusText = gfx::Color::hex(0xB4B4B4);
 constexpr double kHeaderHeight = 72;  // 480-point screens; the 568-point layout below
 constexpr double kFooterHeight = 44;
+// The create menu's quill rests in the bottom-left corner, over the open menu too
+// (66 points wide): the footer's buttons start to its right.
+constexpr double kFooterLeft = 80;
 
 // Row 0 passes "showGuide" YES the first time it is chosen in the process.
 bool gFeedChosen = false;
@@ -220,19 +223,20 @@ void ZEDashboardViewController::viewDidLoad() {
   dashboardTableView_->setTableDelegate(this);
   root->addSubview(dashboardTableView_);
 
-  settingButton_ = textButton("设置", {12, height - kFooterHeight + 4, 60, 36});
+  settingButton_ = textButton("设置", {kFooterLeft, height - kFooterHeight + 4, 56, 36});
   settingButton_->addTarget(
       this, [this](ui::Control&) { toSetting(); }, ui::kTouchUpInside);
   root->addSubview(settingButton_);
-  taskButton_ = textButton("任务", {84, height - kFooterHeight + 4, 60, 36});
+  taskButton_ = textButton("任务", {kFooterLeft + 60, height - kFooterHeight + 4, 56, 36});
   taskButton_->addTarget(
       this, [this](ui::Control&) { taskButtonPressed(); }, ui::kTouchUpInside);
   root->addSubview(taskButton_);
-  activityButton_ = textButton("活动", {156, height - kFooterHeight + 4, 60, 36});
+  activityButton_ = textButton("活动", {kFooterLeft + 120, height - kFooterHeight + 4, 56, 36});
   activityButton_->addTarget(
       this, [this](ui::Control&) { activityButtonPressed(); }, ui::kTouchUpInside);
   root->addSubview(activityButton_);
-  newTaskImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(136, height - kFooterHeight + 10, 8, 8));
+  newTaskImageView_ =
+      std::make_shared<ui::ImageView>(gfx::Rect(kFooterLeft + 108, height - kFooterHeight + 10, 8, 8));
   newTaskImageView_->setHidden(true);
   root->addSubview(newTaskImageView_);
 

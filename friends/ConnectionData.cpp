@@ -16,8 +16,13 @@ TAVELO_REGISTER_CLASS(ZAConnectionCommonFriendsData);
 
 namespace {
 
+// A row's "uid" as text, whether the service sent it as text or as a number.
 std::string uidText(const base::Value& row) {
-  return std::string(ZEJson::jsonWithObject(row).getStringForKey("uid"));
+  if (!row.isDictionary()) return {};
+  const base::Value& uid = row.dictionaryValue()->get("uid");
+  if (uid.isString()) return std::string(uid.stringValue());
+  return uid.isInt() ? std::to_string(uid.intValue())
+                     : std::string(ZEJson::jsonWithObject(row).getStringForKey("uid"));
 }
 
 }  // namespace

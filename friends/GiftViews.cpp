@@ -135,11 +135,9 @@ ZAHotGiftCell::ZAHotGiftCell(std::string reuseIdentifier)
   scrollView_ = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, 320, height()));
   scrollView_->setPagingEnabled(true);
   scrollView_->setBackgroundColor(gfx::Color::clear());
-  scrollView_->setDelegate(this);
+  scrollDelegation_ = base::delegation(scrollView_, this);
   contentView().addSubview(scrollView_);
 }
-
-ZAHotGiftCell::~ZAHotGiftCell() { scrollView_->setDelegate(nullptr); }
 
 void ZAHotGiftCell::setData(const base::Value& gifts) {
   auto old = scrollView_->subviews();

@@ -13,6 +13,7 @@
 
 #include "frame/ZACommonImageView.h"
 #include "layout/UniviewProtocols.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -87,7 +88,6 @@ class ZAHotGiftCell : public ui::TableViewCell, public ui::ScrollViewDelegate {
   static double height() { return 110; }
 
   explicit ZAHotGiftCell(std::string reuseIdentifier);
-  ~ZAHotGiftCell() override;
 
   void setData(const base::Value& gifts);
   void setDelegate(ZASendGiftDataProtocol* delegate) { delegate_ = delegate; }
@@ -104,6 +104,7 @@ class ZAHotGiftCell : public ui::TableViewCell, public ui::ScrollViewDelegate {
 
  private:
   std::shared_ptr<ui::ScrollView> scrollView_;
+  base::ScopedObservation scrollDelegation_;
   std::vector<std::shared_ptr<ui::ImageView>> dots_;
   ZASendGiftDataProtocol* delegate_ = nullptr;
   int pointNumber_ = 0;

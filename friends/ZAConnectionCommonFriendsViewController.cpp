@@ -119,6 +119,9 @@ void ZAConnectionCommonFriendsViewController::tableViewNeedRefresh(ZEPullRefresh
 void ZAConnectionCommonFriendsViewController::endLoading() {
   tableView_->reloadData();
   tableView_->refreshFinished();
+  // The header closes by its inset; the rows come back under the title bar too.
+  if (tableView_->contentOffset().y < 0 && !tableView_->isDragging())
+    tableView_->setContentOffset({0, 0}, true);
   getMoreCell_->startLoading(false);
 }
 

@@ -245,6 +245,9 @@ void ZAConnectionListViewController::scrollViewDidEndDecelerating(ui::ScrollView
 void ZAConnectionListViewController::endLoading() {
   tableView_->reloadData();
   tableView_->refreshFinished();
+  // The header closes by its inset; the rows come back under the title bar too.
+  if (tableView_->contentOffset().y < 0 && !tableView_->isDragging())
+    tableView_->setContentOffset({0, 0}, true);
   getMoreCell_->startLoading(false);
 }
 

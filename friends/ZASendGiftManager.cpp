@@ -8,14 +8,11 @@
 #include "friends/GiftData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/base/Singleton.h"
 
 TAVELO_REGISTER_SHARED_CLASS(ZASendGiftManager, shareInstance);
 
-// Main thread only, as every caller is.
-std::shared_ptr<ZASendGiftManager> ZASendGiftManager::shareInstance() {
-  static auto* instance = new std::shared_ptr<ZASendGiftManager>(std::make_shared<ZASendGiftManager>());
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZASendGiftManager, shareInstance)
 
 void ZASendGiftManager::perform(std::string_view operation, const base::Value& argument) {
   if (operation == "startSendGift") startSendGift(argument);

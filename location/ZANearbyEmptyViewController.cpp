@@ -21,7 +21,6 @@ TAVELO_REGISTER_CLASS(ZANearbyEmptyViewController);
 
 ZANearbyEmptyViewController::~ZANearbyEmptyViewController() {
   if (map_) map_->setDelegate({});
-  if (alert_) alert_->setDelegate(nullptr);
 }
 
 ui::ViewRef ZANearbyEmptyViewController::loadView() {
@@ -99,6 +98,7 @@ void ZANearbyEmptyViewController::didUpdateUserLocationCoordinate(ZEMapView&, co
 void ZANearbyEmptyViewController::didFailToLocateUser(ZEMapView&, const base::Error&) {
   alert_ = std::make_shared<ui::AlertView>("", ZALBSDetailController::kLocationOffMessage, this, "取消",
                                            std::vector<std::string>{"设置"});
+  alertDelegation_ = base::delegation(alert_, this);
   alert_->show();
 }
 

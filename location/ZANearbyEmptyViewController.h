@@ -13,6 +13,7 @@
 #include "core/ZEDataObserver.h"
 #include "frame/ZEBaseViewController.h"
 #include "location/ZEMapView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -53,4 +54,5 @@ class ZANearbyEmptyViewController : public ZEBaseViewController,
   std::shared_ptr<ui::Label> desc_, place_;
   std::shared_ptr<ui::Button> checkIn_;
   std::shared_ptr<ui::AlertView> alert_;
+  base::ScopedObservation alertDelegation_;
 };

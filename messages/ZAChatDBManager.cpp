@@ -9,6 +9,7 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/Strings.h"
 
 TAVELO_SHARED_INSTANCE(ZAChatDBManager, sharedInstance)
 
@@ -17,13 +18,6 @@ namespace {
 constexpr const char* kMessageColumns =
     "(_id INTEGER PRIMARY KEY AUTOINCREMENT,_chatid TEXT ,_cmid TEXT, _content TEXT, _uid INTEGER, _chattime "
     "INTEGER, _has_read INTEGER DEFAULT 0, _isme  INTEGER DEFAULT 0, _ext TEXT)";
-
-bool isDigits(std::string_view text) {
-  if (text.empty() || text.size() > 40) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 ZAChatJsonData recordFromRow(const base::Rows& row) {
   ZAChatJsonData r;
@@ -58,7 +52,7 @@ std::optional<std::string> ZAChatDBManager::tableName(const std::string& id, boo
   std::string_view digits = id;
   // A multi-person chat's id is its number followed by "T".
   if (isGroup && !digits.empty() && digits.back() == 'T') digits.remove_suffix(1);
-  if (!isDigits(digits)) return std::nullopt;
+  if (!base::isDigits(digits)) return std::nullopt;
   std::string name = (isGroup ? "ChatGroup_" : "ChatSingle_") + id;
   if (!base::Database::isIdentifier(name)) return std::nullopt;
   return name;

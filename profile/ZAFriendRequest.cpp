@@ -13,9 +13,7 @@ std::shared_ptr<ZAFriendRequest> ZAFriendRequest::create(Outcome outcome) {
   return request;
 }
 
-ZAFriendRequest::~ZAFriendRequest() {
-  if (captcha_) captcha_->setDelegate(nullptr);
-}
+ZAFriendRequest::~ZAFriendRequest() = default;
 
 std::shared_ptr<ZETask> ZAFriendRequest::addFriend(base::Id uid, base::ObjectRef sender) {
   auto task = ZAAddFriendData::taskFor(uid, std::move(sender));
@@ -62,10 +60,11 @@ void ZAFriendRequest::runCaptchaSteps(const std::shared_ptr<ZETask>& task, const
       if (shown) return;  // one captcha at a time, client-wide: this request stays refused
       auto container = ZEFrameShell::shared().containerControllr();
       if (!container) return;
-      if (captcha_) captcha_->setDelegate(nullptr);
+      captchaDelegation_.reset();
       captcha_ = ZACaptchaViewController::presentFromController(
           *container, std::string(json.getStringForKey("captcha_url")),
           std::string(json.getStringForKey("rcode")), this);
+      captchaDelegation_ = base::delegation(captcha_, this);
       captcha_->setEagerTask(task);
       return;
     }
@@ -92,6 +91,6 @@ void ZAFriendRequest::captchaViewControllerWillDisAppear(ZACaptchaViewController
 }
 
 void ZAFriendRequest::dropCaptcha() {
-  if (captcha_) captcha_->setDelegate(nullptr);
+  captchaDelegation_.reset();
   captcha_.reset();
 }

@@ -21,6 +21,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Id.h"
 #include "platform/base/Object.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZAFriendRequest : public base::Object, public ZEDataObserver, public ZACaptchaViewControllerDelegate {
  public:
@@ -59,4 +60,5 @@ class ZAFriendRequest : public base::Object, public ZEDataObserver, public ZACap
   Outcome outcome_;
   std::set<std::shared_ptr<ZETask>> sent_;
   std::shared_ptr<ZACaptchaViewController> captcha_;
+  base::ScopedObservation captchaDelegation_;
 };

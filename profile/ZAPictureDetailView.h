@@ -55,6 +55,11 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
     return ui::IndexPath::forRow(currentIndex_, currentSection_);
   }
   void scrollToSelectedIndex(ui::IndexPath target, ui::IndexPath start);
+  void scrollToIndex(int index) override {
+    scrollToSelectedIndex(ui::IndexPath::forRow(index, 0), ui::IndexPath::forRow(index, 0));
+  }
+  void deleteCurrentPage() override { deletePictureAtIndex({currentIndexPath()}, true); }
+  void setBottomBarHidden(bool hidden) override { viewOfBottom_->setHidden(hidden); }
   // Null for a row out of range.
   std::shared_ptr<ZAPictureDetailViewCell> cellForIndexPath(ui::IndexPath indexPath) const;
   int pageCount() const { return static_cast<int>(cells_.size()); }

@@ -164,7 +164,7 @@ ui::ViewRef ZAProfileCardController::loadView() {
   buildHeader(*root);
 
   sexPicker_ = std::make_shared<ui::PickerView>(gfx::Rect(0, 44, 320, kPanelHeight - 44));
-  sexPicker_->setDelegate(this);
+  sexPickerDelegation_ = base::delegation(sexPicker_, this);
   sexPickerView_ = buildPanel(sexPicker_, &ZAProfileCardController::hideSexPicker,
                               &ZAProfileCardController::completeSexPicker);
   birthdayPicker_ = std::make_shared<ui::DatePicker>(gfx::Rect(0, 44, 320, kPanelHeight - 44));
@@ -241,7 +241,7 @@ void ZAProfileCardController::viewDidLoad() {
   navigationItem()->setTitleView(tabView_);
   screen_images::tileBackground(*view(), "global_bg_tile@2x.png");
   loadCities();
-  residentPicker_->setDelegate(this);
+  residentPickerDelegation_ = base::delegation(residentPicker_, this);
   setListState(tabView_->currentTabIndex());
   const base::Value& entry = data();
   if (entry.isDictionary() && entry.dictionaryValue()->contains("tabChange")) {
@@ -258,8 +258,8 @@ void ZAProfileCardController::viewDidUnload() {
       table->setDataSource(nullptr);
       table->setTableDelegate(nullptr);
     }
-  if (sexPicker_) sexPicker_->setDelegate(nullptr);
-  if (residentPicker_) residentPicker_->setDelegate(nullptr);
+  sexPickerDelegation_.reset();
+  residentPickerDelegation_.reset();
   tabView_.reset();
   profileView_.reset(), tasksView_.reset(), topView_.reset();
   profileTableView_.reset(), tasksTableView_.reset(), topTableView_.reset();

@@ -25,6 +25,7 @@
 #include "frame/ZA3TabView.h"
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEUIImageView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
@@ -200,6 +201,7 @@ class ZAProfileCardController : public ZEBaseViewController,
   std::shared_ptr<ui::Button> helpButton_;
   std::shared_ptr<ui::View> sexPickerView_, changeBirthdayPanel_, changeResidentPanel_;
   std::shared_ptr<ui::PickerView> sexPicker_, residentPicker_;
+  base::ScopedObservation sexPickerDelegation_, residentPickerDelegation_;
   std::shared_ptr<ui::DatePicker> birthdayPicker_;
   base::ArrayRef cityArray_;
   std::string residentText_;

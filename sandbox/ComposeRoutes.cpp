@@ -89,6 +89,10 @@ bool ComposeRoutes::photoPosted(SandboxDatabase& db, const PhotoRow& photo, std:
        {"imglist", Array::make({Dictionary::make(
                        {{"pid", std::to_string(id)},
                         {"albumid", std::to_string(photo.albumid)},
+                        {"albumtitle", photo.albumname},
+                        {"pos", 1},
+                        {"picnum", 1},
+                        {"ctime", static_cast<long long>(std::time(nullptr))},
                         {"uid", std::to_string(photo.uid)},
                         {"thumbnail", url},
                         {"large", url},

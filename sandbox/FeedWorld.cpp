@@ -63,6 +63,15 @@ Value pictureObject(const std::string& name, int w, int h, Value title = {}) {
   return p;
 }
 
+// Where a picture stands: its album and its place there (from 1).
+void inAlbum(const Value& picture, std::int64_t albumid, const std::string& title, int pos, int picnum) {
+  const auto& p = picture.dictionaryValue();
+  p->set("albumid", std::to_string(albumid));
+  p->set("albumtitle", title);
+  p->set("pos", pos);
+  p->set("picnum", picnum);
+}
+
 Value comment(const Person& p, const std::string& abscont, const std::string& stime) {
   return Dictionary::make({{"fuid", static_cast<long long>(p.uid)},
                            {"fname", p.name},
@@ -181,9 +190,12 @@ base::DictionaryRef photos(int index, const Person& a) {
   item->set("id", std::to_string(600000 + index));
   item->set("intro", "上传了" + std::to_string(n) + "张照片到《旅行》");
   auto list = Array::make();
-  for (int i = 0; i < n; ++i)
-    list->push(pictureObject("p" + std::to_string(index) + "_" + std::to_string(i), i % 2 ? 480 : 800, 600,
-                             i == 0 ? segments({text("湖边的日落"), face("太阳")}) : segments({})));
+  for (int i = 0; i < n; ++i) {
+    auto p = pictureObject("p" + std::to_string(index) + "_" + std::to_string(i), i % 2 ? 480 : 800, 600,
+                           i == 0 ? segments({text("湖边的日落"), face("太阳")}) : segments({}));
+    inAlbum(p, 7100 + index, "旅行", i + 1, n);
+    list->push(p);
+  }
   item->set("imglist", list);
   counters(item, index, index % 4, 1, 6);
   comments(item, index, index % 4);
@@ -200,7 +212,7 @@ base::DictionaryRef forwardedPhotos(int index, const Person& a) {
   auto list = Array::make();
   for (int i = 0; i < (album ? 3 : 1); ++i) {
     auto p = pictureObject("f" + std::to_string(index) + "_" + std::to_string(i), 720, 540);
-    p.dictionaryValue()->set("albumid", std::to_string(7000 + index));
+    inAlbum(p, 7000 + index, album ? "家乡的秋天" : "街景", i + 1, album ? 3 : 1);
     list->push(p);
   }
   item->set("imglist", list);
@@ -408,6 +420,11 @@ bool FeedWorld::seed(SandboxDatabase& db) {
       else
         item->set("ctime", static_cast<long long>(ctime));
       item->set("stime", timeLabel(index));
+      // The pictures of a photo item were taken when it was posted.
+      if (const auto& pictures = item->get("imglist").arrayValue())
+        for (const auto& picture : *pictures)
+          if (const auto& fields = picture.dictionaryValue(); fields && fields->contains("albumid"))
+            fields->set("ctime", static_cast<long long>(ctime));
       rows.push_back({0, kDemo, ctime, base::Json::write(Value(item)).value_or("{}")});
       ++index;
     }

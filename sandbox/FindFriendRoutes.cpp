@@ -152,7 +152,8 @@ bool FindFriendRoutes::seed(SandboxDatabase& db) {
     UserRow u;
     u.uid = kFirstUid + i;
     u.account = "user" + std::to_string(u.uid) + "@tavelo.test";
-    u.name = std::string(kSurnames[i % std::size(kSurnames)]) + kGivenNames[(i / 3) % std::size(kGivenNames)];
+    u.name =
+        std::string(kSurnames[i % std::size(kSurnames)]) + kGivenNames[(i / 10) % std::size(kGivenNames)];
     u.sex = (i % 5) < 2 ? 2 : 1;
     u.online = i % 3 == 0 ? 1 : (i % 7 == 0 ? 2 : 0);
     char birthday[16];

@@ -119,8 +119,9 @@ GuardedHttpServer::GuardedHttpServer(double requestReadSeconds)
     : limit_(toDuration(requestReadSeconds)),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       workers_(std::make_unique<httplib::ThreadPool>(kWorkers)) {
-  // The listener's own pool only hands connections to the gate.
-  new_task_queue = [] { return new httplib::ThreadPool(2); };
+  // The listener's own pool only hands connections to the gate; one thread, so they
+  // reach it in the order they were accepted and the oldest silent ones go first.
+  new_task_queue = [] { return new httplib::ThreadPool(1); };
   gate_ = std::thread([this] { gateMain(); });
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -159,7 +161,8 @@ void drawMap(Canvas& c, std::uint32_t seed) {
   c.disc(c.w() / 2.0, c.h() / 2.0, 7, {220, 60, 60});
 }
 
-// A wide banner: a diagonal two-colour ground with bubbles and a light band.
+// A wide banner without words: a diagonal two-colour ground with bubbles. The
+// banners the feed offers are drawn art with their words (media/banner).
 void drawBanner(Canvas& c, std::uint32_t seed) {
   Rgb a = hue(seed, 0), b = hue(seed >> 3, 30);
   c.fill([&](int x, int y) { return mix(a, b, static_cast<double>(x + 2 * y) / (c.w() + 2 * c.h())); });
@@ -168,8 +171,15 @@ void drawBanner(Canvas& c, std::uint32_t seed) {
     c.disc(c.w() * (0.08 + 0.14 * i), c.h() * (0.3 + 0.4 * ((seed >> (i + 2)) % 2)), r,
            mix(hue(seed >> (i + 1), 60), {255, 255, 255}, 0.3));
   }
-  c.rect(static_cast<int>(c.w() * 0.55), static_cast<int>(c.h() * 0.35), static_cast<int>(c.w() * 0.95),
-         static_cast<int>(c.h() * 0.65), mix(a, {255, 255, 255}, 0.85));
+}
+
+// The drawn banner of that name, when there is one.
+std::optional<std::string> bannerArt(const std::string& name) {
+  if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+    return std::nullopt;
+  std::ifstream in(std::string(TAVELO_SANDBOX_MEDIA_DIR) + "/banner/" + name + ".png", std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Digits as 3 x 5 cells, one bit per cell, top row first.
@@ -235,9 +245,10 @@ std::optional<std::string> Pictures::png(const std::string& path) {
     drawVideo(c, seed);
   else if (folder == "map")
     drawMap(c, seed);
-  else if (folder == "banner")
+  else if (folder == "banner") {
+    if (auto art = bannerArt(name)) return art;
     drawBanner(c, seed);
-  else
+  } else
     return std::nullopt;
   return c.encode();
 }

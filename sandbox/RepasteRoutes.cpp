@@ -129,12 +129,12 @@ const Repaste* findSource(std::int64_t surpid, SandboxDatabase& db) {
   return nullptr;
 }
 
-base::Value listItem(const Repaste& r) {
+// `host`: this server's address, in place of FeedWorld::kHost.
+base::Value listItem(const Repaste& r, const std::string& host) {
   char time[32];
   std::snprintf(time, sizeof time, "12-%02d %02d:%02d", 1 + (int)(r.id % 28), 8 + (int)(r.id % 12),
                 (int)(r.id * 7 % 60));
-  std::string thumb = r.picture ? std::string(FeedWorld::kHost) + "/pic/s/f/zozododo3/photo/rp" +
-                                      std::to_string(r.id) + "_160x120.png"
+  std::string thumb = r.picture ? host + "/pic/s/f/zozododo3/photo/rp" + std::to_string(r.id) + "_160x120.png"
                                 : std::string();
   return base::Value(base::Dictionary::make({{"id", std::to_string(r.id)},
                                              {"title", r.title},
@@ -155,9 +155,10 @@ std::optional<std::int64_t> optionalId(const InnerCall& call, const std::string&
 }
 
 // A page of `rows` (already in order) from `start`; "total" counts them all.
-base::Value page(const std::vector<const Repaste*>& rows, std::size_t start, std::size_t n) {
+base::Value page(const std::vector<const Repaste*>& rows, std::size_t start, std::size_t n,
+                 const std::string& host) {
   auto list = base::Array::make();
-  for (std::size_t i = start; i < rows.size() && i < start + n; ++i) list->push(listItem(*rows[i]));
+  for (std::size_t i = start; i < rows.size() && i < start + n; ++i) list->push(listItem(*rows[i], host));
   return base::Value(base::Dictionary::make(
       {{"ret", 1}, {"replists", list}, {"total", static_cast<std::int64_t>(rows.size())}}));
 }
@@ -265,20 +266,22 @@ void installFriendRequests(SandboxServer& server) {
 void installRepastes(SandboxServer& server) {
   // One user's repastes, newest first, paged by the last id; the path as the client
   // writes it, without a leading "/".
-  server.addInnerRoute("repaste/index.php", [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
-    auto fuid = idArg(call, "fuid");
-    auto last = optionalId(call, "lasturpid");
-    if (!fuid) return SandboxServer::errorAnswer(1, "参数错误: fuid");
-    if (!last) return SandboxServer::errorAnswer(1, "参数错误: lasturpid");
-    std::vector<const Repaste*> rows;
-    for (auto it = repastes().rbegin(); it != repastes().rend(); ++it)
-      if (it->owner == *fuid && (*last == 0 || it->id < *last) && find(it->id, db)) rows.push_back(&*it);
-    base::Value answer = page(rows, 0, 20);
-    answer.dictionaryValue()->remove("total");
-    return answer;
-  });
-  auto paged = [](bool friends) {
-    return [friends](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+  server.addInnerRoute("repaste/index.php",
+                       [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+                         auto fuid = idArg(call, "fuid");
+                         auto last = optionalId(call, "lasturpid");
+                         if (!fuid) return SandboxServer::errorAnswer(1, "参数错误: fuid");
+                         if (!last) return SandboxServer::errorAnswer(1, "参数错误: lasturpid");
+                         std::vector<const Repaste*> rows;
+                         for (auto it = repastes().rbegin(); it != repastes().rend(); ++it)
+                           if (it->owner == *fuid && (*last == 0 || it->id < *last) && find(it->id, db))
+                             rows.push_back(&*it);
+                         base::Value answer = page(rows, 0, 20, server.baseUrl());
+                         answer.dictionaryValue()->remove("total");
+                         return answer;
+                       });
+  auto paged = [&server](bool friends) {
+    return [friends, &server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
       std::int64_t start = base::toInt64(call.arg("start"));
       std::int64_t num = base::toInt64(call.arg("num"));
       if (start < 0 || num <= 0 || num > 100) return SandboxServer::errorAnswer(1, "参数错误: start/num");
@@ -287,7 +290,8 @@ void installRepastes(SandboxServer& server) {
         if (find(it->id, db) && (!friends || it->owner != call.uid)) rows.push_back(&*it);
       if (!friends)
         std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->rpnum > b->rpnum; });
-      base::Value answer = page(rows, static_cast<std::size_t>(start), static_cast<std::size_t>(num));
+      base::Value answer =
+          page(rows, static_cast<std::size_t>(start), static_cast<std::size_t>(num), server.baseUrl());
       if (!friends)
         for (const auto& item : *answer.dictionaryValue()->get("replists").arrayValue()) {
           item.dictionaryValue()->remove("friend_name");

@@ -6,6 +6,7 @@
 
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Animation.h"
@@ -30,11 +31,6 @@ std::string& templateSlot() {
 
 const gfx::Color kGround = gfx::Color::hex(0xEDE9E0);
 const gfx::Color kGroundLine = gfx::Color::hex(0xDAD5CA);
-
-void replaceAll(std::string& s, std::string_view what, std::string_view with) {
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-    s.replace(at, what.size(), with);
-}
 
 // The callout over a selected view: title, subtitle and the right accessory.
 class CalloutView : public ui::View {
@@ -543,10 +539,9 @@ std::string MapView::tileURLTemplate() {
 std::string MapView::tileURL(const TileKey& key) {
   std::string url = tileURLTemplate();
   if (url.empty()) return url;
-  replaceAll(url, "{z}", std::to_string(key.z));
-  replaceAll(url, "{x}", std::to_string(key.x));
-  replaceAll(url, "{y}", std::to_string(key.y));
-  return url;
+  url = base::replaceAll(std::move(url), "{z}", std::to_string(key.z));
+  url = base::replaceAll(std::move(url), "{x}", std::to_string(key.x));
+  return base::replaceAll(std::move(url), "{y}", std::to_string(key.y));
 }
 
 std::size_t MapView::tilesLoading() const { return internals_->loading.size(); }

@@ -35,8 +35,8 @@ void OutsideKit::call(const std::string& name, const base::DictionaryRef&) {
   if (auto l = listener()) l->kitCallFailed(*this, name, Failure::NotInstalled);
 }
 
-std::string OutsideKit::notInstalledMessage() const {
-  switch (service_) {
+std::string OutsideKit::notInstalledMessage(Service service) {
+  switch (service) {
     case Service::Weibo:
       return "未安装微博客户端";
     case Service::QQ:

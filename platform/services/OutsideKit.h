@@ -81,8 +81,9 @@ class OutsideKit {
   // "upload_pic") or a WeChat message ("sendReq"). Pictures travel as
   // gfx::ImageObject values. Ends with kitCallFinished or kitCallFailed.
   virtual void call(const std::string& call, const base::DictionaryRef& params);
-  // What to tell the user when the service's app is missing ("未安装QQ").
-  std::string notInstalledMessage() const;
+  // What to tell the user when the service's app is missing ("未安装QQ客户端").
+  std::string notInstalledMessage() const { return notInstalledMessage(service_); }
+  static std::string notInstalledMessage(Service service);
 
   // A link another app sent back; true when the kit took it.
   virtual bool handleOpenURL(const std::string& url);

@@ -80,6 +80,9 @@ gfx::ImageOrientation PhotoAsset::orientation() const {
 }
 
 gfx::Image PhotoAsset::thumbnail() const {
+  // Held while decoding: a second caller waits for the same thumbnail rather than
+  // decoding the picture again.
+  std::lock_guard lock(thumbnailMutex_);
   if (!thumbnail_.isNull() || !isPhoto_) return thumbnail_;
   auto image = fullResolutionImage();
   if (image.isNull()) return {};

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ class PhotoAsset : public base::Object {
   bool isPhoto() const { return isPhoto_; }
 
   // A square thumbnail of 75 points (scale 2), cut from the middle; null when the
-  // picture cannot be read.
+  // picture cannot be read. Made once, from any thread.
   gfx::Image thumbnail() const;
   // The whole picture at scale 1, its pixels as stored and its EXIF orientation
   // kept; null when it cannot be read.
@@ -43,6 +44,7 @@ class PhotoAsset : public base::Object {
  private:
   std::filesystem::path path_;
   bool isPhoto_;
+  mutable std::mutex thumbnailMutex_;
   mutable gfx::Image thumbnail_;
 };
 using PhotoAssetRef = std::shared_ptr<PhotoAsset>;

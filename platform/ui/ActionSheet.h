@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/ButtonPanel.h"
+#include "platform/ui/Label.h"
 
 namespace ui {
 
@@ -27,6 +28,8 @@ class ActionSheet : public ButtonPanel {
               std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles = {});
 
   const std::string& title() const { return title_; }
+  // Shows the title above the buttons; null for a sheet without one.
+  Label* titleLabel() const { return titleLabel_.get(); }
   int cancelButtonIndex() const { return cancelIndex_; }
   int destructiveButtonIndex() const { return destructiveIndex_; }
   int firstOtherButtonIndex() const { return firstOther_; }
@@ -34,9 +37,14 @@ class ActionSheet : public ButtonPanel {
   // Covers the view and lays the buttons out at its bottom.
   void showInView(View& view);
   void dismissWithClickedButtonIndex(int index, bool animated) override;
+  void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
  private:
+  // The panel behind the title and the buttons.
+  gfx::Rect panelFrame() const;
+
   std::string title_;
+  std::shared_ptr<Label> titleLabel_;
   ActionSheetDelegate* delegate_;
   int cancelIndex_ = -1;
   int destructiveIndex_ = -1;

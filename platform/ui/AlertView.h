@@ -35,6 +35,7 @@ class AlertView : public ButtonPanel {
   int firstOtherButtonIndex() const {
     return cancelIndex_ == 0 ? (numberOfButtons() > 1 ? 1 : -1) : (numberOfButtons() > 0 ? 0 : -1);
   }
+  AlertViewDelegate* delegate() const { return delegate_; }
   void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
 
   // Covers the key window, dimming it, with the alert box in the middle.

@@ -7,7 +7,9 @@
 #include "core/ZAKitAuthorization.h"
 #include "frame/ZAUtils_Platform.h"
 #include "platform/base/Clock.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "sandbox/SandboxServer.h"
 #include "support/ScopedManualClock.h"
@@ -131,6 +133,25 @@ TEST_F(LoginWelcomeKitTest, WeiboSignInsHalfMadeAndRefused) {
 }
 
 // The product has no kit: the user is told the app is missing, nothing is sent.
+TEST_F(LoginWelcomeKitTest, TheSlideshowsPagesShowTheirWords) {
+  welcome_->view();
+  window_->layoutIfNeeded();
+  auto& text = welcome_->loginAnimationView().textTopImageView();
+  ASSERT_FALSE(text.image().isNull());
+  gfx::Image shot = ui::Renderer::renderToImage(*window_, 2);
+  // The words stand in the top lines of the text picture: white letters with a dark
+  // shadow over the page's ground, not a flat white bar.
+  gfx::Rect words = text.convertRectTo({0, 30, 320, 60}, window_.get());
+  EXPECT_GT(testing_support::pixelsNear(shot, words, gfx::Color::white(), 20), 300);
+  EXPECT_GT(testing_support::inkPixels(shot, words), 2000);
+  int dark = 0;
+  testing_support::forEachPixel(shot, words, [&](std::uint32_t p) {
+    gfx::Color c = gfx::Color::hex(p & 0xFFFFFF);
+    if (c.r + c.g + c.b < 1.8) ++dark;
+  });
+  EXPECT_GT(dark, 100);
+}
+
 TEST_F(LoginWelcomeKitTest, WithoutAKitTheUserIsToldTheAppIsMissing) {
   OutsideKit::setShared(OutsideKit::Service::QQ, OutsideKit::make(OutsideKit::Service::QQ, nullptr));
   welcome_->view();

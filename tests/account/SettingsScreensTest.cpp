@@ -10,11 +10,13 @@
 #include "account/ZASystemSettingPushController.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
+#include "frame/ZASttingTableViewCell.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "layout/ZATableViewCell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/PropertyList.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
@@ -133,6 +135,22 @@ TEST_F(SettingsScreensTest, RowsOpenWhatTheyNameAndLogoutAsksFirst) {
   auto& table = screen->tableView();
   EXPECT_EQ(table.numberOfSections(), 5);
   render("settings");
+  // Every row is a settings cell with its arrow drawn at the right.
+  window_->layoutIfNeeded();
+  gfx::Image shot = ui::Renderer::renderToImage(*window_, 2);
+  ASSERT_FALSE(table.visibleCells().empty());
+  for (const auto& visible : table.visibleCells()) {
+    auto cell = std::dynamic_pointer_cast<ZASttingTableViewCell>(visible);
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->arrowImageView().isHidden());
+    gfx::Rect arrow = cell->arrowImageView().convertRectTo(cell->arrowImageView().bounds(), window_.get());
+    if (arrow.maxY() > 480) continue;
+    EXPECT_GT(arrow.maxX(), 280) << cell->textLabel().text();
+    EXPECT_GT(testing_support::inkPixels(shot, arrow), 20) << cell->textLabel().text();
+  }
+  auto settingCell = [&](int section, int row) {
+    return std::dynamic_pointer_cast<ZASttingTableViewCell>(screen->cellForRow(table, {section, row}));
+  };
   struct Case {
     int section, row;
     const char* title;
@@ -144,8 +162,7 @@ TEST_F(SettingsScreensTest, RowsOpenWhatTheyNameAndLogoutAsksFirst) {
                {4, 0, "官方公共主页", "ZAProfileViewController"},
                {4, 2, "用户反馈", "ZASystemSettingFeedBackController"}};
   for (const auto& c : cases) {
-    auto cell = screen->cellForRow(table, {c.section, c.row});
-    EXPECT_EQ(cell->textLabel().text(), c.title);
+    EXPECT_EQ(settingCell(c.section, c.row)->textLabel().text(), c.title);
     screen->didSelectRow(table, {c.section, c.row});
     settle();
     EXPECT_EQ(top(), c.opens) << c.title;
@@ -160,8 +177,9 @@ TEST_F(SettingsScreensTest, RowsOpenWhatTheyNameAndLogoutAsksFirst) {
   screen->didSelectRow(table, {4, 1});
   EXPECT_EQ(ui::Application::shared().openedURLs().size(), opened + 1);
   // Cell types: top and bottom of a three-row section, single for one row.
-  EXPECT_EQ(std::dynamic_pointer_cast<ZATableViewCell>(screen->cellForRow(table, {4, 1}))->position(), 2);
-  EXPECT_EQ(std::dynamic_pointer_cast<ZATableViewCell>(screen->cellForRow(table, {0, 0}))->position(), 4);
+  EXPECT_EQ(settingCell(4, 1)->cellType(), 2);
+  EXPECT_EQ(settingCell(4, 2)->cellType(), 3);
+  EXPECT_EQ(settingCell(0, 0)->cellType(), 4);
 
   screen->toLogout();
   ASSERT_TRUE(screen->actionSheet());

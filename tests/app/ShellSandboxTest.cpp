@@ -184,7 +184,7 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
   // The home feed scrolled, a picture open in the viewer, a snowfall over it.
   for (const char* name : {"home-scrolled", "home-picture-viewer", "home-snowfall"})
-    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;
+    EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name << "\n" << result.err;
   for (const char* name : {"create-menu-open", "camera", "record-composer-picture", "record-posted-feed",
                            "photo-composer", "crop", "diary-composer"})
     EXPECT_NE(result.out.find(std::string(name) + ".png"), std::string::npos) << name;

@@ -9,6 +9,8 @@
 #include "compose/AlbumPhotoPickerController.h"
 #include "compose/ZEImageCheckView.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -100,6 +102,16 @@ TEST_F(AlbumPickerTest, ListsSavedPhotosFirstAndAlbumsWithAssets) {
   EXPECT_EQ(rowText(0, 10), "相机胶卷 (2)");
   EXPECT_EQ(rowText(1, 10), "A (3)");
   EXPECT_EQ(rowText(3, 10), "C (0)");  // only a video
+  // Posters are decoded off the main thread and arrive on their rows.
+  auto poster = [&](int row) {
+    auto cell = picker_->listTableView().cellForRow({0, row});
+    auto* view = cell ? dynamic_cast<ui::ImageView*>(cell->contentView().viewWithTag(12)) : nullptr;
+    return view ? view->image() : gfx::Image();
+  };
+  EXPECT_TRUE(base::RunLoop::main().runUntil(
+      [&] { return !poster(0).isNull() && !poster(1).isNull() && !poster(2).isNull(); }, 30));
+  EXPECT_EQ(poster(1).pixelWidth(), 150);
+  EXPECT_TRUE(poster(3).isNull());
   auto g = grid(3);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->listTableView().numberOfRows(0), 0);

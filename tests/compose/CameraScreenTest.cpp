@@ -14,6 +14,7 @@
 #include "compose/ProcessGLView.h"
 #include "platform/base/Preferences.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
 #include "support/OutputDir.h"
@@ -90,6 +91,41 @@ TEST_F(CameraScreenTest, WithoutACameraTheScreenSaysSoAndTheShutterDoesNothing) 
   render(*window_, "camera-no-camera");
   press(ColorTrackingViewController::kShutterTag);
   EXPECT_EQ(delegate_->picks, 0);
+}
+
+TEST_F(CameraScreenTest, TheBarHidesTheRestingPanelAndLeavesTheOpenPanelsTitlesFree) {
+  open();
+  auto* controls = camera_->takePhotoContros();
+  ASSERT_TRUE(controls);
+  // At rest the panel lies behind the bar, which shows none of it: the bar looks the
+  // same with the panel taken away.
+  gfx::Rect bar = camera_->bgView().frame();
+  gfx::Image withPanel = ui::Renderer::renderToImage(*window_, 2);
+  controls->filterSelectorLayout()->setHidden(true);
+  gfx::Image without = ui::Renderer::renderToImage(*window_, 2);
+  controls->filterSelectorLayout()->setHidden(false);
+  int differing = 0;
+  for (int y = static_cast<int>(bar.y() * 2); y < static_cast<int>(bar.maxY() * 2); ++y)
+    for (int x = 0; x < 640; ++x) differing += withPanel.pixel(x, y) != without.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+
+  controls->onFilterButtonClicked();
+  advance(0.5);
+  render(*window_, "camera-filters");
+  ui::View* shutter = camera_->bgView().viewWithTag(ColorTrackingViewController::kShutterTag);
+  ASSERT_TRUE(shutter);
+  gfx::Rect shutterFrame = shutter->convertRectTo(shutter->bounds(), window_.get());
+  int titles = 0;
+  for (const auto& entry : controls->filterScrollView().subviews()) {
+    auto* filter = dynamic_cast<FilterImageView*>(entry.get());
+    if (!filter) continue;
+    ++titles;
+    gfx::Rect title = filter->myTitle().convertRectTo(filter->myTitle().bounds(), window_.get());
+    bool overlaps = title.x() < shutterFrame.maxX() && shutterFrame.x() < title.maxX() &&
+                    title.y() < shutterFrame.maxY() && shutterFrame.y() < title.maxY();
+    EXPECT_FALSE(overlaps) << filter->myTitle().text();
+  }
+  EXPECT_EQ(titles, 10);
 }
 
 TEST_F(CameraScreenTest, ShutterBeforeTheFirstFrameIsIgnored) {

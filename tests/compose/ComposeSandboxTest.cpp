@@ -21,7 +21,10 @@
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "sandbox/SandboxServer.h"
 
 namespace {
@@ -195,6 +198,54 @@ TEST_F(ComposeSandboxTest, ANewAlbumMadeInTheChooserIsCreatedAndChosen) {
   EXPECT_EQ(albums.back().description, "");
   EXPECT_EQ(composer->selectedAblumInfo().getLongLongForKey("albumid"), albums.back().id);
   EXPECT_EQ(chooser->albums().getJsonForIndex(0).getLongLongForKey("albumid"), albums.back().id);
+}
+
+TEST_F(ComposeSandboxTest, AnAbandonedOrFailedNewAlbumFormClosesWithoutAMessage) {
+  auto composer = ZAAlbumController::presentFromController(shell_->container);
+  composer->toSwitchAlbum();
+  auto* navigation = composer->navigationController();
+  auto topIs = [&]<class Screen>(std::shared_ptr<Screen>& screen) {
+    return waitFor([&] {
+      screen = std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+      return screen != nullptr;
+    });
+  };
+  std::shared_ptr<ZAAlbumRemoteListController> chooser;
+  ASSERT_TRUE(topIs(chooser));
+  std::shared_ptr<ZACreateAlbumController> form;
+  const auto before = server_->database().albumsOf(kDemo).size();
+
+  // Cancelling asks first: "取消" keeps the form, "放弃新建" closes it.
+  chooser->openCreateAlbum();
+  ASSERT_TRUE(topIs(form));
+  form->view();
+  form->onCancel();
+  ASSERT_TRUE(form->actionSheet());
+  EXPECT_EQ(form->actionSheet()->title(), "是否放弃新建相册");
+  form->actionSheet()->dismissWithClickedButtonIndex(form->actionSheet()->cancelButtonIndex(), false);
+  EXPECT_EQ(navigation->topViewController(), form);
+  form->onCancel();
+  ASSERT_EQ(form->actionSheet()->buttonTitleAtIndex(form->actionSheet()->destructiveButtonIndex()),
+            "放弃新建");
+  form->actionSheet()->dismissWithClickedButtonIndex(form->actionSheet()->destructiveButtonIndex(), false);
+  ASSERT_TRUE(topIs(chooser));
+
+  // A creation the server fails closes the form and says nothing.
+  chooser->openCreateAlbum();
+  ASSERT_TRUE(topIs(form));
+  form->view();
+  ASSERT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
+  server_->setFaults({0, 1, 0, 1});
+  form->albumTitle().setText("新相册");
+  form->onOK();
+  ASSERT_TRUE(waitFor([&] { return topIs(chooser) && ZEEngine::sharedInstance().getAllRequest().empty(); }));
+  server_->setFaults({});
+  EXPECT_GT(server_->failedCount(), 0);
+  EXPECT_EQ(server_->database().albumsOf(kDemo).size(), before);
+  for (const auto& v : window_->subviews())
+    if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v);
+        hud && !hud->isHidden() && testing_support::labelIn(*hud) != "正在创建")
+      ADD_FAILURE() << "a message shows: " << testing_support::labelIn(*hud);
 }
 
 }  // namespace

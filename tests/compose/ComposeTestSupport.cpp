@@ -7,6 +7,8 @@
 #include "platform/base/Preferences.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 
 namespace compose_test {
 
@@ -32,6 +34,27 @@ void ComposeTest::TearDown() {
   ZAConfigs::resetSharedInstance();
   services::PhotoLibrary::setRootOverride(std::nullopt);
   window_.reset();
+}
+
+namespace {
+
+// The overlay's own text, or the text of the label it was built with.
+std::string textIn(const ui::View& view) {
+  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+    return label->text();
+  for (const auto& sub : view.subviews())
+    if (auto text = textIn(*sub); !text.empty()) return text;
+  return "";
+}
+
+}  // namespace
+
+std::string ComposeTest::overlayText() const {
+  std::string text;
+  for (const auto& v : window_->subviews())
+    if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden())
+      text = hud->labelText().empty() ? textIn(*hud) : hud->labelText();
+  return text;
 }
 
 void ComposeTest::advance(double seconds) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/ZETask.h"
 #include "frame/ZEFrameShell.h"
@@ -35,6 +36,8 @@ class ComposeTest : public ::testing::Test {
   void signIn(const std::string& uid);
   // Tasks handed to the upload queue are kept in `queued_` instead.
   void captureUploads();
+  // The text of the newest overlay shown in the window, "" for none.
+  std::string overlayText() const;
 
   testing_support::TempDir home_;
   std::vector<std::shared_ptr<ZETask>> queued_;

@@ -7,6 +7,8 @@
 #include "compose/UGCMenuController.h"
 #include "compose/ZAComposerLaunching.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/gfx/PixelProbe.h"
+#include "platform/ui/Renderer.h"
 
 namespace {
 
@@ -48,6 +50,20 @@ class MenuTest : public compose_test::ComposeTest {
   std::shared_ptr<UGCMenuController> menu_;
   std::shared_ptr<ZEMenuAnimationView> view_;
 };
+
+TEST_F(MenuTest, TheOpenFansWordsReadOverAWhiteCard) {
+  shell_->panel->setBackgroundColor(gfx::Color::white());
+  open();
+  gfx::Image shot = ui::Renderer::renderToImage(*window_, 2);
+  for (int tag : {112, 113, 114, 115}) {
+    ui::View* word = view_->viewWithTag(tag);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->alpha(), 1) << tag;
+    gfx::Rect at = word->convertRectTo(word->bounds(), window_.get());
+    // White letters with a dark edge, which shows whatever lies below.
+    EXPECT_GT(testing_support::pixelsNear(shot, at, gfx::Color::hex(0x303030), 70), 20) << tag;
+  }
+}
 
 TEST_F(MenuTest, OpensOnTheQuillAndIgnoresTouchesWhileMoving) {
   EXPECT_EQ(view_->frame(), gfx::Rect(0, 412, 66, 68));

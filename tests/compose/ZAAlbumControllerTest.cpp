@@ -12,6 +12,9 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEDataRequest.h"
+#include "core/ZEUploadQueueItemDetailInfo.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Crypto.h"
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/NavigationController.h"
@@ -30,6 +33,39 @@ struct FakeWeibo : services::WeiboSharingKit {
   void setListener(std::weak_ptr<services::SharingKitListener>) override {}
   std::vector<std::string> posts;
   std::vector<int> pictures;
+};
+
+// The picture viewer of the photo pages, as the composer drives it.
+class FakeViewer : public ZAPictureDetailViewing {
+ public:
+  void setDelegate(ZAPictureDetailViewDelegate* d) override { delegate = d; }
+  void setSourceDelegate(ZAPictureDetailSourceDelegate* s) override { source = s; }
+  void showInWindowfromRect(const gfx::Rect& rect, const gfx::Image&, int) override {
+    calls.push_back("show");
+    if (delegate) delegate->ZAPictureDetailWillShow(*this, rect);
+  }
+  void hideInView() override {
+    calls.push_back("hide");
+    if (delegate) delegate->ZAPictureDetailDidHide(*this);
+  }
+  void reload() override {}
+  ui::IndexPath currentIndexPath() const override { return ui::IndexPath::forRow(current, 0); }
+  void scrollToIndex(int index) override { current = index; }
+  void deleteCurrentPage() override { calls.push_back("delete"); }
+  void setBottomBarHidden(bool hidden) override { bottomHidden = hidden; }
+  // What the viewer shows on its page `row`: the title and the picture's width.
+  std::string page(int row) {
+    auto at = ui::IndexPath::forRow(row, 0);
+    return source->ZAPictureDetailTitleFromIndex(*this, at) + " " +
+           std::to_string(source->ZAPictureDetailImageFromIndex(*this, at).image.pixelWidth());
+  }
+
+  ZAPictureDetailViewDelegate* delegate = nullptr;
+  ZAPictureDetailSourceDelegate* source = nullptr;
+  int current = 0;
+  bool bottomHidden = false;
+  std::vector<std::string> calls;
+  static inline std::weak_ptr<FakeViewer> last;
 };
 
 class PhotoComposerTest : public compose_test::ComposeTest {
@@ -144,6 +180,45 @@ TEST_F(PhotoComposerTest, GridRowsAndPages) {
   EXPECT_EQ(content->viewWithTag(8)->frame().origin.x, 292 + 10);
 }
 
+TEST_F(PhotoComposerTest, AThumbnailOpensTheViewerWhoseDeleteRemovesThePhoto) {
+  base::ClassRegistry::add(ZAPictureDetailViewing::kClassName, typeid(FakeViewer), [] {
+    auto viewer = std::make_shared<FakeViewer>();
+    FakeViewer::last = viewer;
+    return viewer;
+  });
+  open();
+  pick(3);  // C, B, A
+  waitLoaded();
+  auto* second = composer_->thumbnailButton(1);
+  ASSERT_TRUE(second);
+  second->sendActionsForControlEvents(ui::kTouchUpInside);
+  auto viewer = FakeViewer::last.lock();
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(composer_->detailView(), viewer);
+  EXPECT_EQ(viewer->calls, std::vector<std::string>{"show"});
+  EXPECT_TRUE(viewer->bottomHidden);
+  EXPECT_EQ(viewer->current, 1);  // on the tapped photo, with the full-resolution picture
+  EXPECT_EQ(viewer->page(1), "2/3 11");
+
+  viewer->delegate->ZAPictureDetailRightButtonClick(*viewer, 1);  // B goes
+  EXPECT_EQ(viewer->calls, (std::vector<std::string>{"show", "delete"}));
+  EXPECT_EQ(widths(composer_->selectedBigOfPictrueArr()), (std::vector<int>{12, 10}));
+  EXPECT_EQ(viewer->page(1), "2/2 10");
+  viewer->delegate->ZAPictureDetailLeftButtonClick(*viewer, 1);  // closed
+  EXPECT_EQ(viewer->calls.back(), "hide");
+  EXPECT_FALSE(composer_->detailView());
+
+  // Deleting the last photo closes the viewer and goes back to the source.
+  ASSERT_TRUE(composer_->thumbnailButton(0));
+  composer_->thumbnailButton(0)->sendActionsForControlEvents(ui::kTouchUpInside);
+  viewer = FakeViewer::last.lock();
+  ASSERT_TRUE(viewer);
+  viewer->delegate->ZAPictureDetailRightButtonClick(*viewer, 0);
+  viewer->delegate->ZAPictureDetailRightButtonClick(*viewer, 0);
+  EXPECT_EQ(viewer->calls.back(), "hide");
+  EXPECT_TRUE(composer_->selectedPictrueArr().empty());
+}
+
 TEST_F(PhotoComposerTest, DeletionBeforeTheFullPhotosArriveAndEarlySend) {
   open();
   pick(3);                                      // C, B, A in the grid
@@ -198,6 +273,38 @@ TEST_F(PhotoComposerTest, ActivityAndPlainArguments) {
   composer_->_onRightNavigationButtonClick();
   EXPECT_EQ(queued_[0]->argDict()->get(ZAUploadDataAlbum::kAlbumName).stringValue(), "手机相册");
   EXPECT_FALSE(queued_[0]->argDict()->contains(ZAUploadDataAlbum::kActId));
+}
+
+// The outbox row: the photo's name, and its picture once the queue has written the
+// file named after the timestamp's digest.
+TEST_F(PhotoComposerTest, TheQueueRowNamesThePhotoAndShowsItsFile) {
+  open();
+  pick(1);
+  waitLoaded();
+  composer_->photoInfoTextView().setText("湖边");
+  composer_->_onRightNavigationButtonClick();
+  ASSERT_EQ(queued_.size(), 1u);
+  const ZETask& task = *queued_[0];
+  ZAUploadDataAlbum item;
+  EXPECT_FALSE(item.getUploadQueueItemDetailInfoForTask(task)->iconImage());  // no file yet
+  ASSERT_TRUE(item.serialize(task));
+  std::string stamp(task.argDict()->get(ZAUploadDataAlbum::kTimestamp).stringValue());
+  ASSERT_FALSE(stamp.empty());
+  EXPECT_EQ(std::filesystem::path(item._getCacheImage(task)).filename(),
+            "uploadalbumpic_" + base::md5Hex(stamp) + ".png");
+
+  auto info = item.getUploadQueueItemDetailInfoForTask(task);
+  EXPECT_EQ(info->description(), "上传图片\"湖边\"");
+  ASSERT_TRUE(info->iconImage());
+  EXPECT_EQ(info->iconImage()->pixelWidth(), 10);
+  std::vector<std::pair<std::int64_t, std::string>> runs;
+  for (const auto& run : *info->richdescription()) {
+    auto d = run.dictionaryValue();
+    runs.emplace_back(d->get(ZEUploadQueueItemDetailInfo::kStyleKey).intValue(),
+                      std::string(d->get(ZEUploadQueueItemDetailInfo::kContentKey).stringValue()));
+  }
+  EXPECT_EQ(runs, (std::vector<std::pair<std::int64_t, std::string>>{
+                      {0, "上"}, {0, "传"}, {0, "图片 "}, {1, "湖边"}}));
 }
 
 TEST_F(PhotoComposerTest, ChosenAlbumIsRememberedPerUser) {

@@ -132,6 +132,23 @@ TEST_F(VoiceComposerTest, ShortClipsAndErrorsReturnToReadyWithoutTheirFile) {
   EXPECT_FALSE(base::FileUtil::exists(clip));
 }
 
+TEST_F(VoiceComposerTest, WithoutAMicrophoneTheRecordButtonSaysSo) {
+  open();
+  audio_.sound().failure = media::kAudioNoHardware;
+  audio_.sound().startFailures = 4;
+  composer_->recordButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  std::string clip = composer_->filepath();
+  // The sound device is asked four times, 200 ms apart, before the error comes.
+  advance(0.8);
+  ASSERT_TRUE(
+      base::RunLoop::current().runUntil([&] { return composer_->state() == Ctl::State::kReady; }, 20));
+  EXPECT_EQ(overlayText(), AudioRecord::kNoMicrophoneMessage);
+  EXPECT_FALSE(base::FileUtil::exists(clip));
+  // The recording's end that follows does not call it too short.
+  finishRecording();
+  EXPECT_EQ(overlayText(), AudioRecord::kNoMicrophoneMessage);
+}
+
 TEST_F(VoiceComposerTest, NinetySecondsStopTheRecordingAndShowNinety) {
   open();
   audio_.hear(voice_test::sine(1));

@@ -163,7 +163,11 @@ TEST_F(RecordComposerTest, SendsTheWireTextAndTheUploadArguments) {
   composer_->lbsDetailControllerDidSelected(
       *shell_->container, base::Dictionary::make({{"name", "西湖"}, {"x", "120.15"}, {"y", "30.28"}}));
   EXPECT_EQ(composer_->labelOfLocation().text(), "位于 西湖");
-  composer_->selectPrivacyRow(1);
+  composer_->toPrivacy();  // the wheel opens on the current level and takes a tap on a row
+  ASSERT_NE(composer_->privacyPicker(), nullptr);
+  EXPECT_EQ(composer_->privacyPicker()->selectedRow(0), 0);
+  composer_->privacyPicker()->pickRow(1, 0);
+  composer_->toPrivacyConfrim();
   composer_->_onSubmitRecord();
 
   ASSERT_EQ(queued_.size(), 1u);
@@ -232,7 +236,7 @@ TEST_F(RecordComposerTest, PicturePreviewScrollsThePictureAndReportsTheChoice) {
   EXPECT_FALSE(composer_->presentedViewController());
 }
 
-TEST_F(RecordComposerTest, DraftKeepsTextPictureAndPrivacyPerUser) {
+TEST_F(RecordComposerTest, DraftKeepsTextAndPicturePerUserAndStartsEveryoneVisible) {
   open();
   type("留着明天发");
   composer_->writePicture(gfx::Image::create(40, 30));
@@ -243,10 +247,10 @@ TEST_F(RecordComposerTest, DraftKeepsTextPictureAndPrivacyPerUser) {
   advance(0.5);
   EXPECT_TRUE(closed());
 
-  open();  // the menu's opener: text, picture and "自己可见" come back
+  open();  // the menu's opener: text and picture come back, the privacy starts at "全部可见"
   EXPECT_EQ(text(), "留着明天发");
   EXPECT_TRUE(composer_->hasPicture());
-  EXPECT_EQ(composer_->privacytype(), 2);
+  EXPECT_EQ(composer_->privacytype(), 0);
   EXPECT_TRUE(composer_->sendButton().isEnabled());
   shell_->container->dismissViewController(false);
 
@@ -325,6 +329,18 @@ TEST_F(RecordComposerTest, SignatureModeAndCancelling) {
   ASSERT_TRUE(composer_->actionSheet());
   answerSheet(composer_->actionSheet()->cancelButtonIndex());
   EXPECT_FALSE(closed());
+}
+
+TEST_F(RecordComposerTest, ShareSwitchesWithoutTheKitsSaySoAndStayOff) {
+  open();
+  composer_->sinaButtonPressed();
+  EXPECT_EQ(overlayText(), "未安装微博客户端");
+  EXPECT_FALSE(composer_->sns().canShareWeibo());
+  advance(1.5);
+  EXPECT_EQ(overlayText(), "");
+  composer_->qqButtonPressed();
+  EXPECT_EQ(overlayText(), "未安装QQ客户端");
+  EXPECT_FALSE(composer_->sns().canShareQQ());
 }
 
 TEST_F(RecordComposerTest, ShareSwitchesThroughTheKits) {

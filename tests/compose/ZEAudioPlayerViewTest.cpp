@@ -11,6 +11,7 @@
 #include "frame/ZAActivityIndicatorView.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -208,6 +209,23 @@ TEST_F(PlayerViewTest, RendersIdleLoadingAndPlaying) {
   window_->setBackgroundColor(gfx::Color::white());
   auto out = testing_support::outputDir("compose");
   ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, out / "voice-player.png", 2)));
+
+  gfx::Image shot = ui::Renderer::renderToImage(*window_, 2);
+  auto inWindow = [this](const ui::View& v) { return v.convertRectTo(v.bounds(), window_.get()); };
+  // The idle bar: its play icon and its length in grey.
+  EXPECT_GT(testing_support::inkPixels(shot, inWindow(*idle->playBtn())), 40);
+  EXPECT_GT(testing_support::pixelsNear(shot, inWindow(*idle->totalTime()), gfx::Color::hex(0xB4B4B4), 40),
+            10);
+  // The playing one: its bar fills 22 of 60 seconds of the trough, in another colour than the trough.
+  gfx::Rect bar = inWindow(*playing->progressView()), trough = inWindow(*playing->progressBg());
+  EXPECT_NEAR(bar.width(), trough.width() * 22 / 60, 1);
+  gfx::Color filled = shot.colorAt(static_cast<int>(bar.midX() * 2), static_cast<int>(bar.midY() * 2));
+  gfx::Color empty =
+      shot.colorAt(static_cast<int>((bar.maxX() + trough.maxX()) / 2 * 2), static_cast<int>(bar.midY() * 2));
+  EXPECT_GT(std::abs(filled.r - empty.r) + std::abs(filled.g - empty.g) + std::abs(filled.b - empty.b), 0.1);
+  // The loading one: the spinner in place of the play icon.
+  EXPECT_TRUE(loading->playBtn()->isHidden());
+  EXPECT_GT(testing_support::inkPixels(shot, inWindow(*loading->playBtn())), 20);
 }
 
 }  // namespace

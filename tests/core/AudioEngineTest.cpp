@@ -127,7 +127,7 @@ TEST_F(RecordTest, StopsByItselfAtNinetySecondsWithOneNoticeFiveSecondsBefore) {
   for (auto level : heard_->levels) EXPECT_LE(level, 32767);
 }
 
-TEST_F(RecordTest, StartFailuresAreReportedAndTheFileGoes) {
+TEST_F(RecordTest, StartFailuresAreRetriedOnTheClockThenReportedAndTheFileGoes) {
   struct Case {
     media::OSStatus failure;
     int failures;
@@ -144,15 +144,16 @@ TEST_F(RecordTest, StartFailuresAreReportedAndTheFileGoes) {
     audio_.sound().startFailures = c.failures;
     auto path = (dir_ / "clip.amr").string();
     recorder_->audioRecordPrepare(path);
-    bool started = recorder_->audioRecordStart();
-    EXPECT_EQ(started, c.failures < 4);
-    EXPECT_EQ(std::filesystem::exists(path), started);
-    if (started) {
+    // The first refusal returns at once: the next attempts wait on timers, not here.
+    EXPECT_FALSE(recorder_->audioRecordStart());
+    EXPECT_TRUE(heard_->events.empty());
+    if (c.failures < 4) {
       EXPECT_TRUE(loop().runUntil([&] { return recorder_->audioInfo().record_time_msec_cur >= 400; }));
       recorder_->audioRecordStop();
     }
     ASSERT_TRUE(finished());
     EXPECT_EQ(heard_->events, c.events);
+    EXPECT_EQ(std::filesystem::exists(path), c.failures < 4);
   }
 }
 
@@ -260,6 +261,27 @@ TEST_F(PlayTest, FilesThatAreNoClipsDoNotPlay) {
   }
   EXPECT_FALSE(player_->audioPlayerStart("", false, false));
   EXPECT_EQ(player_->lastStartError(), -2);
+}
+
+TEST_F(PlayTest, ARefusingDeviceIsAskedAgainOnTheClock) {
+  // Longer than what the buffers take at the start, so that the clip is still open.
+  auto path = dir_ / "clip.amr";
+  writeAmr(path, sine(1.0));
+  // Refused twice, then it plays; refused every time, the delegate hears it after the end.
+  audio_.sound().startFailures = 2;
+  ASSERT_TRUE(player_->audioPlayerStart(path.string(), false, false));
+  heard_->events.clear();
+  ASSERT_TRUE(played());
+  EXPECT_EQ(heard_->events, std::vector<std::string>{"played"});
+  EXPECT_EQ(player_->lastStartError(), 0);
+
+  audio_.sound().startFailures = 4;
+  ASSERT_TRUE(player_->audioPlayerStart(path.string(), false, false));
+  heard_->events.clear();
+  ASSERT_TRUE(
+      base::RunLoop::current().runUntil([&] { return heard_->count("play error 播放错误") > 0; }, 20));
+  EXPECT_EQ(heard_->events, (std::vector<std::string>{"played", "play error 播放错误"}));
+  EXPECT_EQ(player_->lastStartError(), media::kAudioNoHardware);
 }
 
 TEST(VoiceDeviceTest, RecordsTheMicrophoneAndPlaysTheClipBackOnTheSoundDevice) {

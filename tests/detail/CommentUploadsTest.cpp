@@ -307,6 +307,25 @@ TEST_F(CommentUploadsTest, CaptionsAndDescriptions) {
   }
 }
 
+TEST_F(CommentUploadsTest, IdsStayInsideTheirParametersOfTheInnerPath) {
+  // Ids come from item JSON: whatever they hold, they never add parameters of their own.
+  std::string comment = rurlOf(
+      kCommentCategory, 0, 0,
+      Dictionary::make({{kThreadId, "7&hidden=1"}, {kOuid, "8#x"}, {kAppId, "1018"}, {kContent, "好 & 坏"}}));
+  EXPECT_NE(comment.find("id=7%26hidden%3D1&ouid=8%23x&type=1018&content="), std::string::npos) << comment;
+  EXPECT_EQ(comment.find("hidden=1"), std::string::npos) << comment;
+  std::string reply = rurlOf(
+      kReplyCategory, 0, 0,
+      Dictionary::make(
+          {{kThreadId, "9?a=b"}, {kContent, "嗯"}, {kFuid, "10002"}, {kType, "1 2"}, {kId, "500004&uid=1"}}));
+  EXPECT_NE(reply.find("thread_cid=9%3Fa%3Db&"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("&fuid=10002&type=1%202&id=500004%26uid%3D1"), std::string::npos) << reply;
+  // Plain numeric ids read as before.
+  std::string plain =
+      rurlOf(kCommentCategory, 0, 0, Dictionary::make({{kThreadId, 500004}, {kOuid, 10002}, {kAppId, 1018}}));
+  EXPECT_NE(plain.find("id=500004&ouid=10002&type=1018&"), std::string::npos) << plain;
+}
+
 TEST_F(CommentUploadsTest, DraftsAreOfferedForTwentyMinutes) {
   EXPECT_EQ(DynamicInputDraft::managerName(3, 42), "dynamic_input_type3_object42.data");
   EXPECT_EQ(DynamicInputDraft::barName(4, 42, 7), "dynamic_final_input_type4_object42_threadid7.data");

@@ -59,6 +59,16 @@ TEST_F(ReadRepasteTest, TabsListsPagingAndOpening) {
   EXPECT_FALSE(screen->friendRepasteTableView().isHidden());
   EXPECT_EQ(screen->_getRepasteListJson(true)->count(), 20u);
   EXPECT_EQ(screen->_getRepasteListJson(false)->count(), 20u);
+  // Thumbnails are this server's pictures (or none), in both lists.
+  int thumbs = 0;
+  for (bool friends : {true, false})
+    for (const auto& item : *screen->_getRepasteListJson(friends)) {
+      std::string thumb(ZEJson::jsonWithObject(item).getStringForKey("thumbimg"));
+      if (thumb.empty()) continue;
+      ++thumbs;
+      EXPECT_TRUE(thumb.starts_with(server_->baseUrl() + "/pic/")) << thumb;
+    }
+  EXPECT_GT(thumbs, 10);
   render("read-repaste");
 
   // A further page asks from the count held and the last id.

@@ -13,6 +13,7 @@
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -24,13 +25,7 @@ namespace repaste_test {
 
 using engine_test::kDemoUid;
 
-inline std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-    return label->text();
-  for (const auto& sub : view.subviews())
-    if (auto text = labelIn(*sub); !text.empty()) return text;
-  return "";
-}
+using testing_support::labelIn;
 
 class RepasteFixture : public engine_test::EngineSandboxTest {
  protected:

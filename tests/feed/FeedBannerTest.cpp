@@ -261,11 +261,21 @@ TEST_F(BannerJumpTest, BannerTapsOpenTheirPlaces) {
                                base::Dictionary::make({{"id", "8"}, {"fname", "王芳"}, {"fuid", "5"}})));
   EXPECT_EQ(repaste.getStringForKey("repasteTitle"), "王芳的转帖");
 
-  // A topic title of two characters or less is no topic.
+  // A topic title of two characters or less is no topic: nothing is looked up. The
+  // manager observes the lookup's category only once it sends one.
+  auto& engine = ZEEngine::sharedInstance();
+  auto lookingUp = [&engine] {
+    for (const auto& observer : engine.observersOf(ZADynamicBannerManager::kTopicCategory))
+      if (observer == ZADynamicBannerManager::sharedRef()) return true;
+    return false;
+  };
+  engine.removeDataObserver(ZADynamicBannerManager::sharedRef(), ZADynamicBannerManager::kTopicCategory);
   for (const char* title : {"#a", "##", ""}) {
     jump(banner("local", "topic", kBefore, kAfter, 5, base::Dictionary::make({{"title", title}})));
-    EXPECT_TRUE(ZEEngine::sharedInstance().getAllRequest().empty()) << title;
+    EXPECT_FALSE(lookingUp()) << title;
   }
+  jump(banner("local", "topic", kBefore, kAfter, 5, base::Dictionary::make({{"title", "#秋天#"}})));
+  EXPECT_TRUE(lookingUp());
 }
 
 TEST_F(BannerJumpTest, TheManagerActsOnlyOnTopicLookupsItSent) {

@@ -344,3 +344,12 @@ TEST_F(FeedLayoutTest, HostileItemsGiveARowAndNeverFail) {
 }
 
 }  // namespace
+
+TEST(ZATextCacheTest, FontsHandedOutOutliveAPurge) {
+  const gfx::Font& held = ZATextCache::sharedInstance().font15();
+  const double size = held.pointSize();
+  ZATextCache::purgeSharedInstance();
+  // The next instance is a new one; what a layout still holds reads as before.
+  EXPECT_NE(&ZATextCache::sharedInstance().font15(), &held);
+  EXPECT_EQ(held.pointSize(), size);
+}

@@ -14,7 +14,11 @@
 #include "feed/DynamicData.h"
 #include "feed/ZAFeedCell.h"
 #include "feed/ZAFeedModel2UI.h"
+#include "feed/ZAHeaderIconView.h"
+#include "feed/ZATextCache.h"
+#include "frame/ZACommonImageView.h"
 #include "layout/UniviewValue.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Renderer.h"
@@ -26,6 +30,13 @@ namespace {
 
 using engine_test::EngineSandboxTest;
 using engine_test::kDemoUid;
+
+// Every view of type T under `view`, in window order.
+template <class T>
+void collect(ui::View& view, std::vector<T*>& out) {
+  if (auto* hit = dynamic_cast<T*>(&view)) out.push_back(hit);
+  for (const auto& sub : view.subviews()) collect(*sub, out);
+}
 
 // Pictures that arrived a moment ago are still fading in: show them as they end up.
 void endAnimations(ui::View& view) {
@@ -113,7 +124,33 @@ TEST_F(FeedRenderTest, EveryKindOfRowRendersToPng) {
     auto view = page(news, slice);
     auto path = testing_support::outputDir("feed") / ("feed_rows_" + std::to_string(n) + ".png");
     EXPECT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*view, path, 2)));
-    EXPECT_GT(std::filesystem::file_size(path), 10000u);
+    gfx::Image shot = ui::Renderer::renderToImage(*view, 2);
+    // Every avatar and every picture shows the server's drawing, not an empty frame.
+    std::vector<ZAHeaderIconView*> avatars;
+    collect(*view, avatars);
+    std::vector<ZACommonImageView*> pictures;
+    collect(*view, pictures);
+    EXPECT_FALSE(avatars.empty());
+    for (auto* avatar : avatars) {
+      if (avatar->isHidden() || avatar->bounds().width() < 20) continue;
+      EXPECT_GT(testing_support::inkPixels(shot, avatar->convertRectTo(avatar->bounds(), view.get())), 100)
+          << "avatar on page " << n;
+    }
+    for (auto* picture : pictures) {
+      if (picture->isHidden() || picture->bounds().width() < 60 || picture->bounds().height() < 60) continue;
+      EXPECT_GT(testing_support::inkPixels(shot, picture->convertRectTo(picture->bounds(), view.get())), 400)
+          << "picture on page " << n;
+    }
+    // Records and photos carry their time stamp in grey at the top right of the row.
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+      ZEJson item = news.getJsonForIndex(slice[i]);
+      std::string ntype(item.getStringForKey("ntype"));
+      if ((ntype != "1018" && ntype != "1") || item.getStringForKey("stime").empty()) continue;
+      double top = view->subviews()[i]->frame().y();
+      EXPECT_GT(testing_support::pixelsNear(shot, {200, top + 18, 106, 18}, ZATextCache::colorB4B4B4(), 30),
+                10)
+          << "time stamp of row " << slice[i];
+    }
   }
 }
 

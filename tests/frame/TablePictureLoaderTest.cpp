@@ -18,6 +18,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -54,7 +55,6 @@ class Screen : public ui::TableViewDataSource, public ui::TableViewDelegate {
 class TablePictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base::Clock::install(clock_);
     base::Paths::setDataDirOverride(home_.path());
     ui::ImageCache::shared().clearMemory();
     server_.Get(R"(/pic/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -92,7 +92,6 @@ class TablePictureLoaderTest : public ::testing::Test {
     base::RunLoop::main().runUntilIdle();
     ui::ImageCache::shared().clearMemory();
     base::Paths::setDataDirOverride({});
-    base::Clock::uninstall();
   }
   std::string url(int row, int slot) const {
     return server_.url("/pic/r" + std::to_string(row) + "s" + std::to_string(slot) + ".png");
@@ -109,7 +108,7 @@ class TablePictureLoaderTest : public ::testing::Test {
     return base::RunLoop::main().runUntil([&] { return screen_.loader->loading() == 0; }, 10);
   }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   testing_support::TempDir home_;
   testing_support::LocalHttpServer server_;
   std::mutex mutex_;

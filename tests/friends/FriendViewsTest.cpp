@@ -15,6 +15,7 @@
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 // The search bar, the birthday strip, the friend row and the friend avatar.
 
@@ -29,15 +30,11 @@ bool same(const gfx::Image& a, const gfx::Image& b) {
 
 class FriendViewsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base::Clock::install(clock_);
-    window_->makeKeyAndVisible();
-  }
+  void SetUp() override { window_->makeKeyAndVisible(); }
   void TearDown() override {
     if (ui::Keyboard::isVisible()) ui::Keyboard::hide();
     base::RunLoop::main().runUntilIdle();
     window_.reset();
-    base::Clock::uninstall();
   }
   void advance(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.05) {
@@ -47,7 +44,7 @@ class FriendViewsTest : public ::testing::Test {
   }
 
   gfx::TextMeasurer::Scope metrics_{std::make_shared<gfx::FixedMetricsTextMeasurer>()};
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
 };
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/ClockSteps.h"
+#include "support/ScopedManualClock.h"
 
 namespace friends_test {
 
@@ -64,7 +65,6 @@ class FriendsScreenTest : public engine_test::EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    base::Clock::install(clock_);
     ui::Screen::main().setScale(2);
     window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
     window_->makeKeyAndVisible();
@@ -97,7 +97,6 @@ class FriendsScreenTest : public engine_test::EngineSandboxTest {
     ZEFrameShell::install(nullptr);
     window_.reset();
     EngineSandboxTest::TearDown();
-    base::Clock::uninstall();
   }
 
   // Steps the manual clock until `done`, within `seconds` of real time.
@@ -136,7 +135,7 @@ class FriendsScreenTest : public engine_test::EngineSandboxTest {
   }
   const base::Value& topData() { return stack_->currentWidget()->data(); }
 
-  std::shared_ptr<base::ManualClock> clock_ = std::make_shared<base::ManualClock>();
+  testing_support::ScopedManualClock clock_;
   std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<ZENavigationController> stack_;

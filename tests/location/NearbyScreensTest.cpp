@@ -7,6 +7,7 @@
 #include "location/ZACheckInController.h"
 #include "location/ZALBSLocationData.h"
 #include "location/ZANearbyData.h"
+#include "location/ZANearbyEmptyViewController.h"
 #include "location/ZANearbyPhotoDetailViewController.h"
 #include "location/ZANearbyViewController.h"
 #include "platform/base/Preferences.h"
@@ -116,6 +117,43 @@ TEST_F(NearbyScreensTest, AnEmptyListShowsTheEmptyStateWithTheNearestPlace) {
   // An answer with rows takes it away again.
   nearby->currentViewController()->refresh({kLat + 0.001, kLon});
   ASSERT_TRUE(waitUi([&] { return !people->emptyViewController() && engineIdle(); }));
+}
+
+// The tab drops the empty state while its map, its alert or the engine may still
+// report: once it has gone, a late report reaches nothing.
+TEST_F(NearbyScreensTest, ReportsAfterTheEmptyStateWentReachNothing) {
+  auto state = std::make_shared<ZANearbyEmptyViewController>();
+  state->setNearByType(2);
+  auto root = state->view();  // the tab's table holds the view a while longer
+  window_->addSubview(root);
+  auto map = std::dynamic_pointer_cast<ZEMapView>(state->zeMapView()->ref());
+  ASSERT_TRUE(map);
+  location_->enabled = false;  // the map's first fix fails: the alert
+  advance(0.3);
+  auto alert = state->alert();
+  ASSERT_TRUE(alert);
+
+  {
+    std::weak_ptr<ZANearbyEmptyViewController> gone = state;
+    state.reset();
+    ZEEngine::sharedInstance().removeDataObserver(nullptr);  // the engine lets go of observers only it keeps
+    ASSERT_TRUE(gone.expired());
+  }  // and its memory goes with the last weak reference
+
+  location_->enabled = true;
+  map->refreshCoordinate();
+  ASSERT_TRUE(location_->running);
+  location_->fix(kLat, kLon);
+  EXPECT_TRUE(engineIdle());  // no place request from a screen that is gone
+  EXPECT_FALSE(alert->delegate());
+  alert->dismissWithClickedButtonIndex(1, false);
+  auto places = ZETask::createWithSender(nullptr, "ZAGetPoisData", 0, 0);
+  ZEEngine::sharedInstance().notifyRequestSuccessForTask(places);
+  auto photos = ZETask::createWithSender(nullptr, "ZANearbyData", 0, 2);
+  ZEEngine::sharedInstance().notifyRequestSuccessForTask(photos);
+  advance(0.5);
+  EXPECT_TRUE(engineIdle());
+  root->removeFromSuperview();
 }
 
 TEST_F(NearbyScreensTest, APlacesPhotosOpenWithAFreshRequestAndItsCheckIn) {

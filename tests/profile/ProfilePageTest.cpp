@@ -9,11 +9,22 @@
 
 #include "../core/EngineTestSupport.h"
 #include "ProfileSupport.h"
+#include "compose/ComposerPhotoFlow.h"
+#include "compose/ZACropImageController.h"
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
 #include "core/ZETask.h"
 #include "detail/ZARepasteDetailData.h"
+#include "feed/ZAHeaderIconView.h"
 #include "frame/ObjectListModelController.h"
+#include "frame/ZEFrameShell.h"
+#include "platform/base/FileUtil.h"
+#include "platform/gfx/ImageObject.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LabelText.h"
+#include "platform/ui/NavigationController.h"
 #include "profile/ZADirayListController.h"
 #include "profile/ZADirayListData.h"
 #include "profile/ZAPasswordPrompt.h"
@@ -22,6 +33,7 @@
 #include "profile/ZAProfileViewController.h"
 #include "profile/ZAProfileVisitorData.h"
 #include "sandbox/ProfileRoutes.h"
+#include "support/TempDir.h"
 
 namespace profile_test {
 namespace {
@@ -140,6 +152,83 @@ TEST_F(ProfilePageTest, HeaderAndMenuFollowTheRelationship) {
   auto own = openPage(person(kDemoUid, "我"), "ZAMyProfileViewController");
   ASSERT_TRUE(own);
   EXPECT_TRUE(own->isMyProfile());
+}
+
+// The own avatar: the sheet, the camera's album button, one photo from the album,
+// the crop screen and the upload; a cancelled crop sends nothing.
+TEST_F(ProfilePageTest, AnAvatarFromTheAlbumIsCroppedAndUploaded) {
+  struct Shell : ZEFrameShell {
+    std::shared_ptr<ui::ViewController> containerControllr() const override { return container; }
+    std::shared_ptr<ui::ViewController> container = std::make_shared<ui::ViewController>();
+  };
+  auto shell = std::make_shared<Shell>();
+  shell->container->view()->setFrame({0, 0, 320, 480});
+  window_->addSubview(shell->container->view());
+  ZEFrameShell::install(shell);
+  struct Uninstall {
+    ~Uninstall() { ZEFrameShell::install(nullptr); }
+  } uninstall;
+  testing_support::TempDir photos;
+  auto asset = std::make_shared<services::PhotoAsset>(photos / "a.jpg", true);
+  ASSERT_TRUE(
+      base::FileUtil::writeAtomically(photos / "a.jpg", *gfx::Image::create(300, 200).encodeJpeg(80)));
+  auto me = ZAConfigs::sharedInstance().myUserInfo();
+  ASSERT_TRUE(me);
+  const std::string oldLogo = me->logoUrl().value_or("");
+
+  auto page = openPage(person(kDemoUid, "桔瓦小演"));
+  ASSERT_TRUE(page);
+  // Up to the crop screen: the camera (when there is one) hands over to the album.
+  auto toCrop = [&] {
+    page->profileHeaderIconClicked();
+    ASSERT_TRUE(page->sheet());
+    EXPECT_EQ(titles(*page->sheet()), (std::vector<std::string>{"更换头像", "取消"}));
+    page->sheet()->dismissWithClickedButtonIndex(0, false);
+    auto flow = page->photoFlow();
+    ASSERT_TRUE(flow && flow->picker());
+    if (!std::dynamic_pointer_cast<ui::NavigationController>(flow->picker()))
+      flow->onselectAlbum(*flow->picker());
+    advance(0.5);
+    ASSERT_EQ(shell->container->presentedViewController(), flow->picker());
+    AlbumListPickerController picker;
+    flow->albumPickerDidFinishPicking(
+        picker, base::Dictionary::make(
+                    {{AlbumListPickerController::kAssetsKey,
+                      base::Array::make({base::Value(std::static_pointer_cast<base::Object>(asset))})}}));
+    advance(0.5);
+    ASSERT_TRUE(page->cropScreen());
+    EXPECT_EQ(shell->container->presentedViewController(), page->cropScreen());
+  };
+
+  auto pixels = [&] {
+    const gfx::Image& shown = page->headerIconView().shownImage();
+    return std::vector<std::uint32_t>(shown.pixels(),
+                                      shown.pixels() + shown.pixelWidth() * shown.pixelHeight());
+  };
+  const auto avatarBefore = pixels();
+  toCrop();
+  page->cropScreen()->cancelButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  advance(0.5);
+  EXPECT_FALSE(page->cropScreen());
+  EXPECT_FALSE(shell->container->presentedViewController());
+  EXPECT_TRUE(engineIdle());
+  EXPECT_FALSE(page->progressHub());
+  EXPECT_EQ(pixels(), avatarBefore);
+
+  toCrop();
+  page->cropScreen()->useButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  EXPECT_FALSE(page->cropScreen());
+  ASSERT_TRUE(page->progressHub());
+  EXPECT_EQ(testing_support::labelIn(*page->progressHub()), "正在设置");
+  EXPECT_NE(pixels(), avatarBefore);  // the new picture shows before the answer
+  ASSERT_TRUE(waitUi([&] {
+    return engineIdle() && page->progressHub() &&
+           testing_support::labelIn(*page->progressHub()) == "设置成功";
+  }));
+  std::string logo = me->logoUrl().value_or("");
+  EXPECT_NE(logo, oldLogo);
+  EXPECT_EQ(logo.rfind(server_->baseUrl() + "/upload/photo/", 0), 0u) << logo;
+  advance(0.5);
 }
 
 TEST_F(ProfilePageTest, RequestsGoInOrderAndTheMenuWorksAfterAFailedFeed) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Json.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/SandboxDatabase.h"
 
@@ -129,6 +130,31 @@ TEST_F(DemoWorldTest, ThePeerSignsInAndStrangersAndPublicAccountsStandApart) {
   EXPECT_GE(strangers, 3);
   EXPECT_GE(publicAccounts, 2);
   for (std::int64_t uid : DemoWorld::publicAccountsOfDemo()) EXPECT_TRUE(demoFriends.count(uid));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoWorldTest, FeedPhotosNameTheirAlbumPlaceAndTime) {
+  int pictures = 0;
+  for (const auto& row : db_.feedPage(DemoWorld::kDemoUid, 0, 0, 1000)) {
+    base::Value item = base::Json::parse(row.json).value_or({});
+    const auto& fields = item.dictionaryValue();
+    if (!fields || (fields->get("ntype").intValue() != 1 && fields->get("ntype").intValue() != 1242))
+      continue;
+    for (const auto& picture : *fields->get("imglist").arrayValue()) {
+      const auto& p = picture.dictionaryValue();
+      ASSERT_TRUE(p);
+      ++pictures;
+      EXPECT_FALSE(p->get("albumtitle").stringValue().empty()) << row.json;
+      EXPECT_FALSE(p->get("albumid").stringValue().empty()) << row.json;
+      EXPECT_GE(p->get("pos").intValue(), 1) << row.json;
+      EXPECT_LE(p->get("pos").intValue(), p->get("picnum").intValue()) << row.json;
+      EXPECT_EQ(p->get("ctime").intValue(), row.ctime) << row.json;
+    }
+  }
+  EXPECT_GT(pictures, 10);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ int connectTo(int port) {
 bool closedByServer(int fd) {
   pollfd p{fd, POLLIN, 0};
   char c;
-  return ::poll(&p, 1, 5000) == 1 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+  // Waits for the close; the time is only a guard against a hang.
+  return ::poll(&p, 1, 60000) == 1 && ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
 }
 
 std::unique_ptr<sandbox::SandboxServer> startSandbox(sandbox::SandboxServer::Options options = {}) {

@@ -19,6 +19,7 @@
 #include "platform/base/Json.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -45,13 +46,7 @@ class TestShell : public ZEFrameShell {
   std::vector<std::string> coverPushes;
 };
 
-inline std::string labelIn(const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-    return label->text();
-  for (const auto& sub : view.subviews())
-    if (auto text = labelIn(*sub); !text.empty()) return text;
-  return "";
-}
+using testing_support::labelIn;
 
 class SquareFixture : public engine_test::EngineSandboxTest {
  protected:

@@ -16,6 +16,7 @@
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Window.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 using services::Coordinate;
@@ -179,8 +180,7 @@ TEST_F(MapViewTest, PinsStandOnTheirPlacesAndCalloutsOpenOnATap) {
 }
 
 TEST_F(MapViewTest, RegionChangesAreToldAfterTheyHappen) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(delegate_->take(), "region");  // the first region shown
   auto fits = map_->regionThatFits(MapGeometry::regionWithDistance({39.9, 116.4}, 1000, 1000));
@@ -196,7 +196,6 @@ TEST_F(MapViewTest, RegionChangesAreToldAfterTheyHappen) {
   EXPECT_EQ(delegate_->take(), "region");
   map_->setCenterCoordinate({91, 0}, false);  // not a place: nothing
   EXPECT_NEAR(map_->centerCoordinate().latitude, 31.23, 1e-9);
-  base::Clock::uninstall();
 }
 
 TEST_F(MapViewTest, OneFingerPansAndTwoPinch) {

@@ -3,11 +3,13 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/StatusBarOverlay.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -171,6 +173,20 @@ TEST_F(ControllersTest, AlertAndActionSheetButtonIndexes) {
   sheet->showInView(*window_);
   EXPECT_TRUE(window_->tapView(*sheet->buttonAtIndex(3)));
   EXPECT_EQ(d.clicked, (std::vector<int>{1, 103}));
+}
+
+TEST_F(ControllersTest, ActionSheetDrawsItsTitleAboveTheButtons) {
+  auto sheet = std::make_shared<ActionSheet>("是否保存记录", nullptr, "取消", "不保存",
+                                             std::vector<std::string>{"保存草稿"});
+  sheet->showInView(*window_);
+  ASSERT_NE(sheet->titleLabel(), nullptr);
+  gfx::Rect title = sheet->titleLabel()->frame();
+  EXPECT_GT(title.height(), 10);
+  EXPECT_LE(title.maxY(), sheet->buttonAtIndex(0)->frame().y());
+  EXPECT_GT(testing_support::inkPixels(Renderer::renderToImage(*window_, 2), title), 200);
+
+  auto untitled = std::make_shared<ActionSheet>("", nullptr, "取消", "删除");
+  EXPECT_EQ(untitled->titleLabel(), nullptr);
 }
 
 TEST_F(ControllersTest, TextFieldCountsUtf16AndDrivesTheKeyboard) {

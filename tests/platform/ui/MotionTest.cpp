@@ -6,6 +6,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Motion.h"
 #include "platform/ui/Window.h"
+#include "support/ScopedManualClock.h"
 
 namespace ui {
 namespace {
@@ -28,8 +29,7 @@ bool isShake(const Acceleration& a) {
 }
 
 TEST(Shake, BeginsAndEndsOnTheKeyWindowWithStrongReadingsBetween) {
-  auto clock = std::make_shared<base::ManualClock>();
-  base::Clock::install(clock);
+  testing_support::ScopedManualClock clock;
   auto window = View::make<MotionLog>(gfx::Rect(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto readings = std::make_shared<Readings>();
@@ -58,7 +58,6 @@ TEST(Shake, BeginsAndEndsOnTheKeyWindowWithStrongReadingsBetween) {
   clock->advance(1);
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(window->log.size(), 4u);
-  base::Clock::uninstall();
 }
 
 }  // namespace

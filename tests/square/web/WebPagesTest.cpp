@@ -83,4 +83,37 @@ TEST_F(WebPagesTest, AVideoStaysBehindTheSpinnerUntilItPlaysAndAFailedLoadShowsT
   settle(1);
 }
 
+TEST_F(WebPagesTest, OnlyWebAddressesArePlayedOrLoaded) {
+  // The generated page would put any link into a video element; the page kind
+  // would hand it to the engine. A link that is no http or https address gets
+  // neither, so the view shows nothing at all.
+  auto present = [&](const std::string& link, std::optional<int> kind) {
+    auto d = base::Dictionary::make({{"kWebVideo_Param_Str_Link", link}});
+    if (kind) d->set("kWebVideo_Param_Int_Type", *kind);
+    auto page = std::make_shared<ZAWebVideoViewController>();
+    page->presentFromController(shell_->container, d);
+    settle();
+    return page;
+  };
+  {
+    // The same road with a playable link starts a load at once.
+    auto page =
+        present(server_->baseUrl() + sandbox::SquareRoutes::kVideo, ZAWebVideoViewController::kInlineVideo);
+    EXPECT_EQ(page->webView()->requestURL(), "about:blank");
+    page->backAction();
+    settle(1);
+  }
+  for (const char* link : {"javascript:alert(document.cookie)", "file:///etc/passwd",
+                           "data:text/html,<script>alert(1)</script>", "ftp://127.0.0.1/a.mp4", ""}) {
+    for (std::optional<int> kind :
+         {std::optional<int>(ZAWebVideoViewController::kInlineVideo), std::optional<int>()}) {
+      auto page = present(link, kind);
+      EXPECT_EQ(page->webView()->requestURL(), "") << link << " kind " << kind.value_or(0);
+      EXPECT_TRUE(page->webView()->isHidden()) << link;
+      page->backAction();
+      settle(1);
+    }
+  }
+}
+
 }  // namespace
