@@ -14,6 +14,7 @@
 #include "app/FindFriendShots.h"
 #include "app/FriendShots.h"
 #include "app/GiftShots.h"
+#include "app/GroupShots.h"
 #include "app/ListCommand.h"
 #include "app/LocationShots.h"
 #include "app/ProfileShots.h"
@@ -173,6 +174,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("friends", friend_shots::listSteps());
     after("friends-public-pages", find_friend_shots::steps());
     after("gifts", gift_shots::steps());
+    after("groups", group_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
     after("record-composer", friend_shots::pickerSteps());

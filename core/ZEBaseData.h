@@ -83,9 +83,11 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
     return std::nullopt;
   }
   virtual bool isUploadQueueTask(const ZETask& /*task*/) const { return true; }
-  // Whether a refresh cancels running requests of the category for other data ids
-  // too; a category whose ids are separate lists answers no.
-  virtual bool refreshSupersedesOtherIDs() const { return true; }
+  // Which running requests of the category a new refresh (request type 0) cancels:
+  // those of every data id, those of its own id only (a category whose ids are
+  // separate lists), or none (one-shot actions, where each request counts).
+  enum class Supersedes { AllIDs, SameID, Nothing };
+  virtual Supersedes refreshSupersedes() const { return Supersedes::AllIDs; }
   virtual bool shouldAddToFailedUploadQueueForTask(const ZETask& /*task*/,
                                                    const base::Error& /*error*/) const {
     return true;

@@ -432,6 +432,18 @@ void ZEEngine::finishAnswer(ZEBaseData& category, const std::shared_ptr<ZEDataRe
 // ---- Tasks and requests ----
 
 namespace {
+bool supersedes(ZEBaseData::Supersedes rule, const ZETask& running, const ZETask& added) {
+  switch (rule) {
+    case ZEBaseData::Supersedes::AllIDs:
+      return true;
+    case ZEBaseData::Supersedes::SameID:
+      return running.dataID() == added.dataID();
+    case ZEBaseData::Supersedes::Nothing:
+      return false;
+  }
+  return true;
+}
+
 std::shared_ptr<ZEDataRequest> describedBy(const std::shared_ptr<base::HttpRequest>& http) {
   if (!http || !http->userInfo()) return nullptr;
   return http->userInfo()->get("dataRequest").objectAs<ZEDataRequest>();
@@ -467,7 +479,7 @@ bool ZEEngine::addTask(const std::shared_ptr<ZETask>& task) {
       return true;
     }
     if (task->dataRequestType() == 0 && visited->task()->dataCategory() == task->dataCategory() &&
-        (category->refreshSupersedesOtherIDs() || visited->task()->dataID() == task->dataID()))
+        supersedes(category->refreshSupersedes(), *visited->task(), *task))
       http->clearDelegatesAndCancel();
   }
   addRequest(request, index, *category);

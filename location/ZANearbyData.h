@@ -34,7 +34,7 @@ class ZANearbyData : public ZAProjectData {
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   std::optional<std::string> objectListKeyForID(std::int64_t dataID) const override;
   bool canGetMoreForID(std::int64_t dataID) const override;
-  bool refreshSupersedesOtherIDs() const override { return false; }
+  Supersedes refreshSupersedes() const override { return Supersedes::SameID; }
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 

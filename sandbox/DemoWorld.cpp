@@ -9,6 +9,7 @@
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/FindFriendRoutes.h"
+#include "sandbox/GroupRoutes.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/ProfileRoutes.h"
 #include "sandbox/SquareRoutes.h"
@@ -413,6 +414,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
   ok = ProfileRoutes::seed(db, nowSeconds) && ok;
   ok = SquareRoutes::seed(db) && ok;
   ok = FindFriendRoutes::seed(db) && ok;
+  ok = GroupRoutes::seed(db) && ok;
   // One splash advertisement, a topic page of the sandbox's web site.
   if (db.splashItems().empty())
     ok = db.setSplashItems({{std::string(FeedWorld::kHost) + "/pic/splash/photo/spring_640x1136.png",

@@ -311,7 +311,8 @@ base::DictionaryRef joinedGroups(int index, const Person& a) {
                                 "旅行者",     "电影迷",     "音乐人"};
   for (int i = 0; i < n; ++i)
     groups->push(
-        Dictionary::make({{"gid", 8000 + i},
+        // Groups of the group world (GroupRoutes), so that the list can join them.
+        Dictionary::make({{"gid", 110 + i},
                           {"name", names[i]},
                           {"logo", host("/pic/s/f/zozododo3/group/" + std::to_string(i) + ".png")},
                           {"icon", host("/pic/s/f/zozododo3/group/" + std::to_string(i) + ".png")}}));

@@ -26,10 +26,12 @@
 #include "sandbox/FindFriendRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
+#include "sandbox/GroupRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
+#include "sandbox/MessageCenterRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/Pictures.h"
@@ -167,8 +169,9 @@ struct SandboxServer::Impl {
   }
 
   // The delay to wait and whether this call fails, decided under the lock.
-  std::pair<int, bool> nextFault() {
+  std::pair<int, bool> nextFault(const std::string& path) {
     std::lock_guard lock(faultsMutex);
+    if (!path.starts_with(faults.pathPrefix)) return {0, false};
     if (faults.failFirst > 0) {
       --faults.failFirst;
       return {faults.delayMs, true};
@@ -308,7 +311,7 @@ base::Result<> SandboxServer::open() {
   http.set_payload_max_length(options_.maxBodyBytes);
   http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/oauth/access_token.json") return httplib::Server::HandlerResponse::Unhandled;
-    auto [delayMs, fail] = impl_->nextFault();
+    auto [delayMs, fail] = impl_->nextFault(req.path);
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     impl_->waitWhileHeld();
     GuardedHttpServer::restartReadClock();  // the delay is ours, not the client's
@@ -584,6 +587,8 @@ base::Result<> SandboxServer::open() {
   TopicRoutes::install(*this);
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
+  GroupRoutes::install(*this);
+  MessageCenterRoutes::install(*this);
   return {};
 }
 

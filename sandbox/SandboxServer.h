@@ -103,6 +103,9 @@ class SandboxServer {
     double failFraction = 0;  // after those, this share of calls fail (the same ones for a seed)
     std::uint32_t seed = 1;
     int answerDelayMs = 0;  // each answer waits up to this long after its call was worked out
+    // Only calls whose path begins so take the delay and the failures ("" every call):
+    // the API's calls, say, and not the pictures a screen downloads meanwhile.
+    std::string pathPrefix = {};
   };
 
   explicit SandboxServer(Options options);

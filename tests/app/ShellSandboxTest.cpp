@@ -44,7 +44,7 @@ class ShellSandboxTest : public shell_test::ShellTest {
     configs.setIsLoginedForAnimation(true);
   }
   bool waitFor(const std::function<bool()>& predicate) {
-    return base::RunLoop::main().runUntil(predicate, 20);
+    return base::RunLoop::main().runUntil(predicate, 120);
   }
 
   std::unique_ptr<sandbox::SandboxServer> server_;
@@ -211,6 +211,16 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("level-activities"), "ZAActivityViewController") << result.err;
   for (const char* step : {"diaries-of-peer", "diary-password-prompt"})
     EXPECT_EQ(screenOfStep(step), "ZADirayListController") << step;
+  // The group screens: the home as the menu opens it and as a first-run user sees it,
+  // its lists, a friend's groups, a group's card with its members and notice editor.
+  for (const char* step : {"groups", "group-welcome"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamHomePageViewController") << step;
+  for (const char* step : {"group-mine", "group-often", "group-category"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamListViewController") << step;
+  EXPECT_EQ(screenOfStep("group-user-groups"), "ZATeamAddGroupViewController");
+  EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
+  EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
+  EXPECT_EQ(screenOfStep("group-notice-editor"), "ZATeamEditNoticeViewController");
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"

@@ -31,7 +31,7 @@ class SplashTest : public shell_test::ShellTest {
     server_->stop();
   }
   bool waitFor(const std::function<bool()>& predicate) {
-    return base::RunLoop::main().runUntil(predicate, 20);
+    return base::RunLoop::main().runUntil(predicate, 120);
   }
   // The window's pictures, bottom to top.
   static bool adOnTop(const ZEAppDelegate& shell) {

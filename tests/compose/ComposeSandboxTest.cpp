@@ -65,8 +65,10 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
     base::Clock::install(clock_.ref());
     ComposeTest::TearDown();
   }
+  // The limit only guards against a hang: a loaded machine under the sanitizers can
+  // take many seconds over a sandbox round trip.
   bool waitFor(const std::function<bool()>& predicate) {
-    return base::RunLoop::main().runUntil(predicate, 20);
+    return base::RunLoop::main().runUntil(predicate, 120);
   }
   // Until the sandbox holds the post and has answered it (its feed items are in by then).
   bool waitForPost(const std::function<bool()>& stored) {

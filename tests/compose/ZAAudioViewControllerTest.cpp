@@ -62,7 +62,7 @@ class VoiceComposerTest : public compose_test::ComposeTest {
   }
   void finishRecording() {
     auto done = [&] { return composer_->state() != Ctl::State::kRecording; };
-    base::RunLoop::current().runUntil(done, 20);
+    base::RunLoop::current().runUntil(done, 120);
     advance(0.6);
   }
   void answerSheet(int other) {

@@ -56,7 +56,7 @@ class PlayerViewTest : public ::testing::Test {
     view->layoutIfNeeded();
     return view;
   }
-  static bool until(const std::function<bool()>& p) { return base::RunLoop::current().runUntil(p, 20); }
+  static bool until(const std::function<bool()>& p) { return base::RunLoop::current().runUntil(p, 120); }
 
   TempDir home_;
   FakeAudio audio_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FriendsTestSupport.h"
+#include "account/ZACaptchaViewController.h"
 #include "core/ZEJson.h"
 #include "friends/ConnectionData.h"
 #include "friends/FindFriendData.h"
@@ -280,6 +281,31 @@ TEST_F(FindFriendScreensTest, AnAddedConnectionShowsRequestSentAndPagingLeavesTh
   EXPECT_EQ(cell(1)->relationshipView().relationship(), 0);
   EXPECT_TRUE(cell(1)->relationshipView().button().isEnabled());
   EXPECT_TRUE(server_->database().removeFriendship(kDemoUid, second->value()));
+}
+
+TEST_F(FindFriendScreensTest, AGuardedConnectionGoesThroughTheSharedCaptcha) {
+  auto screen = open<ZAConnectionListViewController>("ZAConnectionListViewController");
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(idle());
+  // The first row stands for the person whose requests need a captcha answered.
+  const std::string guarded = std::to_string(sandbox::DemoWorld::kGuardedRequestUid);
+  ZEJson::jsonWithObject(screen->getDataWithIndex(0)).setDataForKey(base::Value(guarded), "uid");
+  screen->tableView().reloadData();
+  auto cell = [&] { return cellAt<ZAConnectionListCell>(screen->tableView(), 0); };
+  ASSERT_TRUE(cell());
+  tapButton(cell()->relationshipView().button());
+  ASSERT_TRUE(idle());
+  advance(0.5);
+  auto captcha =
+      std::dynamic_pointer_cast<ZACaptchaViewController>(shell_->container->presentedViewController());
+  ASSERT_TRUE(captcha);
+  EXPECT_EQ(screen->friendRequest()->captchaViewController(), captcha);
+  captcha->inputView().setText(sandbox::SandboxServer::kCaptchaCode);
+  captcha->onCompleteInput();
+  ASSERT_TRUE(waitUi([&] { return cell() && cell()->relationshipView().relationship() == 2; }));
+  EXPECT_FALSE(cell()->relationshipView().button().isEnabled());
+  advance(0.5);
+  EXPECT_FALSE(shell_->container->presentedViewController());
 }
 
 TEST_F(FindFriendScreensTest, CommonFriendsShowOnlyThePersonsOwn) {

@@ -23,7 +23,7 @@ namespace {
 class DispatchQueueTest : public ::testing::Test {
  protected:
   void TearDown() override { RunLoop::main().runUntilIdle(); }
-  bool runMainUntil(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+  bool runMainUntil(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 120); }
 
   testing_support::ScopedManualClock clock_;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+// The group row of every group list: logo with its corner badge, name, one-line
+// introduction, member and topic counts, and at the right either the unread badge
+// with an arrow or, for a group the user has not joined, the join button.
+
+#include <memory>
+#include <string>
+
+#include "core/ZEJson.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+class ZACommonImageView;
+class ZATeamListViewCell;
+
+class ZATeamListViewCellDelegate {
+ public:
+  virtual ~ZATeamListViewCellDelegate() = default;
+  virtual void addTeamClicked(ZATeamListViewCell& cell) = 0;
+};
+
+class ZATeamListViewCell : public ui::TableViewCell {
+ public:
+  explicit ZATeamListViewCell(const std::string& reuseIdentifier);
+  static double rowHeight() { return 82; }
+
+  void setData(const ZEJson& item);
+  void setHighlighted(bool highlighted, bool animated = false) override;
+  void setDelegate(ZATeamListViewCellDelegate* delegate) { delegate_ = delegate; }
+
+  // The unread count as shown: "" for none, "99+" past 99.
+  static std::string unreadText(const ZEJson& item);
+  // The logo's address: "pic", else "icon".
+  static std::string logoUrl(const ZEJson& item);
+
+  ui::Label& name() { return *name_; }
+  ui::Label& intro() { return *intro_; }
+  ui::Label& numberOfPeople() { return *numberOfPeople_; }
+  ui::Label& numberOfArticle() { return *numberOfArticle_; }
+  ui::Label& numberOfMessage() { return *numberOfMessage_; }
+  ui::ImageView& numberOfMessageBg() { return *numberOfMessageBg_; }
+  ui::ImageView& arrow() { return *arrow_; }
+  ui::ImageView& labelImageView() { return *labelImageView_; }
+  ui::Button& button() { return *button_; }
+  ZACommonImageView& logo() { return *logo_; }
+
+ private:
+  ZATeamListViewCellDelegate* delegate_ = nullptr;  // not owned: the list outlives its rows
+  std::shared_ptr<ZACommonImageView> logo_;
+  std::shared_ptr<ui::ImageView> labelImageView_, numberOfMessageBg_, arrow_, selectedImageView_;
+  std::shared_ptr<ui::Label> name_, intro_, numberOfPeople_, numberOfArticle_, numberOfMessage_;
+  std::shared_ptr<ui::Button> button_;
+};

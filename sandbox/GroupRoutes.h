@@ -1,0 +1,46 @@
+#pragma once
+
+// The groups' calls of the "bbs" family: group lists (joined, often visited, by
+// category, hot, may-like, interesting, random), the group home's categories and
+// recommendations, a group's detail and members, unread counts, joining,
+// quitting (an administrator removes others), inviting and the group notice; and
+// the topic side: the four topic lists, collected topics, a topic's detail,
+// likers, comments and collectors, reporting, collecting and deleting (likes are
+// FeedScreenRoutes' "bbs.likeTopic", whose counts the topics show).
+//
+// The world: 12 categories (the last the "may like" row), 60 groups, one of them
+// with an id above 2^31; the demo user administers kAdminGid (kAdminGroupMembers
+// members, a second administrator among them) and has joined a few more; the peer
+// account has joined none (the group home's welcome); 60 topics. Its state lives
+// in memory for the server's life, like the chat hub's; an unseeded sandbox has
+// no groups.
+
+#include <cstdint>
+
+namespace sandbox {
+
+class SandboxServer;
+class SandboxDatabase;
+
+class GroupRoutes {
+ public:
+  static constexpr std::int64_t kAdminGid = 101;
+  static constexpr int kAdminGroupMembers = 25;
+  static constexpr std::int64_t kCoAdminUid = 10002;
+  static constexpr std::int64_t kBigGid = 5000000001LL;
+  static constexpr int kGroups = 60;
+  static constexpr int kCategories = 12;
+  static constexpr int kTopics = 60;
+  // Groups that refuse a join with their own message (errno 400012, 400013).
+  static constexpr std::int64_t kInviteOnlyGid = 106;
+  static constexpr std::int64_t kBannedGid = 107;
+  // A user may be in this many groups (errno 40009 past it).
+  static constexpr int kJoinLimit = 10;
+  static constexpr std::int64_t kFirstTopicId = 7001;
+
+  // Marks the world as seeded (DemoWorld::seed); the routes then build it.
+  static bool seed(SandboxDatabase& db);
+  static void install(SandboxServer& server);
+};
+
+}  // namespace sandbox

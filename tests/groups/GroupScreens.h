@@ -1,0 +1,88 @@
+#pragma once
+
+// The group screens on a widget stack in a window, signed in as the demo user
+// against the in-process sandbox, with the manual clock. Screens they open that
+// this folder does not build are stand-ins that keep their entry data.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../detail/DetailPageFixture.h"
+#include "core/ZEDataManager.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "sandbox/DemoWorld.h"
+#include "sandbox/GroupRoutes.h"
+
+namespace group_screen_test {
+
+using engine_test::kDemoUid;
+using sandbox::GroupRoutes;
+
+class GroupScreenTest : public detail_page_test::DetailPageTest {
+ protected:
+  void SetUp() override {
+    DetailPageTest::SetUp();
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
+    for (const char* id :
+         {"ZATeamHomePageViewController", "ZATeamListViewController", "ZATeamAddGroupViewController",
+          "ZATeamFriendListViewController", "ZATeamDetailInfoViewController"})
+      rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
+    for (const char* id :
+         {"ZATeamDetailViewController", "ZAProfileViewController", "ZATeamSearchViewController",
+          "ZATeamMyFaveViewController", "ZATeamShakeViewController", "ZATeamFindViewController"})
+      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
+    ZENavigationController::setRegistryRows(rows);
+  }
+  void TearDown() override {
+    for (const auto& v : std::vector<ui::ViewRef>(window_->subviews()))
+      if (std::dynamic_pointer_cast<ui::ButtonPanel>(v) || std::dynamic_pointer_cast<ui::ProgressHUD>(v))
+        v->removeFromSuperview();
+    DetailPageTest::TearDown();
+  }
+  // Waits until the engine has nothing out, then lets the screens settle.
+  void settle() {
+    waitUi(engineIdle);
+    advance(0.5);
+    waitUi(engineIdle);
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> openScreen(const std::string& uuid, const base::Value& data) {
+    auto screen = open<Screen>(uuid, data);
+    settle();
+    return screen;
+  }
+  // The texts of the overlays now in the key window, oldest first.
+  std::vector<std::string> overlays() const {
+    std::vector<std::string> texts;
+    for (const auto& v : window_->subviews())
+      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden()) {
+        std::string text = hud->labelText();
+        for (const auto& sub : hud->subviews())
+          if (auto label = std::dynamic_pointer_cast<ui::Label>(sub); label && !label->text().empty())
+            text = label->text();
+        texts.push_back(text);
+      }
+    return texts;
+  }
+  bool overlayShows(const std::string& text) const {
+    auto all = overlays();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  template <class Panel>
+  std::shared_ptr<Panel> panel() const {
+    for (const auto& v : window_->subviews())
+      if (auto p = std::dynamic_pointer_cast<Panel>(v); p && !p->isHidden()) return p;
+    return nullptr;
+  }
+  static ZEJson held(const char* category, std::int64_t id) {
+    return ZEDataManager::sharedInstance().getZEDataForCategory(category)->getZEJsonObjectForID(id);
+  }
+};
+
+}  // namespace group_screen_test
