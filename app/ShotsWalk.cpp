@@ -78,7 +78,11 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::menuRow("repastes", 1),
         ShotStep::menuRow("gifts", 2),
         ShotStep::menuRow("groups", 3),
-        ShotStep::menuRow("fortune", 4),
+        [] {
+          auto fortune = ShotStep::menuRow("fortune", 4);
+          fortune.after = square_shots::closeFortuneOffer;
+          return fortune;
+        }(),
         ShotStep::menuRow("messages", 5),
         ShotStep::menuRow("friends", 6),
         ShotStep::menuRow("apps", 7),
