@@ -1,8 +1,11 @@
 #include "app/MessageCentreShots.h"
 
 #include "app/ZEAppDelegate.h"
+#include "frame/ZAPulledTips.h"
 #include "frame/ZENavigationController.h"
 #include "messages/ZAMessageCenterViewController.h"
+#include "messages/ZANoticeManager.h"
+#include "messages/ZARemindManager.h"
 
 namespace message_centre_shots {
 
@@ -51,6 +54,53 @@ std::vector<ShotStep> steps() {
          auto stack = w.shell().mainNavigationController();
          if (stack && !centre(w) && stack->currentWidget())
            stack->popWidget(stack->currentWidget().get(), false);
+         w.settle();
+       }},
+  };
+}
+
+std::vector<ShotStep> feedSteps() {
+  return {
+      // New messages counted from an answer: the banner drops over the feed.
+      {"notice-banner", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto segments =
+             base::Array::make({base::Dictionary::make({{"t", "1"}, {"c", "张伟 回复了你的记录"}})});
+         auto item = base::Dictionary::make(
+             {{"type", ZANoticeManager::kMessages},
+              {"total", 1},
+              {"data", base::Dictionary::make({{"content", segments},
+                                               {"user", base::Dictionary::make({{"flogo", ""}})},
+                                               {"mctype_big", ZANoticeManager::kMessages}})}});
+         ZANoticeManager::sharedInstance()->processJson(
+             ZEJson::jsonWithObject(base::Dictionary::make({{"notices", base::Array::make({item})}})));
+         w.settle();
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         ZAPulledTips::sharedInstance()->nextMessage();
+         w.settle();
+       }},
+      // A reminder of the server, as an alert.
+      {"reminder-alert", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto button = [](const char* name, const char* action) {
+           return base::Dictionary::make(
+               {{"name", name}, {"action", action}, {"target", "https://tavelo.test/app"}});
+         };
+         auto item = base::Dictionary::make(
+             {{"oprtype", "0"},
+              {"title", "发现新版本"},
+              {"content", "新版本修复了若干问题，是否现在更新？"},
+              {"buttonlist",
+               base::Array::make({button("以后再说", "cancel"), button("立即更新", "goto_link")})}});
+         ZARemindManager::sharedInstance()->processRemind(ZEJson::jsonWithObject(base::Array::make({item})));
+         w.settle();
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         for (const auto& alert : ZARemindManager::sharedInstance()->alerts())
+           alert->dismissWithClickedButtonIndex(0, false);
          w.settle();
        }},
   };
