@@ -309,6 +309,8 @@ void ZANoticeManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task)
 ui::ViewRef ZANoticeManager::buildBanner(const ZAPulledTipsEvent& event) {
   auto view = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 38});
   view->setClipsToBounds(true);
+  // Under the pattern, so that the banner stays readable where it is missing.
+  view->setBackgroundColor(gfx::Color::hex(0x333333, 0.92));
   auto background = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 320, 38});
   background->setImage(ui::BundleImages::named("message_prompted_bg@2x.png"));
   view->addSubview(background);
