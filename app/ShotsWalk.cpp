@@ -180,7 +180,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("messages", chat_shots::steps());
     // The centre's other tabs and a thread opened from it, before the chats.
     after("messages", message_centre_shots::steps());
-    after("home-menu-closed", message_centre_shots::feedSteps());
+    after("feed-list", message_centre_shots::feedSteps());
     after("record-composer", friend_shots::pickerSteps());
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));
