@@ -106,8 +106,13 @@ base::ArrayRef trends(const std::string& host, double now) {
     age += 7;
     ++who;
   };
-  add(ordinary(30011, who, age, " 回复了你的记录", "我也想去！", "原文：今天天气真好", host, now));
-  add(ordinary(30012, who, age, " 回复了你的评论", "同意", "你的评论：不错", host, now));
+  // The private message and the leave-word message are the demo world's two threads.
+  auto message = ordinary(30011, who, age, " 给你发了短消息", "上次借你的书看完了吗？", "", host, now);
+  message.dictionaryValue()->set("mid", "7001");
+  add(message);
+  auto leave = ordinary(30012, who, age, " 给你留言", "周末一起去爬山吧", "", host, now);
+  leave.dictionaryValue()->set("thread_cid", "8001");
+  add(leave);
   add(ordinary(30013, who, age, " 给你留言", "好久不见", "", host, now));
   add(ordinary(30014, who, age, " 回复了你的留言", "最近很忙", "你的留言：在吗", host, now));
   add(ordinary(30015, who, age, " 发布了新记录", "新买的相机", "", host, now));

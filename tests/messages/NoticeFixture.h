@@ -43,6 +43,9 @@ class NoticeTest : public ChatScreenTest {
     noticeShell_->stack = stack_;
     ZAPulledTips::purgeSharedInstance();
     ZAPulledTips::sharedInstance()->pauseMessage();
+    // The shared manager (the message centre's) hears no chat events here: each
+    // test counts what its own manager does.
+    ZAUtils_EventBus::removeEventListenerWithTarget(ZANoticeManager::sharedInstance().get());
     manager_ = ZANoticeManager::make();
     base::NotificationCenter::defaultCenter().addObserver(this, "NOTICE_MANAGER_NOTIFICATION",
                                                           [this](const base::Notification&) {
