@@ -223,6 +223,24 @@ std::vector<ShotStep> composeShotSteps() {
                return w.skip(name, "the picture did not arrive");
              return ShotStep::kShoot;
            }),
+      // Its cancel button with a text written: the sheet asks whether to keep a draft;
+      // "取消" leaves the composer open.
+      {"record-save-sheet", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto composer = presented<ZAWriteRecordController>();
+         if (!composer) return w.skip("record-save-sheet", "no record composer");
+         w.shell().window()->tapView(composer->cancelButton());
+         if (!composer->actionSheet() || !composer->actionSheet()->isVisible())
+           return w.skip("record-save-sheet", "the sheet did not open");
+         w.settle();
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         auto composer = presented<ZAWriteRecordController>();
+         if (auto* sheet = composer ? composer->actionSheet() : nullptr; sheet && sheet->isVisible())
+           sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+         w.settle();
+       }},
       // Sent through the upload queue; the home feed then shows it.
       step("record-posted-feed",
            [](ShotsWalk& w, const std::string& name) {

@@ -17,6 +17,7 @@
 #include "app/GroupShots.h"
 #include "app/ListCommand.h"
 #include "app/LocationShots.h"
+#include "app/MessageCentreShots.h"
 #include "app/ProfileShots.h"
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
@@ -77,7 +78,11 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         ShotStep::menuRow("repastes", 1),
         ShotStep::menuRow("gifts", 2),
         ShotStep::menuRow("groups", 3),
-        ShotStep::menuRow("fortune", 4),
+        [] {
+          auto fortune = ShotStep::menuRow("fortune", 4);
+          fortune.after = square_shots::closeFortuneOffer;
+          return fortune;
+        }(),
         ShotStep::menuRow("messages", 5),
         ShotStep::menuRow("friends", 6),
         ShotStep::menuRow("apps", 7),
@@ -173,6 +178,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("groups", group_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
+    // The centre's other tabs and a thread opened from it, before the chats.
+    after("messages", message_centre_shots::steps());
     after("record-composer", friend_shots::pickerSteps());
     // The user's own records, one deleted from its page, then the list and the feed without it.
     for (auto& step : record_list_shots::steps()) steps.push_back(std::move(step));

@@ -9,6 +9,12 @@
 // BM_FeedHoldThousandItems: parses 50 such pages (1000 items) and keeps every item
 // with its laid-out cell info; reports resident memory. Goal: at most 50 MB.
 //
+// BM_TopicFeedPageAndThousandItems: the same items as a topic's feed: each page goes
+// through the topic feed's category (the first replaces, the next 49 append), every
+// page's new items are laid out as they arrive, and the 1,000 stay held with their
+// cell info. Reports the time of one page (goal: as the home feed, 2 ms) and the
+// resident memory of the whole (goal: 50 MB).
+//
 // BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items into cells of their own,
 // every picture still loading (each page's pictures have addresses of their own),
 // and times letting go of all of them: each view cancels its pending calls and
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "feed/ZAFeedCell.h"
 #include "feed/ZAFeedModel2UI.h"
@@ -34,6 +41,7 @@
 #include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageDownloader.h"
+#include "square/ZASearchTopicData.h"
 
 namespace {
 
@@ -160,6 +168,40 @@ void BM_ReleaseLaidOutItems(benchmark::State& state) {
       1e6 * releaseSeconds / static_cast<double>(state.iterations()) / count;
 }
 
+void BM_TopicFeedPageAndThousandItems(benchmark::State& state) {
+  setUp();
+  const std::string answer = feedAnswer(1);
+  cachePictures(answer);
+  auto& feed = *ZEDataManager::sharedInstance().getZEDataForCategory(ZASearchTopicData::kCategory);
+  constexpr std::int64_t kOwner = 7;
+  const std::string page = base::replaceAll(answer, R"("hasmore":1,)", R"("hasmore":1,"topic":"#话题#",)");
+  double before = residentMegabytes(), pageSeconds = 0;
+  for (auto _ : state) {
+    std::vector<base::DictionaryRef> infos;
+    for (int p = 0; p < 50; ++p) {
+      auto start = std::chrono::steady_clock::now();
+      auto task = ZETask::createWithSender(nullptr, std::string_view(ZASearchTopicData::kCategory), p ? 1 : 0,
+                                           kOwner);
+      feed.processRawDataZEJson(ZEJson::jsonWithJsonString(page), task);
+      ZEJson news = feed.objectListDataForID(kOwner);
+      for (auto i = static_cast<std::int32_t>(infos.size()); i < static_cast<std::int32_t>(news.count());
+           ++i) {
+        benchmark::DoNotOptimize(
+            ZAFeedModel2UI::layoutItem(news.getJsonForIndex(i), ui::IndexPath::forRow(i, 0), 320, true));
+        infos.push_back(
+            ZAFeedModel2UI::layoutItem(news.getJsonForIndex(i), ui::IndexPath::forRow(i, 0), 320, false));
+      }
+      pageSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    base::RunLoop::main().runUntilIdle();
+    state.counters["items"] = static_cast<double>(infos.size());
+    state.counters["rss_MB"] = residentMegabytes();
+    state.counters["rss_growth_MB"] = residentMegabytes() - before;
+    benchmark::DoNotOptimize(infos);
+  }
+  state.counters["page_ms"] = 1000 * pageSeconds / 50 / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_FeedPageParseAndLayout)
@@ -167,6 +209,7 @@ BENCHMARK(BM_FeedPageParseAndLayout)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FeedHoldThousandItems)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TopicFeedPageAndThousandItems)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReleaseLaidOutItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -61,10 +61,7 @@ constexpr gfx::Color kPageColor = gfx::Color::hex(0xF4F1EC);
 
 DynamicViewController::DynamicViewController() { likeOverlaySeconds_ = 1.0; }
 
-DynamicViewController::~DynamicViewController() {
-  base::NotificationCenter::defaultCenter().removeObserver(this);
-  if (bannerView_) bannerView_->setDelegate(nullptr);
-}
+DynamicViewController::~DynamicViewController() = default;
 
 std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
   return std::static_pointer_cast<DynamicViewController>(shared_from_this());
@@ -81,10 +78,11 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   for (const char* category : {ZADynamicBannerData::kCategory, kCommentUploadCategory})
     engine.addDataObserver(me, category);
   auto& center = base::NotificationCenter::defaultCenter();
-  center.removeObserver(this);
-  center.addObserver(this, ui::Application::kWillEnterForeground,
+  foregroundObservation_ =
+      center.observe(ui::Application::kWillEnterForeground,
                      base::weakly(this, &DynamicViewController::refreshDynamicBannerData));
-  center.addObserver(this, kScreenClickNotification,
+  screenClickObservation_ =
+      center.observe(kScreenClickNotification,
                      base::weakly(this, [](DynamicViewController& me, const base::Notification& n) {
                        me.handleScreenClick(n.object);
                      }));
@@ -93,13 +91,19 @@ bool DynamicViewController::widgetWillShow(bool animated) {
   return true;
 }
 
+void DynamicViewController::widgetDidPop() {
+  FeedItemsViewController::widgetDidPop();
+  foregroundObservation_.reset();
+  screenClickObservation_.reset();
+}
+
 void DynamicViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   viewDidLoadInitUI();
   tableView_->setContentOffset({0, static_cast<double>(tableViewOffsetY_)});
   bannerView_ = std::make_shared<ZADynamicBannerView>(
       gfx::Rect(0, 0, ZADynamicBannerView::kWidth, ZADynamicBannerView::kHeight));
-  bannerView_->setDelegate(this);
+  bannerDelegation_ = base::delegation(bannerView_, this);
 }
 
 void DynamicViewController::viewDidLoadInitUI() {
@@ -152,7 +156,7 @@ void DynamicViewController::hidePromptView() {
 
 void DynamicViewController::viewDidUnload() {
   if (tableView_) tableViewOffsetY_ = static_cast<int>(tableView_->contentOffset().y);
-  if (bannerView_) bannerView_->setDelegate(nullptr);
+  bannerDelegation_.reset();
   bannerView_.reset();
   FeedItemsViewController::viewDidUnload();
 }
@@ -328,5 +332,5 @@ void DynamicViewController::handleScreenClick(const base::Value& object) {
     }
   }
   // The tap is handled once.
-  base::NotificationCenter::defaultCenter().removeObserver(this, kScreenClickNotification);
+  screenClickObservation_.reset();
 }

@@ -13,6 +13,7 @@
 #include "core/ZEJson.h"
 #include "feed/FeedItemsViewController.h"
 #include "feed/ZADynamicBannerView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageView.h"
 
 class DynamicViewController : public FeedItemsViewController, public ZADynamicBannerViewDelegate {
@@ -34,6 +35,7 @@ class DynamicViewController : public FeedItemsViewController, public ZADynamicBa
 
   // --- Lifecycle ---
   bool widgetWillShow(bool animated) override;
+  void widgetDidPop() override;
   void viewDidLoad() override;
   virtual void viewDidLoadInitUI();
   void viewDidUnload() override;
@@ -75,4 +77,7 @@ class DynamicViewController : public FeedItemsViewController, public ZADynamicBa
   std::shared_ptr<ui::View> promptView_;
   std::shared_ptr<ui::ImageView> promptImageView_;
   int tableViewOffsetY_ = 0;
+  base::ScopedObservation bannerDelegation_;
+  // Heard while the screen is on the stack.
+  base::ScopedObservation foregroundObservation_, screenClickObservation_;
 };

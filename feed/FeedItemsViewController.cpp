@@ -23,7 +23,6 @@
 #include "layout/UniviewProtocols.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/Saturating.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ProgressHUD.h"
@@ -56,11 +55,7 @@ ui::View* findTagged(ui::View& view, int tag, const base::Value& info, ui::View*
 }  // namespace
 
 FeedItemsViewController::~FeedItemsViewController() {
-  if (inputManager_) inputManager_->setDelegate(nullptr);
-  if (list_) {
-    list_->setDelegate(nullptr);
-    list_->removeDataObserver();
-  }
+  if (list_) list_->removeDataObserver();
 }
 
 std::shared_ptr<FeedItemsViewController> FeedItemsViewController::self() {
@@ -126,10 +121,11 @@ void FeedItemsViewController::widgetWillAppearInitData() {
                                            .delegate = this,
                                            .context = context(),
                                            .currentController = this});
+  listDelegation_ = base::delegation(list_, this);
   configureList(*list_);
   list_->displayToOffset(offsetWhenDisappeared_);
   inputManager_ = base::ClassRegistry::createAs<InputCommentManaging>(InputCommentManaging::kClassName);
-  if (inputManager_) inputManager_->setDelegate(this);
+  inputDelegation_ = base::delegation(inputManager_, this);
 }
 
 void FeedItemsViewController::widgetWillDisAppear() {
@@ -142,22 +138,19 @@ void FeedItemsViewController::widgetWillDisAppear() {
 void FeedItemsViewController::widgetDidDisAppear() {
   ZEBaseViewController::widgetDidDisAppear();
   if (tableView_) offsetWhenDisappeared_ = static_cast<std::int64_t>(tableView_->contentOffset().y);
+  listDelegation_.reset();
   if (list_) {
-    list_->setDelegate(nullptr);
     list_->removeDataObserver();
     list_.reset();
   }
-  if (inputManager_) {
-    inputManager_->setDelegate(nullptr);
-    inputManager_.reset();
-  }
+  inputDelegation_.reset();
+  inputManager_.reset();
 }
 
 void FeedItemsViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   offsetWhenDisappeared_ = kRefreshMarker;
   ZEEngine::sharedInstance().removeDataObserver(std::static_pointer_cast<ZEDataObserver>(self()));
-  base::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // ---- Actions ----

@@ -25,6 +25,7 @@
 #include "feed/InputCommentManager.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TableView.h"
 
@@ -143,4 +144,5 @@ class FeedItemsViewController : public ZEBaseViewController,
     base::Value upnum;
   };
   std::map<std::shared_ptr<ZETask>, PendingLike> pendingLikes_;
+  base::ScopedObservation listDelegation_, inputDelegation_;
 };

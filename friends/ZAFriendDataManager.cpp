@@ -38,8 +38,11 @@ base::Value ZAFriendDataManager::findInFriendList(std::int64_t uid) {
 base::Value ZAFriendDataManager::findInUserInfoStore(std::int64_t uid) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kUserInfoCategory);
   if (!data) return {};
-  ZEJson record =
+  const ZEJson& record =
       data->getZEJsonObjectForID(uid).getJsonForKey("userlist").getJsonForKey(std::to_string(uid));
+  // A missing record reads as an empty dictionary: that is no answer, and the next
+  // lookup asks again.
+  if (!record.json().isDictionary() || record.count() == 0) return {};
   return record.json();
 }
 

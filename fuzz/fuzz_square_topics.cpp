@@ -1,12 +1,15 @@
 // libFuzzer target: hostile answers of the square's topic, debate and horoscope
 // calls through their data categories (a refresh and a next page each, read back
-// as the screens read them), and hostile bytes as the user's sign file.
+// as the screens read them: the opinions as bubbles, the fortunes on the horoscope
+// page in both periods with the week's readings), and hostile bytes as the user's
+// sign file.
 //
 // Input: byte 0 picks the call (the last pick is the sign file); the rest is the
 // JSON answer or the file's bytes.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -16,17 +19,28 @@
 #include "core/ZETask.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/FixedMetricsTextMeasurer.h"
+#include "platform/ui/ImageDownloader.h"
 #include "square/FortuneSigns.h"
 #include "square/LuckyData.h"
 #include "square/ZALatestTopicData.h"
+#include "square/ZAPKActivityController.h"
+#include "square/ZAPKRecordCell.h"
 #include "square/ZASearchTopicData.h"
+#include "square/ZEFortuneController.h"
 
 namespace {
 
 constexpr std::int64_t kOwner = 7;
 
 void setUp() {
+  // Pictures the answers name are never fetched: every request goes to a closed local port.
+  setenv("http_proxy", "http://127.0.0.1:9", 1);
+  unsetenv("no_proxy");
+  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
+  (void)base::Preferences::standard().set(ZEFortuneController::kShowAlertKey, base::Value(true));
   auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-square-topics";
   std::filesystem::create_directories(dir);
   base::Paths::setDataDirOverride(dir);
@@ -79,6 +93,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)list.getJsonForIndex(static_cast<std::int32_t>(i)).getStringForKey("tword");
   }
   if (auto feed = std::dynamic_pointer_cast<ZASearchTopicData>(store)) (void)feed->storedTopic(kOwner);
+  if (pick == 5) {
+    ZEJson list = store->getZEJsonObjectForID(kOwner).getJsonForKey("data").getJsonForKey("recordlist");
+    auto bubble = ZAPKRecordCell::instanceWithNib();
+    for (std::size_t i = 0; i < list.count() && i < 60; ++i) {
+      bubble->setPktype(i % 2 ? "1" : "0");
+      bubble->setData(list.getJsonForIndex(static_cast<std::int32_t>(i)).json());
+    }
+  }
+  if (auto lucky = std::dynamic_pointer_cast<ZEGetLuckyByStarname>(store)) {
+    auto page = std::make_shared<ZEFortuneController>();
+    page->view();
+    page->takeAnswer(1, lucky->dictionary());
+    page->takeAnswer(4, lucky->dictionary());
+    page->onSwitchButtonClicked();
+    auto& table = *page->fortuneTableView();
+    for (int row = 0; row < page->numberOfRows(table, 0) && row < 50; ++row) {
+      (void)page->heightForRow(table, ui::IndexPath::forRow(row, 0));
+      (void)page->cellForRow(table, ui::IndexPath::forRow(row, 0));
+    }
+    ZEJson reading =
+        ZEJson::jsonWithObject(lucky->dictionary()).getJsonForKey("starinfo").getJsonForKey("result");
+    (void)ZEFortuneController::shareBody("", reading.getJsonForIndex(0).getStringForKey("content"));
+  }
+  ui::ImageDownloader::shared().cancelAll();
   auto index = FortuneSigns::storedIndex(std::to_string(kOwner));
   if (index && !FortuneSigns::nameByIndex(*index)) __builtin_trap();
   base::RunLoop::main().runUntilIdle();

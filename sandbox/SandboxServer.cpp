@@ -31,6 +31,7 @@
 #include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
 #include "sandbox/LogRoutes.h"
+#include "sandbox/MessageCenterRoutes.h"
 #include "sandbox/OAuthVerifier.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/Pictures.h"
@@ -587,6 +588,7 @@ base::Result<> SandboxServer::open() {
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
   GroupRoutes::install(*this);
+  MessageCenterRoutes::install(*this);
   return {};
 }
 

@@ -205,16 +205,16 @@ void TopicRoutes::install(SandboxServer& server) {
                                                          {"redtotal", kRedSupporters + votes(db, 0)},
                                                          {"bluetotal", kBlueSupporters + votes(db, 1)}})}});
                        });
-  server.addInnerRoute("Topic.getPKRecordsList", [](const InnerCall& call, SandboxDatabase& db) -> Value {
+  server.addInnerRoute("Topic.getPKRecordsList", [&server](const InnerCall& call, SandboxDatabase&) -> Value {
     if (call.uid == 0) return notSignedIn();
     if (call.arg("topicid") != kDebateId) return SandboxServer::errorAnswer(4000404, "话题不存在");
     std::string camp = call.arg("pktype");
     if (camp != "0" && camp != "1") return badArgument("pktype");
     auto list = base::Array::make();
     for (const auto& o : opinions(camp == "0" ? 0 : 1)) {
-      auto user = db.userById(o.uid);
-      list->push(Dictionary::make(
-          {{"uid", o.uid}, {"content", o.content}, {"icon90", user ? user->logo90 : std::string()}}));
+      list->push(Dictionary::make({{"uid", o.uid},
+                                   {"content", o.content},
+                                   {"icon90", DemoWorld::avatarUrl(server.baseUrl(), o.uid)}}));
     }
     return Dictionary::make({{"ret", 1}, {"data", Dictionary::make({{"recordlist", list}})}});
   });
@@ -232,22 +232,23 @@ void TopicRoutes::install(SandboxServer& server) {
     return Dictionary::make({{"ret", 1}, {"word", word}});
   });
 
-  server.addInnerRoute("lucky.getLuckyByStarname", [](const InnerCall& call, SandboxDatabase& db) -> Value {
-    if (call.uid == 0) return notSignedIn();
-    std::string period = call.arg("timetype");
-    if (period != "1" && period != "4") return badArgument("timetype");
-    int sign = signIndex(call.arg("starname"));
-    if (sign < 0) return badArgument("starname");
-    auto user = db.userById(call.uid);
-    auto s = static_cast<std::size_t>(sign);
-    auto data = Dictionary::make(
-        {{"name", user ? user->name : std::string()},
-         {"logo", user ? user->logo120 : std::string()},
-         {"uid", call.uid},
-         {"starnameDesc", Dictionary::make({{"name", std::string(kSigns[s]) + " (" + kDates[s] + ")"}})},
-         {"starinfo", starInfo(sign, period == "4")}});
-    return Dictionary::make({{"ret", 1}, {"data", data}});
-  });
+  server.addInnerRoute(
+      "lucky.getLuckyByStarname", [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
+        if (call.uid == 0) return notSignedIn();
+        std::string period = call.arg("timetype");
+        if (period != "1" && period != "4") return badArgument("timetype");
+        int sign = signIndex(call.arg("starname"));
+        if (sign < 0) return badArgument("starname");
+        auto user = db.userById(call.uid);
+        auto s = static_cast<std::size_t>(sign);
+        auto data = Dictionary::make(
+            {{"name", user ? user->name : std::string()},
+             {"logo", DemoWorld::avatarUrl(server.baseUrl(), call.uid)},
+             {"uid", call.uid},
+             {"starnameDesc", Dictionary::make({{"name", std::string(kSigns[s]) + " (" + kDates[s] + ")"}})},
+             {"starinfo", starInfo(sign, period == "4")}});
+        return Dictionary::make({{"ret", 1}, {"data", data}});
+      });
   server.addInnerRoute("lucky.setConstellation", [](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     std::string name = call.arg("starname");

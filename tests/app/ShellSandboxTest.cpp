@@ -145,6 +145,19 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
                                                         {"web-links", "ZAWebViewController"},
                                                         {"video-page", "ZAWebVideoViewController"}})
     EXPECT_EQ(screenOfStep(step), screen) << step;
+  // The square panel and its topic pages, a debate, the horoscope on both sides.
+  for (auto [step, screen] :
+       std::vector<std::pair<const char*, const char*>>{{"square-panel", "ZASquareViewController"},
+                                                        {"latest-topics", "ZAHotTopicsViewController"},
+                                                        {"topic-page", "ZATopicFinalViewController"},
+                                                        {"hot-forwards", "ZAHotForwardRecordsViewController"},
+                                                        {"debate", "ZAPKActivityController"},
+                                                        {"debate-vote", "ZAPKActivityController"},
+                                                        {"fortune", "ZEFortuneController"},
+                                                        {"fortune-today", "ZEFortuneController"},
+                                                        {"fortune-week", "ZEFortuneController"},
+                                                        {"fortune-dial-again", "ZEFortuneController"}})
+    EXPECT_EQ(screenOfStep(step), screen) << step;
   // The friend list from the menu, and the picker from the record composer's "@".
   for (const char* step : {"friends", "friends-birthdays", "friends-search", "friends-public-pages"})
     EXPECT_EQ(screenOfStep(step), "ZAFriendListViewController") << step;

@@ -87,6 +87,8 @@ void ShellTest::SetUp() {
   base::ClassRegistry::add<TestBirthFriend>("ZACheckBirthFriendManager");
   base::ClassRegistry::add<TestSendGift>("ZASendGiftManager");
   base::ClassRegistry::add<TestChatService>("ZAChatServiceManager");
+  base::ClassRegistry::add<TestNoticeManager>("ZANoticeManager");
+  base::ClassRegistry::add<TestRemind>("ZARemindManager");
   ZENamedService::purgeAll();
   ZAConfigs::resetSharedInstance();
   ZALogService::resetSharedInstance();

@@ -15,9 +15,12 @@
 #include "core/ZAConfigs.h"
 #include "core/ZETask.h"
 #include "detail/ZARepasteDetailData.h"
+#include "feed/ZAFeedModel2UI.h"
+#include "feed/ZAFeedUgcBtn.h"
 #include "feed/ZAHeaderIconView.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEFrameShell.h"
+#include "layout/ZECell.h"
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/services/PhotoLibrary.h"
@@ -229,6 +232,44 @@ TEST_F(ProfilePageTest, AnAvatarFromTheAlbumIsCroppedAndUploaded) {
   EXPECT_NE(logo, oldLogo);
   EXPECT_EQ(logo.rfind(server_->baseUrl() + "/upload/photo/", 0), 0u) << logo;
   advance(0.5);
+}
+
+// The page's feed acts in place as the home feed does: a like counts on its row at
+// once and reaches the server; the liked row sends nothing more.
+TEST_F(ProfilePageTest, ALikeOnThePagesFeedCountsInPlace) {
+  auto page = openPage(person(kFriendUid, "张伟"));
+  ASSERT_TRUE(page);
+  ZEJson feed = page->feedItems();
+  int row = -1;
+  for (std::size_t i = 0; i < feed.count() && row < 0; ++i) {
+    ZEJson item = feed.getJsonForIndex(i);
+    if (item.getIntForKey("zan") != 1 && item.getIntForKey("ntype") != 88) row = static_cast<int>(i);
+  }
+  ASSERT_GE(row, 0);
+  page->tableView()->scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Top, false);
+  advance(0.1);
+  auto cell = std::dynamic_pointer_cast<ZECell>(page->tableView()->cellForRow(ui::IndexPath::forRow(row, 0)));
+  ASSERT_TRUE(cell);
+  auto* like = dynamic_cast<ZAUgcLikeButton*>(cell->uniview().viewWithTag(ZAFeedModel2UI::kLikeButtonTag));
+  ASSERT_TRUE(like);
+  ASSERT_FALSE(like->liked());
+  const int before = like->actionNumber();
+  const base::Value tap = like->param();
+  ZEJson info = ZEJson::jsonWithObject(tap).getJsonForKey("touch_info");
+
+  EXPECT_FALSE(page->touchUpUniview(cell->uniview(), tap, {}));
+  EXPECT_TRUE(like->liked());
+  EXPECT_EQ(like->actionNumber(), before + 1);
+  EXPECT_EQ(page->feedItems().getJsonForIndex(row).getIntForKey("zan"), 1);
+  EXPECT_EQ(page->feedItems().getJsonForIndex(row).getIntForKey("upnum"), before + 1);
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  EXPECT_TRUE(server_->database().liked(kDemoUid, "praise", std::to_string(info.getIntForKey("appid")),
+                                        std::to_string(info.getLongLongForKey("objectid"))));
+  EXPECT_EQ(like->actionNumber(), before + 1);  // not counted a second time by the answer
+
+  page->touchUpUniview(cell->uniview(), tap, {});
+  EXPECT_TRUE(engineIdle());
+  EXPECT_EQ(like->actionNumber(), before + 1);
 }
 
 TEST_F(ProfilePageTest, RequestsGoInOrderAndTheMenuWorksAfterAFailedFeed) {

@@ -38,7 +38,12 @@ class SquarePlaceholder : public ZEBaseViewController {};
 class TestShell : public ZEFrameShell {
  public:
   std::shared_ptr<ui::ViewController> containerControllr() const override { return container; }
+  // What the square asked to open on its stack: "id data".
+  void pushCoverWidget(const std::string& uuid, const base::Value& data, bool) override {
+    coverPushes.push_back(data.isAbsent() ? uuid : uuid + " " + base::Json::write(data).value_or(""));
+  }
   std::shared_ptr<ui::ViewController> container = std::make_shared<ui::ViewController>();
+  std::vector<std::string> coverPushes;
 };
 
 using testing_support::labelIn;

@@ -1,0 +1,262 @@
+#include "messages/ZAMessageCenterThreadSource.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
+#include "core/ZAUtils_EventBus.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "core/ZEUploadQueueItem.h"
+#include "core/ZEUploadQueueItemsManager.h"
+#include "frame/Widget.h"
+#include "frame/ZENavigationController.h"
+#include "layout/EditorTokens.h"
+#include "messages/ZAMessageDetailCell.h"
+#include "messages/ZAMessageDetailListData.h"
+#include "platform/base/Clock.h"
+#include "platform/base/StringNumber.h"
+
+namespace {
+
+constexpr const char* kMessageThread = "ZAMessageDetailListData";
+constexpr const char* kLeaveThread = "ZALeaveDetailListData";
+
+std::int64_t signedInUid() { return base::toInt64(ZEBaseData::currentUserId()); }
+
+const char* categoryOf(int kind) {
+  return kind == ZAMessageCenterThreadSource::kMessages     ? kMessageThread
+         : kind == ZAMessageCenterThreadSource::kLeaveWords ? kLeaveThread
+                                                            : nullptr;
+}
+
+std::string stripTokens(std::string text) {
+  for (const char* marker : {"[#", "#]", "[@", "@]"}) {
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) text.erase(at, 2);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<ZAMessageCenterThreadSource> ZAMessageCenterThreadSource::make(Widget* owner) {
+  std::shared_ptr<ZAMessageCenterThreadSource> source(new ZAMessageCenterThreadSource());
+  source->owner_ = owner;
+  std::weak_ptr<ZAMessageCenterThreadSource> weak = source;
+  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, source.get(),
+                                     [weak](const base::Notification& n) {
+                                       if (auto self = weak.lock()) self->uploadQueueStateChange(n.object);
+                                     });
+  return source;
+}
+
+ZAMessageCenterThreadSource::~ZAMessageCenterThreadSource() {
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
+}
+
+std::int64_t ZAMessageCenterThreadSource::nextTempId() {
+  static std::atomic<std::int64_t> last{0};
+  const auto now = static_cast<std::int64_t>(base::Clock::wallSeconds() * 1000);
+  std::int64_t previous = last.load();
+  std::int64_t next;
+  do {
+    next = std::max(now, previous + 1);
+  } while (!last.compare_exchange_weak(previous, next));
+  return next;
+}
+
+ZEJson ZAMessageCenterThreadSource::threadList(int kind) {
+  const char* category = categoryOf(kind);
+  if (!category) return ZEJson::jsonWithArray();
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
+  if (!data) return ZEJson::jsonWithArray();
+  return data->getZEJsonObjectForID(signedInUid()).getJsonForKey("data");
+}
+
+void ZAMessageCenterThreadSource::send(const char* category, int type, base::DictionaryRef args) {
+  auto task = ZETask::createWithSender(shared_from_this(), category, type, signedInUid());
+  if (args) task->setArgDict(std::move(args));
+  ZEEngine::sharedInstance().addTask(task);
+  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+                                             category);
+}
+
+bool ZAMessageCenterThreadSource::processMessageAndLeaveCellSelected(const ZEJson& item) {
+  const int mctype = item.getIntForKey("mctype");
+  const std::string name = item.getStringForKey("fname");
+  std::string title;
+  if (mctype == 30011) {
+    detailType_ = kMessages;
+    title = name + "的短消息";
+  } else if (mctype == 30012) {
+    detailType_ = kLeaveWords;
+    title = name + "的留言";
+  } else {
+    return false;
+  }
+  refreshDetailList(detailType_, item);
+  auto self = base::ObjectRef(shared_from_this());
+  item.setDataForKey(self, "sourceDelegate");
+  item.setDataForKey(self, "viewDelegate");
+  item.setDataForKey(title, "navTitle");
+  auto stack = owner_ ? owner_->context() : nullptr;
+  return stack && stack->pushWidget(owner_, "ZAMessageDetailViewController", item.json());
+}
+
+void ZAMessageCenterThreadSource::refreshDetailList(int kind, const ZEJson& item) {
+  if (kind == kMessages)
+    send(kMessageThread, 0, base::Dictionary::make({{"mid", std::string(item.getStringForKey("mid"))}}));
+  else if (kind == kLeaveWords)
+    send(kLeaveThread, 0,
+         base::Dictionary::make({{"thread_cid", std::string(item.getStringForKey("thread_cid"))}}));
+}
+
+void ZAMessageCenterThreadSource::getBeforeDetailList(int kind) {
+  if (const char* category = categoryOf(kind)) send(category, 1, nullptr);
+}
+
+std::optional<ZAMessageDetailObj> ZAMessageCenterThreadSource::bubble(int row, bool forHeight) const {
+  if (!categoryOf(detailType_)) return std::nullopt;
+  ZEJson list = threadList(detailType_);
+  if (row < 0 || static_cast<std::size_t>(row) >= list.count()) return std::nullopt;
+  const ZEJson& entry = list.getJsonForIndex(row);
+  ZAMessageDetailObj item = ZAMessageDetailObj::data();
+  item.isFirstItem = !forHeight && row == 0;
+  item.fuid = entry.getStringForKey("fuid");
+  item.fname = entry.getStringForKey("fname");
+  item.flogo = entry.getStringForKey("flogo");
+  if (detailType_ == kMessages && !forHeight) item.flogo50 = entry.getStringForKey("flogo50");
+  item.ctime = entry.getLongLongForKey("ctime");
+  item.showTime = entry.getBoolForKey("showTime");
+  item.chatContentKxJson = entry.getJsonForKey("detail_info").getObjectForKey("intro");
+  if (entry.getObjectForKey("content").isString())
+    item.chatContentString = std::string(entry.getStringForKey("content"));
+  item.chatState = entry.getIntForKey("chatState");
+  item.tempId = entry.getObjectForKey("tempId");
+  return item;
+}
+
+int ZAMessageCenterThreadSource::messageDetailViewNumberOfRows(ZAMessageDetailViewController& view, int) {
+  detailViewController_ = &view;
+  detailScreen_ = std::dynamic_pointer_cast<ZAMessageDetailViewController>(view.shared_from_this());
+  return static_cast<int>(threadList(detailType_).count());
+}
+
+const ZAMessageDetailObj* ZAMessageCenterThreadSource::messageDetailViewItem(
+    ZAMessageDetailViewController& view, ui::IndexPath indexPath) {
+  detailViewController_ = &view;
+  auto item = bubble(indexPath.row, false);
+  if (!item) return nullptr;
+  current_ = std::move(*item);
+  return &current_;
+}
+
+int ZAMessageCenterThreadSource::messageDetailViewHeightForRow(ZAMessageDetailViewController& view,
+                                                               ui::IndexPath indexPath) {
+  detailViewController_ = &view;
+  auto item = bubble(indexPath.row, true);
+  return item ? static_cast<int>(ZAMessageDetailCell::height(&*item)) : 0;
+}
+
+void ZAMessageCenterThreadSource::zaMessageDetailViewDidPop(ZAMessageDetailViewController&) {
+  detailViewController_ = nullptr;
+  detailScreen_.reset();
+}
+
+void ZAMessageCenterThreadSource::zaMessageDetailViewNeedsGetBefore(ZAMessageDetailViewController&) {
+  getBeforeDetailList(detailType_);
+}
+
+void ZAMessageCenterThreadSource::zaMessageDetailViewLogoClicked(ZAMessageDetailViewController& view,
+                                                                 ui::IndexPath indexPath) {
+  ZEJson list = threadList(detailType_);
+  if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= list.count()) return;
+  const ZEJson& entry = list.getJsonForIndex(indexPath.row);
+  if (auto* stack = view.context())
+    stack->pushWidget(
+        &view, "ZAProfileViewController",
+        base::Dictionary::make({{"UNIVIEW_USER_UID", std::string(entry.getStringForKey("fuid"))},
+                                {"UNIVIEW_USER_NAME", std::string(entry.getStringForKey("fname"))}}));
+}
+
+void ZAMessageCenterThreadSource::zaMessageDetailViewTextSubmit(ZAMessageDetailViewController& view,
+                                                                const std::string& typed) {
+  const char* category = detailType_ == kLeaveWords ? "ZAUploadLeaveReply"
+                         : detailType_ == kMessages ? "ZAUploadMsgReply"
+                                                    : nullptr;
+  if (!category) return;
+  const std::string text = stripTokens(typed);
+  const std::int64_t tempId = nextTempId();
+  auto args = base::Dictionary::make({{"content", text}, {"tempId", static_cast<long long>(tempId)}});
+  auto thread = ZEDataManager::sharedInstance().getZEDataForCategory(categoryOf(detailType_));
+  if (auto* list = dynamic_cast<ZAThreadListData*>(thread.get()))
+    args->set(detailType_ == kLeaveWords ? "thread_id" : "mid", list->thread());
+  auto task = ZETask::createWithSender(nullptr, category, 0, 0);
+  task->setArgDict(args);
+  task->addToUploadQueue();
+
+  ZAMessageDetailObj item = ZAMessageDetailObj::data();
+  if (auto info = ZAConfigs::sharedInstance().myUserInfo()) item.flogo = info->logoUrl().value_or("");
+  item.fuid = std::to_string(signedInUid());
+  item.ctime = static_cast<std::int64_t>(base::Clock::wallSeconds());
+  item.showTime = false;
+  item.chatContentString = text;
+  item.chatState = ZAMessageDetailObj::kSending;
+  item.tempId = static_cast<long long>(tempId);
+  ZEJson list = threadList(detailType_);
+  list.insertDataAtIndex(item.convert2ZEJson().json(), static_cast<std::int32_t>(list.count()));
+  if (auto table = view.detailListTableView()) {
+    table->reloadData();
+    const int rows = static_cast<int>(list.count());
+    if (rows > 0)
+      table->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, false);
+  }
+}
+
+void ZAMessageCenterThreadSource::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  if (!task) return;
+  const std::string category(task->dataCategory().text());
+  if (category != kMessageThread && category != kLeaveThread) return;
+  // A screen that was popped meanwhile gets nothing.
+  auto screen = detailScreen_.lock();
+  if (!screen || !detailViewController_) return;
+  if (category == kMessageThread)
+    screen->reloadTableView();
+  else if (auto table = screen->detailListTableView())
+    table->reloadData();
+  if (task->dataRequestType() == 0) {
+    auto table = screen->detailListTableView();
+    const int rows = table ? table->numberOfRows(0) : 0;
+    if (rows > 0)
+      table->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, false);
+  } else {
+    screen->finishRefresh();
+  }
+}
+
+void ZAMessageCenterThreadSource::uploadQueueStateChange(const base::Value& queueItem) {
+  auto item = queueItem.objectAs<ZEUploadQueueItem>();
+  if (!item) return;
+  auto info = ZEUploadQueueItemsManager::sharedInstance()->getUploadItemInfo(item);
+  if (!info) return;
+  const std::string key = info->description();
+  // Waiting and uploading leave the bubble sending; only the end of the upload tells.
+  const int status = item->status();
+  if (status != ZEUploadQueueItem::kFailed && status != ZEUploadQueueItem::kSucceeded) return;
+  for (int kind : {kLeaveWords, kMessages}) {
+    ZEJson list = threadList(kind);
+    for (std::size_t i = list.count(); i-- > 0;) {
+      const ZEJson& entry = list.getJsonForIndex(static_cast<std::int32_t>(i));
+      if (entry.getStringForKey("tempId") != key || key.empty()) continue;
+      entry.setDataForKey(
+          status == ZEUploadQueueItem::kFailed ? ZAMessageDetailObj::kFailed : ZAMessageDetailObj::kSent,
+          "chatState");
+      entry.setDataForKey(0, "tempId");
+      if (auto screen = detailScreen_.lock(); screen && kind == detailType_)
+        if (auto table = screen->detailListTableView()) table->reloadData();
+      return;
+    }
+  }
+}

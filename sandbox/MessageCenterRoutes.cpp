@@ -1,0 +1,306 @@
+#include "sandbox/MessageCenterRoutes.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/Clock.h"
+#include "platform/base/StringNumber.h"
+#include "sandbox/DemoWorld.h"
+#include "sandbox/SandboxServer.h"
+
+namespace sandbox {
+
+namespace {
+
+struct World {
+  std::mutex mutex;
+  int polls = 0;
+  std::map<std::string, std::string> answered;  // smid -> "30026" or "30027"
+  std::map<std::int64_t, base::ArrayRef> reminders;
+};
+
+std::mutex worldsMutex;
+std::map<const SandboxServer*, std::shared_ptr<World>>& worlds() {
+  static auto* all = new std::map<const SandboxServer*, std::shared_ptr<World>>();
+  return *all;
+}
+
+std::shared_ptr<World> worldOf(const SandboxServer& server) {
+  std::lock_guard lock(worldsMutex);
+  auto& w = worlds()[&server];
+  if (!w) w = std::make_shared<World>();
+  return w;
+}
+
+base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
+
+base::ArrayRef segments(const std::string& text) {
+  return base::Array::make({base::Dictionary::make({{"t", "1"}, {"c", text}})});
+}
+
+base::Value intro(const std::string& text) {
+  if (text.empty()) return base::Dictionary::make({{"intro", base::Array::make()}});
+  return base::Dictionary::make({{"intro", segments(text)}});
+}
+
+const DemoPerson* personAt(std::size_t i) {
+  const auto& people = DemoWorld::people();
+  return &people[1 + i % (people.size() - 1)].person;
+}
+
+// An ordinary item of `mctype` from person i, `age` minutes old.
+base::Value ordinary(int mctype, std::size_t i, int age, const std::string& title, const std::string& main,
+                     const std::string& sub, const std::string& host, double now) {
+  const DemoPerson* p = personAt(i);
+  const std::string logo = DemoWorld::avatarUrl(host, p->uid);
+  return base::Dictionary::make({{"ntype", 1},
+                                 {"mctype", mctype},
+                                 {"ctime", std::to_string(static_cast<long long>(now) - age * 60)},
+                                 {"fuid", std::to_string(p->uid)},
+                                 {"fname", p->name},
+                                 {"flogo", logo},
+                                 {"flogo_120", logo},
+                                 {"fstar", "0"},
+                                 {"rid", std::to_string(900000 + mctype)},
+                                 {"title_info", intro(std::string(p->name) + title)},
+                                 {"main_info", intro(main)},
+                                 {"sub_info", intro(sub)}});
+}
+
+base::Value groupItem(const std::string& ntypename, std::size_t i, int age, const std::string& text,
+                      const std::string& host, double now) {
+  const DemoPerson* p = personAt(i);
+  auto user = base::Dictionary::make({{"uid", std::to_string(p->uid)},
+                                      {"name", p->name},
+                                      {"logo90", DemoWorld::avatarUrl(host, p->uid)},
+                                      {"star", "0"},
+                                      {"isfriend", i % 2 == 0 ? 1 : 0}});
+  auto group = base::Dictionary::make(
+      {{"gid", "5001"}, {"name", "周末爬山小组"}, {"icon", host + "/pic/group/5001.png"}});
+  return base::Dictionary::make(
+      {{"ntype", 88},
+       {"ntypename", ntypename},
+       {"ctime", std::to_string(static_cast<long long>(now) - age * 60)},
+       {"user", user},
+       {"group", group},
+       {"title_info", segments(text)},
+       {"content_info", segments("这周六去香山吗？")},
+       {"main_info", intro("邀请你加入小组")},
+       {"source_content_info",
+        base::Dictionary::make(
+            {{"intro", segments("原帖：周末爬山")},
+             {"image", ntypename == "topic_comment" ? host + "/pic/topic/1.png" : ""},
+             {"user", base::Dictionary::make({{"uid", std::to_string(p->uid)}, {"name", p->name}})},
+             {"gid", "5001"},
+             {"topicid", "7001"}})}});
+}
+
+base::ArrayRef trends(const std::string& host, double now) {
+  auto list = base::Array::make();
+  int age = 2;
+  std::size_t who = 0;
+  auto add = [&](base::Value item) {
+    list->push(std::move(item));
+    age += 7;
+    ++who;
+  };
+  // The private message and the leave-word message are the demo world's two threads.
+  auto message = ordinary(30011, who, age, " 给你发了短消息", "上次借你的书看完了吗？", "", host, now);
+  message.dictionaryValue()->set("mid", "7001");
+  add(message);
+  auto leave = ordinary(30012, who, age, " 给你留言", "周末一起去爬山吧", "", host, now);
+  leave.dictionaryValue()->set("thread_cid", "8001");
+  add(leave);
+  add(ordinary(30013, who, age, " 给你留言", "好久不见", "", host, now));
+  add(ordinary(30014, who, age, " 回复了你的留言", "最近很忙", "你的留言：在吗", host, now));
+  add(ordinary(30015, who, age, " 发布了新记录", "新买的相机", "", host, now));
+  add(ordinary(30016, who, age, " 上传了照片", "海边日落", "", host, now));
+  add(ordinary(30018, who, age, " 赞了你的记录", "", "原文：今天天气真好", host, now));
+  add(ordinary(30023, who, age, " 送给你一份礼物", "生日快乐", "", host, now));
+  add(ordinary(30024, who, age, " 转发了你的记录", "", "原文：周末去哪儿", host, now));
+  for (const char* name :
+       {"topic_comment", "topic_comment_reply", "topic_collect", "topic_like", "group_bulletin", "invite",
+        "admin_delete_topic", "admin_kick_outof_group", "topic_at", "topic_comment_at"})
+    add(groupItem(name, who, age, std::string(" ") + name, host, now));
+  return list;
+}
+
+std::int64_t uidAt(std::size_t i) { return personAt(i)->uid; }
+
+base::ArrayRef notices(World& world, const std::string& host, double now) {
+  auto list = base::Array::make();
+  auto visitors = base::Array::make();
+  for (int i = 0; i < MessageCenterRoutes::kVisitors; ++i) {
+    const DemoPerson* p = personAt(static_cast<std::size_t>(i) + 3);
+    visitors->push(
+        base::Dictionary::make({{"name", p->name}, {"logo120", DemoWorld::avatarUrl(host, p->uid)}}));
+  }
+  list->push(base::Dictionary::make({{"ntype", 1},
+                                     {"mctype", 30020},
+                                     {"ctime", std::to_string(static_cast<long long>(now) - 60)},
+                                     {"total", static_cast<long long>(MessageCenterRoutes::kVisitors)},
+                                     {"logo", DemoWorld::avatarUrl(host, uidAt(3))},
+                                     {"visitorslist", visitors}}));
+  int age = 3;
+  for (int i = 0; i < MessageCenterRoutes::kFriendRequests; ++i, age += 5) {
+    const std::string smid = MessageCenterRoutes::requestSmid(i);
+    auto it = world.answered.find(smid);
+    const int mctype = it == world.answered.end() ? 30025 : base::toInt64(it->second);
+    const std::string state = mctype == 30026 ? "已同意" : mctype == 30027 ? "已拒绝" : "请求加你为好友";
+    auto item = ordinary(mctype, static_cast<std::size_t>(i) + 11, age, " 请求加你为好友", "你好，我是同事",
+                         state, host, now);
+    item.dictionaryValue()->set("smid", smid);
+    list->push(item);
+  }
+  list->push(ordinary(30017, 20, age += 5, " 接受了你的好友请求", "", "", host, now));
+  list->push(ordinary(30026, 21, age += 5, " 和你成为了好友", "", "已同意", host, now));
+  list->push(ordinary(30027, 22, age += 5, " 的好友请求", "", "已拒绝", host, now));
+  list->push(ordinary(30028, 23, age += 5, " 通过通讯录找到了你", "", "", host, now));
+  list->push(ordinary(30022, 24, age += 5, " 关注了你", "", "", host, now));
+  list->push(ordinary(30019, 25, age += 5, " 生日快到了", "", "", host, now));
+  list->push(ordinary(30021, 26, age += 5, " 更新了头像", "", "", host, now));
+  return list;
+}
+
+// A page of `all` (newest first) before the cursor: "0" or "" is the first page.
+base::Value page(const base::ArrayRef& all, const std::string& before, std::int64_t n) {
+  auto cursor = base::parseInt64(before);
+  auto out = base::Array::make();
+  for (const auto& item : *all) {
+    auto ctime = base::parseInt64(std::string(item.dictionaryValue()->get("ctime").stringValue()));
+    if (cursor && *cursor > 0 && ctime && *ctime >= *cursor) continue;
+    if (static_cast<std::int64_t>(out->count()) >= n) break;
+    out->push(item);
+  }
+  return base::Dictionary::make({{"ret", 1}, {"data", out}});
+}
+
+std::int64_t pageSize(const InnerCall& call) {
+  auto n = base::parseInt64(call.arg("n"));
+  return n && *n > 0 && *n <= 50 ? *n : 10;
+}
+
+base::Value countItem(int type, long long total, const std::string& text, const std::string& logo) {
+  auto data = base::Dictionary::make({{"content", text.empty() ? base::Array::make() : segments(text)},
+                                      {"user", base::Dictionary::make({{"flogo", logo}})},
+                                      {"mctype_big", type == 3005 ? 3002 : type}});
+  return base::Dictionary::make({{"type", type}, {"total", total}, {"data", data}});
+}
+
+}  // namespace
+
+std::string MessageCenterRoutes::requestSmid(int i) { return "sm" + std::to_string(7101 + i); }
+std::int64_t MessageCenterRoutes::requestSender(int i) { return uidAt(static_cast<std::size_t>(i) + 11); }
+
+void MessageCenterRoutes::setReminders(SandboxServer& server, std::int64_t uid, base::ArrayRef items) {
+  auto world = worldOf(server);
+  std::lock_guard lock(world->mutex);
+  world->reminders[uid] = std::move(items);
+}
+
+int MessageCenterRoutes::countPolls(SandboxServer& server) {
+  auto world = worldOf(server);
+  std::lock_guard lock(world->mutex);
+  return world->polls;
+}
+
+base::ArrayRef MessageCenterRoutes::demoReminders(const std::string& link) {
+  auto button = [](const char* name, const char* action, const std::string& target) {
+    return base::Dictionary::make({{"name", name}, {"action", action}, {"target", target}});
+  };
+  return base::Array::make(
+      {base::Dictionary::make({{"oprtype", "0"},
+                               {"title", "发现新版本"},
+                               {"content", "新版本修复了若干问题，是否现在更新？"},
+                               {"buttonlist", base::Array::make({button("以后再说", "cancel", ""),
+                                                                 button("立即更新", "goto_link", link)})}}),
+       base::Dictionary::make({{"oprtype", "3"},
+                               {"title", "必须更新"},
+                               {"content", "当前版本已停止服务，请更新到最新版本。"},
+                               {"buttonlist", base::Array::make({button("立即更新", "goto_link", link)})}}),
+       base::Dictionary::make({{"oprtype", "2"},
+                               {"title", "给我们评分"},
+                               {"content", "喜欢桔瓦网吗？去给我们打个分吧。"},
+                               {"buttonlist", base::Array::make({button("不了", "cancel", ""),
+                                                                 button("去评分", "goto_link", link)})}})});
+}
+
+void MessageCenterRoutes::install(SandboxServer& server) {
+  // A server made where an earlier one stood starts afresh.
+  auto world = std::make_shared<World>();
+  {
+    std::lock_guard lock(worldsMutex);
+    worlds()[&server] = world;
+  }
+  // The counts grow by one message every poll and come round again after three.
+  server.addInnerRoute(
+      "messageCenter.getNewMsgNumCommon",
+      [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+        if (call.uid == 0) return notSignedIn();
+        std::lock_guard lock(world->mutex);
+        const int poll = world->polls++;
+        long long pending = kFriendRequests;
+        for (int i = 0; i < kFriendRequests; ++i)
+          if (world->answered.count(requestSmid(i))) --pending;
+        const std::string host = server.baseUrl();
+        auto list = base::Array::make(
+            {countItem(3001, 2 + poll % 3, std::string(personAt(0)->name) + " 回复了你的记录",
+                       DemoWorld::avatarUrl(host, uidAt(0))),
+             countItem(3002, pending, std::string(personAt(11)->name) + " 请求加你为好友",
+                       DemoWorld::avatarUrl(host, uidAt(11))),
+             countItem(3005, kVisitors, "", "")});
+        return base::Dictionary::make({{"ret", 1}, {"notices", list}});
+      });
+  server.addInnerRoute(
+      "messageCenter.getTrendsList", [&server](const InnerCall& call, SandboxDatabase&) -> base::Value {
+        if (call.uid == 0) return notSignedIn();
+        return page(trends(server.baseUrl(), base::Clock::wallSeconds()), call.arg("before"), pageSize(call));
+      });
+  server.addInnerRoute("messageCenter.getNoticesList",
+                       [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+                         if (call.uid == 0) return notSignedIn();
+                         std::lock_guard lock(world->mutex);
+                         return page(notices(*world, server.baseUrl(), base::Clock::wallSeconds()),
+                                     call.arg("before"), pageSize(call));
+                       });
+  auto answerRequest = [world](const char* mctype) {
+    return [world, mctype](const InnerCall& call, SandboxDatabase&) -> base::Value {
+      if (call.uid == 0) return notSignedIn();
+      const std::string smid = call.arg("smid");
+      std::lock_guard lock(world->mutex);
+      for (int i = 0; i < kFriendRequests; ++i) {
+        if (requestSmid(i) != smid || std::to_string(requestSender(i)) != call.arg("fuid")) continue;
+        if (world->answered.count(smid)) return SandboxServer::errorAnswer(40031, "请求已处理");
+        world->answered[smid] = mctype;
+        return base::Dictionary::make({{"ret", 1}});
+      }
+      return SandboxServer::errorAnswer(40030, "好友请求不存在");
+    };
+  };
+  server.addInnerRoute("/friend/acceptfriend.php", answerRequest("30026"));
+  server.addInnerRoute("/friend/refusefriend.php", answerRequest("30027"));
+  server.addInnerRoute(
+      "user.getUserInfo", [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+        if (call.uid == 0) return notSignedIn();
+        auto uid = base::parseInt64(call.arg("fuid"));
+        if (!uid) return SandboxServer::errorAnswer(1, "参数错误");
+        auto users = base::Dictionary::make();
+        if (auto u = db.userById(*uid))
+          users->set(std::to_string(*uid),
+                     base::Dictionary::make({{"fuid", std::to_string(*uid)},
+                                             {"fname", u->name},
+                                             {"flogo", DemoWorld::avatarUrl(server.baseUrl(), *uid)}}));
+        return base::Dictionary::make({{"ret", 1}, {"userlist", users}});
+      });
+  server.addInnerRoute("opRemind.getRemind", [world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+    if (call.uid == 0) return notSignedIn();
+    std::lock_guard lock(world->mutex);
+    auto it = world->reminders.find(call.uid);
+    return base::Dictionary::make(
+        {{"ret", 1}, {"data", it == world->reminders.end() ? base::Array::make() : it->second}});
+  });
+}
+
+}  // namespace sandbox

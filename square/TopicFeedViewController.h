@@ -1,0 +1,38 @@
+#pragma once
+
+// The feeds the square opens on the home feed's base: the records of one topic
+// ("UINVIEW_TOPIC_TITLE", sent as the list's "topic") laid out, tapped, liked,
+// commented and forwarded exactly like the home feed, without its banners. A list
+// kept for another topic is cleared before the page shows, so that a page never
+// shows another topic's records.
+//   ZAHotForwardRecordsViewController  "热言热语", the most forwarded records
+//   ZATopicFinalViewController         the topic page (its own header and join button)
+
+#include <string>
+
+#include "feed/DynamicViewController.h"
+
+class TopicFeedViewController : public DynamicViewController {
+ public:
+  std::string listCategory() const override = 0;
+  ZEJson feedItems() override { return getDynamicData(signedInUid()); }
+  ZEJson getDynamicData(std::int64_t id) override;
+
+  // Forgets the position, observes the list and the likes, logs "in" and clears a
+  // list of another topic (the home feed's banners and menu stay with it).
+  bool widgetWillShow(bool animated) override;
+  void viewDidLoadInitUI() override;
+  // Every appearance: the list and the input manager, no header.
+  void widgetWillAppearInitData() override;
+  void willLoadHttpDataWidthTask(const std::shared_ptr<ZETask>& task) override;
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
+
+  std::string topicTitle() const;
+};
+
+class ZAHotForwardRecordsViewController : public TopicFeedViewController {
+ public:
+  std::string listCategory() const override;
+  void viewDidLoadInitUI() override;
+};

@@ -1,0 +1,165 @@
+#include "square/ZAHotTopicsViewController.h"
+
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "frame/ScreenImages.h"
+#include "frame/ZENavigationController.h"
+#include "frame/ZENavigationItem.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/StringNumber.h"
+#include "platform/ui/Screen.h"
+#include "square/ZALatestTopicData.h"
+
+TAVELO_REGISTER_CLASS(ZAHotTopicsViewController);
+
+namespace {
+
+std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
+
+std::shared_ptr<ZALatestTopicData> topics() {
+  return std::dynamic_pointer_cast<ZALatestTopicData>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(ZALatestTopicData::kCategory));
+}
+
+}  // namespace
+
+// ---- Cell ----
+
+ZAHotTopicCell::ZAHotTopicCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {
+  setFrame({0, 0, 320, height()});
+  setBackgroundColor(gfx::Color::clear());
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  ui::View& content = contentView();
+  content.setBackgroundColor(gfx::Color::clear());
+  auto top = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 1));
+  top->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.3));
+  content.addSubview(top);
+  auto bottom = std::make_shared<ui::View>(gfx::Rect(0, height() - 1, 320, 1));
+  bottom->setBackgroundColor(gfx::Color::hex(0xEDE8E3));
+  content.addSubview(bottom);
+  topicTitleLabel_ =
+      std::make_shared<ui::Label>(gfx::Rect(8, 0, content.bounds().width() - 16, content.bounds().height()));
+  topicTitleLabel_->setFont(gfx::Font::systemFont(16));
+  topicTitleLabel_->setBackgroundColor(gfx::Color::clear());
+  content.addSubview(topicTitleLabel_);
+  selectedImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 320, content.bounds().height()));
+  selectedImageView_->setAutoresizingMask(ui::kFlexibleHeight);
+  selectedImageView_->setImage(screen_images::image("global_list_grain_bg_pressed@2x.png"));
+  selectedImageView_->setHidden(true);
+  content.addSubview(selectedImageView_);
+}
+
+void ZAHotTopicCell::setInfo(const ZEJson& topic) {
+  topicTitleLabel_->setText("#" + std::string(topic.getStringForKey("tword")) + "#");
+}
+
+void ZAHotTopicCell::setHighlighted(bool highlighted, bool animated) {
+  ui::TableViewCell::setHighlighted(highlighted, animated);
+  selectedImageView_->setHidden(!highlighted);
+}
+
+// ---- Screen ----
+
+ui::ViewRef ZAHotTopicsViewController::loadView() {
+  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height() - 64));
+  topicsTableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
+  topicsTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  topicsTableView_->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(topicsTableView_);
+  return root;
+}
+
+void ZAHotTopicsViewController::viewDidLoad() {
+  ZEBaseViewController::viewDidLoad();
+  screen_images::tileBackground(*view(), "bg@2x.png");
+  navigationItem()->setTitle("热门话题");
+  topicsTableView_->setDataSource(this);
+  topicsTableView_->setDelegate(this);
+  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "TopicGetMoreCell");
+  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  _refreshList();
+}
+
+void ZAHotTopicsViewController::widgetDidPop() {
+  ZEBaseViewController::widgetDidPop();
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+}
+
+void ZAHotTopicsViewController::_refreshList() {
+  haveGetMore_ = true;
+  topicsTableView_->startRefresh(true);
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 0, myUid())
+      ->addToEngine();
+  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+                                             ZALatestTopicData::kCategory);
+}
+
+void ZAHotTopicsViewController::_listGetMore() {
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 1, myUid())
+      ->addToEngine();
+  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+                                             ZALatestTopicData::kCategory);
+}
+
+ZEJson ZAHotTopicsViewController::_getTopicListData() {
+  auto data = topics();
+  return data ? data->topicList(myUid()) : ZEJson();
+}
+
+bool ZAHotTopicsViewController::showsGetMore() {
+  auto data = topics();
+  return haveGetMore_ && data && data->canGetMoreForID(myUid());
+}
+
+int ZAHotTopicsViewController::numberOfRows(ui::TableView&, int) {
+  return static_cast<int>(_getTopicListData().count()) + (showsGetMore() ? 1 : 0);
+}
+
+ui::TableViewCellRef ZAHotTopicsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+  ZEJson list = _getTopicListData();
+  if (path.row >= static_cast<int>(list.count())) {
+    getMoreCell_->startLoading(false);
+    return getMoreCell_;
+  }
+  auto cell =
+      std::dynamic_pointer_cast<ZAHotTopicCell>(table.dequeueReusableCell(ZAHotTopicCell::kIdentifier));
+  if (!cell) cell = std::make_shared<ZAHotTopicCell>();
+  cell->setInfo(list.getJsonForIndex(path.row));
+  return cell;
+}
+
+void ZAHotTopicsViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
+  table.deselectRow(path, true);
+  ZEJson list = _getTopicListData();
+  if (path.row >= static_cast<int>(list.count()) || !context()) return;
+  std::string title = "#" + std::string(list.getJsonForIndex(path.row).getStringForKey("tword")) + "#";
+  context()->pushWidget(this, "ZATopicFinalViewController",
+                        base::Value(base::Dictionary::make({{"UINVIEW_TOPIC_TITLE", title}})), true);
+}
+
+void ZAHotTopicsViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+  // Past the last page nothing more is asked for.
+  if (!getMoreCell_->superview() || !showsGetMore()) return;
+  double seen = scrollView.contentOffset().y + scrollView.frame().height() - getMoreCell_->frame().y();
+  if (seen <= 0.8 * getMoreCell_->frame().height()) return;
+  getMoreCell_->startLoading(true);
+  _listGetMore();
+}
+
+void ZAHotTopicsViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  if (!topicsTableView_) return;
+  topicsTableView_->refreshFinished();
+  getMoreCell_->startLoading(false);
+  if (task->dataCategory().text() == ZALatestTopicData::kCategory) topicsTableView_->reloadData();
+}
+
+void ZAHotTopicsViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                     const base::Error&) {
+  if (!topicsTableView_ || task->dataCategory().text() != ZALatestTopicData::kCategory) return;
+  topicsTableView_->refreshFinished();
+  getMoreCell_->startLoading(false);
+  topicsTableView_->reloadData();
+}
