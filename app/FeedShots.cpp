@@ -13,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/ImageDownloader.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace feed_shots {
@@ -75,18 +76,24 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   if (!screen || !screen->tableView()) return w.skip("home-picture-viewer", "the feed screen is not on top");
   auto& table = *screen->tableView();
   ui::View* picture = nullptr;
+  // Under the manual clock a settle can end before a busy machine has answered the
+  // next page that a drag asked for, or downloaded the pictures on screen: the walk
+  // waits for those (the limit only guards against a server that never answers).
+  auto answered = [&w] {
+    auto quiet = [] {
+      return !ShotsWalk::requestsOut() && ui::ImageDownloader::shared().runningCount() == 0;
+    };
+    if (!base::Clock::manual() || quiet()) return;
+    base::RunLoop::main().runUntil(quiet, 60);
+    w.settle();
+  };
+  answered();
   // A group topic's picture opens the paging viewer with a photo.
   for (int tries = 0; tries < 15 && !(picture = tappablePicture(table, ZAFeedModel2UI::kTouchGroupPicture));
        ++tries) {
     drag(table, 200);
     w.settle();
-    // Under the manual clock the settle can end before a busy machine has answered the
-    // next page that the drag asked for: the walk waits for that answer (the limit only
-    // guards against a server that never answers).
-    if (base::Clock::manual() && ShotsWalk::requestsOut()) {
-      base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, 60);
-      w.settle();
-    }
+    answered();
   }
   if (!picture) picture = tappablePicture(table, ZAFeedModel2UI::kTouchNewAvatar);
   auto& window = *w.shell().window();

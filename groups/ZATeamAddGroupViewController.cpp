@@ -33,7 +33,7 @@ void ZATeamAddGroupViewController::viewDidLoad() {
   screen_images::tileBackground(*view());
   tableView_->setBackgroundColor(gfx::Color::clear());
   tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
+  tableView_->setTableDelegate(this);
 }
 
 void ZATeamAddGroupViewController::viewDidUnload() {

@@ -236,11 +236,18 @@ ui::ViewRef ZATeamHomePageViewController::loadView() {
   welcomView_->setHidden(true);
   screen_images::tileBackground(*welcomView_, "bg@2x.png");
   auto hint = std::make_shared<ui::Label>(gfx::Rect(10, 12, 300, 24));
-  hint->setText("选几个感兴趣的小组，开始体验吧");
+  hint->setText("选几个感兴趣的小组吧");
   hint->setFont(gfx::Font::systemFont(15));
   hint->setTextColor(gfx::Color::hex(0x666666));
   hint->setBackgroundColor(gfx::Color::clear());
   welcomView_->addSubview(hint);
+  auto another = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(250, 8, 60, 32));
+  another->setTitle("换一批");
+  another->setTitleColor(gfx::Color::hex(0xC0392B));
+  another->titleLabel().setFont(gfx::Font::systemFont(14));
+  another->addTarget(this, base::weakly(this, &ZATeamHomePageViewController::refreshButtonPressed),
+                     ui::kTouchUpInside);
+  welcomView_->addSubview(another);
   auto bottom = std::make_shared<ui::View>(gfx::Rect(0, height - 49, 320, 49));
   screen_images::tileBackground(*bottom, "global_bottom_bg@2x.png");
   welcomButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(20, 7, 280, 35));

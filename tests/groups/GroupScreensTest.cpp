@@ -98,6 +98,9 @@ TEST_F(GroupScreenTest, AUsersGroupsJoinMarksOnlyTheFirstRowOfTheGroup) {
   ASSERT_TRUE(screen);
   auto& table = screen->tableView();
   ASSERT_EQ(screen->numberOfRows(table, 0), 3);
+  table.layoutIfNeeded();
+  ASSERT_TRUE(table.cellForRow(ui::IndexPath::forRow(1, 0)));
+  EXPECT_EQ(table.cellForRow(ui::IndexPath::forRow(1, 0))->frame().y(), ZATeamListViewCell::rowHeight());
   EXPECT_EQ(screen->navigationItem()->title(), "张伟的小组");
   auto first =
       std::dynamic_pointer_cast<ZATeamListViewCell>(screen->cellForRow(table, ui::IndexPath::forRow(0, 0)));
@@ -170,6 +173,27 @@ TEST_F(GroupScreenTest, AnAdministratorRemovesAMemberAndStaysInTheGroup) {
   std::set<std::string> uids;
   for (const auto& m : members->array()) uids.insert(ZEJson::jsonWithObject(m).getIdForKey("uid").text());
   EXPECT_EQ(uids.size(), members->array().size());
+}
+
+TEST_F(GroupScreenTest, LikersOfATopicComeInOneListWithoutPaging) {
+  auto like = ZETask::createWithSender(nullptr, std::string_view("ZATeamLikeTopicData"), 0, kDemoUid);
+  like->setArgDict(base::Dictionary::make({{"uid", "10002"}, {"topicid", "7005"}, {"gid", "101"}}));
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(like));
+  settle();
+  auto likers = openScreen<ZATeamFriendListViewController>(
+      "ZATeamFriendListViewController",
+      json(R"({"title":"赞过的人","gid":"101","type":1,"topicid":"7005"})"));
+  ASSERT_TRUE(likers);
+  ASSERT_EQ(likers->array().size(), 1u);
+  EXPECT_EQ(likers->numberOfRows(likers->tableView(), 0), 1);  // no load-more row
+  EXPECT_TRUE(likers->settingsButton()->isHidden());
+  // Kept under the topic, not beside every other topic's likers.
+  EXPECT_EQ(held("ZATeamGetLikeTopicList", 7005).getJsonForKey("data").getJsonForKey("like_user").count(),
+            1u);
+  EXPECT_EQ(held("ZATeamGetLikeTopicList", 0).getJsonForKey("data").getJsonForKey("like_user").count(), 0u);
+  likers->didSelectRow(likers->tableView(), ui::IndexPath::forRow(0, 0));
+  EXPECT_EQ(top(), "ZAProfileViewController");
+  EXPECT_EQ(ZEJson::jsonWithObject(topData()).getIdForKey("UNIVIEW_USER_UID").value(), kDemoUid);
 }
 
 TEST_F(GroupScreenTest, LeavingAGroupFromItsPageSwitchesTheBarAndTheLists) {
