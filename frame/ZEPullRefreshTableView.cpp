@@ -1,6 +1,7 @@
 #include "frame/ZEPullRefreshTableView.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Screen.h"
 
 void ZEPullRefreshTableViewDelegateAgent::scrollViewDidScroll(ui::ScrollView& scrollView) {
   tableView_->handleDidScroll(scrollView);
@@ -82,4 +83,14 @@ std::optional<double> ZEPullRefreshTableView::pullRefreshHeaderLastUpdated(ui::P
   auto* o = owner();
   auto date = o ? o->tableViewDataSourceLastUpdated(*this) : std::nullopt;
   return date ? date : std::optional<double>(base::Clock::wallSeconds());
+}
+
+std::shared_ptr<ui::View> ZEPullRefreshTableView::makeScreenRoot(
+    std::shared_ptr<ZEPullRefreshTableView>& table, bool clear) {
+  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
+  table = std::make_shared<ZEPullRefreshTableView>(root->bounds());
+  table->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  if (clear) table->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(table);
+  return root;
 }

@@ -94,6 +94,11 @@ class ZEPullRefreshTableView : public ui::TableView, public ui::PullRefreshHeade
                                   ui::TableViewStyle style = ui::TableViewStyle::Plain);
   ~ZEPullRefreshTableView() override;
 
+  // A list screen's root view below the title bar, filled by a new table that grows
+  // with it (with a clear background unless `clear` is false); the table goes to `table`.
+  static std::shared_ptr<ui::View> makeScreenRoot(std::shared_ptr<ZEPullRefreshTableView>& table,
+                                                  bool clear = true);
+
   // The owner becomes the agent's delegate and the agent the table's.
   void setDelegate(ZEPullRefreshTableViewDelegate* owner);
   ZEPullRefreshTableViewDelegate* owner() const { return agent_->delegate(); }

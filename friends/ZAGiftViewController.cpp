@@ -29,10 +29,7 @@ ZAGiftViewController::~ZAGiftViewController() {
 }
 
 ui::ViewRef ZAGiftViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  tableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  tableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->addSubview(tableView_);
+  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_, false);
   return root;
 }
 

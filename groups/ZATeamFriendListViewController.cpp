@@ -65,11 +65,7 @@ bool ZATeamFriendListViewController::isAdmin() const {
 }
 
 ui::ViewRef ZATeamFriendListViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  tableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  tableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  tableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(tableView_);
+  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
   return root;
 }
 

@@ -78,11 +78,7 @@ bool ZATeamListViewController::bottomButtonShown() const {
 }
 
 ui::ViewRef ZATeamListViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  tableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  tableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  tableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(tableView_);
+  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
   emptyCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "TeamListEmptyCell");
   emptyCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   emptyCell_->setBackgroundColor(gfx::Color::clear());
