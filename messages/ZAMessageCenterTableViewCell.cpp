@@ -18,6 +18,23 @@ constexpr gfx::Color kLine2Color = gfx::Color::hex(0xEDE8E3);
 constexpr gfx::Color kButtonTitleColor = gfx::Color::hex(0xBDAFA3);
 constexpr const char* kPressed = "global_list_grain_bg_pressed@2x.png";
 
+// A row's light top line, its darker bottom line at `bottomY` and its hidden
+// pressed background.
+void addRowChrome(ui::View& content, double bottomY, std::shared_ptr<ui::View>& line1,
+                  std::shared_ptr<ui::View>& line2, std::shared_ptr<ui::ImageView>& selected) {
+  line1 = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 1});
+  line1->setBackgroundColor(gfx::Color::white().withAlpha(0.3));
+  content.addSubview(line1);
+  line2 = std::make_shared<ui::View>(gfx::Rect{0, bottomY, 320, 1});
+  line2->setBackgroundColor(kLine2Color);
+  content.addSubview(line2);
+  selected = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 320, content.bounds().height()});
+  selected->setImage(ui::BundleImages::named(kPressed));
+  selected->setAutoresizingMask(ui::kFlexibleHeight);
+  selected->setHidden(true);
+  content.addSubview(selected);
+}
+
 bool isGroup(const ZEJson& item) { return item.getIntForKey("ntype") == 88; }
 std::string kindOf(const ZEJson& item) { return item.getStringForKey("ntypename"); }
 
@@ -105,17 +122,7 @@ ZAMessageCenterTableViewCell::ZAMessageCenterTableViewCell(std::string reuseIden
   setBackgroundColor(gfx::Color::clear());
   setOpaque(true);
   auto& content = contentView();
-  line1View_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 1});
-  line1View_->setBackgroundColor(gfx::Color::white().withAlpha(0.3));
-  content.addSubview(line1View_);
-  line2View_ = std::make_shared<ui::View>(gfx::Rect{0, 52, 320, 1});
-  line2View_->setBackgroundColor(kLine2Color);
-  content.addSubview(line2View_);
-  selectedImageView_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 320, content.bounds().height()});
-  selectedImageView_->setImage(ui::BundleImages::named(kPressed));
-  selectedImageView_->setAutoresizingMask(ui::kFlexibleHeight);
-  selectedImageView_->setHidden(true);
-  content.addSubview(selectedImageView_);
+  addRowChrome(content, 52, line1View_, line2View_, selectedImageView_);
   flogoView_ = std::make_shared<ZAHeaderIconView>(gfx::Rect{8, 9, 35, 35});
   flogoView_->setIconTypeFrameOriginAnchor(0, {8, 9});
   flogoView_->setTouchDelegate([this](ui::View&) {
@@ -378,17 +385,7 @@ ZARecentVisitorsCell::ZARecentVisitorsCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   setBackgroundColor(gfx::Color::clear());
   auto& content = contentView();
-  line1View_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 1});
-  line1View_->setBackgroundColor(gfx::Color::white().withAlpha(0.3));
-  content.addSubview(line1View_);
-  line2View_ = std::make_shared<ui::View>(gfx::Rect{0, 54, 320, 1});
-  line2View_->setBackgroundColor(kLine2Color);
-  content.addSubview(line2View_);
-  selectedImageView_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 320, content.bounds().height()});
-  selectedImageView_->setImage(ui::BundleImages::named(kPressed));
-  selectedImageView_->setAutoresizingMask(ui::kFlexibleHeight);
-  selectedImageView_->setHidden(true);
-  content.addSubview(selectedImageView_);
+  addRowChrome(content, 54, line1View_, line2View_, selectedImageView_);
   logoView_ = std::make_shared<ZAHeaderIconView>(gfx::Rect{7, 9, 37, 37});
   logoView_->setIconTypeFrameOriginAnchor(0, {7, 9});
   content.addSubview(logoView_);
