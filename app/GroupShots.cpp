@@ -9,8 +9,10 @@
 #include "frame/ZEDashboardViewController.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamDetailInfoViewController.h"
+#include "groups/ZATeamDetailViewController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamHomePageViewController.h"
+#include "groups/ZATeamListViewController.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ViewController.h"
@@ -78,6 +80,99 @@ ShotStep::Outcome openHome(ShotsWalk& w, const std::string& step) {
                                               : w.skip(step, "the group home did not open");
 }
 
+
+// ---- A group's page, reached from the group home's list of the user's groups ----
+
+ShotStep pageTab(std::string name, int tab) {
+  std::string step = name;
+  return {std::move(name), ShotStep::kSignedIn, [step, tab](ShotsWalk& w) {
+            auto page = top<ZATeamDetailViewController>(w);
+            if (!page) return w.skip(step, "no group page on top");
+            page->showTab(tab);
+            settleRequests(w);
+            return ShotStep::kShoot;
+          }};
+}
+
+void pageSteps(std::vector<ShotStep>& steps) {
+  steps.push_back({"group-page", ShotStep::kSignedIn, [](ShotsWalk& w) {
+                     auto homePage = top<ZATeamHomePageViewController>(w);
+                     if (!homePage) return w.skip("group-page", "no group home on top");
+                     homePage->myJoinTeamButtonPressed();
+                     settleRequests(w);
+                     auto list = top<ZATeamListViewController>(w);
+                     if (!list || !list->array()) return w.skip("group-page", "no list of the user's groups");
+                     for (std::size_t i = 0; i < list->array()->count(); ++i)
+                       if (ZEJson::jsonWithObject(list->array()->at(i)).getIdForKey("gid").text() == kAdminGroup) {
+                         list->didSelectRow(list->tableView(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+                         break;
+                       }
+                     settleRequests(w);
+                     return top<ZATeamDetailViewController>(w) ? ShotStep::kShoot
+                                                               : w.skip("group-page", "the group page did not open");
+                   }});
+  steps.push_back(pageTab("group-page-reply", 1));
+  steps.push_back(pageTab("group-page-todayhot", 2));
+  steps.push_back(pageTab("group-page-hot", 3));
+  steps.push_back({"group-page-comment", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamDetailViewController>(w);
+                     if (!page) return w.skip("group-page-comment", "no group page on top");
+                     page->showTab(0);
+                     settleRequests(w);
+                     page->_cellCommentButtonPressed(0);
+                     w.settle();
+                     return ShotStep::kShoot;
+                   },
+                   [](ShotsWalk& w) {
+                     if (auto page = top<ZATeamDetailViewController>(w)) page->_onClickToExitInput();
+                     w.settle();
+                   }});
+  steps.push_back({"group-page-admin-sheet", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamDetailViewController>(w);
+                     if (!page) return w.skip("group-page-admin-sheet", "no group page on top");
+                     auto list = page->topics();
+                     std::string me = ZEBaseData::currentUserId();
+                     for (std::size_t i = 0; list && i < list->count(); ++i) {
+                       ZEJson user = ZEJson::jsonWithObject(list->at(i)).getJsonForKey("user");
+                       if (user.getIdForKey("uid").text() != me && user.getIntForKey("is_admin") == 0) {
+                         page->_cellLogoButtonPressed(static_cast<int>(i));
+                         break;
+                       }
+                     }
+                     w.settle();
+                     return page->adminSheet() ? ShotStep::kShoot
+                                               : w.skip("group-page-admin-sheet", "no sheet for a member's topic");
+                   },
+                   [](ShotsWalk& w) {
+                     if (auto page = top<ZATeamDetailViewController>(w); page && page->adminSheet())
+                       page->adminSheet()->dismissWithClickedButtonIndex(page->adminSheet()->cancelButtonIndex(),
+                                                                         false);
+                     w.settle();
+                   }});
+  // A group the user has not joined: the write bar offers joining first.
+  steps.push_back({"group-page-join-prompt", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamDetailViewController>(w);
+                     if (!page || !page->context()) return w.skip("group-page-join-prompt", "no group page on top");
+                     page->context()->pushWidget(page.get(), "ZATeamDetailViewController",
+                                                 base::Value(base::Dictionary::make({{"gid", "112"}, {"title", "火锅小组"}})),
+                                                 false);
+                     settleRequests(w);
+                     auto other = top<ZATeamDetailViewController>(w);
+                     if (!other || other == page) return w.skip("group-page-join-prompt", "the group page did not open");
+                     other->writeMessage(&other->writeMessageButton());
+                     w.settle();
+                     return ShotStep::kShoot;
+                   },
+                   [](ShotsWalk& w) {
+                     if (auto page = top<ZATeamDetailViewController>(w)) page->closeClicked();
+                     w.settle();
+                     backHome(w);
+                   }});
+}
+
 }  // namespace
 
 std::vector<ShotStep> steps() {
@@ -142,6 +237,7 @@ std::vector<ShotStep> steps() {
                      setFirst("0");
                      openHome(w, "group-welcome");
                    }});
+  pageSteps(steps);
   return steps;
 }
 

@@ -1,0 +1,340 @@
+// The topic rows' actions on the group page: like, comment with mentions, the
+// author's profile or an administrator's sheet, the pictures, taps in the text, and
+// what the page does when those requests (and invitations) answer.
+
+#include "core/ZALogService.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "core/ZEWebImageManager.h"
+#include "frame/Model2UICommonAction.h"
+#include "frame/ZALumapaneHelper.h"
+#include "frame/ZEFrameShell.h"
+#include "frame/ZENavigationController.h"
+#include "friends/ZAFriendSelectViewController.h"
+#include "groups/ZATeamDetailTableViewCell.h"
+#include "groups/ZATeamDetailViewController.h"
+#include "groups/ZATeamGroupData.h"
+#include "groups/ZATeamTopicData.h"
+#include "groups/ZATeamTopicListData.h"
+#include "layout/Uniview.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Id.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kDeleteTopic = 1;
+constexpr int kRemoveAuthor = 2;
+
+std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
+
+bool truthy(const ZEJson& json, const char* key) {
+  std::string text = json.getStringForKey(key);
+  return !text.empty() && text != "0" && text != "false";
+}
+
+void flash(std::shared_ptr<ui::ProgressHUD> hud, double seconds) {
+  if (hud) hud->flashInKeyWindow(seconds);
+}
+
+}  // namespace
+
+void ZATeamDetailViewController::wireTopicCell(ZATeamDetailTableViewCell& cell) {
+  cell.likeButton().addTarget(this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control& sender) {
+                                me._cellLikeButtonPressed(sender.tag());
+                              }),
+                              ui::kTouchUpInside);
+  cell.commentButton().addTarget(this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control& sender) {
+                                   me._cellCommentButtonPressed(sender.tag());
+                                 }),
+                                 ui::kTouchUpInside);
+  std::weak_ptr<ZATeamDetailViewController> weak =
+      std::dynamic_pointer_cast<ZATeamDetailViewController>(shared_from_this());
+  cell.flogoView().setTouchDelegate([weak](ui::View& sender) {
+    if (auto me = weak.lock()) me->_cellLogoButtonPressed(sender.tag());
+  });
+  auto delegate = std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this());
+  cell.fnameView().setDelegate(delegate);
+  cell.recordView().setDelegate(delegate);
+  cell.addImageClickTarget([weak](ui::Button& button, const ZEJson& images) {
+    if (auto me = weak.lock()) me->_cellImageButtonPressed(button, images.json().arrayValue());
+  });
+}
+
+std::shared_ptr<ZATeamDetailTableViewCell> ZATeamDetailViewController::visibleTopicCell(int index) const {
+  if (!tableView_ || index < 0) return nullptr;
+  int row = rowOfTopic(index);
+  if (row >= tableView_->numberOfRows(0)) return nullptr;
+  return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(tableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
+}
+
+// ---- Like ----
+
+void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
+  ZEJson topic = topicAt(index);
+  const auto& item = topic.json().dictionaryValue();
+  if (!item || truthy(topic, "like_flag")) return;
+  // Counted in the held item, so the row keeps it when it is made again.
+  long long likes = topic.getLongLongForKey("upnum") + 1;
+  if (item->isMutable()) {
+    item->set("upnum", likes);
+    item->set("like_flag", "1");
+  }
+  if (auto cell = visibleTopicCell(index)) {
+    cell->setLikeState();
+    cell->likeLabel().setText(std::to_string(likes));
+  }
+  ZEJson user = topic.getJsonForKey("user");
+  sendLikeRequest(topic.getObjectForKey("topicid"), user.getObjectForKey("uid"), gidArgument());
+  flash(ZALumapaneHelper::buildLikeHUD(), 1.0);
+}
+
+void ZATeamDetailViewController::sendLikeRequest(const base::Value& topicid, const base::Value& fuid,
+                                                 const base::Value& gid) {
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view("ZATeamLikeTopicData"), 0, myUid());
+  task->setArgDict(base::Dictionary::make({{"topicid", topicid}, {"uid", fuid}, {"gid", gid}}));
+  ZEEngine::sharedInstance().addTask(task);
+}
+
+// ---- Comment ----
+
+void ZATeamDetailViewController::_cellCommentButtonPressed(int index) {
+  if (auto cell = visibleTopicCell(index)) {
+    ui::Button& button = cell->commentButton();
+    gfx::Point centre = button.superview()->convertPointTo(button.center(), tableView_.get());
+    if (tableView_->contentOffset().y < centre.y - 130) tableView_->setContentOffset({0, centre.y - 130}, true);
+  }
+  _buildInputView();
+  auto list = topics();
+  if (index >= 0 && list && index < static_cast<int>(list->count())) {
+    commentActionView_->setPlaceHoldString("评论" +
+                                           std::string(topicAt(index).getJsonForKey("user").getStringForKey("name")) +
+                                           "的发言");
+    commentActionView_->setTag(index);
+  }
+  commentActionView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
+  commentActionView_->setTag(index);
+}
+
+void ZATeamDetailViewController::_buildInputView() {
+  if (!commentActionView_) {
+    commentActionView_ = ZAUICommentInputView::inputView(1);
+    commentActionView_->removeAllCommonButton();
+    commentActionView_->addCommonButton(atButton_);
+    commentActionView_->addFaceButton();
+  }
+  commentActionView_->setEnableClickOut(true);
+  commentActionView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  commentActionView_->setReturnIsCommit(true);
+  commentActionView_->setPlaceHoldString("说点什么吧~");
+  commentActionView_->setState(ZAUICommentInputView::kClosed);
+}
+
+void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+  ZEJson topic = topicAt(bar.tag());
+  ZEJson user = topic.getJsonForKey("user");
+  auto task = ZETask::createWithSender(nullptr, std::string_view("ZATeamPostComment"), 0, 0);
+  task->setArgDict(base::Dictionary::make({{"objtype", "1"},
+                                           {"objid", topic.getObjectForKey("topicid")},
+                                           {"title", "评论" + std::string(user.getStringForKey("name"))},
+                                           {"fuid", ZEBaseData::currentUserId()},
+                                           {"gid", gidArgument()},
+                                           {"topicid", topic.getObjectForKey("topicid")},
+                                           {"content", text}}));
+  task->addToUploadQueue();
+  bar.setState(ZAUICommentInputView::kDocked);
+  bar.inputViewOfTxt().resignFirstResponder();
+  bar.setStateAnimated(ZAUICommentInputView::kClosed, true);
+}
+
+void ZATeamDetailViewController::commentInputViewClickOut(ZAUICommentInputView&) { _onClickToExitInput(); }
+
+void ZATeamDetailViewController::_onClickToExitInput() {
+  if (commentActionView_) commentActionView_->setState(ZAUICommentInputView::kClosed);
+}
+
+// ---- Mentions and invitations ----
+
+void ZATeamDetailViewController::atButtonClicked() {
+  ZALogService::sharedInstance().recordNewFunc(std::string("atfriends"));
+  if (commentActionView_) commentActionView_->setStateAnimated(ZAUICommentInputView::kClosed, true);
+  auto picker = ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
+  if (!picker) return;
+  picker->setTag(kMentionPicker);
+  picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
+}
+
+void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) {
+  auto* select = dynamic_cast<ZAFriendSelectViewController*>(&picker);
+  int tag = select ? select->tag() : 0;
+  if (tag == kInvitePicker) {
+    // Nobody chosen is no invitation.
+    std::string ids;
+    for (std::size_t i = 0; result && i < result->count(); ++i) {
+      std::string fuid = ZEJson::jsonWithObject(result->at(i)).getStringForKey("fuid");
+      if (fuid.empty()) continue;
+      ids += (ids.empty() ? "" : ",") + fuid;
+    }
+    if (ids.empty()) return;
+    auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamInviteData::kCategory), 0,
+                                         groupId());
+    task->setArgDict(base::Dictionary::make({{"TEAM_INVITE_GID", gidArgument()}, {"TEAM_INVITE_IDS", ids}}));
+    ZEEngine::sharedInstance().addDataObserver(self(), ZATeamInviteData::kCategory);
+    ZEEngine::sharedInstance().addTask(task);
+  } else if (tag == kMentionPicker) {
+    if (!result || result->empty() || !commentActionView_) return;
+    commentActionView_->insertMentions(result);
+    commentActionView_->setState(ZAUICommentInputView::kTyping);
+  }
+}
+
+void ZATeamDetailViewController::zaFriendSelectCancelSelecte(ui::ViewController& picker) {
+  auto* select = dynamic_cast<ZAFriendSelectViewController*>(&picker);
+  // A cancelled invitation leaves a bar that is open alone.
+  if (select && select->tag() == kInvitePicker) return;
+  base::RunLoop::main().callLater(this, 0.1, base::weakly(this, [](ZATeamDetailViewController& me) {
+                                    if (me.commentActionView_)
+                                      me.commentActionView_->setState(ZAUICommentInputView::kTyping);
+                                  }));
+}
+
+// ---- Author ----
+
+void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
+  ZEJson user = topicAt(index).getJsonForKey("user");
+  if (!user.json().isDictionary()) return;
+  if (isAdmin() && user.getIdForKey("uid").value() != myUid() && !truthy(user, "is_admin")) {
+    std::string name = user.getStringForKey("name");
+    sheet_ = std::make_shared<ui::ActionSheet>(
+        "", this, "取消", "",
+        std::vector<std::string>{"访问" + name + "的主页", "删除" + name + "的发言", "将" + name + "移出小组"});
+    sheet_->setTag(index);
+    if (auto* window = ui::Application::shared().keyWindow()) sheet_->showInView(*window);
+    return;
+  }
+  openProfile(user);
+}
+
+void ZATeamDetailViewController::openProfile(const ZEJson& user) {
+  if (!context()) return;
+  context()->pushWidget(this, "ZAProfileViewController",
+                        base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
+                                                            {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
+                                                            {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}})),
+                        true);
+}
+
+void ZATeamDetailViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+  int choice = index - sheet.firstOtherButtonIndex();
+  if (index == sheet.cancelButtonIndex() || choice < 0 || choice > 2) return;
+  ZEJson user = topicAt(sheet.tag()).getJsonForKey("user");
+  if (choice == 0) {
+    openProfile(user);
+    return;
+  }
+  std::string name = user.getStringForKey("name");
+  std::string message = choice == 1 ? "确定删除" + name + "的发言？" : "将" + name + "移出小组？";
+  confirm_ = std::make_shared<ui::AlertView>("", message, this, "确定", std::vector<std::string>{"取消"});
+  confirm_->setTag(choice == 1 ? kDeleteTopic : kRemoveAuthor);
+  index_ = sheet.tag();
+  confirm_->show();
+}
+
+void ZATeamDetailViewController::didDismissWithButtonIndex(ui::AlertView& alert, int index) {
+  if (index != 0) return;
+  ZEJson topic = topicAt(index_);
+  if (!topic.json().isDictionary()) return;
+  ZEJson user = topic.getJsonForKey("user");
+  std::shared_ptr<ZETask> task;
+  if (alert.tag() == kRemoveAuthor) {
+    task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamQuitGroupData::kCategory), 0, 0);
+    task->setArgDict(base::Dictionary::make(
+        {{"gids", topic.getObjectForKey("gid")}, {"uid", user.getObjectForKey("uid")}, {"admin", "1"}}));
+  } else if (alert.tag() == kDeleteTopic) {
+    task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamAdminDeleteGroupTopic::kCategory), 0,
+                                    0);
+    task->setArgDict(base::Dictionary::make({{"authorid", user.getObjectForKey("uid")},
+                                             {"topicid", topic.getObjectForKey("topicid")},
+                                             {"gid", topic.getObjectForKey("gid")}}));
+  }
+  if (task) ZEEngine::sharedInstance().addTask(task);
+}
+
+// ---- Pictures ----
+
+void ZATeamDetailViewController::_cellImageButtonPressed(ui::Button& button, const base::ArrayRef& images) {
+  images_ = images;
+  pictureDetailView_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
+  if (!pictureDetailView_) return;
+  pictureHooks_ = ZAPictureDetailViewing::hook(pictureDetailView_, this);
+  gfx::Rect from = button.superview() ? button.superview()->convertRectTo(button.frame(), nullptr) : button.frame();
+  pictureDetailView_->showInWindowfromRect(from, gfx::Image(), ZAPictureDetailViewing::kAnimateZoom);
+  pictureDetailView_->scrollToIndex(button.tag());
+}
+
+int ZATeamDetailViewController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) {
+  return images_ ? static_cast<int>(images_->count()) : 0;
+}
+
+ZAPictureDetailPicture ZATeamDetailViewController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
+                                                                                 ui::IndexPath indexPath) {
+  if (!images_ || indexPath.row < 0 || indexPath.row >= static_cast<int>(images_->count())) return {};
+  const base::Value& url = images_->at(static_cast<std::size_t>(indexPath.row));
+  if (!url.isString()) return {};
+  std::string address(url.stringValue());
+  ZAPictureDetailPicture picture;
+  if (auto image = ui::ImageCache::shared().imageFromKey(address)) {
+    picture.image = *image;
+    return picture;
+  }
+  ui::ImageDownloader::shared().download(address,
+                                         std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()),
+                                         0, ui::ImageDownloadKind::Image,
+                                         base::Dictionary::make({{"imageType", "picture"}}));
+  return picture;
+}
+
+void ZATeamDetailViewController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.hideInView();
+  pictureHooks_.reset();
+  pictureDetailView_.reset();
+}
+
+void ZATeamDetailViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                          const ui::ImageDownloadResult& result) {
+  std::string kind;
+  if (result.userInfo) {
+    const base::Value& type = result.userInfo->get("imageType");
+    if (type.isString()) kind = type.stringValue();
+  }
+  if (kind == "logoImage" && logo_ && !result.image.isNull()) logo_->setImage(result.image);
+  if (kind == "picture" && pictureDetailView_) pictureDetailView_->reload();
+}
+
+// ---- Taps in the name and the text ----
+
+void ZATeamDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+  Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
+}
+
+// ---- Answers of the actions ----
+
+bool ZATeamDetailViewController::topicActionAnswered(const std::shared_ptr<ZETask>& task) {
+  const std::string& category = task->dataCategory().text();
+  if (category == ZATeamAdminDeleteGroupTopic::kCategory) {
+    ZATeamTopicListBase::topicDeleteOnAll(task);
+    if (task->senders()->contains(this)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
+  } else if (category == ZATeamQuitGroupData::kCategory) {
+    if (task->senders()->contains(this)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
+  } else if (category == "ZATeamPostComment") {
+    ZATeamTopicListBase::postTopicCommentOnAll(task);
+  } else {
+    return category == "ZATeamLikeTopicData";
+  }
+  return true;
+}
