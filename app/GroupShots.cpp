@@ -80,7 +80,6 @@ ShotStep::Outcome openHome(ShotsWalk& w, const std::string& step) {
                                               : w.skip(step, "the group home did not open");
 }
 
-
 // ---- A group's page, reached from the group home's list of the user's groups ----
 
 ShotStep pageTab(std::string name, int tab) {
@@ -95,22 +94,23 @@ ShotStep pageTab(std::string name, int tab) {
 }
 
 void pageSteps(std::vector<ShotStep>& steps) {
-  steps.push_back({"group-page", ShotStep::kSignedIn, [](ShotsWalk& w) {
-                     auto homePage = top<ZATeamHomePageViewController>(w);
-                     if (!homePage) return w.skip("group-page", "no group home on top");
-                     homePage->myJoinTeamButtonPressed();
-                     settleRequests(w);
-                     auto list = top<ZATeamListViewController>(w);
-                     if (!list || !list->array()) return w.skip("group-page", "no list of the user's groups");
-                     for (std::size_t i = 0; i < list->array()->count(); ++i)
-                       if (ZEJson::jsonWithObject(list->array()->at(i)).getIdForKey("gid").text() == kAdminGroup) {
-                         list->didSelectRow(list->tableView(), ui::IndexPath::forRow(static_cast<int>(i), 0));
-                         break;
-                       }
-                     settleRequests(w);
-                     return top<ZATeamDetailViewController>(w) ? ShotStep::kShoot
-                                                               : w.skip("group-page", "the group page did not open");
-                   }});
+  steps.push_back(
+      {"group-page", ShotStep::kSignedIn, [](ShotsWalk& w) {
+         auto homePage = top<ZATeamHomePageViewController>(w);
+         if (!homePage) return w.skip("group-page", "no group home on top");
+         homePage->myJoinTeamButtonPressed();
+         settleRequests(w);
+         auto list = top<ZATeamListViewController>(w);
+         if (!list || !list->array()) return w.skip("group-page", "no list of the user's groups");
+         for (std::size_t i = 0; i < list->array()->count(); ++i)
+           if (ZEJson::jsonWithObject(list->array()->at(i)).getIdForKey("gid").text() == kAdminGroup) {
+             list->didSelectRow(list->tableView(), ui::IndexPath::forRow(static_cast<int>(i), 0));
+             break;
+           }
+         settleRequests(w);
+         return top<ZATeamDetailViewController>(w) ? ShotStep::kShoot
+                                                   : w.skip("group-page", "the group page did not open");
+       }});
   steps.push_back(pageTab("group-page-reply", 1));
   steps.push_back(pageTab("group-page-todayhot", 2));
   steps.push_back(pageTab("group-page-hot", 3));
@@ -128,40 +128,42 @@ void pageSteps(std::vector<ShotStep>& steps) {
                      if (auto page = top<ZATeamDetailViewController>(w)) page->_onClickToExitInput();
                      w.settle();
                    }});
-  steps.push_back({"group-page-admin-sheet", ShotStep::kSignedIn,
-                   [](ShotsWalk& w) {
-                     auto page = top<ZATeamDetailViewController>(w);
-                     if (!page) return w.skip("group-page-admin-sheet", "no group page on top");
-                     auto list = page->topics();
-                     std::string me = ZEBaseData::currentUserId();
-                     for (std::size_t i = 0; list && i < list->count(); ++i) {
-                       ZEJson user = ZEJson::jsonWithObject(list->at(i)).getJsonForKey("user");
-                       if (user.getIdForKey("uid").text() != me && user.getIntForKey("is_admin") == 0) {
-                         page->_cellLogoButtonPressed(static_cast<int>(i));
-                         break;
-                       }
-                     }
-                     w.settle();
-                     return page->adminSheet() ? ShotStep::kShoot
-                                               : w.skip("group-page-admin-sheet", "no sheet for a member's topic");
-                   },
-                   [](ShotsWalk& w) {
-                     if (auto page = top<ZATeamDetailViewController>(w); page && page->adminSheet())
-                       page->adminSheet()->dismissWithClickedButtonIndex(page->adminSheet()->cancelButtonIndex(),
-                                                                         false);
-                     w.settle();
-                   }});
+  steps.push_back(
+      {"group-page-admin-sheet", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto page = top<ZATeamDetailViewController>(w);
+         if (!page) return w.skip("group-page-admin-sheet", "no group page on top");
+         auto list = page->topics();
+         std::string me = ZEBaseData::currentUserId();
+         for (std::size_t i = 0; list && i < list->count(); ++i) {
+           ZEJson user = ZEJson::jsonWithObject(list->at(i)).getJsonForKey("user");
+           if (user.getIdForKey("uid").text() != me && user.getIntForKey("is_admin") == 0) {
+             page->_cellLogoButtonPressed(static_cast<int>(i));
+             break;
+           }
+         }
+         w.settle();
+         return page->adminSheet() ? ShotStep::kShoot
+                                   : w.skip("group-page-admin-sheet", "no sheet for a member's topic");
+       },
+       [](ShotsWalk& w) {
+         if (auto page = top<ZATeamDetailViewController>(w); page && page->adminSheet())
+           page->adminSheet()->dismissWithClickedButtonIndex(page->adminSheet()->cancelButtonIndex(), false);
+         w.settle();
+       }});
   // A group the user has not joined: the write bar offers joining first.
   steps.push_back({"group-page-join-prompt", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
                      auto page = top<ZATeamDetailViewController>(w);
-                     if (!page || !page->context()) return w.skip("group-page-join-prompt", "no group page on top");
-                     page->context()->pushWidget(page.get(), "ZATeamDetailViewController",
-                                                 base::Value(base::Dictionary::make({{"gid", "112"}, {"title", "火锅小组"}})),
-                                                 false);
+                     if (!page || !page->context())
+                       return w.skip("group-page-join-prompt", "no group page on top");
+                     page->context()->pushWidget(
+                         page.get(), "ZATeamDetailViewController",
+                         base::Value(base::Dictionary::make({{"gid", "112"}, {"title", "火锅小组"}})), false);
                      settleRequests(w);
                      auto other = top<ZATeamDetailViewController>(w);
-                     if (!other || other == page) return w.skip("group-page-join-prompt", "the group page did not open");
+                     if (!other || other == page)
+                       return w.skip("group-page-join-prompt", "the group page did not open");
                      other->writeMessage(&other->writeMessageButton());
                      w.settle();
                      return ShotStep::kShoot;

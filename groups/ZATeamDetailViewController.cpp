@@ -62,7 +62,8 @@ bool truthy(const ZEJson& json, const char* key) {
   return !text.empty() && text != "0" && text != "false";
 }
 
-std::shared_ptr<ui::Label> makeLabel(ui::View& parent, const gfx::Rect& frame, double size, std::uint32_t rgb) {
+std::shared_ptr<ui::Label> makeLabel(ui::View& parent, const gfx::Rect& frame, double size,
+                                     std::uint32_t rgb) {
   auto l = std::make_shared<ui::Label>(frame);
   l->setFont(gfx::Font::systemFont(size));
   l->setTextColor(gfx::Color::hex(rgb));
@@ -118,10 +119,9 @@ std::int64_t ZATeamDetailViewController::groupId() const { return base::Id::of(g
 
 bool ZATeamDetailViewController::hasNotice() const {
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetGroupDetail::kCategory);
-  return store && store->getZEJsonObjectForID(groupId())
-                          .getJsonForKey("data")
-                          .getJsonForKey("bulletin_list")
-                          .count() > 0;
+  return store &&
+         store->getZEJsonObjectForID(groupId()).getJsonForKey("data").getJsonForKey("bulletin_list").count() >
+             0;
 }
 
 bool ZATeamDetailViewController::isAdmin() const { return truthy(groupDetail_, "is_admin"); }
@@ -152,7 +152,7 @@ ZEJson ZATeamDetailViewController::topicAt(int index) const {
 // ---- Views ----
 
 ui::ViewRef ZATeamDetailViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
+  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_, true);
   buildHeader();
   buildSectionHeader();
   buildCells();
@@ -166,7 +166,8 @@ void ZATeamDetailViewController::buildHeader() {
   headerView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 110));
   logo_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(15, 15, 70, 70));
   logo_->setImage(screen_images::image("global_no_avatar@2x.png"));
-  logo_->addTarget(this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.logoClicked(); }),
+  logo_->addTarget(this,
+                   base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.logoClicked(); }),
                    ui::kTouchUpInside);
   headerView_->addSubview(logo_);
   auto frame = std::make_shared<ui::ImageView>(logo_->bounds());
@@ -196,13 +197,14 @@ void ZATeamDetailViewController::buildHeader() {
     return b;
   };
   button_ = sideButton("加入小组", "class_icon_add@2x.png", "class_icon_add_pressed@2x.png");
-  button_->addTarget(this,
-                     base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.addTeamClicked(); }),
-                     ui::kTouchUpInside);
-  inviteButton_ = sideButton("邀请好友", "class_icon_invite_friends@2x.png",
-                             "class_icon_invite_friends_pressed@2x.png");
+  button_->addTarget(
+      this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.addTeamClicked(); }),
+      ui::kTouchUpInside);
+  inviteButton_ =
+      sideButton("邀请好友", "class_icon_invite_friends@2x.png", "class_icon_invite_friends_pressed@2x.png");
   inviteButton_->addTarget(
-      this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.inviteButtonPressed(); }),
+      this,
+      base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.inviteButtonPressed(); }),
       ui::kTouchUpInside);
 }
 
@@ -214,7 +216,8 @@ void ZATeamDetailViewController::buildSectionHeader() {
     b->setTitle(kTabTitles[i]);
     b->setFont(gfx::Font::systemFont(14));
     b->setTitleColor(gfx::Color::hex(0xFF999999));
-    b->addTarget(this, base::weakly(this, [i](ZATeamDetailViewController& me, ui::Control&) { me.showTab(i); }),
+    b->addTarget(this,
+                 base::weakly(this, [i](ZATeamDetailViewController& me, ui::Control&) { me.showTab(i); }),
                  ui::kTouchUpInside);
     sectionHeaderView_->addSubview(b);
     tabButtons_[i] = b;
@@ -252,15 +255,16 @@ void ZATeamDetailViewController::buildWriteBar() {
   screen_images::tileBackground(*writeMessageView_, "global_bottom_bg@2x.png");
   voiceButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(4, 7, 35, 35));
   voiceButton_->setImage(screen_images::image("global_btn_speech@2x.png"));
-  writeMessageButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(41, 2, 255, kBarHeight));
+  writeMessageButton_ =
+      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(41, 2, 255, kBarHeight));
   writeMessageButton_->setTitle("说点什么吧~");
   writeMessageButton_->setFont(gfx::Font::systemFont(15));
   for (auto* b : {voiceButton_.get(), writeMessageButton_.get()})
-    b->addTarget(this,
-                 base::weakly(this, [](ZATeamDetailViewController& me, ui::Control& sender) {
-                   me.writeMessage(dynamic_cast<ui::Button*>(&sender));
-                 }),
-                 ui::kTouchUpInside);
+    b->addTarget(
+        this,
+        base::weakly(this, [](ZATeamDetailViewController& me,
+                              ui::Control& sender) { me.writeMessage(dynamic_cast<ui::Button*>(&sender)); }),
+        ui::kTouchUpInside);
   writeMessageView_->addSubview(voiceButton_);
   writeMessageView_->addSubview(writeMessageButton_);
 }
@@ -279,8 +283,8 @@ void ZATeamDetailViewController::buildJoinPrompt() {
   addTeamButton_->setTitle("加入小组");
   addTeamButton_->setTitleColor(gfx::Color::white());
   addTeamButton_->setBackgroundImage(screen_images::stretchable("select_friend_btn_top@2x.png", 24, 0));
-  addTeamButton_->setBackgroundImage(screen_images::stretchable("select_friend_btn_top_pressed@2x.png", 24, 0),
-                                     ui::kStateHighlighted);
+  addTeamButton_->setBackgroundImage(
+      screen_images::stretchable("select_friend_btn_top_pressed@2x.png", 24, 0), ui::kStateHighlighted);
   addTeamButton_->addTarget(
       this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.addTeamClicked(); }),
       ui::kTouchUpInside);
@@ -297,13 +301,13 @@ void ZATeamDetailViewController::buildJoinPrompt() {
 void ZATeamDetailViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   navigationItem()->setTitle(std::string(ZEJson::jsonWithObject(data()).getStringForKey("title")));
-  auto more = ZANavigationButtonHelper::createNavButton(screen_images::image("globle_chat_editor_btn_top@2x.png"),
-                                                        {0, 3, 0, -2});
-  more->addTarget(this,
-                  base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.rightButtonClicked(); }),
-                  ui::kTouchUpInside);
+  auto more = ZANavigationButtonHelper::createNavButton(
+      screen_images::image("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -2});
+  more->addTarget(
+      this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.rightButtonClicked(); }),
+      ui::kTouchUpInside);
   navigationItem()->setRightBarViewItem(more);
-  screen_images::tileBackground(*tableView_, "global_bg_tile@2x.png");
+  screen_images::tileBackground(*view(), "global_bg_tile@2x.png");
   tableView_->setTableHeaderView(headerView_);
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
@@ -357,7 +361,8 @@ void ZATeamDetailViewController::widgetDidPush(bool animated) {
 void ZATeamDetailViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetGroupDetail::kCategory);
-  if (store) groupDetail_ = store->getZEJsonObjectForID(groupId()).getJsonForKey("data").getJsonForKey("ginfo");
+  if (store)
+    groupDetail_ = store->getZEJsonObjectForID(groupId()).getJsonForKey("data").getJsonForKey("ginfo");
   refreshButton();
   refreshTopicList();
 }
@@ -385,8 +390,8 @@ void ZATeamDetailViewController::widgetDidPop() {
 
 void ZATeamDetailViewController::refreshGroupDetail() {
   if (!hasGid()) return;
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetGroupDetail::kCategory), 0,
-                                       groupId());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetGroupDetail::kCategory),
+                                       0, groupId());
   task->setArgDict(base::Dictionary::make({{"gid", gidArgument()}, {"uid", ZEBaseData::currentUserId()}}));
   ZEEngine::sharedInstance().addTask(task);
 }
@@ -404,9 +409,8 @@ void ZATeamDetailViewController::getMore() {
   getMoreCell_->startLoading(true);
   auto list = topics();
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(dataCategory_), 1, groupId());
-  task->setArgDict(base::Dictionary::make({{"gid", gidArgument()},
-                                           {"start", static_cast<long long>(list ? list->count() : 0)},
-                                           {"num", "20"}}));
+  task->setArgDict(base::Dictionary::make(
+      {{"gid", gidArgument()}, {"start", static_cast<long long>(list ? list->count() : 0)}, {"num", "20"}}));
   ZEEngine::sharedInstance().addTask(task);
 }
 
@@ -456,7 +460,8 @@ void ZATeamDetailViewController::showGroupDetail() {
   refreshButton();
   intro_->setText(std::string(groupDetail_.getStringForKey("detail")));
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetGroupDetail::kCategory);
-  ZEJson notices = store->getZEJsonObjectForID(groupId()).getJsonForKey("data").getJsonForKey("bulletin_list");
+  ZEJson notices =
+      store->getZEJsonObjectForID(groupId()).getJsonForKey("data").getJsonForKey("bulletin_list");
   std::string first = notices.getStringForIndex(0);
   if (notices.count() > 0 && first != notice_->text()) {
     notice_->setText(first);
@@ -482,7 +487,8 @@ void ZATeamDetailViewController::refreshButton() {
     }
     writeMessageButton_->titleLabel().setShadowOffset({0, -1});
     writeMessageButton_->setFrame({41, (barHeight - 49) * 0.5 + 2, 255, 49});
-    writeMessageButton_->setBackgroundImage(screen_images::stretchable("select_friend_btn_top@2x.png", 24, 24));
+    writeMessageButton_->setBackgroundImage(
+        screen_images::stretchable("select_friend_btn_top@2x.png", 24, 24));
     writeMessageButton_->setBackgroundImage(
         screen_images::stretchable("select_friend_btn_top_pressed@2x.png", 24, 24), ui::kStateHighlighted);
   } else {
@@ -495,7 +501,8 @@ void ZATeamDetailViewController::refreshButton() {
     writeMessageButton_->setBackgroundImage(
         screen_images::image("The recommendation of friends_btn_add friend@2x.png"));
     writeMessageButton_->setBackgroundImage(
-        screen_images::image("The recommendation of friends_btn_add friend_Press@2x.png"), ui::kStateHighlighted);
+        screen_images::image("The recommendation of friends_btn_add friend_Press@2x.png"),
+        ui::kStateHighlighted);
   }
 }
 
@@ -519,9 +526,10 @@ void ZATeamDetailViewController::writeMessage(ui::Button* sender) {
     openComposer();
     return;
   }
-  addTeamLabel_->setText("加入" + navigationItem()->title() +
-                         "小组后你可以：\t\t\t\t\t\t\t\t  \r\n• 在小组中发言，包括文字、图片等 \t\t\t\t\t\t\t\t  \r\n• "
-                         "可以收到小组的公告通知 \t\t\t\t\t\t\t\t  \r\n• 在首页直接看到小组的精彩发言");
+  addTeamLabel_->setText(
+      "加入" + navigationItem()->title() +
+      "小组后你可以：\t\t\t\t\t\t\t\t  \r\n• 在小组中发言，包括文字、图片等 \t\t\t\t\t\t\t\t  \r\n• "
+      "可以收到小组的公告通知 \t\t\t\t\t\t\t\t  \r\n• 在首页直接看到小组的精彩发言");
   auto* window = ui::Application::shared().keyWindow();
   if (!window) return;
   addTeamBackground_->setAlpha(0);
@@ -538,7 +546,8 @@ void ZATeamDetailViewController::closeClicked() {
   auto background = addTeamBackground_;
   if (!background) return;
   ui::Animation::animate(
-      0.3, [background] { background->setAlpha(0); }, [background](bool) { background->removeFromSuperview(); });
+      0.3, [background] { background->setAlpha(0); },
+      [background](bool) { background->removeFromSuperview(); });
 }
 
 void ZATeamDetailViewController::openComposer() {
@@ -581,7 +590,8 @@ void ZATeamDetailViewController::onJoined(const std::shared_ptr<ZETask>& task) {
 
 void ZATeamDetailViewController::inviteButtonPressed() {
   ZALogService::sharedInstance().recordNewFunc(std::string("invite"));
-  auto picker = ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
+  auto picker =
+      ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
   if (!picker) return;
   picker->setTag(kInvitePicker);
   picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
@@ -599,10 +609,10 @@ void ZATeamDetailViewController::rightButtonClicked() {
 
 void ZATeamDetailViewController::openInfo() {
   if (!context()) return;
-  context()->pushWidget(
-      this, "ZATeamDetailInfoViewController",
-      base::Value(base::Dictionary::make({{"gid", gidArgument()}, {"notice", hasNotice() ? notice_->text() : ""}})),
-      true);
+  context()->pushWidget(this, "ZATeamDetailInfoViewController",
+                        base::Value(base::Dictionary::make(
+                            {{"gid", gidArgument()}, {"notice", hasNotice() ? notice_->text() : ""}})),
+                        true);
 }
 
 // ---- Answers ----
@@ -709,12 +719,13 @@ void ZATeamDetailViewController::didSelectRow(ui::TableView& table, ui::IndexPat
   ZEJson topic = topicAt(topicIndexOfRow(path.row));
   if (!topic.json().isDictionary() || !context()) return;
   ZEJson user = topic.getJsonForKey("user");
-  context()->pushWidget(this, "ZATeamRepasteViewController",
-                        base::Value(base::Dictionary::make({{"fuid", user.getObjectForKey("uid")},
-                                                            {"title", std::string(user.getStringForKey("name")) + "的发言"},
-                                                            {"gid", gidArgument()},
-                                                            {"topicid", topic.getObjectForKey("topicid")}})),
-                        true);
+  context()->pushWidget(
+      this, "ZATeamRepasteViewController",
+      base::Value(base::Dictionary::make({{"fuid", user.getObjectForKey("uid")},
+                                          {"title", std::string(user.getStringForKey("name")) + "的发言"},
+                                          {"gid", gidArgument()},
+                                          {"topicid", topic.getObjectForKey("topicid")}})),
+      true);
 }
 
 ui::ViewRef ZATeamDetailViewController::viewForHeader(ui::TableView&, int) { return sectionHeaderView_; }
@@ -746,7 +757,8 @@ void ZATeamDetailViewController::scrollViewDidEndDecelerating(ui::ScrollView& sc
   auto list = topics();
   if (!list || list->empty() || !getMoreCell_ || !getMoreCell_->superview()) return;
   double top = getMoreCell_->frame().y();
-  if (scrollView.contentOffset().y + scrollView.bounds().height() - top > 0.8 * getMoreCell_->frame().height())
+  if (scrollView.contentOffset().y + scrollView.bounds().height() - top >
+      0.8 * getMoreCell_->frame().height())
     getMore();
 }
 
@@ -762,6 +774,7 @@ void ZATeamDetailViewController::armTick() {
 void ZATeamDetailViewController::_updateCellCommentAnimation() {
   if (tableView_ && !tableView_->isDragging() && !tableView_->isDecelerating())
     for (const auto& cell : tableView_->visibleCells())
-      if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell)) topic->nextCommentWithAnimation();
+      if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell))
+        topic->nextCommentWithAnimation();
   armTick();
 }

@@ -45,14 +45,16 @@ void flash(std::shared_ptr<ui::ProgressHUD> hud, double seconds) {
 }  // namespace
 
 void ZATeamDetailViewController::wireTopicCell(ZATeamDetailTableViewCell& cell) {
-  cell.likeButton().addTarget(this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control& sender) {
-                                me._cellLikeButtonPressed(sender.tag());
-                              }),
-                              ui::kTouchUpInside);
-  cell.commentButton().addTarget(this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control& sender) {
-                                   me._cellCommentButtonPressed(sender.tag());
-                                 }),
-                                 ui::kTouchUpInside);
+  cell.likeButton().addTarget(
+      this,
+      base::weakly(this, [](ZATeamDetailViewController& me,
+                            ui::Control& sender) { me._cellLikeButtonPressed(sender.tag()); }),
+      ui::kTouchUpInside);
+  cell.commentButton().addTarget(
+      this,
+      base::weakly(this, [](ZATeamDetailViewController& me,
+                            ui::Control& sender) { me._cellCommentButtonPressed(sender.tag()); }),
+      ui::kTouchUpInside);
   std::weak_ptr<ZATeamDetailViewController> weak =
       std::dynamic_pointer_cast<ZATeamDetailViewController>(shared_from_this());
   cell.flogoView().setTouchDelegate([weak](ui::View& sender) {
@@ -70,7 +72,8 @@ std::shared_ptr<ZATeamDetailTableViewCell> ZATeamDetailViewController::visibleTo
   if (!tableView_ || index < 0) return nullptr;
   int row = rowOfTopic(index);
   if (row >= tableView_->numberOfRows(0)) return nullptr;
-  return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(tableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
+  return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
+      tableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
 }
 
 // ---- Like ----
@@ -96,7 +99,8 @@ void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
 
 void ZATeamDetailViewController::sendLikeRequest(const base::Value& topicid, const base::Value& fuid,
                                                  const base::Value& gid) {
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view("ZATeamLikeTopicData"), 0, myUid());
+  auto task =
+      ZETask::createWithSender(shared_from_this(), std::string_view("ZATeamLikeTopicData"), 0, myUid());
   task->setArgDict(base::Dictionary::make({{"topicid", topicid}, {"uid", fuid}, {"gid", gid}}));
   ZEEngine::sharedInstance().addTask(task);
 }
@@ -107,14 +111,14 @@ void ZATeamDetailViewController::_cellCommentButtonPressed(int index) {
   if (auto cell = visibleTopicCell(index)) {
     ui::Button& button = cell->commentButton();
     gfx::Point centre = button.superview()->convertPointTo(button.center(), tableView_.get());
-    if (tableView_->contentOffset().y < centre.y - 130) tableView_->setContentOffset({0, centre.y - 130}, true);
+    if (tableView_->contentOffset().y < centre.y - 130)
+      tableView_->setContentOffset({0, centre.y - 130}, true);
   }
   _buildInputView();
   auto list = topics();
   if (index >= 0 && list && index < static_cast<int>(list->count())) {
-    commentActionView_->setPlaceHoldString("评论" +
-                                           std::string(topicAt(index).getJsonForKey("user").getStringForKey("name")) +
-                                           "的发言");
+    commentActionView_->setPlaceHoldString(
+        "评论" + std::string(topicAt(index).getJsonForKey("user").getStringForKey("name")) + "的发言");
     commentActionView_->setTag(index);
   }
   commentActionView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
@@ -135,7 +139,8 @@ void ZATeamDetailViewController::_buildInputView() {
   commentActionView_->setState(ZAUICommentInputView::kClosed);
 }
 
-void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
+                                                              const std::string& text) {
   ZEJson topic = topicAt(bar.tag());
   ZEJson user = topic.getJsonForKey("user");
   auto task = ZETask::createWithSender(nullptr, std::string_view("ZATeamPostComment"), 0, 0);
@@ -163,13 +168,15 @@ void ZATeamDetailViewController::_onClickToExitInput() {
 void ZATeamDetailViewController::atButtonClicked() {
   ZALogService::sharedInstance().recordNewFunc(std::string("atfriends"));
   if (commentActionView_) commentActionView_->setStateAnimated(ZAUICommentInputView::kClosed, true);
-  auto picker = ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
+  auto picker =
+      ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
   if (!picker) return;
   picker->setTag(kMentionPicker);
   picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
 }
 
-void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) {
+void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& picker,
+                                                           const base::ArrayRef& result) {
   auto* select = dynamic_cast<ZAFriendSelectViewController*>(&picker);
   int tag = select ? select->tag() : 0;
   if (tag == kInvitePicker) {
@@ -212,7 +219,8 @@ void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
     std::string name = user.getStringForKey("name");
     sheet_ = std::make_shared<ui::ActionSheet>(
         "", this, "取消", "",
-        std::vector<std::string>{"访问" + name + "的主页", "删除" + name + "的发言", "将" + name + "移出小组"});
+        std::vector<std::string>{"访问" + name + "的主页", "删除" + name + "的发言",
+                                 "将" + name + "移出小组"});
     sheet_->setTag(index);
     if (auto* window = ui::Application::shared().keyWindow()) sheet_->showInView(*window);
     return;
@@ -222,11 +230,12 @@ void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
 
 void ZATeamDetailViewController::openProfile(const ZEJson& user) {
   if (!context()) return;
-  context()->pushWidget(this, "ZAProfileViewController",
-                        base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
-                                                            {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
-                                                            {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}})),
-                        true);
+  context()->pushWidget(
+      this, "ZAProfileViewController",
+      base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
+                                          {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
+                                          {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}})),
+      true);
 }
 
 void ZATeamDetailViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
@@ -252,12 +261,13 @@ void ZATeamDetailViewController::didDismissWithButtonIndex(ui::AlertView& alert,
   ZEJson user = topic.getJsonForKey("user");
   std::shared_ptr<ZETask> task;
   if (alert.tag() == kRemoveAuthor) {
-    task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamQuitGroupData::kCategory), 0, 0);
+    task =
+        ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamQuitGroupData::kCategory), 0, 0);
     task->setArgDict(base::Dictionary::make(
         {{"gids", topic.getObjectForKey("gid")}, {"uid", user.getObjectForKey("uid")}, {"admin", "1"}}));
   } else if (alert.tag() == kDeleteTopic) {
-    task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamAdminDeleteGroupTopic::kCategory), 0,
-                                    0);
+    task = ZETask::createWithSender(shared_from_this(),
+                                    std::string_view(ZATeamAdminDeleteGroupTopic::kCategory), 0, 0);
     task->setArgDict(base::Dictionary::make({{"authorid", user.getObjectForKey("uid")},
                                              {"topicid", topic.getObjectForKey("topicid")},
                                              {"gid", topic.getObjectForKey("gid")}}));
@@ -269,10 +279,12 @@ void ZATeamDetailViewController::didDismissWithButtonIndex(ui::AlertView& alert,
 
 void ZATeamDetailViewController::_cellImageButtonPressed(ui::Button& button, const base::ArrayRef& images) {
   images_ = images;
-  pictureDetailView_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
+  pictureDetailView_ =
+      base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
   if (!pictureDetailView_) return;
   pictureHooks_ = ZAPictureDetailViewing::hook(pictureDetailView_, this);
-  gfx::Rect from = button.superview() ? button.superview()->convertRectTo(button.frame(), nullptr) : button.frame();
+  gfx::Rect from =
+      button.superview() ? button.superview()->convertRectTo(button.frame(), nullptr) : button.frame();
   pictureDetailView_->showInWindowfromRect(from, gfx::Image(), ZAPictureDetailViewing::kAnimateZoom);
   pictureDetailView_->scrollToIndex(button.tag());
 }
@@ -292,10 +304,9 @@ ZAPictureDetailPicture ZATeamDetailViewController::ZAPictureDetailImageFromIndex
     picture.image = *image;
     return picture;
   }
-  ui::ImageDownloader::shared().download(address,
-                                         std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()),
-                                         0, ui::ImageDownloadKind::Image,
-                                         base::Dictionary::make({{"imageType", "picture"}}));
+  ui::ImageDownloader::shared().download(
+      address, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()), 0,
+      ui::ImageDownloadKind::Image, base::Dictionary::make({{"imageType", "picture"}}));
   return picture;
 }
 
@@ -318,7 +329,8 @@ void ZATeamDetailViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
 
 // ---- Taps in the name and the text ----
 
-void ZATeamDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+void ZATeamDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
+                                                const base::Value&) {
   Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
 }
 
@@ -332,7 +344,7 @@ bool ZATeamDetailViewController::topicActionAnswered(const std::shared_ptr<ZETas
   } else if (category == ZATeamQuitGroupData::kCategory) {
     if (task->senders()->contains(this)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
   } else if (category == "ZATeamPostComment") {
-    ZATeamTopicListBase::postTopicCommentOnAll(task);
+    ZATeamTopicListBase::onTopicCommentPosted(task);
   } else {
     return category == "ZATeamLikeTopicData";
   }

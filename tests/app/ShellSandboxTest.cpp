@@ -122,8 +122,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   }
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
+    // The picture's number comes first: "profile-friends" must not pass for "friends".
     for (const auto& [file, screen] : screenOf)
-      if (file.size() > step.size() + 4 && file.ends_with("-" + step + ".png")) return screen;
+      if (file.substr(file.find('-') + 1) == step + ".png") return screen;
     return std::string("(no picture)");
   };
   for (const auto& path : printed)
@@ -162,6 +163,11 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   for (const char* step : {"friends", "friends-birthdays", "friends-search", "friends-public-pages"})
     EXPECT_EQ(screenOfStep(step), "ZAFriendListViewController") << step;
   EXPECT_EQ(screenOfStep("friend-picker"), "ZAFriendSelectViewController");
+  // A group's page from the user's groups: its tabs, the comment bar, the administrator's
+  // sheet, and the join prompt of a group the user is not in.
+  for (const char* step : {"group-page", "group-page-reply", "group-page-todayhot", "group-page-hot",
+                           "group-page-comment", "group-page-admin-sheet", "group-page-join-prompt"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamDetailViewController") << step;
   // Finding friends from the friend list's add button, and the connections.
   for (auto [step, screen] : std::vector<std::pair<const char*, const char*>>{
            {"add-friend", "ZAAddFriendViewController"},

@@ -30,14 +30,16 @@ class GroupPageTest : public GroupScreenTest {
     GroupScreenTest::SetUp();
     auto rows =
         base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
-    rows->push(base::Dictionary::make({{"uuid", "ZATeamDetailViewController"}, {"class", "ZATeamDetailViewController"}}));
-    for (const char* id : {"ZATeamRepasteViewController", "ZATeamDetailInfoViewController", "ZAProfileViewController"})
+    rows->push(base::Dictionary::make(
+        {{"uuid", "ZATeamDetailViewController"}, {"class", "ZATeamDetailViewController"}}));
+    for (const char* id :
+         {"ZATeamRepasteViewController", "ZATeamDetailInfoViewController", "ZAProfileViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
     tasks_ = std::make_shared<engine_test::RecordingObserver>();
-    for (const char* c : {ZATeamInviteData::kCategory, ZATeamLikeTopicData::kCategory,
-                          ZATeamAdminDeleteGroupTopic::kCategory, ZATeamQuitGroupData::kCategory,
-                          ZATeamGetTopicListNew::kCategory})
+    for (const char* c :
+         {ZATeamInviteData::kCategory, ZATeamLikeTopicData::kCategory, ZATeamAdminDeleteGroupTopic::kCategory,
+          ZATeamQuitGroupData::kCategory, ZATeamGetTopicListNew::kCategory})
       ZEEngine::sharedInstance().addDataObserver(tasks_, c);
   }
   void TearDown() override {
@@ -45,7 +47,8 @@ class GroupPageTest : public GroupScreenTest {
     GroupScreenTest::TearDown();
   }
   std::shared_ptr<Page> openPage(std::int64_t gid) {
-    EXPECT_TRUE(stack_->pushWidget(stack_->currentWidget().get(), "ZATeamDetailViewController", pageData(gid), false));
+    EXPECT_TRUE(stack_->pushWidget(stack_->currentWidget().get(), "ZATeamDetailViewController", pageData(gid),
+                                   false));
     advance(0.35);
     settle();
     return std::dynamic_pointer_cast<Page>(stack_->currentWidget());
@@ -65,7 +68,8 @@ class GroupPageTest : public GroupScreenTest {
     auto list = page.topics();
     for (std::size_t i = 0; list && i < list->count(); ++i) {
       ZEJson user = ZEJson::jsonWithObject(list->at(i)).getJsonForKey("user");
-      if (pick(user.getIdForKey("uid").value(), user.getIntForKey("is_admin") == 1)) return static_cast<int>(i);
+      if (pick(user.getIdForKey("uid").value(), user.getIntForKey("is_admin") == 1))
+        return static_cast<int>(i);
     }
     return -1;
   }
@@ -85,11 +89,13 @@ TEST_F(GroupPageTest, RowsFollowTheHeldListOfEachTab) {
   // The notice, the topics, the load-more row.
   ASSERT_EQ(page->numberOfRows(table, 0), 22);
   EXPECT_EQ(page->cellForRow(table, ui::IndexPath::forRow(0, 0)).get(), &page->noticeCell());
-  auto first = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(page->cellForRow(table, ui::IndexPath::forRow(1, 0)));
+  auto first = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
+      page->cellForRow(table, ui::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->likeButton().tag(), 0);
   EXPECT_EQ(page->cellForRow(table, ui::IndexPath::forRow(21, 0)).get(), &page->getMoreCell());
-  EXPECT_EQ(page->heightForRow(table, ui::IndexPath::forRow(1, 0)), ZATeamDetailTableViewCell::height(page->topicAt(0)));
+  EXPECT_EQ(page->heightForRow(table, ui::IndexPath::forRow(1, 0)),
+            ZATeamDetailTableViewCell::height(page->topicAt(0)));
 
   // The write bar leaves while the rows move up and comes back at the top.
   double viewHeight = page->view()->bounds().height();
@@ -108,7 +114,8 @@ TEST_F(GroupPageTest, RowsFollowTheHeldListOfEachTab) {
   page->didSelectRow(table, ui::IndexPath::forRow(1, 0));
   ASSERT_EQ(top(), "ZATeamRepasteViewController");
   ZEJson opened = ZEJson::jsonWithObject(topData());
-  EXPECT_EQ(std::string(opened.getStringForKey("topicid")), std::string(page->topicAt(0).getStringForKey("topicid")));
+  EXPECT_EQ(std::string(opened.getStringForKey("topicid")),
+            std::string(page->topicAt(0).getStringForKey("topicid")));
   EXPECT_EQ(std::string(opened.getStringForKey("title")),
             std::string(page->topicAt(0).getJsonForKey("user").getStringForKey("name")) + "的发言");
   EXPECT_EQ(std::string(opened.getStringForKey("gid")), "101");
@@ -136,9 +143,12 @@ TEST_F(GroupPageTest, RowsFollowTheHeldListOfEachTab) {
     const char* empty;
     double arrowX;
   };
-  for (const TabCase& c : {TabCase{2, ZATeamGetTopicListTodayHot::kCategory, "本小组还没有产生最热发言，\n快去帮忙评论吧。", 160},
-                           TabCase{1, ZATeamGetTopicListReply::kCategory, "本小组静悄悄的，还没有人发言，\n快点来抢沙发吧。", 80},
-                           TabCase{3, ZATeamGetTopicListHot::kCategory, "本小组还没有产生最热发言，\n快去帮忙评论吧。", 240}}) {
+  for (const TabCase& c :
+       {TabCase{2, ZATeamGetTopicListTodayHot::kCategory, "本小组还没有产生最热发言，\n快去帮忙评论吧。",
+                160},
+        TabCase{1, ZATeamGetTopicListReply::kCategory, "本小组静悄悄的，还没有人发言，\n快点来抢沙发吧。",
+                80},
+        TabCase{3, ZATeamGetTopicListHot::kCategory, "本小组还没有产生最热发言，\n快去帮忙评论吧。", 240}}) {
     page->showTab(c.tab);
     EXPECT_EQ(page->dataCategory(), c.category);
     EXPECT_EQ(page->emptyLabel().text(), c.empty);
@@ -180,12 +190,16 @@ TEST_F(GroupPageTest, ANonMemberJoinsFromThePromptAndTheCountGrowsOnceWithTwoPag
   ASSERT_TRUE(page && below && page != below);
   EXPECT_FALSE(page->joinButton().isHidden());
   EXPECT_TRUE(page->inviteButton().isHidden());
-  long long members = held(ZATeamGetGroupDetail::kCategory, kGid).getJsonForKey("data").getJsonForKey("ginfo").getLongLongForKey("pnum");
+  long long members = held(ZATeamGetGroupDetail::kCategory, kGid)
+                          .getJsonForKey("data")
+                          .getJsonForKey("ginfo")
+                          .getLongLongForKey("pnum");
 
   page->writeMessage(&page->voiceButton());
   EXPECT_TRUE(page->audio());
   ASSERT_TRUE(page->joinPromptShown());
-  EXPECT_EQ(page->addTeamLabel().text().rfind("加入" + page->navigationItem()->title() + "小组后你可以：", 0), 0u);
+  EXPECT_EQ(page->addTeamLabel().text().rfind("加入" + page->navigationItem()->title() + "小组后你可以：", 0),
+            0u);
 
   page->addTeamButton().sendActionsForControlEvents(ui::kTouchUpInside);
   EXPECT_TRUE(overlayShows("正在加入"));
@@ -344,7 +358,8 @@ TEST_F(GroupPageTest, AnAdministratorsSheetDeletesATopicFromEveryTabOthersOpenTh
   for (const char* category : {ZATeamGetTopicListNew::kCategory, ZATeamGetTopicListHot::kCategory}) {
     ZEJson list = held(category, GroupRoutes::kAdminGid).getJsonForKey("data").getJsonForKey("topic_list");
     for (std::size_t k = 0; k < list.count(); ++k)
-      EXPECT_NE(std::string(list.getJsonForIndex(static_cast<int>(k)).getStringForKey("topicid")), topicid) << category;
+      EXPECT_NE(std::string(list.getJsonForIndex(static_cast<int>(k)).getStringForKey("topicid")), topicid)
+          << category;
   }
   advance(2.5);
 
@@ -356,8 +371,9 @@ TEST_F(GroupPageTest, AnAdministratorsSheetDeletesATopicFromEveryTabOthersOpenTh
   std::string author = page->topicAt(next).getJsonForKey("user").getStringForKey("uid");
   page->_cellLogoButtonPressed(next);
   page->clickedButtonAtIndex(*page->adminSheet(), page->adminSheet()->firstOtherButtonIndex() + 2);
-  EXPECT_EQ(page->confirmAlert()->message(),
-            "将" + std::string(page->topicAt(next).getJsonForKey("user").getStringForKey("name")) + "移出小组？");
+  EXPECT_EQ(
+      page->confirmAlert()->message(),
+      "将" + std::string(page->topicAt(next).getJsonForKey("user").getStringForKey("name")) + "移出小组？");
   page->didDismissWithButtonIndex(*page->confirmAlert(), 0);
   settle();
   auto removal = sent(ZATeamQuitGroupData::kCategory);
