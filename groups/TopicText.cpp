@@ -13,8 +13,8 @@ base::ArrayRef layOut(const base::Value& segments, double width, gfx::Color colo
                       unsigned maxLines) {
   RichText text(segments);
   gfx::Rect printed;
-  auto elements =
-      text.generateElements({0, 0, width, FLT_MAX}, &printed, gfx::Font::systemFont(15), color, maxLines, nullptr);
+  auto elements = text.generateElements({0, 0, width, FLT_MAX}, &printed, gfx::Font::systemFont(15), color,
+                                        maxLines, nullptr);
   if (size) *size = printed.size;
   return elements;
 }
@@ -29,12 +29,11 @@ std::shared_ptr<ui::Label> timeLabel(const gfx::Rect& frame) {
 
 base::DictionaryRef userSegment(const ZEJson& person) {
   auto text = [&](const char* key) { return std::string(person.getStringForKey(key)); };
-  return base::Dictionary::make(
-      {{"t", "2"},
-       {"c", base::Dictionary::make({{"uid", text("uid")},
-                                     {"name", text("name")},
-                                     {"gender", text("gender")},
-                                     {"logo", text("logo")}})}});
+  return base::Dictionary::make({{"t", "2"},
+                                 {"c", base::Dictionary::make({{"uid", text("uid")},
+                                                               {"name", text("name")},
+                                                               {"gender", text("gender")},
+                                                               {"logo", text("logo")}})}});
 }
 
 void showCachedLogo(ZAHeaderIconView& view, const std::string& url, int sex) {

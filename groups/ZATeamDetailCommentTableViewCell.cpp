@@ -72,7 +72,8 @@ void ZATeamDetailCommentTableViewCell::setInfo(const ZEJson* comment) {
   double x = main ? kMainX : kReplyX;
   double width = main ? kMainWidth : kReplyWidth;
   gfx::Size size;
-  contentUniView_->setElements(topic_text::layOut(comment->getObjectForKey("content"), width, kTextGrey, &size));
+  contentUniView_->setElements(
+      topic_text::layOut(comment->getObjectForKey("content"), width, kTextGrey, &size));
   double h = size.height;
   contentUniView_->setFrame({x, 8, width, h});
   timeLabel_->setText(ZAUtils_Time::convert2ShortTime(comment->getDoubleForKey("comment_time")));

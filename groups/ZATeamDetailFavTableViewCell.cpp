@@ -32,7 +32,8 @@ ZATeamDetailFavTableViewCell::ZATeamDetailFavTableViewCell()
 
 void ZATeamDetailFavTableViewCell::setInfo(const ZEJson* collector) {
   if (!collector) return;
-  topic_text::showCachedLogo(*flogoView_, collector->getStringForKey("logo"), collector->getIntForKey("gender"));
+  topic_text::showCachedLogo(*flogoView_, collector->getStringForKey("logo"),
+                             collector->getIntForKey("gender"));
   auto segments = base::Array::make({base::Value(topic_text::userSegment(*collector)),
                                      base::Value(base::Dictionary::make({{"t", "1"}, {"c", ":收藏发言"}}))});
   gfx::Size size;

@@ -7,11 +7,11 @@
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
+#include "core/ZAUtils_Time.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
-#include "core/ZETask.h"
-#include "core/ZAUtils_Time.h"
 #include "core/ZEStringExtend.h"
+#include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZEFrameShell.h"
@@ -83,8 +83,8 @@ void ZATeamRepasteViewController::buildInputBar() {
   inputBar_->setReturnIsCommit(true);
   inputBar_->setEmotionCustomButtonTitle("发送");
   inputBar_->setTag(kTopicTag);
-  shareButton_ = barButton("dynamicfinal_btn_bg2@2x.png", "globle_btn_share@2x.png",
-                           "globle_btn_share_pressed@2x.png");
+  shareButton_ =
+      barButton("dynamicfinal_btn_bg2@2x.png", "globle_btn_share@2x.png", "globle_btn_share_pressed@2x.png");
   shareButton_->setImageEdgeInsets({0, -1, 0, 1});
   shareButton_->addTarget(this, base::weakly(this, &ZATeamRepasteViewController::shareButtonPressed),
                           ui::kTouchUpInside);
@@ -209,7 +209,8 @@ void ZATeamRepasteViewController::insertLocalComment(const base::DictionaryRef& 
     auto held = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamCommentListData::kCategory);
     if (!held || sourceId != "0") return;
     // Nothing held yet for the topic: the comment starts the list.
-    base::DictionaryRef stored = held->dataDict()->get(ZEBaseData::getIDFromLongLong(topicId())).dictionaryValue();
+    base::DictionaryRef stored =
+        held->dataDict()->get(ZEBaseData::getIDFromLongLong(topicId())).dictionaryValue();
     if (!stored || !stored->isMutable()) return;
     list = base::Array::make();
     stored->set("data", base::Dictionary::make({{"comment_list", base::Value(list)}}));
@@ -284,7 +285,8 @@ void ZATeamRepasteViewController::likeButtonClicked() {
     bool listed = false;
     for (const auto& liker : *likers) listed = listed || text(ZEJson::jsonWithObject(liker), "uid") == me;
     if (!listed)
-      likers->insert(0, base::Value(base::Dictionary::make({{"uid", me}, {"name", myName()}, {"logo", myLogo()}})));
+      likers->insert(
+          0, base::Value(base::Dictionary::make({{"uid", me}, {"name", myName()}, {"logo", myLogo()}})));
     _updateHeaderUI();
   }
   std::int64_t me = base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value();
@@ -461,12 +463,12 @@ void ZATeamRepasteViewController::actionFailed(const std::string& category) {
     likeButton_->setEnabled(true);
     return;
   }
-  const char* words = category == ZATeamReportTopicData::kCategory           ? "举报失败"
-                      : category == ZATeamDoCollectTopic::kCategory          ? "收藏失败"
-                      : category == ZATeamCancelCollectTopic::kCategory      ? "取消收藏失败"
-                      : category == ZATeamDeleteTopic::kCategory             ? "删除失败"
-                      : category == ZATeamAdminDeleteGroupTopic::kCategory   ? "删除失败"
-                                                                             : nullptr;
+  const char* words = category == ZATeamReportTopicData::kCategory         ? "举报失败"
+                      : category == ZATeamDoCollectTopic::kCategory        ? "收藏失败"
+                      : category == ZATeamCancelCollectTopic::kCategory    ? "取消收藏失败"
+                      : category == ZATeamDeleteTopic::kCategory           ? "删除失败"
+                      : category == ZATeamAdminDeleteGroupTopic::kCategory ? "删除失败"
+                                                                           : nullptr;
   if (!words) return;
   hideLoading();
   flash(false, words);
@@ -482,7 +484,8 @@ void ZATeamRepasteViewController::shareButtonPressed() {
     panel->setHidden(false);
     ui::Animation::animate(0.2, [panel] { panel->setAlpha(1); });
   } else {
-    ui::Animation::animate(0.2, [panel] { panel->setAlpha(0); }, [panel](bool) { panel->setHidden(true); });
+    ui::Animation::animate(
+        0.2, [panel] { panel->setAlpha(0); }, [panel](bool) { panel->setHidden(true); });
   }
 }
 
@@ -496,8 +499,8 @@ void ZATeamRepasteViewController::shareTo(int shareType) {
   std::optional<gfx::Image> image;
   if (!pic.empty()) image = ui::ImageCache::shared().imageFromMemory(pic);
   ZASNSShareViewController::presentFromController(ZEFrameShell::shared().containerControllr(), shareType,
-                                                  RichText(d.getObjectForKey("content")).richString(), image, pic,
-                                                  this);
+                                                  RichText(d.getObjectForKey("content")).richString(), image,
+                                                  pic, this);
   snsShareView_->setHidden(true);
 }
 

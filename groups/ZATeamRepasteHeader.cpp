@@ -88,8 +88,8 @@ void ZATeamRepasteViewController::buildHeaderViews() {
     avatar->setImageWithURL(base::Value(""), 0);
     avatar->setHidden(true);
     avatar->setTag(i);
-    avatar->setTouchDelegate(
-        base::weakly(this, [i](ZATeamRepasteViewController& me, ui::View&) { me.visitorLogoButtonPressed(i); }));
+    avatar->setTouchDelegate(base::weakly(
+        this, [i](ZATeamRepasteViewController& me, ui::View&) { me.visitorLogoButtonPressed(i); }));
     bg.addSubview(avatar);
     visitorLogoArray_[i] = avatar;
   }
@@ -135,7 +135,8 @@ void ZATeamRepasteViewController::buildTabStrip() {
     tabStrip_->addSubview(button);
     return button;
   };
-  commentButton_ = tab(8, commentIconView_, commentLabel_, &ZATeamRepasteViewController::commentButtonPressed);
+  commentButton_ =
+      tab(8, commentIconView_, commentLabel_, &ZATeamRepasteViewController::commentButtonPressed);
   favButton_ = tab(108, favIconView_, favLabel_, &ZATeamRepasteViewController::favButtonPressed);
   arrowImageView_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 12, 6});
   arrowImageView_->setImage(screen_images::image("dynamic final_comment_arrow@2x.png"));
@@ -151,9 +152,9 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
   if (auto cached = logo.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(logo))
     logoView_->setImageSex(*cached, author.getIntForKey("gender"));
   else if (!logo.empty())
-    ui::ImageDownloader::shared().download(logo, std::static_pointer_cast<ui::ImageDownloaderDelegate>(self()),
-                                           ui::kImageDownloadRetryFailed, ui::ImageDownloadKind::Image,
-                                           base::Dictionary::make({{"logoImage", "logoImage"}}));
+    ui::ImageDownloader::shared().download(
+        logo, std::static_pointer_cast<ui::ImageDownloaderDelegate>(self()), ui::kImageDownloadRetryFailed,
+        ui::ImageDownloadKind::Image, base::Dictionary::make({{"logoImage", "logoImage"}}));
 
   gfx::Rect lf = logoView_->frame();
   admin_->setHidden(!author.getBoolForKey("is_admin"));
@@ -198,8 +199,8 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
   }
   const ZEJson& audio = d.getJsonForKey("audio");
   if (audio.count() > 0) {
-    if (auto provider =
-            base::ClassRegistry::createAs<ZEAudioPlayerViewProvider>(ZEAudioPlayerViewProvider::kRegisteredName)) {
+    if (auto provider = base::ClassRegistry::createAs<ZEAudioPlayerViewProvider>(
+            ZEAudioPlayerViewProvider::kRegisteredName)) {
       std::string url = audio.getStringForKey("url");
       audioView_ = provider->getPlayerViewByUrl(url, d.getLongLongForKey("topicid"), 4);
       if (audioView_) {
@@ -309,9 +310,10 @@ void ZATeamRepasteViewController::buildShareView() {
     const char* title;
     int type;
   };
-  const Entry entries[] = {{"class_btn_weibo@2x.png", "新浪微博", ZASNSShareViewController::kWeibo},
-                           {"share_circle_of_friends@2x.png", "朋友圈", ZASNSShareViewController::kWeChatMoments},
-                           {"class_btn_zone@2x.png", "QQ空间", ZASNSShareViewController::kQzone}};
+  const Entry entries[] = {
+      {"class_btn_weibo@2x.png", "新浪微博", ZASNSShareViewController::kWeibo},
+      {"share_circle_of_friends@2x.png", "朋友圈", ZASNSShareViewController::kWeChatMoments},
+      {"class_btn_zone@2x.png", "QQ空间", ZASNSShareViewController::kQzone}};
   double x = 30;
   for (const auto& e : entries) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);

@@ -94,7 +94,9 @@ ZEJson ZATeamRepasteViewController::detail() const {
 }
 
 ZEJson ZATeamRepasteViewController::commentList() const {
-  return held(ZATeamCommentListData::kCategory, topicId()).getJsonForKey("data").getJsonForKey("comment_list");
+  return held(ZATeamCommentListData::kCategory, topicId())
+      .getJsonForKey("data")
+      .getJsonForKey("comment_list");
 }
 
 ZEJson ZATeamRepasteViewController::favList() const {
@@ -107,7 +109,8 @@ base::DictionaryRef ZATeamRepasteViewController::detailDict() const {
 }
 
 base::ArrayRef ZATeamRepasteViewController::heldArray(const char* category, const char* key) const {
-  base::ArrayRef array = held(category, topicId()).getJsonForKey("data").getJsonForKey(key).json().arrayValue();
+  base::ArrayRef array =
+      held(category, topicId()).getJsonForKey("data").getJsonForKey(key).json().arrayValue();
   return array && array->isMutable() ? array : nullptr;
 }
 
@@ -117,10 +120,10 @@ bool ZATeamRepasteViewController::push(const std::string& uuid, base::Value data
 }
 
 void ZATeamRepasteViewController::openProfile(const ZEJson& user) {
-  push("ZAProfileViewController",
-       base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", std::string(user.getStringForKey("uid"))},
-                                           {"UNIVIEW_USER_NAME", std::string(user.getStringForKey("name"))},
-                                           {"UNIVIEW_USER_LOGO", std::string(user.getStringForKey("logo"))}})));
+  push("ZAProfileViewController", base::Value(base::Dictionary::make(
+                                      {{"UNIVIEW_USER_UID", std::string(user.getStringForKey("uid"))},
+                                       {"UNIVIEW_USER_NAME", std::string(user.getStringForKey("name"))},
+                                       {"UNIVIEW_USER_LOGO", std::string(user.getStringForKey("logo"))}})));
 }
 
 // ---- Life ----
@@ -136,8 +139,8 @@ ui::ViewRef ZATeamRepasteViewController::loadView() {
 void ZATeamRepasteViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
-  auto menu = ZANavigationButtonHelper::createNavButton(screen_images::image("globle_chat_editor_btn_top@2x.png"),
-                                                        {0, 3, 0, -2});
+  auto menu = ZANavigationButtonHelper::createNavButton(
+      screen_images::image("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -2});
   menu->addTarget(this, base::weakly(this, &ZATeamRepasteViewController::rightButtonClicked),
                   ui::kTouchUpInside);
   navigationItem()->setRightBarViewItem(menu);
@@ -315,8 +318,9 @@ void ZATeamRepasteViewController::requestFailedForTask(const std::shared_ptr<ZET
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamGetTopicDetailData::kCategory) {
     if (task->dataID() == topicId() && tableView_) tableView_->refreshFinished();
-  } else if (category != ZATeamCommentListData::kCategory && category != ZATeamTopicCollectListData::kCategory &&
-             category != kCommentCategory && isMine(*task)) {
+  } else if (category != ZATeamCommentListData::kCategory &&
+             category != ZATeamTopicCollectListData::kCategory && category != kCommentCategory &&
+             isMine(*task)) {
     actionFailed(category);
   }
 }
@@ -457,7 +461,8 @@ void ZATeamRepasteViewController::scrollViewDidEndDecelerating(ui::ScrollView&) 
 
 // ---- Taps ----
 
-void ZATeamRepasteViewController::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+void ZATeamRepasteViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
+                                                 const base::Value&) {
   Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
 }
 
@@ -488,7 +493,8 @@ void ZATeamRepasteViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
 
 void ZATeamRepasteViewController::_imageButtonPressed() {
   if (pictureDetailView_ || !imageView_) return;
-  pictureDetailView_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
+  pictureDetailView_ =
+      base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
   if (!pictureDetailView_) return;
   pictureDetailView_->setSourceDelegate(this);
   pictureDetailView_->setDelegate(this);
@@ -501,7 +507,7 @@ int ZATeamRepasteViewController::ZAPictureDetailNumOfPicture(ZAPictureDetailView
 }
 
 ZAPictureDetailPicture ZATeamRepasteViewController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
-                                                                                   ui::IndexPath path) {
+                                                                                  ui::IndexPath path) {
   ZEJson images = detail().getJsonForKey("image");
   if (path.row < 0 || path.row >= static_cast<int>(images.count())) return {};
   std::string url;

@@ -155,7 +155,8 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   void visitorLogoButtonPressed(int index);
   void visitorButtonPressed();
   void _imageButtonPressed();
-  void imageDownloaderDidFinish(ui::ImageDownloader& downloader, const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
 
   // --- Picture viewer ---
   int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing& viewer) override;

@@ -21,9 +21,10 @@ namespace {
 
 using Page = ZATeamRepasteViewController;
 
-constexpr std::int64_t kOwnTopic = GroupRoutes::kFirstTopicId;        // written by the demo user
-constexpr std::int64_t kAdminsTopic = GroupRoutes::kFirstTopicId + 4;  // 4 comments, the demo user administers
-constexpr std::int64_t kCollected = GroupRoutes::kFirstTopicId + 1;    // collected by the demo user
+constexpr std::int64_t kOwnTopic = GroupRoutes::kFirstTopicId;  // written by the demo user
+constexpr std::int64_t kAdminsTopic =
+    GroupRoutes::kFirstTopicId + 4;                                  // 4 comments, the demo user administers
+constexpr std::int64_t kCollected = GroupRoutes::kFirstTopicId + 1;  // collected by the demo user
 constexpr std::int64_t kMembersTopic = GroupRoutes::kFirstTopicId + 25;  // a group the demo user only joined
 
 base::Value entry(std::int64_t topic, std::int64_t gid = GroupRoutes::kAdminGid) {
@@ -43,9 +44,10 @@ class TopicPageTest : public GroupScreenTest {
  protected:
   void SetUp() override {
     GroupScreenTest::SetUp();
-    auto rows = base::Array::make(
-        {base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}}),
-         base::Dictionary::make({{"uuid", "ZATeamRepasteViewController"}, {"class", "ZATeamRepasteViewController"}})});
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}}),
+                           base::Dictionary::make({{"uuid", "ZATeamRepasteViewController"},
+                                                   {"class", "ZATeamRepasteViewController"}})});
     for (const char* id : {"ZAProfileViewController", "ZATeamFriendListViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
@@ -76,7 +78,8 @@ class TopicPageTest : public GroupScreenTest {
     for (std::size_t i = 0; i < list.count(); ++i) {
       const ZEJson& c = list.getJsonForIndex(static_cast<std::int32_t>(i));
       std::string id = c.getStringForKey("comment_id");
-      out.push_back((id.empty() ? std::string("new") : id) + ":" + std::string(c.getStringForKey("source_comment_id")));
+      out.push_back((id.empty() ? std::string("new") : id) + ":" +
+                    std::string(c.getStringForKey("source_comment_id")));
     }
     return out;
   }
@@ -93,8 +96,9 @@ TEST_F(TopicPageTest, LoadsTheTopicThenItsCommentsThenItsCollectors) {
   for (const auto& e : recorder->events())
     if (e.kind == "added") added.push_back(e.task->dataCategory().text());
   ZEEngine::sharedInstance().removeDataObserver(recorder);
-  EXPECT_EQ(added, (std::vector<std::string>{ZATeamGetTopicDetailData::kCategory, ZATeamCommentListData::kCategory,
-                                             ZATeamTopicCollectListData::kCategory}));
+  EXPECT_EQ(added,
+            (std::vector<std::string>{ZATeamGetTopicDetailData::kCategory, ZATeamCommentListData::kCategory,
+                                      ZATeamTopicCollectListData::kCategory}));
 
   EXPECT_EQ(page->commentLabel().text(), "评论 4");
   EXPECT_EQ(page->numberOfRows(*page->tableView(), 0), 4);
@@ -107,13 +111,15 @@ TEST_F(TopicPageTest, LoadsTheTopicThenItsCommentsThenItsCollectors) {
   EXPECT_EQ(page->numberOfRows(*page->tableView(), 0), 1);  // the empty collectors row
   double header = page->headerView().frame().height();
   double expected = std::floor(page->tableView()->bounds().height() - header);
-  EXPECT_EQ(page->heightForRow(*page->tableView(), ui::IndexPath::forRow(0, 0)), expected > 0 ? expected : 100);
+  EXPECT_EQ(page->heightForRow(*page->tableView(), ui::IndexPath::forRow(0, 0)),
+            expected > 0 ? expected : 100);
 }
 
 TEST_F(TopicPageTest, ADeletedTopicSaysSoAndClosesWhileOtherTopicsAnswersLeaveThePageAlone) {
   auto page = openTopic(kAdminsTopic);
   // A deleted topic answered for someone else is not this page's.
-  auto other = ZETask::createWithSender(nullptr, std::string_view(ZATeamGetTopicDetailData::kCategory), 0, 999);
+  auto other =
+      ZETask::createWithSender(nullptr, std::string_view(ZATeamGetTopicDetailData::kCategory), 0, 999);
   other->setArgDict(base::Dictionary::make({{"fuid", "10001"}, {"topicid", "999"}, {"gid", "101"}}));
   ZEEngine::sharedInstance().addTask(other);
   settle();
@@ -145,17 +151,19 @@ TEST_F(TopicPageTest, HeaderArithmetic) {
   auto page = openTopic(kAdminsTopic);
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetTopicDetailData::kCategory);
   std::string likers9 = "[";
-  for (int i = 0; i < 9; ++i) likers9 += std::string(i ? "," : "") + R"({"uid":"1000)" + std::to_string(i) + R"("})";
+  for (int i = 0; i < 9; ++i)
+    likers9 += std::string(i ? "," : "") + R"({"uid":"1000)" + std::to_string(i) + R"("})";
   likers9 += "]";
   const std::string nineLikers = R"({"content":[],"upnum":99,"list":)" + likers9 + "}";
   const HeaderCase cases[] = {
       {"bare", R"({"content":[],"cnum":0,"collectnum":0})", false, 0, "", "评论", "收藏"},
-      {"empty first picture", R"({"content":[],"image":[""],"cnum":5,"collectnum":99})", false, 0, "", "评论 5",
-       "收藏 99"},
-      {"picture", R"({"content":[],"image":["http://127.0.0.1:1/p.png"],"cnum":100,"collectnum":100})", true, 0,
-       "", "评论 99+", "收藏 99+"},
+      {"empty first picture", R"({"content":[],"image":[""],"cnum":5,"collectnum":99})", false, 0, "",
+       "评论 5", "收藏 99"},
+      {"picture", R"({"content":[],"image":["http://127.0.0.1:1/p.png"],"cnum":100,"collectnum":100})", true,
+       0, "", "评论 99+", "收藏 99+"},
       {"99 likes", nineLikers.c_str(), false, 8, "99", "评论", "收藏"},
-      {"100 likes", R"({"content":[],"upnum":"100","list":[{"uid":"10003"}]})", false, 1, "99+", "评论", "收藏"},
+      {"100 likes", R"({"content":[],"upnum":"100","list":[{"uid":"10003"}]})", false, 1, "99+", "评论",
+       "收藏"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +189,8 @@ TEST_F(TopicPageTest, HeaderArithmetic) {
   // Text lays out below the line and pushes the rest down by its height.
   store->dataDict()->set(
       ZEBaseData::getIDFromLongLong(kAdminsTopic),
-      base::Dictionary::make({{"data", detail_page_test::json(R"({"content":[{"t":"1","c":"好"}]})").json()}}));
+      base::Dictionary::make(
+          {{"data", detail_page_test::json(R"({"content":[{"t":"1","c":"好"}]})").json()}}));
   page->_updateHeaderUI();
   double text = page->repasteContentView().frame().height();
   EXPECT_GT(text, 0);
@@ -189,8 +198,10 @@ TEST_F(TopicPageTest, HeaderArithmetic) {
 }
 
 TEST_F(TopicPageTest, CommentRowsIndentRepliesAndCloseThreadsWithLines) {
-  ZEJson main = detail_page_test::json(R"({"comment_id":"1","source_comment_id":"0","content":[{"t":"1","c":"a"}]})");
-  ZEJson reply = detail_page_test::json(R"({"comment_id":"2","source_comment_id":"1","content":[{"t":"1","c":"a"}]})");
+  ZEJson main =
+      detail_page_test::json(R"({"comment_id":"1","source_comment_id":"0","content":[{"t":"1","c":"a"}]})");
+  ZEJson reply =
+      detail_page_test::json(R"({"comment_id":"2","source_comment_id":"1","content":[{"t":"1","c":"a"}]})");
   ZATeamDetailCommentTableViewCell cell;
   cell.setInfo(&reply);
   EXPECT_TRUE(cell.replyButton().isHidden());
@@ -205,7 +216,8 @@ TEST_F(TopicPageTest, CommentRowsIndentRepliesAndCloseThreadsWithLines) {
   auto page = openTopic(kAdminsTopic);
   auto& table = *page->tableView();
   auto row = [&](int r) {
-    return std::dynamic_pointer_cast<ZATeamDetailCommentTableViewCell>(page->cellForRow(table, ui::IndexPath::forRow(r, 0)));
+    return std::dynamic_pointer_cast<ZATeamDetailCommentTableViewCell>(
+        page->cellForRow(table, ui::IndexPath::forRow(r, 0)));
   };
   // Every sandbox comment starts a thread: lines under each but the last.
   EXPECT_FALSE(row(0)->lineView1().isHidden());
@@ -223,7 +235,9 @@ TEST_F(TopicPageTest, AReplyKeepsItsCommentAcrossARefresh) {
 
   // A refresh lands while the user types and puts a new comment first.
   auto list = page->commentList().json().arrayValue();
-  list->insert(0, detail_page_test::json(R"({"comment_id":"1","source_comment_id":"0","user":{"uid":"10009"},"content":[]})").json());
+  list->insert(0, detail_page_test::json(
+                      R"({"comment_id":"1","source_comment_id":"0","user":{"uid":"10009"},"content":[]})")
+                      .json());
   page->tableView()->reloadData();
   commit(*page, "同意");
   ASSERT_EQ(queued_.size(), 1u);
@@ -259,9 +273,12 @@ TEST_F(TopicPageTest, AReplyToACommentWrittenHereWaitsForItsId) {
   settle();
   EXPECT_EQ(page->waitingReplies(), 1u);  // not in this answer yet
   auto held = page->commentList().json().arrayValue();
-  held->insert(0, detail_page_test::json(R"({"comment_id":"7005099","source_comment_id":"0","user":{"uid":"10001"},
-      "content":[{"t":"2","c":{"uid":"10001"}},{"t":"1","c":":"},{"t":"1","c":"沙发"}]})").json());
-  auto refresh = ZETask::createWithSender(nullptr, std::string_view(ZATeamCommentListData::kCategory), 0, kAdminsTopic);
+  held->insert(
+      0, detail_page_test::json(R"({"comment_id":"7005099","source_comment_id":"0","user":{"uid":"10001"},
+      "content":[{"t":"2","c":{"uid":"10001"}},{"t":"1","c":":"},{"t":"1","c":"沙发"}]})")
+             .json());
+  auto refresh =
+      ZETask::createWithSender(nullptr, std::string_view(ZATeamCommentListData::kCategory), 0, kAdminsTopic);
   ZEEngine::sharedInstance().notifyRequestSuccessForTask(refresh);
   base::RunLoop::main().runUntilIdle();
   ASSERT_EQ(queued_.size(), 2u);
@@ -278,7 +295,9 @@ TEST_F(TopicPageTest, EachCommentPatchesTheGroupListsOnceAndALeftPageHearsNothin
   ZEEngine::sharedInstance().addTask(lists);
   settle();
   auto cnum = [] {
-    ZEJson topics = held(ZATeamGetTopicListNew::kCategory, GroupRoutes::kAdminGid).getJsonForKey("data").getJsonForKey("topic_list");
+    ZEJson topics = held(ZATeamGetTopicListNew::kCategory, GroupRoutes::kAdminGid)
+                        .getJsonForKey("data")
+                        .getJsonForKey("topic_list");
     for (std::size_t i = 0; i < topics.count(); ++i)
       if (topics.getJsonForIndex(static_cast<std::int32_t>(i)).getIdForKey("topicid").value() == kAdminsTopic)
         return topics.getJsonForIndex(static_cast<std::int32_t>(i)).getIntForKey("cnum");
@@ -301,7 +320,8 @@ TEST_F(TopicPageTest, EachCommentPatchesTheGroupListsOnceAndALeftPageHearsNothin
   stack_->popWidget(first.get(), false);
   advance(0.5);
   auto feed = ZETask::createWithSender(nullptr, std::string_view(Page::kCommentCategory), 0, 0);
-  feed->setArgDict(base::Dictionary::make({{"topicid", std::to_string(kAdminsTopic)}, {"gid", "101"}, {"content", "x"}}));
+  feed->setArgDict(
+      base::Dictionary::make({{"topicid", std::to_string(kAdminsTopic)}, {"gid", "101"}, {"content", "x"}}));
   ZEEngine::sharedInstance().notifyRequestSuccessForTask(feed);
   base::RunLoop::main().runUntilIdle();
   EXPECT_EQ(cnum(), 5);
@@ -313,10 +333,10 @@ TEST_F(TopicPageTest, MenusByAuthorAndAdministrator) {
     std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {kOwnTopic, {"删除", "取消"}},                            // the author, though also administrator
-      {kAdminsTopic, {"删除发言", "收藏", "取消"}},             // administrator
-      {kCollected, {"删除发言", "取消收藏", "取消"}},           // administrator, collected
-      {kMembersTopic, {"收藏", "取消"}},                        // a member
+      {kOwnTopic, {"删除", "取消"}},                   // the author, though also administrator
+      {kAdminsTopic, {"删除发言", "收藏", "取消"}},    // administrator
+      {kCollected, {"删除发言", "取消收藏", "取消"}},  // administrator, collected
+      {kMembersTopic, {"收藏", "取消"}},               // a member
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.topic);
@@ -325,7 +345,8 @@ TEST_F(TopicPageTest, MenusByAuthorAndAdministrator) {
     page->rightButtonClicked();
     ASSERT_TRUE(page->sheet());
     std::vector<std::string> shown;
-    for (int i = 0; i < page->sheet()->numberOfButtons(); ++i) shown.push_back(page->sheet()->buttonTitleAtIndex(i));
+    for (int i = 0; i < page->sheet()->numberOfButtons(); ++i)
+      shown.push_back(page->sheet()->buttonTitleAtIndex(i));
     EXPECT_EQ(shown, c.entries);
     page->sheet()->dismissWithClickedButtonIndex(page->sheet()->cancelButtonIndex(), false);
     stack_->popWidget(page.get(), false);
