@@ -297,6 +297,15 @@ TEST_F(GroupPageTest, ACommentThatWentThroughIsPatchedOnceWithTwoPagesOpen) {
   ASSERT_TRUE(page->commentActionView());
   EXPECT_EQ(page->commentActionView()->tag(), 0);
   EXPECT_EQ(page->commentActionView()->state(), ZAUICommentInputView::kTyping);
+  // A mention picker that chose nobody leaves the text; a chosen friend becomes a token.
+  auto picker = ZAFriendSelectViewController::sharedInstance();
+  picker->setTag(Page::kMentionPicker);
+  page->zaFriendSelectDidSelected(*picker, base::Array::make());
+  EXPECT_EQ(page->commentActionView()->originalText(), "");
+  page->zaFriendSelectDidSelected(
+      *picker, base::Array::make({base::Dictionary::make({{"fuid", "10002"}, {"fname", "王芳"}})}));
+  EXPECT_EQ(page->commentActionView()->originalText(), "[@@10002(#王芳#)@]");
+  EXPECT_EQ(page->commentActionView()->state(), ZAUICommentInputView::kTyping);
 
   auto done = ZETask::createWithSender(nullptr, std::string_view("ZATeamPostComment"), 0, 0);
   done->setArgDict(base::Dictionary::make({{"gid", "101"},
