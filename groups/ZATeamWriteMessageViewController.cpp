@@ -172,6 +172,8 @@ ui::ViewRef Ctl::loadView() {
   root->addSubview(imageHolder_);
   imageButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
   imageButton_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+  // A filled picture stays inside its frame.
+  imageButton_->setClipsToBounds(true);
   imageButton_->setHidden(true);
   imageButton_->addTarget(
       this, [this](ui::Control&) { imageClicked(); }, ui::kTouchUpInside);
