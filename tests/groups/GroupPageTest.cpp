@@ -6,6 +6,7 @@
 
 #include "GroupScreens.h"
 #include "core/ZEEngine.h"
+#include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZEGetMoreCell.h"
 #include "friends/ZAFriendSelectViewController.h"
 #include "groups/ZATeamDetailTableViewCell.h"
@@ -307,13 +308,30 @@ TEST_F(GroupPageTest, ACommentThatWentThroughIsPatchedOnceWithTwoPagesOpen) {
   EXPECT_EQ(page->commentActionView()->originalText(), "[@@10002(#王芳#)@]");
   EXPECT_EQ(page->commentActionView()->state(), ZAUICommentInputView::kTyping);
 
-  auto done = ZETask::createWithSender(nullptr, std::string_view("ZATeamPostComment"), 0, 0);
-  done->setArgDict(base::Dictionary::make({{"gid", "101"},
-                                           {"topicid", std::string(topic.getStringForKey("topicid"))},
-                                           {"objid", std::string(topic.getStringForKey("topicid"))},
-                                           {"content", "顶"}}));
-  ZEEngine::sharedInstance().notifyRequestSuccessForTask(done);
-  base::RunLoop::main().runUntilIdle();
+  // The commit goes to the upload queue with the topic's ids and the author's name.
+  std::vector<std::shared_ptr<ZETask>> queued;
+  ZETask::setUploadQueueHandler([&](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion) {
+    queued.push_back(task);
+    return true;
+  });
+  page->commentInputViewCommitString(*page->commentActionView(), "顶");
+  ZEUploadQueueItemsManager::installHandlers();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(page->commentActionView()->state(), ZAUICommentInputView::kClosed);
+  std::string topicid = topic.getStringForKey("topicid");
+  EXPECT_EQ(queued[0]->dataCategory().text(), "ZATeamPostComment");
+  EXPECT_EQ(arg(queued[0], "objtype"), "1");
+  EXPECT_EQ(arg(queued[0], "objid"), topicid);
+  EXPECT_EQ(arg(queued[0], "topicid"), topicid);
+  EXPECT_EQ(arg(queued[0], "gid"), "101");
+  EXPECT_EQ(arg(queued[0], "fuid"), std::to_string(kDemoUid));
+  EXPECT_EQ(arg(queued[0], "title"),
+            "评论" + std::string(topic.getJsonForKey("user").getStringForKey("name")));
+  EXPECT_EQ(arg(queued[0], "content"), "顶");
+
+  // Its upload went through: both pages hear of it, the list takes it once.
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(queued[0]));
+  settle();
   EXPECT_EQ(page->topicAt(0).getLongLongForKey("cnum"), comments + 1);
   EXPECT_EQ(page->topicAt(0).getJsonForKey("comment_list").count(), shown + 1);
 }
