@@ -421,5 +421,27 @@ TEST_F(GroupPageTest, AMemberWhoIsNoAdministratorOpensTheProfileFromAnyAvatar) {
   EXPECT_EQ(top(), "ZAProfileViewController");
 }
 
+TEST_F(GroupPageTest, APictureOpensTheViewerOnItsPageAndItsLeftButtonClosesIt) {
+  auto page = openPage(GroupRoutes::kAdminGid);
+  ASSERT_TRUE(page);
+  int index = -1;
+  for (int k = 0; k < static_cast<int>(page->topics()->count()) && index < 0; ++k)
+    if (page->topicAt(k).getJsonForKey("image").count() > 1) index = k;
+  ASSERT_GE(index, 0);
+  auto images = page->topicAt(index).getObjectForKey("image").arrayValue();
+  ui::Button second(ui::ButtonType::Custom, gfx::Rect(112, 60, 90, 90));
+  second.setTag(1);
+  page->_cellImageButtonPressed(second, images);
+  auto viewer = page->pictureDetailView();
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(page->ZAPictureDetailNumOfPicture(*viewer), static_cast<int>(images->count()));
+  EXPECT_EQ(viewer->currentIndexPath().row, 1);
+  // Outside the pictures there is nothing to show.
+  EXPECT_TRUE(page->ZAPictureDetailImageFromIndex(*viewer, ui::IndexPath::forRow(99, 0)).empty());
+  page->ZAPictureDetailLeftButtonClick(*viewer, 1);
+  EXPECT_FALSE(page->pictureDetailView());
+  advance(1);
+}
+
 }  // namespace
 }  // namespace group_screen_test
