@@ -72,7 +72,8 @@ std::vector<ShotStep> steps() {
       {"group-topic", ShotStep::kSignedIn, openFromFeed},
       {"group-topic-collectors", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         return onPage(w, "group-topic-collectors", [](ZATeamRepasteViewController& p) { p.favButtonPressed(); });
+         return onPage(w, "group-topic-collectors",
+                       [](ZATeamRepasteViewController& p) { p.favButtonPressed(); });
        }},
       // Back on the comments, the reply button of the first comment opens the input.
       {"group-topic-reply", ShotStep::kSignedIn,

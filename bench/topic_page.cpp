@@ -27,11 +27,13 @@ using namespace bench_support;
 constexpr int kComments = 1000;
 constexpr std::int64_t kTopic = 7005;
 
-std::string avatar(int uid) { return std::string(kHost) + "/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + "_90x90.png"; }
+std::string avatar(int uid) {
+  return std::string(kHost) + "/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + "_90x90.png";
+}
 
 std::string person(int uid) {
-  return R"({"uid":")" + std::to_string(uid) + R"(","name":"用户)" + std::to_string(uid) + R"(","gender":1,"logo":")" +
-         avatar(uid) + R"("})";
+  return R"({"uid":")" + std::to_string(uid) + R"(","name":"用户)" + std::to_string(uid) +
+         R"(","gender":1,"logo":")" + avatar(uid) + R"("})";
 }
 
 std::string detailAnswer() {
@@ -49,15 +51,17 @@ std::string commentsAnswer() {
     bool reply = i % 4 == 3;
     items += (i ? "," : "") + std::string(R"({"comment_id":")") + std::to_string(900000 + i) +
              R"(","source_comment_id":")" + (reply ? std::to_string(900000 + i - 1) : std::string("0")) +
-             R"(","comment_time":1700000)" + std::to_string(100 + i % 800) + R"(,"user":)" + person(10002 + i % 20) +
-             R"(,"content":[{"t":"1","c":"说得好，算我一个 )" + std::to_string(i) + R"("}]})";
+             R"(","comment_time":1700000)" + std::to_string(100 + i % 800) + R"(,"user":)" +
+             person(10002 + i % 20) + R"(,"content":[{"t":"1","c":"说得好，算我一个 )" + std::to_string(i) +
+             R"("}]})";
   }
   return R"({"ret":1,"data":{"comment_list":[)" + items + "]}}";
 }
 
 void load(const char* category, const std::string& answer) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  data->processJson(ZEJson::jsonWithJsonString(answer), ZETask::createWithSender(nullptr, category, 0, kTopic));
+  data->processJson(ZEJson::jsonWithJsonString(answer),
+                    ZETask::createWithSender(nullptr, category, 0, kTopic));
 }
 
 void BM_TopicPageFirstScreen(benchmark::State& state) {
@@ -68,8 +72,10 @@ void BM_TopicPageFirstScreen(benchmark::State& state) {
   gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
   std::string detail = detailAnswer(), comments = commentsAnswer();
   cachePictures(detail + comments);
-  auto entry = base::Value(base::Dictionary::make(
-      {{"topicid", std::to_string(kTopic)}, {"gid", "101"}, {"fuid", "10005"}, {"title", "用户10005的发言"}}));
+  auto entry = base::Value(base::Dictionary::make({{"topicid", std::to_string(kTopic)},
+                                                   {"gid", "101"},
+                                                   {"fuid", "10005"},
+                                                   {"title", "用户10005的发言"}}));
   auto detailTask = ZETask::createWithSender(nullptr, ZATeamGetTopicDetailData::kCategory, 0, kTopic);
   auto commentsTask = ZETask::createWithSender(nullptr, ZATeamCommentListData::kCategory, 0, kTopic);
   int rows = 0, shown = 0;
