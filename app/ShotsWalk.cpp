@@ -14,6 +14,7 @@
 #include "app/FindFriendShots.h"
 #include "app/FriendShots.h"
 #include "app/GiftShots.h"
+#include "app/GroupPostShots.h"
 #include "app/GroupShots.h"
 #include "app/ListCommand.h"
 #include "app/LocationShots.h"
@@ -177,6 +178,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("friends-public-pages", find_friend_shots::steps());
     after("gifts", gift_shots::steps());
     after("groups", group_shots::steps());
+    after("group-welcome", group_post_shots::steps());
     // A group topic from the home feed, after the record's own page.
     after("detail-record-comments", topic_page_shots::steps());
     // Chats and a message thread, where the message centre opens them.
