@@ -378,7 +378,8 @@ TEST_F(TopicPageTest, MenusByAuthorAndAdministrator) {
 }
 
 TEST_F(TopicPageTest, CollectingLikingAndAnAdministratorsDelete) {
-  auto page = openTopic(kAdminsTopic);
+  // A topic of its own: the delete removes it from the server for the tests after.
+  auto page = openTopic(GroupRoutes::kFirstTopicId + 10);
   int collectors = page->detail().getIntForKey("collectnum");
   page->rightButtonClicked();
   page->sheet()->dismissWithClickedButtonIndex(1, false);  // 收藏
