@@ -39,7 +39,7 @@ const char* const kCategories[] = {
     "ZATeamGetGroupMember",  "ZATeamCategoryListData",     "ZATeamJoinGroup",
     "ZATeamGetTopicListNew", "ZATeamGetTopicListHot",      "ZATeamGetMyCollectListData",
     "ZATeamCommentListData", "ZATeamTopicCollectListData", "ZATeamGetLikeTopicList",
-    "ZATeamPostBbsBulletin"};
+    "ZATeamPostBbsBulletin", "ZATeamSearchListData"};
 
 // The first "gid" and "topicid" the answer names anywhere near its lists, so that
 // the patches find something to change.
@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZATeamGetCategoryGroup::onJoinGroup(task, g, kOwner);
     ZATeamGetHistoryGroup::onQuitGroup(task, g, kOwner);
     ZATeamGetMyJoinGroup::onQuitGroup(task, g, kOwner);
+    ZATeamSearchListData::onJoinGroup(task, g, kOwner);
+    ZATeamSearchListData::onQuitGroup(task, g, kOwner);
     ZATeamGetGroupDetail::onJoinGroup(task, g);
     ZATeamGetGroupDetail::onQuitGroup(task, g);
     ZATeamGetGroupDetail::onPostTopic(task, g);
