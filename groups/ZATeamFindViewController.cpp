@@ -73,7 +73,8 @@ void ZATeamFindViewController::viewDidLoad() {
   sectionArray_.reserve(3);
   dataArray_.reserve(3);
   double h = screenHeight();
-  bottomView_ = std::make_shared<ZATeamFindBottomView>(gfx::Rect(0, h - 114, view()->bounds().width(), kBarHeight));
+  bottomView_ =
+      std::make_shared<ZATeamFindBottomView>(gfx::Rect(0, h - 114, view()->bounds().width(), kBarHeight));
   bottomView_->setDelegate(this);
   view()->addSubview(bottomView_);
   navigationItem()->setTitle("发现小组");
@@ -163,7 +164,8 @@ ui::TableViewCellRef ZATeamFindViewController::cellForRow(ui::TableView& table, 
 
 ui::ViewRef ZATeamFindViewController::viewForHeader(ui::TableView&, int section) {
   auto header = std::make_shared<ZATeamFindSectionHeaderView>(gfx::Rect(0, 0, 320, kHeaderHeight));
-  if (section >= 0 && section < static_cast<int>(sectionArray_.size())) header->setTitle(sectionArray_[section]);
+  if (section >= 0 && section < static_cast<int>(sectionArray_.size()))
+    header->setTitle(sectionArray_[section]);
   header->setDelegate(this);
   return header;
 }

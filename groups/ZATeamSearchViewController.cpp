@@ -104,8 +104,8 @@ void ZATeamSearchViewController::backButtonPressed() {
 }
 
 void ZATeamSearchViewController::createHotTeamTask() {
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamHotListData::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamHotListData::kCategory), 0,
+                                       myUid());
   ZEEngine::sharedInstance().addTask(task);
   observe(ZATeamHotListData::kCategory);
 }
@@ -225,7 +225,8 @@ ui::TableViewCellRef ZATeamSearchViewController::cellForRow(ui::TableView& table
   if (!cell) cell = std::make_shared<ZATeamListViewCell>(kCellIdentifier);
   cell->setDelegate(this);
   cell->setTag(path.row);
-  if (path.row >= 0 && path.row < static_cast<int>(teamListArray_.size())) cell->setData(teamListArray_[path.row]);
+  if (path.row >= 0 && path.row < static_cast<int>(teamListArray_.size()))
+    cell->setData(teamListArray_[path.row]);
   return cell;
 }
 
@@ -233,10 +234,11 @@ void ZATeamSearchViewController::didSelectRow(ui::TableView& table, ui::IndexPat
   table.deselectRow(path, true);
   if (path.row < 0 || path.row >= static_cast<int>(teamListArray_.size()) || !context()) return;
   const ZEJson& group = teamListArray_[path.row];
-  context()->pushWidget(this, "ZATeamDetailViewController",
-                        base::Value(base::Dictionary::make({{"gid", std::string(group.getStringForKey("gid"))},
-                                                            {"title", std::string(group.getStringForKey("name"))}})),
-                        true);
+  context()->pushWidget(
+      this, "ZATeamDetailViewController",
+      base::Value(base::Dictionary::make({{"gid", std::string(group.getStringForKey("gid"))},
+                                          {"title", std::string(group.getStringForKey("name"))}})),
+      true);
 }
 
 void ZATeamSearchViewController::scrollViewDidScroll(ui::ScrollView&) {

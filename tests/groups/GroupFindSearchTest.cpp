@@ -38,7 +38,8 @@ class GroupFindTest : public GroupScreenTest {
   // Puts the answer into the held interesting groups and rebuilds the sections.
   static void answer(ZATeamFindViewController& finder, const char* text) {
     auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetInterestingGroups::kCategory);
-    auto task = ZETask::createWithSender(nullptr, std::string_view(ZATeamGetInterestingGroups::kCategory), 0, kDemoUid);
+    auto task = ZETask::createWithSender(nullptr, std::string_view(ZATeamGetInterestingGroups::kCategory), 0,
+                                         kDemoUid);
     data->processJson(ZEJson::jsonWithJsonString(std::string(text)), task);
     finder.getTeamData();
   }
@@ -337,15 +338,18 @@ constexpr std::int64_t kBig = GroupRoutes::kBigGid;
 
 TEST_F(GroupDataFixture, SearchAsksByTheEncodedNameAndFindsLongIdsWhole) {
   auto search = makeTask(ZATeamSearchListData::kCategory, kDemoUid, args({{"gname", "猫 & 狗"}}));
-  EXPECT_NE(rurlOf(search).find("method=bbs.searchGroups&gname=%E7%8C%AB%20%26%20%E7%8B%97&"), std::string::npos)
+  EXPECT_NE(rurlOf(search).find("method=bbs.searchGroups&gname=%E7%8C%AB%20%26%20%E7%8B%97&"),
+            std::string::npos)
       << rurlOf(search);
   // Only first and further pages ask for anything.
   EXPECT_EQ(rurlOf(makeTask(ZATeamSearchListData::kCategory, kDemoUid, args({{"gname", "x"}}), 2)), "");
 
   runOk(ZATeamSearchListData::kCategory, kDemoUid, args({{"gname", "手账"}}));
-  ZEJson found = held(ZATeamSearchListData::kCategory, kDemoUid).getJsonForKey("data").getJsonForKey("group_list");
+  ZEJson found =
+      held(ZATeamSearchListData::kCategory, kDemoUid).getJsonForKey("data").getJsonForKey("group_list");
   ASSERT_EQ(found.count(), 3u);
-  EXPECT_EQ(std::string(found.getJsonForIndex(2).getStringForKey("gid")), std::to_string(GroupRoutes::kBigGid));
+  EXPECT_EQ(std::string(found.getJsonForIndex(2).getStringForKey("gid")),
+            std::to_string(GroupRoutes::kBigGid));
 }
 
 TEST_F(GroupDataFixture, TheSearchJoinMarkMatchesTheWholeGroupId) {
@@ -358,8 +362,10 @@ TEST_F(GroupDataFixture, TheSearchJoinMarkMatchesTheWholeGroupId) {
                                 first));
   watch({ZATeamSearchListData::kCategory});
   auto join = makeTask("ZATeamJoinGroup", kDemoUid, args({{"TEAM_JOIN_GROUP_IDS", "5000000001"}}));
-  for (std::int64_t gid : ZATeamJoinGroup::groupIds(*join)) ZATeamSearchListData::onJoinGroup(join, gid, kDemoUid);
-  ZEJson list = held(ZATeamSearchListData::kCategory, kDemoUid).getJsonForKey("data").getJsonForKey("group_list");
+  for (std::int64_t gid : ZATeamJoinGroup::groupIds(*join))
+    ZATeamSearchListData::onJoinGroup(join, gid, kDemoUid);
+  ZEJson list =
+      held(ZATeamSearchListData::kCategory, kDemoUid).getJsonForKey("data").getJsonForKey("group_list");
   EXPECT_EQ(list.getJsonForIndex(0).getIntForKey("join"), 0);
   EXPECT_EQ(std::string(list.getJsonForIndex(1).getStringForKey("join")), "1");
   EXPECT_EQ(list.getJsonForIndex(2).getIntForKey("join"), 0);  // only the first
