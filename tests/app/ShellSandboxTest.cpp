@@ -123,7 +123,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
     for (const auto& [file, screen] : screenOf)
-      if (file.size() > step.size() + 4 && file.ends_with("-" + step + ".png")) return screen;
+      // "NN-<step>.png": the whole name after the number, so "friends" is not "profile-friends".
+      if (auto dash = file.find('-'); dash != std::string::npos && file.substr(dash + 1) == step + ".png")
+        return screen;
     return std::string("(no picture)");
   };
   for (const auto& path : printed)
