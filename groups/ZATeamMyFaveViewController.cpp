@@ -1,5 +1,7 @@
 #include "groups/ZATeamMyFaveViewController.h"
 
+#include <limits>
+
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
@@ -300,7 +302,8 @@ void ZATeamMyFaveViewController::_cellLikeButtonPressed(int row) {
   if (!topic) return;
   ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
   if (t.getBoolForKey("like_flag") || !topic->isMutable()) return;
-  long long likes = t.getLongLongForKey("upnum") + 1;
+  long long likes = t.getLongLongForKey("upnum");
+  if (likes < std::numeric_limits<long long>::max()) ++likes;
   topic->set("upnum", likes);
   topic->set("like_flag", "1");
   if (auto cell = topicCell(row)) {
