@@ -123,8 +123,8 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
     for (const auto& [file, screen] : screenOf)
-      // "NN-<step>.png": the whole name after the number, so "friends" is not "profile-friends".
-      if (auto dash = file.find('-'); dash != std::string::npos && file.substr(dash + 1) == step + ".png")
+      // "NN-" and the step's own name: "profile-friends" is not "friends".
+      if (file.find('-') != std::string::npos && file.substr(file.find('-') + 1) == step + ".png")
         return screen;
     return std::string("(no picture)");
   };
@@ -223,6 +223,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
   EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
   EXPECT_EQ(screenOfStep("group-notice-editor"), "ZATeamEditNoticeViewController");
+  // The post composer with pictures, then with a recorded clip.
+  for (const char* step : {"group-post-pictures", "group-post-voice"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamWriteMessageViewController") << step << "\n" << result.err;
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
