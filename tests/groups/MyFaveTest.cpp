@@ -7,6 +7,7 @@
 #include "GroupScreens.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZEGetMoreCell.h"
 #include "groups/ZATeamDetailTableViewCell.h"
 #include "groups/ZATeamMyFaveViewController.h"
@@ -29,6 +30,14 @@ class MyFaveTest : public GroupScreenTest {
     for (const char* id : {"ZATeamRepasteViewController", "ZAProfileViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
+    ZETask::setUploadQueueHandler([this](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion) {
+      queued_.push_back(task);
+      return true;
+    });
+  }
+  void TearDown() override {
+    ZEUploadQueueItemsManager::installHandlers();
+    GroupScreenTest::TearDown();
   }
   std::shared_ptr<Screen> openFave() {
     return openScreen<Screen>("ZATeamMyFaveViewController", base::Value());
@@ -57,6 +66,7 @@ class MyFaveTest : public GroupScreenTest {
     return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
         table.cellForRow(ui::IndexPath::forRow(row, 0)));
   }
+  std::vector<ZETask::TaskRef> queued_;
 };
 
 TEST_F(MyFaveTest, TheListShowsOnlyTheLoadMoreRowUntilTheAnswerThenPagesFromWhatItHolds) {
@@ -142,11 +152,19 @@ TEST_F(MyFaveTest, ACommentSentFromAnyScreenIsPatchedOnceAndTheBarCloses) {
   advance(0.5);
   EXPECT_EQ(bar->state(), ZAUICommentInputView::kClosed);
 
+  ASSERT_EQ(queued_.size(), 1u);
+  auto post = queued_[0];
+  EXPECT_EQ(post->dataCategory().text(), "ZATeamPostComment");
+  ZEJson args = ZEJson::jsonWithObject(base::Value(post->argDict()));
+  EXPECT_EQ(std::string(args.getStringForKey("content")), "顶一个");
+  EXPECT_EQ(std::string(args.getStringForKey("topicid")), std::string(topic.getStringForKey("topicid")));
+  EXPECT_EQ(std::string(args.getStringForKey("objid")), std::string(topic.getStringForKey("topicid")));
+  EXPECT_EQ(std::string(args.getStringForKey("objtype")), "1");
+  EXPECT_EQ(std::string(args.getStringForKey("fuid")), std::to_string(kDemoUid));
+  EXPECT_EQ(std::string(args.getStringForKey("title")),
+            "评论" + std::string(topic.getJsonForKey("user").getStringForKey("name")));
+
   // The upload's success, heard here and by a second open list of topics.
-  auto post = ZETask::createWithSender(nullptr, "ZATeamPostComment", 0, 0);
-  post->setArgDict(base::Dictionary::make({{"topicid", std::string(topic.getStringForKey("topicid"))},
-                                           {"gid", std::string(topic.getStringForKey("gid"))},
-                                           {"content", "顶一个"}}));
   ZEEngine::sharedInstance().notifyRequestSuccessForTask(post);
   ZATeamTopicListBase::onTopicCommentPosted(post);
   base::RunLoop::main().runUntilIdle();
