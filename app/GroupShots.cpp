@@ -129,6 +129,8 @@ std::vector<ShotStep> steps() {
                            "ZATeamListViewController"));
   steps.push_back(fromHome("group-often", &ZATeamHomePageViewController::myLikeButtonPressed,
                            "ZATeamListViewController"));
+  steps.push_back(fromHome("group-collected", &ZATeamHomePageViewController::myFavButtonPressed,
+                           "ZATeamMyFaveViewController"));
   steps.push_back({"group-category", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
                      auto page = top<ZATeamHomePageViewController>(w);
