@@ -27,6 +27,7 @@
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
 #include "sandbox/GroupRoutes.h"
+#include "sandbox/GroupSearchRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
@@ -588,6 +589,7 @@ base::Result<> SandboxServer::open() {
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
   GroupRoutes::install(*this);
+  GroupSearchRoutes::install(*this);
   MessageCenterRoutes::install(*this);
   return {};
 }
