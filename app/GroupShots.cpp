@@ -174,46 +174,48 @@ void pageSteps(std::vector<ShotStep>& steps) {
                      w.settle();
                      backHome(w);
                    }});
-  // The finder from the home's "may like" row (its last), then the search from the
-  // home's magnifier: the hot groups, and the groups found for a name.
-  void findAndSearchSteps(std::vector<ShotStep> & steps) {
-    steps.push_back({"group-find", ShotStep::kSignedIn,
-                     [](ShotsWalk& w) {
-                       auto page = top<ZATeamHomePageViewController>(w);
-                       if (!page) return w.skip("group-find", "no group home on top");
-                       auto& table = page->homeTableView();
-                       int rows = page->numberOfRows(table, 0);
-                       if (rows == 0) return w.skip("group-find", "the group home has no rows");
-                       page->didSelectRow(table, ui::IndexPath::forRow(rows - 1, 0));
-                       settleRequests(w);
-                       auto stack = home(w);
-                       return stack->currentWidget() &&
-                                      stack->currentWidget()->uuid() == "ZATeamFindViewController"
-                                  ? ShotStep::kShoot
-                                  : w.skip("group-find", "the finder did not open");
-                     },
-                     backHome});
-    steps.push_back(fromHome("group-search", &ZATeamHomePageViewController::searchButtonPressed,
-                             "ZATeamSearchViewController"));
-    steps.push_back({"group-search-results", ShotStep::kSignedIn,
-                     [](ShotsWalk& w) {
-                       auto page = top<ZATeamHomePageViewController>(w);
-                       if (!page) return w.skip("group-search-results", "no group home on top");
-                       page->searchButtonPressed();
-                       settleRequests(w);
-                       auto search = top<ZATeamSearchViewController>(w);
-                       if (!search) return w.skip("group-search-results", "the search did not open");
-                       auto& field = search->searchBar().inputTextFiled();
-                       // Typed, then the return key.
-                       field.becomeFirstResponder();
-                       field.setText("火锅");
-                       search->searchBar().textFieldShouldReturn(field);
-                       field.resignFirstResponder();
-                       settleRequests(w);
-                       return ShotStep::kShoot;
-                     },
-                     backHome});
-  }
+}
+
+// The finder from the home's "may like" row (its last), then the search from the
+// home's magnifier: the hot groups, and the groups found for a name.
+void findAndSearchSteps(std::vector<ShotStep>& steps) {
+  steps.push_back({"group-find", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamHomePageViewController>(w);
+                     if (!page) return w.skip("group-find", "no group home on top");
+                     auto& table = page->homeTableView();
+                     int rows = page->numberOfRows(table, 0);
+                     if (rows == 0) return w.skip("group-find", "the group home has no rows");
+                     page->didSelectRow(table, ui::IndexPath::forRow(rows - 1, 0));
+                     settleRequests(w);
+                     auto stack = home(w);
+                     return stack->currentWidget() &&
+                                    stack->currentWidget()->uuid() == "ZATeamFindViewController"
+                                ? ShotStep::kShoot
+                                : w.skip("group-find", "the finder did not open");
+                   },
+                   backHome});
+  steps.push_back(fromHome("group-search", &ZATeamHomePageViewController::searchButtonPressed,
+                           "ZATeamSearchViewController"));
+  steps.push_back({"group-search-results", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamHomePageViewController>(w);
+                     if (!page) return w.skip("group-search-results", "no group home on top");
+                     page->searchButtonPressed();
+                     settleRequests(w);
+                     auto search = top<ZATeamSearchViewController>(w);
+                     if (!search) return w.skip("group-search-results", "the search did not open");
+                     auto& field = search->searchBar().inputTextFiled();
+                     // Typed, then the return key.
+                     field.becomeFirstResponder();
+                     field.setText("火锅");
+                     search->searchBar().textFieldShouldReturn(field);
+                     field.resignFirstResponder();
+                     settleRequests(w);
+                     return ShotStep::kShoot;
+                   },
+                   backHome});
+}
 
 }  // namespace
 
