@@ -20,6 +20,7 @@
 #include "app/MessageCentreShots.h"
 #include "app/ProfileShots.h"
 #include "app/RecordListShots.h"
+#include "app/ShakeShots.h"
 #include "app/SplashShots.h"
 #include "app/SquareShots.h"
 #include "app/VoiceShots.h"
@@ -176,6 +177,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("friends-public-pages", find_friend_shots::steps());
     after("gifts", gift_shots::steps());
     after("groups", group_shots::steps());
+    // Shake-to-find from the group home, then the contact shake.
+    after("group-welcome", shake_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
     // The centre's other tabs and a thread opened from it, before the chats.

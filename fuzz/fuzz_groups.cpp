@@ -1,7 +1,7 @@
-// libFuzzer target: hostile answers of the group and topic calls through their data
-// categories (kept whole, paged lists appended, comment authors put in front), the
-// requests built from hostile task arguments, and every patch over what was kept
-// (join, quit, member, notice, comment, deletion, collection).
+// libFuzzer target: hostile answers of the group and topic calls (and of a shake's
+// search) through their data categories (kept whole, paged lists appended, comment
+// authors put in front), the requests built from hostile task arguments, and every
+// patch over what was kept (join, quit, member, notice, comment, deletion, collection).
 //
 // Input: byte 0 picks the category; the rest is the JSON answer, whose top level
 // also serves as the task's arguments.
@@ -33,13 +33,15 @@ void setUp() {
   ZAConfigs::sharedInstance().setupOAuthSuccesWithToken("fuzz-token", "fuzz-secret", std::to_string(kOwner));
 }
 
-const char* const kCategories[] = {
-    "ZATeamGetMyJoinGroup",  "ZATeamGetHistoryGroup",      "ZATeamGetCategoryGroup",
-    "ZATeamHotListData",     "ZATeamFavoriteData",         "ZATeamGetGroupDetail",
-    "ZATeamGetGroupMember",  "ZATeamCategoryListData",     "ZATeamJoinGroup",
-    "ZATeamGetTopicListNew", "ZATeamGetTopicListHot",      "ZATeamGetMyCollectListData",
-    "ZATeamCommentListData", "ZATeamTopicCollectListData", "ZATeamGetLikeTopicList",
-    "ZATeamPostBbsBulletin"};
+const char* const kCategories[] = {"ZATeamGetMyJoinGroup",   "ZATeamGetHistoryGroup",
+                                   "ZATeamGetCategoryGroup", "ZATeamHotListData",
+                                   "ZATeamFavoriteData",     "ZATeamGetGroupDetail",
+                                   "ZATeamGetGroupMember",   "ZATeamCategoryListData",
+                                   "ZATeamJoinGroup",        "ZATeamGetTopicListNew",
+                                   "ZATeamGetTopicListHot",  "ZATeamGetMyCollectListData",
+                                   "ZATeamCommentListData",  "ZATeamTopicCollectListData",
+                                   "ZATeamGetLikeTopicList", "ZATeamPostBbsBulletin",
+                                   "ZATeamShakeData"};
 
 // The first "gid" and "topicid" the answer names anywhere near its lists, so that
 // the patches find something to change.

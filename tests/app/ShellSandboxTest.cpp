@@ -221,6 +221,10 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
   EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
   EXPECT_EQ(screenOfStep("group-notice-editor"), "ZATeamEditNoticeViewController");
+  // Shake-to-find from the group home and the groups a shake found; the contact shake.
+  EXPECT_EQ(screenOfStep("group-shake"), "ZATeamShakeViewController");
+  EXPECT_EQ(screenOfStep("group-shake-found"), "ZATeamShakeListViewController") << result.err;
+  EXPECT_NE(screenOfStep("contact-shake"), "(no picture)") << result.err;
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
