@@ -1,8 +1,10 @@
 #include "app/ShakeShots.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/ZEAppDelegate.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZENavigationController.h"
@@ -77,6 +79,11 @@ std::vector<ShotStep> steps() {
                    [](ShotsWalk& w) {
                      if (topId(w) != "ZATeamShakeViewController")
                        return w.skip("group-shake-found", "no shake screen on top");
+                     // The walk's sound goes to no device, as the voice steps' does: the
+                     // driver is chosen once, when the first sound starts the sound system.
+                     setenv("SDL_AUDIODRIVER", "disk", 0);
+                     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+                     setenv("SDL_DISKAUDIODELAY", "10", 0);
                      ui::Shake::perform();
                      for (int i = 0; i < 300 && topId(w) != "ZATeamShakeListViewController"; ++i)
                        w.wait(0.05);
@@ -89,17 +96,19 @@ std::vector<ShotStep> steps() {
                    },
                    backHome});
   // The contact shake: nothing in the client opens it, so the walk shows it in a
-  // bare screen, just after a shake moved its pictures apart.
-  auto contact = ShotStep::screen("contact-shake", [] { return std::make_shared<ContactShakeHost>(); });
-  contact.action = [push = contact.action](ShotsWalk& w) {
-    auto outcome = push(w);
-    if (outcome != ShotStep::kShoot) return outcome;
-    w.settle();
-    ui::Shake::perform();
-    w.wait(0.2);
-    return ShotStep::kShoot;
-  };
-  steps.push_back(std::move(contact));
+  // bare screen, taken while a shake moves its pictures apart (their shake repeats
+  // until the next, so the screen never settles).
+  auto host = ShotStep::screen("contact-shake", [] { return std::make_shared<ContactShakeHost>(); });
+  steps.push_back({"contact-shake", ShotStep::kSignedIn, [host](ShotsWalk& w) {
+                     auto outcome = host.action(w);
+                     if (outcome != ShotStep::kShoot) return outcome;
+                     w.settle();
+                     ui::Shake::perform();
+                     w.wait(0.15);
+                     bool shot = w.shoot("contact-shake");
+                     host.after(w);
+                     return shot ? ShotStep::kSkip : ShotStep::kStop;
+                   }});
   return steps;
 }
 
