@@ -122,8 +122,10 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   }
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
+    // "NN-<step>.png" exactly: "profile-friends" is not "friends", however the numbers sort.
     for (const auto& [file, screen] : screenOf)
-      if (file.size() > step.size() + 4 && file.ends_with("-" + step + ".png")) return screen;
+      if (auto dash = file.find('-'); dash != std::string::npos && file.substr(dash + 1) == step + ".png")
+        return screen;
     return std::string("(no picture)");
   };
   for (const auto& path : printed)
