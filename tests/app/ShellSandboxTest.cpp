@@ -122,9 +122,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   }
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
-    // "NN-<step>.png" exactly: "profile-friends" is not "friends", however the numbers sort.
     for (const auto& [file, screen] : screenOf)
-      if (auto dash = file.find('-'); dash != std::string::npos && file.substr(dash + 1) == step + ".png")
+      // "NN-" and the step's own name: "profile-friends" is not "friends".
+      if (file.find('-') != std::string::npos && file.substr(file.find('-') + 1) == step + ".png")
         return screen;
     return std::string("(no picture)");
   };
@@ -223,6 +223,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
   EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
   EXPECT_EQ(screenOfStep("group-notice-editor"), "ZATeamEditNoticeViewController");
+  // The post composer with pictures, then with a recorded clip.
+  for (const char* step : {"group-post-pictures", "group-post-voice"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamWriteMessageViewController") << step << "\n" << result.err;
   // Shake-to-find from the group home and the groups a shake found; the contact shake.
   EXPECT_EQ(screenOfStep("group-shake"), "ZATeamShakeViewController");
   EXPECT_EQ(screenOfStep("group-shake-found"), "ZATeamShakeListViewController") << result.err;
