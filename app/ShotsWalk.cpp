@@ -24,6 +24,7 @@
 #include "app/ShakeShots.h"
 #include "app/SplashShots.h"
 #include "app/SquareShots.h"
+#include "app/TopicPageShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
@@ -181,6 +182,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("group-welcome", group_post_shots::steps());
     // Shake-to-find from the group home, then the contact shake (before the posts).
     after("group-welcome", shake_shots::steps());
+    // A group topic from the home feed, after the record's own page.
+    after("detail-record-comments", topic_page_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
     // The centre's other tabs and a thread opened from it, before the chats.
