@@ -27,6 +27,7 @@
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
 #include "sandbox/GroupRoutes.h"
+#include "sandbox/GroupSearchRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
@@ -601,6 +602,7 @@ base::Result<> SandboxServer::open() {
   LbsRoutes::install(*this);
   GroupRoutes::install(*this);
   ShakeRoutes::install(*this);
+  GroupSearchRoutes::install(*this);
   MessageCenterRoutes::install(*this);
   return {};
 }

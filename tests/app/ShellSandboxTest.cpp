@@ -219,6 +219,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
     EXPECT_EQ(screenOfStep(step), "ZATeamHomePageViewController") << step;
   for (const char* step : {"group-mine", "group-often", "group-category"})
     EXPECT_EQ(screenOfStep(step), "ZATeamListViewController") << step;
+  EXPECT_EQ(screenOfStep("group-find"), "ZATeamFindViewController");
+  for (const char* step : {"group-search", "group-search-results"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamSearchViewController") << step;
   EXPECT_EQ(screenOfStep("group-user-groups"), "ZATeamAddGroupViewController");
   EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
   EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
