@@ -1,8 +1,8 @@
-// libFuzzer target: hostile answers of the group and topic calls through their data
-// categories (kept whole, paged lists appended, comment authors put in front), the
-// requests built from hostile task arguments, and every patch over what was kept
-// (join, quit, member, notice, comment, deletion, collection), and the topic card's
-// height and picture fetches over the topics kept.
+// libFuzzer target: hostile answers of the group and topic calls (and of a shake's
+// search) through their data categories (kept whole, paged lists appended, comment
+// authors put in front), the requests built from hostile task arguments, and every
+// patch over what was kept (join, quit, member, notice, comment, deletion, collection),
+// and the topic card's height and picture fetches over the topics kept.
 //
 // Input: byte 0 picks the category; the rest is the JSON answer, whose top level
 // also serves as the task's arguments.
@@ -41,7 +41,7 @@ const char* const kCategories[] = {
     "ZATeamGetGroupMember",  "ZATeamCategoryListData",     "ZATeamJoinGroup",
     "ZATeamGetTopicListNew", "ZATeamGetTopicListHot",      "ZATeamGetMyCollectListData",
     "ZATeamCommentListData", "ZATeamTopicCollectListData", "ZATeamGetLikeTopicList",
-    "ZATeamPostBbsBulletin", "ZATeamSearchListData"};
+    "ZATeamPostBbsBulletin", "ZATeamSearchListData",       "ZATeamShakeData"};
 
 // The first "gid" and "topicid" the answer names anywhere near its lists, so that
 // the patches find something to change.

@@ -234,6 +234,10 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   // The post composer with pictures, then with a recorded clip.
   for (const char* step : {"group-post-pictures", "group-post-voice"})
     EXPECT_EQ(screenOfStep(step), "ZATeamWriteMessageViewController") << step << "\n" << result.err;
+  // Shake-to-find from the group home and the groups a shake found; the contact shake.
+  EXPECT_EQ(screenOfStep("group-shake"), "ZATeamShakeViewController");
+  EXPECT_EQ(screenOfStep("group-shake-found"), "ZATeamShakeListViewController") << result.err;
+  EXPECT_NE(screenOfStep("contact-shake"), "(no picture)") << result.err;
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
