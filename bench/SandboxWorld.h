@@ -1,14 +1,18 @@
 #pragma once
 
-// The demo user signed in against an in-process sandbox on loopback, with a data
-// folder of its own under the temporary folder, for benchmarks that go over HTTP.
+// The demo user signed in against a sandbox on loopback, with a data folder of its
+// own under the temporary folder, for benchmarks that go over HTTP. The sandbox runs
+// in this process, or in a child of its own when the benchmark measures the
+// process's memory (the server's threads and their heaps are not the client's).
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "core/ZAConfigs.h"
@@ -19,28 +23,83 @@ namespace bench_support {
 
 struct SandboxWorld {
   static constexpr std::int64_t kDemoUid = 10001;
+  enum class Server { InProcess, ChildProcess };
   std::filesystem::path home;
-  std::unique_ptr<sandbox::SandboxServer> server;
+  std::unique_ptr<sandbox::SandboxServer> server;  // in process only
+  pid_t child = -1;
+  int keepAlive = -1;  // the child serves until this end closes
 
-  explicit SandboxWorld(const std::string& folder) {
+  // ChildProcess forks before anything has started a thread.
+  explicit SandboxWorld(const std::string& folder, Server where = Server::InProcess) {
     home = std::filesystem::temp_directory_path() / (folder + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     base::Paths::setDataDirOverride(home);
-    sandbox::SandboxServer::Options options;
-    options.consumers = {{"bench-key", "bench-secret"}};
-    server = std::make_unique<sandbox::SandboxServer>(options);
-    if (!server->start()) std::abort();
+    std::string baseUrl, token, secret;
+    if (where == Server::InProcess) {
+      server = startServer();
+      baseUrl = server->baseUrl();
+      auto row = server->database().issueToken(kDemoUid);
+      token = row.token;
+      secret = row.secret;
+    } else {
+      std::istringstream answer(startChild());
+      if (!(answer >> baseUrl >> token >> secret)) std::abort();
+    }
     auto& configs = ZAConfigs::sharedInstance();
-    configs.setApiHostStr(server->baseUrl());
+    configs.setApiHostStr(baseUrl);
     configs.setConsumerKey("bench-key");
     configs.setConsumerSecret("bench-secret");
-    auto token = server->database().issueToken(kDemoUid);
-    configs.setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(kDemoUid));
+    configs.setupOAuthSuccesWithToken(token, secret, std::to_string(kDemoUid));
   }
   ~SandboxWorld() {
-    server->stop();
+    if (server) server->stop();
+    if (child > 0) {
+      ::close(keepAlive);
+      ::waitpid(child, nullptr, 0);
+    }
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
+  }
+
+ private:
+  static std::unique_ptr<sandbox::SandboxServer> startServer() {
+    sandbox::SandboxServer::Options options;
+    options.consumers = {{"bench-key", "bench-secret"}};
+    auto started = std::make_unique<sandbox::SandboxServer>(options);
+    if (!started->start()) std::abort();
+    return started;
+  }
+
+  // Starts the server in a child; answers "<base url> <token> <secret>".
+  std::string startChild() {
+    int toParent[2], toChild[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) std::abort();
+    child = ::fork();
+    if (child < 0) std::abort();
+    if (child == 0) {
+      ::close(toParent[0]);
+      ::close(toChild[1]);
+      auto served = startServer();
+      auto row = served->database().issueToken(kDemoUid);
+      std::string line = served->baseUrl() + " " + row.token + " " + row.secret + "\n";
+      if (::write(toParent[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
+      ::close(toParent[1]);
+      char byte;
+      while (::read(toChild[0], &byte, 1) > 0) {
+      }
+      served->stop();
+      ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    keepAlive = toChild[1];
+    std::string answer;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(toParent[0], buffer, sizeof buffer)) > 0)
+      answer.append(buffer, static_cast<std::size_t>(n));
+    ::close(toParent[0]);
+    return answer;
   }
 };
 

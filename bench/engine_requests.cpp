@@ -1,9 +1,10 @@
 // 1000 friend-list refreshes through ZEEngine (signing, queue, parse, merge, cache
-// write, observer callback) against the in-process sandbox on loopback, and the same
+// write, observer callback) against the sandbox on loopback, and the same
 // 1000 requests sent with plain libcurl on one kept-alive handle, in one run. The
 // plain requests are signed beforehand (each with its own nonce, as the engine's are)
 // and accept compressed answers like the engine's, so the server does the same work.
-// Reports both times, their ratio and the resident memory after the 1000 cached answers.
+// Reports both times, their ratio and the resident memory after the 1000 cached answers
+// (the sandbox serves from a child process, so the figure is the client's alone).
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -34,7 +35,7 @@ constexpr std::int64_t kDemoUid = 10001;
 using World = bench_support::SandboxWorld;
 
 World& world() {
-  static World w("tavelo-bench");
+  static World w("tavelo-bench", World::Server::ChildProcess);
   return w;
 }
 

@@ -176,6 +176,11 @@ void ZATeamTopicListBase::postTopicCommentOnAll(const std::shared_ptr<ZETask>& t
     if (auto list = named<ZATeamTopicListBase>(name)) list->onPostTopicComment(task);
 }
 
+void ZATeamTopicListBase::onTopicCommentPosted(const std::shared_ptr<ZETask>& task) {
+  postTopicCommentOnAll(task);
+  ZATeamGetMyCollectListData::onPostComment(task);
+}
+
 void ZATeamTopicListBase::topicDeleteOnAll(const std::shared_ptr<ZETask>& task) {
   for (const char* name : kGroupLists)
     if (auto list = named<ZATeamTopicListBase>(name)) list->onTopicDelete(task);

@@ -40,6 +40,11 @@ class ZATeamTopicListBase : public ZATeamData {
   // On the four group lists, newest, today's hottest, latest reply, hottest.
   static void postTopicCommentOnAll(const std::shared_ptr<ZETask>& task);
   static void topicDeleteOnAll(const std::shared_ptr<ZETask>& task);
+  // A comment the user posted on a topic (a finished "ZATeamPostComment"), on every
+  // list that shows topics: the group's four and the collected one. Every screen
+  // that hears of the success calls it; each list takes the comment once per task,
+  // however many screens are open.
+  static void onTopicCommentPosted(const std::shared_ptr<ZETask>& task);
 
  protected:
   // The held list's id for a patch task.

@@ -13,6 +13,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/base/Singleton.h"
 #include "platform/services/DBusNames.h"
 #include "platform/ui/AlertView.h"
@@ -30,17 +31,55 @@ base::Error error(int code, std::string message) {
   return base::Error{AddressBook::kErrorDomain, code, std::move(message), {}};
 }
 
+// The contacts libraries are opened when the address book is first read: the
+// desktop's address book brings some thirty libraries that no other run needs.
+// Their objects are cast plainly, since the checked casts would link them.
+#define CONTACTS_FUNCTIONS(X) \
+  X(e_contact_new_from_vcard) \
+  X(e_contact_get_const)      \
+  X(e_vcard_get_attributes) X(e_vcard_attribute_get_name) X(e_vcard_attribute_get_value)
+struct ContactsLibrary {
+  CONTACTS_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
+};
+#define BOOK_FUNCTIONS(X) X(e_book_client_connect_sync) X(e_book_client_get_contacts_sync)
+struct BookLibrary {
+  BOOK_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
+};
+#define SOURCES_FUNCTIONS(X) X(e_source_registry_new_sync) X(e_source_registry_list_enabled)
+struct SourcesLibrary {
+  SOURCES_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
+};
+
+base::Result<const ContactsLibrary*> contactsLibrary() {
+  return base::SharedLibrary::functions<ContactsLibrary>(
+      "libebook-contacts-1.2.so.4", [](const base::SharedLibrary& library, ContactsLibrary& table) {
+        return true CONTACTS_FUNCTIONS(TAVELO_LIBRARY_BIND);
+      });
+}
+base::Result<const BookLibrary*> bookLibrary() {
+  return base::SharedLibrary::functions<BookLibrary>(
+      "libebook-1.2.so.21", [](const base::SharedLibrary& library, BookLibrary& table) {
+        return true BOOK_FUNCTIONS(TAVELO_LIBRARY_BIND);
+      });
+}
+base::Result<const SourcesLibrary*> sourcesLibrary() {
+  return base::SharedLibrary::functions<SourcesLibrary>(
+      "libedataserver-1.2.so.27", [](const base::SharedLibrary& library, SourcesLibrary& table) {
+        return true SOURCES_FUNCTIONS(TAVELO_LIBRARY_BIND);
+      });
+}
+
 // The name and the telephone numbers of one parsed contact.
-std::optional<Contact> contactOf(EContact* contact) {
+std::optional<Contact> contactOf(const ContactsLibrary& lib, EContact* contact) {
   Contact out;
-  if (auto* name = static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_FULL_NAME)))
+  if (auto* name = static_cast<const char*>(lib.e_contact_get_const(contact, E_CONTACT_FULL_NAME)))
     out.name = name;
-  GList* attributes = e_vcard_get_attributes(E_VCARD(contact));
+  GList* attributes = lib.e_vcard_get_attributes(reinterpret_cast<EVCard*>(contact));
   for (GList* a = attributes; a; a = a->next) {
     auto* attribute = static_cast<EVCardAttribute*>(a->data);
-    const char* name = e_vcard_attribute_get_name(attribute);
+    const char* name = lib.e_vcard_attribute_get_name(attribute);
     if (!name || g_ascii_strcasecmp(name, EVC_TEL) != 0) continue;
-    gchar* value = e_vcard_attribute_get_value(attribute);
+    gchar* value = lib.e_vcard_attribute_get_value(attribute);
     if (value && *value) out.phoneNumbers.emplace_back(value);
     g_free(value);
   }
@@ -136,6 +175,8 @@ void AddressBook::resetBackend() { backend_ = -1; }
 
 std::vector<Contact> AddressBook::parseVCards(std::string_view text) {
   std::vector<Contact> out;
+  auto lib = contactsLibrary();
+  if (!lib) return out;
   // One card from each BEGIN:VCARD line to the next; libebook-contacts reads one card.
   std::vector<std::size_t> starts;
   for (std::size_t at = 0; at < text.size();) {
@@ -149,9 +190,9 @@ std::vector<Contact> AddressBook::parseVCards(std::string_view text) {
     std::string card(text.substr(starts[i], end - starts[i]));
     if (!g_utf8_validate(card.c_str(), static_cast<gssize>(card.size()), nullptr)) continue;
     if (card.find('\0') != std::string::npos) continue;
-    EContact* contact = e_contact_new_from_vcard(card.c_str());
+    EContact* contact = (*lib)->e_contact_new_from_vcard(card.c_str());
     if (!contact) continue;
-    if (auto c = contactOf(contact)) out.push_back(std::move(*c));
+    if (auto c = contactOf(**lib, contact)) out.push_back(std::move(*c));
     g_object_unref(contact);
   }
   return out;
@@ -182,26 +223,33 @@ base::Result<std::vector<Contact>> AddressBook::readFolder() const {
 }
 
 base::Result<std::vector<Contact>> AddressBook::readEvolution() const {
+  auto contactsLib = contactsLibrary();
+  auto bookLib = bookLibrary();
+  auto sourcesLib = sourcesLibrary();
+  if (!contactsLib || !bookLib || !sourcesLib)
+    return error(kUnreadable, "the desktop's address book cannot be read without its libraries");
+  const auto& book = **bookLib;
   GError* gerror = nullptr;
-  ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &gerror);
+  ESourceRegistry* registry = (*sourcesLib)->e_source_registry_new_sync(nullptr, &gerror);
   if (!registry) {
     std::string why = gerror ? gerror->message : "no registry";
     g_clear_error(&gerror);
     return error(kUnreadable, "the desktop's address book did not answer: " + why);
   }
   std::vector<Contact> out;
-  GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
+  GList* sources = (*sourcesLib)->e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
   for (GList* s = sources; s; s = s->next) {
-    EClient* client = e_book_client_connect_sync(E_SOURCE(s->data), 5, nullptr, &gerror);
+    EClient* client = book.e_book_client_connect_sync(static_cast<ESource*>(s->data), 5, nullptr, &gerror);
     if (!client) {
       g_clear_error(&gerror);
       continue;
     }
     GSList* contacts = nullptr;
-    if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), "(exists \"tel\")", &contacts, nullptr,
-                                        &gerror)) {
+    if (book.e_book_client_get_contacts_sync(reinterpret_cast<EBookClient*>(client), "(exists \"tel\")",
+                                             &contacts, nullptr, &gerror)) {
       for (GSList* c = contacts; c; c = c->next)
-        if (auto contact = contactOf(E_CONTACT(c->data))) out.push_back(std::move(*contact));
+        if (auto contact = contactOf(**contactsLib, static_cast<EContact*>(c->data)))
+          out.push_back(std::move(*contact));
       g_slist_free_full(contacts, g_object_unref);
     }
     g_clear_error(&gerror);

@@ -7,12 +7,39 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/services/DBusNames.h"
 #include "platform/ui/GLibLoop.h"
 
 namespace services {
 
 namespace {
+
+// Opened only where a GeoClue2 service is on the bus, so other starts load none of it.
+// clang-format off
+#define GEOCLUE_FUNCTIONS(X) \
+  X(gclue_simple_new) \
+  X(gclue_simple_new_finish) \
+  X(gclue_simple_get_location) \
+  X(gclue_location_get_latitude) \
+  X(gclue_location_get_longitude) \
+  X(gclue_location_get_accuracy) \
+  X(gclue_location_get_altitude) \
+  X(gclue_location_get_timestamp)
+// clang-format on
+struct GeoClueLibrary {
+  GEOCLUE_FUNCTIONS(TAVELO_LIBRARY_FUNCTION)
+};
+
+base::Result<const GeoClueLibrary*> geoclue() {
+  return base::SharedLibrary::functions<GeoClueLibrary>(
+      "libgeoclue-2.so.0", [](const base::SharedLibrary& library, GeoClueLibrary& table) {
+        return true GEOCLUE_FUNCTIONS(TAVELO_LIBRARY_BIND);
+      });
+}
+
+// Present only once makeWhenPresent() has opened it.
+const GeoClueLibrary& lib() { return **geoclue(); }
 
 GClueAccuracyLevel levelFor(double metres) {
   if (metres <= LocationManager::kAccuracyNearestTenMeters) return GCLUE_ACCURACY_LEVEL_EXACT;
@@ -23,11 +50,11 @@ GClueAccuracyLevel levelFor(double metres) {
 
 Location locationOf(GClueLocation* l) {
   Location out;
-  out.coordinate = {gclue_location_get_latitude(l), gclue_location_get_longitude(l)};
-  out.horizontalAccuracy = gclue_location_get_accuracy(l);
-  out.altitude = gclue_location_get_altitude(l);
+  out.coordinate = {lib().gclue_location_get_latitude(l), lib().gclue_location_get_longitude(l)};
+  out.horizontalAccuracy = lib().gclue_location_get_accuracy(l);
+  out.altitude = lib().gclue_location_get_altitude(l);
   out.timestamp = base::Clock::wallSeconds();
-  if (GVariant* t = gclue_location_get_timestamp(l)) {
+  if (GVariant* t = lib().gclue_location_get_timestamp(l)) {
     guint64 seconds = 0, micros = 0;
     g_variant_get(t, "(tt)", &seconds, &micros);
     if (seconds) out.timestamp = static_cast<double>(seconds) + static_cast<double>(micros) / 1e6;
@@ -49,7 +76,7 @@ struct GeoClueLocationSource::Session {
   static void ready(GObject*, GAsyncResult* result, gpointer data) {
     auto* self = static_cast<Session*>(data);
     GError* error = nullptr;
-    GClueSimple* simple = gclue_simple_new_finish(result, &error);
+    GClueSimple* simple = lib().gclue_simple_new_finish(result, &error);
     self->answered = true;
     if (!self->owner) {  // stopped meanwhile
       if (simple) g_object_unref(simple);
@@ -78,7 +105,7 @@ struct GeoClueLocationSource::Session {
 
   static void moved(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<Session*>(data);
-    if (GClueLocation* l = self->simple ? gclue_simple_get_location(self->simple) : nullptr)
+    if (GClueLocation* l = self->simple ? lib().gclue_simple_get_location(self->simple) : nullptr)
       LocationCenter::shared().deliver(locationOf(l));
   }
 
@@ -99,7 +126,7 @@ struct GeoClueLocationSource::Session {
 };
 
 std::unique_ptr<LocationSource> GeoClueLocationSource::makeWhenPresent() {
-  if (!busHasName(Bus::System, "org.freedesktop.GeoClue2")) return nullptr;
+  if (!busHasName(Bus::System, "org.freedesktop.GeoClue2") || !geoclue()) return nullptr;
   base::Log::info("location: positions from GeoClue2");
   return std::unique_ptr<LocationSource>(new GeoClueLocationSource);
 }
@@ -110,7 +137,8 @@ void GeoClueLocationSource::start(double desiredAccuracy) {
   stop();
   ui::GLibLoop::main();  // GLib's callbacks run on the main run loop
   session_ = new Session{this};
-  gclue_simple_new(kDesktopId, levelFor(desiredAccuracy), session_->cancellable, &Session::ready, session_);
+  lib().gclue_simple_new(kDesktopId, levelFor(desiredAccuracy), session_->cancellable, &Session::ready,
+                         session_);
 }
 
 void GeoClueLocationSource::stop() {

@@ -163,6 +163,28 @@ TEST_F(TopicDataTest, TheCollectedListPagesFromWhatItHoldsAndFollowsPatches) {
   EXPECT_EQ(collected().count(), 2u);
 }
 
+TEST_F(TopicDataTest, ACommentReachesEveryTopicListOnceHoweverManyScreensHearIt) {
+  ASSERT_TRUE(run(finished(ZATeamDoCollectTopic::kCategory, args({{"topicid", "7003"}, {"gid", "101"}})))
+                  .has_value());
+  loadList(ZATeamGetTopicListNew::kCategory);
+  runOk(ZATeamGetMyCollectListData::kCategory, kDemoUid, args({}));
+  auto collected = [] {
+    return held(ZATeamGetMyCollectListData::kCategory, kDemoUid).getJsonForKey("data").getJsonForKey("list");
+  };
+  ZEJson inGroup = topicOf(topics(ZATeamGetTopicListNew::kCategory), "7003");
+  ZEJson inCollected = topicOf(collected(), "7003");
+  ASSERT_TRUE(inGroup.json().isDictionary() && inCollected.json().isDictionary());
+  long long before = inGroup.getLongLongForKey("cnum");
+  std::size_t shown = inCollected.getJsonForKey("comment_list").count();
+  auto post = finished("ZATeamPostComment", args({{"gid", "101"}, {"topicid", "7003"}, {"content", "同意"}}));
+  // The group page and the collected posts both hear of it.
+  ZATeamTopicListBase::onTopicCommentPosted(post);
+  ZATeamTopicListBase::onTopicCommentPosted(post);
+  EXPECT_EQ(inGroup.getLongLongForKey("cnum"), before + 1);
+  EXPECT_EQ(inCollected.getLongLongForKey("cnum"), before + 1);
+  EXPECT_EQ(inCollected.getJsonForKey("comment_list").count(), shown + 1);
+}
+
 TEST_F(TopicDataTest, LikersOfEachTopicStayUnderThatTopic) {
   for (const char* topic : {"7001", "7002"}) {
     auto like = makeTask(ZATeamLikeTopicData::kCategory, kDemoUid,
