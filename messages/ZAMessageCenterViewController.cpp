@@ -99,6 +99,8 @@ gfx::Rect randomCakeFrame() {
 ZAMessageCenterViewController::ZAMessageCenterViewController() = default;
 
 ZAMessageCenterViewController::~ZAMessageCenterViewController() {
+  // The bar lives in the window, which would keep it.
+  dropInputView();
   stopCakes();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
 }

@@ -122,8 +122,11 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   }
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
+    // "NN-<step>.png": only the number may stand before the step's name.
     for (const auto& [file, screen] : screenOf)
-      if (file.size() > step.size() + 4 && file.ends_with("-" + step + ".png")) return screen;
+      if (file.size() > step.size() + 5 && file.ends_with("-" + step + ".png") &&
+          file.find_first_not_of("0123456789") == file.size() - step.size() - 5)
+        return screen;
     return std::string("(no picture)");
   };
   for (const auto& path : printed)
