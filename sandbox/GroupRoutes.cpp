@@ -549,7 +549,25 @@ class GroupHub {
     Topic* t = topic(*id);
     // A deleted topic is an ordinary answer that says so.
     if (!t) return Dictionary::make({{"ret", 1}, {"data", Dictionary::make({{"errno", "40003"}})}});
-    return Dictionary::make({{"ret", 1}, {"data", topicItem(*t, call.uid, db)}});
+    // The page's own fields: the author, the likers, the collectors' count and
+    // what the viewer has done and may do.
+    Value item = topicItem(*t, call.uid, db);
+    auto d = item.dictionaryValue();
+    d->set("author", d->get("user"));
+    auto likersOf = Array::make();
+    for (const auto& m : DemoWorld::people())
+      if (db.liked(m.person.uid, "topic", std::to_string(t->gid), std::to_string(t->id)))
+        likersOf->push(person(m.person.uid));
+    d->set("list", Value(likersOf));
+    long long collectnum = 0;
+    for (const auto& [uid, ids] : collects_) collectnum += std::count(ids.begin(), ids.end(), t->id);
+    d->set("collectnum", collectnum);
+    const auto& mine = collects_[call.uid];
+    d->set("collect_flag", std::find(mine.begin(), mine.end(), t->id) != mine.end() ? 1 : 0);
+    Group* g = group(t->gid);
+    d->set("is_admin", g && g->admins.count(call.uid) ? 1 : 0);
+    d->set("audio", Array::make());
+    return Dictionary::make({{"ret", 1}, {"data", item}});
   }
   Value likers(const InnerCall& call, SandboxDatabase& db) {
     Topic* t = topicArg(call);
@@ -576,9 +594,15 @@ class GroupHub {
     auto list = Array::make();
     for (std::size_t k = *start; k < t->comments.size() && list->count() < static_cast<std::size_t>(*num);
          ++k) {
-      const auto& [uid, text] = t->comments[t->comments.size() - 1 - k];
+      std::size_t index = t->comments.size() - 1 - k;
+      const auto& [uid, text] = t->comments[index];
+      // Ids and times follow the order of writing.
       list->push(Dictionary::make(
-          {{"user", person(uid)}, {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", text}})})}}));
+          {{"comment_id", std::to_string(t->id * 1000 + static_cast<std::int64_t>(index) + 1)},
+           {"source_comment_id", "0"},
+           {"comment_time", t->postTime + 60 * static_cast<std::int64_t>(index + 1)},
+           {"user", person(uid)},
+           {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", text}})})}}));
     }
     return ok({{"comment_list", Value(list)}});
   }

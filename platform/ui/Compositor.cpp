@@ -95,11 +95,20 @@ const DirtyRegion& Compositor::compose(View& root, gfx::Canvas& canvas) {
   for (const auto& r : dirty_.rects())
     cairo_rectangle(cr, r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
   cairo_clip(cr);
-  // The window's own backdrop: black, as the screen under every window.
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  for (const Item& item : items_)
-    if (dirty_.intersects(item.area)) paint(item, canvas);
+  // What lies under the topmost opaque square body that covers the whole changed
+  // part cannot show: painting starts at that body (a banner turning inside the
+  // home screen repaints the banner, not the window, panel and table under it).
+  std::size_t first = items_.size();
+  while (first > 0 && !coversChange(items_[first - 1])) --first;
+  if (first == 0) {
+    // The window's own backdrop: black, as the screen under every window.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  } else {
+    --first;
+  }
+  for (std::size_t i = first; i < items_.size(); ++i)
+    if (dirty_.intersects(items_[i].area)) paint(items_[i], canvas);
   cairo_restore(cr);
   return dirty_;
 }
@@ -299,6 +308,19 @@ void Compositor::applyClip(cairo_t* cr, int clip) const {
     cairo_rectangle(cr, c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height());
   }
   cairo_clip(cr);
+}
+
+bool Compositor::coversChange(const Item& item) const {
+  if (item.border || item.alpha < 1 || item.background.a < 1 || item.radius > 0) return false;
+  const gfx::AffineTransform& t = item.toWindow;
+  if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0) return false;
+  for (int c = item.clip; c >= 0; c = clips_[static_cast<std::size_t>(c)].parent)
+    if (clips_[static_cast<std::size_t>(c)].radius > 0) return false;
+  gfx::Rect body = rectIntersection(t.apply(item.bounds), item.clipBox);
+  for (const auto& r : dirty_.rects())
+    if (r.minX() < body.minX() || r.minY() < body.minY() || r.maxX() > body.maxX() || r.maxY() > body.maxY())
+      return false;
+  return true;
 }
 
 void Compositor::paint(const Item& item, gfx::Canvas& canvas) {

@@ -99,6 +99,8 @@ class Compositor {
   void render(View& view, const gfx::Rect& bounds, Kept& kept);
   void diff(DirtyRegion& dirty) const;
   void paint(const Item& item, gfx::Canvas& canvas);
+  // Whether the item's opaque, square body hides everything under the changed part.
+  bool coversChange(const Item& item) const;
   void applyClip(cairo_t* cr, int clip) const;
   void setMatrix(cairo_t* cr, const gfx::AffineTransform& toWindow) const;
 

@@ -28,14 +28,29 @@ void addShape(gfx::Canvas& canvas, const gfx::Rect& r, double radius) {
     canvas.addRect(r);
 }
 
-// A soft shadow made of a few widening, fainter copies of the shape.
-void drawShadow(gfx::Canvas& canvas, const View& v, const gfx::Rect& b, double radius) {
+// A soft shadow made of a few widening, fainter copies of the shape. Under an
+// opaque rectangular body only the ring around it can show, so the body is cut
+// out: a frame that changes only inside a large panel (a banner turning on the
+// home screen) then fills none of the panel's shadow.
+void drawShadow(gfx::Canvas& canvas, const View& v, const gfx::Rect& b, double radius, bool opaqueBody) {
   const Layer& l = v.layer();
   double opacity = std::clamp(l.shadowOpacity, 0.0, 1.0) * l.shadowColor.a;
   if (opacity <= 0) return;
   gfx::Rect shape = l.shadowPath.value_or(b);
   shape.origin.x += l.shadowOffset.width;
   shape.origin.y += l.shadowOffset.height;
+  bool cut = opaqueBody && radius <= 0;
+  if (cut) {
+    double reach = std::max(0.0, l.shadowRadius) + 1;
+    double minX = std::min(shape.minX() - reach, b.minX()), minY = std::min(shape.minY() - reach, b.minY());
+    double maxX = std::max(shape.maxX() + reach, b.maxX()), maxY = std::max(shape.maxY() + reach, b.maxY());
+    gfx::Rect outer(minX, minY, maxX - minX, maxY - minY);
+    canvas.save();
+    canvas.beginPath();
+    canvas.addRect(outer);
+    canvas.addRect(b);
+    canvas.clip(gfx::Canvas::FillRule::EvenOdd);
+  }
   int steps = std::max(1, static_cast<int>(std::ceil(l.shadowRadius)));
   for (int i = steps; i >= 1; --i) {
     double grow = l.shadowRadius * i / steps;
@@ -45,6 +60,7 @@ void drawShadow(gfx::Canvas& canvas, const View& v, const gfx::Rect& b, double r
   }
   addShape(canvas, shape, radius);
   canvas.fill(l.shadowColor.withAlpha(opacity));
+  if (cut) canvas.restore();
 }
 
 void renderTree(View& v, gfx::Canvas& canvas, bool root) {
@@ -96,8 +112,8 @@ void Renderer::addBoundsShape(gfx::Canvas& canvas, const View& v, const gfx::Rec
 
 void Renderer::drawLayerUnder(gfx::Canvas& canvas, const View& v, const gfx::Rect& b) {
   double radius = cornerRadius(v, b);
-  drawShadow(canvas, v, b, radius);
   gfx::Color background = v.presentationBackgroundColor();
+  drawShadow(canvas, v, b, radius, background.a >= 1);
   if (background.a > 0) {
     addShape(canvas, b, radius);
     canvas.fill(background);

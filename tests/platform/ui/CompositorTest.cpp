@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
@@ -101,6 +102,38 @@ double differingShare(Screen& s) {
       if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1) ++differ;
     }
   return double(differ) / (full.pixelWidth() * full.pixelHeight());
+}
+
+// A change inside an opaque square panel paints from that panel up; the window,
+// the panel's shadow and what lies under it are left as they were, and the result
+// is still what a full drawing gives. Under a see-through or rounded panel the
+// view beneath is painted again.
+TEST(Compositor, AChangeInsideAnOpaquePanelPaintsFromThePanelUp) {
+  for (auto [what, alpha, radius, fromPanel] : {std::tuple{"opaque and square", 1.0, 0.0, true},
+                                                {"see-through", 0.9, 0.0, false},
+                                                {"rounded", 1.0, 8.0, false}}) {
+    SCOPED_TRACE(what);
+    Screen s;
+    auto under = View::make(gfx::Rect(0, 0, 320, 480));
+    under->setBackgroundColor(gfx::Color::rgba(0.2, 0.3, 0.4));
+    s.window->addSubview(under);
+    auto panel = View::make(gfx::Rect(10, 40, 300, 400));
+    panel->setBackgroundColor(gfx::Color::rgba(0.9, 0.9, 0.8, alpha));
+    panel->layer().cornerRadius = radius;
+    panel->layer().shadowOpacity = 0.5;
+    panel->layer().shadowRadius = 4;
+    s.window->addSubview(panel);
+    auto banner = View::make<Counted>(gfx::Rect(20, 20, 200, 60));
+    banner->setBackgroundColor(gfx::Color::rgba(1, 0.8, 0.6));
+    panel->addSubview(banner);
+    s.frame();
+
+    banner->setCenter({130, 55});  // a little to the right, still inside the panel
+    EXPECT_FALSE(s.frame().empty());
+    // The panel and the banner; else from the opaque view under them, never the window.
+    EXPECT_EQ(s.compositor.lastStats().painted, fromPanel ? 2 : 3);
+    EXPECT_LT(differingShare(s), 0.001);
+  }
 }
 
 TEST(Compositor, AViewThatOnlyMovesIsCompositedFromItsKeptRendering) {

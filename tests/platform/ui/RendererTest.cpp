@@ -107,6 +107,28 @@ TEST(Renderer, WritesAViewTreeToPng) {
   EXPECT_GT(underHidden.r, 0.9);
 }
 
+// The shadow under an opaque body is cut out; what shows around the body must be
+// the same as under a body that lets the whole shadow through.
+TEST(Renderer, AShadowAroundAnOpaqueBodyIsTheSameAsAroundASeeThroughOne) {
+  auto render = [](double bodyAlpha) {
+    auto root = box({0, 0, 200, 200}, gfx::Color::white());
+    auto panel = box({40, 40, 100, 100}, gfx::Color::rgba(1, 1, 1, bodyAlpha));
+    panel->layer().shadowOpacity = 0.6;
+    panel->layer().shadowRadius = 6;
+    panel->layer().shadowOffset = {3, 3};
+    root->addSubview(panel);
+    return Renderer::renderToImage(*root, 2);
+  };
+  gfx::Image opaque = render(1), seeThrough = render(0.99);
+  EXPECT_EQ(at(opaque, 90, 90), gfx::Color::white());
+  EXPECT_NE(at(seeThrough, 90, 90), gfx::Color::white());
+  for (auto [x, y] : {std::pair{144.0, 90.0}, {90.0, 145.0}, {146.0, 146.0}, {38.0, 90.0}, {180.0, 180.0}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    EXPECT_EQ(at(opaque, x, y), at(seeThrough, x, y));
+  }
+  EXPECT_NE(at(opaque, 144, 90), gfx::Color::white());
+}
+
 TEST(Renderer, EmptyViewsGiveNoImageAndAnError) {
   auto empty = View::make(gfx::Rect(0, 0, 0, 10));
   auto written = Renderer::renderToPNG(*empty, testing_support::outputDir("ui") / "empty.png", 2);
