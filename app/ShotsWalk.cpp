@@ -14,6 +14,7 @@
 #include "app/FindFriendShots.h"
 #include "app/FriendShots.h"
 #include "app/GiftShots.h"
+#include "app/GroupPostShots.h"
 #include "app/GroupShots.h"
 #include "app/ListCommand.h"
 #include "app/LocationShots.h"
@@ -176,6 +177,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("friends-public-pages", find_friend_shots::steps());
     after("gifts", gift_shots::steps());
     after("groups", group_shots::steps());
+    after("group-welcome", group_post_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
     // The centre's other tabs and a thread opened from it, before the chats.

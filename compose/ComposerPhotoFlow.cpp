@@ -62,8 +62,23 @@ void ComposerPhotoFlow::start(bool animated) {
   picker_ = camera;
 }
 
+void ComposerPhotoFlow::allowSeveralAlbumPictures(int max, PicturesHandler onPictures) {
+  albumLimit_ = max;
+  onPictures_ = std::move(onPictures);
+}
+
 void ComposerPhotoFlow::openAlbumPicker() {
-  if (auto composer = composer_.lock()) picker_ = presentSingleAlbumPicker(composer, weak_from_this());
+  auto composer = composer_.lock();
+  if (!composer) return;
+  if (albumLimit_ <= 1 || !onPictures_) {
+    picker_ = presentSingleAlbumPicker(composer, weak_from_this());
+    return;
+  }
+  auto picker = AlbumListPickerController::presentFromController(composer);
+  picker->setDelegate(weak_from_this());
+  picker->setBSingleImage(false);
+  picker->setMaxSelectPhoto(albumLimit_);
+  picker_ = composer->presentedViewController();
 }
 
 void ComposerPhotoFlow::onselectAlbum(ui::ViewController& camera) {
@@ -86,7 +101,22 @@ void ComposerPhotoFlow::cameraDidCancel(ui::ViewController&) { picker_.reset(); 
 
 void ComposerPhotoFlow::albumPickerDidFinishPicking(AlbumListPickerController&,
                                                     const base::DictionaryRef& info) {
-  if (auto picture = firstAlbumPicture(info)) useProcessPhoto(picture);
+  if (albumLimit_ <= 1 || !onPictures_) {
+    if (auto picture = firstAlbumPicture(info)) useProcessPhoto(picture);
+    return;
+  }
+  std::vector<gfx::Image> pictures;
+  const auto& assets = info ? info->get(AlbumListPickerController::kAssetsKey).arrayValue() : nullptr;
+  if (assets)
+    for (const auto& a : *assets)
+      if (auto asset = a.objectAs<services::PhotoAsset>();
+          asset && pictures.size() < std::size_t(albumLimit_))
+        if (gfx::Image picture = asset->fullResolutionImage(); !picture.isNull()) pictures.push_back(picture);
+  if (pictures.empty()) return;
+  auto composer = composer_.lock();
+  if (composer && composer->presentedViewController()) composer->dismissViewController(false);
+  picker_.reset();
+  onPictures_(pictures);
 }
 
 void ComposerPhotoFlow::albumPickerDidCancel(AlbumListPickerController&) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// How a composer gets its one picture: the camera first, whose album button
-// opens the album picker for one photo; a shot goes through the photo filter,
-// whose cancel goes back to the camera; the album's photo is used as it is.
-// Without a camera the album picker opens at once. The composer owns the flow,
+// How a composer gets its picture: the camera first, whose album button opens
+// the album picker for one photo (or, when the composer allows it, several); a
+// shot goes through the photo filter, whose cancel goes back to the camera; the
+// album's photos are used as they are. Without a camera the album picker opens at
+// once. The composer owns the flow,
 // starts it from its photo button and hears of the chosen picture; the screens
 // of the flow hold it weakly, so it ends with its composer.
 //
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "compose/AlbumListPickerController.h"
 #include "compose/ZAComposerHooks.h"
@@ -26,12 +28,16 @@ class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>
                           public ProcessPhotoDelegate {
  public:
   using PictureHandler = std::function<void(const gfx::Image& picture)>;
+  using PicturesHandler = std::function<void(const std::vector<gfx::Image>& pictures)>;
 
   // The flow presents its screens over `composer` and hands the picture to
   // `onPicture` once they are closed.
   static std::shared_ptr<ComposerPhotoFlow> create(const std::shared_ptr<ui::ViewController>& composer,
                                                    PictureHandler onPicture);
 
+  // Lets the album picker choose up to `max` photos, handed over together in their
+  // order to `onPictures`; the camera still gives one picture to `onPicture`.
+  void allowSeveralAlbumPictures(int max, PicturesHandler onPictures);
   // Opens the camera (the album picker when there is no camera).
   void start(bool animated = true);
   // The screen of the flow presented now (camera, album picker or filter), if any.
@@ -52,5 +58,7 @@ class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>
 
   std::weak_ptr<ui::ViewController> composer_;
   PictureHandler onPicture_;
+  int albumLimit_ = 1;
+  PicturesHandler onPictures_;
   std::shared_ptr<ui::ViewController> picker_;
 };

@@ -1,6 +1,7 @@
 #include "compose/ZAWriteRecordController.h"
 
 #include "compose/ComposeViews.h"
+#include "compose/ComposerDraft.h"
 #include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAComposerText.h"
@@ -608,45 +609,30 @@ void ZAWriteRecordController::qqButtonPressed() { sns_->pressQQ(); }
 // --- Draft ---
 
 std::optional<std::filesystem::path> ZAWriteRecordController::draftPath() {
-  std::string uid = ZAConfigs::sharedInstance().uid().value_or("");
-  if (uid.empty() || uid.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return base::Paths::documentsDir() / uid / kDraftFileName;
+  return composer_draft::pathFor(kDraftFileName);
 }
 
 void ZAWriteRecordController::savetocache() {
   auto path = draftPath();
   if (!path) return;
-  auto draft = base::Dictionary::make({{ZAUploadDataRecord::kTxtContent, inputAreaView_->text()},
-                                       {kDraftTokensKey, tokens_.toValue()},
-                                       {ZAUploadDataRecord::kPrivacy, privacytype_}});
-  if (hasPicture()) {
-    base::Bytes png = picture_.orientedUp().encodePng().value_or(base::Bytes{});
-    if (!png.empty()) draft->set(ZAUploadDataRecord::kPicContent, std::move(png));
-  }
-  if (!(base::FileUtil::makeDirs(path->parent_path()) &&
-        base::PropertyList::writeFile(*path, base::Value(draft))))
+  if (!composer_draft::save(*path, inputAreaView_->text(), tokens_, hasPicture() ? picture_ : gfx::Image(),
+                            {{ZAUploadDataRecord::kPrivacy, privacytype_}}))
     base::Log::warning("record composer: the draft could not be saved");
 }
 
 void ZAWriteRecordController::loadfromcache() {
   auto path = draftPath();
-  if (!path) return;
-  // The draft holds the picture as PNG: it may be as large as a picture file, no larger.
-  auto draft = base::PropertyList::readDictionaryOrSetAside(*path, kMaxDraftBytes, "record draft");
+  auto draft = path ? composer_draft::load(*path, "record draft") : std::nullopt;
   if (!draft) return;
-  const auto& text = draft->get(ZAUploadDataRecord::kTxtContent);
-  if (text.isString() && !text.stringValue().empty()) {
-    setEditorText(text.stringValue(),
-                  EditorTokens::fromValue(draft->get(kDraftTokensKey), text.stringValue()));
+  if (!draft->text.empty()) {
+    setEditorText(draft->text, draft->tokens);
     if (sendButton_) sendButton_->setEnabled(true);
   }
-  if (const auto& data = draft->get(ZAUploadDataRecord::kPicContent).dataValue()) {
-    if (auto picture = gfx::Image::decode(*data)) writePicture(*picture);
-  }
+  if (!draft->picture.isNull()) writePicture(draft->picture);
 }
 
 void ZAWriteRecordController::clearCache() {
-  if (auto path = draftPath()) file_remove(path->string());
+  if (auto path = draftPath()) composer_draft::remove(*path);
 }
 
 bool ZAWriteRecordController::checkSaveToCache() const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/ComposerDraft.h"
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZASnsShare.h"
@@ -43,9 +44,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   static constexpr const char* kSignaturePrompt = "介绍下自己吧...";
   static constexpr const char* kDraftFileName = "myRecordtmpinfo.data";
   // The draft's tokens (mentions and faces put in by the pickers), beside its text.
-  static constexpr const char* kDraftTokensKey = "tokens";
-  // Larger drafts are moved aside as damaged: the text and one picture fit well within.
-  static constexpr std::uintmax_t kMaxDraftBytes = std::uintmax_t(32) << 20;
+  static constexpr std::uintmax_t kMaxDraftBytes = composer_draft::kMaxBytes;
   static constexpr int kLocationSheetTag = 1001;
 
   ZAWriteRecordController();
@@ -64,8 +63,8 @@ class ZAWriteRecordController : public ZA3ViewController,
       const std::shared_ptr<ui::ViewController>& controller, const std::string& content,
       const std::string& picUrl);
 
-  // The signed-in user's draft file (none while nobody is signed in). The group
-  // post composer keeps its draft in the same file.
+  // The signed-in user's draft file (none while nobody is signed in), this
+  // composer's own.
   static std::optional<std::filesystem::path> draftPath();
 
   // --- State ---

@@ -12,6 +12,7 @@
 #include "platform/base/Id.h"
 #include "platform/base/Strings.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/GroupPostRoutes.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
@@ -48,6 +49,7 @@ struct Topic {
   int baseLikes = 0;
   bool deleted = false;
   std::vector<std::pair<std::int64_t, std::string>> comments;  // author, text; oldest first
+  base::DictionaryRef extra;                                   // posted pictures and voice
 };
 
 struct Group {
@@ -116,6 +118,32 @@ class GroupHub {
     ensureWorld(db);
     auto route = routes().find(method);
     return route == routes().end() ? badArgument() : (this->*(route->second))(call, db);
+  }
+
+  Value addTopic(const GroupRoutes::NewTopic& posted, SandboxDatabase& db) {
+    std::lock_guard lock(mutex_);
+    ensureWorld(db);
+    Group* g = group(posted.gid);
+    if (!g) return refusal(40004, "小组不存在");
+    if (!isMember(*g, posted.uid)) return refusal(40003, "加入小组后才能发言");
+    Topic t;
+    t.id = GroupRoutes::kFirstTopicId + static_cast<std::int64_t>(topics_.size());
+    t.gid = posted.gid;
+    t.uid = posted.uid;
+    t.text = posted.text;
+    t.postTime = t.replyTime = static_cast<std::int64_t>(base::Clock::wallSeconds());
+    t.extra = posted.extra;
+    topics_.push_back(std::move(t));
+    return Dictionary::make({{"ret", 1}, {"data", topicItem(topics_.back(), posted.uid, db)}});
+  }
+  Value addComment(const GroupRoutes::NewComment& posted, SandboxDatabase& db) {
+    std::lock_guard lock(mutex_);
+    ensureWorld(db);
+    Topic* t = topic(posted.topicid);
+    if (!t || t->gid != posted.gid) return refusal(40003, "话题不存在");
+    t->comments.push_back({posted.uid, posted.text});
+    t->replyTime = static_cast<std::int64_t>(base::Clock::wallSeconds());
+    return Dictionary::make({{"ret", 1}});
   }
 
   static std::vector<std::string> methods() {
@@ -493,18 +521,21 @@ class GroupHub {
     if (t.id % 4 == 0)
       for (int k = 0; k < 1 + static_cast<int>(t.id % 3); ++k)
         images->push(host() + "/pic/s/f/zozododo3/photo/t" + id + "_" + std::to_string(k) + "_640x480.png");
-    return Dictionary::make({{"topicid", id},
-                             {"gid", gid},
-                             {"user", author},
-                             {"unread_news", 0},
-                             {"post_time", t.postTime},
-                             {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", t.text}})})},
-                             {"image", Value(images)},
-                             {"pic", images->empty() ? Value("") : images->at(0)},
-                             {"cnum", static_cast<long long>(t.comments.size())},
-                             {"upnum", t.baseLikes + db.likeCount("topic", gid, id)},
-                             {"like_flag", db.liked(viewer, "topic", gid, id)},
-                             {"comment_list", Value(latest)}});
+    Value item = Dictionary::make({{"topicid", id},
+                                   {"gid", gid},
+                                   {"user", author},
+                                   {"unread_news", 0},
+                                   {"post_time", t.postTime},
+                                   {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", t.text}})})},
+                                   {"image", Value(images)},
+                                   {"pic", images->empty() ? Value("") : images->at(0)},
+                                   {"cnum", static_cast<long long>(t.comments.size())},
+                                   {"upnum", t.baseLikes + db.likeCount("topic", gid, id)},
+                                   {"like_flag", db.liked(viewer, "topic", gid, id)},
+                                   {"comment_list", Value(latest)}});
+    if (t.extra)
+      for (const auto& [key, value] : *t.extra) item.dictionaryValue()->set(key, value);
+    return item;
   }
   Value topicList(const InnerCall& call, SandboxDatabase& db) {
     auto gid = idArg(call, "gid");
@@ -522,7 +553,8 @@ class GroupHub {
     };
     std::stable_sort(picked.begin(), picked.end(), [&](const Topic* a, const Topic* b) {
       if (type == "1") return a->replyTime > b->replyTime;
-      if (type == "2") return a->postTime > b->postTime;
+      // Posted in the same second: the later post first.
+      if (type == "2") return a->postTime != b->postTime ? a->postTime > b->postTime : a->id > b->id;
       return hotness(a) > hotness(b);
     });
     auto list = Array::make();
@@ -675,6 +707,9 @@ void GroupRoutes::install(SandboxServer& server) {
     server.addInnerRoute(method, [hub, method](const InnerCall& call, SandboxDatabase& db) {
       return hub->handle(method, call, db);
     });
+  GroupPostRoutes::install(
+      server, {[hub](const NewTopic& t, SandboxDatabase& db) { return hub->addTopic(t, db); },
+               [hub](const NewComment& c, SandboxDatabase& db) { return hub->addComment(c, db); }});
 }
 
 }  // namespace sandbox

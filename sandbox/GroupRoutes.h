@@ -16,6 +16,10 @@
 // no groups.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/base/Value.h"
 
 namespace sandbox {
 
@@ -37,6 +41,26 @@ class GroupRoutes {
   // A user may be in this many groups (errno 40009 past it).
   static constexpr int kJoinLimit = 10;
   static constexpr std::int64_t kFirstTopicId = 7001;
+
+  // What the posting calls (GroupPostRoutes) add to the world. A topic's `extra`
+  // fields ("image", "pic", "audio") go into its item as they stand. Each answers
+  // the call's answer: the new topic item, or a refusal.
+  struct NewTopic {
+    std::int64_t uid = 0;
+    std::int64_t gid = 0;
+    std::string text;
+    base::DictionaryRef extra;
+  };
+  struct NewComment {
+    std::int64_t uid = 0;
+    std::int64_t gid = 0;
+    std::int64_t topicid = 0;
+    std::string text;
+  };
+  struct Posting {
+    std::function<base::Value(const NewTopic&, SandboxDatabase&)> topic;
+    std::function<base::Value(const NewComment&, SandboxDatabase&)> comment;
+  };
 
   // Marks the world as seeded (DemoWorld::seed); the routes then build it.
   static bool seed(SandboxDatabase& db);

@@ -122,10 +122,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   }
   EXPECT_EQ(screenOf.size(), printed.size());
   auto screenOfStep = [&](const std::string& step) {
-    // "NN-<step>.png": only the number may stand before the step's name.
     for (const auto& [file, screen] : screenOf)
-      if (file.size() > step.size() + 5 && file.ends_with("-" + step + ".png") &&
-          file.find_first_not_of("0123456789") == file.size() - step.size() - 5)
+      // "NN-" and the step's own name: "profile-friends" is not "friends".
+      if (file.find('-') != std::string::npos && file.substr(file.find('-') + 1) == step + ".png")
         return screen;
     return std::string("(no picture)");
   };
@@ -224,6 +223,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
   EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
   EXPECT_EQ(screenOfStep("group-notice-editor"), "ZATeamEditNoticeViewController");
+  // The post composer with pictures, then with a recorded clip.
+  for (const char* step : {"group-post-pictures", "group-post-voice"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamWriteMessageViewController") << step << "\n" << result.err;
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"
