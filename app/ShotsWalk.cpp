@@ -23,6 +23,7 @@
 #include "app/RecordListShots.h"
 #include "app/SplashShots.h"
 #include "app/SquareShots.h"
+#include "app/TopicPageShots.h"
 #include "app/VoiceShots.h"
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
@@ -178,6 +179,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("gifts", gift_shots::steps());
     after("groups", group_shots::steps());
     after("group-welcome", group_post_shots::steps());
+    // A group topic from the home feed, after the record's own page.
+    after("detail-record-comments", topic_page_shots::steps());
     // Chats and a message thread, where the message centre opens them.
     after("messages", chat_shots::steps());
     // The centre's other tabs and a thread opened from it, before the chats.

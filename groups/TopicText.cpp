@@ -37,10 +37,22 @@ base::DictionaryRef userSegment(const ZEJson& person) {
 }
 
 void showCachedLogo(ZAHeaderIconView& view, const std::string& url, int sex) {
-  if (auto cached = url.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(url))
-    view.setImageSex(*cached, sex);
-  else
+  auto& cache = ui::ImageCache::shared();
+  if (url.empty()) {
     view.setImageWithURL(base::Value(""), 0);
+    return;
+  }
+  // The clipped picture is kept as the avatar view keeps it, so a row shown again
+  // clips nothing.
+  std::string clipped = ZAHeaderIconView::cacheKey(url, view.icon_clip_type(), sex);
+  if (cache.imageFromMemory(clipped)) {
+    view.setImageWithURL(base::Value(url), sex);
+  } else if (auto cached = cache.imageFromMemory(url)) {
+    view.setImageSex(*cached, sex);
+    cache.storeImage(clipped, view.shownImage());
+  } else {
+    view.setImageWithURL(base::Value(""), 0);
+  }
 }
 
 std::vector<std::string> missingLogo(const std::string& url) {

@@ -231,7 +231,7 @@ void ZATeamRepasteViewController::insertLocalComment(const base::DictionaryRef& 
 void ZATeamRepasteViewController::commentSent(const std::shared_ptr<ZETask>& task) {
   if (!task->argDict() || base::Id::textOf(task->argDict()->get("topicid")) != arg("topicid")) return;
   // The lists take each comment once, whichever pages hear it.
-  ZATeamTopicListBase::postTopicCommentOnAll(task);
+  ZATeamTopicListBase::onTopicCommentPosted(task);
   for (const auto& [key, sent] : localComments_) {
     if (sent != task) continue;
     for (const auto& waiting : waitingReplies_)

@@ -39,6 +39,9 @@ ZEJson held(const char* category, std::int64_t id) {
   return data ? data->getZEJsonObjectForID(id) : ZEJson();
 }
 
+// Where a comment keeps its row height.
+constexpr const char* kHeightKey = "kTeamComment_Double_Height";
+
 ui::TableViewCellRef emptyCell(const char* text) {
   auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
   cell->setBackgroundColor(gfx::Color::clear());
@@ -359,7 +362,10 @@ void ZATeamRepasteViewController::favButtonPressed() {
 }
 
 int ZATeamRepasteViewController::numberOfRows(ui::TableView&, int) {
-  std::size_t n = shownList().count();
+  // The table asks for the count first, then for each row: the rows are read from
+  // this list until the next count.
+  rows_ = shownList();
+  std::size_t n = rows_.count();
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
@@ -412,15 +418,21 @@ ui::TableViewCellRef ZATeamRepasteViewController::cellForRow(ui::TableView& tabl
 }
 
 double ZATeamRepasteViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-  ZEJson list = shownList();
-  if (list.count() == 0) {
+  const ZEJson& list = rows_;
+  if (list.count() == 0 || path.row >= static_cast<int>(list.count())) {
     double header = headerView_ ? headerView_->frame().height() : 0;
     double h = std::floor(table.bounds().height() - header);
     return h > 0 ? h : 100;
   }
   if (!isShowingCommentList_) return ZATeamDetailFavTableViewCell::kHeight;
   const ZEJson& item = list.getJsonForIndex(path.row);
-  return ZATeamDetailCommentTableViewCell::height(&item);
+  // A comment's height is laid out once and kept in it: the table asks for every
+  // row's height on each reload, and a later visit finds the comments measured.
+  const base::Value& known = item.getObjectForKey(kHeightKey);
+  if (known.isDouble()) return known.doubleValue();
+  double h = ZATeamDetailCommentTableViewCell::height(&item);
+  if (const auto& dict = item.json().dictionaryValue(); dict && dict->isMutable()) dict->set(kHeightKey, h);
+  return h;
 }
 
 void ZATeamRepasteViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) {

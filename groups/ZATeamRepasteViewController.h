@@ -263,4 +263,5 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   };
   std::vector<WaitingReply> waitingReplies_;
   int localCount_ = 0;
+  ZEJson rows_;
 };

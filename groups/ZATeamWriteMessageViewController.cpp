@@ -18,6 +18,7 @@
 #include "core/ZEEncode.h"
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
+#include "frame/ZEFrameShell.h"
 #include "groups/ZATeamPostTopic.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
@@ -525,7 +526,9 @@ void Ctl::closeViewer() {
 void Ctl::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing&, int) { closeViewer(); }
 
 void Ctl::ZAPictureDetailRightButtonClick(ZAPictureDetailViewing&, int row) {
+  // The viewer hid the status bar: it comes back, and the shell's containers with it.
   ui::Application::shared().setStatusBarHidden(false);
+  ZEFrameShell::shared().resetContainerFrame();
   closeViewer();
   deletePicture(row);
 }

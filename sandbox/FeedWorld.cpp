@@ -7,6 +7,7 @@
 
 #include "platform/base/Json.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/GroupRoutes.h"
 
 namespace sandbox {
 
@@ -279,11 +280,12 @@ base::DictionaryRef gift(int index, const Person& a) {
 
 base::DictionaryRef groupTopic(int index, const Person& a) {
   auto item = head(index, a, 88, "topicnews");
-  item->set("glist", Array::make({Dictionary::make({{"gid", std::to_string(8000 + index % 3)},
-                                                    {"name", index % 2 ? "摄影爱好者" : "杭州吃货团"},
+  // Topics of the group world, so that the topic page opens them.
+  item->set("glist", Array::make({Dictionary::make({{"gid", std::to_string(GroupRoutes::kAdminGid)},
+                                                    {"name", "猫咪小组"},
                                                     {"icon", host("/pic/s/f/zozododo3/group/" +
                                                                   std::to_string(index % 3) + ".png")}})}));
-  item->set("topic_id", std::to_string(700000 + index));
+  item->set("topic_id", std::to_string(GroupRoutes::kFirstTopicId + 4 + index % 6));
   item->set("intro", segments({text("大家推荐一下周末好去处"), face("疑问"), topic("#周末去哪儿#")}));
   item->set("imglist", index % 2 ? picture("t" + std::to_string(index), 640, 480) : "");
   int cnum = 1 + index % 3;

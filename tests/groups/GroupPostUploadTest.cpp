@@ -54,9 +54,9 @@ class GroupPostUploadTest : public GroupDataFixture {
     GroupDataFixture::TearDown();
   }
 
-  // A topic as the composer writes it, with `pictures` pictures of rising red.
+  // A topic as the composer writes it, with `pictures` pictures of rising red from `red`.
   std::shared_ptr<ZETask> topicTask(const std::string& content, int pictures, double timestamp,
-                                    std::optional<std::string> voice = std::nullopt) {
+                                    std::optional<std::string> voice = std::nullopt, int red = 10) {
     auto a = args({{"content", content},
                    {"gid", std::to_string(kGid)},
                    {"uid", std::to_string(kDemoUid)},
@@ -67,7 +67,7 @@ class GroupPostUploadTest : public GroupDataFixture {
     if (voice) a->set("audio", *voice);
     if (pictures > 0) a->set("num", pictures);
     for (int i = 0; i < pictures; ++i)
-      a->set(Topic::pictureKey(i), base::Value(gfx::ImageObject::make(picture(std::uint8_t(10 + i)))));
+      a->set(Topic::pictureKey(i), base::Value(gfx::ImageObject::make(picture(std::uint8_t(red + i)))));
     return makeTask(Topic::kCategory, 0, a);
   }
   std::string voiceFile(const std::string& name = "voice.amr") {
@@ -156,18 +156,22 @@ TEST_F(GroupPostUploadTest, TheRequestCarriesThePartsAndParametersOfWhatWasPoste
 
 TEST_F(GroupPostUploadTest, WaitingPostsKeepTheirOwnPicturesAcrossARestart) {
   // Two posts wait at once: before, the second one's pictures overwrote the first's.
-  auto first = storedAndReadBack(topicTask("first", 1, 100), "0001");
-  auto second = storedAndReadBack(topicTask("second", 3, 200), "0002");
-  ASSERT_TRUE(first && second);
+  auto first = storedAndReadBack(topicTask("first", 2, 100), "0001");
+  auto second = storedAndReadBack(topicTask("second", 3, 200, std::nullopt, 100), "0002");
+  auto single = storedAndReadBack(topicTask("single", 1, 300, std::nullopt, 50), "0003");
+  ASSERT_TRUE(first && second && single);
   EXPECT_NE(topic_.taskFolder(*first), topic_.taskFolder(*second));
   // Read back, the arguments are text only, and the pictures come from each post's files.
   EXPECT_TRUE(first->argDict()->get("haspic").isString());
   EXPECT_FALSE(second->argDict()->contains("pic_0"));
-  auto a = request(first), b = request(second);
-  EXPECT_EQ(keysOf(a->imageParams()), "pic");
-  EXPECT_EQ(redOf(a, "pic"), 10);
+  auto a = request(first), b = request(second), c = request(single);
+  EXPECT_EQ(keysOf(a->imageParams()), "pic_0 pic_1");
+  EXPECT_EQ(redOf(a, "pic_0"), 10);
+  EXPECT_EQ(redOf(a, "pic_1"), 11);
   EXPECT_EQ(keysOf(b->imageParams()), "pic_0 pic_1 pic_2");
-  EXPECT_EQ(redOf(b, "pic_2"), 12);
+  EXPECT_EQ(redOf(b, "pic_2"), 102);
+  EXPECT_EQ(keysOf(c->imageParams()), "pic");
+  EXPECT_EQ(redOf(c, "pic"), 50);
   EXPECT_EQ(rurl(b), "/capi/rest.php?&method=bbs.postTopic&content=second&gid=101&fuid=10001&num=3");
 
   // The outbox shows the text and the first picture.
@@ -179,7 +183,7 @@ TEST_F(GroupPostUploadTest, WaitingPostsKeepTheirOwnPicturesAcrossARestart) {
   // Dropping one post takes only its files.
   topic_.discardUploadFiles(*first);
   EXPECT_FALSE(std::filesystem::exists(topic_.taskFolder(*first)));
-  EXPECT_EQ(redOf(request(second), "pic_0"), 10);
+  EXPECT_EQ(redOf(request(second), "pic_0"), 100);
 }
 
 TEST_F(GroupPostUploadTest, AVoiceCopyServesWhenTheRecordingIsGoneAndNothingServesAMutePost) {
@@ -197,6 +201,15 @@ TEST_F(GroupPostUploadTest, AVoiceCopyServesWhenTheRecordingIsGoneAndNothingServ
   // Neither the recording nor a copy: no request at all.
   auto mute = topicTask("mute", 0, 302, (dir_.path() / "never.amr").string());
   EXPECT_EQ(request(mute), nullptr);
+  // A sent post takes the composer's recording (in this category's folder) with it;
+  // a file anywhere else is left alone.
+  std::string recording = topic_.getCacheDir() + Topic::kRecordingPrefix + "1.amr";
+  ASSERT_TRUE(base::FileUtil::writeAtomically(recording, std::string("#!AMR\n")));
+  topic_.discardUploadFiles(*topicTask("sent", 0, 303, recording));
+  EXPECT_FALSE(std::filesystem::exists(recording));
+  std::string elsewhere = voiceFile("keep.amr");
+  topic_.discardUploadFiles(*topicTask("sent", 0, 304, elsewhere));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
 }
 
 TEST_F(GroupPostUploadTest, APostedTopicReachesTheGroupWithItsPicturesAndVoice) {
@@ -235,6 +248,35 @@ TEST_F(GroupPostUploadTest, AVoicePostWhoseVoiceCannotBeReadWaitsAsFailedForARet
   EXPECT_EQ(std::string(first.getJsonForKey("content").getJsonForIndex(0).getStringForKey("c")),
             "late voice");
   EXPECT_EQ(first.getJsonForKey("audio").getIntForKey("len"), 12);
+}
+
+TEST_F(GroupPostUploadTest, FailedPostsComeBackAfterARestartAndGoOutWithTheirOwnPictures) {
+  sandbox::SandboxServer::Faults faults;
+  faults.failFirst = 2;
+  server_->setFaults(faults);
+  std::string first = queue(topicTask("重启前一", 2, 600));
+  ASSERT_TRUE(waitFor([&] { return statusOf(first) == ZEUploadQueueItem::kFailed; }));
+  std::string second = queue(topicTask("重启前二", 3, 601));
+  ASSERT_TRUE(waitFor([&] { return statusOf(second) == ZEUploadQueueItem::kFailed; }));
+  server_->setFaults({});
+
+  // As at the next launch: the items and their files are read back.
+  ZEUploadQueueItemsManager::purgeSharedInstance();
+  auto restarted = ZEUploadQueueItemsManager::sharedInstance();
+  base::RunLoop::main().runUntilIdle();
+  ASSERT_EQ(restarted->numberOfUploadItems(), 2);
+  restarted->retryAll();
+  ASSERT_TRUE(waitFor([&] { return sent(first) && sent(second); }, 20));
+  ZEJson topics = newest();
+  auto textOfTopic = [&](int i) {
+    return std::string(
+        topics.getJsonForIndex(i).getJsonForKey("content").getJsonForIndex(0).getStringForKey("c"));
+  };
+  ASSERT_GE(topics.count(), 2u);
+  EXPECT_EQ(textOfTopic(0), "重启前二");
+  EXPECT_EQ(topics.getJsonForIndex(0).getJsonForKey("image").count(), 3u);
+  EXPECT_EQ(textOfTopic(1), "重启前一");
+  EXPECT_EQ(topics.getJsonForIndex(1).getJsonForKey("image").count(), 2u);
 }
 
 TEST_F(GroupPostUploadTest, CommentsAndRepliesGoOutWithWholeIds) {

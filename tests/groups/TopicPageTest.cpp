@@ -288,6 +288,29 @@ TEST_F(TopicPageTest, AReplyToACommentWrittenHereWaitsForItsId) {
   EXPECT_EQ(page->waitingReplies(), 0u);
 }
 
+// The same against the server: the comment goes out as the queue sends it, the
+// page refreshes its comments and the reply names the id the server gave.
+TEST_F(TopicPageTest, AReplyWaitingForItsCommentGoesOutWithTheServersId) {
+  constexpr std::int64_t kTopic = GroupRoutes::kFirstTopicId + 8;
+  auto page = openTopic(kTopic);
+  std::size_t before = page->commentList().count();
+  commit(*page, "楼主好");
+  page->_cellReplyButtonPressed(0);
+  commit(*page, "我也觉得");
+  ASSERT_EQ(queued_.size(), 1u);
+  ASSERT_TRUE(ZEEngine::sharedInstance().addTask(queued_[0]));
+  ASSERT_TRUE(waitUi([&] { return queued_.size() == 2; }));
+  std::string id = std::to_string(kTopic * 1000 + static_cast<std::int64_t>(before) + 1);
+  EXPECT_EQ(queuedArg(1, "objtype"), "2");
+  EXPECT_EQ(queuedArg(1, "objid"), id);
+  EXPECT_EQ(page->waitingReplies(), 0u);
+  // The reply shows under its comment again in the refreshed list.
+  auto shown = threads(*page);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], id + ":0");
+  EXPECT_EQ(shown[1], "new:" + id);
+}
+
 TEST_F(TopicPageTest, EachCommentPatchesTheGroupListsOnceAndALeftPageHearsNothing) {
   auto lists = ZETask::createWithSender(nullptr, std::string_view(ZATeamGetTopicListNew::kCategory), 0,
                                         GroupRoutes::kAdminGid);
@@ -355,7 +378,8 @@ TEST_F(TopicPageTest, MenusByAuthorAndAdministrator) {
 }
 
 TEST_F(TopicPageTest, CollectingLikingAndAnAdministratorsDelete) {
-  auto page = openTopic(kAdminsTopic);
+  // A topic of its own: the delete removes it from the server for the tests after.
+  auto page = openTopic(GroupRoutes::kFirstTopicId + 10);
   int collectors = page->detail().getIntForKey("collectnum");
   page->rightButtonClicked();
   page->sheet()->dismissWithClickedButtonIndex(1, false);  // 收藏
