@@ -11,6 +11,7 @@
 #include "groups/ZATeamDetailInfoViewController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamHomePageViewController.h"
+#include "groups/ZATeamSearchViewController.h"
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ViewController.h"
@@ -78,14 +79,58 @@ ShotStep::Outcome openHome(ShotsWalk& w, const std::string& step) {
                                               : w.skip(step, "the group home did not open");
 }
 
+// The finder from the home's "may like" row (its last), then the search from the
+// home's magnifier: the hot groups, and the groups found for a name.
+void findAndSearchSteps(std::vector<ShotStep>& steps) {
+  steps.push_back({"group-find", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamHomePageViewController>(w);
+                     if (!page) return w.skip("group-find", "no group home on top");
+                     auto& table = page->homeTableView();
+                     int rows = page->numberOfRows(table, 0);
+                     if (rows == 0) return w.skip("group-find", "the group home has no rows");
+                     page->didSelectRow(table, ui::IndexPath::forRow(rows - 1, 0));
+                     settleRequests(w);
+                     auto stack = home(w);
+                     return stack->currentWidget() &&
+                                    stack->currentWidget()->uuid() == "ZATeamFindViewController"
+                                ? ShotStep::kShoot
+                                : w.skip("group-find", "the finder did not open");
+                   },
+                   backHome});
+  steps.push_back(fromHome("group-search", &ZATeamHomePageViewController::searchButtonPressed,
+                           "ZATeamSearchViewController"));
+  steps.push_back({"group-search-results", ShotStep::kSignedIn,
+                   [](ShotsWalk& w) {
+                     auto page = top<ZATeamHomePageViewController>(w);
+                     if (!page) return w.skip("group-search-results", "no group home on top");
+                     page->searchButtonPressed();
+                     settleRequests(w);
+                     auto search = top<ZATeamSearchViewController>(w);
+                     if (!search) return w.skip("group-search-results", "the search did not open");
+                     auto& field = search->searchBar().inputTextFiled();
+                     // Typed, then the return key.
+                     field.becomeFirstResponder();
+                     field.setText("火锅");
+                     search->searchBar().textFieldShouldReturn(field);
+                     field.resignFirstResponder();
+                     settleRequests(w);
+                     return ShotStep::kShoot;
+                   },
+                   backHome});
+}
+
 }  // namespace
 
 std::vector<ShotStep> steps() {
   std::vector<ShotStep> steps;
+  findAndSearchSteps(steps);
   steps.push_back(fromHome("group-mine", &ZATeamHomePageViewController::myJoinTeamButtonPressed,
                            "ZATeamListViewController"));
   steps.push_back(fromHome("group-often", &ZATeamHomePageViewController::myLikeButtonPressed,
                            "ZATeamListViewController"));
+  steps.push_back(fromHome("group-collected", &ZATeamHomePageViewController::myFavButtonPressed,
+                           "ZATeamMyFaveViewController"));
   steps.push_back({"group-category", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
                      auto page = top<ZATeamHomePageViewController>(w);

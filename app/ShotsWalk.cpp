@@ -21,6 +21,7 @@
 #include "app/MessageCentreShots.h"
 #include "app/ProfileShots.h"
 #include "app/RecordListShots.h"
+#include "app/ShakeShots.h"
 #include "app/SplashShots.h"
 #include "app/SquareShots.h"
 #include "app/TopicPageShots.h"
@@ -179,6 +180,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
     after("gifts", gift_shots::steps());
     after("groups", group_shots::steps());
     after("group-welcome", group_post_shots::steps());
+    // Shake-to-find from the group home, then the contact shake (before the posts).
+    after("group-welcome", shake_shots::steps());
     // A group topic from the home feed, after the record's own page.
     after("detail-record-comments", topic_page_shots::steps());
     // Chats and a message thread, where the message centre opens them.

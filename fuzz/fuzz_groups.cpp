@@ -1,7 +1,8 @@
-// libFuzzer target: hostile answers of the group and topic calls through their data
-// categories (kept whole, paged lists appended, comment authors put in front), the
-// requests built from hostile task arguments, and every patch over what was kept
-// (join, quit, member, notice, comment, deletion, collection).
+// libFuzzer target: hostile answers of the group and topic calls (and of a shake's
+// search) through their data categories (kept whole, paged lists appended, comment
+// authors put in front), the requests built from hostile task arguments, and every
+// patch over what was kept (join, quit, member, notice, comment, deletion, collection),
+// and the topic card's height and picture fetches over the topics kept.
 //
 // Input: byte 0 picks the category; the rest is the JSON answer, whose top level
 // also serves as the task's arguments.
@@ -15,6 +16,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
+#include "groups/ZATeamDetailTableViewCell.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamTopicData.h"
 #include "groups/ZATeamTopicListData.h"
@@ -39,7 +41,7 @@ const char* const kCategories[] = {
     "ZATeamGetGroupMember",  "ZATeamCategoryListData",     "ZATeamJoinGroup",
     "ZATeamGetTopicListNew", "ZATeamGetTopicListHot",      "ZATeamGetMyCollectListData",
     "ZATeamCommentListData", "ZATeamTopicCollectListData", "ZATeamGetLikeTopicList",
-    "ZATeamPostBbsBulletin"};
+    "ZATeamPostBbsBulletin", "ZATeamSearchListData",       "ZATeamShakeData"};
 
 // The first "gid" and "topicid" the answer names anywhere near its lists, so that
 // the patches find something to change.
@@ -78,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZATeamGetCategoryGroup::onJoinGroup(task, g, kOwner);
     ZATeamGetHistoryGroup::onQuitGroup(task, g, kOwner);
     ZATeamGetMyJoinGroup::onQuitGroup(task, g, kOwner);
+    ZATeamSearchListData::onJoinGroup(task, g, kOwner);
+    ZATeamSearchListData::onQuitGroup(task, g, kOwner);
     ZATeamGetGroupDetail::onJoinGroup(task, g);
     ZATeamGetGroupDetail::onQuitGroup(task, g);
     ZATeamGetGroupDetail::onPostTopic(task, g);
@@ -95,5 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZATeamGetMyCollectListData::onPostComment(patch);
   ZATeamGetMyCollectListData::onCancelCollect(patch);
   ZATeamGetTopicListNew::onPostTopic(patch);
+  // The topic card's height and fetches over whatever the topics hold.
+  for (const char* list : {"topic_list", "list"}) {
+    const ZEJson& topics = answer.getJsonForKey("data").getJsonForKey(list);
+    for (std::size_t i = 0; i < topics.count() && i < 8; ++i) {
+      (void)ZATeamDetailTableViewCell::height(topics.getJsonForIndex(static_cast<std::int32_t>(i)));
+      (void)ZATeamDetailTableViewCell::imageDownloadTaskArray(
+          topics.getJsonForIndex(static_cast<std::int32_t>(i)));
+    }
+  }
   return 0;
 }

@@ -54,11 +54,7 @@ struct TextHeight {
 };
 
 TextHeight textHeight(const base::Value& content) {
-  struct Entry {
-    base::Value content;
-    TextHeight height;
-  };
-  static std::unordered_multimap<std::size_t, Entry> memo;
+  static std::unordered_map<std::string, TextHeight> memo;
   static const gfx::TextMeasurer* measuredBy = nullptr;
   constexpr std::size_t kMemoLimit = 4096;
   const gfx::TextMeasurer* measurer = gfx::TextMeasurer::current().get();
@@ -66,13 +62,11 @@ TextHeight textHeight(const base::Value& content) {
     memo.clear();
     measuredBy = measurer;
   }
-  const std::size_t key = content.hash();
-  auto [from, to] = memo.equal_range(key);
-  for (auto it = from; it != to; ++it)
-    if (it->second.content == content) return it->second.height;
+  std::string key = ZEJson::jsonWithObject(content).toJsonString();
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
   LaidOut text = layOut(content, kTextWidth, 0xFF000000, kTextLines);
   TextHeight result{text.printed.height(), text.empty()};
-  memo.emplace(key, Entry{content.deepCopy(false), result});
+  memo.emplace(std::move(key), result);
   return result;
 }
 

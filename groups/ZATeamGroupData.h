@@ -166,3 +166,19 @@ class ZATeamPostBbsBulletin : public ZAUploadDataBase {
   std::shared_ptr<ZEUploadQueueItemDetailInfo> getUploadQueueItemDetailInfoForTask(
       const ZETask& task) override;
 };
+
+// The groups whose names hold a text (argument "gname"), in one answer without
+// pages; the held answer of the data id is replaced by each first or further
+// page's answer, and other request types have nothing to ask.
+class ZATeamSearchListData : public ZATeamData {
+ public:
+  static constexpr const char* kCategory = "ZATeamSearchListData";
+  static constexpr const char* kNameKey = "gname";
+  ZATeamSearchListData();
+  static std::shared_ptr<ZATeamSearchListData> instance();
+  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
+  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
+  // The first found item of the group is marked joined ("1") or left ("0").
+  static void onJoinGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid, std::int64_t dataID);
+  static void onQuitGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid, std::int64_t dataID);
+};

@@ -27,7 +27,7 @@ void ZATeamJoinFeedback::succeeded(const std::string& text, double seconds) {
   if (auto hud = ZALumapaneHelper::buildSuccessHUB(text)) hud->flashInKeyWindow(seconds);
 }
 
-void ZATeamJoinFeedback::joinFailed(const base::Error& error, bool show) {
+void ZATeamJoinFeedback::joinFailed(const base::Error& error, bool show, double seconds) {
   hide(true);
   if (!show) return;
   std::int64_t number = ZATeamJoinGroup::errorNumber(error);
@@ -37,7 +37,7 @@ void ZATeamJoinFeedback::joinFailed(const base::Error& error, bool show) {
     return;
   }
   if (auto hud = ZALumapaneHelper::buildFailedHUB(ZATeamJoinGroup::failureText(error)))
-    hud->flashInKeyWindow(2.0);
+    hud->flashInKeyWindow(seconds);
 }
 
 void ZATeamJoinFeedback::failed(const std::string& text) {

@@ -29,8 +29,9 @@ class ZATeamJoinFeedback {
   bool loading() const;
   // The loading overlay goes; the success overlay shows for the seconds.
   void succeeded(const std::string& text, double seconds);
-  // The loading overlay goes; unless `show` is false the refusal is shown.
-  void joinFailed(const base::Error& error, bool show);
+  // The loading overlay goes; unless `show` is false the refusal is shown (a
+  // failure overlay for `seconds`).
+  void joinFailed(const base::Error& error, bool show, double seconds = 2.0);
   // The loading overlay goes; a failure overlay with the text shows for 2 s.
   void failed(const std::string& text);
 

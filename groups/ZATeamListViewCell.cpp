@@ -98,12 +98,7 @@ std::string ZATeamListViewCell::logoUrl(const ZEJson& item) {
 }
 
 void ZATeamListViewCell::setData(const ZEJson& item) {
-  gfx::Image placeholder = screen_images::image("global_no_avatar@2x.png");
-  std::string url = logoUrl(item);
-  if (url.empty())
-    logo_->setImage(placeholder);
-  else
-    logo_->setImageUrl(ZAUtils_URL::imageUrlWithSize(url, "s160x160").value_or(url), placeholder);
+  showLogo(*logo_, item);
   name_->setText(std::string(item.getStringForKey("name")));
   intro_->setText(std::string(item.getStringForKey("detail")));
   numberOfPeople_->setText(std::to_string(item.getIntForKey("pnum")));
@@ -131,12 +126,24 @@ void ZATeamListViewCell::setData(const ZEJson& item) {
     numberOfMessageBg_->setHidden(false);
     numberOfMessage_->setHidden(false);
   }
-  labelImageView_->setHidden(false);
-  int flag = item.getIntForKey("flag");
-  if (const char* badge = flagImage(flag))
-    labelImageView_->setImage(screen_images::image(badge));
+  showFlag(*labelImageView_, item.getIntForKey("flag"));
+}
+
+void ZATeamListViewCell::showLogo(ZACommonImageView& logo, const ZEJson& item) {
+  gfx::Image placeholder = screen_images::image("global_no_avatar@2x.png");
+  std::string url = logoUrl(item);
+  if (url.empty())
+    logo.setImage(placeholder);
+  else
+    logo.setImageUrl(ZAUtils_URL::imageUrlWithSize(url, "s160x160").value_or(url), placeholder);
+}
+
+void ZATeamListViewCell::showFlag(ui::ImageView& badge, int flag) {
+  badge.setHidden(false);
+  if (const char* name = flagImage(flag))
+    badge.setImage(screen_images::image(name));
   else if (flag == 0)
-    labelImageView_->setHidden(true);
+    badge.setHidden(true);
 }
 
 void ZATeamListViewCell::setHighlighted(bool highlighted, bool animated) {

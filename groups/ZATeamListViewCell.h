@@ -35,6 +35,11 @@ class ZATeamListViewCell : public ui::TableViewCell {
   static std::string unreadText(const ZEJson& item);
   // The logo's address: "pic", else "icon".
   static std::string logoUrl(const ZEJson& item);
+  // A group's picture in its 160-point size, or the default avatar without one.
+  static void showLogo(ZACommonImageView& logo, const ZEJson& item);
+  // A group's corner badge by "flag": 1 excellent, 2 hot, 3 recommended, 0 none; any
+  // other value leaves the badge shown as it was (rows and strips are reused).
+  static void showFlag(ui::ImageView& badge, int flag);
 
   ui::Label& name() { return *name_; }
   ui::Label& intro() { return *intro_; }

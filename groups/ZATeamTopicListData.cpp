@@ -1,6 +1,7 @@
 #include "groups/ZATeamTopicListData.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
@@ -139,7 +140,9 @@ bool ZATeamTopicListBase::insertComment(const std::shared_ptr<ZETask>& task, std
             !comments->insert(0, base::Value(buildCommentItem("0", task->argDict()->get("content")))))
           return false;
         ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
-        topic->set("cnum", static_cast<long long>(t.getLongLongForKey("cnum")) + 1);
+        // A server count at the top of the range stays there.
+        long long cnum = t.getLongLongForKey("cnum");
+        topic->set("cnum", cnum < std::numeric_limits<long long>::max() ? cnum + 1 : cnum);
         return true;
       },
       Announce::Success);

@@ -120,6 +120,11 @@ class GroupHub {
     return route == routes().end() ? badArgument() : (this->*(route->second))(call, db);
   }
 
+  Value items(SandboxDatabase& db, std::int64_t viewer, const GroupRoutes::GroupPick& pick) {
+    std::lock_guard lock(mutex_);
+    ensureWorld(db);
+    return groupList(viewer, [&](const Group& g) { return pick(g.gid, g.name); });
+  }
   Value addTopic(const GroupRoutes::NewTopic& posted, SandboxDatabase& db) {
     std::lock_guard lock(mutex_);
     ensureWorld(db);
@@ -701,8 +706,23 @@ class GroupHub {
 
 bool GroupRoutes::seed(SandboxDatabase& db) { return db.keepKeyedAnswer(0, kSeededKey, "1"); }
 
+namespace {
+
+// Each server's world, for groupItems.
+std::mutex hubsMutex;
+std::map<const SandboxServer*, std::weak_ptr<GroupHub>>& hubs() {
+  static std::map<const SandboxServer*, std::weak_ptr<GroupHub>> all;
+  return all;
+}
+
+}  // namespace
+
 void GroupRoutes::install(SandboxServer& server) {
   auto hub = std::make_shared<GroupHub>(server);
+  {
+    std::lock_guard lock(hubsMutex);
+    hubs()[&server] = hub;
+  }
   for (const auto& method : GroupHub::methods())
     server.addInnerRoute(method, [hub, method](const InnerCall& call, SandboxDatabase& db) {
       return hub->handle(method, call, db);
@@ -710,6 +730,16 @@ void GroupRoutes::install(SandboxServer& server) {
   GroupPostRoutes::install(
       server, {[hub](const NewTopic& t, SandboxDatabase& db) { return hub->addTopic(t, db); },
                [hub](const NewComment& c, SandboxDatabase& db) { return hub->addComment(c, db); }});
+}
+
+base::Value GroupRoutes::groupItems(SandboxServer& server, std::int64_t viewer, const GroupPick& pick) {
+  std::shared_ptr<GroupHub> hub;
+  {
+    std::lock_guard lock(hubsMutex);
+    auto it = hubs().find(&server);
+    if (it != hubs().end()) hub = it->second.lock();
+  }
+  return hub ? hub->items(server.database(), viewer, pick) : Value(Array::make());
 }
 
 }  // namespace sandbox

@@ -65,6 +65,12 @@ class GroupRoutes {
   // Marks the world as seeded (DemoWorld::seed); the routes then build it.
   static bool seed(SandboxDatabase& db);
   static void install(SandboxServer& server);
+
+  // The world's groups for other route files: the list items (as every group list
+  // shows them to `viewer`) of the groups `pick` takes by id and name, in the
+  // world's order; an empty list when the server has no group world.
+  using GroupPick = std::function<bool(std::int64_t gid, const std::string& name)>;
+  static base::Value groupItems(SandboxServer& server, std::int64_t viewer, const GroupPick& pick);
 };
 
 }  // namespace sandbox

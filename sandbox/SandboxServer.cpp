@@ -27,6 +27,7 @@
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
 #include "sandbox/GroupRoutes.h"
+#include "sandbox/GroupSearchRoutes.h"
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/LbsRoutes.h"
 #include "sandbox/ListRoutes.h"
@@ -40,6 +41,7 @@
 #include "sandbox/RecordRoutes.h"
 #include "sandbox/RepasteRoutes.h"
 #include "sandbox/SettingsRoutes.h"
+#include "sandbox/ShakeRoutes.h"
 #include "sandbox/ShellRoutes.h"
 #include "sandbox/SquareRoutes.h"
 #include "sandbox/TopicRoutes.h"
@@ -221,6 +223,17 @@ std::string SandboxServer::baseUrl() const { return "http://127.0.0.1:" + std::t
 void SandboxServer::addInnerRoute(const std::string& key, InnerHandler handler) {
   std::lock_guard lock(impl_->routesMutex);
   impl_->routes[key] = std::move(handler);
+}
+
+std::optional<base::Value> SandboxServer::answerInner(const std::string& key, const InnerCall& call) {
+  InnerHandler handler;
+  {
+    std::lock_guard lock(impl_->routesMutex);
+    auto it = impl_->routes.find(key);
+    if (it == impl_->routes.end()) return std::nullopt;
+    handler = it->second;
+  }
+  return handler(call, db_);
 }
 
 void SandboxServer::addUnsignedInnerRoute(const std::string& key, InnerHandler handler) {
@@ -588,6 +601,8 @@ base::Result<> SandboxServer::open() {
   ChatRoutes::install(*this, *chat_);
   LbsRoutes::install(*this);
   GroupRoutes::install(*this);
+  ShakeRoutes::install(*this);
+  GroupSearchRoutes::install(*this);
   MessageCenterRoutes::install(*this);
   return {};
 }

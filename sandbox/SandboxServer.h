@@ -128,6 +128,9 @@ class SandboxServer {
 
   // Routes an inner call; key is an inner method name ("Push.register") or an inner path.
   void addInnerRoute(const std::string& key, InnerHandler handler);
+  // The answer of the route registered under the key to the call, for a route built
+  // on others' answers; nothing when no route has the key.
+  std::optional<base::Value> answerInner(const std::string& key, const InnerCall& call);
   // A route the client calls without a signature (its parameters hold "third"); the
   // call counts as anonymous. Only such routes answer unsigned calls.
   void addUnsignedInnerRoute(const std::string& key, InnerHandler handler);

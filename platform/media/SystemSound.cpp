@@ -27,6 +27,7 @@ struct Registry {
   std::map<SystemSound::SoundID, Sound> sounds;
   SystemSound::SoundID next = 0x10000;
   std::set<std::shared_ptr<Ending>> playing;
+  std::size_t vibrations = 0;
 };
 
 Registry& registry() {
@@ -81,7 +82,12 @@ void SystemSound::dispose(SoundID id) {
 }
 
 void SystemSound::play(SoundID id) {
-  if (id == kVibrate || id == 0) return;
+  if (id == kVibrate) {
+    std::lock_guard lock(registry().mutex);
+    ++registry().vibrations;
+    return;
+  }
+  if (id == 0) return;
   Sound sound;
   {
     Registry& r = registry();
@@ -101,6 +107,11 @@ void SystemSound::play(SoundID id) {
   if (!ending->player->play()) return;
   std::lock_guard lock(registry().mutex);
   registry().playing.insert(ending);
+}
+
+std::size_t SystemSound::vibrationCount() {
+  std::lock_guard lock(registry().mutex);
+  return registry().vibrations;
 }
 
 std::size_t SystemSound::playingCount() {

@@ -25,6 +25,8 @@ class SystemSound {
   static void play(SoundID id);
   // Sounds started and not yet ended.
   static std::size_t playingCount();
+  // Times the application asked for a vibration (the desktop has no motor to run).
+  static std::size_t vibrationCount();
 };
 
 }  // namespace media

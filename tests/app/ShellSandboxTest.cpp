@@ -219,6 +219,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
     EXPECT_EQ(screenOfStep(step), "ZATeamHomePageViewController") << step;
   for (const char* step : {"group-mine", "group-often", "group-category"})
     EXPECT_EQ(screenOfStep(step), "ZATeamListViewController") << step;
+  EXPECT_EQ(screenOfStep("group-find"), "ZATeamFindViewController");
+  for (const char* step : {"group-search", "group-search-results"})
+    EXPECT_EQ(screenOfStep(step), "ZATeamSearchViewController") << step;
   EXPECT_EQ(screenOfStep("group-user-groups"), "ZATeamAddGroupViewController");
   EXPECT_EQ(screenOfStep("group-info"), "ZATeamDetailInfoViewController");
   EXPECT_EQ(screenOfStep("group-members"), "ZATeamFriendListViewController");
@@ -226,6 +229,10 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   // The post composer with pictures, then with a recorded clip.
   for (const char* step : {"group-post-pictures", "group-post-voice"})
     EXPECT_EQ(screenOfStep(step), "ZATeamWriteMessageViewController") << step << "\n" << result.err;
+  // Shake-to-find from the group home and the groups a shake found; the contact shake.
+  EXPECT_EQ(screenOfStep("group-shake"), "ZATeamShakeViewController");
+  EXPECT_EQ(screenOfStep("group-shake-found"), "ZATeamShakeListViewController") << result.err;
+  EXPECT_NE(screenOfStep("contact-shake"), "(no picture)") << result.err;
   // The settings screens, opened from their rows' registry ids.
   for (const char* name : {"settings", "push-settings", "feedback"})
     EXPECT_NE(result.out.find(std::string("-") + name + ".png"), std::string::npos) << name << "\n"

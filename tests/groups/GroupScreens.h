@@ -31,11 +31,11 @@ class GroupScreenTest : public detail_page_test::DetailPageTest {
         base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
     for (const char* id :
          {"ZATeamHomePageViewController", "ZATeamListViewController", "ZATeamAddGroupViewController",
-          "ZATeamFriendListViewController", "ZATeamDetailInfoViewController"})
+          "ZATeamFriendListViewController", "ZATeamDetailInfoViewController", "ZATeamFindViewController",
+          "ZATeamSearchViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", id}}));
-    for (const char* id :
-         {"ZATeamDetailViewController", "ZAProfileViewController", "ZATeamSearchViewController",
-          "ZATeamMyFaveViewController", "ZATeamShakeViewController", "ZATeamFindViewController"})
+    for (const char* id : {"ZATeamDetailViewController", "ZAProfileViewController",
+                           "ZATeamMyFaveViewController", "ZATeamShakeViewController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GroupSandbox.h"
 #include "groups/ZATeamLikeTopicData.h"
 #include "groups/ZATeamTopicData.h"
@@ -183,6 +185,13 @@ TEST_F(TopicDataTest, ACommentReachesEveryTopicListOnceHoweverManyScreensHearIt)
   EXPECT_EQ(inGroup.getLongLongForKey("cnum"), before + 1);
   EXPECT_EQ(inCollected.getLongLongForKey("cnum"), before + 1);
   EXPECT_EQ(inCollected.getJsonForKey("comment_list").count(), shown + 1);
+
+  // A count at the top of the range does not wrap.
+  constexpr long long kTop = std::numeric_limits<long long>::max();
+  inCollected.setDataForKey(base::Value(kTop), "cnum");
+  ZATeamTopicListBase::onTopicCommentPosted(
+      finished("ZATeamPostComment", args({{"gid", "101"}, {"topicid", "7003"}, {"content", "再顶"}})));
+  EXPECT_EQ(inCollected.getLongLongForKey("cnum"), kTop);
 }
 
 TEST_F(TopicDataTest, LikersOfEachTopicStayUnderThatTopic) {

@@ -1,0 +1,447 @@
+#include "groups/ZATeamMyFaveViewController.h"
+
+#include <limits>
+
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZETask.h"
+#include "core/ZEWebImageManager.h"
+#include "feed/ZAHeaderIconView.h"
+#include "frame/Model2UICommonAction.h"
+#include "frame/ScreenImages.h"
+#include "frame/TablePictureLoader.h"
+#include "frame/ZALumapaneHelper.h"
+#include "frame/ZEGetMoreCell.h"
+#include "frame/ZENavigationController.h"
+#include "groups/ZATeamDetailTableViewCell.h"
+#include "groups/ZATeamJoinFeedback.h"
+#include "groups/ZATeamLikeTopicData.h"
+#include "groups/ZATeamTopicListData.h"
+#include "layout/Uniview.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Id.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Label.h"
+#include "profile/ZAPictureDetailView.h"
+
+TAVELO_REGISTER_CLASS(ZATeamMyFaveViewController);
+
+namespace {
+
+constexpr const char* kPostComment = "ZATeamPostComment";
+constexpr const char* kCommentTurn = "comment turn";
+
+std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
+
+}  // namespace
+
+ZATeamMyFaveViewController::~ZATeamMyFaveViewController() {
+  base::RunLoop::main().cancelCalls(this);
+  if (pictureLoader_) pictureLoader_->cancel();
+  ZEWebImageManager::sharedInstance().cancelForDelegate(this);
+  if (inputView_) inputView_->removeFromSuperview();
+}
+
+std::shared_ptr<ZEDataObserver> ZATeamMyFaveViewController::self() {
+  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+}
+
+base::ArrayRef ZATeamMyFaveViewController::list() const {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetMyCollectListData::kCategory);
+  const auto& held =
+      data ? data->dataDict()->get(ZEBaseData::getIDFromLongLong(myUid())).dictionaryValue() : nullptr;
+  const auto& body = held ? held->get("data").dictionaryValue() : nullptr;
+  return body ? body->get("list").arrayValue() : nullptr;
+}
+
+bool ZATeamMyFaveViewController::isEmpty() const {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetMyCollectListData::kCategory);
+  const auto& held =
+      data ? data->dataDict()->get(ZEBaseData::getIDFromLongLong(myUid())).dictionaryValue() : nullptr;
+  if (!held || !held->get("data").isDictionary()) return false;
+  auto items = list();
+  return !items || items->empty();
+}
+
+base::DictionaryRef ZATeamMyFaveViewController::item(int row) const {
+  auto items = list();
+  if (!items || row < 0 || row >= static_cast<int>(items->count())) return nullptr;
+  return items->at(static_cast<std::size_t>(row)).dictionaryValue();
+}
+
+std::shared_ptr<ZATeamDetailTableViewCell> ZATeamMyFaveViewController::topicCell(int row) const {
+  if (!favTableView_ || row < 0 || row >= favTableView_->numberOfRows(0)) return nullptr;
+  return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
+      favTableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
+}
+
+ui::ViewRef ZATeamMyFaveViewController::loadView() {
+  auto root = ZEPullRefreshTableView::makeScreenRoot(favTableView_);
+  emptyCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "MyFaveEmptyCell");
+  emptyCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  emptyCell_->setBackgroundColor(gfx::Color::clear());
+  emptyCell_->contentView().setBackgroundColor(gfx::Color::clear());
+  auto label = std::make_shared<ui::Label>(gfx::Rect(20, 120, 280, 40));
+  label->setText("你还没有收藏过发言哦。");
+  label->setFont(gfx::Font::systemFont(15));
+  label->setTextColor(gfx::Color::hex(0x999999));
+  label->setBackgroundColor(gfx::Color::clear());
+  label->setTextAlignment(ui::TextAlignment::Center);
+  emptyCell_->contentView().addSubview(label);
+  return root;
+}
+
+void ZATeamMyFaveViewController::viewDidLoad() {
+  ZEBaseViewController::viewDidLoad();
+  screen_images::tileBackground(*view());
+  navigationItem()->setTitle(kTitle);
+  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "PhotoMoreDataCell");
+  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  favTableView_->setDataSource(this);
+  favTableView_->setDelegate(this);
+  std::weak_ptr<ZATeamMyFaveViewController> weak =
+      std::dynamic_pointer_cast<ZATeamMyFaveViewController>(shared_from_this());
+  pictureLoader_ = TablePictureLoader::create(favTableView_, [weak](ui::IndexPath row) {
+    auto me = weak.lock();
+    auto topic = me ? me->item(row.row) : nullptr;
+    if (!topic) return std::vector<std::string>{};
+    return ZATeamDetailTableViewCell::imageDownloadTaskArray(ZEJson::jsonWithObject(base::Value(topic)));
+  });
+  refreshList();
+}
+
+void ZATeamMyFaveViewController::viewDidUnload() {
+  if (pictureLoader_) pictureLoader_->cancel();
+  pictureLoader_.reset();
+  favTableView_.reset();
+  getMoreCell_.reset();
+  emptyCell_.reset();
+  pictureHooks_ = {};
+  pictureDetailView_.reset();
+  images_ = ZEJson();
+  ZEBaseViewController::viewDidUnload();
+}
+
+void ZATeamMyFaveViewController::widgetWillAppear() {
+  ZEBaseViewController::widgetWillAppear();
+  ZEEngine::sharedInstance().addDataObserver(self(), kPostComment);
+}
+
+void ZATeamMyFaveViewController::widgetWillDisAppear() {
+  ZEBaseViewController::widgetWillDisAppear();
+  dropInputView();
+}
+
+void ZATeamMyFaveViewController::widgetDidPop() {
+  ZEBaseViewController::widgetDidPop();
+  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+  ZEEngine::sharedInstance().removeDataObserver(self());
+  base::RunLoop::main().cancelCalls(this);
+  if (pictureLoader_) pictureLoader_->cancel();
+  ZEWebImageManager::sharedInstance().cancelForDelegate(this);
+}
+
+void ZATeamMyFaveViewController::refreshList() {
+  if (!favTableView_) return;
+  favTableView_->startRefresh(true);
+  if (!observingList_) {
+    observingList_ = true;
+    ZEEngine::sharedInstance().addDataObserver(self(), ZATeamGetMyCollectListData::kCategory);
+  }
+  ZEEngine::sharedInstance().addTask(
+      ZETask::createWithSender(shared_from_this(), ZATeamGetMyCollectListData::kCategory, 0, myUid()));
+}
+
+void ZATeamMyFaveViewController::listGetMore() {
+  if (getMoreCell_) getMoreCell_->startLoading(true);
+  // The category pages from the length of the list it holds.
+  ZEEngine::sharedInstance().addTask(
+      ZETask::createWithSender(shared_from_this(), ZATeamGetMyCollectListData::kCategory, 1, myUid()));
+}
+
+// ---- Answers ----
+
+void ZATeamMyFaveViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  const std::string& category = task->dataCategory().text();
+  if (category == kPostComment) {
+    ZATeamTopicListBase::onTopicCommentPosted(task);
+    return;
+  }
+  if (category != ZATeamGetMyCollectListData::kCategory || task->dataID() != myUid() || !favTableView_)
+    return;
+  ZATeamJoinFeedback::closeRefresh(*favTableView_);
+  if (getMoreCell_) getMoreCell_->startLoading(false);
+  favTableView_->reloadData();
+  if (pictureLoader_) pictureLoader_->loadVisibleRows();
+  scheduleCommentAnimation();
+}
+
+void ZATeamMyFaveViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                      const base::Error&) {
+  if (task->dataCategory().text() != ZATeamGetMyCollectListData::kCategory || !favTableView_) return;
+  ZATeamJoinFeedback::closeRefresh(*favTableView_);
+  if (getMoreCell_) getMoreCell_->startLoading(false);
+}
+
+void ZATeamMyFaveViewController::scheduleCommentAnimation() {
+  base::RunLoop::main().cancelCalls(this, kCommentTurn);
+  base::RunLoop::main().callLater(
+      this, kCommentSeconds,
+      base::weakly(this, [](ZATeamMyFaveViewController& me) { me._updateCellCommentAnimation(); }),
+      kCommentTurn);
+}
+
+void ZATeamMyFaveViewController::_updateCellCommentAnimation() {
+  if (favTableView_ && !favTableView_->isDecelerating() && !favTableView_->isDragging())
+    for (const auto& cell : favTableView_->visibleCells())
+      if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell))
+        topic->nextCommentWithAnimation();
+  scheduleCommentAnimation();
+}
+
+// ---- Table ----
+
+int ZATeamMyFaveViewController::numberOfRows(ui::TableView&, int) {
+  if (isEmpty()) return 1;
+  auto items = list();
+  return static_cast<int>(items ? items->count() : 0) + 1;
+}
+
+double ZATeamMyFaveViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+  if (isEmpty()) return table.bounds().height();
+  if (auto topic = item(path.row))
+    return ZATeamDetailTableViewCell::height(ZEJson::jsonWithObject(base::Value(topic)));
+  return getMoreCell_ ? getMoreCell_->frame().height() : 44;
+}
+
+ui::TableViewCellRef ZATeamMyFaveViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+  if (isEmpty()) {
+    emptyCell_->setFrame({0, 0, table.bounds().width(), table.bounds().height()});
+    return emptyCell_;
+  }
+  auto topic = item(path.row);
+  if (!topic) {
+    getMoreCell_->startLoading(false);
+    return getMoreCell_;
+  }
+  auto cell = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
+      table.dequeueReusableCell(ZATeamDetailTableViewCell::kReuseIdentifier));
+  if (!cell) {
+    cell = std::make_shared<ZATeamDetailTableViewCell>();
+    // Targets go on once per cell; the row comes from the tags.
+    cell->likeButton().addTarget(
+        this,
+        base::weakly(
+            this, [](ZATeamMyFaveViewController& me, ui::Control& b) { me._cellLikeButtonPressed(b.tag()); }),
+        ui::kTouchUpInside);
+    cell->commentButton().addTarget(
+        this,
+        base::weakly(this, [](ZATeamMyFaveViewController& me,
+                              ui::Control& b) { me._cellCommentButtonPressed(static_cast<ui::Button&>(b)); }),
+        ui::kTouchUpInside);
+    cell->flogoView().setTouchDelegate(base::weakly(
+        this, [](ZATeamMyFaveViewController& me, ui::View& v) { me._cellLogoButtonPressed(v.tag()); }));
+    cell->addImageClickTarget(
+        base::weakly(this, [](ZATeamMyFaveViewController& me, ui::Button& b, const ZEJson& images) {
+          me._cellImageButtonPressed(b, images);
+        }));
+    auto delegate = std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this());
+    cell->fnameView().setDelegate(delegate);
+    cell->recordView().setDelegate(delegate);
+  }
+  cell->setInfo(ZEJson::jsonWithObject(base::Value(topic)));
+  cell->likeButton().setTag(path.row);
+  cell->commentButton().setTag(path.row);
+  cell->flogoView().setTag(path.row);
+  if (pictureLoader_) pictureLoader_->rowMade();
+  return cell;
+}
+
+void ZATeamMyFaveViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
+  table.deselectRow(path, true);
+  auto topic = isEmpty() ? nullptr : item(path.row);
+  if (!topic || !context()) return;
+  if (topic->isMutable()) topic->set("unread_news", 0);
+  table.reloadRows({path});
+  ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
+  const ZEJson& user = t.getJsonForKey("user");
+  context()->pushWidget(
+      this, "ZATeamRepasteViewController",
+      base::Value(base::Dictionary::make({{"fuid", user.getObjectForKey("uid")},
+                                          {"title", std::string(user.getStringForKey("name")) + "的发言"},
+                                          {"gid", t.getObjectForKey("gid")},
+                                          {"topicid", t.getObjectForKey("topicid")}})),
+      true);
+}
+
+void ZATeamMyFaveViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
+  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDragging();
+}
+void ZATeamMyFaveViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
+  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDecelerating();
+}
+void ZATeamMyFaveViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
+  if (pictureLoader_) pictureLoader_->scrollViewDidEndDragging(decelerate);
+}
+
+void ZATeamMyFaveViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+  if (pictureLoader_) pictureLoader_->scrollViewDidEndDecelerating();
+  if (!getMoreCell_ || !getMoreCell_->superview()) return;
+  const gfx::Rect cell = getMoreCell_->frame();
+  if (scrollView.contentOffset().y + scrollView.bounds().height() - cell.y() > 0.8 * cell.height())
+    listGetMore();
+}
+
+// ---- Rows ----
+
+void ZATeamMyFaveViewController::_cellLikeButtonPressed(int row) {
+  auto topic = item(row);
+  if (!topic) return;
+  ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
+  if (t.getBoolForKey("like_flag") || !topic->isMutable()) return;
+  long long likes = t.getLongLongForKey("upnum");
+  if (likes < std::numeric_limits<long long>::max()) ++likes;
+  topic->set("upnum", likes);
+  topic->set("like_flag", "1");
+  if (auto cell = topicCell(row)) {
+    cell->setLikeState();
+    cell->likeLabel().setText(std::to_string(likes));
+  }
+  if (!observingLikes_) {
+    observingLikes_ = true;
+    ZEEngine::sharedInstance().addDataObserver(self(), ZATeamLikeTopicData::kCategory);
+  }
+  auto task = ZETask::createWithSender(shared_from_this(), ZATeamLikeTopicData::kCategory, 0, myUid());
+  task->setArgDict(base::Dictionary::make({{"topicid", t.getObjectForKey("topicid")},
+                                           {"uid", t.getJsonForKey("user").getObjectForKey("uid")},
+                                           {"gid", t.getObjectForKey("gid")}}));
+  ZEEngine::sharedInstance().addTask(task);
+  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(1.0);
+}
+
+void ZATeamMyFaveViewController::_cellCommentButtonPressed(ui::Button& button) {
+  const int row = button.tag();
+  if (!item(row) || !favTableView_) return;
+  gfx::Point centre =
+      button.convertPointTo({button.bounds().width() / 2, button.bounds().height() / 2}, favTableView_.get());
+  const double target = centre.y - 130;
+  if (favTableView_->contentOffset().y < target) favTableView_->setContentOffset({0, target}, true);
+  _buildInputView();
+  inputView_->setTag(row);
+  inputView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
+}
+
+void ZATeamMyFaveViewController::_buildInputView() {
+  if (!inputView_) {
+    inputView_ = ZAUICommentInputView::inputView(1);
+    inputView_->addFaceButton();
+    if (view()) view()->addSubview(inputView_);
+  }
+  inputView_->setEnableClickOut(true);
+  inputView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  inputView_->setReturnIsCommit(true);
+  inputView_->setPlaceHoldString("说点什么吧~");
+  inputView_->setState(ZAUICommentInputView::kClosed);
+}
+
+void ZATeamMyFaveViewController::dropInputView() {
+  if (!inputView_) return;
+  inputView_->setDelegate({});
+  inputView_->removeFromSuperview();
+  inputView_.reset();
+}
+
+void ZATeamMyFaveViewController::sendComment(const base::DictionaryRef& args) {
+  auto task = ZETask::createWithSender(nullptr, kPostComment, 0, 0);
+  task->setArgDict(args);
+  task->addToUploadQueue();
+}
+
+void ZATeamMyFaveViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
+                                                              const std::string& text) {
+  if (auto topic = item(bar.tag())) {
+    ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
+    sendComment(base::Dictionary::make(
+        {{"objtype", "1"},
+         {"objid", t.getObjectForKey("topicid")},
+         {"title", "评论" + std::string(t.getJsonForKey("user").getStringForKey("name"))},
+         {"fuid", ZAConfigs::sharedInstance().uid().value_or("")},
+         {"gid", t.getObjectForKey("gid")},
+         {"topicid", t.getObjectForKey("topicid")},
+         {"content", text}}));
+  }
+  bar.setState(ZAUICommentInputView::kDocked);
+  bar.inputViewOfTxt().resignFirstResponder();
+  bar.setStateAnimated(ZAUICommentInputView::kClosed, true);
+}
+
+void ZATeamMyFaveViewController::commentInputViewClickOut(ZAUICommentInputView& bar) {
+  bar.setState(ZAUICommentInputView::kClosed);
+}
+
+void ZATeamMyFaveViewController::_cellLogoButtonPressed(int row) {
+  auto topic = item(row);
+  if (!topic || !context()) return;
+  const ZEJson& user = ZEJson::jsonWithObject(base::Value(topic)).getJsonForKey("user");
+  context()->pushWidget(
+      this, "ZAProfileViewController",
+      base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
+                                          {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
+                                          {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}})),
+      true);
+}
+
+void ZATeamMyFaveViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
+                                                const base::Value&) {
+  Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
+}
+
+// ---- Pictures ----
+
+void ZATeamMyFaveViewController::_cellImageButtonPressed(ui::Button& button, const ZEJson& images) {
+  images_ = ZEJson::jsonWithObject(images.json());
+  auto viewer = std::make_shared<ZAPictureDetailView>();
+  pictureDetailView_ = viewer;
+  pictureHooks_ = ZAPictureDetailViewing::hook(pictureDetailView_, this);
+  viewer->buttonRight().setHidden(true);
+  viewer->reload();
+  viewer->scrollToIndex(button.tag());
+  gfx::Rect from =
+      button.superview() ? button.superview()->convertRectTo(button.frame(), nullptr) : button.frame();
+  auto shown = ui::ImageCache::shared().imageFromMemory(std::string(images_.getStringForIndex(button.tag())));
+  viewer->showInWindowfromRect(from, shown.value_or(gfx::Image()), ZAPictureDetailViewing::kAnimateZoom);
+}
+
+int ZATeamMyFaveViewController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) {
+  return images_.json().isArray() ? static_cast<int>(images_.count()) : 0;
+}
+
+ZAPictureDetailPicture ZATeamMyFaveViewController::ZAPictureDetailImageFromIndex(
+    ZAPictureDetailViewing& viewer, ui::IndexPath path) {
+  if (path.row < 0 || path.row >= ZAPictureDetailNumOfPicture(viewer)) return {};
+  std::string url = images_.getStringForIndex(path.row);
+  if (auto image = ui::ImageCache::shared().imageFromMemory(url)) return {*image, nullptr};
+  auto me = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this());
+  if (!url.empty()) ZEWebImageManager::sharedInstance().downloadFileWithURL(url, me);
+  return {};
+}
+
+void ZATeamMyFaveViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                          const ui::ImageDownloadResult& result) {
+  auto& cache = ui::ImageCache::shared();
+  gfx::Image image = result.image;
+  if (image.isNull() && result.data)
+    if (auto decoded = cache.decode(*result.data)) image = *decoded;
+  if (image.isNull()) return;
+  cache.storeImage(result.url, image);
+  if (pictureDetailView_) pictureDetailView_->reload();
+}
+
+void ZATeamMyFaveViewController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.hideInView();
+  pictureHooks_ = {};
+  pictureDetailView_.reset();
+}
