@@ -27,6 +27,32 @@ ShotStep tab(const char* name, int index) {
           }};
 }
 
+// The messages tab on top, with the row of the first item that passes `pick`
+// scrolled to the top; -1 when there is no such item.
+template <typename Pick>
+int showRow(ShotsWalk& w, ZAMessageCenterViewController& screen, Pick pick) {
+  screen.tabView().changeTabTo(ZAMessageCenterViewController::kMessages);
+  w.settle();
+  ZEJson list = ZAMessageCenterViewController::messageList();
+  for (std::size_t i = 0; i < list.count(); ++i) {
+    if (!pick(list.getJsonForIndex(static_cast<std::int32_t>(i)))) continue;
+    const auto row = static_cast<int>(i);
+    screen.tableFor(ZAMessageCenterViewController::kMessages)
+        ->scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Top, false);
+    w.settle();
+    return row;
+  }
+  return -1;
+}
+
+// A button of a row, as its cell reports it.
+void press(ZAMessageCenterViewController& screen, int row, int action) {
+  auto* table = screen.tableFor(ZAMessageCenterViewController::kMessages);
+  auto cell = std::dynamic_pointer_cast<ZAMessageCenterTableViewCell>(
+      screen.cellForRow(*table, ui::IndexPath::forRow(row, 0)));
+  if (cell) screen.zaMessageCenterTableViewCellActionType(*cell, action);
+}
+
 }  // namespace
 
 std::vector<ShotStep> steps() {
@@ -55,6 +81,41 @@ std::vector<ShotStep> steps() {
          if (stack && !centre(w) && stack->currentWidget())
            stack->popWidget(stack->currentWidget().get(), false);
          w.settle();
+       }},
+      // "回复" on a reply to the user's leave word: the bar rises with the keyboard.
+      {"messages-reply-from-row", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto screen = centre(w);
+         if (!screen) return w.skip("messages-reply-from-row", "the message centre is not on top");
+         const int row =
+             showRow(w, *screen, [](const ZEJson& item) { return item.getIntForKey("mctype") == 30014; });
+         if (row < 0) return w.skip("messages-reply-from-row", "no reply to a leave word in the list");
+         press(*screen, row, kMsgActionReply);
+         if (auto bar = screen->commentActionView()) bar->insertText("好的，周末见");
+         w.settle();
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         if (auto screen = centre(w))
+           if (auto bar = screen->commentActionView()) screen->commentInputViewClickOut(*bar);
+         w.settle();
+       }},
+      // "赞" on a record, then "加为好友" on a stranger's group comment, which waits.
+      {"messages-like-add-friend", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto screen = centre(w);
+         if (!screen) return w.skip("messages-like-add-friend", "the message centre is not on top");
+         const int record =
+             showRow(w, *screen, [](const ZEJson& item) { return item.getIntForKey("mctype") == 30015; });
+         if (record >= 0) press(*screen, record, kMsgActionLike);
+         const int row = showRow(w, *screen, [](const ZEJson& item) {
+           return item.getStringForKey("ntypename") == "topic_comment" &&
+                  item.getJsonForKey("user").getIntForKey("isfriend") == 0;
+         });
+         if (row < 0) return w.skip("messages-like-add-friend", "no stranger's group comment in the list");
+         press(*screen, row, kMsgActionAddFriend);
+         w.settle();
+         return ShotStep::kShoot;
        }},
   };
 }

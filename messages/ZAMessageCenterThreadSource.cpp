@@ -5,6 +5,7 @@
 
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
+#include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
@@ -234,6 +235,11 @@ void ZAMessageCenterThreadSource::requestSuccessForTask(const std::shared_ptr<ZE
   } else {
     screen->finishRefresh();
   }
+}
+
+void ZAMessageCenterThreadSource::requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) {
+  // Only the network-error stamp; the thread screen keeps its pull header.
+  (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
 }
 
 void ZAMessageCenterThreadSource::uploadQueueStateChange(const base::Value& queueItem) {

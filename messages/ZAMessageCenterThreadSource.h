@@ -48,6 +48,7 @@ class ZAMessageCenterThreadSource : public base::Object,
   void zaMessageDetailViewLogoClicked(ZAMessageDetailViewController& view, ui::IndexPath indexPath) override;
 
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
   // An upload changed state (the upload queue's event).
   void uploadQueueStateChange(const base::Value& queueItem);
 

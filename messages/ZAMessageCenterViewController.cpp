@@ -2,18 +2,27 @@
 
 #include <random>
 
+#include "account/ZAInputCacheManager.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
+#include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "detail/ZAAddMoreFriendData.h"
+#include "detail/ZAPraiseData.h"
+#include "detail/ZAUploadCommentPost.h"
+#include "frame/Model2UICommonAction.h"
 #include "frame/ScreenImages.h"
+#include "frame/ZALumapaneHelper.h"
+#include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "messages/ChatKeys.h"
 #include "messages/MessageCenterData.h"
 #include "messages/MessageCenterListData.h"
+#include "messages/MessageCenterTargets.h"
 #include "messages/ZAChatDataManager.h"
 #include "messages/ZAChatTalkedFriendCell.h"
 #include "messages/ZAMessageCenterThreadSource.h"
@@ -25,11 +34,19 @@
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 TAVELO_REGISTER_CLASS(ZAMessageCenterViewController);
 
+namespace targets = message_center_targets;
+namespace up = comment_upload;
+
 namespace {
+
+// The usage log's type of group and friend actions taken from the lists.
+constexpr int kLogGroupActions = 138;
+constexpr double kLikeOverlaySeconds = 1.0;
 
 constexpr const char* kFriendList = "ZAMyFriendListData";
 constexpr const char* kChatInit = "ZAChatInitSystem";
@@ -56,10 +73,18 @@ base::Value profileData(const std::string& uid, const std::string& name, const s
       {{"UNIVIEW_USER_UID", uid}, {"UNIVIEW_USER_NAME", name}, {"UNIVIEW_USER_LOGO", logo}});
 }
 
-base::Value groupData(const ZEJson& item) {
-  const ZEJson& g = item.getJsonForKey("group");
+void logGroupAction(const char* action) {
+  ZALogService::sharedInstance().addLog(kLogGroupActions, std::string(action));
+}
+
+bool isGroupItem(const ZEJson& item) { return item.getIntForKey("ntype") == 88; }
+
+base::Value chatWith(const ZEJson& person) {
   return base::Dictionary::make(
-      {{"gid", std::string(g.getStringForKey("gid"))}, {"title", std::string(g.getStringForKey("name"))}});
+      {{"json", base::Dictionary::make({{"real_name", std::string(person.getStringForKey("fname"))},
+                                        {"otheruid", std::string(person.getStringForKey("fuid"))},
+                                        {"logo120", std::string(person.getStringForKey("flogo_120"))}})},
+       {"chatType", 0}});
 }
 
 gfx::Rect randomCakeFrame() {
@@ -74,6 +99,8 @@ gfx::Rect randomCakeFrame() {
 ZAMessageCenterViewController::ZAMessageCenterViewController() = default;
 
 ZAMessageCenterViewController::~ZAMessageCenterViewController() {
+  // The bar lives in the window, which would keep it.
+  dropInputView();
   stopCakes();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
 }
@@ -90,6 +117,10 @@ void ZAMessageCenterViewController::initWithNibName(const std::optional<std::str
             self->updateBadges();
         });
       });
+  // The chat connection registered for the chat information before any screen, so
+  // its answer is stored before this screen hears of it.
+  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+                                             kChatInit);
   tableIndex_ = 0;
 }
 
@@ -150,6 +181,18 @@ void ZAMessageCenterViewController::widgetWillAppear() {
   refreshOnlineFriendList();
 }
 
+void ZAMessageCenterViewController::widgetWillDisAppear() {
+  ZEBaseViewController::widgetWillDisAppear();
+  dropInputView();
+}
+
+void ZAMessageCenterViewController::dropInputView() {
+  if (!commentActionView_) return;
+  commentActionView_->setDelegate({});
+  commentActionView_->removeFromSuperview();
+  commentActionView_.reset();
+}
+
 void ZAMessageCenterViewController::widgetDidPop() {
   // The cakes' timer goes with the screen.
   stopCakes();
@@ -174,15 +217,20 @@ void ZAMessageCenterViewController::switchToTab() {
 }
 
 void ZAMessageCenterViewController::tabWillChangeTo(ZA3TabView& tab, int index, int) {
+  if (commentActionView_) commentActionView_->setStateAnimated(ZAUICommentInputView::kClosed, true);
   if (&tab == tabView_.get()) setCurrentState(index);
   std::weak_ptr<base::Object> weak = weak_from_this();
   auto action = [weak](ui::Control&) {
     auto self = std::dynamic_pointer_cast<ZAMessageCenterViewController>(weak.lock());
     if (self && self->currentState_ != kChats) self->refreshList(self->currentState_);
   };
+  auto newChat = [weak](ui::Control&) {
+    if (auto self = std::dynamic_pointer_cast<ZAMessageCenterViewController>(weak.lock()))
+      self->createNewChatButtonPressed();
+  };
   if (index == kChats)
     navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
-        ui::BundleImages::named("globle_chat_btn_top@2x.png"), {0, 3, 0, -3}, 2, this, [](ui::Control&) {}));
+        ui::BundleImages::named("globle_chat_btn_top@2x.png"), {0, 3, 0, -3}, 2, this, newChat));
   else
     navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
         ui::BundleImages::named("globle_refresh_btn_top@2x.png"), {}, 2, this, action));
@@ -318,12 +366,16 @@ void ZAMessageCenterViewController::requestSuccessForTask(const std::shared_ptr<
     ZANoticeListData::answerFriendRequest(noticeList(), args.getStringForKey("mid"),
                                           category == ZAAddFriendWithMidData::kCategory);
     if (auto* table = tableFor(kNotices)) table->reloadData();
+  } else if (category == ZAAddMoreFriendData::kCategory) {
+    addFriendAnswered(*task);
   }
 }
 
 void ZAMessageCenterViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                          const base::Error&) {
   if (!task) return;
+  // Stamps when the user was last told the network is down; the lists show nothing.
+  (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
   const std::string category(task->dataCategory().text());
   const int state = category == ZAMessageListData::kCategory  ? kMessages
                     : category == ZANoticeListData::kCategory ? kNotices
@@ -520,25 +572,34 @@ void ZAMessageCenterViewController::didSelectRow(ui::TableView& table, ui::Index
 
 void ZAMessageCenterViewController::didSelectItem(const ZEJson& item) {
   if (!cellCanSelect(item)) return;
-  if (item.getIntForKey("ntype") == 88) {
+  if (isGroupItem(item)) {
     const std::string kind = item.getStringForKey("ntypename");
     if (kind == "admin_delete_topic" || kind == "admin_kick_outof_group") return;
-    if (kind == "group_bulletin" || kind == "invite") {
-      push("ZATeamDetailViewController", groupData(item));
-      return;
+    if (kind == "group_bulletin") {
+      logGroupAction("ingroup");
+      auto target = targets::groupTarget(item);
+      push(target.uuid, target.data);
+    } else if (kind == "invite") {
+      auto target = targets::groupTarget(item);
+      push(target.uuid, target.data);
+      ZALogService::sharedInstance().recordNewFunc(std::string("dailyrecoommend"));
+    } else {
+      logGroupAction("ingroup");
+      auto target = targets::groupTopicTarget(item);
+      push(target.uuid, target.data);
     }
-    const ZEJson& source = item.getJsonForKey("source_content_info");
-    push("ZATeamRepasteViewController",
-         base::Dictionary::make(
-             {{"fuid", std::string(source.getJsonForKey("user").getStringForKey("uid"))},
-              {"title", std::string(source.getJsonForKey("user").getStringForKey("name")) + "的发言"},
-              {"gid", std::string(source.getStringForKey("gid"))},
-              {"topicid", std::string(source.getStringForKey("topicid"))}}));
     return;
   }
   const int mctype = item.getIntForKey("mctype");
-  if (mctype == 30011 || mctype == 30012) threads_->processMessageAndLeaveCellSelected(item);
-  if (mctype == 30020) zaRecentVisitorsCellMoreButtonPressed(*recentVisitorsCell_);
+  if (mctype == 30011 || mctype == 30012) {
+    threads_->processMessageAndLeaveCellSelected(item);
+    return;
+  }
+  if (mctype == 30020) {
+    openVisitorList();
+    return;
+  }
+  if (auto target = targets::objectTarget(item)) push(target->uuid, target->data);
 }
 
 void ZAMessageCenterViewController::zaMessageCenterTableViewCellActionType(ZAMessageCenterTableViewCell& cell,
@@ -546,6 +607,7 @@ void ZAMessageCenterViewController::zaMessageCenterTableViewCellActionType(ZAMes
   ZEJson list = listOf(currentState_);
   const int row = cell.indexPath().row;
   if (row < 0 || row >= static_cast<int>(list.count())) return;
+  // The item itself (not a copy): the row's marks are written into the store.
   ZEJson item = ZEJson::jsonWithObject(list.getJsonForIndex(row).json());
   const int mctype = item.getIntForKey("mctype");
   if ((mctype == 30011 || mctype == 30012) && actionType == kMsgActionReply) {
@@ -556,16 +618,22 @@ void ZAMessageCenterViewController::zaMessageCenterTableViewCellActionType(ZAMes
 }
 
 void ZAMessageCenterViewController::processCellAction(const ZEJson& item, int actionType) {
-  const bool group = item.getIntForKey("ntype") == 88;
+  const bool group = isGroupItem(item);
   switch (actionType) {
+    case kMsgActionReply:
+    case kMsgActionComment:
+      if (group) {
+        auto target = targets::groupTopicTarget(item);
+        push(target.uuid, target.data);
+      } else {
+        startReply(item);
+      }
+      break;
     case kMsgActionChat:
-      push("ZAChatDetailViewController",
-           base::Dictionary::make(
-               {{"json",
-                 base::Dictionary::make({{"real_name", std::string(item.getStringForKey("fname"))},
-                                         {"otheruid", std::string(item.getStringForKey("fuid"))},
-                                         {"logo120", std::string(item.getStringForKey("flogo_120"))}})},
-                {"chatType", 0}}));
+      push("ZAChatDetailViewController", chatWith(item));
+      break;
+    case kMsgActionLike:
+      like(item);
       break;
     case kMsgActionGift: {
       const ZEJson& u = group ? item.getJsonForKey("user") : item;
@@ -574,7 +642,10 @@ void ZAMessageCenterViewController::processCellAction(const ZEJson& item, int ac
            {"UNIVIEW_USER_UID", static_cast<long long>(u.getLongLongForKey(group ? "uid" : "fuid"))},
            {"UNIVIEW_USER_LOGO", std::string(u.getStringForKey(group ? "logo90" : "flogo"))},
            {"UNIVIEW_USER_TYPE", std::string(u.getStringForKey(group ? "star" : "fstar"))}});
-      if (!group) ZALogService::sharedInstance().recordMsgCenter(std::string("giftsend"));
+      if (!group) {
+        ZALogService::sharedInstance().recordMsgCenter(std::string("giftsend"));
+        ZALogService::sharedInstance().recordGift(std::string("sysmsg"));
+      }
       push("ZASendGiftViewController",
            base::Dictionary::make({{"kGiftViewController_Array_Receivers", base::Array::make({receiver})}}));
       break;
@@ -583,33 +654,96 @@ void ZAMessageCenterViewController::processCellAction(const ZEJson& item, int ac
     case kMsgActionRefuse:
       answerFriendRequest(actionType, item);
       break;
-    case kMsgActionEnterGroup:
-      push("ZATeamDetailViewController", groupData(item));
+    case kMsgActionAddFriend:
+      addFriend(item);
       break;
+    case kMsgActionEnterGroup: {
+      logGroupAction("ingroup");
+      auto target = targets::groupTarget(item);
+      push(target.uuid, target.data);
+      break;
+    }
     default:
       break;
   }
+}
+
+int ZAMessageCenterViewController::getRowForItemJson(const ZEJson& item, int tableType) {
+  ZEJson list = tableType == kMessages ? messageList() : tableType == kNotices ? noticeList() : ZEJson();
+  for (std::size_t i = 0; i < list.count(); ++i)
+    if (list.getJsonForIndex(static_cast<std::int32_t>(i)).json() == item.json()) return static_cast<int>(i);
+  return -1;
+}
+
+void ZAMessageCenterViewController::markAddingFriend(const ZEJson& list, int row, const char* category) {
+  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+                                             category);
+  if (row < 0) return;
+  list.getJsonForIndex(row).setDataForKey("1", "addingFriend");
+  if (auto* table = tableFor(currentState_)) table->reloadRows({ui::IndexPath::forRow(row, 0)});
 }
 
 void ZAMessageCenterViewController::answerFriendRequest(int actionType, const ZEJson& item) {
   const bool accept = actionType == kMsgActionAccept;
   if (accept) ZALogService::sharedInstance().recordMsgCenter(std::string("addfriendyes"));
   const char* category = accept ? ZAAddFriendWithMidData::kCategory : ZARefuseFriendWithMidData::kCategory;
-  ZEJson list = noticeList();
-  int row = -1;
-  for (std::size_t i = 0; i < list.count(); ++i)
-    if (list.getJsonForIndex(static_cast<std::int32_t>(i)).json() == item.json()) row = static_cast<int>(i);
-  auto self = shared_from_this();
-  auto task = ZETask::createWithSender(self, category, 0, signedInUid());
+  const int row = getRowForItemJson(item, kNotices);
+  auto task = ZETask::createWithSender(shared_from_this(), category, 0, signedInUid());
   task->setArgDict(base::Dictionary::make({{"fuid", std::string(item.getStringForKey("fuid"))},
                                            {"mid", std::string(item.getStringForKey("smid"))},
                                            {"rowNum", std::to_string(row)}}));
   ZEEngine::sharedInstance().addTask(task);
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(self), category);
-  if (row >= 0) {
-    list.getJsonForIndex(row).setDataForKey("1", "addingFriend");
-    if (auto* table = tableFor(currentState_)) table->reloadRows({ui::IndexPath::forRow(row, 0)});
+  markAddingFriend(noticeList(), row, category);
+}
+
+void ZAMessageCenterViewController::addFriend(const ZEJson& item) {
+  logGroupAction("addfriend");
+  const int row = getRowForItemJson(item, kMessages);
+  const std::string uid = item.getJsonForKey("user").getStringForKey("uid");
+  auto task = ZETask::createWithSender(shared_from_this(), ZAAddMoreFriendData::kCategory, 0, signedInUid());
+  task->setArgDict(base::Dictionary::make(
+      {{ZAAddMoreFriendData::kUidsKey, base::Array::make({uid})}, {"rowNum", std::to_string(row)}}));
+  task->addToEngine();
+  markAddingFriend(messageList(), row, ZAAddMoreFriendData::kCategory);
+}
+
+void ZAMessageCenterViewController::addFriendAnswered(const ZETask& task) {
+  ZEJson args = ZEJson::jsonWithObject(base::Value(task.argDict()));
+  const std::string uid = args.getJsonForKey(ZAAddMoreFriendData::kUidsKey).getStringForIndex(0);
+  auto asked = [&uid](const ZEJson& item) {
+    return isGroupItem(item) && !uid.empty() && item.getJsonForKey("user").getStringForKey("uid") == uid;
+  };
+  // The list may have been refreshed since: the row is taken only when it still
+  // holds the user asked, else the user's pending row is looked for.
+  ZEJson list = messageList();
+  const ZEJson* item = nullptr;
+  const auto rowNum = base::parseInt64(std::string(args.getStringForKey("rowNum")));
+  if (rowNum && *rowNum >= 0 && *rowNum < static_cast<std::int64_t>(list.count()) &&
+      asked(list.getJsonForIndex(static_cast<std::int32_t>(*rowNum))))
+    item = &list.getJsonForIndex(static_cast<std::int32_t>(*rowNum));
+  for (std::size_t i = 0; !item && i < list.count(); ++i) {
+    const ZEJson& candidate = list.getJsonForIndex(static_cast<std::int32_t>(i));
+    if (asked(candidate) && candidate.getStringForKey("addingFriend") == "1") item = &candidate;
   }
+  if (!item) return;
+  item->setDataForKey(-1, "cacheHeight");
+  item->setDataForKey("2", "addingFriend");
+  if (auto* table = tableFor(kMessages)) table->reloadData();
+}
+
+void ZAMessageCenterViewController::like(const ZEJson& item) {
+  ZALogService::sharedInstance().recordMsgCenter(std::string("zan"));
+  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(kLikeOverlaySeconds);
+  const int ntype = item.getIntForKey("ntype");
+  auto task = ZETask::createWithSender(shared_from_this(), ZAPraiseData::kCategory, 0, signedInUid());
+  task->setArgDict(base::Dictionary::make(
+      {{"appId", std::to_string(ntype)},
+       {"itemId", std::string(ntype == 1242 ? item.getJsonForKey("source2").getStringForKey("id")
+                                            : item.getStringForKey("rid"))},
+       {"touid", std::string(item.getStringForKey("fuid"))}}));
+  ZEEngine::sharedInstance().addTask(task);
+  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+                                             ZAPraiseData::kCategory);
 }
 
 void ZAMessageCenterViewController::zaMessageCenterTableViewCellFriendLogoTouched(
@@ -618,10 +752,12 @@ void ZAMessageCenterViewController::zaMessageCenterTableViewCellFriendLogoTouche
   const int row = cell.indexPath().row;
   if (row < 0 || row >= static_cast<int>(list.count())) return;
   const ZEJson& item = list.getJsonForIndex(row);
-  if (item.getIntForKey("ntype") == 88) {
+  if (isGroupItem(item)) {
     const std::string kind = item.getStringForKey("ntypename");
     if (kind == "group_bulletin" || kind == "admin_delete_topic" || kind == "admin_kick_outof_group") {
-      push("ZATeamDetailViewController", groupData(item));
+      logGroupAction("ingroup");
+      auto target = targets::groupTarget(item);
+      push(target.uuid, target.data);
       return;
     }
     const ZEJson& u = item.getJsonForKey("user");
@@ -635,6 +771,13 @@ void ZAMessageCenterViewController::zaMessageCenterTableViewCellFriendLogoTouche
        profileData(fuid, item.getStringForKey("fname"), item.getStringForKey("flogo")));
 }
 
+void ZAMessageCenterViewController::zaMessageCenterTableViewCellTouchUpUniview(ZAMessageCenterTableViewCell&,
+                                                                               Uniview&,
+                                                                               const base::Value& elementInfo,
+                                                                               const base::Value&) {
+  Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
+}
+
 void ZAMessageCenterViewController::zaRecentVisitorsCellIndex(ZARecentVisitorsCell&, int index) {
   const ZEJson& visitor =
       noticeList().getJsonForIndex(0).getJsonForKey("visitorslist").getJsonForIndex(index);
@@ -643,6 +786,10 @@ void ZAMessageCenterViewController::zaRecentVisitorsCellIndex(ZARecentVisitorsCe
 }
 
 void ZAMessageCenterViewController::zaRecentVisitorsCellMoreButtonPressed(ZARecentVisitorsCell&) {
+  openVisitorList();
+}
+
+void ZAMessageCenterViewController::openVisitorList() {
   ZALogService::sharedInstance().recordMsgCenter(std::string("clickvisitor"));
   push("ZAProfileVisitorListController", base::Dictionary::make({{"kProfileVisitorController_Int64_Fuid",
                                                                   static_cast<long long>(signedInUid())}}));
@@ -654,6 +801,158 @@ void ZAMessageCenterViewController::zaFriendListTableViewCellFriendLogoTouched(
   const std::string fuid = f.getStringForKey("fuid");
   if (fuid.empty()) return;
   push("ZAProfileViewController", profileData(fuid, f.getStringForKey("fname"), f.getStringForKey("flogo")));
+}
+
+// ---- Replies from the rows ----
+
+std::optional<std::string> ZAMessageCenterViewController::currentReplyId() const {
+  const char* key = nullptr;
+  switch (replyJson_.getIntForKey("mctype")) {
+    case 30011:
+      key = "mid";
+      break;
+    case 30012:
+    case 30013:
+    case 30014:
+      key = "thread_cid";
+      break;
+    case 30015:
+    case 30016:
+      key = "rid";
+      break;
+    default:
+      return std::nullopt;
+  }
+  return std::string(replyJson_.getStringForKey(key));
+}
+
+void ZAMessageCenterViewController::buildInputView() {
+  if (!commentActionView_) {
+    commentActionView_ = ZAUICommentInputView::inputView(1);
+    auto at = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+    at->setImage(ui::BundleImages::named("globle_@_btn@2x.png"));
+    at->setImage(ui::BundleImages::named("globle_@_btn_pressed@2x.png"), ui::kStateHighlighted);
+    at->setContentMode(ui::ContentMode::ScaleAspectFit);
+    at->addTarget(this, base::weakly(this, &ZAMessageCenterViewController::toAtFriend), ui::kTouchUpInside);
+    commentActionView_->addCommonButton(at);
+    commentActionView_->addFaceButton();
+  }
+  commentActionView_->setEnableClickOut(true);
+  commentActionView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  commentActionView_->setReturnIsCommit(true);
+  commentActionView_->setPlaceHoldString("说点什么吧~");
+  commentActionView_->setState(ZAUICommentInputView::kClosed);
+}
+
+void ZAMessageCenterViewController::startReply(const ZEJson& item) {
+  replyJson_ = ZEJson::jsonWithObject(item.json().deepCopy(true));
+  buildInputView();
+  commentActionView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
+  const auto id = currentReplyId();
+  if (id) {
+    auto saved = savedTokens_.find(*id);
+    commentActionView_->setText(
+        ZAInputCacheManager::sharedInstance().cacheContentWithType(kSavedReplyType, *id),
+        saved == savedTokens_.end() ? std::vector<EditorTokens::Token>{} : saved->second);
+  } else {
+    commentActionView_->setText("");
+  }
+  const int row = getRowForItemJson(item, currentState_);
+  if (auto* table = tableFor(currentState_); table && row >= 0)
+    table->scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Top, true);
+}
+
+void ZAMessageCenterViewController::uploadContentForDataCategory(const char* category,
+                                                                 const std::string& content,
+                                                                 base::DictionaryRef args) {
+  auto task = ZETask::createWithSender(nullptr, category, 0, 0);
+  args->set(up::kContent, content);
+  task->setArgDict(std::move(args));
+  task->addToUploadQueue();
+}
+
+void ZAMessageCenterViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
+                                                                 const std::string& text) {
+  // The bar hands over the text as sent: mentions and faces without their markers.
+  const ZEJson& r = replyJson_;
+  auto str = [&r](const char* key) { return std::string(r.getStringForKey(key)); };
+  const auto tempId = static_cast<long long>(ZAMessageCenterThreadSource::nextTempId());
+  const int mctype = r.getIntForKey("mctype");
+  switch (mctype) {
+    case 30011:
+      uploadContentForDataCategory("ZAUploadMsgReply", text,
+                                   base::Dictionary::make({{"mid", str("mid")}, {"tempId", tempId}}));
+      break;
+    case 30012:
+      uploadContentForDataCategory(
+          "ZAUploadLeaveReply", text,
+          base::Dictionary::make({{"thread_id", str("thread_cid")}, {"tempId", tempId}}));
+      break;
+    case 30013:
+    case 30014:
+      uploadContentForDataCategory(
+          up::kReplyCategory, text,
+          base::Dictionary::make({{up::kThreadId, str("thread_cid")},
+                                  {up::kFuid, mctype == 30014 ? std::to_string(signedInUid()) : str("fuid")},
+                                  {up::kType, str("appid")},
+                                  {up::kId, str("id")},
+                                  {up::kTempId, tempId},
+                                  {up::kReplyName, str("fname")}}));
+      ZALogService::sharedInstance().recordMsgCenter(std::string("inputframe"));
+      break;
+    case 30015:
+    case 30016:
+      uploadContentForDataCategory(up::kCommentCategory, text,
+                                   base::Dictionary::make({{up::kThreadId, str("rid")},
+                                                           {up::kOuid, str("fuid")},
+                                                           {up::kAppId, "1018"},
+                                                           {up::kTempId, tempId},
+                                                           {up::kOwnerName, str("fname")},
+                                                           {up::kObjectName, "记录"}}));
+      break;
+    default:
+      break;
+  }
+  bar.setStateAnimated(ZAUICommentInputView::kClosed, true);
+}
+
+void ZAMessageCenterViewController::commentInputViewClickOut(ZAUICommentInputView& bar) {
+  bar.setState(ZAUICommentInputView::kClosed);
+  const auto id = currentReplyId();
+  if (!id) return;
+  ZAInputCacheManager::sharedInstance().addOneCacheItemWithType(kSavedReplyType, bar.originalText(), *id);
+  savedTokens_[*id] = bar.tokens();
+}
+
+void ZAMessageCenterViewController::toAtFriend() {
+  if (!commentActionView_) return;
+  friendSelectedTag_ = kPickMention;
+  // The bar takes the chosen friends as mentions and goes back to typing.
+  commentActionView_->openFriendPicker(ZEFrameShell::shared().containerControllr());
+}
+
+void ZAMessageCenterViewController::createNewChatButtonPressed() {
+  friendSelectedTag_ = kPickNewChat;
+  std::weak_ptr<ZAFriendSelectDelegate> self =
+      std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this());
+  (void)ZAFriendSelectPresenting::open(ZEFrameShell::shared().containerControllr(), self, {}, 1);
+}
+
+void ZAMessageCenterViewController::zaFriendSelectDidSelected(ui::ViewController&,
+                                                              const base::ArrayRef& result) {
+  if (!result || result->count() == 0) return;
+  if (friendSelectedTag_ == kPickNewChat) {
+    push("ZAChatDetailViewController", chatWith(ZEJson::jsonWithObject(result->at(0))));
+    return;
+  }
+  buildInputView();
+  commentActionView_->insertMentions(result);
+}
+
+void ZAMessageCenterViewController::zaFriendSelectCancelSelecte(ui::ViewController&) {
+  if (friendSelectedTag_ == kPickNewChat) return;
+  buildInputView();
+  commentActionView_->setState(ZAUICommentInputView::kTyping);
 }
 
 // ---- Birthday cakes ----

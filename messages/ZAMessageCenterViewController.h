@@ -8,11 +8,15 @@
 // with {"TabChange": 0, 1 or 2}; without it the unread counts choose the tab.
 //
 // A private-message or leave-word row opens its thread, whose rows this screen hands
-// out through its thread source; friend requests are accepted and refused from their
-// rows and the row is found again by the request's id when the answer comes.
+// out through its thread source; other rows open the object they are about. Row
+// buttons reply (in a bar under the list that keeps unsent text per item), chat,
+// like, send gifts, add friends and answer friend requests; a request's row is found
+// again by the request's id or user when the answer comes.
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,8 @@
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZEPullRefreshTableView.h"
 #include "friends/ZAFriendListTableViewCell.h"
+#include "layout/ZAFriendSelectPresenting.h"
+#include "layout/ZAUICommentInputView.h"
 #include "messages/ZAMessageCenterTableViewCell.h"
 #include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
@@ -37,11 +43,17 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
                                       public ZEPullRefreshTableViewDelegate,
                                       public ZAMessageCenterTableViewCellDelegate,
                                       public ZARecentVisitorsCellDelegate,
-                                      public ZAFriendListTableViewCellDelegate {
+                                      public ZAFriendListTableViewCellDelegate,
+                                      public ZAUICommentInputDelegate,
+                                      public ZAFriendSelectDelegate {
  public:
   enum State : int { kMessages = 0, kNotices = 1, kChats = 2 };
   static constexpr int kCakes = 40;
   static constexpr double kCakeInterval = 0.3;
+  // What the friend picker was opened for.
+  static constexpr int kPickNewChat = 3000;
+  static constexpr int kPickMention = 3001;
+  static constexpr int kSavedReplyType = 0;
 
   ZAMessageCenterViewController();
   ~ZAMessageCenterViewController() override;
@@ -51,6 +63,7 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
   void viewDidUnload() override;
   bool widgetWillShow(bool animated) override;
   void widgetWillAppear() override;
+  void widgetWillDisAppear() override;
   void widgetDidPop() override;
 
   int currentState() const { return currentState_; }
@@ -84,6 +97,27 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
   // Carries out a row button on an item of the current list.
   void processCellAction(const ZEJson& item, int actionType);
   void didSelectItem(const ZEJson& item);
+  // The first row of the messages (0) or notices (1) list whose item equals `item`, or -1.
+  static int getRowForItemJson(const ZEJson& item, int tableType);
+
+  // Replies typed in the bar under the list.
+  void startReply(const ZEJson& item);
+  void buildInputView();
+  // The id the unsent text of the item replied to is kept under; none for items
+  // that cannot be replied to.
+  std::optional<std::string> currentReplyId() const;
+  void uploadContentForDataCategory(const char* category, const std::string& content,
+                                    base::DictionaryRef args);
+  void toAtFriend();
+  void createNewChatButtonPressed();
+  const std::shared_ptr<ZAUICommentInputView>& commentActionView() const { return commentActionView_; }
+  const ZEJson& replyJson() const { return replyJson_; }
+  int friendSelectedTag() const { return friendSelectedTag_; }
+
+  void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
+  void commentInputViewClickOut(ZAUICommentInputView& bar) override;
+  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
+  void zaFriendSelectCancelSelecte(ui::ViewController& picker) override;
 
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
@@ -101,6 +135,9 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
 
   void zaMessageCenterTableViewCellActionType(ZAMessageCenterTableViewCell& cell, int actionType) override;
   void zaMessageCenterTableViewCellFriendLogoTouched(ZAMessageCenterTableViewCell& cell) override;
+  void zaMessageCenterTableViewCellTouchUpUniview(ZAMessageCenterTableViewCell& cell, Uniview& view,
+                                                  const base::Value& elementInfo,
+                                                  const base::Value& subGroupId) override;
   void zaRecentVisitorsCellIndex(ZARecentVisitorsCell& cell, int index) override;
   void zaRecentVisitorsCellMoreButtonPressed(ZARecentVisitorsCell& cell) override;
   void zaFriendListTableViewCellFriendLogoTouched(ZAFriendListTableViewCell& cell) override;
@@ -112,6 +149,13 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
   void updateBadges();
   void push(const std::string& uuid, base::Value data);
   void answerFriendRequest(int actionType, const ZEJson& item);
+  void addFriend(const ZEJson& item);
+  void like(const ZEJson& item);
+  void addFriendAnswered(const ZETask& task);
+  // The common tail of a friend request sent from a row: the row shows it pending.
+  void markAddingFriend(const ZEJson& list, int row, const char* category);
+  void openVisitorList();
+  void dropInputView();
   void addCakeFallViews();
   void makeCakeFall();
   void stopCakes();
@@ -129,4 +173,10 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
   base::Timer cakeTimer_;
   int cakeCounter_ = 0;
   base::ScopedObservation noticeObservation_;
+  ZEJson replyJson_;
+  std::shared_ptr<ZAUICommentInputView> commentActionView_;
+  int friendSelectedTag_ = 0;
+  // The mentions of the kept texts, by reply id, so that a restored text mentions
+  // whom it mentioned (the text itself is kept by the input cache).
+  std::map<std::string, std::vector<EditorTokens::Token>> savedTokens_;
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 #include "platform/base/Clock.h"
 #include "platform/base/StringNumber.h"
@@ -69,14 +70,29 @@ base::Value ordinary(int mctype, std::size_t i, int age, const std::string& titl
                                  {"sub_info", intro(sub)}});
 }
 
+// The i-th stranger of the world who takes friend requests without a captcha.
+const DemoPerson* strangerAt(std::size_t i) {
+  std::vector<const DemoPerson*> strangers;
+  for (const auto& m : DemoWorld::people())
+    if (m.group == DemoWorld::Group::Stranger && m.person.uid != DemoWorld::kGuardedRequestUid)
+      strangers.push_back(&m.person);
+  return strangers.empty() ? personAt(i) : strangers[i % strangers.size()];
+}
+
+bool isFriendOfDemo(std::int64_t uid) {
+  const auto friends = DemoWorld::friendsOfDemo();
+  return std::find(friends.begin(), friends.end(), uid) != friends.end();
+}
+
+// Every other group item comes from a stranger, whom the row offers to add.
 base::Value groupItem(const std::string& ntypename, std::size_t i, int age, const std::string& text,
                       const std::string& host, double now) {
-  const DemoPerson* p = personAt(i);
+  const DemoPerson* p = i % 2 == 0 ? personAt(i) : strangerAt(i);
   auto user = base::Dictionary::make({{"uid", std::to_string(p->uid)},
                                       {"name", p->name},
                                       {"logo90", DemoWorld::avatarUrl(host, p->uid)},
                                       {"star", "0"},
-                                      {"isfriend", i % 2 == 0 ? 1 : 0}});
+                                      {"isfriend", isFriendOfDemo(p->uid) ? 1 : 0}});
   auto group = base::Dictionary::make(
       {{"gid", "5001"}, {"name", "周末爬山小组"}, {"icon", host + "/pic/group/5001.png"}});
   return base::Dictionary::make(
@@ -113,8 +129,14 @@ base::ArrayRef trends(const std::string& host, double now) {
   auto leave = ordinary(30012, who, age, " 给你留言", "周末一起去爬山吧", "", host, now);
   leave.dictionaryValue()->set("thread_cid", "8001");
   add(leave);
-  add(ordinary(30013, who, age, " 给你留言", "好久不见", "", host, now));
-  add(ordinary(30014, who, age, " 回复了你的留言", "最近很忙", "你的留言：在吗", host, now));
+  // Leave-word items answer in the demo leave-word thread; records take comments.
+  using Leave = std::tuple<int, const char*, const char*, const char*>;
+  for (auto [mctype, title, main, sub] : {Leave{30013, " 给你留言", "好久不见", ""},
+                                          Leave{30014, " 回复了你的留言", "最近很忙", "你的留言：在吗"}}) {
+    auto item = ordinary(mctype, who, age, title, main, sub, host, now);
+    item.dictionaryValue()->set("thread_cid", "8001");
+    add(item);
+  }
   add(ordinary(30015, who, age, " 发布了新记录", "新买的相机", "", host, now));
   add(ordinary(30016, who, age, " 上传了照片", "海边日落", "", host, now));
   add(ordinary(30018, who, age, " 赞了你的记录", "", "原文：今天天气真好", host, now));
