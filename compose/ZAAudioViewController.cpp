@@ -6,7 +6,6 @@
 #include "compose/ComposeViews.h"
 #include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
-#include "compose/ZAComposerText.h"
 #include "compose/ZEAudioPlayerView.h"
 #include "core/AudioManager.h"
 #include "core/ZALogService.h"
@@ -22,16 +21,13 @@
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/Utf16.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -173,8 +169,8 @@ ui::ViewRef ZAAudioViewController::loadView() {
   inputAreaView_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 56, 287, 62));
   inputAreaView_->setBackgroundColor(gfx::Color::clear());
   inputAreaView_->setFont(gfx::Font::systemFont(15));
-  inputAreaView_->setTextDelegate(this);
   root->addSubview(inputAreaView_);
+  setUpTextEditing(*this, inputAreaView_, exitKeybroad_, {.maxLength = kMaxLength});
   playerView_ = std::make_shared<ZEAudioPlayerView>(gfx::Rect(23, 120, 204, 36));
   root->addSubview(playerView_);
   recordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
@@ -320,9 +316,6 @@ ui::ViewRef ZAAudioViewController::loadView() {
 
 void ZAAudioViewController::viewDidLoad() {
   inputAreaView_->setPlaceholder("说点什么吧");
-  viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
-    if (g.state() == ui::GestureState::Ended) exitKeyBroadClicked();
-  });
   setState(State::kReady);
   if (checkTopic_) {
     std::weak_ptr<ZAAudioViewController> weak = self();
@@ -583,114 +576,11 @@ void ZAAudioViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int ind
   }
 }
 
-// --- Text ---
-
-bool ZAAudioViewController::shouldChangeText(ui::TextView& view, ui::TextRange range,
-                                             const std::string& replacement) {
-  if (replacement == "\n") {
-    view.resignFirstResponder();
-    return false;
-  }
-  switch (composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength)) {
-    case composer_text::Edit::kAllowed:
-      return true;
-    case composer_text::Edit::kTokenRemoved:
-      text_ = view.text();
-      return false;
-    case composer_text::Edit::kRefused:
-      break;
-  }
-  return false;
-}
-
-void ZAAudioViewController::textViewDidBeginEditing(ui::TextView&) {
-  switchEmotional(false);
-  exitKeybroad_->removeGestureRecognizer(viewClickRecognizer_.get());
-  exitKeybroad_->addGestureRecognizer(viewClickRecognizer_);
-}
-
-void ZAAudioViewController::exitKeyBroadClicked() {
-  exitKeybroad_->removeGestureRecognizer(viewClickRecognizer_.get());
-  inputAreaView_->resignFirstResponder();
-}
-
-void ZAAudioViewController::insertToken(EditorTokens::Kind kind, const std::string& text) {
-  tokens_.insert(*inputAreaView_, kind, text);
-}
-
-void ZAAudioViewController::textChanged() {
-  inputAreaView_->textChanged();
-  base::NotificationCenter::defaultCenter().post(
-      ui::TextView::kTextDidChangeNotification,
-      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
-}
-
-void ZAAudioViewController::toEmotional() {
-  if (emotionalViewIsShow_)
-    inputAreaView_->becomeFirstResponder();
-  else
-    inputAreaView_->resignFirstResponder();
-  switchEmotional(!emotionalViewIsShow_);
-}
-
-void ZAAudioViewController::switchEmotional(bool show) {
-  if (show == emotionalViewIsShow_) return;
-  const double h = screenHeight();
-  if (!zafaceinput_) {
-    zafaceinput_ =
-        std::make_shared<ZAFaceInputView>(gfx::Rect(0, h - 20, 320, ZAFaceInputView::kHeight),
-                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
-    view()->addSubview(zafaceinput_);
-  }
-  emotionalViewIsShow_ = show;
-  auto panel = zafaceinput_;
-  const double y = show ? h - 236 : h - 20;
-  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
-}
-
-void ZAAudioViewController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  insertToken(EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
-  textChanged();
-}
-
-void ZAAudioViewController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  auto& text = *inputAreaView_;
-  if (text.text().empty()) return;
-  ui::TextRange selected = text.selectedRange();
-  ui::TextRange range = selected;
-  if (selected.length == 0) {
-    if (selected.location == 0) return;
-    range = {selected.location - 1, 1};
-    char16_t unit = base::utf16At(text.text(), range.location);
-    if (range.location > 0 && unit >= 0xDC00 && unit <= 0xDFFF) range = {range.location - 1, 2};
-  }
-  if (shouldChangeText(text, range, "")) {
-    std::string value = text.text();
-    ui::replaceTextRange(value, range, "");
-    text.setText(value);
-    text.setSelectedRange({range.location, 0});
-  }
-  textChanged();
-}
-
-void ZAAudioViewController::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  switchEmotional(false);
-}
+// --- Mentions ---
 
 void ZAAudioViewController::toFriend() {
   playerView_->stop();
-  ZAFriendSelectPresenting::open(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
-}
-
-void ZAAudioViewController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
-  if (!result) return;
-  for (const auto& item : *result) {
-    if (!item.isDictionary()) continue;
-    ZEJson f = ZEJson::jsonWithObject(item);
-    insertToken(EditorTokens::Kind::Mention,
-                EditorTokens::mentionText(f.getStringForKey("fuid"), f.getStringForKey("fname")));
-  }
-  textChanged();
+  openFriendPicker();
 }
 
 // --- Picture ---

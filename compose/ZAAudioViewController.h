@@ -14,12 +14,11 @@
 #include <string>
 
 #include "compose/ComposerPhotoFlow.h"
+#include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZAVoiceTopic.h"
 #include "core/AudioRecord.h"
 #include "frame/ZA3ViewController.h"
-#include "layout/EditorTokens.h"
-#include "layout/ZAFaceInputView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/ActionSheet.h"
@@ -33,9 +32,7 @@ class ZEAudioPlayerView;
 
 class ZAAudioViewController : public ZA3ViewController,
                               public AudioRecordDelegate,
-                              public ui::TextViewDelegate,
-                              public ZAFaceInputViewDelegate,
-                              public ZAFriendSelectDelegate,
+                              public ComposerTextEditing,
                               public ZALBSDetailControllerDelegate,
                               public ui::ActionSheetDelegate {
  public:
@@ -69,7 +66,7 @@ class ZAAudioViewController : public ZA3ViewController,
   bool topicChecked() const { return topicChecked_; }
   const base::DictionaryRef& locationInfo() const { return locationInfo_; }
   bool hasPicture() const;
-  bool emotionalViewIsShow() const { return emotionalViewIsShow_; }
+  bool emotionalViewIsShow() const { return facePanelShown(); }
 
   // --- Views ---
   ZAUIPlaceHolderTextView& inputAreaView();
@@ -93,11 +90,11 @@ class ZAAudioViewController : public ZA3ViewController,
   void cancel();
   void upload();
   void checkBoxSelected();
-  void toEmotional();
+  void toEmotional() { toggleFacePanel(); }
   void toFriend();
   void toLocation();
   void pickImage();
-  void exitKeyBroadClicked();
+  void exitKeyBroadClicked() { exitKeyboard(); }
   void hideTopic();
   void exit();
   void showTopic();
@@ -115,12 +112,6 @@ class ZAAudioViewController : public ZA3ViewController,
   void recorderTimechanged(std::uint32_t timeMs, std::int32_t level) override;
   void recorderFinished() override;
   void recorderErrorOccur(const std::string& message) override;
-  bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
-  void textViewDidBeginEditing(ui::TextView& view) override;
-  void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
-  void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
   void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
 
@@ -128,6 +119,10 @@ class ZAAudioViewController : public ZA3ViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  double facePanelRest() override { return screenHeight() - 20; }
+  // The text kept for the next clip loses the removed token too.
+  void tokenRemoved(ui::TextView& view) override { text_ = view.text(); }
+  void deleteKeyUsed() override { postTextChanged(); }
 
  private:
   std::shared_ptr<ZAAudioViewController> self();
@@ -137,9 +132,6 @@ class ZAAudioViewController : public ZA3ViewController,
   void ringTick();
   void discardClip();
   void showTooShort();
-  void insertToken(EditorTokens::Kind kind, const std::string& text);
-  void textChanged();
-  void switchEmotional(bool show);
   void loadLocation(const base::DictionaryRef& place);
   void clearLocation();
   void close();
@@ -154,14 +146,12 @@ class ZAAudioViewController : public ZA3ViewController,
   // A recorder error was shown: the finish that follows says nothing more.
   bool errorShown_ = false;
   bool topicChecked_ = false;
-  bool emotionalViewIsShow_ = false;
   ZAVoiceTopic topic_;
   gfx::Image picture_;
   base::DictionaryRef locationInfo_ = base::Dictionary::make();
   double ringStart_ = 0;
   base::Timer ringTimer_;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
-  std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
   std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
       exitKeybroad_, mapView_, bottomBackground_;
   std::shared_ptr<ui::View> rings_[3];
@@ -172,8 +162,6 @@ class ZAAudioViewController : public ZA3ViewController,
   std::shared_ptr<ui::Button> recordButton_, recordImage_, checkBox_, buttonOfAt_, buttonOfEmotion_,
       buttonOfPhoto_, buttonOfLocation_, exitButton_, cancelButton_, sendButton_, hideTopicButton_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
-  EditorTokens tokens_;
-  std::shared_ptr<ZAFaceInputView> zafaceinput_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
 };

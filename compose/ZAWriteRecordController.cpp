@@ -4,7 +4,6 @@
 #include "compose/ComposerDraft.h"
 #include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
-#include "compose/ZAComposerText.h"
 #include "core/FileFunctions.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
@@ -17,17 +16,14 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
-#include "platform/base/Utf16.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -157,7 +153,7 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   inputAreaView_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 12, 287, 120));
   inputAreaView_->setBackgroundColor(gfx::Color::clear());
   inputAreaView_->setFont(gfx::Font::systemFont(15));
-  inputAreaView_->setTextDelegate(this);
+  setUpTextEditing(*this, inputAreaView_, viewOfExitkeyBroad_, {.maxLength = kMaxLength});
   inputAreaView_->layer().shadowColor = gfx::Color::white();
   inputAreaView_->layer().shadowOffset = {0, 1};
   inputAreaView_->layer().shadowOpacity = 0.75;
@@ -266,9 +262,6 @@ void ZAWriteRecordController::viewDidLoad() {
       &cancelButton_));
   titleLabel_ = compose_views::titleLabel("写记录");
   setTitleView(titleLabel_);
-  viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
-    if (g.state() == ui::GestureState::Ended) _onClickToExitKeyBroad();
-  });
   if (openingRecord_) loadfromcache();
   updateShareButtons();
 }
@@ -296,42 +289,13 @@ void ZAWriteRecordController::setControlType(int type) {
 
 // --- Typing ---
 
-bool ZAWriteRecordController::shouldChangeText(ui::TextView& view, ui::TextRange range,
-                                               const std::string& replacement) {
-  if (replacement == "\n") {
-    view.resignFirstResponder();
-    return false;
-  }
-  switch (composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength)) {
-    case composer_text::Edit::kAllowed:
-      return true;
-    case composer_text::Edit::kTokenRemoved:
-      textViewDidChange(view);
-      return false;
-    case composer_text::Edit::kRefused:
-      break;
-  }
-  return false;
-}
-
 void ZAWriteRecordController::textViewDidChange(ui::TextView& view) {
   if (sendButton_) sendButton_->setEnabled(!view.text().empty());
 }
 
-void ZAWriteRecordController::textViewDidBeginEditing(ui::TextView&) {
-  switchEmotional(false);
+void ZAWriteRecordController::textViewDidBeginEditing(ui::TextView& view) {
+  ComposerTextEditing::textViewDidBeginEditing(view);
   switchPickerView(false);
-  viewOfExitkeyBroad_->removeGestureRecognizer(viewClickRecognizer_.get());
-  viewOfExitkeyBroad_->addGestureRecognizer(viewClickRecognizer_);
-}
-
-void ZAWriteRecordController::_onClickToExitKeyBroad() {
-  viewOfExitkeyBroad_->removeGestureRecognizer(viewClickRecognizer_.get());
-  inputAreaView_->resignFirstResponder();
-}
-
-void ZAWriteRecordController::insertToken(EditorTokens::Kind kind, const std::string& text) {
-  tokens_.insert(*inputAreaView_, kind, text);
 }
 
 void ZAWriteRecordController::setEditorText(const std::string& text,
@@ -343,77 +307,8 @@ void ZAWriteRecordController::setEditorText(const std::string& text,
 // --- Faces ---
 
 void ZAWriteRecordController::toEmotional() {
-  if (emotionalViewIsShow_) {
-    inputAreaView_->becomeFirstResponder();
-    switchEmotional(false);
-  } else {
-    inputAreaView_->resignFirstResponder();
-    switchEmotional(true);
-  }
+  toggleFacePanel();
   switchPickerView(false);
-}
-
-void ZAWriteRecordController::switchEmotional(bool show) {
-  if (show == emotionalViewIsShow_) return;
-  if (!zafaceinput_) {
-    zafaceinput_ =
-        std::make_shared<ZAFaceInputView>(gfx::Rect(0, panelTop(), 320, ZAFaceInputView::kHeight),
-                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
-    view()->addSubview(zafaceinput_);
-  }
-  emotionalViewIsShow_ = show;
-  auto panel = zafaceinput_;
-  const double y = show ? panelTop() - ZAFaceInputView::kHeight : panelTop();
-  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
-}
-
-void ZAWriteRecordController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  insertToken(EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
-  textViewDidChange(*inputAreaView_);
-  inputAreaView_->textChanged();
-  base::NotificationCenter::defaultCenter().post(
-      ui::TextView::kTextDidChangeNotification,
-      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
-}
-
-void ZAWriteRecordController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  auto& text = *inputAreaView_;
-  if (text.text().empty()) return;
-  ui::TextRange selected = text.selectedRange();
-  ui::TextRange range = selected;
-  if (selected.length == 0) {
-    if (selected.location == 0) return;
-    range = {selected.location - 1, 1};
-    char16_t unit = base::utf16At(text.text(), range.location);
-    if (range.location > 0 && unit >= 0xDC00 && unit <= 0xDFFF) range = {range.location - 1, 2};
-  }
-  if (shouldChangeText(text, range, "")) {
-    std::string value = text.text();
-    ui::replaceTextRange(value, range, "");
-    text.setText(value);
-    text.setSelectedRange({range.location, 0});
-  }
-  textViewDidChange(text);
-}
-
-void ZAWriteRecordController::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  switchEmotional(false);
-}
-
-// --- Mentions ---
-
-void ZAWriteRecordController::toFriend() {
-  ZAFriendSelectPresenting::open(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
-}
-
-void ZAWriteRecordController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
-  if (!result) return;
-  composer_text::insertMentions(tokens_, *inputAreaView_, result);
-  textViewDidChange(*inputAreaView_);
-  inputAreaView_->textChanged();
-  base::NotificationCenter::defaultCenter().post(
-      ui::TextView::kTextDidChangeNotification,
-      base::Value(std::static_pointer_cast<base::Object>(inputAreaView_)));
 }
 
 // --- Picture ---
@@ -530,7 +425,7 @@ void ZAWriteRecordController::toPrivacy() {
   inputAreaView_->resignFirstResponder();
   createPickerView();
   switchPickerView(true);
-  switchEmotional(false);
+  switchFacePanel(false);
   if (mapView_) {
     oldMapViewHidden_ = imageViewOfLocationBackground_->isHidden();
     mapView_->setHidden(true);

@@ -15,12 +15,11 @@
 
 #include "compose/ComposerDraft.h"
 #include "compose/ComposerPhotoFlow.h"
+#include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZASnsShare.h"
 #include "compose/ZAWriteRecordPictureEditController.h"
 #include "frame/ZA3ViewController.h"
-#include "layout/EditorTokens.h"
-#include "layout/ZAFaceInputView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
@@ -30,10 +29,8 @@
 #include "platform/ui/PickerView.h"
 
 class ZAWriteRecordController : public ZA3ViewController,
-                                public ui::TextViewDelegate,
-                                public ZAFaceInputViewDelegate,
+                                public ComposerTextEditing,
                                 public ZAWriteRecordPictureDelegate,
-                                public ZAFriendSelectDelegate,
                                 public ZALBSDetailControllerDelegate,
                                 public ui::ActionSheetDelegate,
                                 public ui::PickerViewDelegate {
@@ -78,7 +75,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   bool hasPicture() const;
   const gfx::Image& picture() const { return picture_; }
   bool pirvacyViewIsShow() const { return pirvacyViewIsShow_; }
-  bool emotionalViewIsShow() const { return emotionalViewIsShow_; }
+  bool emotionalViewIsShow() const { return facePanelShown(); }
   // The camera, album picker or filter open for the picture, if any.
   std::shared_ptr<ui::ViewController> photopicker() const {
     return photoFlow_ ? photoFlow_->picker() : nullptr;
@@ -99,7 +96,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   ui::Label& labelOfLocation() { return *labelOfLocation_; }
   ui::Button& sinaButton() { return *sinaButton_; }
   ui::Button& qqButton() { return *qqButton_; }
-  ZAFaceInputView* zafaceinput() const { return zafaceinput_.get(); }
+  ZAFaceInputView* zafaceinput() const { return facePanel(); }
   ui::View* pickerView() const { return pickerView_.get(); }
   ui::PickerView* privacyPicker() const { return privacyPicker_.get(); }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
@@ -108,7 +105,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   // --- Actions (the buttons' targets) ---
   void toPhoto();
   void toEmotional();
-  void toFriend();
+  void toFriend() { openFriendPicker(); }
   void toPrivacy();
   void toLocation();
   void toPrivacyConfrim();
@@ -117,7 +114,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   void _onLeftBarClick();
   void _onSubmitRecord();
   void _onClickModifyRecordPic();
-  void _onClickToExitKeyBroad();
+  void _onClickToExitKeyBroad() { exitKeyboard(); }
   void selectPrivacyRow(int row);
 
   void writePicture(const gfx::Image& image);
@@ -130,15 +127,10 @@ class ZAWriteRecordController : public ZA3ViewController,
   bool checkSaveToCache() const;
 
   // --- Delegates ---
-  bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
   void textViewDidChange(ui::TextView& view) override;
   void textViewDidBeginEditing(ui::TextView& view) override;
-  void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
-  void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
   void onClickLeftBtn(base::Object*) override {}
   void onClickRightBtn(base::Object*) override { cancelPicture(); }
-  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
   void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
   int numberOfComponents(ui::PickerView&) override { return 1; }
@@ -152,6 +144,9 @@ class ZAWriteRecordController : public ZA3ViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  double facePanelRest() override { return panelTop(); }
+  void tokenRemoved(ui::TextView& view) override { textViewDidChange(view); }
+  void deleteKeyUsed() override { textViewDidChange(*inputAreaView_); }
 
  private:
   static std::shared_ptr<ZAWriteRecordController> open(const std::shared_ptr<ui::ViewController>& controller,
@@ -160,8 +155,6 @@ class ZAWriteRecordController : public ZA3ViewController,
   double panelTop() const;
   void createPickerView();
   void switchPickerView(bool show);
-  void switchEmotional(bool show);
-  void insertToken(EditorTokens::Kind kind, const std::string& text);
   // Text put into the input by code, with the tokens it holds (none by default).
   void setEditorText(const std::string& text, const std::vector<EditorTokens::Token>& tokens = {});
   void _loadLocationInfo(const base::DictionaryRef& place);
@@ -174,16 +167,13 @@ class ZAWriteRecordController : public ZA3ViewController,
   std::vector<std::string> privacyArr_;
   int privacytype_ = 0;
   bool pirvacyViewIsShow_ = false;
-  bool emotionalViewIsShow_ = false;
   bool oldMapViewHidden_ = false;
   bool openingRecord_ = true;
   std::string picUrlString_;
   gfx::Image picture_;
   base::DictionaryRef locationInfo_ = base::Dictionary::make();
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
-  std::shared_ptr<ui::GestureRecognizer> viewClickRecognizer_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
-  EditorTokens tokens_;
   std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLocationIcon_,
       imageViewOfLocationBackground_, imageViewOfLine1_, imageViewOfLine2_;
   std::shared_ptr<ui::View> RecordPicBg_, viewOfExitkeyBroad_, mapView_;
@@ -191,7 +181,6 @@ class ZAWriteRecordController : public ZA3ViewController,
       buttonOfPrivacyControl_, snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_,
       privacyButton_;
   std::shared_ptr<ui::Label> labelOfLocation_, titleLabel_;
-  std::shared_ptr<ZAFaceInputView> zafaceinput_;
   std::shared_ptr<ui::View> pickerView_;
   std::shared_ptr<ui::PickerView> privacyPicker_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;

@@ -25,17 +25,14 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/Id.h"
 #include "platform/base/Log.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
-#include "platform/base/Utf16.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -164,7 +161,8 @@ ui::ViewRef Ctl::loadView() {
   inputTextView_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 56, kTextWidth, textHeight));
   inputTextView_->setBackgroundColor(gfx::Color::clear());
   inputTextView_->setFont(gfx::Font::systemFont(15));
-  inputTextView_->setTextDelegate(this);
+  setUpTextEditing(*this, inputTextView_, exitKeyboard_,
+                   {.maxLength = kMaxLength, .deleteKey = DeleteKey::kFromCharBefore});
   root->addSubview(inputTextView_);
   imageHolder_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
   imageHolder_->setFrame({254, 60, 54, 54});
@@ -287,9 +285,6 @@ void Ctl::viewDidLoad() {
   layer.shadowOffset = {0, 1};
   layer.shadowOpacity = 0.75;
   layer.shadowRadius = 1.0;
-  exitKeyboardRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
-    if (g.state() == ui::GestureState::Ended) exitKeybroadClicked();
-  });
   if (useAudio_) {
     setState(kNoClip);
     ZALogService::sharedInstance().recordNewFunc(std::string("ugcvoice"));
@@ -321,113 +316,18 @@ void Ctl::updateSendButton() {
   sendButton_->setEnabled(!base::trimmed(inputTextView_->text()).empty());
 }
 
-bool Ctl::shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) {
-  if (replacement == "\n") {
-    view.resignFirstResponder();
-    rightButtonClicked();
-    return false;
-  }
-  return composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength) ==
-         composer_text::Edit::kAllowed;
-}
-
 void Ctl::textViewDidChange(ui::TextView&) { updateSendButton(); }
-
-void Ctl::textViewDidBeginEditing(ui::TextView&) {
-  exitKeyboard_->removeGestureRecognizer(exitKeyboardRecognizer_.get());
-  exitKeyboard_->addGestureRecognizer(exitKeyboardRecognizer_);
-  switchEmotional(false);
-}
-
-void Ctl::exitKeybroadClicked() {
-  exitKeyboard_->removeGestureRecognizer(exitKeyboardRecognizer_.get());
-  inputTextView_->resignFirstResponder();
-}
-
-void Ctl::insertToken(EditorTokens::Kind kind, const std::string& text) {
-  tokens_.insert(*inputTextView_, kind, text);
-}
-
-void Ctl::postTextChanged() {
-  inputTextView_->textChanged();
-  base::NotificationCenter::defaultCenter().post(
-      ui::TextView::kTextDidChangeNotification,
-      base::Value(std::static_pointer_cast<base::Object>(inputTextView_)));
-}
-
-// --- Faces ---
-
-void Ctl::toEmotional() {
-  if (emotionalViewIsShow_)
-    inputTextView_->becomeFirstResponder();
-  else
-    inputTextView_->resignFirstResponder();
-  switchEmotional(!emotionalViewIsShow_);
-}
-
-void Ctl::switchEmotional(bool show) {
-  if (show == emotionalViewIsShow_) return;
-  const double h = screenHeight();
-  if (!emoticonInput_) {
-    emoticonInput_ =
-        std::make_shared<ZAFaceInputView>(gfx::Rect(0, h - 20, 320, ZAFaceInputView::kHeight),
-                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(self()), 1);
-    view()->addSubview(emoticonInput_);
-  }
-  emotionalViewIsShow_ = show;
-  auto panel = emoticonInput_;
-  const double y = show ? h - 20 - ZAFaceInputView::kHeight : h - 20;
-  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
-}
-
-void Ctl::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  insertToken(EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
-  updateSendButton();
-  postTextChanged();
-}
-
-void Ctl::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  switchEmotional(false);
-}
-
-void Ctl::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  auto& text = *inputTextView_;
-  if (text.text().empty()) return;
-  const ui::TextRange selected = text.selectedRange();
-  ui::TextRange range = selected;
-  if (selected.length == 0) {
-    if (selected.location == 0) return;
-    range = {selected.location - 1, 1};
-    // A character outside the basic plane is two units: both go.
-    char16_t unit = base::utf16At(text.text(), range.location);
-    if (range.location > 0 && unit >= 0xDC00 && unit <= 0xDFFF) range = {range.location - 1, 2};
-  } else if (selected.location > 0) {
-    range = {selected.location - 1, selected.length};
-  }
-  // A selection from the very start removes just the selection: there is nothing before it.
-  if (shouldChangeText(text, range, "")) {
-    std::string value = text.text();
-    ui::replaceTextRange(value, range, "");
-    text.setText(value);
-    text.setSelectedRange({range.location, 0});
-  }
-}
 
 // --- Mentions ---
 
 void Ctl::toSelectFriends() {
   ZALogService::sharedInstance().recordNewFunc(std::string("atfriends"));
-  ZAFriendSelectPresenting::open(self(), std::static_pointer_cast<ZAFriendSelectDelegate>(self()));
+  openFriendPicker();
 }
 
 void Ctl::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
   if (!result || result->empty()) return;
-  for (const auto& item : *result) {
-    if (!item.isDictionary()) continue;
-    ZEJson f = ZEJson::jsonWithObject(item);
-    insertToken(EditorTokens::Kind::Mention,
-                EditorTokens::mentionText(f.getStringForKey("fuid"), f.getStringForKey("fname")));
-  }
+  composer_text::insertMentions(tokens_, *inputTextView_, result);
   postTextChanged();
 }
 

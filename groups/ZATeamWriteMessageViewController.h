@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "compose/ComposerPhotoFlow.h"
+#include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
 #include "core/AudioRecord.h"
 #include "feed/ZAPictureDetailViewing.h"
 #include "frame/ZA3ViewController.h"
-#include "layout/EditorTokens.h"
-#include "layout/ZAFaceInputView.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
@@ -35,9 +34,7 @@ class ZEAudioPlayerView;
 
 class ZATeamWriteMessageViewController : public ZA3ViewController,
                                          public AudioRecordDelegate,
-                                         public ui::TextViewDelegate,
-                                         public ZAFaceInputViewDelegate,
-                                         public ZAFriendSelectDelegate,
+                                         public ComposerTextEditing,
                                          public ZAPictureDetailSourceDelegate,
                                          public ZAPictureDetailViewDelegate,
                                          public ui::ActionSheetDelegate {
@@ -73,7 +70,7 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   int state() const { return state_; }
   std::int32_t recordDuration() const { return recordDuration_; }
   const std::string& filepath() const { return filepath_; }
-  bool emotionalViewIsShow() const { return emotionalViewIsShow_; }
+  bool emotionalViewIsShow() const { return facePanelShown(); }
   // Whether the picture holder is shown.
   bool pictureShown() const;
   std::shared_ptr<ui::ViewController> imagePickerController() const {
@@ -92,7 +89,7 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   ui::View& volume() { return *volume_; }
   ui::Button& recordButton() { return *recordButton_; }
   ZEAudioPlayerView& playerView() { return *playerView_; }
-  ZAFaceInputView* emoticonInput() const { return emoticonInput_.get(); }
+  ZAFaceInputView* emoticonInput() const { return facePanel(); }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
   ZAPictureDetailViewing* pictureDetailView() const { return pictureDetailView_.get(); }
 
@@ -100,14 +97,14 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   void leftButtonClicked();
   void rightButtonClicked();
   void toPhoto();
-  void toEmotional();
+  void toEmotional() { toggleFacePanel(); }
   void toSelectFriends();
   void audioRecordStart();
   void audioRecordStop();
   void cancel();
   void exit();
   void imageClicked();
-  void exitKeybroadClicked();
+  void exitKeybroadClicked() { exitKeyboard(); }
 
   // --- Pictures ---
   // The pictures the album picker chose, in order; the first is shown.
@@ -129,12 +126,8 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   bool canSaveToCache() const;
 
   // --- Delegates ---
-  bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
   void textViewDidChange(ui::TextView& view) override;
-  void textViewDidBeginEditing(ui::TextView& view) override;
-  void faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) override;
-  void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
-  void faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override;
+  // No mention from an empty pick; the send button is not re-read.
   void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
   void recorderTimechanged(std::uint32_t timeMs, std::int32_t level) override;
   void recorderFinished() override;
@@ -150,14 +143,14 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  double facePanelRest() override { return screenHeight() - 20; }
+  // Return sends.
+  void returnPressed() override { rightButtonClicked(); }
 
  private:
   std::shared_ptr<ZATeamWriteMessageViewController> self();
   double screenHeight() const;
   void updateSendButton();
-  void switchEmotional(bool show);
-  void insertToken(EditorTokens::Kind kind, const std::string& text);
-  void postTextChanged();
   void showFailure(const std::string& text);
   void startRings();
   void stopRings();
@@ -174,12 +167,9 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   int state_ = kNoClip;
   std::int32_t recordDuration_ = 0;
   std::string filepath_;
-  bool emotionalViewIsShow_ = false;
   double ringStart_ = 0;
   base::Timer ringTimer_;
-  EditorTokens tokens_;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
-  std::shared_ptr<ui::GestureRecognizer> exitKeyboardRecognizer_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputTextView_;
   std::shared_ptr<ui::ImageView> inputImageView_, inputBottomImageView_, imageHolder_, bottomBackground_;
   std::shared_ptr<ui::View> exitKeyboard_, recordView_, recordViewBackground_, volume_;
@@ -188,7 +178,6 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   std::shared_ptr<ui::ProgressView> recordProgress_;
   std::shared_ptr<ui::Button> sendButton_, backButton_, buttonOfPhoto_, buttonOfEmotion_,
       buttonOfSelectFriends_, imageButton_, recordButton_, cancelButton_, closeButton_;
-  std::shared_ptr<ZAFaceInputView> emoticonInput_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
   std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;

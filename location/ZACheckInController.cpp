@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "compose/ComposeViews.h"
-#include "compose/ZAComposerText.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZETask.h"
@@ -11,7 +10,6 @@
 #include "location/ZAUploadDataCheckIn.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Animation.h"
@@ -109,7 +107,7 @@ ui::ViewRef ZACheckInController::loadView() {
   textViewOfInput_ = std::make_shared<ZAUIPlaceHolderTextView>(gfx::Rect(12, 12, kInputWidth, 88));
   textViewOfInput_->setBackgroundColor(gfx::Color::clear());
   textViewOfInput_->setFont(gfx::Font::systemFont(15));
-  textViewOfInput_->setTextDelegate(this);
+  setUpTextEditing(*this, textViewOfInput_, viewOfExitkeyBroad_, {.maxLength = kMaxLength});
   root->addSubview(textViewOfInput_);
 
   recordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
@@ -176,13 +174,6 @@ void ZACheckInController::viewDidLoad() {
     tokens_.setText(appendString_);
     textViewOfInput_->setText(appendString_);
   }
-  exitKeyboard_ = std::make_shared<ui::TapGestureRecognizer>(
-      [weak = std::weak_ptr<base::Object>(weak_from_this())](ui::GestureRecognizer& g) {
-        auto self = std::static_pointer_cast<ZACheckInController>(weak.lock());
-        if (!self || g.state() != ui::GestureState::Ended) return;
-        self->viewOfExitkeyBroad_->removeGestureRecognizer(self->exitKeyboard_.get());
-        self->textViewOfInput_->resignFirstResponder();
-      });
   if (place_->empty())
     clearLocation();
   else
@@ -258,86 +249,6 @@ void ZACheckInController::lbsDetailControllerWillDismiss(ui::ViewController&) {
   appendString_.clear();
   if (picker_) picker_->setDelegate({});
   self_.reset();
-}
-
-// --- Text ---
-
-bool ZACheckInController::shouldChangeText(ui::TextView& view, ui::TextRange range,
-                                           const std::string& replacement) {
-  if (replacement == "\n") {
-    view.resignFirstResponder();
-    return false;
-  }
-  switch (composer_text::checkEdit(tokens_, view, range, replacement, kMaxLength)) {
-    case composer_text::Edit::kAllowed:
-      return true;
-    case composer_text::Edit::kTokenRemoved:
-    case composer_text::Edit::kRefused:
-      break;
-  }
-  return false;
-}
-
-void ZACheckInController::textViewDidBeginEditing(ui::TextView&) {
-  viewOfExitkeyBroad_->removeGestureRecognizer(exitKeyboard_.get());
-  viewOfExitkeyBroad_->addGestureRecognizer(exitKeyboard_);
-  switchEmotional(false);
-}
-
-void ZACheckInController::textChanged() {
-  textViewOfInput_->textChanged();
-  base::NotificationCenter::defaultCenter().post(
-      ui::TextView::kTextDidChangeNotification,
-      base::Value(std::static_pointer_cast<base::Object>(textViewOfInput_)));
-}
-
-void ZACheckInController::toEmotion() {
-  if (faceShown_) {
-    textViewOfInput_->becomeFirstResponder();
-    switchEmotional(false);
-  } else {
-    textViewOfInput_->resignFirstResponder();
-    switchEmotional(true);
-  }
-}
-
-void ZACheckInController::switchEmotional(bool show) {
-  if (show == faceShown_) return;
-  const double top = view()->bounds().height();
-  if (!zafaceinput_) {
-    zafaceinput_ =
-        std::make_shared<ZAFaceInputView>(gfx::Rect(0, top, 320, ZAFaceInputView::kHeight),
-                                          std::static_pointer_cast<ZAFaceInputViewDelegate>(ref()), 1);
-    view()->addSubview(zafaceinput_);
-  }
-  faceShown_ = show;
-  auto panel = zafaceinput_;
-  const double y = show ? top - ZAFaceInputView::kHeight : top;
-  ui::Animation::animate(0.5, [panel, y] { panel->setFrame({0, y, 320, ZAFaceInputView::kHeight}); });
-}
-
-void ZACheckInController::faceInputViewFaceSelect(ZAFaceInputView&, const std::string& faceName) {
-  tokens_.insert(*textViewOfInput_, EditorTokens::Kind::Face, EditorTokens::faceText(faceName));
-  textChanged();
-}
-
-void ZACheckInController::faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  // The selection when there is one, else the character (or token) before the cursor.
-  textViewOfInput_->deleteBackward();
-}
-
-void ZACheckInController::faceInputViewReturnEntered(ZAFaceInputView&, const ZAFaceInputSubViewItem*) {
-  switchEmotional(false);
-}
-
-void ZACheckInController::toFriend() {
-  ZAFriendSelectPresenting::open(ref(), std::static_pointer_cast<ZAFriendSelectDelegate>(ref()));
-}
-
-void ZACheckInController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {
-  if (!result) return;
-  composer_text::insertMentions(tokens_, *textViewOfInput_, result);
-  textChanged();
 }
 
 // --- Photo ---

@@ -16,11 +16,9 @@
 #include <string>
 
 #include "compose/ComposerPhotoFlow.h"
+#include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
 #include "feed/ZAPictureDetailViewing.h"
-#include "layout/EditorTokens.h"
-#include "layout/ZAFaceInputView.h"
-#include "layout/ZAFriendSelectPresenting.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "location/ZALBSDetailController.h"
 #include "location/ZEMapView.h"
@@ -28,13 +26,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 class ZACheckInController : public ui::ViewController,
-                            public ui::TextViewDelegate,
-                            public ZAFaceInputViewDelegate,
-                            public ZAFriendSelectDelegate,
+                            public ComposerTextEditing,
                             public ZALBSDetailControllerDelegate,
                             public ui::ActionSheetDelegate,
                             public ZAPictureDetailSourceDelegate,
@@ -61,15 +56,14 @@ class ZACheckInController : public ui::ViewController,
   ui::Button& buttonOfLocation() { return *buttonOfLocation_; }
   ZEMapView* mapView() const { return map_.get(); }
   bool hasPhoto() const { return recordPicBg_ && !recordPicBg_->isHidden(); }
-  bool facePanelShown() const { return faceShown_; }
   const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
   // Alive on its own (between opening and sending or leaving).
   bool keepsItself() const { return self_ != nullptr; }
 
   void send();
   void toLocation();
-  void toEmotion();
-  void toFriend();
+  void toEmotion() { toggleFacePanel(); }
+  void toFriend() { openFriendPicker(); }
   void toPhoto();
   void attachPhoto(const gfx::Image& photo);
   // The photo full screen; its right button takes the photo off.
@@ -80,12 +74,11 @@ class ZACheckInController : public ui::ViewController,
 
   void viewDidLoad() override;
 
-  bool shouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
-  void textViewDidBeginEditing(ui::TextView& view) override;
-  void faceInputViewFaceSelect(ZAFaceInputView& keyboard, const std::string& faceName) override;
-  void faceInputViewBackWord(ZAFaceInputView& keyboard, const ZAFaceInputSubViewItem* key) override;
-  void faceInputViewReturnEntered(ZAFaceInputView& keyboard, const ZAFaceInputSubViewItem* key) override;
-  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
+  // The selection when there is one, else the character (or token) before the
+  // cursor, as the keyboard's backspace.
+  void faceInputViewBackWord(ZAFaceInputView&, const ZAFaceInputSubViewItem*) override {
+    textViewOfInput_->deleteBackward();
+  }
   void lbsDetailControllerDidSelected(ui::ViewController& picker, const base::DictionaryRef& place) override;
   void lbsDetailControllerWillDismiss(ui::ViewController& picker) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
@@ -101,14 +94,13 @@ class ZACheckInController : public ui::ViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  double facePanelRest() override { return view()->bounds().height(); }
 
  private:
   static std::shared_ptr<ZACheckInController> open(const std::shared_ptr<ui::ViewController>& controller,
                                                    const base::DictionaryRef* place, const std::string* text);
   void loadLocationInfo(const base::DictionaryRef& place);
   void clearLocation();
-  void switchEmotional(bool show);
-  void textChanged();
   std::shared_ptr<ZACheckInController> ref();
 
   std::shared_ptr<ZACheckInController> self_;
@@ -116,18 +108,14 @@ class ZACheckInController : public ui::ViewController,
   base::DictionaryRef place_ = base::Dictionary::make();
   base::DictionaryRef openingPlace_;
   std::string appendString_;
-  EditorTokens tokens_;
-  bool faceShown_ = false;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ZEMapView> map_;
-  std::shared_ptr<ZAFaceInputView> zafaceinput_;
   std::shared_ptr<ui::ActionSheet> sheet_;
   std::shared_ptr<ZAUIPlaceHolderTextView> textViewOfInput_;
   std::shared_ptr<ui::ImageView> imageViewOfInputBackground_, imageViewOfLocationBackground_, recordPicBg_;
   std::shared_ptr<ui::Button> buttonOfLocation_, buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_, recordPic_;
   std::shared_ptr<ui::Label> labelOfLocation_;
   std::shared_ptr<ui::View> viewOfExitkeyBroad_;
-  std::shared_ptr<ui::TapGestureRecognizer> exitKeyboard_;
   std::shared_ptr<ZAPictureDetailViewing> viewer_;
   base::ScopedObservation viewerHooks_;
 };
