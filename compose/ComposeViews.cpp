@@ -30,4 +30,48 @@ std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double 
   return b;
 }
 
+namespace {
+
+void setHeight(ui::View& view, double height) {
+  auto f = view.frame();
+  view.setFrame({f.origin.x, f.origin.y, f.size.width, height});
+}
+
+}  // namespace
+
+PlaceBar placeBar(double x, double y, double groundHeight) {
+  PlaceBar bar;
+  bar.button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, y, 304, PlaceBar::kHeight));
+  bar.button->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+  bar.button->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
+                                 ui::kStateHighlighted);
+  bar.icon = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
+  bar.icon->setFrame({10, 8, 14, 17});
+  bar.button->addSubview(bar.icon);
+  bar.label = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
+  bar.label->setBackgroundColor(gfx::Color::clear());
+  bar.label->setFont(gfx::Font::systemFont(14));
+  bar.label->setTextColor(gfx::Color::hex(0x666666));
+  bar.label->setText("位于...");
+  bar.button->addSubview(bar.label);
+  bar.ground = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  bar.ground->setFrame({5, 38, 294, groundHeight});
+  bar.ground->setHidden(true);
+  bar.button->addSubview(bar.ground);
+  return bar;
+}
+
+void PlaceBar::showPlace(const std::string& name, double height) const {
+  label->setText("位于 " + name);
+  ground->setHidden(false);
+  setHeight(*button, height);
+}
+
+void PlaceBar::clear(ui::View* map) const {
+  label->setText("位于...");
+  if (map) map->setHidden(true);
+  ground->setHidden(true);
+  setHeight(*button, kHeight);
+}
+
 }  // namespace compose_views

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small view pieces the composers and pickers share: the white bold title of
-// their bars and the camera bars' buttons, besides the bundle pictures.
+// their bars, the camera bars' buttons and the composers' place bar, besides the
+// bundle pictures.
 
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "frame/ScreenImages.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -24,5 +26,23 @@ std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80
 // A 70-point button of the camera's bottom bars at (x, 15): "btn_takephoto_action"
 // backgrounds, bold 14-point dark title with a light shadow.
 std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double x);
+
+// The place bar of the record, voice and check-in composers: a light button with
+// the pin and "位于..."; with a place it reads "位于 <name>" and grows over the
+// ground of the place's small map (the composer puts the map on it).
+struct PlaceBar {
+  static constexpr double kHeight = 33;
+
+  std::shared_ptr<ui::Button> button;
+  std::shared_ptr<ui::ImageView> icon, ground;
+  std::shared_ptr<ui::Label> label;
+
+  // "位于 <name>", the ground shown, the bar `height` high.
+  void showPlace(const std::string& name, double height) const;
+  // "位于...", the map (if any) and its ground hidden, the bar kHeight high.
+  void clear(ui::View* map) const;
+};
+// The bar at (x, y), 304 wide, over a hidden map ground `groundHeight` high.
+PlaceBar placeBar(double x, double y, double groundHeight);
 
 }  // namespace compose_views

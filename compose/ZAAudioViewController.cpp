@@ -55,11 +55,6 @@ void setWidth(ui::View& view, double width) {
   view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
 }
 
-void setHeight(ui::View& view, double height) {
-  auto f = view.frame();
-  view.setFrame({f.origin.x, f.origin.y, f.size.width, height});
-}
-
 // Linear interpolation through keyframes (times ascending, the last one's value held).
 double keyframes(const std::vector<std::pair<double, double>>& frames, double t) {
   if (t <= frames.front().first) return frames.front().second;
@@ -204,27 +199,10 @@ ui::ViewRef ZAAudioViewController::loadView() {
   buttonOfPhoto_ = tool("Record_btn_photo@2x.png", 14, &ZAAudioViewController::pickImage);
   buttonOfEmotion_ = tool("Record_btn_emotion@2x.png", 62, &ZAAudioViewController::toEmotional);
   buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZAAudioViewController::toFriend);
-  buttonOfLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 222, 304, 33));
-  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
-  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
-                                        ui::kStateHighlighted);
-  buttonOfLocation_->addTarget(
+  placeBar_ = compose_views::placeBar(8, 222, 110);
+  placeBar_.button->addTarget(
       this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
-  root->addSubview(buttonOfLocation_);
-  auto locationIcon = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
-  locationIcon->setFrame({10, 8, 14, 17});
-  buttonOfLocation_->addSubview(locationIcon);
-  labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
-  labelOfLocation_->setBackgroundColor(gfx::Color::clear());
-  labelOfLocation_->setFont(gfx::Font::systemFont(14));
-  labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
-  labelOfLocation_->setText("位于...");
-  buttonOfLocation_->addSubview(labelOfLocation_);
-  imageViewOfLocationBackground_ =
-      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
-  imageViewOfLocationBackground_->setFrame({5, 38, 294, 110});
-  imageViewOfLocationBackground_->setHidden(true);
-  buttonOfLocation_->addSubview(imageViewOfLocationBackground_);
+  root->addSubview(placeBar_.button);
 
   bottomBackground_ = std::make_shared<ui::ImageView>(image("global_bottom_bg@2x.png"));
   bottomBackground_->setFrame({0, height - 44, 320, 44});
@@ -333,7 +311,7 @@ void ZAAudioViewController::setState(State state) {
   // The text and its tools stand behind the recording panel until there is a clip.
   for (ui::View* v :
        std::initializer_list<ui::View*>{inputBgImage_.get(), inputAreaView_.get(), buttonOfPhoto_.get(),
-                                        buttonOfEmotion_.get(), buttonOfAt_.get(), buttonOfLocation_.get()})
+                                        buttonOfEmotion_.get(), buttonOfAt_.get(), placeBar_.button.get()})
     v->setHidden(state != State::kRecorded);
   exitButton_->setHidden(state == State::kRecorded);
   cancelButton_->setHidden(state != State::kRecorded);
@@ -643,19 +621,13 @@ void ZAAudioViewController::loadLocation(const base::DictionaryRef& place) {
   if (!place) return;
   view();
   locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
-  labelOfLocation_->setText("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
-  composer_pickers::showPlaceOnMap(mapView_, *imageViewOfLocationBackground_, {7, 7, 280, 106},
-                                   locationInfo_);
-  imageViewOfLocationBackground_->setHidden(false);
-  setHeight(*buttonOfLocation_, 153);
+  composer_pickers::showPlaceOnMap(mapView_, *placeBar_.ground, {7, 7, 280, 106}, locationInfo_);
+  placeBar_.showPlace(std::string(ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name")), 153);
 }
 
 void ZAAudioViewController::clearLocation() {
   locationInfo_ = base::Dictionary::make();
-  labelOfLocation_->setText("位于...");
-  if (mapView_) mapView_->setHidden(true);
-  imageViewOfLocationBackground_->setHidden(true);
-  setHeight(*buttonOfLocation_, 33);
+  placeBar_.clear(mapView_.get());
 }
 
 // --- Topic ---

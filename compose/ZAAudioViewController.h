@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "compose/ComposeViews.h"
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
@@ -78,8 +79,8 @@ class ZAAudioViewController : public ZA3ViewController,
   ui::Label& topicTitle() { return *topicTitle_; }
   ui::View& recordView() { return *recordView_; }
   ui::View& ring(int i) { return *rings_[i]; }
-  ui::Label& labelOfLocation() { return *labelOfLocation_; }
-  ui::Button& buttonOfLocation() { return *buttonOfLocation_; }
+  ui::Label& labelOfLocation() { return *placeBar_.label; }
+  ui::Button& buttonOfLocation() { return *placeBar_.button; }
   ui::Button& recordButton() { return *recordButton_; }
   ZEAudioPlayerView& playerView() { return *playerView_; }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
@@ -155,12 +156,12 @@ class ZAAudioViewController : public ZA3ViewController,
   std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
       exitKeybroad_, mapView_, bottomBackground_;
   std::shared_ptr<ui::View> rings_[3];
-  std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_, recordPicBg_,
-      imageViewOfLocationBackground_;
-  std::shared_ptr<ui::Label> recordTime_, topicTitle_, topicContent_, labelOfLocation_, titleLabel_;
+  std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_, recordPicBg_;
+  std::shared_ptr<ui::Label> recordTime_, topicTitle_, topicContent_, titleLabel_;
   std::shared_ptr<ui::ProgressView> recordProgress_;
   std::shared_ptr<ui::Button> recordButton_, recordImage_, checkBox_, buttonOfAt_, buttonOfEmotion_,
-      buttonOfPhoto_, buttonOfLocation_, exitButton_, cancelButton_, sendButton_, hideTopicButton_;
+      buttonOfPhoto_, exitButton_, cancelButton_, sendButton_, hideTopicButton_;
+  compose_views::PlaceBar placeBar_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;

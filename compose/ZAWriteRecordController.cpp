@@ -43,11 +43,6 @@ struct RecordLauncher : ZAComposerLaunching {
   }
 };
 
-void setHeight(ui::View& view, double height) {
-  auto f = view.frame();
-  view.setFrame({f.origin.x, f.origin.y, f.size.width, height});
-}
-
 void setWidth(ui::View& view, double width) {
   auto f = view.frame();
   view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
@@ -197,27 +192,10 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   imageViewOfLine1_ = line(58);
   imageViewOfLine2_ = line(106);
 
-  btnLocation_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 186, 304, 33));
-  btnLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
-  btnLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
-                                   ui::kStateHighlighted);
-  btnLocation_->addTarget(
+  placeBar_ = compose_views::placeBar(8, 186, 110);
+  placeBar_.button->addTarget(
       this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
-  root->addSubview(btnLocation_);
-  imageViewOfLocationIcon_ = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
-  imageViewOfLocationIcon_->setFrame({10, 8, 14, 17});
-  btnLocation_->addSubview(imageViewOfLocationIcon_);
-  labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
-  labelOfLocation_->setBackgroundColor(gfx::Color::clear());
-  labelOfLocation_->setFont(gfx::Font::systemFont(14));
-  labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
-  labelOfLocation_->setText("位于...");
-  btnLocation_->addSubview(labelOfLocation_);
-  imageViewOfLocationBackground_ =
-      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
-  imageViewOfLocationBackground_->setFrame({5, 38, 294, 110});
-  imageViewOfLocationBackground_->setHidden(true);
-  btnLocation_->addSubview(imageViewOfLocationBackground_);
+  root->addSubview(placeBar_.button);
 
   snsShareButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 229, 304, 40));
   snsShareButton_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateDisabled);
@@ -274,10 +252,9 @@ void ZAWriteRecordController::setControlType(int type) {
   if (type == controlType_) return;
   controlType_ = type;
   const bool signature = type == kSignature;
-  for (ui::View* v : std::initializer_list<ui::View*>{buttonOfPhoto_.get(), buttonOfAt_.get(),
-                                                      buttonOfPrivacyControl_.get(), labelOfLocation_.get(),
-                                                      imageViewOfLocationIcon_.get(), btnLocation_.get(),
-                                                      imageViewOfLine1_.get(), imageViewOfLine2_.get()})
+  for (ui::View* v : std::initializer_list<ui::View*>{
+           buttonOfPhoto_.get(), buttonOfAt_.get(), buttonOfPrivacyControl_.get(), placeBar_.label.get(),
+           placeBar_.icon.get(), placeBar_.button.get(), imageViewOfLine1_.get(), imageViewOfLine2_.get()})
     v->setHidden(signature);
   auto photoFrame = buttonOfPhoto_->frame();
   buttonOfPhoto_->setFrame(buttonOfEmotion_->frame());
@@ -371,13 +348,10 @@ void ZAWriteRecordController::lbsDetailControllerDidSelected(ui::ViewController&
 void ZAWriteRecordController::_loadLocationInfo(const base::DictionaryRef& place) {
   if (!place) return;
   locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
-  labelOfLocation_->setText("位于 " + ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name"));
-  composer_pickers::showPlaceOnMap(mapView_, *imageViewOfLocationBackground_, {7, 7, 280, 103},
-                                   locationInfo_);
-  imageViewOfLocationBackground_->setHidden(false);
-  setHeight(*btnLocation_, 153);
+  composer_pickers::showPlaceOnMap(mapView_, *placeBar_.ground, {7, 7, 280, 103}, locationInfo_);
+  placeBar_.showPlace(std::string(ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name")), 153);
   auto f = snsShareButton_->frame();
-  const double shift = btnLocation_->frame().maxY() + 10 - f.origin.y;
+  const double shift = placeBar_.button->frame().maxY() + 10 - f.origin.y;
   for (auto* v : {snsShareButton_.get(), sinaButton_.get(), qqButton_.get()}) {
     auto g = v->frame();
     v->setFrame({g.origin.x, g.origin.y + shift, g.size.width, g.size.height});
@@ -386,11 +360,8 @@ void ZAWriteRecordController::_loadLocationInfo(const base::DictionaryRef& place
 
 void ZAWriteRecordController::_clearLocation() {
   locationInfo_ = base::Dictionary::make();
-  labelOfLocation_->setText("位于...");
-  if (mapView_) mapView_->setHidden(true);
-  imageViewOfLocationBackground_->setHidden(true);
-  setHeight(*btnLocation_, 33);
-  const double shift = btnLocation_->frame().maxY() + 10 - snsShareButton_->frame().origin.y;
+  placeBar_.clear(mapView_.get());
+  const double shift = placeBar_.button->frame().maxY() + 10 - snsShareButton_->frame().origin.y;
   for (auto* v : {snsShareButton_.get(), sinaButton_.get(), qqButton_.get()}) {
     auto g = v->frame();
     v->setFrame({g.origin.x, g.origin.y + shift, g.size.width, g.size.height});
@@ -427,9 +398,9 @@ void ZAWriteRecordController::toPrivacy() {
   switchPickerView(true);
   switchFacePanel(false);
   if (mapView_) {
-    oldMapViewHidden_ = imageViewOfLocationBackground_->isHidden();
+    oldMapViewHidden_ = placeBar_.ground->isHidden();
     mapView_->setHidden(true);
-    imageViewOfLocationBackground_->setHidden(true);
+    placeBar_.ground->setHidden(true);
   }
 }
 
@@ -484,7 +455,7 @@ void ZAWriteRecordController::toPrivacyConfrim() {
   switchPickerView(false);
   if (mapView_) {
     mapView_->setHidden(oldMapViewHidden_);
-    imageViewOfLocationBackground_->setHidden(oldMapViewHidden_);
+    placeBar_.ground->setHidden(oldMapViewHidden_);
   }
 }
 

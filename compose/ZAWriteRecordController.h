@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/ComposeViews.h"
 #include "compose/ComposerDraft.h"
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ComposerTextEditing.h"
@@ -92,8 +93,8 @@ class ZAWriteRecordController : public ZA3ViewController,
   ui::Button& buttonOfEmotion() { return *buttonOfEmotion_; }
   ui::Button& buttonOfAt() { return *buttonOfAt_; }
   ui::Button& buttonOfPrivacyControl() { return *buttonOfPrivacyControl_; }
-  ui::Button& btnLocation() { return *btnLocation_; }
-  ui::Label& labelOfLocation() { return *labelOfLocation_; }
+  ui::Button& btnLocation() { return *placeBar_.button; }
+  ui::Label& labelOfLocation() { return *placeBar_.label; }
   ui::Button& sinaButton() { return *sinaButton_; }
   ui::Button& qqButton() { return *qqButton_; }
   ZAFaceInputView* zafaceinput() const { return facePanel(); }
@@ -174,13 +175,13 @@ class ZAWriteRecordController : public ZA3ViewController,
   base::DictionaryRef locationInfo_ = base::Dictionary::make();
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
-  std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLocationIcon_,
-      imageViewOfLocationBackground_, imageViewOfLine1_, imageViewOfLine2_;
+  std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLine1_, imageViewOfLine2_;
   std::shared_ptr<ui::View> RecordPicBg_, viewOfExitkeyBroad_, mapView_;
-  std::shared_ptr<ui::Button> RecordPic_, btnLocation_, buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_,
+  std::shared_ptr<ui::Button> RecordPic_, buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_,
       buttonOfPrivacyControl_, snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_,
       privacyButton_;
-  std::shared_ptr<ui::Label> labelOfLocation_, titleLabel_;
+  std::shared_ptr<ui::Label> titleLabel_;
+  compose_views::PlaceBar placeBar_;
   std::shared_ptr<ui::View> pickerView_;
   std::shared_ptr<ui::PickerView> privacyPicker_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;

@@ -133,27 +133,9 @@ ui::ViewRef ZACheckInController::loadView() {
   buttonOfEmotion_ = tool("Record_btn_emotion@2x.png", 62, &ZACheckInController::toEmotion);
   buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZACheckInController::toFriend);
 
-  buttonOfLocation_ =
-      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, kLocationButtonTop, 304, 33));
-  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
-  buttonOfLocation_->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5),
-                                        ui::kStateHighlighted);
-  buttonOfLocation_->addTarget(this, base::weakly(this, &ZACheckInController::toLocation),
-                               ui::kTouchUpInside);
-  root->addSubview(buttonOfLocation_);
-  auto icon = std::make_shared<ui::ImageView>(image("Record_icon_location@2x.png"));
-  icon->setFrame({10, 8, 14, 17});
-  buttonOfLocation_->addSubview(icon);
-  labelOfLocation_ = std::make_shared<ui::Label>(gfx::Rect(30, 6, 260, 21));
-  labelOfLocation_->setBackgroundColor(gfx::Color::clear());
-  labelOfLocation_->setFont(gfx::Font::systemFont(14));
-  labelOfLocation_->setTextColor(gfx::Color::hex(0x666666));
-  buttonOfLocation_->addSubview(labelOfLocation_);
-  imageViewOfLocationBackground_ =
-      std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
-  imageViewOfLocationBackground_->setFrame({5, 38, 294, 117});
-  imageViewOfLocationBackground_->setHidden(true);
-  buttonOfLocation_->addSubview(imageViewOfLocationBackground_);
+  placeBar_ = compose_views::placeBar(8, kLocationButtonTop, 117);
+  placeBar_.button->addTarget(this, base::weakly(this, &ZACheckInController::toLocation), ui::kTouchUpInside);
+  root->addSubview(placeBar_.button);
   return root;
 }
 
@@ -191,26 +173,19 @@ void ZACheckInController::loadLocationInfo(const base::DictionaryRef& place) {
     clearLocation();
     return;
   }
-  labelOfLocation_->setText("位于 " + name.stringValue());
   if (!map_) map_ = std::make_shared<ZEMapView>(gfx::Rect(7, 7, 280, 103), false);
-  if (!map_->superview()) imageViewOfLocationBackground_->addSubview(map_);
+  if (!map_->superview()) placeBar_.ground->addSubview(map_);
   map_->setUserInteractionEnabled(false);
   map_->setShowsUserLocation(false);
   map_->setHidden(false);
   map_->setAnnotations(base::Array::make({base::Value(place_)}));
   map_->selectFirstAnnotation();
-  imageViewOfLocationBackground_->setHidden(false);
-  auto f = buttonOfLocation_->frame();
-  buttonOfLocation_->setFrame({f.x(), f.y(), f.width(), 163});
+  placeBar_.showPlace(std::string(name.stringValue()), 163);
 }
 
 void ZACheckInController::clearLocation() {
   if (!isViewLoaded()) return;
-  labelOfLocation_->setText("位于...");
-  if (map_) map_->setHidden(true);
-  imageViewOfLocationBackground_->setHidden(true);
-  auto f = buttonOfLocation_->frame();
-  buttonOfLocation_->setFrame({f.x(), f.y(), f.width(), 33});
+  placeBar_.clear(map_.get());
 }
 
 void ZACheckInController::toLocation() {

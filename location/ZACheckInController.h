@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "compose/ComposeViews.h"
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
@@ -52,8 +53,8 @@ class ZACheckInController : public ui::ViewController,
   const base::DictionaryRef& place() const { return place_; }
   const std::shared_ptr<ZALBSDetailController>& picker() const { return picker_; }
   ZAUIPlaceHolderTextView& textViewOfInput();
-  ui::Label& labelOfLocation() { return *labelOfLocation_; }
-  ui::Button& buttonOfLocation() { return *buttonOfLocation_; }
+  ui::Label& labelOfLocation() { return *placeBar_.label; }
+  ui::Button& buttonOfLocation() { return *placeBar_.button; }
   ZEMapView* mapView() const { return map_.get(); }
   bool hasPhoto() const { return recordPicBg_ && !recordPicBg_->isHidden(); }
   const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
@@ -112,9 +113,9 @@ class ZACheckInController : public ui::ViewController,
   std::shared_ptr<ZEMapView> map_;
   std::shared_ptr<ui::ActionSheet> sheet_;
   std::shared_ptr<ZAUIPlaceHolderTextView> textViewOfInput_;
-  std::shared_ptr<ui::ImageView> imageViewOfInputBackground_, imageViewOfLocationBackground_, recordPicBg_;
-  std::shared_ptr<ui::Button> buttonOfLocation_, buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_, recordPic_;
-  std::shared_ptr<ui::Label> labelOfLocation_;
+  std::shared_ptr<ui::ImageView> imageViewOfInputBackground_, recordPicBg_;
+  std::shared_ptr<ui::Button> buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_, recordPic_;
+  compose_views::PlaceBar placeBar_;
   std::shared_ptr<ui::View> viewOfExitkeyBroad_;
   std::shared_ptr<ZAPictureDetailViewing> viewer_;
   base::ScopedObservation viewerHooks_;
