@@ -1,5 +1,7 @@
 #include "compose/ComposeViews.h"
 
+#include "platform/ui/Animation.h"
+
 namespace compose_views {
 
 std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width) {
@@ -37,6 +39,11 @@ void setHeight(ui::View& view, double height) {
   view.setFrame({f.origin.x, f.origin.y, f.size.width, height});
 }
 
+void setWidth(ui::View& view, double width) {
+  auto f = view.frame();
+  view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
+}
+
 }  // namespace
 
 PlaceBar placeBar(double x, double y, double groundHeight) {
@@ -72,6 +79,40 @@ void PlaceBar::clear(ui::View* map) const {
   if (map) map->setHidden(true);
   ground->setHidden(true);
   setHeight(*button, kHeight);
+}
+
+PictureHolder pictureHolder(double y) {
+  PictureHolder p;
+  p.holder = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
+  p.holder->setFrame({254, y, 54, 54});
+  p.holder->setUserInteractionEnabled(true);
+  p.holder->setHidden(true);
+  p.button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
+  p.button->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+  p.button->setClipsToBounds(true);
+  p.holder->addSubview(p.button);
+  return p;
+}
+
+void PictureHolder::show(const gfx::Image& picture, ui::View& text) const {
+  setWidth(text, PictureHolder::kTextWidthBesidePicture);
+  const double w = holder->frame().size.width, h = holder->frame().size.height;
+  button->setImage(picture, ui::kStateNormal);
+  button->setImage(picture, ui::kStateHighlighted);
+  button->setAlpha(0);
+  button->setHidden(false);
+  button->setFrame({-100, 30, 1.5 * w, 1.5 * h});
+  holder->setHidden(false);
+  auto flying = button;
+  ui::Animation::animate(0.7, [flying, w, h] {
+    flying->setAlpha(1);
+    flying->setFrame({5, 5, w - 10, h - 10});
+  });
+}
+
+void PictureHolder::hide(ui::View& text) const {
+  holder->setHidden(true);
+  setWidth(text, PictureHolder::kTextWidth);
 }
 
 }  // namespace compose_views

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small view pieces the composers and pickers share: the white bold title of
-// their bars, the camera bars' buttons and the composers' place bar, besides the
-// bundle pictures.
+// their bars, the camera bars' buttons, the composers' place bar and picture
+// holder, besides the bundle pictures.
 
 #include <memory>
 #include <string>
@@ -44,5 +44,23 @@ struct PlaceBar {
 };
 // The bar at (x, y), 304 wide, over a hidden map ground `groundHeight` high.
 PlaceBar placeBar(double x, double y, double groundHeight);
+
+// The framed square beside the text of the composers with one picture, holding
+// the picture's button (aspect-filled, clipped). Hidden until a picture comes.
+struct PictureHolder {
+  // The width of the text beside the holder, and while it is hidden.
+  static constexpr double kTextWidthBesidePicture = 238, kTextWidth = 287;
+
+  std::shared_ptr<ui::ImageView> holder;
+  std::shared_ptr<ui::Button> button;
+
+  bool shown() const { return holder && !holder->isHidden(); }
+  // The picture flies in from the left while the text narrows to make room.
+  void show(const gfx::Image& picture, ui::View& text) const;
+  // The holder goes and the text takes its width back.
+  void hide(ui::View& text) const;
+};
+// The holder at (254, y), 54 square.
+PictureHolder pictureHolder(double y);
 
 }  // namespace compose_views

@@ -168,15 +168,10 @@ ui::ViewRef ZAAudioViewController::loadView() {
   setUpTextEditing(*this, inputAreaView_, exitKeybroad_, {.maxLength = kMaxLength});
   playerView_ = std::make_shared<ZEAudioPlayerView>(gfx::Rect(23, 120, 204, 36));
   root->addSubview(playerView_);
-  recordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
-  recordPicBg_->setFrame({254, 62, 54, 54});
-  recordPicBg_->setUserInteractionEnabled(true);
-  recordPicBg_->setHidden(true);
-  root->addSubview(recordPicBg_);
-  recordImage_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
-  recordImage_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
-  recordImage_->setHidden(true);
-  recordImage_->addTarget(
+  pictureHolder_ = compose_views::pictureHolder(62);
+  root->addSubview(pictureHolder_.holder);
+  pictureHolder_.button->setHidden(true);
+  pictureHolder_.button->addTarget(
       this,
       [this](ui::Control&) {
         playerView_->stop();
@@ -184,7 +179,6 @@ ui::ViewRef ZAAudioViewController::loadView() {
         if (viewer) viewer->showPhotoWithImage(picture_);
       },
       ui::kTouchUpInside);
-  recordPicBg_->addSubview(recordImage_);
 
   // Tools and the place.
   auto tool = [&](const char* name, double x, auto action) {
@@ -322,8 +316,8 @@ void ZAAudioViewController::setState(State state) {
     setPower(-160, 0);
     playerView_->stop();
     playerView_->setHidden(true);
-    recordImage_->setHidden(true);
-    recordPicBg_->setHidden(true);
+    pictureHolder_.button->setHidden(true);
+    pictureHolder_.holder->setHidden(true);
     picture_ = {};
     inputAreaView_->setText("");
     tokens_.clear();
@@ -580,25 +574,13 @@ void ZAAudioViewController::useImage(const gfx::Image& picture) {
   view();
   playerView_->stop();
   picture_ = picture;
-  setWidth(*inputAreaView_, 238);
-  const double w = recordPicBg_->frame().size.width, h = recordPicBg_->frame().size.height;
-  recordImage_->setImage(picture, ui::kStateNormal);
-  recordImage_->setAlpha(0);
-  recordImage_->setHidden(false);
-  recordImage_->setFrame({-100, 30, 1.5 * w, 1.5 * h});
-  recordPicBg_->setHidden(false);
-  auto button = recordImage_;
-  ui::Animation::animate(0.7, [button, w, h] {
-    button->setAlpha(1);
-    button->setFrame({5, 5, w - 10, h - 10});
-  });
+  pictureHolder_.show(picture, *inputAreaView_);
 }
 
 void ZAAudioViewController::removePicture() {
-  recordPicBg_->setHidden(true);
-  recordImage_->setHidden(true);
+  pictureHolder_.hide(*inputAreaView_);
+  pictureHolder_.button->setHidden(true);
   picture_ = {};
-  setWidth(*inputAreaView_, 287);
 }
 
 // --- Place ---

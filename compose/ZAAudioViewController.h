@@ -156,12 +156,13 @@ class ZAAudioViewController : public ZA3ViewController,
   std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
       exitKeybroad_, mapView_, bottomBackground_;
   std::shared_ptr<ui::View> rings_[3];
-  std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_, recordPicBg_;
+  std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_;
   std::shared_ptr<ui::Label> recordTime_, topicTitle_, topicContent_, titleLabel_;
   std::shared_ptr<ui::ProgressView> recordProgress_;
-  std::shared_ptr<ui::Button> recordButton_, recordImage_, checkBox_, buttonOfAt_, buttonOfEmotion_,
-      buttonOfPhoto_, exitButton_, cancelButton_, sendButton_, hideTopicButton_;
+  std::shared_ptr<ui::Button> recordButton_, checkBox_, buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_,
+      exitButton_, cancelButton_, sendButton_, hideTopicButton_;
   compose_views::PlaceBar placeBar_;
+  compose_views::PictureHolder pictureHolder_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;

@@ -43,11 +43,6 @@ struct RecordLauncher : ZAComposerLaunching {
   }
 };
 
-void setWidth(ui::View& view, double width) {
-  auto f = view.frame();
-  view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
-}
-
 }  // namespace
 
 TAVELO_REGISTER_CLASS_NAMED(RecordLauncher, "ZAWriteRecordController");
@@ -155,17 +150,10 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   inputAreaView_->layer().shadowRadius = 1;
   root->addSubview(inputAreaView_);
 
-  RecordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
-  RecordPicBg_->setFrame({254, 18, 54, 54});
-  RecordPicBg_->setUserInteractionEnabled(true);
-  RecordPicBg_->setHidden(true);
-  root->addSubview(RecordPicBg_);
-  RecordPic_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
-  RecordPic_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
-  RecordPic_->setClipsToBounds(true);
-  RecordPic_->addTarget(
+  pictureHolder_ = compose_views::pictureHolder(18);
+  root->addSubview(pictureHolder_.holder);
+  pictureHolder_.button->addTarget(
       this, [this](ui::Control&) { _onClickModifyRecordPic(); }, ui::kTouchUpInside);
-  RecordPicBg_->addSubview(RecordPic_);
 
   inputBgImageBottom_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_bottom@2x.png", 6, 10));
   inputBgImageBottom_->setFrame({8, 136, 304, 40});
@@ -300,28 +288,16 @@ void ZAWriteRecordController::toPhoto() {
   photoFlow_->start();
 }
 
-bool ZAWriteRecordController::hasPicture() const { return RecordPicBg_ && !RecordPicBg_->isHidden(); }
+bool ZAWriteRecordController::hasPicture() const { return pictureHolder_.shown(); }
 
 void ZAWriteRecordController::writePicture(const gfx::Image& picture) {
   view();
   picture_ = picture;
-  setWidth(*inputAreaView_, 238);
-  const double w = RecordPicBg_->frame().size.width, h = RecordPicBg_->frame().size.height;
-  RecordPic_->setImage(picture, ui::kStateNormal);
-  RecordPic_->setImage(picture, ui::kStateHighlighted);
-  RecordPic_->setAlpha(0);
-  RecordPic_->setFrame({-100, 30, 1.5 * w, 1.5 * h});
-  RecordPicBg_->setHidden(false);
-  auto button = RecordPic_;
-  ui::Animation::animate(0.7, [button, w, h] {
-    button->setAlpha(1);
-    button->setFrame({5, 5, w - 10, h - 10});
-  });
+  pictureHolder_.show(picture, *inputAreaView_);
 }
 
 void ZAWriteRecordController::cancelPicture() {
-  RecordPicBg_->setHidden(true);
-  setWidth(*inputAreaView_, 287);
+  pictureHolder_.hide(*inputAreaView_);
   picture_ = {};
 }
 

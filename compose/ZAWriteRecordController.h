@@ -87,8 +87,8 @@ class ZAWriteRecordController : public ZA3ViewController,
   ui::Button& sendButton() { return *sendButton_; }
   ui::Button& cancelButton() { return *cancelButton_; }
   ui::Label& titleLabel() { return *titleLabel_; }
-  ui::View& recordPicBg() { return *RecordPicBg_; }
-  ui::Button& recordPic() { return *RecordPic_; }
+  ui::View& recordPicBg() { return *pictureHolder_.holder; }
+  ui::Button& recordPic() { return *pictureHolder_.button; }
   ui::Button& buttonOfPhoto() { return *buttonOfPhoto_; }
   ui::Button& buttonOfEmotion() { return *buttonOfEmotion_; }
   ui::Button& buttonOfAt() { return *buttonOfAt_; }
@@ -176,12 +176,12 @@ class ZAWriteRecordController : public ZA3ViewController,
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLine1_, imageViewOfLine2_;
-  std::shared_ptr<ui::View> RecordPicBg_, viewOfExitkeyBroad_, mapView_;
-  std::shared_ptr<ui::Button> RecordPic_, buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_,
-      buttonOfPrivacyControl_, snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_,
-      privacyButton_;
+  std::shared_ptr<ui::View> viewOfExitkeyBroad_, mapView_;
+  std::shared_ptr<ui::Button> buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_, buttonOfPrivacyControl_,
+      snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_, privacyButton_;
   std::shared_ptr<ui::Label> titleLabel_;
   compose_views::PlaceBar placeBar_;
+  compose_views::PictureHolder pictureHolder_;
   std::shared_ptr<ui::View> pickerView_;
   std::shared_ptr<ui::PickerView> privacyPicker_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;

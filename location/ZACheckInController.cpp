@@ -110,16 +110,10 @@ ui::ViewRef ZACheckInController::loadView() {
   setUpTextEditing(*this, textViewOfInput_, viewOfExitkeyBroad_, {.maxLength = kMaxLength});
   root->addSubview(textViewOfInput_);
 
-  recordPicBg_ = std::make_shared<ui::ImageView>(stretchable("Record_bg_photo@2x.png", 8, 8));
-  recordPicBg_->setFrame({254, 18, 54, 54});
-  recordPicBg_->setUserInteractionEnabled(true);
-  recordPicBg_->setHidden(true);
-  root->addSubview(recordPicBg_);
-  recordPic_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(5, 5, 44, 44));
-  recordPic_->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
-  recordPic_->setClipsToBounds(true);
-  recordPic_->addTarget(this, base::weakly(this, &ZACheckInController::showPhoto), ui::kTouchUpInside);
-  recordPicBg_->addSubview(recordPic_);
+  pictureHolder_ = compose_views::pictureHolder(18);
+  root->addSubview(pictureHolder_.holder);
+  pictureHolder_.button->addTarget(this, base::weakly(this, &ZACheckInController::showPhoto),
+                                   ui::kTouchUpInside);
 
   auto tool = [&](const char* name, double x, void (ZACheckInController::*action)()) {
     auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 106, 44, 40));
@@ -241,20 +235,7 @@ void ZACheckInController::toPhoto() {
 void ZACheckInController::attachPhoto(const gfx::Image& photo) {
   view();
   if (photo.isNull()) return;
-  auto f = textViewOfInput_->frame();
-  textViewOfInput_->setFrame({f.x(), f.y(), kInputWidthWithPhoto, f.height()});
-  recordPic_->setImage(photo, ui::kStateNormal);
-  recordPic_->setImage(photo, ui::kStateHighlighted);
-  auto frame = recordPicBg_->frame();
-  recordPic_->setAlpha(0);
-  recordPic_->setFrame({-100, 30, frame.width() * 1.5, frame.height() * 1.5});
-  recordPicBg_->setHidden(false);
-  auto pic = recordPic_;
-  gfx::Rect inset{5, 5, frame.width() - 10, frame.height() - 10};
-  ui::Animation::animate(0.7, [pic, inset] {
-    pic->setAlpha(1);
-    pic->setFrame(inset);
-  });
+  pictureHolder_.show(photo, *textViewOfInput_);
 }
 
 void ZACheckInController::showPhoto() {
@@ -263,8 +244,8 @@ void ZACheckInController::showPhoto() {
   viewer_ = viewer;
   viewerHooks_ = ZAPictureDetailViewing::hook(viewer_, this);
   viewer->viewOfBottom().setHidden(true);
-  gfx::Rect from = recordPicBg_->convertRectTo(recordPic_->frame(), nullptr);
-  viewer_->showInWindowfromRect(from, recordPic_->image(ui::kStateNormal),
+  gfx::Rect from = pictureHolder_.holder->convertRectTo(pictureHolder_.button->frame(), nullptr);
+  viewer_->showInWindowfromRect(from, pictureHolder_.button->image(ui::kStateNormal),
                                 ZAPictureDetailViewing::kAnimateZoom);
 }
 
@@ -272,7 +253,7 @@ int ZACheckInController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) { 
 
 ZAPictureDetailPicture ZACheckInController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
                                                                           ui::IndexPath) {
-  return {recordPic_->image(ui::kStateNormal), nullptr};
+  return {pictureHolder_.button->image(ui::kStateNormal), nullptr};
 }
 
 void ZACheckInController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
@@ -290,12 +271,10 @@ void ZACheckInController::ZAPictureDetailDidHide(ZAPictureDetailViewing&) {
 }
 
 void ZACheckInController::removePhoto() {
-  if (!recordPicBg_) return;
-  recordPicBg_->setHidden(true);
-  recordPic_->setImage(gfx::Image(), ui::kStateNormal);
-  recordPic_->setImage(gfx::Image(), ui::kStateHighlighted);
-  auto f = textViewOfInput_->frame();
-  textViewOfInput_->setFrame({f.x(), f.y(), kInputWidth, f.height()});
+  if (!pictureHolder_.holder) return;
+  pictureHolder_.hide(*textViewOfInput_);
+  pictureHolder_.button->setImage(gfx::Image(), ui::kStateNormal);
+  pictureHolder_.button->setImage(gfx::Image(), ui::kStateHighlighted);
 }
 
 // --- Sending ---
@@ -312,7 +291,7 @@ std::shared_ptr<ZETask> ZACheckInController::makeTask() const {
   args.set(ZAUploadDataCheckIn::kHasPhoto, photo);
   if (photo)
     args.set(ZAUploadDataCheckIn::kPhoto,
-             base::ObjectRef(gfx::ImageObject::make(recordPic_->image(ui::kStateNormal))));
+             base::ObjectRef(gfx::ImageObject::make(pictureHolder_.button->image(ui::kStateNormal))));
   const std::pair<const char*, const char*> keys[] = {{"poiid", ZAUploadDataCheckIn::kPoiid},
                                                       {"y", ZAUploadDataCheckIn::kLat},
                                                       {"x", ZAUploadDataCheckIn::kLon}};

@@ -38,7 +38,8 @@ class ZACheckInController : public ui::ViewController,
  public:
   static constexpr std::size_t kMaxLength = 400;
   static constexpr int kLocationSheetTag = 1001;
-  static constexpr double kInputWidth = 287, kInputWidthWithPhoto = 238;
+  static constexpr double kInputWidth = compose_views::PictureHolder::kTextWidth,
+                          kInputWidthWithPhoto = compose_views::PictureHolder::kTextWidthBesidePicture;
 
   // Opens the picker over `controller`; nothing without one.
   static std::shared_ptr<ZACheckInController> presentFromController(
@@ -56,7 +57,7 @@ class ZACheckInController : public ui::ViewController,
   ui::Label& labelOfLocation() { return *placeBar_.label; }
   ui::Button& buttonOfLocation() { return *placeBar_.button; }
   ZEMapView* mapView() const { return map_.get(); }
-  bool hasPhoto() const { return recordPicBg_ && !recordPicBg_->isHidden(); }
+  bool hasPhoto() const { return pictureHolder_.shown(); }
   const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
   // Alive on its own (between opening and sending or leaving).
   bool keepsItself() const { return self_ != nullptr; }
@@ -113,9 +114,10 @@ class ZACheckInController : public ui::ViewController,
   std::shared_ptr<ZEMapView> map_;
   std::shared_ptr<ui::ActionSheet> sheet_;
   std::shared_ptr<ZAUIPlaceHolderTextView> textViewOfInput_;
-  std::shared_ptr<ui::ImageView> imageViewOfInputBackground_, recordPicBg_;
-  std::shared_ptr<ui::Button> buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_, recordPic_;
+  std::shared_ptr<ui::ImageView> imageViewOfInputBackground_;
+  std::shared_ptr<ui::Button> buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_;
   compose_views::PlaceBar placeBar_;
+  compose_views::PictureHolder pictureHolder_;
   std::shared_ptr<ui::View> viewOfExitkeyBroad_;
   std::shared_ptr<ZAPictureDetailViewing> viewer_;
   base::ScopedObservation viewerHooks_;
