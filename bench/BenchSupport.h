@@ -92,6 +92,41 @@ int timeTableFirstScreen(benchmark::State& state, Rows& rows, double height,
   return shown;
 }
 
+// What a list's first screen held: the table's rows and those on screen.
+struct FirstScreen {
+  int rows = 0;
+  int shown = 0;
+};
+
+// Times a list screen's first look: `open` binds its list controller to a new
+// 320-point table of the height and shows the first screen, over the answer `load`
+// put into the store (untimed). Three untimed rounds first measure the texts, clip
+// the pictures and fill the view pools.
+template <class Open>
+FirstScreen timeListFirstScreen(benchmark::State& state, const std::function<void()>& load, Open open,
+                                double height = 416) {
+  for (int round = 0; round < 3; ++round) {
+    load();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height));
+    open(table)->removeDataObserver();
+    base::RunLoop::main().runUntilIdle();
+  }
+  FirstScreen seen;
+  for (auto _ : state) {
+    state.PauseTiming();
+    load();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height));
+    state.ResumeTiming();
+    auto list = open(table);
+    state.PauseTiming();
+    seen = {table->numberOfRows(0), static_cast<int>(table->visibleCells().size())};
+    list->removeDataObserver();
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+  }
+  return seen;
+}
+
 inline double residentMegabytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
