@@ -193,10 +193,10 @@ ui::ViewRef ZAAudioViewController::loadView() {
   buttonOfPhoto_ = tool("Record_btn_photo@2x.png", 14, &ZAAudioViewController::pickImage);
   buttonOfEmotion_ = tool("Record_btn_emotion@2x.png", 62, &ZAAudioViewController::toEmotional);
   buttonOfAt_ = tool("globle_@_btn@2x.png", 110, &ZAAudioViewController::toFriend);
-  placeBar_ = compose_views::placeBar(8, 222, 110);
-  placeBar_.button->addTarget(
+  place_.setBar(compose_views::placeBar(8, 222, 110));
+  place_.bar().button->addTarget(
       this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
-  root->addSubview(placeBar_.button);
+  root->addSubview(place_.bar().button);
 
   bottomBackground_ = std::make_shared<ui::ImageView>(image("global_bottom_bg@2x.png"));
   bottomBackground_->setFrame({0, height - 44, 320, 44});
@@ -305,7 +305,7 @@ void ZAAudioViewController::setState(State state) {
   // The text and its tools stand behind the recording panel until there is a clip.
   for (ui::View* v :
        std::initializer_list<ui::View*>{inputBgImage_.get(), inputAreaView_.get(), buttonOfPhoto_.get(),
-                                        buttonOfEmotion_.get(), buttonOfAt_.get(), placeBar_.button.get()})
+                                        buttonOfEmotion_.get(), buttonOfAt_.get(), place_.bar().button.get()})
     v->setHidden(state != State::kRecorded);
   exitButton_->setHidden(state == State::kRecorded);
   cancelButton_->setHidden(state != State::kRecorded);
@@ -524,7 +524,7 @@ void ZAAudioViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int ind
   const int other = index - sheet.firstOtherButtonIndex();
   if (sheet.tag() == kLocationSheetTag) {
     if (other == 0) {
-      locationInfo_ = base::Dictionary::make();
+      place_.forget();
       toLocation();
     } else if (other == 1) {
       clearLocation();
@@ -587,9 +587,8 @@ void ZAAudioViewController::removePicture() {
 
 void ZAAudioViewController::toLocation() {
   playerView_->stop();
-  if (auto sheet = composer_pickers::choosePlace(
-          *locationInfo_, self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), this,
-          kLocationSheetTag))
+  if (auto sheet = place_.choose(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
+                                 this, kLocationSheetTag))
     actionSheet_ = sheet;
 }
 
@@ -602,15 +601,10 @@ void ZAAudioViewController::lbsDetailControllerDidSelected(ui::ViewController& p
 void ZAAudioViewController::loadLocation(const base::DictionaryRef& place) {
   if (!place) return;
   view();
-  locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
-  composer_pickers::showPlaceOnMap(mapView_, *placeBar_.ground, {7, 7, 280, 106}, locationInfo_);
-  placeBar_.showPlace(std::string(ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name")), 153);
+  place_.show(place);
 }
 
-void ZAAudioViewController::clearLocation() {
-  locationInfo_ = base::Dictionary::make();
-  placeBar_.clear(mapView_.get());
-}
+void ZAAudioViewController::clearLocation() { place_.clear(); }
 
 // --- Topic ---
 
@@ -693,12 +687,7 @@ void ZAAudioViewController::upload() {
     args.set(ZAUploadDataRecord::kPicContent, base::Value(gfx::ImageObject::make(picture_)));
     ZALogService::sharedInstance().recordUgc(std::string("imgvoice"));
   }
-  if (!locationInfo_->empty()) {
-    ZEJson place = ZEJson::jsonWithObject(base::Value(locationInfo_));
-    args.set(ZAUploadDataRecord::kLocation, place.getStringForKey("name"));
-    args.set(ZAUploadDataRecord::kLat, place.getStringForKey("y"));
-    args.set(ZAUploadDataRecord::kLon, place.getStringForKey("x"));
-  }
+  place_.addUploadArguments(args);
   ZALogService::sharedInstance().recordUgc(std::string("voicesend"));
   task->addToUploadQueue();
   hud->hide(false);

@@ -15,6 +15,7 @@
 
 #include "compose/ComposeViews.h"
 #include "compose/ComposerPhotoFlow.h"
+#include "compose/ComposerPlace.h"
 #include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZAVoiceTopic.h"
@@ -65,7 +66,7 @@ class ZAAudioViewController : public ZA3ViewController,
   const std::string& strTopicTitle() const { return strTopicTitle_; }
   bool checkTopic() const { return checkTopic_; }
   bool topicChecked() const { return topicChecked_; }
-  const base::DictionaryRef& locationInfo() const { return locationInfo_; }
+  const base::DictionaryRef& locationInfo() const { return place_.info(); }
   bool hasPicture() const;
   bool emotionalViewIsShow() const { return facePanelShown(); }
 
@@ -79,8 +80,8 @@ class ZAAudioViewController : public ZA3ViewController,
   ui::Label& topicTitle() { return *topicTitle_; }
   ui::View& recordView() { return *recordView_; }
   ui::View& ring(int i) { return *rings_[i]; }
-  ui::Label& labelOfLocation() { return *placeBar_.label; }
-  ui::Button& buttonOfLocation() { return *placeBar_.button; }
+  ui::Label& labelOfLocation() { return *place_.bar().label; }
+  ui::Button& buttonOfLocation() { return *place_.bar().button; }
   ui::Button& recordButton() { return *recordButton_; }
   ZEAudioPlayerView& playerView() { return *playerView_; }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
@@ -149,19 +150,18 @@ class ZAAudioViewController : public ZA3ViewController,
   bool topicChecked_ = false;
   ZAVoiceTopic topic_;
   gfx::Image picture_;
-  base::DictionaryRef locationInfo_ = base::Dictionary::make();
+  ComposerPlace place_{{7, 7, 280, 106}, 153};
   double ringStart_ = 0;
   base::Timer ringTimer_;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
-      exitKeybroad_, mapView_, bottomBackground_;
+      exitKeybroad_, bottomBackground_;
   std::shared_ptr<ui::View> rings_[3];
   std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_;
   std::shared_ptr<ui::Label> recordTime_, topicTitle_, topicContent_, titleLabel_;
   std::shared_ptr<ui::ProgressView> recordProgress_;
   std::shared_ptr<ui::Button> recordButton_, checkBox_, buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_,
       exitButton_, cancelButton_, sendButton_, hideTopicButton_;
-  compose_views::PlaceBar placeBar_;
   compose_views::PictureHolder pictureHolder_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;

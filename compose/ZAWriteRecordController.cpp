@@ -180,10 +180,10 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   imageViewOfLine1_ = line(58);
   imageViewOfLine2_ = line(106);
 
-  placeBar_ = compose_views::placeBar(8, 186, 110);
-  placeBar_.button->addTarget(
+  place_.setBar(compose_views::placeBar(8, 186, 110));
+  place_.bar().button->addTarget(
       this, [this](ui::Control&) { toLocation(); }, ui::kTouchUpInside);
-  root->addSubview(placeBar_.button);
+  root->addSubview(place_.bar().button);
 
   snsShareButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(8, 229, 304, 40));
   snsShareButton_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateDisabled);
@@ -240,9 +240,10 @@ void ZAWriteRecordController::setControlType(int type) {
   if (type == controlType_) return;
   controlType_ = type;
   const bool signature = type == kSignature;
-  for (ui::View* v : std::initializer_list<ui::View*>{
-           buttonOfPhoto_.get(), buttonOfAt_.get(), buttonOfPrivacyControl_.get(), placeBar_.label.get(),
-           placeBar_.icon.get(), placeBar_.button.get(), imageViewOfLine1_.get(), imageViewOfLine2_.get()})
+  for (ui::View* v : std::initializer_list<ui::View*>{buttonOfPhoto_.get(), buttonOfAt_.get(),
+                                                      buttonOfPrivacyControl_.get(), place_.bar().label.get(),
+                                                      place_.bar().icon.get(), place_.bar().button.get(),
+                                                      imageViewOfLine1_.get(), imageViewOfLine2_.get()})
     v->setHidden(signature);
   auto photoFrame = buttonOfPhoto_->frame();
   buttonOfPhoto_->setFrame(buttonOfEmotion_->frame());
@@ -309,9 +310,8 @@ void ZAWriteRecordController::_onClickModifyRecordPic() {
 // --- Place ---
 
 void ZAWriteRecordController::toLocation() {
-  if (auto sheet = composer_pickers::choosePlace(
-          *locationInfo_, self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()), this,
-          kLocationSheetTag))
+  if (auto sheet = place_.choose(self(), std::static_pointer_cast<ZALBSDetailControllerDelegate>(self()),
+                                 this, kLocationSheetTag))
     actionSheet_ = sheet;
 }
 
@@ -323,21 +323,18 @@ void ZAWriteRecordController::lbsDetailControllerDidSelected(ui::ViewController&
 
 void ZAWriteRecordController::_loadLocationInfo(const base::DictionaryRef& place) {
   if (!place) return;
-  locationInfo_ = base::Value(place).deepCopy(true).dictionaryValue();
-  composer_pickers::showPlaceOnMap(mapView_, *placeBar_.ground, {7, 7, 280, 103}, locationInfo_);
-  placeBar_.showPlace(std::string(ZEJson::jsonWithObject(base::Value(place)).getStringForKey("name")), 153);
-  auto f = snsShareButton_->frame();
-  const double shift = placeBar_.button->frame().maxY() + 10 - f.origin.y;
-  for (auto* v : {snsShareButton_.get(), sinaButton_.get(), qqButton_.get()}) {
-    auto g = v->frame();
-    v->setFrame({g.origin.x, g.origin.y + shift, g.size.width, g.size.height});
-  }
+  place_.show(place);
+  moveShareButtonsUnderPlace();
 }
 
 void ZAWriteRecordController::_clearLocation() {
-  locationInfo_ = base::Dictionary::make();
-  placeBar_.clear(mapView_.get());
-  const double shift = placeBar_.button->frame().maxY() + 10 - snsShareButton_->frame().origin.y;
+  place_.clear();
+  moveShareButtonsUnderPlace();
+}
+
+// The share switches stay 10 points under the place bar as it grows and shrinks.
+void ZAWriteRecordController::moveShareButtonsUnderPlace() {
+  const double shift = place_.bar().button->frame().maxY() + 10 - snsShareButton_->frame().origin.y;
   for (auto* v : {snsShareButton_.get(), sinaButton_.get(), qqButton_.get()}) {
     auto g = v->frame();
     v->setFrame({g.origin.x, g.origin.y + shift, g.size.width, g.size.height});
@@ -349,7 +346,7 @@ void ZAWriteRecordController::clickedButtonAtIndex(ui::ActionSheet& sheet, int i
   if (sheet.tag() == kLocationSheetTag) {
     const int other = index - sheet.firstOtherButtonIndex();
     if (other == 0) {
-      locationInfo_ = base::Dictionary::make();
+      place_.forget();
       toLocation();
     } else if (other == 1) {
       _clearLocation();
@@ -373,10 +370,10 @@ void ZAWriteRecordController::toPrivacy() {
   createPickerView();
   switchPickerView(true);
   switchFacePanel(false);
-  if (mapView_) {
-    oldMapViewHidden_ = placeBar_.ground->isHidden();
-    mapView_->setHidden(true);
-    placeBar_.ground->setHidden(true);
+  if (auto* map = place_.map()) {
+    oldMapViewHidden_ = place_.bar().ground->isHidden();
+    map->setHidden(true);
+    place_.bar().ground->setHidden(true);
   }
 }
 
@@ -429,9 +426,9 @@ void ZAWriteRecordController::switchPickerView(bool show) {
 void ZAWriteRecordController::toPrivacyConfrim() {
   inputAreaView_->becomeFirstResponder();
   switchPickerView(false);
-  if (mapView_) {
-    mapView_->setHidden(oldMapViewHidden_);
-    placeBar_.ground->setHidden(oldMapViewHidden_);
+  if (auto* map = place_.map()) {
+    map->setHidden(oldMapViewHidden_);
+    place_.bar().ground->setHidden(oldMapViewHidden_);
   }
 }
 
@@ -508,13 +505,8 @@ void ZAWriteRecordController::_onSubmitRecord() {
   if (withPicture) args.set(ZAUploadDataRecord::kPicContent, base::Value(gfx::ImageObject::make(picture_)));
   if (sns_->canShareWeibo()) sns_->shareRecordToWeibo(text, withPicture ? picture_ : gfx::Image());
   if (sns_->canShareQQ()) sns_->shareRecordToQQ(text);
-  const bool withPlace = !locationInfo_->empty();
-  if (withPlace) {
-    ZEJson place = ZEJson::jsonWithObject(base::Value(locationInfo_));
-    args.set(ZAUploadDataRecord::kLocation, place.getStringForKey("name"));
-    args.set(ZAUploadDataRecord::kLat, place.getStringForKey("y"));
-    args.set(ZAUploadDataRecord::kLon, place.getStringForKey("x"));
-  }
+  const bool withPlace = !place_.info()->empty();
+  place_.addUploadArguments(args);
   args.set(ZAUploadDataRecord::kStatus, controlType_ == kSignature ? 1 : 2);
   task->addToUploadQueue();
   if (controlType_ == kRecord) {

@@ -16,6 +16,7 @@
 #include "compose/ComposeViews.h"
 #include "compose/ComposerDraft.h"
 #include "compose/ComposerPhotoFlow.h"
+#include "compose/ComposerPlace.h"
 #include "compose/ComposerTextEditing.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZASnsShare.h"
@@ -72,7 +73,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   const std::vector<std::string>& privacyArr() const { return privacyArr_; }
   const std::string& picUrlString() const { return picUrlString_; }
   void setPicUrlString(std::string url) { picUrlString_ = std::move(url); }
-  const base::DictionaryRef& locationInfo() const { return locationInfo_; }
+  const base::DictionaryRef& locationInfo() const { return place_.info(); }
   bool hasPicture() const;
   const gfx::Image& picture() const { return picture_; }
   bool pirvacyViewIsShow() const { return pirvacyViewIsShow_; }
@@ -93,8 +94,8 @@ class ZAWriteRecordController : public ZA3ViewController,
   ui::Button& buttonOfEmotion() { return *buttonOfEmotion_; }
   ui::Button& buttonOfAt() { return *buttonOfAt_; }
   ui::Button& buttonOfPrivacyControl() { return *buttonOfPrivacyControl_; }
-  ui::Button& btnLocation() { return *placeBar_.button; }
-  ui::Label& labelOfLocation() { return *placeBar_.label; }
+  ui::Button& btnLocation() { return *place_.bar().button; }
+  ui::Label& labelOfLocation() { return *place_.bar().label; }
   ui::Button& sinaButton() { return *sinaButton_; }
   ui::Button& qqButton() { return *qqButton_; }
   ZAFaceInputView* zafaceinput() const { return facePanel(); }
@@ -160,6 +161,7 @@ class ZAWriteRecordController : public ZA3ViewController,
   void setEditorText(const std::string& text, const std::vector<EditorTokens::Token>& tokens = {});
   void _loadLocationInfo(const base::DictionaryRef& place);
   void _clearLocation();
+  void moveShareButtonsUnderPlace();
   void close();
   void updateShareButtons();
   std::shared_ptr<ZAWriteRecordController> self();
@@ -172,15 +174,14 @@ class ZAWriteRecordController : public ZA3ViewController,
   bool openingRecord_ = true;
   std::string picUrlString_;
   gfx::Image picture_;
-  base::DictionaryRef locationInfo_ = base::Dictionary::make();
+  ComposerPlace place_{{7, 7, 280, 103}, 153};
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   std::shared_ptr<ui::ImageView> inputBgImage_, inputBgImageBottom_, imageViewOfLine1_, imageViewOfLine2_;
-  std::shared_ptr<ui::View> viewOfExitkeyBroad_, mapView_;
+  std::shared_ptr<ui::View> viewOfExitkeyBroad_;
   std::shared_ptr<ui::Button> buttonOfPhoto_, buttonOfEmotion_, buttonOfAt_, buttonOfPrivacyControl_,
       snsShareButton_, sinaButton_, qqButton_, sendButton_, cancelButton_, privacyButton_;
   std::shared_ptr<ui::Label> titleLabel_;
-  compose_views::PlaceBar placeBar_;
   compose_views::PictureHolder pictureHolder_;
   std::shared_ptr<ui::View> pickerView_;
   std::shared_ptr<ui::PickerView> privacyPicker_;
