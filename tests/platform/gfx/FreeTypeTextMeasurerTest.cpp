@@ -57,7 +57,10 @@ TEST_F(FreeTypeTextMeasurerTest, ClustersCoverTheTextAndAddUpToTheWidth) {
 TEST_F(FreeTypeTextMeasurerTest, AdvancesByByteAreExactlyTheClustersAdvances) {
   Font f = Font::systemFont(15);
   // Marks, Chinese, an emoji, a line feed, right-to-left text, malformed bytes, nothing.
-  for (std::string_view text : {"a\u0301中文, ok 😀\n", "שלום עולם abc", "مرحبا", "\xff\xfeab\xe4\xb8", ""}) {
+  for (std::string_view text : {"a\u0301中文, ok 😀\n", "שלום עולם abc", "مرحبا",
+                                "\xff\xfe"
+                                "ab\xe4\xb8",
+                                ""}) {
     std::vector<double> direct, viaClusters;
     m_.advancesByByte(f, text, direct);
     m_.TextMeasurer::advancesByByte(f, text, viaClusters);
