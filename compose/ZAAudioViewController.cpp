@@ -1,8 +1,5 @@
 #include "compose/ZAAudioViewController.h"
 
-#include <cmath>
-#include <random>
-
 #include "compose/ComposeViews.h"
 #include "compose/ComposerPickers.h"
 #include "compose/ZAComposerLaunching.h"
@@ -18,7 +15,6 @@
 #include "frame/Model2UICommonAction.h"
 #include "frame/ZALumapaneHelper.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -55,19 +51,6 @@ void setWidth(ui::View& view, double width) {
   view.setFrame({f.origin.x, f.origin.y, width, f.size.height});
 }
 
-// Linear interpolation through keyframes (times ascending, the last one's value held).
-double keyframes(const std::vector<std::pair<double, double>>& frames, double t) {
-  if (t <= frames.front().first) return frames.front().second;
-  for (std::size_t i = 1; i < frames.size(); ++i) {
-    if (t <= frames[i].first) {
-      auto [t0, v0] = frames[i - 1];
-      auto [t1, v1] = frames[i];
-      return t1 > t0 ? v0 + (v1 - v0) * (t - t0) / (t1 - t0) : v1;
-    }
-  }
-  return frames.back().second;
-}
-
 // The record upload's folder; the clip waits there for its post.
 std::string clipFolder() {
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory("ZAUploadDataRecord");
@@ -81,7 +64,6 @@ TAVELO_REGISTER_CLASS_NAMED(VoiceLauncher, "ZAAudioViewController");
 ZAAudioViewController::ZAAudioViewController() = default;
 
 ZAAudioViewController::~ZAAudioViewController() {
-  ringTimer_.cancel();
   auto& manager = AudioManager::sharedInstance();
   if (state_ == State::kRecording) manager.stopRecording();
   if (manager.audioRecordDelegate().get() == static_cast<AudioRecordDelegate*>(this))
@@ -203,45 +185,8 @@ ui::ViewRef ZAAudioViewController::loadView() {
   root->addSubview(bottomBackground_);
 
   // The recording panel over all of it while there is no clip.
-  recordViewBackground_ = std::make_shared<ui::View>(gfx::Rect(0, 44, 320, height - 44));
-  recordViewBackground_->setBackgroundColor(gfx::Color::hex(0x1E2226));
-  recordViewBackground_->setAlpha(0.75);
-  root->addSubview(recordViewBackground_);
-  recordView_ = std::make_shared<ui::View>(gfx::Rect(0, 44, 320, height - 44));
-  root->addSubview(recordView_);
-
-  recordTime_ = std::make_shared<ui::Label>(gfx::Rect(0, 16, 320, 40));
-  recordTime_->setBackgroundColor(gfx::Color::clear());
-  recordTime_->setFont(gfx::Font::boldSystemFont(32));
-  recordTime_->setTextColor(gfx::Color::white());
-  recordTime_->setTextAlignment(ui::TextAlignment::Center);
-  recordView_->addSubview(recordTime_);
-  recordProgress_ = std::make_shared<ui::ProgressView>();
-  recordProgress_->setFrame({30, 66, 260, 4});
-  recordProgress_->setTrackTintColor(gfx::Color::rgba(121 / 255.0, 121 / 255.0, 121 / 255.0));
-  recordProgress_->setProgressTintColor(gfx::Color::rgba(16 / 255.0, 188 / 255.0, 213 / 255.0));
-  recordView_->addSubview(recordProgress_);
-
-  volumeView_ = std::make_shared<ui::View>(gfx::Rect(30, kVolumeBottom - kVolumeHeight, 10, kVolumeHeight));
-  volumeView_->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.15));
-  recordView_->addSubview(volumeView_);
-  volume_ = std::make_shared<ui::View>(gfx::Rect(30, kVolumeBottom, 10, 0));
-  volume_->setBackgroundColor(gfx::Color::rgba(16 / 255.0, 188 / 255.0, 213 / 255.0));
-  recordView_->addSubview(volume_);
-
-  const gfx::Point centre{160, 170};
-  for (auto& ring : rings_) {
-    auto view = std::make_shared<ui::ImageView>(image("voice_record_ring@2x.png"));
-    view->setFrame({centre.x - 50, centre.y - 50, 100, 100});
-    view->setAlpha(0);
-    recordView_->addSubview(view);
-    ring = view;
-  }
-  recordButton_ =
-      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(centre.x - 40, centre.y - 40, 80, 80));
-  recordButton_->setImage(image("voice_btn_record@2x.png"), ui::kStateNormal);
-  recordButton_->setImage(image("voice_btn_record_pressed@2x.png"), ui::kStateHighlighted);
-  recordButton_->addTarget(
+  recordPanel_.build(*root, height);
+  recordPanel_.button().addTarget(
       this,
       [this](ui::Control&) {
         if (state_ == State::kReady)
@@ -250,11 +195,10 @@ ui::ViewRef ZAAudioViewController::loadView() {
           audioRecordStop();
       },
       ui::kTouchUpInside);
-  recordView_->addSubview(recordButton_);
 
   topicView_ = std::make_shared<ui::View>(gfx::Rect(16, 236, 288, 70));
   topicView_->setAlpha(0);
-  recordView_->addSubview(topicView_);
+  recordPanel_.panel().addSubview(topicView_);
   topicViewBackground_ = std::make_shared<ui::ImageView>(stretchable("voice_hot_topics_bg@2x.png", 4, 4));
   topicViewBackground_->setFrame(topicView_->bounds());
   topicView_->addSubview(topicViewBackground_);
@@ -311,9 +255,7 @@ void ZAAudioViewController::setState(State state) {
   cancelButton_->setHidden(state != State::kRecorded);
   sendButton_->setEnabled(state == State::kRecorded);
   if (state == State::kReady) {
-    recordTime_->setText("0\"");
-    recordProgress_->setProgress(0);
-    setPower(-160, 0);
+    recordPanel_.reset();
     playerView_->stop();
     playerView_->setHidden(true);
     pictureHolder_.button->setHidden(true);
@@ -323,23 +265,14 @@ void ZAAudioViewController::setState(State state) {
     tokens_.clear();
     setWidth(*inputAreaView_, 287);
     text_.clear();
-    stopRings();
   } else if (state == State::kRecording) {
     auto topic = topicView_;
-    auto meter = volumeView_, level = volume_;
     ui::Animation::animate(0.5, [topic] { topic->setAlpha(0); });
-    meter->setHidden(false);
-    level->setHidden(false);
-    startRings();
+    recordPanel_.meter().setHidden(false);
+    recordPanel_.level().setHidden(false);
+    recordPanel_.startRings();
   } else if (state == State::kRecorded) {
-    stopRings();
-    auto panel = recordView_, background = recordViewBackground_;
-    ui::Animation::animate(0.5, [panel, background] {
-      panel->setAlpha(0);
-      background->setAlpha(0);
-    });
-    recordView_->setUserInteractionEnabled(false);
-    recordViewBackground_->setUserInteractionEnabled(false);
+    recordPanel_.fadeOut();
     std::string text;
     if (!text_.empty())
       text = text_;
@@ -384,9 +317,7 @@ void ZAAudioViewController::audioRecordStop() {
 void ZAAudioViewController::recorderTimechanged(std::uint32_t timeMs, std::int32_t level) {
   if (state_ != State::kRecording) return;
   recordDuration_ = static_cast<std::int32_t>(timeMs / 1000);
-  recordTime_->setText(std::to_string(recordDuration_) + "\"");
-  recordProgress_->setProgress(static_cast<double>(timeMs) / kMaxRecordMs);
-  setPower(level);
+  recordPanel_.showRecording(timeMs, kMaxRecordMs, level);
   if (timeMs >= kMaxRecordMs) audioRecordStop();
 }
 
@@ -432,71 +363,6 @@ void ZAAudioViewController::discardClip() {
   filepath_.clear();
 }
 
-// --- Level meter ---
-
-double ZAAudioViewController::volumeHeightForLevel(std::int32_t level, int flicker) {
-  double a = level + 160;
-  if (level >= -159 && level <= -41) a = std::trunc(a + 0.6 * (-40 - level)) + flicker;
-  return std::min(a, 160.0) * kVolumeHeight / 160;
-}
-
-void ZAAudioViewController::setPower(std::int32_t level, int flicker) {
-  double h = std::max(0.0, volumeHeightForLevel(level, flicker));
-  auto f = volume_->frame();
-  volume_->setFrame({f.origin.x, kVolumeBottom - h, f.size.width, h});
-}
-
-void ZAAudioViewController::setPower(std::int32_t level) {
-  static std::minstd_rand random(std::random_device{}());
-  setPower(level, static_cast<int>(random() & 1));
-}
-
-// --- Rings ---
-
-std::pair<double, double> ZAAudioViewController::ringFrame(int ring, double t) {
-  double p = std::fmod(std::max(t, 0.0), kRingPeriod) / kRingPeriod;
-  switch (ring) {
-    case 0:
-      return {keyframes({{0, 1.0}, {0.5, 1.6}}, p), keyframes({{0, 1}, {0.5, 0}}, p)};
-    case 1:
-      return {keyframes({{0, 1.0}, {1.0 / 6, 1.0}, {2.0 / 3, 1.6}}, p),
-              keyframes({{0, 0}, {0.165, 0}, {1.0 / 6, 1}, {2.0 / 3, 0}}, p)};
-    default:
-      return {keyframes({{0, 1.0}, {1.0 / 3, 1.0}, {5.0 / 6, 1.6}}, p),
-              keyframes({{0, 0}, {0.33167, 0}, {1.0 / 3, 1}, {5.0 / 6, 0}}, p)};
-  }
-}
-
-void ZAAudioViewController::startRings() {
-  ringStart_ = base::Clock::nowSeconds();
-  std::weak_ptr<ZAAudioViewController> weak = self();
-  ringTimer_.cancel();
-  ringTimer_ = base::RunLoop::current().addTimer(
-      0.02,
-      [weak] {
-        if (auto composer = weak.lock()) composer->ringTick();
-      },
-      true);
-  ringTick();
-}
-
-void ZAAudioViewController::ringTick() {
-  double t = base::Clock::nowSeconds() - ringStart_;
-  for (int i = 0; i < 3; ++i) {
-    auto [scale, opacity] = ringFrame(i, t);
-    rings_[i]->setTransform(gfx::AffineTransform::makeScale(scale, scale));
-    rings_[i]->setAlpha(opacity);
-  }
-}
-
-void ZAAudioViewController::stopRings() {
-  ringTimer_.cancel();
-  for (auto& ring : rings_) {
-    ring->setTransform(gfx::AffineTransform());
-    ring->setAlpha(0);
-  }
-}
-
 // --- Cancel and leave ---
 
 void ZAAudioViewController::cancel() {
@@ -535,13 +401,7 @@ void ZAAudioViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int ind
     discardClip();
     setState(State::kReady);
     inputAreaView_->resignFirstResponder();
-    recordView_->setUserInteractionEnabled(true);
-    recordViewBackground_->setUserInteractionEnabled(true);
-    auto panel = recordView_, background = recordViewBackground_;
-    ui::Animation::animate(0.5, [panel, background] {
-      panel->setAlpha(1);
-      background->setAlpha(0.75);
-    });
+    recordPanel_.fadeIn();
     showTopic();
   } else if (other == 1) {
     exit();
@@ -628,15 +488,15 @@ void ZAAudioViewController::showTopic() {
   topicContent_->setText(topic_.content());
   auto topic = topicView_;
   ui::Animation::animate(0.5, [topic] { topic->setAlpha(1); });
-  volumeView_->setHidden(true);
-  volume_->setHidden(true);
+  recordPanel_.meter().setHidden(true);
+  recordPanel_.level().setHidden(true);
 }
 
 void ZAAudioViewController::hideTopic() {
   auto topic = topicView_;
   ui::Animation::animate(0.5, [topic] { topic->setAlpha(0); });
-  volumeView_->setHidden(false);
-  volume_->setHidden(false);
+  recordPanel_.meter().setHidden(false);
+  recordPanel_.level().setHidden(false);
 }
 
 void ZAAudioViewController::checkBoxSelected() {

@@ -17,18 +17,17 @@
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ComposerPlace.h"
 #include "compose/ComposerTextEditing.h"
+#include "compose/VoiceRecordPanel.h"
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZAVoiceTopic.h"
 #include "core/AudioRecord.h"
 #include "frame/ZA3ViewController.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
-#include "platform/base/Timer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressView.h"
 
 class ZEAudioPlayerView;
 
@@ -44,9 +43,9 @@ class ZAAudioViewController : public ZA3ViewController,
   static constexpr const char* kDefaultTitle = "#手机桔瓦发语音#";
   static constexpr const char* kTooShort = "录音过短";
   static constexpr int kLocationSheetTag = 1001;
-  static constexpr double kVolumeHeight = 69;
-  static constexpr double kVolumeBottom = 174;
-  static constexpr double kRingPeriod = 2.5;
+  static constexpr double kVolumeHeight = VoiceRecordPanel::kVolumeHeight;
+  static constexpr double kVolumeBottom = VoiceRecordPanel::kVolumeBottom;
+  static constexpr double kRingPeriod = VoiceRecordPanel::kRingPeriod;
 
   ZAAudioViewController();
   ~ZAAudioViewController() override;
@@ -72,17 +71,17 @@ class ZAAudioViewController : public ZA3ViewController,
 
   // --- Views ---
   ZAUIPlaceHolderTextView& inputAreaView();
-  ui::Label& recordTime() { return *recordTime_; }
-  ui::ProgressView& recordProgress() { return *recordProgress_; }
-  ui::View& volume() { return *volume_; }
-  ui::View& volumeView() { return *volumeView_; }
+  ui::Label& recordTime() { return recordPanel_.time(); }
+  ui::ProgressView& recordProgress() { return recordPanel_.progress(); }
+  ui::View& volume() { return recordPanel_.level(); }
+  ui::View& volumeView() { return recordPanel_.meter(); }
   ui::View& topicView() { return *topicView_; }
   ui::Label& topicTitle() { return *topicTitle_; }
-  ui::View& recordView() { return *recordView_; }
-  ui::View& ring(int i) { return *rings_[i]; }
+  ui::View& recordView() { return recordPanel_.panel(); }
+  ui::View& ring(int i) { return recordPanel_.ring(i); }
   ui::Label& labelOfLocation() { return *place_.bar().label; }
   ui::Button& buttonOfLocation() { return *place_.bar().button; }
-  ui::Button& recordButton() { return *recordButton_; }
+  ui::Button& recordButton() { return recordPanel_.button(); }
   ZEAudioPlayerView& playerView() { return *playerView_; }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
 
@@ -101,12 +100,16 @@ class ZAAudioViewController : public ZA3ViewController,
   void exit();
   void showTopic();
   // The level on the meter's scale (-160 to 0); `flicker` is the random 0 or 1.
-  void setPower(std::int32_t level, int flicker);
-  void setPower(std::int32_t level);
+  void setPower(std::int32_t level, int flicker) { recordPanel_.setPower(level, flicker); }
+  void setPower(std::int32_t level) { recordPanel_.setPower(level); }
   // Height of the meter for a level and flicker.
-  static double volumeHeightForLevel(std::int32_t level, int flicker);
+  static double volumeHeightForLevel(std::int32_t level, int flicker) {
+    return VoiceRecordPanel::volumeHeightForLevel(level, flicker);
+  }
   // Scale and opacity of ring `ring` (0 to 2) at `t` seconds into its period.
-  static std::pair<double, double> ringFrame(int ring, double t);
+  static std::pair<double, double> ringFrame(int ring, double t) {
+    return VoiceRecordPanel::ringFrame(ring, t);
+  }
   void useImage(const gfx::Image& image);
   void removePicture();
 
@@ -129,9 +132,6 @@ class ZAAudioViewController : public ZA3ViewController,
  private:
   std::shared_ptr<ZAAudioViewController> self();
   double screenHeight() const;
-  void startRings();
-  void stopRings();
-  void ringTick();
   void discardClip();
   void showTooShort();
   void loadLocation(const base::DictionaryRef& place);
@@ -151,17 +151,13 @@ class ZAAudioViewController : public ZA3ViewController,
   ZAVoiceTopic topic_;
   gfx::Image picture_;
   ComposerPlace place_{{7, 7, 280, 106}, 153};
-  double ringStart_ = 0;
-  base::Timer ringTimer_;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
-  std::shared_ptr<ui::View> recordView_, recordViewBackground_, volumeView_, volume_, topicView_,
-      exitKeybroad_, bottomBackground_;
-  std::shared_ptr<ui::View> rings_[3];
+  std::shared_ptr<ui::View> topicView_, exitKeybroad_, bottomBackground_;
+  VoiceRecordPanel recordPanel_;
   std::shared_ptr<ui::ImageView> topicViewBackground_, checkBoxImage_, inputBgImage_;
-  std::shared_ptr<ui::Label> recordTime_, topicTitle_, topicContent_, titleLabel_;
-  std::shared_ptr<ui::ProgressView> recordProgress_;
-  std::shared_ptr<ui::Button> recordButton_, checkBox_, buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_,
-      exitButton_, cancelButton_, sendButton_, hideTopicButton_;
+  std::shared_ptr<ui::Label> topicTitle_, topicContent_, titleLabel_;
+  std::shared_ptr<ui::Button> checkBox_, buttonOfAt_, buttonOfEmotion_, buttonOfPhoto_, exitButton_,
+      cancelButton_, sendButton_, hideTopicButton_;
   compose_views::PictureHolder pictureHolder_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputAreaView_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;

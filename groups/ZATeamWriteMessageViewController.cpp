@@ -1,11 +1,9 @@
 #include "groups/ZATeamWriteMessageViewController.h"
 
 #include <algorithm>
-#include <random>
 
 #include "compose/ComposeViews.h"
 #include "compose/ComposerDraft.h"
-#include "compose/ZAAudioViewController.h"
 #include "compose/ZAComposerLaunching.h"
 #include "compose/ZAComposerText.h"
 #include "compose/ZEAudioPlayerView.h"
@@ -21,11 +19,9 @@
 #include "frame/ZEFrameShell.h"
 #include "groups/ZATeamPostTopic.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Id.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Animation.h"
@@ -63,7 +59,6 @@ std::string clipFolder() {
 }
 
 constexpr double kTextWidth = 287, kTextWidthWithPicture = 238;
-constexpr double kVolumeHeight = 69, kVolumeTop = 174;
 
 }  // namespace
 
@@ -72,7 +67,6 @@ TAVELO_REGISTER_CLASS_NAMED(TeamPostLauncher, "ZATeamWriteMessageViewController"
 Ctl::ZATeamWriteMessageViewController() = default;
 
 Ctl::~ZATeamWriteMessageViewController() {
-  ringTimer_.cancel();
   auto& manager = AudioManager::sharedInstance();
   if (state_ == kRecording) manager.stopRecording();
   // The audio manager keeps its record delegate without owning it.
@@ -208,12 +202,9 @@ ui::ViewRef Ctl::loadView() {
   root->addSubview(bottomBackground_);
 
   // The recorder over everything below the bar until a clip is recorded.
-  recordViewBackground_ = std::make_shared<ui::View>(gfx::Rect(0, 44, 320, height - 44));
-  recordViewBackground_->setBackgroundColor(gfx::Color::hex(0x1E2226));
-  recordViewBackground_->setAlpha(0.75);
-  root->addSubview(recordViewBackground_);
+  recordPanel_.build(*root, height);
   playerView_ = std::make_shared<ZEAudioPlayerView>(gfx::Rect(23, 120, 204, 36));
-  root->insertSubviewBelow(playerView_, recordViewBackground_.get());
+  root->insertSubviewBelow(playerView_, &recordPanel_.ground());
   cancelButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(236, 120, 72, 36));
   cancelButton_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
   cancelButton_->setTitle("重录");
@@ -221,52 +212,20 @@ ui::ViewRef Ctl::loadView() {
   cancelButton_->setTitleColor(gfx::Color::hex(0x444444));
   cancelButton_->addTarget(
       this, [this](ui::Control&) { cancel(); }, ui::kTouchUpInside);
-  root->insertSubviewBelow(cancelButton_, recordViewBackground_.get());
-  recordView_ = std::make_shared<ui::View>(gfx::Rect(0, 44, 320, height - 44));
-  root->addSubview(recordView_);
-
-  recordTime_ = std::make_shared<ui::Label>(gfx::Rect(0, 16, 320, 40));
-  recordTime_->setBackgroundColor(gfx::Color::clear());
-  recordTime_->setFont(gfx::Font::boldSystemFont(32));
-  recordTime_->setTextColor(gfx::Color::white());
-  recordTime_->setTextAlignment(ui::TextAlignment::Center);
-  recordView_->addSubview(recordTime_);
-  recordProgress_ = std::make_shared<ui::ProgressView>();
-  recordProgress_->setFrame({30, 66, 260, 4});
-  recordProgress_->setTrackTintColor(gfx::Color::rgba(121 / 255.0, 121 / 255.0, 121 / 255.0));
-  recordProgress_->setProgressTintColor(gfx::Color::rgba(16 / 255.0, 188 / 255.0, 213 / 255.0));
-  recordView_->addSubview(recordProgress_);
-  auto meter = std::make_shared<ui::View>(gfx::Rect(30, kVolumeTop - kVolumeHeight, 10, kVolumeHeight));
-  meter->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.15));
-  recordView_->addSubview(meter);
-  volume_ = std::make_shared<ui::View>(gfx::Rect(30, kVolumeTop, 10, 0));
-  volume_->setBackgroundColor(gfx::Color::rgba(16 / 255.0, 188 / 255.0, 213 / 255.0));
-  recordView_->addSubview(volume_);
-  const gfx::Point centre{160, 170};
-  for (auto& ring : rings_) {
-    auto v = std::make_shared<ui::ImageView>(image("voice_record_ring@2x.png"));
-    v->setFrame({centre.x - 50, centre.y - 50, 100, 100});
-    v->setAlpha(0);
-    recordView_->addSubview(v);
-    ring = v;
-  }
+  root->insertSubviewBelow(cancelButton_, &recordPanel_.ground());
   // Held to record, let go to stop.
-  recordButton_ =
-      std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(centre.x - 40, centre.y - 40, 80, 80));
-  recordButton_->setImage(image("voice_btn_record@2x.png"), ui::kStateNormal);
-  recordButton_->setImage(image("voice_btn_record_pressed@2x.png"), ui::kStateHighlighted);
-  recordButton_->addTarget(
+  recordPanel_.button().addTarget(
       this, [this](ui::Control&) { audioRecordStart(); }, ui::kTouchDown);
-  recordButton_->addTarget(
+  recordPanel_.button().addTarget(
       this, [this](ui::Control&) { audioRecordStop(); }, ui::kTouchUpInside | ui::kTouchUpOutside);
-  recordView_->addSubview(recordButton_);
+  const gfx::Point centre = VoiceRecordPanel::kCentre;
   auto hint = std::make_shared<ui::Label>(gfx::Rect(0, centre.y + 56, 320, 20));
   hint->setBackgroundColor(gfx::Color::clear());
   hint->setFont(gfx::Font::systemFont(13));
   hint->setTextColor(gfx::Color::hex(0xAAAAAA));
   hint->setTextAlignment(ui::TextAlignment::Center);
   hint->setText("按住录音，最长90秒");
-  recordView_->addSubview(hint);
+  recordPanel_.panel().addSubview(hint);
   closeButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(120, centre.y + 90, 80, 30));
   closeButton_->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
   closeButton_->setTitle("关闭");
@@ -274,7 +233,7 @@ ui::ViewRef Ctl::loadView() {
   closeButton_->setTitleColor(gfx::Color::hex(0x444444));
   closeButton_->addTarget(
       this, [this](ui::Control&) { exit(); }, ui::kTouchUpInside);
-  recordView_->addSubview(closeButton_);
+  recordPanel_.panel().addSubview(closeButton_);
   return root;
 }
 
@@ -291,10 +250,10 @@ void Ctl::viewDidLoad() {
   } else {
     playerView_->setHidden(true);
     cancelButton_->setHidden(true);
-    recordView_->setAlpha(0);
-    recordView_->setHidden(true);
-    recordViewBackground_->setAlpha(0);
-    recordViewBackground_->setHidden(true);
+    recordPanel_.panel().setAlpha(0);
+    recordPanel_.panel().setHidden(true);
+    recordPanel_.ground().setAlpha(0);
+    recordPanel_.ground().setHidden(true);
   }
   loadFromCache();
   updateSendButton();
@@ -450,9 +409,7 @@ void Ctl::deletePicture(int row) {
 void Ctl::setState(int state) {
   view();
   if (state == kNoClip) {
-    recordTime_->setText("0\"");
-    recordProgress_->setProgress(0);
-    setPower(-160);
+    recordPanel_.reset();
     playerView_->stop();
     playerView_->setHidden(true);
     cancelButton_->setHidden(true);
@@ -460,18 +417,10 @@ void Ctl::setState(int state) {
     imageHolder_->setHidden(true);
     imageLabel_->setHidden(true);
     setWidth(*inputTextView_, kTextWidth);
-    stopRings();
   } else if (state == kRecording) {
-    startRings();
+    recordPanel_.startRings();
   } else if (state == kRecorded) {
-    stopRings();
-    auto panel = recordView_, background = recordViewBackground_;
-    ui::Animation::animate(0.5, [panel, background] {
-      panel->setAlpha(0);
-      background->setAlpha(0);
-    });
-    recordView_->setUserInteractionEnabled(false);
-    recordViewBackground_->setUserInteractionEnabled(false);
+    recordPanel_.fadeOut();
     inputTextView_->setNeedsDisplay();
     inputTextView_->becomeFirstResponder();
     playerView_->setHidden(false);
@@ -506,9 +455,7 @@ void Ctl::audioRecordStop() {
 void Ctl::recorderTimechanged(std::uint32_t timeMs, std::int32_t level) {
   if (state_ != kRecording) return;
   recordDuration_ = static_cast<std::int32_t>(timeMs / 1000);
-  recordTime_->setText(std::to_string(recordDuration_) + "\"");
-  recordProgress_->setProgress(static_cast<double>(timeMs) / kMaxRecordMs);
-  setPower(level);
+  recordPanel_.showRecording(timeMs, kMaxRecordMs, level);
   if (timeMs > kMaxRecordMs - 1) audioRecordStop();
 }
 
@@ -533,44 +480,6 @@ void Ctl::discardClip() {
   if (!filepath_.empty() && !base::FileUtil::removeIfPresent(filepath_))
     base::Log::warning("group post: a dropped voice clip could not be removed");
   filepath_.clear();
-}
-
-void Ctl::setPower(std::int32_t power) {
-  static std::minstd_rand random(std::random_device{}());
-  double h =
-      std::max(0.0, ZAAudioViewController::volumeHeightForLevel(power, static_cast<int>(random() & 1)));
-  auto f = volume_->frame();
-  volume_->setFrame({f.origin.x, kVolumeTop - h, f.size.width, h});
-}
-
-void Ctl::startRings() {
-  ringStart_ = base::Clock::nowSeconds();
-  std::weak_ptr<Ctl> weak = self();
-  ringTimer_.cancel();
-  ringTimer_ = base::RunLoop::current().addTimer(
-      0.02,
-      [weak] {
-        if (auto composer = weak.lock()) composer->ringTick();
-      },
-      true);
-  ringTick();
-}
-
-void Ctl::ringTick() {
-  double t = base::Clock::nowSeconds() - ringStart_;
-  for (int i = 0; i < 3; ++i) {
-    auto [scale, opacity] = ZAAudioViewController::ringFrame(i, t);
-    rings_[i]->setTransform(gfx::AffineTransform::makeScale(scale, scale));
-    rings_[i]->setAlpha(opacity);
-  }
-}
-
-void Ctl::stopRings() {
-  ringTimer_.cancel();
-  for (auto& ring : rings_) {
-    ring->setTransform(gfx::AffineTransform());
-    ring->setAlpha(0);
-  }
 }
 
 void Ctl::cancel() {
@@ -662,13 +571,7 @@ void Ctl::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
     discardClip();
     setState(kNoClip);
     inputTextView_->resignFirstResponder();
-    recordView_->setUserInteractionEnabled(true);
-    recordViewBackground_->setUserInteractionEnabled(true);
-    auto panel = recordView_, background = recordViewBackground_;
-    ui::Animation::animate(0.5, [panel, background] {
-      panel->setAlpha(1);
-      background->setAlpha(0.75);
-    });
+    recordPanel_.fadeIn();
   } else if (other == 1) {
     clearCache();
     exit();

@@ -16,19 +16,18 @@
 
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ComposerTextEditing.h"
+#include "compose/VoiceRecordPanel.h"
 #include "compose/ZAComposerHooks.h"
 #include "core/AudioRecord.h"
 #include "feed/ZAPictureDetailViewing.h"
 #include "frame/ZA3ViewController.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/base/ScopedObservation.h"
-#include "platform/base/Timer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressView.h"
 
 class ZEAudioPlayerView;
 
@@ -83,11 +82,11 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   ui::Button& imageButton() { return *imageButton_; }
   ui::Label& imageLabel() { return *imageLabel_; }
   ui::View& imageHolder() { return *imageHolder_; }
-  ui::Label& recordTime() { return *recordTime_; }
-  ui::ProgressView& recordProgress() { return *recordProgress_; }
-  ui::View& recordView() { return *recordView_; }
-  ui::View& volume() { return *volume_; }
-  ui::Button& recordButton() { return *recordButton_; }
+  ui::Label& recordTime() { return recordPanel_.time(); }
+  ui::ProgressView& recordProgress() { return recordPanel_.progress(); }
+  ui::View& recordView() { return recordPanel_.panel(); }
+  ui::View& volume() { return recordPanel_.level(); }
+  ui::Button& recordButton() { return recordPanel_.button(); }
   ZEAudioPlayerView& playerView() { return *playerView_; }
   ZAFaceInputView* emoticonInput() const { return facePanel(); }
   ui::ActionSheet* actionSheet() const { return actionSheet_.get(); }
@@ -117,7 +116,7 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
 
   // --- Recording ---
   void setState(int state);
-  void setPower(std::int32_t power);
+  void setPower(std::int32_t power) { recordPanel_.setPower(power); }
 
   // --- Draft ---
   void saveToCache();
@@ -152,9 +151,6 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   double screenHeight() const;
   void updateSendButton();
   void showFailure(const std::string& text);
-  void startRings();
-  void stopRings();
-  void ringTick();
   void discardClip();
   void hidePicture();
   void closeViewer();
@@ -167,17 +163,14 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   int state_ = kNoClip;
   std::int32_t recordDuration_ = 0;
   std::string filepath_;
-  double ringStart_ = 0;
-  base::Timer ringTimer_;
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputTextView_;
   std::shared_ptr<ui::ImageView> inputImageView_, inputBottomImageView_, imageHolder_, bottomBackground_;
-  std::shared_ptr<ui::View> exitKeyboard_, recordView_, recordViewBackground_, volume_;
-  std::shared_ptr<ui::View> rings_[3];
-  std::shared_ptr<ui::Label> recordTime_, imageLabel_;
-  std::shared_ptr<ui::ProgressView> recordProgress_;
+  std::shared_ptr<ui::View> exitKeyboard_;
+  VoiceRecordPanel recordPanel_;
+  std::shared_ptr<ui::Label> imageLabel_;
   std::shared_ptr<ui::Button> sendButton_, backButton_, buttonOfPhoto_, buttonOfEmotion_,
-      buttonOfSelectFriends_, imageButton_, recordButton_, cancelButton_, closeButton_;
+      buttonOfSelectFriends_, imageButton_, cancelButton_, closeButton_;
   std::shared_ptr<ZEAudioPlayerView> playerView_;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
   std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;
