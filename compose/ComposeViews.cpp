@@ -32,6 +32,32 @@ std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double 
   return b;
 }
 
+std::shared_ptr<ui::View> darkBar(const std::shared_ptr<ui::Label>& title) {
+  auto bar = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 44));
+  bar->setBackgroundColor(gfx::Color::hex(0x2B2F33));
+  title->setCenter({160, 22});
+  bar->addSubview(title);
+  return bar;
+}
+
+std::shared_ptr<ui::Button> darkBarButton(const std::string& title, double x) {
+  auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 7, 56, 30));
+  b->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
+  b->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5), ui::kStateHighlighted);
+  b->setTitle(title);
+  b->setFont(gfx::Font::boldSystemFont(14));
+  b->setTitleColor(gfx::Color::hex(0x444444));
+  b->setTitleColor(gfx::Color::hex(0xAAAAAA), ui::kStateDisabled);
+  return b;
+}
+
+std::shared_ptr<ui::Button> toolButton(const std::string& imageName, const gfx::Rect& frame) {
+  auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
+  b->setImage(image(imageName), ui::kStateNormal);
+  b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+  return b;
+}
+
 namespace {
 
 void setHeight(ui::View& view, double height) {

@@ -27,6 +27,14 @@ std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80
 // backgrounds, bold 14-point dark title with a light shadow.
 std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double x);
 
+// The dark 44-point bar of the voice and group post composers with `title`
+// centred on it, and the light buttons on that bar (56 x 30 at (x, 7), bold
+// 14-point dark title, grey when disabled).
+std::shared_ptr<ui::View> darkBar(const std::shared_ptr<ui::Label>& title);
+std::shared_ptr<ui::Button> darkBarButton(const std::string& title, double x);
+// A tool button under a composer's text: its picture aspect-fitted in `frame`.
+std::shared_ptr<ui::Button> toolButton(const std::string& imageName, const gfx::Rect& frame);
+
 // The place bar of the record, voice and check-in composers: a light button with
 // the pin and "位于..."; with a place it reads "位于 <name>" and grows over the
 // ground of the place's small map (the composer puts the map on it).

@@ -116,20 +116,11 @@ ui::ViewRef ZAAudioViewController::loadView() {
   root->addSubview(exitKeybroad_);
 
   // Header: leave or cancel on the left, the title, post on the right.
-  auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 44));
-  header->setBackgroundColor(gfx::Color::hex(0x2B2F33));
-  root->addSubview(header);
   titleLabel_ = compose_views::titleLabel("发语音", 120);
-  titleLabel_->setCenter({160, 22});
-  header->addSubview(titleLabel_);
+  auto header = compose_views::darkBar(titleLabel_);
+  root->addSubview(header);
   auto barButton = [&](const char* title, double x, auto action) {
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 7, 56, 30));
-    b->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
-    b->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5), ui::kStateHighlighted);
-    b->setTitle(title);
-    b->setFont(gfx::Font::boldSystemFont(14));
-    b->setTitleColor(gfx::Color::hex(0x444444));
-    b->setTitleColor(gfx::Color::hex(0xAAAAAA), ui::kStateDisabled);
+    auto b = compose_views::darkBarButton(title, x);
     b->addTarget(
         this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
     header->addSubview(b);
@@ -164,9 +155,7 @@ ui::ViewRef ZAAudioViewController::loadView() {
 
   // Tools and the place.
   auto tool = [&](const char* name, double x, auto action) {
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 178, 44, 36));
-    b->setImage(image(name), ui::kStateNormal);
-    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    auto b = compose_views::toolButton(name, {x, 178, 44, 36});
     b->addTarget(
         this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
     root->addSubview(b);

@@ -159,9 +159,7 @@ ui::ViewRef ZAWriteRecordController::loadView() {
   inputBgImageBottom_->setFrame({8, 136, 304, 40});
   root->addSubview(inputBgImageBottom_);
   auto tool = [&](const char* name, double x, auto action) {
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 136, 44, 40));
-    b->setImage(image(name), ui::kStateNormal);
-    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    auto b = compose_views::toolButton(name, {x, 136, 44, 40});
     b->addTarget(
         this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
     root->addSubview(b);

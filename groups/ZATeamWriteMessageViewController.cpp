@@ -125,20 +125,10 @@ ui::ViewRef Ctl::loadView() {
   exitKeyboard_ = std::make_shared<ui::View>(root->bounds());
   root->addSubview(exitKeyboard_);
 
-  auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 44));
-  header->setBackgroundColor(gfx::Color::hex(0x2B2F33));
+  auto header = compose_views::darkBar(compose_views::titleLabel("发言", 120));
   root->addSubview(header);
-  auto title = compose_views::titleLabel("发言", 120);
-  title->setCenter({160, 22});
-  header->addSubview(title);
   auto barButton = [&](const char* text, double x, void (Ctl::*action)()) {
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 7, 56, 30));
-    b->setBackgroundImage(stretchable("Record_btn_location@2x.png", 5, 5), ui::kStateNormal);
-    b->setBackgroundImage(stretchable("Record_btn_location_pressed@2x.png", 5, 5), ui::kStateHighlighted);
-    b->setTitle(text);
-    b->setFont(gfx::Font::boldSystemFont(14));
-    b->setTitleColor(gfx::Color::hex(0x444444));
-    b->setTitleColor(gfx::Color::hex(0xAAAAAA), ui::kStateDisabled);
+    auto b = compose_views::darkBarButton(text, x);
     b->addTarget(
         this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
     header->addSubview(b);
@@ -185,9 +175,7 @@ ui::ViewRef Ctl::loadView() {
   inputBottomImageView_->setFrame({8, inputBottom, 304, 40});
   root->addSubview(inputBottomImageView_);
   auto tool = [&](const char* name, double x, void (Ctl::*action)()) {
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, inputBottom + 2, 44, 36));
-    b->setImage(image(name), ui::kStateNormal);
-    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    auto b = compose_views::toolButton(name, {x, inputBottom + 2, 44, 36});
     b->addTarget(
         this, [this, action](ui::Control&) { (this->*action)(); }, ui::kTouchUpInside);
     root->addSubview(b);

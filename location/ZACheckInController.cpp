@@ -116,9 +116,7 @@ ui::ViewRef ZACheckInController::loadView() {
                                    ui::kTouchUpInside);
 
   auto tool = [&](const char* name, double x, void (ZACheckInController::*action)()) {
-    auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, 106, 44, 40));
-    b->setImage(image(name), ui::kStateNormal);
-    b->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    auto b = compose_views::toolButton(name, {x, 106, 44, 40});
     b->addTarget(this, base::weakly(this, action), ui::kTouchUpInside);
     root->addSubview(b);
     return b;
