@@ -1,17 +1,13 @@
 #include "app/GroupPostShots.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 
+#include "app/WalkRecording.h"
 #include "app/ZEAppDelegate.h"
 #include "compose/ZAComposerLaunching.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamWriteMessageViewController.h"
-#include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
-#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 
@@ -19,26 +15,16 @@ namespace group_post_shots {
 
 namespace {
 
+using walk_recording::captureFrom;
+using walk_recording::runUntil;
+using walk_recording::soundFile;
+
 using Composer = ZATeamWriteMessageViewController;
 
 // The group the demo user administers.
 constexpr const char* kGroup = "101";
 
 std::weak_ptr<Composer> gComposer;
-
-bool runUntil(const std::function<bool()>& done, double seconds) {
-  auto& loop = base::RunLoop::main();
-  for (double t = 0; t < seconds; t += 0.05) {
-    if (done()) return true;
-    if (auto clock = base::Clock::manual()) {
-      clock->advance(0.05);
-      loop.runUntilIdle();
-    } else {
-      loop.runUntil(done, 0.05);
-    }
-  }
-  return done();
-}
 
 // Photos as a phone takes them: a sky over a green field, a little different each.
 gfx::Image photo(int n) {
@@ -83,11 +69,6 @@ bool post(ShotsWalk& w) {
   return runUntil([&] { return queue->numberOfUploadItems() == 0; }, 30);
 }
 
-std::filesystem::path soundFile() {
-  if (const char* path = std::getenv("TAVELO_VOICE_PCM")) return path;
-  return base::Paths::resourcesDir().parent_path() / "tests/fixtures/voice/chirp-8k-mono.pcm";
-}
-
 }  // namespace
 
 std::vector<ShotStep> steps() {
@@ -111,11 +92,7 @@ std::vector<ShotStep> steps() {
                      auto sound = soundFile();
                      if (!std::filesystem::exists(sound))
                        return w.skip("group-post-voice", sound.string() + " is missing");
-                     // Before the sound system starts: capture reads the file, playback goes nowhere.
-                     setenv("SDL_AUDIODRIVER", "disk", 0);
-                     setenv("SDL_DISKAUDIOFILEIN", sound.c_str(), 0);
-                     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-                     setenv("SDL_DISKAUDIODELAY", "10", 0);
+                     captureFrom(sound);
                      composer->audioRecordStart();
                      if (composer->state() != Composer::kRecording)
                        return w.skip("group-post-voice", "recording did not start");

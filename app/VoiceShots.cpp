@@ -1,19 +1,15 @@
 #include "app/VoiceShots.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "app/ListCommand.h"
+#include "app/WalkRecording.h"
 #include "app/ZEAppDelegate.h"
 #include "compose/ZAAudioViewController.h"
 #include "compose/ZAComposerLaunching.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
-#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/ui/NavigationController.h"
@@ -22,27 +18,11 @@ namespace voice_shots {
 
 namespace {
 
+using walk_recording::captureFrom;
+using walk_recording::runUntil;
+using walk_recording::soundFile;
+
 std::weak_ptr<ZAAudioViewController> gComposer;
-
-// Runs the main loop (stepping a manual clock) until `done`, at most `seconds`.
-bool runUntil(const std::function<bool()>& done, double seconds) {
-  auto& loop = base::RunLoop::main();
-  for (double t = 0; t < seconds; t += 0.05) {
-    if (done()) return true;
-    if (auto clock = base::Clock::manual()) {
-      clock->advance(0.05);
-      loop.runUntilIdle();
-    } else {
-      loop.runUntil(done, 0.05);
-    }
-  }
-  return done();
-}
-
-std::filesystem::path soundFile() {
-  if (const char* path = std::getenv("TAVELO_VOICE_PCM")) return path;
-  return base::Paths::resourcesDir().parent_path() / "tests/fixtures/voice/chirp-8k-mono.pcm";
-}
 
 }  // namespace
 
@@ -85,11 +65,7 @@ ShotStep::Outcome recordClip(ShotsWalk& w) {
   auto sound = soundFile();
   if (!std::filesystem::exists(sound))
     return w.skip("voice-composer-recorded", sound.string() + " is missing");
-  // Before the sound system starts: capture reads the file, playback goes nowhere.
-  setenv("SDL_AUDIODRIVER", "disk", 0);
-  setenv("SDL_DISKAUDIOFILEIN", sound.c_str(), 0);
-  setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-  setenv("SDL_DISKAUDIODELAY", "10", 0);
+  captureFrom(sound);
   composer->audioRecordStart();
   if (composer->state() != ZAAudioViewController::State::kRecording)
     return w.skip("voice-composer-recorded", "recording did not start");

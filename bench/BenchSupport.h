@@ -4,14 +4,20 @@
 // with their links pointed at a host that never answers, and their pictures put
 // straight into the memory cache, so no benchmark waits for the network.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/TableView.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/SandboxDatabase.h"
@@ -59,6 +65,66 @@ inline void cachePictures(const std::string& text) {
         ui::ImageCache::shared().storeImage(u, *image);
     }
   }
+}
+
+// Times the first layout of a new 320-point table of the height over `rows` (its data
+// source and delegate), `prepare` run untimed before each round. Answers how many
+// rows the first screen showed.
+template <class Rows>
+int timeTableFirstScreen(benchmark::State& state, Rows& rows, double height,
+                         const std::function<void()>& prepare = {}) {
+  int shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (prepare) prepare();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height));
+    table->setDataSource(&rows);
+    table->setTableDelegate(&rows);
+    state.ResumeTiming();
+    table->reloadData();
+    table->layoutIfNeeded();
+    state.PauseTiming();
+    shown = static_cast<int>(table->visibleCells().size());
+    table.reset();
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+  }
+  return shown;
+}
+
+// What a list's first screen held: the table's rows and those on screen.
+struct FirstScreen {
+  int rows = 0;
+  int shown = 0;
+};
+
+// Times a list screen's first look: `open` binds its list controller to a new
+// 320-point table of the height and shows the first screen, over the answer `load`
+// put into the store (untimed). Three untimed rounds first measure the texts, clip
+// the pictures and fill the view pools.
+template <class Open>
+FirstScreen timeListFirstScreen(benchmark::State& state, const std::function<void()>& load, Open open,
+                                double height = 416) {
+  for (int round = 0; round < 3; ++round) {
+    load();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height));
+    open(table)->removeDataObserver();
+    base::RunLoop::main().runUntilIdle();
+  }
+  FirstScreen seen;
+  for (auto _ : state) {
+    state.PauseTiming();
+    load();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height));
+    state.ResumeTiming();
+    auto list = open(table);
+    state.PauseTiming();
+    seen = {table->numberOfRows(0), static_cast<int>(table->visibleCells().size())};
+    list->removeDataObserver();
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+  }
+  return seen;
 }
 
 inline double residentMegabytes() {

@@ -14,8 +14,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ZAConfigs.h"
+#include "core/ZEEngine.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "sandbox/SandboxServer.h"
 
@@ -102,5 +105,40 @@ struct SandboxWorld {
     return answer;
   }
 };
+
+// The folder goes at exit, when the main loop and the engine may already be gone.
+inline void removeAtExit(const std::filesystem::path& folder) {
+  static auto& folders = *new std::vector<std::filesystem::path>;
+  if (folders.empty())
+    std::atexit([] {
+      for (const auto& f : folders) {
+        std::error_code ec;
+        std::filesystem::remove_all(f, ec);
+      }
+    });
+  folders.push_back(folder);
+}
+
+// A port on loopback where nothing listens: every request fails at once.
+inline constexpr const char* kClosedHost = "http://127.0.0.1:1";
+
+// The demo user signed in to the closed host, with a data folder of its own under
+// the temporary folder (removed at exit) and only errors logged: for benchmarks that
+// must not leave the machine.
+inline std::filesystem::path signInToClosedHost(const std::string& folder) {
+  auto home = std::filesystem::temp_directory_path() / (folder + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  base::Paths::setDataDirOverride(home);
+  base::Log::setLevel(base::Log::Level::Error);
+  ZEEngine::installSessionProviders();
+  auto& configs = ZAConfigs::sharedInstance();
+  configs.setApiHostStr(kClosedHost);
+  configs.setConsumerKey("bench-key");
+  configs.setConsumerSecret("bench-secret");
+  configs.setupOAuthSuccesWithToken("bench-token", "bench-secret", "10001");
+  if (configs.apiHostStr() != kClosedHost) std::abort();
+  removeAtExit(home);
+  return home;
+}
 
 }  // namespace bench_support

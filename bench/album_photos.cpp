@@ -54,7 +54,6 @@ void BM_AlbumFirstScreen(benchmark::State& state) {
   base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-album");
   gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
   for (int i = 0; i < 40; ++i) ui::ImageCache::shared().storeImage(photoUrl(i), gfx::Image::create(140, 140));
-  int rows = 0;
   auto bind = [](const std::shared_ptr<ui::TableView>& table) {
     auto list = ObjectGroupListModelController::open(
         {.table = table, .category = kCategory, .dataId = kAlbum, .listId = "profile_album_photo_list"});
@@ -62,25 +61,7 @@ void BM_AlbumFirstScreen(benchmark::State& state) {
     table->layoutIfNeeded();
     return list;
   };
-  for (int round = 0; round < 3; ++round) {  // views into the pools
-    loadAlbum();
-    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 460));
-    bind(table)->removeDataObserver();
-    base::RunLoop::main().runUntilIdle();
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    loadAlbum();
-    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 460));
-    state.ResumeTiming();
-    auto list = bind(table);
-    state.PauseTiming();
-    rows = table->numberOfRows(0);
-    list->removeDataObserver();
-    base::RunLoop::main().runUntilIdle();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = rows;
+  state.counters["rows"] = bench_support::timeListFirstScreen(state, loadAlbum, bind, 460).rows;
 }
 
 class Pictures : public ZAPictureDetailSourceDelegate {

@@ -7,41 +7,23 @@
 // upload fails at once and waits for a retry.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/ZAConfigs.h"
-#include "core/ZEEngine.h"
+#include "SandboxWorld.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "groups/ZATeamWriteMessageViewController.h"
-#include "platform/base/Log.h"
-#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 
 namespace {
 
-constexpr const char* kClosedHost = "http://127.0.0.1:1";
-
 struct Session {
-  std::filesystem::path home;
   std::vector<gfx::Image> photos;
 
   Session() {
-    home = std::filesystem::temp_directory_path() / ("tavelo-bench-grouppost-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    base::Paths::setDataDirOverride(home);
-    base::Log::setLevel(base::Log::Level::Error);
-    ZEEngine::installSessionProviders();
-    auto& configs = ZAConfigs::sharedInstance();
-    configs.setApiHostStr(kClosedHost);
-    configs.setConsumerKey("bench-key");
-    configs.setConsumerSecret("bench-secret");
-    configs.setupOAuthSuccesWithToken("bench-token", "bench-secret", "10001");
-    if (configs.apiHostStr() != kClosedHost) std::abort();
+    bench_support::signInToClosedHost("tavelo-bench-grouppost");
     ZEUploadQueueItemsManager::installHandlers();
     ZEUploadQueueItemsManager::sharedInstance();
     base::RunLoop::main().runUntilIdle();
@@ -57,14 +39,6 @@ struct Session {
 
 void BM_GroupPostNinePhotos(benchmark::State& state) {
   static Session& session = *new Session;
-  static const bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(session.home, ec);
-    });
-    return true;
-  }();
-  (void)cleanup;
   auto queue = ZEUploadQueueItemsManager::sharedInstance();
   for (auto _ : state) {
     state.PauseTiming();

@@ -94,23 +94,11 @@ void BM_NoticesFirstScreen(benchmark::State& state) {
   gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
   ZEJson items = noticesList(1000);
   Rows rows(items);
-  int shown = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  // The rows start without kept heights each round.
+  int shown = timeTableFirstScreen(state, rows, 416, [&] {
     for (std::size_t i = 0; i < items.count(); ++i)
       items.getJsonForIndex(static_cast<std::int32_t>(i)).setDataForKey(-1, "cacheHeight");
-    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
-    table->setDataSource(&rows);
-    table->setTableDelegate(&rows);
-    state.ResumeTiming();
-    table->reloadData();
-    table->layoutIfNeeded();
-    state.PauseTiming();
-    shown = static_cast<int>(table->visibleCells().size());
-    table.reset();
-    base::RunLoop::main().runUntilIdle();
-    state.ResumeTiming();
-  }
+  });
   state.counters["first_screen_rows"] = shown;
 }
 

@@ -62,28 +62,10 @@ void BM_NearbyGridFirstScreen(benchmark::State& state) {
   gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
   std::string answer = strangersAnswer();
   cachePictures(answer);
-  for (int round = 0; round < 3; ++round) {
-    loadAnswer(answer);
-    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
-    open(table)->removeDataObserver();
-    base::RunLoop::main().runUntilIdle();
-  }
-  int rows = 0, shown = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    loadAnswer(answer);
-    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
-    state.ResumeTiming();
-    auto list = open(table);
-    state.PauseTiming();
-    rows = table->numberOfRows(0);
-    shown = static_cast<int>(table->visibleCells().size());
-    list->removeDataObserver();
-    base::RunLoop::main().runUntilIdle();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = rows;
-  state.counters["first_screen_rows"] = shown;
+  auto seen = timeListFirstScreen(
+      state, [&] { loadAnswer(answer); }, [](const auto& table) { return open(table); });
+  state.counters["rows"] = seen.rows;
+  state.counters["first_screen_rows"] = seen.shown;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/ZEJson.h"
 #include "groups/ZATeamDetailTableViewCell.h"
 #include "platform/base/RunLoop.h"
@@ -96,21 +97,7 @@ void BM_TopicListFirstScreen(benchmark::State& state) {
   ZEJson list = topics();
   cachePictures(list);
   Source source(list);
-  int shown = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 436));
-    table->setDataSource(&source);
-    table->setTableDelegate(&source);
-    state.ResumeTiming();
-    table->reloadData();
-    table->layoutIfNeeded();
-    state.PauseTiming();
-    shown = static_cast<int>(table->visibleCells().size());
-    table.reset();
-    base::RunLoop::main().runUntilIdle();
-    state.ResumeTiming();
-  }
+  int shown = bench_support::timeTableFirstScreen(state, source, 436);
   state.counters["rows"] = kTopics;
   state.counters["first_screen_rows"] = shown;
 }

@@ -9,43 +9,25 @@
 // for what the outbox shows, as at a real launch.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "core/ZAConfigs.h"
+#include "SandboxWorld.h"
 #include "core/ZAUploadDataRecord.h"
-#include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/Clock.h"
-#include "platform/base/Log.h"
-#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 
 namespace {
 
 constexpr int kItems = 1000;
-constexpr const char* kClosedHost = "http://127.0.0.1:1";
-
 struct Folder {
-  std::filesystem::path home;
   std::uintmax_t bytes = 0;
 
   Folder() {
-    home = std::filesystem::temp_directory_path() / ("tavelo-bench-upload-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    base::Paths::setDataDirOverride(home);
-    base::Log::setLevel(base::Log::Level::Error);
-    ZEEngine::installSessionProviders();
-    auto& configs = ZAConfigs::sharedInstance();
-    configs.setApiHostStr(kClosedHost);
-    configs.setConsumerKey("bench-key");
-    configs.setConsumerSecret("bench-secret");
-    configs.setupOAuthSuccesWithToken("bench-token", "bench-secret", "10001");
-    // Nothing may leave the machine.
-    if (configs.apiHostStr() != kClosedHost) std::abort();
+    bench_support::signInToClosedHost("tavelo-bench-upload");
     auto queue = ZEUploadQueueItemsManager::sharedInstance();
     base::RunLoop::main().runUntilIdle();
     int stored = 0;
@@ -74,17 +56,9 @@ struct Folder {
 };
 
 void BM_UploadQueueRestore(benchmark::State& state) {
-  // Made once and kept: at exit only its files go (see below), while the main loop
-  // and the engine may already be gone.
+  // Made once and kept: at exit only its files go, while the main loop and the
+  // engine may already be gone.
   static Folder& folder = *new Folder;
-  static const bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder.home, ec);
-    });
-    return true;
-  }();
-  (void)cleanup;
   int restored = 0;
   for (auto _ : state) {
     ZEUploadQueueItemsManager::purgeSharedInstance();

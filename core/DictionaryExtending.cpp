@@ -112,27 +112,40 @@ void setLongLongValue(base::Dictionary& dict, std::int64_t value, std::string_vi
 
 namespace {
 
+struct NumberKeys {
+  base::String x{"X"}, y{"Y"}, width{"Width"}, height{"Height"};
+};
+
+const NumberKeys& numberKeys() {
+  static const NumberKeys keys;
+  return keys;
+}
+
 // The keys are known apart: the entries go in without looking for earlier ones.
-base::DictionaryRef numbers(std::initializer_list<const char*> keys, std::initializer_list<double> values) {
+base::DictionaryRef numbers(std::initializer_list<const base::String*> keys,
+                            std::initializer_list<double> values) {
   auto d = base::Dictionary::create();
   d->reserve(keys.size());
   const double* value = values.begin();
-  for (const char* key : keys) d->appendUnchecked(key, *value++);
+  for (const base::String* key : keys) d->appendUnchecked(*key, *value++);
   return d;
 }
 
 }  // namespace
 
 base::DictionaryRef rectDictionary(const gfx::Rect& rect) {
-  return numbers({"X", "Y", "Width", "Height"}, {rect.x(), rect.y(), rect.width(), rect.height()});
+  const NumberKeys& k = numberKeys();
+  return numbers({&k.x, &k.y, &k.width, &k.height}, {rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
 base::DictionaryRef pointDictionary(const gfx::Point& point) {
-  return numbers({"X", "Y"}, {point.x, point.y});
+  const NumberKeys& k = numberKeys();
+  return numbers({&k.x, &k.y}, {point.x, point.y});
 }
 
 base::DictionaryRef sizeDictionary(const gfx::Size& size) {
-  return numbers({"Width", "Height"}, {size.width, size.height});
+  const NumberKeys& k = numberKeys();
+  return numbers({&k.width, &k.height}, {size.width, size.height});
 }
 
 void setRect(base::Dictionary& dict, const gfx::Rect& rect, std::string_view key) {

@@ -7,16 +7,11 @@
 
 #include <string>
 
-#include "core/ZAProjectData.h"
+#include "core/AgentRequestData.h"
 
-class UgcDeleteData : public ZAProjectData {
- public:
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-
+class UgcDeleteData : public AgentRequestData {
  protected:
+  std::string requestPath(const ZETask& task) override;
   // The inner path up to the id, and the argument holding the id.
   virtual const char* pathPrefix() const = 0;
   virtual const char* idKey() const = 0;

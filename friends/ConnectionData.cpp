@@ -54,13 +54,6 @@ std::string ZAConnectionListData::innerPath(const ZETask& task) {
          "&gender=" + genderWord(prefs.getInt(kGenderKey));
 }
 
-std::shared_ptr<ZEDataRequest> ZAConnectionListData::getDataRequestForTask(
-    const std::shared_ptr<ZETask>& task) {
-  std::string path = innerPath(*task);
-  if (path.empty()) return ZAProjectData::getDataRequestForTask(task);
-  return agentRequest(task, path);
-}
-
 void ZAConnectionListData::appendNewRows(const base::Value& answer, const base::Value& dest) {
   if (!dest.isDictionary() || !dest.dictionaryValue()->isMutable()) return;
   base::Dictionary& stored = *dest.dictionaryValue();
@@ -132,13 +125,6 @@ std::string ZAConnectionCommonFriendsData::innerPath(const ZETask& task) {
                                      : (fuid.isInt() ? std::to_string(fuid.intValue()) : std::string());
   return "/capi/rest.php?&method=friend.getMutualFriends&start=" + std::to_string(start) +
          "&n=" + std::to_string(n) + "&fuid=" + Utils::urlEncodeString(std::string_view(text));
-}
-
-std::shared_ptr<ZEDataRequest> ZAConnectionCommonFriendsData::getDataRequestForTask(
-    const std::shared_ptr<ZETask>& task) {
-  std::string path = innerPath(*task);
-  if (path.empty()) return ZAProjectData::getDataRequestForTask(task);
-  return agentRequest(task, path);
 }
 
 bool ZAConnectionCommonFriendsData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

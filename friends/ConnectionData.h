@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ZAProjectData.h"
+#include "core/AgentRequestData.h"
 
-class ZAConnectionListData : public ZAProjectData {
+class ZAConnectionListData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAConnectionListData";
   static constexpr const char* kGenderKey = "kUserDefault_Gender_Type";
@@ -24,14 +24,11 @@ class ZAConnectionListData : public ZAProjectData {
   static constexpr const char* kNeedRefreshKey = "kUserDefault_Need_Refresh";
   static constexpr int kPage = 10;
 
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
   std::string innerPath(const ZETask& task);
+  std::string requestPath(const ZETask& task) override { return innerPath(task); }
   // "all", "male", "female", or "" for a value outside the three.
   static std::string genderWord(std::int64_t genderType);
   // Appends the answer's rows that `dest` (a dictionary holding "result" -> "users")
@@ -45,19 +42,16 @@ class ZAConnectionListData : public ZAProjectData {
   static void onAddFriend(std::int64_t uid, std::int64_t dataId);
 };
 
-class ZAConnectionCommonFriendsData : public ZAProjectData {
+class ZAConnectionCommonFriendsData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAConnectionCommonFriendsData";
   static constexpr const char* kFuid = "fuid";
   static constexpr int kFirstPage = 10;
   static constexpr int kPage = 5;
 
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
   std::string innerPath(const ZETask& task);
+  std::string requestPath(const ZETask& task) override { return innerPath(task); }
 };

@@ -37,11 +37,6 @@ std::string ZAMaybeKnowFriendListData::innerPath(const ZETask& task) const {
          "&mobiles=" + Utils::urlEncodeString(std::string_view(mobiles));
 }
 
-std::shared_ptr<ZEDataRequest> ZAMaybeKnowFriendListData::getDataRequestForTask(
-    const std::shared_ptr<ZETask>& task) {
-  return agentRequest(task, innerPath(*task));
-}
-
 bool ZAMaybeKnowFriendListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
   bool merged = refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
@@ -55,13 +50,6 @@ std::string ZASearchAccountData::innerPath(const ZETask& task) {
   if (task.dataRequestType() != 0 && task.dataRequestType() != 1) return {};
   return "/capi/rest.php?&method=friend.findbyaccount&start=0&n=200&account=" +
          Utils::urlEncodeString(std::string_view(argText(task, kKeyword)));
-}
-
-std::shared_ptr<ZEDataRequest> ZASearchAccountData::getDataRequestForTask(
-    const std::shared_ptr<ZETask>& task) {
-  std::string path = innerPath(*task);
-  if (path.empty()) return ZAProjectData::getDataRequestForTask(task);
-  return agentRequest(task, path);
 }
 
 bool ZASearchAccountData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
@@ -81,12 +69,6 @@ std::string ZASearchNameData::innerPath(const ZETask& task) {
   return "/capi/rest.php?&method=friend.findbyname&start=" + std::to_string(start) +
          "&n=" + std::to_string(kPage) + "&real_name=" +
          Utils::urlEncodeString(std::string_view(argText(task, ZASearchAccountData::kKeyword)));
-}
-
-std::shared_ptr<ZEDataRequest> ZASearchNameData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  std::string path = innerPath(*task);
-  if (path.empty()) return ZAProjectData::getDataRequestForTask(task);
-  return agentRequest(task, path);
 }
 
 bool ZASearchNameData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

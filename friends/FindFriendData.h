@@ -13,9 +13,9 @@
 
 #include <string>
 
-#include "core/ZAProjectData.h"
+#include "core/AgentRequestData.h"
 
-class ZAMaybeKnowFriendListData : public ZAProjectData {
+class ZAMaybeKnowFriendListData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAMaybeKnowFriendListData";
   static constexpr const char* kUseAddressBook = "useAddressBook";
@@ -23,13 +23,10 @@ class ZAMaybeKnowFriendListData : public ZAProjectData {
   static constexpr const char* kMobiles = "mobiles";
   static constexpr int kBatch = 20;
 
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   std::string innerPath(const ZETask& task) const;
+  std::string requestPath(const ZETask& task) override { return innerPath(task); }
   // People received since the last reset: the "start" of the next batch.
   int currentStartIndex() const { return currentStartIndex_; }
   void resetState() { currentStartIndex_ = 0; }
@@ -40,32 +37,26 @@ class ZAMaybeKnowFriendListData : public ZAProjectData {
   int currentStartIndex_ = 0;
 };
 
-class ZASearchAccountData : public ZAProjectData {
+class ZASearchAccountData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZASearchAccountData";
   static constexpr const char* kKeyword = "keyword";
 
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
   static std::string innerPath(const ZETask& task);
+  std::string requestPath(const ZETask& task) override { return innerPath(task); }
 };
 
-class ZASearchNameData : public ZAProjectData {
+class ZASearchNameData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZASearchNameData";
   static constexpr int kPage = 20;
 
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
   std::string innerPath(const ZETask& task);
+  std::string requestPath(const ZETask& task) override { return innerPath(task); }
 };

@@ -22,23 +22,7 @@ double widthOf(const ZEJson& comment) {
 }  // namespace
 
 ZATeamDetailCommentTableViewCell::ZATeamDetailCommentTableViewCell()
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
-  setBackgroundColor(gfx::Color::clear());
-  contentView().setBackgroundColor(gfx::Color::clear());
-  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-
-  flogoView_ = std::make_shared<ZAHeaderIconView>(gfx::Rect{8, 10, 35, 35});
-  flogoView_->setIconTypeFrameOriginAnchor(0, {8, 9});
-  flogoView_->setImageWithURL(base::Value(""), 0);
-  flogoView_->setOpaque(true);
-  contentView().addSubview(flogoView_);
-
-  contentUniView_ = std::make_shared<Uniview>(gfx::Rect{51, 8, 230, 9});
-  contentView().addSubview(contentUniView_);
-
-  timeLabel_ = topic_text::timeLabel({51, 33, 250, 15});
-  contentView().addSubview(timeLabel_);
-
+    : TopicPersonCell(kReuseIdentifier, kMainWidth) {
   lineView1_ = std::make_shared<ui::View>(gfx::Rect{8, kEmptyHeight - 1, 304, 1});
   lineView1_->setBackgroundColor(gfx::Color::white().withAlpha(0.3));
   lineView2_ = std::make_shared<ui::View>(gfx::Rect{8, kEmptyHeight - 2, 304, 1});
@@ -80,10 +64,6 @@ void ZATeamDetailCommentTableViewCell::setInfo(const ZEJson* comment) {
   timeLabel_->setFrame({x, h + 13, width, 15});
   lineView1_->setFrame({0, h + 32, 320, 1});
   lineView2_->setFrame({0, h + 33, 320, 1});
-}
-
-void ZATeamDetailCommentTableViewCell::setLogoImage(const gfx::Image& image, int sex) {
-  flogoView_->setImageSex(image, sex);
 }
 
 double ZATeamDetailCommentTableViewCell::height(const ZEJson* comment) {

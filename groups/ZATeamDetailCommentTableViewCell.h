@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "core/ZEJson.h"
+#include "groups/TopicPersonCell.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
 
-class Uniview;
-class ZAHeaderIconView;
-
-class ZATeamDetailCommentTableViewCell : public ui::TableViewCell {
+class ZATeamDetailCommentTableViewCell : public TopicPersonCell {
  public:
   static constexpr const char* kReuseIdentifier = "ZATeamDetailCommentTableViewCell";
   // The height of a row without a comment.
@@ -31,22 +27,12 @@ class ZATeamDetailCommentTableViewCell : public ui::TableViewCell {
   static double height(const ZEJson* comment);
   // The avatar address still to load, when the image cache lacks it.
   static std::vector<std::string> imageDownloadTaskArray(const ZEJson& comment);
-  // The avatar as loaded for the row.
-  void setLogoImage(const gfx::Image& image, int sex);
 
-  ZAHeaderIconView& flogoView() { return *flogoView_; }
-  const std::shared_ptr<ZAHeaderIconView>& flogoViewRef() const { return flogoView_; }
-  Uniview& contentUniView() { return *contentUniView_; }
-  const std::shared_ptr<Uniview>& contentUniViewRef() const { return contentUniView_; }
-  ui::Label& timeLabel() { return *timeLabel_; }
   ui::View& lineView1() { return *lineView1_; }
   ui::View& lineView2() { return *lineView2_; }
   ui::Button& replyButton() { return *replyButton_; }
 
  private:
-  std::shared_ptr<ZAHeaderIconView> flogoView_;
-  std::shared_ptr<Uniview> contentUniView_;
-  std::shared_ptr<ui::Label> timeLabel_;
   std::shared_ptr<ui::View> lineView1_, lineView2_;
   std::shared_ptr<ui::Button> replyButton_;
 };

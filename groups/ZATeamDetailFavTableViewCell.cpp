@@ -5,23 +5,7 @@
 #include "groups/TopicText.h"
 #include "layout/Uniview.h"
 
-ZATeamDetailFavTableViewCell::ZATeamDetailFavTableViewCell()
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
-  setBackgroundColor(gfx::Color::clear());
-  contentView().setBackgroundColor(gfx::Color::clear());
-  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-
-  flogoView_ = std::make_shared<ZAHeaderIconView>(gfx::Rect{8, 10, 35, 35});
-  flogoView_->setIconTypeFrameOriginAnchor(0, {8, 9});
-  flogoView_->setImageWithURL(base::Value(""), 0);
-  flogoView_->setOpaque(true);
-  contentView().addSubview(flogoView_);
-
-  contentUniView_ = std::make_shared<Uniview>(gfx::Rect{51, 8, 250, 9});
-  contentView().addSubview(contentUniView_);
-  timeLabel_ = topic_text::timeLabel({51, 33, 250, 15});
-  contentView().addSubview(timeLabel_);
-
+ZATeamDetailFavTableViewCell::ZATeamDetailFavTableViewCell() : TopicPersonCell(kReuseIdentifier, 250) {
   lineView1_ = std::make_shared<ui::View>(gfx::Rect{8, 0, 304, 1});
   lineView1_->setBackgroundColor(gfx::Color::white().withAlpha(0.3));
   lineView2_ = std::make_shared<ui::View>(gfx::Rect{8, kHeight - 1, 304, 1});
@@ -42,10 +26,6 @@ void ZATeamDetailFavTableViewCell::setInfo(const ZEJson* collector) {
   gfx::Rect f = contentUniView_->frame();
   contentUniView_->setFrame({f.x(), f.y(), size.width, size.height});
   timeLabel_->setText(ZAUtils_Time::convert2ShortTime(collector->getDoubleForKey("collect_time")));
-}
-
-void ZATeamDetailFavTableViewCell::setLogoImage(const gfx::Image& image, int sex) {
-  flogoView_->setImageSex(image, sex);
 }
 
 std::vector<std::string> ZATeamDetailFavTableViewCell::imageDownloadTaskArray(const ZEJson& collector) {

@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "core/ZEJson.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "groups/TopicPersonCell.h"
 
-class Uniview;
-class ZAHeaderIconView;
-
-class ZATeamDetailFavTableViewCell : public ui::TableViewCell {
+class ZATeamDetailFavTableViewCell : public TopicPersonCell {
  public:
   static constexpr const char* kReuseIdentifier = "ZATeamDetailFavTableViewCell";
   static constexpr double kHeight = 56;
@@ -24,17 +20,7 @@ class ZATeamDetailFavTableViewCell : public ui::TableViewCell {
   void setInfo(const ZEJson* collector);
   static double height(const ZEJson*) { return kHeight; }
   static std::vector<std::string> imageDownloadTaskArray(const ZEJson& collector);
-  void setLogoImage(const gfx::Image& image, int sex);
-
-  ZAHeaderIconView& flogoView() { return *flogoView_; }
-  const std::shared_ptr<ZAHeaderIconView>& flogoViewRef() const { return flogoView_; }
-  Uniview& contentUniView() { return *contentUniView_; }
-  const std::shared_ptr<Uniview>& contentUniViewRef() const { return contentUniView_; }
-  ui::Label& timeLabel() { return *timeLabel_; }
 
  private:
-  std::shared_ptr<ZAHeaderIconView> flogoView_;
-  std::shared_ptr<Uniview> contentUniView_;
-  std::shared_ptr<ui::Label> timeLabel_;
   std::shared_ptr<ui::View> lineView1_, lineView2_;
 };

@@ -13,6 +13,7 @@
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "friends/ZABirthAreaView.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamEditNoticeViewController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
@@ -30,6 +31,8 @@ TAVELO_REGISTER_CLASS(ZATeamDetailInfoViewController);
 
 namespace {
 
+using group_views::label;
+
 std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
 
 // The product's page, handed out with the share text.
@@ -39,15 +42,6 @@ constexpr const char* kObserved[] = {ZATeamGetGroupMember::kCategory, ZATeamJoin
                                      ZATeamQuitGroupData::kCategory, ZATeamGetGroupDetail::kCategory};
 
 bool truthy(const std::string& text) { return !text.empty() && text != "0" && text != "false"; }
-
-std::shared_ptr<ui::Label> label(ui::View& parent, const gfx::Rect& frame, double size, std::uint32_t rgb) {
-  auto l = std::make_shared<ui::Label>(frame);
-  l->setFont(gfx::Font::systemFont(size));
-  l->setTextColor(gfx::Color::hex(rgb));
-  l->setBackgroundColor(gfx::Color::clear());
-  parent.addSubview(l);
-  return l;
-}
 
 std::shared_ptr<ui::Button> barButton(const char* title, const char* image, const char* pressed, int cap) {
   auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(20, 7, 280, 35));

@@ -17,6 +17,7 @@
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
 #include "friends/ZAFriendSelectViewController.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamDetailTableViewCell.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamTopicData.h"
@@ -60,16 +61,6 @@ std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value
 bool truthy(const ZEJson& json, const char* key) {
   std::string text = json.getStringForKey(key);
   return !text.empty() && text != "0" && text != "false";
-}
-
-std::shared_ptr<ui::Label> makeLabel(ui::View& parent, const gfx::Rect& frame, double size,
-                                     std::uint32_t rgb) {
-  auto l = std::make_shared<ui::Label>(frame);
-  l->setFont(gfx::Font::systemFont(size));
-  l->setTextColor(gfx::Color::hex(rgb));
-  l->setBackgroundColor(gfx::Color::clear());
-  parent.addSubview(l);
-  return l;
 }
 
 std::shared_ptr<ui::TableViewCell> plainCell(const char* identifier) {
@@ -174,17 +165,17 @@ void ZATeamDetailViewController::buildHeader() {
   frame->setImage(screen_images::stretchable("avatar_frame@2x.png", 10, 10));
   frame->setUserInteractionEnabled(false);
   logo_->addSubview(frame);
-  intro_ = makeLabel(*headerView_, {98, 14, 210, 36}, 13, 0x666666);
+  intro_ = group_views::label(*headerView_, {98, 14, 210, 36}, 13, 0x666666);
   intro_->setNumberOfLines(2);
   intro_->setLineBreakMode(ui::LineBreakMode::TailTruncation);
   auto people = std::make_shared<ui::ImageView>(gfx::Rect(98, 60, 18, 18));
   people->setImage(screen_images::image("class_list_icon_people@2x.png"));
   headerView_->addSubview(people);
-  numberOfPeople_ = makeLabel(*headerView_, {119, 59, 50, 20}, 13, 0x999999);
+  numberOfPeople_ = group_views::label(*headerView_, {119, 59, 50, 20}, 13, 0x999999);
   auto topicsIcon = std::make_shared<ui::ImageView>(gfx::Rect(98, 84, 18, 18));
   topicsIcon->setImage(screen_images::image("class_list_icon_reply@2x.png"));
   headerView_->addSubview(topicsIcon);
-  numberOfArticle_ = makeLabel(*headerView_, {119, 83, 50, 20}, 13, 0x999999);
+  numberOfArticle_ = group_views::label(*headerView_, {119, 83, 50, 20}, 13, 0x999999);
   auto sideButton = [&](const char* title, const char* image, const char* pressed) {
     auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(200, 64, 105, 33));
     b->setTitle(title);
@@ -238,10 +229,10 @@ void ZATeamDetailViewController::buildCells() {
   noticeBackground_ = std::make_shared<ui::ImageView>(gfx::Rect(5, 4, 310, 30));
   noticeBackground_->setImage(screen_images::stretchable("class_collectspeak_bg@2x.png", 15, 10));
   noticeCell_->contentView().addSubview(noticeBackground_);
-  notice_ = makeLabel(noticeCell_->contentView(), {17, 7, 286, 20}, 14, 0x666666);
+  notice_ = group_views::label(noticeCell_->contentView(), {17, 7, 286, 20}, 14, 0x666666);
   notice_->setNumberOfLines(0);
   emptyCell_ = plainCell("TeamDetailEmptyCell");
-  emptyLabel_ = makeLabel(emptyCell_->contentView(), {20, 12, 280, 44}, 14, 0x999999);
+  emptyLabel_ = group_views::label(emptyCell_->contentView(), {20, 12, 280, 44}, 14, 0x999999);
   emptyLabel_->setNumberOfLines(2);
   emptyLabel_->setTextAlignment(ui::TextAlignment::Center);
   getMoreCell_ =
@@ -277,7 +268,7 @@ void ZATeamDetailViewController::buildJoinPrompt() {
   addTeamImageView_ = std::make_shared<ui::ImageView>(addTeamView_->bounds());
   addTeamImageView_->setImage(screen_images::stretchable("voice_hot_topics_bg@2x.png", 4, 4));
   addTeamView_->addSubview(addTeamImageView_);
-  addTeamLabel_ = makeLabel(*addTeamView_, {18, 16, 254, 130}, 14, 0x333333);
+  addTeamLabel_ = group_views::label(*addTeamView_, {18, 16, 254, 130}, 14, 0x333333);
   addTeamLabel_->setNumberOfLines(0);
   addTeamButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(45, 165, 200, 45));
   addTeamButton_->setTitle("加入小组");

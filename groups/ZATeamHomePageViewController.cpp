@@ -14,6 +14,7 @@
 #include "frame/ZAUtils_Platform.h"
 #include "frame/ZEDashboardViewController.h"
 #include "frame/ZENavigationController.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "platform/base/ClassRegistry.h"
@@ -37,13 +38,6 @@ ZEJson held(const char* category) {
   return data ? data->getZEJsonObjectForID(myUid()) : ZEJson();
 }
 
-std::shared_ptr<ui::ImageView> imageView(ui::View& parent, const gfx::Rect& frame, const gfx::Image& image) {
-  auto v = std::make_shared<ui::ImageView>(frame);
-  v->setImage(image);
-  parent.addSubview(v);
-  return v;
-}
-
 void fadeIn(ui::View& view) {
   view.setAlpha(0);
   ui::Animation::animate(0.5, [&view] { view.setAlpha(1); });
@@ -57,8 +51,8 @@ ZATeamWelcomeTypeButton::ZATeamWelcomeTypeButton(const gfx::Rect& frame) : ui::V
   gfx::Rect b = bounds();
   typeButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, b);
   addSubview(typeButton_);
-  auto shadow = ::imageView(*this, {0, b.height() - 25, b.width(), 25},
-                            screen_images::stretchable("class_guide_bg_bottom@2x.png", 12, 0));
+  auto shadow = group_views::picture(*this, {0, b.height() - 25, b.width(), 25},
+                                     screen_images::stretchable("class_guide_bg_bottom@2x.png", 12, 0));
   shadow->setUserInteractionEnabled(false);
   title_ = std::make_shared<ui::Label>(gfx::Rect(0, b.height() - 24, b.width(), 24));
   title_->setFont(gfx::Font::systemFont(15));
@@ -69,10 +63,10 @@ ZATeamWelcomeTypeButton::ZATeamWelcomeTypeButton(const gfx::Rect& frame) : ui::V
   title_->setBackgroundColor(gfx::Color::clear());
   title_->setUserInteractionEnabled(false);
   addSubview(title_);
-  selected_ = ::imageView(*this, b, screen_images::image("team_welcome_selected@2x.png"));
+  selected_ = group_views::picture(*this, b, screen_images::image("team_welcome_selected@2x.png"));
   selected_->setHidden(true);
   selected_->setUserInteractionEnabled(false);
-  auto cover = ::imageView(*this, b, screen_images::stretchable("avatar_frame@2x.png", 10, 10));
+  auto cover = group_views::picture(*this, b, screen_images::stretchable("avatar_frame@2x.png", 10, 10));
   cover->setUserInteractionEnabled(false);
 }
 
@@ -107,8 +101,8 @@ ZATeamHomeTableViewCell::ZATeamHomeTableViewCell()
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   auto& content = contentView();
   content.setBackgroundColor(gfx::Color::clear());
-  pressed_ =
-      ::imageView(content, {0, 0, 320, 55}, screen_images::image("global_list_grain_bg_pressed@2x.png"));
+  pressed_ = group_views::picture(content, {0, 0, 320, 55},
+                                  screen_images::image("global_list_grain_bg_pressed@2x.png"));
   pressed_->setAutoresizingMask(ui::kFlexibleHeight);
   pressed_->setHidden(true);
   auto top = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 1));
@@ -117,7 +111,7 @@ ZATeamHomeTableViewCell::ZATeamHomeTableViewCell()
   auto bottom = std::make_shared<ui::View>(gfx::Rect(0, 54, 320, 1));
   bottom->setBackgroundColor(gfx::Color::hex(0xEDE8E3));
   content.addSubview(bottom);
-  icon_ = ::imageView(content, {10, 12, 30, 30}, gfx::Image());
+  icon_ = group_views::picture(content, {10, 12, 30, 30}, gfx::Image());
   title_ = std::make_shared<ui::Label>(gfx::Rect(50, 10, 250, 15));
   title_->setFont(gfx::Font::systemFont(15));
   title_->setBackgroundColor(gfx::Color::clear());
@@ -188,14 +182,14 @@ ui::ViewRef ZATeamHomePageViewController::loadView() {
         this, base::weakly(this, [i](ZATeamHomePageViewController& me) { me.recommendButtonPressed(i); }),
         ui::kTouchUpInside);
     tableHeaderView_->addSubview(recommendBtn_[i]);
-    auto cover =
-        imageView(*tableHeaderView_, pictures[i], screen_images::stretchable("avatar_frame@2x.png", 10, 10));
+    auto cover = group_views::picture(*tableHeaderView_, pictures[i],
+                                      screen_images::stretchable("avatar_frame@2x.png", 10, 10));
     cover->setUserInteractionEnabled(false);
     double y = pictures[i].maxY() - 22;
-    recommendPlate_[i] =
-        imageView(*tableHeaderView_, {0, y, 40, 18}, screen_images::stretchable("class_bg@2x.png", 7, 7));
-    recommendIconView_[i] = ::imageView(*tableHeaderView_, {0, y + 2, 14, 14},
-                                        screen_images::image("class_list_icon_people@2x.png"));
+    recommendPlate_[i] = group_views::picture(*tableHeaderView_, {0, y, 40, 18},
+                                              screen_images::stretchable("class_bg@2x.png", 7, 7));
+    recommendIconView_[i] = group_views::picture(*tableHeaderView_, {0, y + 2, 14, 14},
+                                                 screen_images::image("class_list_icon_people@2x.png"));
     recommendNumLabel_[i] = std::make_shared<ui::Label>(gfx::Rect(0, y, 30, 18));
     recommendNumLabel_[i]->setFont(gfx::Font::systemFont(12));
     recommendNumLabel_[i]->setTextColor(gfx::Color::white());

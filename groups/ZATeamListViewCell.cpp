@@ -4,26 +4,14 @@
 #include "core/ZAUtils_URL.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZACommonImageView.h"
+#include "groups/GroupViews.h"
 
 namespace {
 
-std::shared_ptr<ui::Label> label(ui::View& parent, const gfx::Rect& frame, double size, std::uint32_t rgb) {
-  auto l = std::make_shared<ui::Label>(frame);
-  l->setFont(gfx::Font::systemFont(size));
-  l->setTextColor(gfx::Color::hex(rgb));
-  l->setBackgroundColor(gfx::Color::clear());
-  parent.addSubview(l);
-  return l;
-}
+using group_views::label;
+using group_views::picture;
 
-std::shared_ptr<ui::ImageView> picture(ui::View& parent, const gfx::Rect& frame, const gfx::Image& image) {
-  auto v = std::make_shared<ui::ImageView>(frame);
-  v->setImage(image);
-  parent.addSubview(v);
-  return v;
-}
-
-const char* flagImage(int flag) {
+const char* flagImage(long long flag) {
   switch (flag) {
     case 1:
       return "class_list_icon_excellent@2x.png";
@@ -138,7 +126,7 @@ void ZATeamListViewCell::showLogo(ZACommonImageView& logo, const ZEJson& item) {
     logo.setImageUrl(ZAUtils_URL::imageUrlWithSize(url, "s160x160").value_or(url), placeholder);
 }
 
-void ZATeamListViewCell::showFlag(ui::ImageView& badge, int flag) {
+void ZATeamListViewCell::showFlag(ui::ImageView& badge, long long flag) {
   badge.setHidden(false);
   if (const char* name = flagImage(flag))
     badge.setImage(screen_images::image(name));

@@ -39,7 +39,7 @@ class ZATeamListViewCell : public ui::TableViewCell {
   static void showLogo(ZACommonImageView& logo, const ZEJson& item);
   // A group's corner badge by "flag": 1 excellent, 2 hot, 3 recommended, 0 none; any
   // other value leaves the badge shown as it was (rows and strips are reused).
-  static void showFlag(ui::ImageView& badge, int flag);
+  static void showFlag(ui::ImageView& badge, long long flag);
 
   ui::Label& name() { return *name_; }
   ui::Label& intro() { return *intro_; }

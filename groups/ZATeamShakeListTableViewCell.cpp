@@ -1,41 +1,15 @@
 #include "groups/ZATeamShakeListTableViewCell.h"
 
-#include "core/ZAUtils_URL.h"
 #include "feed/ZAHeaderIconView.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZACommonImageView.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamListViewCell.h"
 
 namespace {
 
-std::shared_ptr<ui::ImageView> picture(ui::View& parent, const gfx::Rect& frame, const gfx::Image& image) {
-  auto v = std::make_shared<ui::ImageView>(frame);
-  v->setImage(image);
-  parent.addSubview(v);
-  return v;
-}
-
-std::shared_ptr<ui::Label> label(ui::View& parent, const gfx::Rect& frame, double size, std::uint32_t rgb) {
-  auto l = std::make_shared<ui::Label>(frame);
-  l->setFont(gfx::Font::systemFont(size));
-  l->setTextColor(gfx::Color::hex(rgb));
-  l->setBackgroundColor(gfx::Color::clear());
-  parent.addSubview(l);
-  return l;
-}
-
-const char* badgeImage(long long flag) {
-  switch (flag) {
-    case 1:
-      return "class_list_icon_excellent@2x.png";
-    case 2:
-      return "class_list_icon_hot@2x.png";
-    case 3:
-      return "class_list_icon_recommend@2x.png";
-    default:
-      return nullptr;
-  }
-}
+using group_views::label;
+using group_views::picture;
 
 }  // namespace
 
@@ -76,19 +50,8 @@ void ZATeamShakeListTableViewCell::setData(const ZEJson& group) {
   numberOfPeople_->setText(std::to_string(group.getIntForKey("pnum")));
   numberOfArticle_->setText(std::to_string(group.getIntForKey("topic_num")));
 
-  gfx::Image placeholder = screen_images::image("global_no_avatar@2x.png");
-  std::string url = ZATeamListViewCell::logoUrl(group);
-  if (url.empty())
-    logo_->setImage(placeholder);
-  else
-    logo_->setImageUrl(ZAUtils_URL::imageUrlWithSize(url, "s160x160").value_or(url), placeholder);
-
-  labelImageView_->setHidden(false);
-  long long flag = group.getLongLongForKey("flag");
-  if (const char* badge = badgeImage(flag))
-    labelImageView_->setImage(screen_images::image(badge));
-  else if (flag == 0)
-    labelImageView_->setHidden(true);
+  ZATeamListViewCell::showLogo(*logo_, group);
+  ZATeamListViewCell::showFlag(*labelImageView_, group.getLongLongForKey("flag"));
 
   for (const auto& v : std::vector<ui::ViewRef>(memberPannel_->subviews())) v->removeFromSuperview();
   ZEJson members = group.getJsonForKey("list");

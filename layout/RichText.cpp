@@ -128,10 +128,19 @@ RichText::Instructions RichText::instructionsOf(const Value& json) {
   for (std::int32_t n = 0; n < count; ++n) {
     const ZEJson& seg = segments.getJsonForIndex(n);
     switch (seg.getIntForKey("t")) {
-      case 1:
+      case 1: {
         emit();
-        infos.push_back(textInstruction(seg.getStringForKey("c")));
+        // Text shares the segment's string; a number is read as its text.
+        const Value& c = seg.getObjectForKey("c");
+        if (c.isString()) {
+          Instruction text;
+          text.text = c;
+          infos.push_back(std::move(text));
+        } else {
+          infos.push_back(textInstruction(seg.getStringForKey("c")));
+        }
         break;
+      }
       case 2: {
         emit();
         const ZEJson& user = seg.getJsonForKey("c");

@@ -167,6 +167,8 @@ std::optional<gfx::Size> Typesetting::imageSize(const std::string& name) {
 int Typesetting::breakClass(char16_t u) {
   if (u >= '0' && u <= '9') return kDigit;
   if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return kLetter;
+  // CJK ideographs and Hangul syllables are letters: no need to ask.
+  if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3)) return kOther;
   if (!isHigh(u) && !isLow(u) && u_ispunct(static_cast<UChar32>(u))) return kPunctuation;
   return kOther;
 }
@@ -242,12 +244,14 @@ struct Typesetting::Element {
   bool highlight = false;  // text: drawn in the style's highlight colour when pressed
   bool touch = false;
   std::int64_t group = -1;
-  std::string text;  // text: the characters; image: the resource name
-  Value kept;        // image: the instruction's text, kept by the element
+  base::String text;  // text: the characters; image: the resource name
+  Value kept;         // image: the instruction's text, kept by the element
   gfx::Rect frame;
   RichStyleRef style;  // text
 };
 
+// The text of one instruction as the layout reads it. Slots are reused from one
+// layout to the next (reset() keeps their buffers).
 struct Typesetting::TextInfo {
   bool made = false;
   bool present = false;
@@ -258,58 +262,119 @@ struct Typesetting::TextInfo {
   std::string own;
   std::vector<std::uint32_t> byteEnd;
   // Per font: width of the first k units, shaped as one text (k = 0 ... size).
+  // The first widthCount entries are this text's.
   std::vector<std::pair<gfx::Font, std::vector<double>>> widths;
+  std::size_t widthCount = 0;
+
+  void reset() {
+    made = present = false;
+    units.clear();
+    utf8 = {};
+    own.clear();
+    byteEnd.clear();
+    widthCount = 0;
+  }
 
   const std::vector<double>& prefixWidths(gfx::TextMeasurer& measurer, const gfx::Font& font) {
-    for (auto& [f, w] : widths)
-      if (f == font) return w;
+    for (std::size_t k = 0; k < widthCount; ++k)
+      if (widths[k].first == font) return widths[k].second;
     // Advances by the byte their cluster starts at; one buffer for every text.
     thread_local std::vector<double> atByte;
-    atByte.assign(utf8.size() + 1, 0.0);
-    for (const gfx::TextCluster& c : measurer.clusters(font, utf8))
-      if (c.offset < utf8.size()) atByte[c.offset] += c.advance;
-    std::vector<double> w(units.size() + 1, 0.0);
+    measurer.advancesByByte(font, utf8, atByte);
+    if (widthCount == widths.size()) widths.emplace_back(font, std::vector<double>());
+    auto& [f, w] = widths[widthCount++];
+    f = font;
+    w.assign(units.size() + 1, 0.0);
     double sum = 0;
     std::size_t b = 0;
     for (std::size_t u = 0; u < units.size(); ++u) {
       for (; b < byteEnd[u]; ++b) sum += atByte[b];
       w[u + 1] = sum;
     }
-    widths.emplace_back(font, std::move(w));
-    return widths.back().second;
+    return w;
   }
 };
 
 struct Typesetting::Run {
-  explicit Run(Typesetting& t) : t(t), measurer(gfx::TextMeasurer::current()) {}
+  // The buffers of a run, left by one layout for the next on the same thread, so
+  // that laying out text after text allocates little.
+  struct Buffers {
+    std::vector<TextInfo> texts;
+    std::vector<Element> elements;
+    std::vector<std::pair<double, double>> wh_stack;
+    std::vector<int> type_stack;
+    std::vector<RichStyleRef> style_stack_save;
+    std::string run_text;
+    std::vector<int> classes;
+    std::size_t textsUsed = 0;
+
+    // Kept between layouts up to these sizes.
+    static constexpr std::size_t kKeptTexts = 256, kKeptUnits = 1 << 14;
+
+    void clear() {
+      elements.clear();
+      style_stack_save.clear();
+      run_text.clear();
+      if (run_text.capacity() > kKeptUnits) run_text = std::string();
+      for (std::size_t i = 0; i < textsUsed && i < texts.size(); ++i) {
+        if (texts[i].units.capacity() > kKeptUnits) texts[i] = TextInfo();
+        texts[i].reset();
+      }
+      textsUsed = 0;
+      if (texts.size() > kKeptTexts) texts.resize(kKeptTexts);
+    }
+
+    static std::vector<Buffers>& spare() {
+      thread_local std::vector<Buffers> buffers;
+      return buffers;
+    }
+    static Buffers take() {
+      auto& pool = spare();
+      if (pool.empty()) return {};
+      Buffers b = std::move(pool.back());
+      pool.pop_back();
+      return b;
+    }
+    static void giveBack(Buffers b) {
+      b.clear();
+      spare().push_back(std::move(b));
+    }
+  };
+
+  explicit Run(Typesetting& t) : t(t), measurer(gfx::TextMeasurer::current()), buffers(Buffers::take()) {}
+  ~Run() { Buffers::giveBack(std::move(buffers)); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   Typesetting& t;
   std::shared_ptr<gfx::TextMeasurer> measurer;
+  Buffers buffers;
+  std::vector<TextInfo>& texts = buffers.texts;
+  std::vector<Element>& elements = buffers.elements;
+  std::vector<std::pair<double, double>>& wh_stack = buffers.wh_stack;
+  std::vector<int>& type_stack = buffers.type_stack;
+  std::vector<RichStyleRef>& style_stack_save = buffers.style_stack_save;
+  std::string& run_text = buffers.run_text;
 
   double top = 0;
   double max_width = 0;
-  std::vector<RichStyleRef> style_stack_save;
   double line_height = 0;
   double line_spacing = 0;
-  // Elements in the order placed; per touch group its info and the elements in it.
-  std::vector<Element> elements;
+  // Elements in the order placed (`elements`); per touch group its info and the elements in it.
   std::vector<Value> groupInfos;
   std::vector<std::vector<std::size_t>> groupMembers;
   std::vector<std::int64_t> group_numbers;
   std::int64_t group_index = -1;
   std::int64_t group_id_source = -1;
 
-  // The per-line stacks: reused buffers, reset at every pass.
-  std::vector<std::pair<double, double>> wh_stack;
+  // The per-line stacks (`wh_stack`, `type_stack`): reused buffers, reset at every pass.
   std::size_t wh_stack_pos = 0;
-  std::vector<int> type_stack;
   std::size_t type_stack_pos = 0;
   // Where the current text run's measuring began in this instruction.
   double run_base = 0;
   std::size_t run_seg_start = 0;
-  // The text of the current run while placing: pieces of the instructions' own
-  // UTF-8, the open one units piece_from to piece_to of piece_text.
-  std::string run_text;
+  // The text of the current run while placing (`run_text`): pieces of the instructions'
+  // own UTF-8, the open one units piece_from to piece_to of piece_text.
   const TextInfo* piece_text = nullptr;
   std::size_t piece_from = 0, piece_to = 0;
 
@@ -336,7 +401,6 @@ struct Typesetting::Run {
   double pass_line_height = 0;
   double pass_line_spacing = 0;
   std::size_t placed = 0;
-  std::vector<TextInfo> texts;
 
   bool measuring() const { return step == 1; }
   rich_style& style() { return *t.top_style_; }
@@ -439,10 +503,10 @@ struct Typesetting::Run {
     elements.push_back(std::move(e));
   }
 
-  Element styledText(std::string text, const gfx::Rect& frame, bool withHighlight) {
+  Element styledText(std::string_view text, const gfx::Rect& frame, bool withHighlight) {
     Element e;
     e.kind = Element::kText;
-    e.text = std::move(text);
+    e.text = base::String(text);
     e.frame = frame;
     e.highlight = withHighlight;
     e.style = t.top_style_;
@@ -822,7 +886,8 @@ struct Typesetting::Run {
   }
 
   void checkLineEnd() {
-    std::vector<int> classes(type_stack.begin(), type_stack.begin() + type_stack_pos);
+    std::vector<int>& classes = buffers.classes;
+    classes.assign(type_stack.begin(), type_stack.begin() + static_cast<std::ptrdiff_t>(type_stack_pos));
     std::size_t k = Typesetting::lineEndCount(classes);
     // Every line keeps at least one element, unless it began right of the left edge
     // and the next line offers more room.
@@ -881,18 +946,20 @@ struct Typesetting::Run {
     return made.back();
   }
 
-  static DictionaryRef dictionaryOf(const Element& e, const Boxes* boxes) {
+  // Takes the element's text.
+  static DictionaryRef dictionaryOf(Element& e, const Boxes* boxes) {
     // Keys longer than a value holds inline are made once and shared.
     static const base::String kElementType("element_type"), kTextColor("textColor"),
         kShadowColor("shado_color"), kHighlightColor("highlighted_color"), kTextOffset("text_offset"),
-        kResourceName("resource_name"), kTouchEnabled("touch_enabled"), kEllipsis("ellipsis");
+        kResourceName("resource_name"), kTouchEnabled("touch_enabled"), kEllipsis("ellipsis"), kText("text"),
+        kFont("font"), kFrame("frame"), kGroup("group"), kUNText("UNText"), kUNImage("UNImage");
     auto d = Dictionary::create();
     d->reserve(10);
     switch (e.kind) {
       case Element::kText: {
-        d->appendUnchecked(kElementType, "UNText");
-        d->appendUnchecked("text", e.text);
-        if (boxes->font) d->appendUnchecked("font", boxes->font);
+        d->appendUnchecked(kElementType, Value(kUNText));
+        d->appendUnchecked(kText, Value(std::move(e.text)));
+        if (boxes->font) d->appendUnchecked(kFont, boxes->font);
         if (boxes->textColor) d->appendUnchecked(kTextColor, boxes->textColor);
         if (boxes->shadowColor) d->appendUnchecked(kShadowColor, boxes->shadowColor);
         if (e.highlight && boxes->highlightColor) d->appendUnchecked(kHighlightColor, boxes->highlightColor);
@@ -901,16 +968,16 @@ struct Typesetting::Run {
         break;
       }
       case Element::kImage:
-        d->appendUnchecked(kElementType, "UNImage");
-        d->appendUnchecked(kResourceName, e.text);
-        if (e.kept) d->appendUnchecked("text", e.kept);
+        d->appendUnchecked(kElementType, Value(kUNImage));
+        d->appendUnchecked(kResourceName, Value(std::move(e.text)));
+        if (e.kept) d->appendUnchecked(kText, std::move(e.kept));
         break;
       case Element::kMask:
         d->appendUnchecked(kElementType, Value(kEllipsis));
         break;
     }
-    d->appendUnchecked("frame", UniviewValue::rectValue(e.frame));
-    if (e.group >= 0) d->appendUnchecked("group", static_cast<long long>(e.group));
+    d->appendUnchecked(kFrame, UniviewValue::rectValue(e.frame));
+    if (e.group >= 0) d->appendUnchecked(kGroup, static_cast<long long>(e.group));
     if (e.touch) d->appendUnchecked(kTouchEnabled, true);
     return d;
   }
@@ -921,7 +988,7 @@ struct Typesetting::Run {
     std::vector<DictionaryRef> made_elements;
     made_elements.reserve(elements.size());
     if (list) list->reserve(list->count() + elements.size() + 1);
-    for (const Element& e : elements) {
+    for (Element& e : elements) {
       const Boxes* boxes = e.kind == Element::kText ? &boxesOf(made, *e.style) : nullptr;
       made_elements.push_back(dictionaryOf(e, boxes));
       if (list) list->push(made_elements.back());
@@ -963,7 +1030,9 @@ struct Typesetting::Run {
         0};
     ellipsisTextSize.height = t.top_style_->font() ? t.top_style_->font()->lineHeight() : 0;
     infoCount = t.instructions_->size();
-    texts.resize(infoCount);
+    // Slots left by an earlier layout were reset when it ended.
+    if (texts.size() < infoCount) texts.resize(infoCount);
+    buffers.textsUsed = infoCount;
     return true;
   }
 };

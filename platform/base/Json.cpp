@@ -133,13 +133,6 @@ class TapeFiller {
     }
   }
 
-  std::string_view text(std::uint64_t word) const {
-    const std::uint8_t* p = strings_ + (word & kPayload);
-    std::uint32_t n;
-    std::memcpy(&n, p, 4);
-    return std::string_view(reinterpret_cast<const char*>(p + 4), n);
-  }
-
   Array* array(std::size_t i, std::size_t depth) {
     if (depth > Json::kMaxDepth) {
       tooDeep = true;
@@ -150,8 +143,8 @@ class TapeFiller {
     Value* slot = ValueBlockBuilder::slots(out);
     bool plain = true;
     std::size_t j = i + 1;
-    for (std::size_t k = 0; k < count; ++k) {
-      j = fill(slot + k, j, depth, plain);
+    for (Value* const end = slot + count; slot != end; ++slot) {
+      j = fill(slot, j, depth, plain);
       if (tooDeep) return nullptr;
     }
     if (plain) ValueBlockBuilder::markPlain(out);
@@ -173,8 +166,9 @@ class TapeFiller {
     bool repeats = false;
     std::size_t j = i + 1;
     Dictionary::Entry* const first = entry;
-    for (std::size_t k = 0; k < count; ++k, ++entry) {
-      const unsigned sig = builder_.putKey(entry, text(tape_[j]));
+    for (Dictionary::Entry* const end = entry + count; entry != end; ++entry) {
+      const auto sig =
+          static_cast<unsigned>(ValueBlockBuilder::putKey(entry, strings_ + (tape_[j] & kPayload)) >> 56);
       const std::uint64_t bit = std::uint64_t(1) << (sig & 63);
       if ((seen[sig >> 6] & bit) && !repeats) repeats = ValueBlockBuilder::repeatsEarlier(first, entry);
       seen[sig >> 6] |= bit;
@@ -187,11 +181,11 @@ class TapeFiller {
   }
 
   // Fills the slot from the value at i; the index after it.
-  std::size_t fill(Value* slot, std::size_t i, std::size_t depth, bool& plain) {
+  [[gnu::always_inline]] std::size_t fill(Value* slot, std::size_t i, std::size_t depth, bool& plain) {
     const std::uint64_t word = tape_[i];
     switch (word >> 56) {
       case '"':
-        builder_.putString(slot, text(word));
+        ValueBlockBuilder::putString(slot, strings_ + (word & kPayload));
         return i + 1;
       case 'l': {
         std::int64_t v;

@@ -79,31 +79,7 @@ void Container::releaseBlock(ValueBlock* block) noexcept {
   if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ValueBlock::destroy(block);
 }
 
-Array* ValueBlockBuilder::array(std::size_t count) {
-  if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("array too large");
-  auto* a = new (block_->allocate(sizeof(Array) + count * sizeof(Value))) Array(true);
-  a->block_ = block_;
-  a->ownStorage_ = false;
-  a->inner_ = true;
-  a->items_ = reinterpret_cast<Value*>(a + 1);
-  a->count_ = static_cast<std::uint32_t>(count);
-  a->capacity_ = static_cast<std::uint32_t>(count);
-  return a;
-}
-
-Dictionary* ValueBlockBuilder::dictionary(std::size_t count) {
-  if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("dictionary too large");
-  auto* d = new (block_->allocate(sizeof(Dictionary) + count * sizeof(Dictionary::Entry))) Dictionary(true);
-  d->block_ = block_;
-  d->ownStorage_ = false;
-  d->inner_ = true;
-  d->entries_ = reinterpret_cast<Dictionary::Entry*>(d + 1);
-  d->count_ = static_cast<std::uint32_t>(count);
-  d->capacity_ = static_cast<std::uint32_t>(count);
-  return d;
-}
-
-void ValueBlockBuilder::finishDictionary(Dictionary* d, bool mayRepeat) {
+void ValueBlockBuilder::finishLargeDictionary(Dictionary* d, bool mayRepeat) {
   if (mayRepeat) d->removeDuplicates();
   if (d->count_ <= Dictionary::kIndexThreshold) return;
   // The index lives in the block too, so an unfinished document owns nothing else.
@@ -871,6 +847,47 @@ std::uint64_t mulFold(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
+// Up to seven bytes as one little-endian word, zero above, without a call to
+// memcpy for a length known only at run time.
+std::uint64_t packSmall(const char* from, std::size_t n) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(from);
+  if (n >= 4) return load32(p) | (load32(p + n - 4) << ((n - 4) * 8));
+  if (n == 0) return 0;
+  return std::uint64_t(p[0]) | (std::uint64_t(p[n / 2]) << (n / 2 * 8)) |
+         (std::uint64_t(p[n - 1]) << ((n - 1) * 8));
+}
+
+// A key looked for, compared with the keys of a dictionary as their heads and
+// words lie: a short key as the two words its String would hold, a longer one
+// by its size and text.
+class KeyProbe {
+ public:
+  // inlineCapacity: the longest text a String holds inline.
+  KeyProbe(std::string_view key, std::size_t inlineCapacity) noexcept
+      : key_(key),
+        small_(key.size() <= inlineCapacity),
+        head_(5 | (static_cast<std::uint64_t>(key.size()) << 8)),
+        word_(small_ ? packSmall(key.data(), key.size()) : 0) {}
+
+  // A key by its head and word (its text when short, else where its text lies).
+  bool matches(std::uint64_t head, std::uint64_t word) const noexcept {
+    if (small_) return head == head_ && word == word_;
+    const std::size_t size = key_.size();
+    if ((head >> 8) != size) return false;
+    // Up to 16 bytes: two overlapping words each.
+    const auto* p = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(word));
+    const auto* q = reinterpret_cast<const unsigned char*>(key_.data());
+    if (size <= 16) return load64(p) == load64(q) && load64(p + size - 8) == load64(q + size - 8);
+    return std::memcmp(p, q, size) == 0;
+  }
+
+ private:
+  std::string_view key_;
+  bool small_;
+  std::uint64_t head_;
+  std::uint64_t word_;
+};
+
 // Word-at-a-time hash: keys are short, so a byte loop would dominate lookups.
 std::uint64_t hashKey(std::string_view key) {
   const auto* p = reinterpret_cast<const unsigned char*>(key.data());
@@ -1111,16 +1128,10 @@ std::size_t Dictionary::find(std::string_view key) const noexcept {
     }
   }
   if (n == 0) return npos;
-  // A short key is compared as the two words its String would hold.
-  const std::size_t size = key.size();
-  const bool small = size <= String::kInlineCapacity;
-  const std::uint64_t probeHead = 5 | (static_cast<std::uint64_t>(size) << 8);
-  std::uint64_t probeWord = 0;
-  if (small && size) std::memcpy(&probeWord, key.data(), size);
+  const KeyProbe probe(key, String::kInlineCapacity);
   auto matches = [&](std::size_t i) {
     const String& k = entries_[i].first;
-    if (small) return k.head_ == probeHead && k.word() == probeWord;
-    return (k.head_ >> 8) == size && std::memcmp(k.ptr_, key.data(), size) == 0;
+    return probe.matches(k.head_, k.word());
   };
   // Fields are mostly read in the order they arrived, sometimes a few back:
   // search outward from where the last search stopped.
@@ -1147,6 +1158,19 @@ std::size_t Dictionary::find(std::string_view key) const noexcept {
 }
 
 const Value& Dictionary::get(std::string_view key) const noexcept {
+  // The reader every field read goes through. Fields are mostly read in the
+  // order they arrived: the one after the field read last is compared first,
+  // without the search.
+  const std::size_t n = count_;
+  if (!slots_ && n) {
+    const std::uint32_t hint = hint_.load(std::memory_order_relaxed);
+    const std::size_t h = hint < n ? hint : 0;
+    const String& k = entries_[h].first;
+    if (KeyProbe(key, String::kInlineCapacity).matches(k.head_, k.word())) {
+      if (h + 1 != hint) hint_.store(static_cast<std::uint32_t>(h + 1), std::memory_order_relaxed);
+      return entries_[h].second;
+    }
+  }
   std::size_t i = find(key);
   return i == npos ? kAbsent : entries_[i].second;
 }

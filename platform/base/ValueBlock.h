@@ -7,7 +7,7 @@
 // reference count, as a container made in code does; the block goes when the
 // last of its containers goes. A container that is changed moves its own slots
 // to the heap (copy-on-write of that one container); its children stay put.
-// The parser's own string buffer can join the block, so texts are read where the
+// The parser's own string buffer joins the block, so texts are read where the
 // parser unescaped them instead of being copied once more.
 
 #include <atomic>
@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/base/Value.h"
@@ -65,13 +68,6 @@ class ValueBlockBuilder {
   // sizeHint: the bytes the document is expected to need (more chunks follow when
   // it needs more).
   explicit ValueBlockBuilder(std::size_t sizeHint) : block_(ValueBlock::create(sizeHint)) {}
-  // Takes the memory that holds the document's texts (see ValueBlock::adopt): from
-  // now on texts handed to putString and putKey lie in it, each followed by a NUL,
-  // and are read there.
-  void adoptTexts(void* raw) noexcept {
-    block_->adopt(raw);
-    textsInBlock_ = true;
-  }
   ~ValueBlockBuilder() {
     // An unfinished document holds nothing outside its block.
     if (block_) ValueBlock::destroy(block_);
@@ -79,10 +75,37 @@ class ValueBlockBuilder {
   ValueBlockBuilder(const ValueBlockBuilder&) = delete;
   ValueBlockBuilder& operator=(const ValueBlockBuilder&) = delete;
 
+  // Takes the memory that holds the document's texts (see ValueBlock::adopt);
+  // texts handed to putString and putKey lie in it and are read there. Each is
+  // given by where it starts: its byte count (four bytes, little-endian), then
+  // the text and a NUL, with room for eight bytes to be read after the count
+  // whatever the text's length (the parser leaves room after every text).
+  void adoptTexts(void* raw) noexcept { block_->adopt(raw); }
+
   // A new mutable container with count slots; every slot must be filled before
   // finish() and before the container is given to another slot.
-  Array* array(std::size_t count);
-  Dictionary* dictionary(std::size_t count);
+  Array* array(std::size_t count) {
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("array too large");
+    auto* a = new (block_->allocate(sizeof(Array) + count * sizeof(Value))) Array(true);
+    a->block_ = block_;
+    a->ownStorage_ = false;
+    a->inner_ = true;
+    a->items_ = reinterpret_cast<Value*>(a + 1);
+    a->count_ = static_cast<std::uint32_t>(count);
+    a->capacity_ = static_cast<std::uint32_t>(count);
+    return a;
+  }
+  Dictionary* dictionary(std::size_t count) {
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("dictionary too large");
+    auto* d = new (block_->allocate(sizeof(Dictionary) + count * sizeof(Dictionary::Entry))) Dictionary(true);
+    d->block_ = block_;
+    d->ownStorage_ = false;
+    d->inner_ = true;
+    d->entries_ = reinterpret_cast<Dictionary::Entry*>(d + 1);
+    d->count_ = static_cast<std::uint32_t>(count);
+    d->capacity_ = static_cast<std::uint32_t>(count);
+    return d;
+  }
   static Value* slots(Array* a) noexcept { return a->items_; }
   static Dictionary::Entry* entries(Dictionary* d) noexcept { return d->entries_; }
 
@@ -98,7 +121,7 @@ class ValueBlockBuilder {
     std::memcpy(&bits, &d, 8);
     put(slot, Value::tag(Value::Type::Double), bits);
   }
-  void putString(Value* slot, std::string_view text) {
+  static void putString(Value* slot, const std::uint8_t* text) noexcept {
     putText(reinterpret_cast<std::uint64_t*>(new (slot) Value()), text);
   }
   static void putArray(Value* slot, Array* child) noexcept {
@@ -108,25 +131,33 @@ class ValueBlockBuilder {
     put(slot, Value::tag(Value::Type::Dictionary) | Value::kInBlock, reinterpret_cast<std::uintptr_t>(child));
   }
   // Fills the entry's key (its value is filled with one of the above) and
-  // answers an eight-bit signature of the key for spotting repeats.
-  unsigned putKey(Dictionary::Entry* entry, std::string_view key) {
-    new (entry) Dictionary::Entry();
-    auto* words = reinterpret_cast<std::uint64_t*>(&entry->first);
-    putText(words, key);
-    std::uint64_t lead = words[1];  // the text itself when short
-    if (key.size() > String::kInlineCapacity) std::memcpy(&lead, key.data(), 8);
-    return static_cast<unsigned>(((lead ^ words[0]) * 0x9e3779b97f4a7c15ULL) >> 56);
+  // answers a 64-bit signature of the key for spotting repeats: equal keys have
+  // equal signatures.
+  static std::uint64_t putKey(Dictionary::Entry* entry, const std::uint8_t* text) noexcept {
+    // The entry's value starts its life when it is filled.
+    auto* words = reinterpret_cast<std::uint64_t*>(new (&entry->first) String());
+    const std::uint64_t lead = putText(words, text);
+    return (lead ^ words[0]) * 0x9e3779b97f4a7c15ULL;
   }
   // Whether the key of e is the key of an entry between first and e.
   static bool repeatsEarlier(const Dictionary::Entry* first, const Dictionary::Entry* e) noexcept {
-    for (const Dictionary::Entry* p = first; p != e; ++p)
-      if (p->first == e->first) return true;
+    // Keys laid out here are inline exactly when short, so equal keys have equal
+    // heads, and short ones equal words.
+    const String& key = e->first;
+    const bool inBlock = key.head_ & String::kInBlock;
+    for (const Dictionary::Entry* p = first; p != e; ++p) {
+      if (p->first.head_ != key.head_) continue;
+      if (inBlock ? std::memcmp(p->first.ptr_, key.ptr_, key.size()) == 0 : p->first.word() == key.word())
+        return true;
+    }
     return false;
   }
   // Once a dictionary's entries are filled: merges repeated keys (the later value
   // wins, at the earlier place; mayRepeat false promises there are none) and
   // gives large ones their lookup index.
-  void finishDictionary(Dictionary* d, bool mayRepeat);
+  void finishDictionary(Dictionary* d, bool mayRepeat) {
+    if (mayRepeat || d->count_ > Dictionary::kIndexThreshold) finishLargeDictionary(d, mayRepeat);
+  }
   // Marks a container whose slots hold no container: it is let go of without
   // looking at them.
   static void markPlain(Array* a) noexcept { a->plain_ = true; }
@@ -143,59 +174,26 @@ class ValueBlockBuilder {
     words[0] = head;
     words[1] = payload;
   }
-  void putText(std::uint64_t* words, std::string_view text) {
-    const std::size_t n = text.size();
-    const std::uint64_t size = static_cast<std::uint64_t>(n) << 8;
-    if (n <= String::kInlineCapacity) {
-      words[0] = Value::tag(Value::Type::String) | size;
-      words[1] = packSmall(text.data(), n);
-      return;
-    }
-    if (textsInBlock_) {
-      words[0] = Value::tag(Value::Type::String) | Value::kInBlock | size;
-      words[1] = reinterpret_cast<std::uintptr_t>(text.data());
-      return;
-    }
-    char* p = static_cast<char*>(block_->allocate(n + 1));
-    if (n <= 16)
-      copySmall(p, text.data(), n);
-    else
-      std::memcpy(p, text.data(), n);
-    p[n] = '\0';
-    words[0] = Value::tag(Value::Type::String) | Value::kInBlock | size;
-    words[1] = reinterpret_cast<std::uintptr_t>(p);
-  }
-  // Up to seven bytes as one little-endian word, zero above, assembled in
-  // registers (small stores read back as a word would stall the pipeline).
-  static std::uint64_t packSmall(const char* from, std::size_t n) noexcept {
-    if (n >= 4) {
-      std::uint32_t lo, hi;
-      std::memcpy(&lo, from, 4);
-      std::memcpy(&hi, from + n - 4, 4);
-      return std::uint64_t(lo) | (std::uint64_t(hi) << ((n - 4) * 8));
-    }
-    if (n == 0) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(from);
-    return std::uint64_t(p[0]) | (std::uint64_t(p[n / 2]) << (n / 2 * 8)) |
-           (std::uint64_t(p[n - 1]) << ((n - 1) * 8));
-  }
-  // Up to 16 bytes in at most two overlapping moves each way, never past the end.
-  static void copySmall(char* to, const char* from, std::size_t n) noexcept {
-    if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
+  // Short text goes inline (seven bytes at most, zero above), longer text is read
+  // where it lies. Answers the text's first eight bytes, as inline text holds them
+  // when short.
+  // Without branches: short and long texts alternate in no pattern.
+  static std::uint64_t putText(std::uint64_t* words, const std::uint8_t* text) noexcept {
+    std::uint32_t n;
+    std::memcpy(&n, text, 4);
+    std::uint64_t lead;
+    std::memcpy(&lead, text + 4, 8);
+    const bool small = n <= String::kInlineCapacity;
+    const std::uint64_t keep = small ? (std::uint64_t(1) << ((n & 7) * 8)) - 1 : ~std::uint64_t(0);
+    lead &= keep;
+    words[0] = Value::tag(Value::Type::String) | (small ? 0 : Value::kInBlock) | (std::uint64_t(n) << 8);
+    words[1] = small ? lead : reinterpret_cast<std::uintptr_t>(text + 4);
+    return lead;
   }
 
+  void finishLargeDictionary(Dictionary* d, bool mayRepeat);
+
   ValueBlock* block_;
-  bool textsInBlock_ = false;
 };
 
 }  // namespace base

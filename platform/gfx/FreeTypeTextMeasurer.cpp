@@ -274,6 +274,22 @@ std::vector<TextCluster> FreeTypeTextMeasurer::clusters(const Font& font, std::s
   return out;
 }
 
+void FreeTypeTextMeasurer::advancesByByte(const Font& font, std::string_view utf8,
+                                          std::vector<double>& atByte) {
+  thread_local std::vector<Segment> segments;
+  segment(font.entry(), utf8, segments);
+  atByte.assign(utf8.size() + 1, 0.0);
+  const double s = font.pointSize();
+  // Glyphs of one cluster add up in the order clusters() sums them.
+  for (const Segment& seg : segments) {
+    auto shaped = shapeSegment(*seg.face, utf8.substr(seg.start, seg.end - seg.start));
+    for (const auto& g : shaped->glyphs) {
+      const std::size_t offset = seg.start + g.cluster;
+      if (offset < utf8.size()) atByte[offset] += g.advance * s;
+    }
+  }
+}
+
 cairo_font_face_t* FreeTypeTextMeasurer::cairoFace(Face& f) {
   if (f.cairoTried) return f.cairo;
   f.cairoTried = true;

@@ -54,6 +54,7 @@ class FreeTypeTextMeasurer : public TextMeasurer {
   FontMetrics metrics(const Font& font) override;
   double width(const Font& font, std::string_view utf8) override;
   std::vector<TextCluster> clusters(const Font& font, std::string_view utf8) override;
+  void advancesByByte(const Font& font, std::string_view utf8, std::vector<double>& atByte) override;
 
   // The glyphs of a text for drawing; nothing when the font files cannot be read.
   DrawRuns drawRuns(const Font& font, std::string_view utf8);

@@ -35,6 +35,12 @@ Size TextMeasurer::size(const Font& font, std::u16string_view utf16) {
   return size(font, utf::utf16ToUtf8(utf16));
 }
 
+void TextMeasurer::advancesByByte(const Font& font, std::string_view utf8, std::vector<double>& atByte) {
+  atByte.assign(utf8.size() + 1, 0.0);
+  for (const TextCluster& c : clusters(font, utf8))
+    if (c.offset < utf8.size()) atByte[c.offset] += c.advance;
+}
+
 std::size_t TextMeasurer::fittingLength(const Font& font, std::string_view utf8, double maxWidth) {
   double x = 0;
   std::size_t end = 0;

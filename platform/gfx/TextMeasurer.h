@@ -43,6 +43,9 @@ class TextMeasurer {
   virtual double width(const Font& font, std::string_view utf8) = 0;
   // The text's clusters in order with their advances; they add up to width().
   virtual std::vector<TextCluster> clusters(const Font& font, std::string_view utf8) = 0;
+  // The same advances without the list: atByte gets utf8.size() + 1 entries, each
+  // cluster's advance at the byte it starts at and 0 elsewhere.
+  virtual void advancesByByte(const Font& font, std::string_view utf8, std::vector<double>& atByte);
 
   double width(const Font& font, std::u16string_view utf16);
   // Width and line height of the text on one line (an empty text is one line high).

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../core/EngineSandbox.h"
+#include "../frame/WidgetStackTest.h"
 #include "core/ZALogService.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
@@ -27,12 +27,12 @@ using engine_test::kDemoUid;
 
 using testing_support::labelIn;
 
-class RepasteFixture : public engine_test::EngineSandboxTest {
+class RepasteFixture : public frame_test::WidgetStackTest {
  protected:
   // Screens under test by their own class; every other id opens a placeholder. The
   // repaste page runs a web engine: only the web tests open it for real.
   void SetUp() override {
-    EngineSandboxTest::SetUp();
+    WidgetStackTest::SetUp();
     ZALogService::resetSharedInstance();
     ZALogService::sharedInstance().startService();
     auto rows = base::Array::make();
@@ -54,50 +54,13 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
     ASSERT_TRUE(stack_->pushWidget(nullptr, "Root", base::Value(), false));
   }
   void TearDown() override {
-    for (int i = 0; i < 8 && stack_->currentWidget() && stack_->currentWidget()->uuid() != "Root"; ++i) {
-      stack_->popWidget(stack_->currentWidget().get(), false);
-      settle(0.5);
-    }
+    popToRoot();
     stack_->removeFromSuperview();
     for (const auto& v : std::vector<ui::ViewRef>(window_->subviews())) v->removeFromSuperview();
     ZALogService::resetSharedInstance();
-    EngineSandboxTest::TearDown();
-  }
-  template <class T>
-  std::shared_ptr<T> open(const char* uuid, base::Value data) {
-    settle();  // a running pop first ends
-    auto current = stack_->currentWidget();
-    EXPECT_TRUE(stack_->pushWidget(current.get(), uuid, std::move(data), false)) << uuid;
-    settle();
-    return std::dynamic_pointer_cast<T>(stack_->currentWidget());
-  }
-  std::string top() {
-    auto w = stack_->currentWidget();
-    return w ? w->uuid() : "";
+    WidgetStackTest::TearDown();
   }
   base::Value topData() { return stack_->currentWidget()->data(); }
-  void settle(double seconds = 0.5) {
-    base::RunLoop::main().runUntilIdle();
-    for (double t = 0; t < seconds; t += 0.1) {
-      clock_->advance(0.1);
-      base::RunLoop::main().runUntilIdle();
-    }
-  }
-  static bool idle() { return ZEEngine::sharedInstance().getAllRequest().empty(); }
-  // Waits for every request to be answered and handled.
-  bool answered() {
-    bool ok = waitFor(idle);
-    settle();
-    return ok;
-  }
-  // The text of the newest overlay in the key window.
-  std::string overlayText() {
-    std::string text;
-    for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden())
-        text = labelIn(*hud);
-    return text;
-  }
   std::vector<std::string> logged(const char* type) {
     std::vector<std::string> out;
     for (const auto& e : *ZALogService::sharedInstance().entries())
@@ -112,10 +75,6 @@ class RepasteFixture : public engine_test::EngineSandboxTest {
   }
 
   bool realDetailPage_ = false;
-  testing_support::ScopedManualClock clock_;
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-  std::shared_ptr<ZENavigationController> stack_ =
-      std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
 };
 
 }  // namespace repaste_test

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../core/EngineSandbox.h"
+#include "../frame/ShellWindow.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "frame/ZEBaseViewController.h"
@@ -34,11 +35,7 @@ class FriendsOpenedScreen : public ZEBaseViewController {};
 [[maybe_unused]] const bool kOpenedRegistered =
     base::ClassRegistry::add<FriendsOpenedScreen>("FriendsOpenedScreen");
 
-class TestShell : public ZEFrameShell {
- public:
-  std::shared_ptr<ui::ViewController> containerControllr() const override { return container; }
-  std::shared_ptr<ui::ViewController> container;
-};
+using TestShell = frame_test::ContainerShell;
 
 // A friend record as the friend list sends it.
 inline base::Value friendRecord(long long uid, const std::string& name, const char* online = "1") {
@@ -65,15 +62,7 @@ class FriendsScreenTest : public engine_test::EngineSandboxTest {
  protected:
   void SetUp() override {
     EngineSandboxTest::SetUp();
-    ui::Screen::main().setScale(2);
-    window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-    window_->makeKeyAndVisible();
-    shell_->container = std::make_shared<ui::ViewController>();
-    shell_->container->view()->setFrame({0, 0, 320, 480});
-    window_->addSubview(shell_->container->view());
-    ZEFrameShell::install(shell_);
-    stack_ = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
-    shell_->container->view()->addSubview(stack_);
+    frame_test::showShellWithStack(shell_, window_, stack_);
     auto rows =
         base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "FriendsOpenedScreen"}}),
                            base::Dictionary::make({{"uuid", "ZAFriendListViewController"},

@@ -29,14 +29,9 @@ class GroupPageTest : public GroupScreenTest {
  protected:
   void SetUp() override {
     GroupScreenTest::SetUp();
-    auto rows =
-        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}})});
-    rows->push(base::Dictionary::make(
-        {{"uuid", "ZATeamDetailViewController"}, {"class", "ZATeamDetailViewController"}}));
-    for (const char* id :
-         {"ZATeamRepasteViewController", "ZATeamDetailInfoViewController", "ZAProfileViewController"})
-      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
-    ZENavigationController::setRegistryRows(rows);
+    registerScreen(
+        "ZATeamDetailViewController",
+        {"ZATeamRepasteViewController", "ZATeamDetailInfoViewController", "ZAProfileViewController"});
     tasks_ = std::make_shared<engine_test::RecordingObserver>();
     for (const char* c :
          {ZATeamInviteData::kCategory, ZATeamLikeTopicData::kCategory, ZATeamAdminDeleteGroupTopic::kCategory,

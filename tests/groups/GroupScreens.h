@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "../detail/DetailPageFixture.h"
 #include "core/ZEDataManager.h"
+#include "core/ZETask.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
@@ -44,6 +46,22 @@ class GroupScreenTest : public detail_page_test::DetailPageTest {
       if (std::dynamic_pointer_cast<ui::ButtonPanel>(v) || std::dynamic_pointer_cast<ui::ProgressHUD>(v))
         v->removeFromSuperview();
     DetailPageTest::TearDown();
+  }
+  // The root and the screen `uuid` by its own class; the screens it opens are stand-ins.
+  static void registerScreen(const char* uuid, std::initializer_list<const char*> opened) {
+    auto rows =
+        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}}),
+                           base::Dictionary::make({{"uuid", uuid}, {"class", uuid}})});
+    for (const char* id : opened)
+      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
+    ZENavigationController::setRegistryRows(rows);
+  }
+  // What goes to the upload queue is kept in queued_ instead.
+  void keepQueuedUploads() {
+    ZETask::setUploadQueueHandler([this](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion) {
+      queued_.push_back(task);
+      return true;
+    });
   }
   // Waits until the engine has nothing out, then lets the screens settle.
   void settle() {
@@ -83,6 +101,8 @@ class GroupScreenTest : public detail_page_test::DetailPageTest {
   static ZEJson held(const char* category, std::int64_t id) {
     return ZEDataManager::sharedInstance().getZEDataForCategory(category)->getZEJsonObjectForID(id);
   }
+
+  std::vector<ZETask::TaskRef> queued_;
 };
 
 }  // namespace group_screen_test

@@ -23,17 +23,8 @@ class MyFaveTest : public GroupScreenTest {
  protected:
   void SetUp() override {
     GroupScreenTest::SetUp();
-    auto rows =
-        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}}),
-                           base::Dictionary::make({{"uuid", "ZATeamMyFaveViewController"},
-                                                   {"class", "ZATeamMyFaveViewController"}})});
-    for (const char* id : {"ZATeamRepasteViewController", "ZAProfileViewController"})
-      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
-    ZENavigationController::setRegistryRows(rows);
-    ZETask::setUploadQueueHandler([this](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion) {
-      queued_.push_back(task);
-      return true;
-    });
+    registerScreen("ZATeamMyFaveViewController", {"ZATeamRepasteViewController", "ZAProfileViewController"});
+    keepQueuedUploads();
   }
   void TearDown() override {
     ZEUploadQueueItemsManager::installHandlers();
@@ -66,7 +57,6 @@ class MyFaveTest : public GroupScreenTest {
     return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
         table.cellForRow(ui::IndexPath::forRow(row, 0)));
   }
-  std::vector<ZETask::TaskRef> queued_;
 };
 
 TEST_F(MyFaveTest, TheListShowsOnlyTheLoadMoreRowUntilTheAnswerThenPagesFromWhatItHolds) {

@@ -44,17 +44,9 @@ class TopicPageTest : public GroupScreenTest {
  protected:
   void SetUp() override {
     GroupScreenTest::SetUp();
-    auto rows =
-        base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "DetailOpenedScreen"}}),
-                           base::Dictionary::make({{"uuid", "ZATeamRepasteViewController"},
-                                                   {"class", "ZATeamRepasteViewController"}})});
-    for (const char* id : {"ZAProfileViewController", "ZATeamFriendListViewController"})
-      rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
-    ZENavigationController::setRegistryRows(rows);
-    ZETask::setUploadQueueHandler([this](const ZETask::TaskRef& task, ZETask::UploadQueueCompletion) {
-      queued_.push_back(task);
-      return true;
-    });
+    registerScreen("ZATeamRepasteViewController",
+                   {"ZAProfileViewController", "ZATeamFriendListViewController"});
+    keepQueuedUploads();
   }
   void TearDown() override {
     ZETask::setUploadQueueHandler({});
@@ -83,7 +75,6 @@ class TopicPageTest : public GroupScreenTest {
     }
     return out;
   }
-  std::vector<ZETask::TaskRef> queued_;
 };
 
 TEST_F(TopicPageTest, LoadsTheTopicThenItsCommentsThenItsCollectors) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "../frame/ShellWindow.h"
 #include "ChatSandbox.h"
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEFrameShell.h"
@@ -22,25 +23,13 @@ class ChatOpenedScreen : public ZEBaseViewController {};
 [[maybe_unused]] inline const bool kChatOpenedRegistered =
     base::ClassRegistry::add<ChatOpenedScreen>("ChatOpenedScreen");
 
-class ChatTestShell : public ZEFrameShell {
- public:
-  std::shared_ptr<ui::ViewController> containerControllr() const override { return container; }
-  std::shared_ptr<ui::ViewController> container;
-};
+using ChatTestShell = frame_test::ContainerShell;
 
 class ChatScreenTest : public ChatSandboxTest {
  protected:
   void SetUp() override {
     ChatSandboxTest::SetUp();
-    ui::Screen::main().setScale(2);
-    window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-    window_->makeKeyAndVisible();
-    shell_->container = std::make_shared<ui::ViewController>();
-    shell_->container->view()->setFrame({0, 0, 320, 480});
-    window_->addSubview(shell_->container->view());
-    ZEFrameShell::install(shell_);
-    stack_ = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
-    shell_->container->view()->addSubview(stack_);
+    frame_test::showShellWithStack(shell_, window_, stack_);
     auto rows =
         base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "ChatOpenedScreen"}})});
     for (const char* id :

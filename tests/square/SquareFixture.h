@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/EngineSandbox.h"
+#include "../frame/WidgetStackTest.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZEEngine.h"
@@ -48,10 +48,10 @@ class TestShell : public ZEFrameShell {
 
 using testing_support::labelIn;
 
-class SquareFixture : public engine_test::EngineSandboxTest {
+class SquareFixture : public frame_test::WidgetStackTest {
  protected:
   void SetUp() override {
-    EngineSandboxTest::SetUp();
+    WidgetStackTest::SetUp();
     // The sandbox serves the web site too.
     ZAConfigs::sharedInstance().setWebHostStr(server_->baseUrl());
     ui::Screen::main().reset();
@@ -80,50 +80,16 @@ class SquareFixture : public engine_test::EngineSandboxTest {
     ASSERT_TRUE(stack_->pushWidget(nullptr, "Root", base::Value(), false));
   }
   void TearDown() override {
-    for (int i = 0; i < 8 && stack_->currentWidget() && stack_->currentWidget()->uuid() != "Root"; ++i) {
-      stack_->popWidget(stack_->currentWidget().get(), false);
-      settle(0.5);
-    }
+    popToRoot();
     if (shell_->container->presentedViewController()) shell_->container->dismissViewController(false);
     settle(0.5);
     stack_->removeFromSuperview();
     for (const auto& v : std::vector<ui::ViewRef>(window_->subviews())) v->removeFromSuperview();
     ZEFrameShell::install(nullptr);
     ZALogService::resetSharedInstance();
-    EngineSandboxTest::TearDown();
-  }
-  template <class T>
-  std::shared_ptr<T> open(const char* uuid, base::Value data = {}) {
-    settle();
-    auto current = stack_->currentWidget();
-    EXPECT_TRUE(stack_->pushWidget(current.get(), uuid, std::move(data), false)) << uuid;
-    settle();
-    return std::dynamic_pointer_cast<T>(stack_->currentWidget());
-  }
-  std::string top() {
-    auto w = stack_->currentWidget();
-    return w ? w->uuid() : "";
+    WidgetStackTest::TearDown();
   }
   std::string topData() { return base::Json::write(stack_->currentWidget()->data()).value_or(""); }
-  void settle(double seconds = 0.5) {
-    base::RunLoop::main().runUntilIdle();
-    for (double t = 0; t < seconds; t += 0.1) {
-      clock_->advance(0.1);
-      base::RunLoop::main().runUntilIdle();
-    }
-  }
-  bool answered() {
-    bool ok = waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); });
-    settle();
-    return ok;
-  }
-  std::string overlayText() {
-    std::string text;
-    for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden())
-        text = labelIn(*hud);
-    return text;
-  }
   std::vector<std::string> logged(const char* type) {
     std::vector<std::string> out;
     for (const auto& e : *ZALogService::sharedInstance().entries())
@@ -141,11 +107,7 @@ class SquareFixture : public engine_test::EngineSandboxTest {
   }
 
   bool realBrowser_ = false;
-  testing_support::ScopedManualClock clock_;
   std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
-  std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-  std::shared_ptr<ZENavigationController> stack_ =
-      std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
 };
 
 }  // namespace square_test

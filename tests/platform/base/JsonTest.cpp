@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -278,4 +279,63 @@ TEST(JsonRead, TextReadInPlaceOrCopiedGivesTheSameValue) {
   EXPECT_EQ(Json::parse(text).value_or({}), expected);
   EXPECT_EQ(expected.dictionaryValue()->get("c").stringValue(), "été");
   EXPECT_EQ(Json::parse(std::string("[1,")).error().code, Json::kNotJson);
+}
+
+TEST(JsonRead, KeysAndTextsOfEveryLengthStayApartUnlessRepeated) {
+  // Keys around the inline size and the word sizes that differ in one byte only
+  // (first, middle or last), each holding its own text; one long key repeated.
+  std::vector<std::string> keys = {""};
+  for (std::size_t n = 1; n <= 24; ++n) {
+    const std::string same(n, 'k');
+    keys.push_back(same);
+    for (std::size_t at : {n - 1, n / 2, std::size_t(0)}) {
+      std::string key = same;
+      key[at] = 'x';
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+  }
+  const std::string repeated = std::string(12, 'k') + "x" + std::string(11, 'k');
+  auto member = [](const std::string& key, const std::string& text) {
+    return "\"" + key + "\":\"" + text + "\"";
+  };
+  // All keys in one object (signatures collide, large objects are indexed), and
+  // the keys of each length in a small object of their own (searched in order).
+  std::string all = "{", byLength = "{";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    all += (i ? "," : "") + member(keys[i], "v" + keys[i]);
+    const bool firstOfLength = i == 0 || keys[i].size() != keys[i - 1].size();
+    if (i && firstOfLength) byLength += "},";
+    if (firstOfLength) byLength += "\"n" + std::to_string(keys[i].size()) + "\":{";
+    byLength += (firstOfLength ? "" : ",") + member(keys[i], "v" + keys[i]);
+  }
+  // The repeat ends the last object of each (that of the longest keys).
+  all += "," + member(repeated, "again") + "}";
+  byLength += "," + member(repeated, "again") + "}}";
+
+  const Value one = parseOk(all);
+  const Dictionary& d = *one.dictionaryValue();
+  ASSERT_EQ(d.count(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(d.entries()[i].first, keys[i]);
+    EXPECT_EQ(d.get(keys[i]), Value(keys[i] == repeated ? "again" : "v" + keys[i])) << keys[i];
+  }
+  EXPECT_EQ(d.get(std::string(25, 'k')), Value());
+
+  const Value split = parseOk(byLength);
+  std::size_t found = 0;
+  for (const auto& [name, group] : *split.dictionaryValue()) {
+    const Dictionary& g = *group.dictionaryValue();
+    for (const auto& [key, text] : g) {
+      EXPECT_EQ(name, "n" + std::to_string(key.size()));
+      EXPECT_EQ(g.get(key), text);
+      EXPECT_EQ(text, Value(key == repeated ? "again" : "v" + key.str()));
+      std::string near = key;
+      if (!near.empty()) {
+        near.back() = 'y';
+        EXPECT_EQ(g.get(near), Value()) << near;
+      }
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, keys.size());
 }

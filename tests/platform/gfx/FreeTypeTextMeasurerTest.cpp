@@ -54,6 +54,21 @@ TEST_F(FreeTypeTextMeasurerTest, ClustersCoverTheTextAndAddUpToTheWidth) {
   EXPECT_EQ(m_.fittingLength(f, text, cs[0].advance + cs[1].advance), 6u);
 }
 
+TEST_F(FreeTypeTextMeasurerTest, AdvancesByByteAreExactlyTheClustersAdvances) {
+  Font f = Font::systemFont(15);
+  // Marks, Chinese, an emoji, a line feed, right-to-left text, malformed bytes, nothing.
+  for (std::string_view text : {"a\u0301中文, ok 😀\n", "שלום עולם abc", "مرحبا",
+                                "\xff\xfe"
+                                "ab\xe4\xb8",
+                                ""}) {
+    std::vector<double> direct, viaClusters;
+    m_.advancesByByte(f, text, direct);
+    m_.TextMeasurer::advancesByByte(f, text, viaClusters);
+    EXPECT_EQ(direct, viaClusters) << text;
+    EXPECT_EQ(direct.size(), text.size() + 1);
+  }
+}
+
 TEST_F(FreeTypeTextMeasurerTest, DrawRunsSwitchFacesForChineseAndMeasureAlike) {
   Font f = Font::systemFont(15);
   auto runs = m_.drawRuns(f, "ab中c");

@@ -1,0 +1,37 @@
+#pragma once
+
+// The plain parts the group screens build their rows and headers from, each
+// added to its parent as it is made.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace group_views {
+
+// A clear label in the system font of `size` points and the colour 0xRRGGBB.
+inline std::shared_ptr<ui::Label> label(ui::View& parent, const gfx::Rect& frame, double size,
+                                        std::uint32_t rgb) {
+  auto l = std::make_shared<ui::Label>(frame);
+  l->setFont(gfx::Font::systemFont(size));
+  l->setTextColor(gfx::Color::hex(rgb));
+  l->setBackgroundColor(gfx::Color::clear());
+  parent.addSubview(l);
+  return l;
+}
+
+// A picture view showing `image`.
+inline std::shared_ptr<ui::ImageView> picture(ui::View& parent, const gfx::Rect& frame,
+                                              const gfx::Image& image) {
+  auto v = std::make_shared<ui::ImageView>(frame);
+  v->setImage(image);
+  parent.addSubview(v);
+  return v;
+}
+
+}  // namespace group_views
