@@ -20,9 +20,7 @@ class OwnerSlots {
   void added(const void* owner) noexcept { slot(owner).fetch_add(1, std::memory_order_release); }
   void removed(const void* owner) noexcept { slot(owner).fetch_sub(1, std::memory_order_release); }
   // False only when no index holds the owner.
-  bool mayHold(const void* owner) const noexcept {
-    return slot(owner).load(std::memory_order_acquire) != 0;
-  }
+  bool mayHold(const void* owner) const noexcept { return slot(owner).load(std::memory_order_acquire) != 0; }
 
  private:
   static constexpr std::size_t kBits = 6;

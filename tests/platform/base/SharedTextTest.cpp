@@ -17,7 +17,8 @@ TEST(SharedTextTest, EqualTextsMadeAgainStayWholeWhateverGoesFirst) {
   // Lengths around the ones that are handed out again, and enough other texts in
   // between to push earlier ones out of any table of recent texts.
   std::vector<std::string> texts;
-  for (std::size_t n : {8u, 9u, 16u, 31u, 32u, 33u, 64u}) texts.push_back(std::string(n, 'k') + "_" + std::to_string(n));
+  for (std::size_t n : {8u, 9u, 16u, 31u, 32u, 33u, 64u})
+    texts.push_back(std::string(n, 'k') + "_" + std::to_string(n));
   std::vector<String> first, again;
   for (const auto& t : texts) first.emplace_back(t);
   std::vector<Value> others;
