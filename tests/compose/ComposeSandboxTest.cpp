@@ -48,7 +48,8 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
   }
   void SetUp() override {
     ComposeTest::SetUp();
-    base::Clock::uninstall();  // real time: the queue and the network run on their own
+    ZEUploadQueueItemsManager::installHandlers();  // posts go through the real queue
+    base::Clock::uninstall();                      // real time: the queue and the network run on their own
     ZEEngine::installSessionProviders();
     auto& configs = ZAConfigs::sharedInstance();
     configs.setApiHostStr(server_->baseUrl());
@@ -237,7 +238,8 @@ TEST_F(ComposeSandboxTest, AnAbandonedOrFailedNewAlbumFormClosesWithoutAMessage)
   ASSERT_TRUE(topIs(form));
   form->view();
   ASSERT_TRUE(waitFor([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }));
-  server_->setFaults({0, 1, 0, 1});
+  // Only the creation fails: the chooser's album covers may still be downloading.
+  server_->setFaults({.failFirst = 1, .pathPrefix = "/mobile/agent3.json"});
   form->albumTitle().setText("新相册");
   form->onOK();
   ASSERT_TRUE(waitFor([&] { return topIs(chooser) && ZEEngine::sharedInstance().getAllRequest().empty(); }));
