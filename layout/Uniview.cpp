@@ -129,13 +129,13 @@ Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Arra
   drawList_.reserve(10);
   shownViews_.reserve(10);
   newViews_.reserve(10);
+  shownViewRefs_.reserve(10);
+  newViewRefs_.reserve(10);
   records_.reserve(10);
 }
 
 Uniview::~Uniview() {
-  for (const auto& element : shownViews_) {
-    auto view = viewOf(*element);
-    if (!view) continue;
+  for (const auto& view : shownViewRefs_) {
     releaseShownView(view);
     internalRelease(view);
   }
@@ -163,6 +163,7 @@ void Uniview::setHighLigthed(bool on) {
 void Uniview::rebuild(bool listChanged) {
   drawList_.clear();
   newViews_.clear();
+  newViewRefs_.clear();
   // Each element's place in the order, read once: its z-index, and whether it is a
   // group table, which nothing passes.
   std::vector<std::pair<std::int64_t, bool>> keys;
@@ -188,22 +189,26 @@ void Uniview::rebuild(bool listChanged) {
     keys.insert(pos, {z, group});
   }
 
+  // The views stay listed beside their elements, read once when collected.
   std::vector<base::DictionaryRef> previous = std::move(shownViews_);
+  std::vector<ui::ViewRef> previousRefs = std::move(shownViewRefs_);
   shownViews_.clear();
-  for (const auto& element : previous) {
-    auto view = viewOf(*element);
-    if (!view) continue;
+  shownViewRefs_.clear();
+  for (const auto& view : previousRefs) {
     releaseShownView(view);
-    bool stays = std::any_of(newViews_.begin(), newViews_.end(),
-                             [&](const base::DictionaryRef& n) { return viewOf(*n) == view; });
+    bool stays = std::find(newViewRefs_.begin(), newViewRefs_.end(), view) != newViewRefs_.end();
     if (stays) continue;
     bool mine = view->superview() == this;
     internalRelease(view);
     if (mine && view->superview() == this) view->removeFromSuperview();
   }
   shownViews_ = std::move(newViews_);
+  shownViewRefs_ = std::move(newViewRefs_);
   newViews_.clear();
-  for (const auto& element : std::vector<base::DictionaryRef>(shownViews_)) placeView(*element);
+  newViewRefs_.clear();
+  const std::vector<base::DictionaryRef> placing = shownViews_;
+  const std::vector<ui::ViewRef> placingRefs = shownViewRefs_;
+  for (std::size_t i = 0; i < placing.size(); ++i) placeView(*placing[i], placingRefs[i]);
   setNeedsDisplay();
 }
 
@@ -226,13 +231,12 @@ void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool move
     auto z = zIndex(*e);
     auto pos = std::find_if(newViews_.begin(), newViews_.end(),
                             [&](const base::DictionaryRef& other) { return zIndex(*other) > z; });
+    newViewRefs_.insert(newViewRefs_.begin() + (pos - newViews_.begin()), std::move(view));
     newViews_.insert(pos, element.dictionaryValue());
   }
 }
 
-void Uniview::placeView(const base::Dictionary& element) {
-  auto view = viewOf(element);
-  if (!view) return;
+void Uniview::placeView(const base::Dictionary& element, const ui::ViewRef& view) {
   if (auto* clickable = univiewCast<UniviewParamClickable>(view.get())) {
     std::weak_ptr<base::Object> weak = weak_from_this();
     bool owned = !weak.expired();

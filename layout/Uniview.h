@@ -122,7 +122,7 @@ class Uniview : public ui::View {
 
   void rebuild(bool listChanged);
   void collectViews(const base::Array& list, gfx::Point offset, bool moveFrames);
-  void placeView(const base::Dictionary& element);
+  void placeView(const base::Dictionary& element, const ui::ViewRef& view);
   void releaseShownView(const ui::ViewRef& view);
   // Back to the pool, at once or, for a tagged view no element-tree view shows
   // any more, through its own delayed revoke.
@@ -149,6 +149,9 @@ class Uniview : public ui::View {
   std::vector<base::Value> drawList_;
   std::vector<base::DictionaryRef> shownViews_;
   std::vector<base::DictionaryRef> newViews_;
+  // The view of each element above, in the same order.
+  std::vector<ui::ViewRef> shownViewRefs_;
+  std::vector<ui::ViewRef> newViewRefs_;
   std::vector<TouchRecord> records_;
   std::weak_ptr<UniviewDelegate> delegate_;
   base::Value univiewInfo_;

@@ -1,5 +1,6 @@
 #include "layout/UniviewObject.h"
 
+#include "core/DictionaryExtending.h"
 #include "layout/UniviewValue.h"
 #include "platform/gfx/TextMeasurer.h"
 
@@ -30,30 +31,54 @@ std::shared_ptr<UniviewObject> UniviewObject::viewObj() {
 }
 
 base::DictionaryRef UniviewObject::convert2Dictionary() const {
+  // Every element has these keys; made once, an element's keys are counted copies
+  // of them instead of texts of their own (several per element, a few thousand per
+  // list, each to be freed with it).
+  struct Keys {
+    base::String frame{"frame"}, bounds{"bounds"}, text_offset{"text_offset"}, z_index{"z_index"},
+        touch_enabled{"touch_enabled"}, draw_selector{"draw_selector"}, offset{"offset"},
+        lineBreakModel{"lineBreakModel"}, element_type{"element_type"}, text{"text"}, file_path{"file_path"},
+        resource_name{"resource_name"}, key{"key"}, backgroundColor{"backgroundColor"},
+        textColor{"textColor"}, shado_color{"shado_color"}, highlighted_color{"highlighted_color"},
+        font{"font"}, image{"image"}, element_info{"element_info"}, group{"group"}, elements{"elements"},
+        view{"view"};
+  };
+  static const Keys* const k = new Keys;
+  // Each key goes in at most once, so nothing is looked up before it goes in.
   auto d = base::Dictionary::make();
-  if (!frame.isEmpty()) UniviewValue::setRect(*d, "frame", frame);
-  if (!bounds.isEmpty()) UniviewValue::setRect(*d, "bounds", bounds);
-  if (!isZero(text_offset)) UniviewValue::setSize(*d, "text_offset", text_offset);
-  if (z_index != 0) UniviewValue::setInt(*d, "z_index", z_index);
-  if (touch_enabled) UniviewValue::setBool(*d, "touch_enabled", true);
-  if (draw_selector) d->set("draw_selector", *draw_selector);
-  if (!isZero(offset)) UniviewValue::setPoint(*d, "offset", offset);
-  if (lineBreakModel > 0) UniviewValue::setInt(*d, "lineBreakModel", lineBreakModel);
-  if (element_type) d->set("element_type", *element_type);
-  if (text) d->set("text", *text);
-  if (file_path) d->set("file_path", *file_path);
-  if (resource_name) d->set("resource_name", *resource_name);
-  if (key) d->set("key", *key);
-  if (backgroundColor) d->set("backgroundColor", UniviewValue::fromColor(*backgroundColor));
-  if (textColor) d->set("textColor", UniviewValue::fromColor(*textColor));
-  if (shado_color) d->set("shado_color", UniviewValue::fromColor(*shado_color));
-  if (highlighted_color) d->set("highlighted_color", UniviewValue::fromColor(*highlighted_color));
-  if (font) d->set("font", UniviewValue::fromFont(*font));
-  if (image) d->set("image", image);
-  if (element_info) d->set("element_info", element_info);
-  if (group) d->set("group", group);
-  if (elements) d->set("elements", elements);
-  if (view) d->set("view", view);
+  d->reserve(static_cast<std::size_t>(!frame.isEmpty()) + !bounds.isEmpty() + !isZero(text_offset) +
+             (z_index != 0) + touch_enabled + draw_selector.has_value() + !isZero(offset) +
+             (lineBreakModel > 0) + element_type.has_value() + text.has_value() + file_path.has_value() +
+             resource_name.has_value() + key.has_value() + backgroundColor.has_value() +
+             textColor.has_value() + shado_color.has_value() + highlighted_color.has_value() +
+             font.has_value() + !image.isAbsent() + !element_info.isAbsent() + !group.isAbsent() +
+             (elements != nullptr) + !view.isAbsent());
+  auto put = [&d](const base::String& name, base::Value value) {
+    d->appendUnchecked(name, std::move(value));
+  };
+  if (!frame.isEmpty()) put(k->frame, UniviewValue::rectValue(frame));
+  if (!bounds.isEmpty()) put(k->bounds, UniviewValue::rectValue(bounds));
+  if (!isZero(text_offset)) put(k->text_offset, UniviewValue::sizeValue(text_offset));
+  if (z_index != 0) put(k->z_index, static_cast<long long>(z_index));
+  if (touch_enabled) put(k->touch_enabled, true);
+  if (draw_selector) put(k->draw_selector, *draw_selector);
+  if (!isZero(offset)) put(k->offset, base::Value(pointDictionary(offset)));
+  if (lineBreakModel > 0) put(k->lineBreakModel, static_cast<long long>(lineBreakModel));
+  if (element_type) put(k->element_type, *element_type);
+  if (text) put(k->text, *text);
+  if (file_path) put(k->file_path, *file_path);
+  if (resource_name) put(k->resource_name, *resource_name);
+  if (key) put(k->key, *key);
+  if (backgroundColor) put(k->backgroundColor, UniviewValue::fromColor(*backgroundColor));
+  if (textColor) put(k->textColor, UniviewValue::fromColor(*textColor));
+  if (shado_color) put(k->shado_color, UniviewValue::fromColor(*shado_color));
+  if (highlighted_color) put(k->highlighted_color, UniviewValue::fromColor(*highlighted_color));
+  if (font) put(k->font, UniviewValue::fromFont(*font));
+  if (image) put(k->image, image);
+  if (element_info) put(k->element_info, element_info);
+  if (group) put(k->group, group);
+  if (elements) put(k->elements, elements);
+  if (view) put(k->view, view);
   return d;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/OwnerSlots.h"
 #include "platform/base/Singleton.h"
 
 namespace base {
@@ -30,6 +31,14 @@ struct Registry {
   std::vector<RunLoop*> loops;
   std::shared_ptr<RunLoop> main;
 };
+
+// The owners with delayed calls on any loop: cancelling for an owner that has none
+// (most views never make one) takes no loop's lock. Never destroyed, as loops may
+// outlive static destruction.
+OwnerSlots& callOwners() {
+  static OwnerSlots* const slots = new OwnerSlots;
+  return *slots;
+}
 
 // The main loop as RunLoop::main() hands it out: read on every delayed call and
 // cancel, so without the registry's lock. Null until the first look.
@@ -161,7 +170,9 @@ void RunLoop::insertLocked(const std::shared_ptr<Timer::State>& state) {
   state->scheduled = true;
   timers_.emplace(TimerKey{state->deadline, state->seq}, state);
   if (state->owner && state->listed == Timer::State::kNotListed) {
-    auto& list = calls_[state->owner];
+    auto [it, added] = calls_.try_emplace(state->owner);
+    if (added) callOwners().added(state->owner);
+    auto& list = it->second;
     state->listed = list.size();
     list.push_back(state);
   }
@@ -178,7 +189,10 @@ void RunLoop::unlistLocked(Timer::State& state) {
       list[at]->listed = at;
     }
     list.pop_back();
-    if (list.empty()) calls_.erase(it);
+    if (list.empty()) {
+      calls_.erase(it);
+      callOwners().removed(state.owner);
+    }
   }
   state.listed = Timer::State::kNotListed;
 }
@@ -223,14 +237,15 @@ bool RunLoop::runnableLocked(const Timer::State& state) const {
 }
 
 void RunLoop::cancelCalls(const void* owner) {
+  if (!owner || !callOwners().mayHold(owner)) return;
   std::vector<std::shared_ptr<const Task>> dropped;
   std::vector<std::shared_ptr<Timer::State>> calls;
   std::lock_guard lock(mutex_);
-  if (!owner) return;
   auto it = calls_.find(owner);
   if (it == calls_.end()) return;
   calls = std::move(it->second);
   calls_.erase(it);
+  callOwners().removed(owner);
   for (const auto& state : calls) {
     state->listed = Timer::State::kNotListed;
     cancelLocked(*state, dropped);
@@ -238,10 +253,10 @@ void RunLoop::cancelCalls(const void* owner) {
 }
 
 void RunLoop::cancelCalls(const void* owner, std::string_view name) {
+  if (!owner || !callOwners().mayHold(owner)) return;
   std::vector<std::shared_ptr<const Task>> dropped;
   std::vector<std::shared_ptr<Timer::State>> named;
   std::lock_guard lock(mutex_);
-  if (!owner) return;
   auto it = calls_.find(owner);
   if (it == calls_.end()) return;
   for (const auto& state : it->second)

@@ -1,6 +1,7 @@
 #include "platform/base/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/base/StringNumber.h"
 #include "platform/base/ValueBlock.h"
@@ -133,6 +135,55 @@ void releaseSharedText(const char* text) noexcept {
   }
 }
 
+// Texts of a key's length are made over and over (every element of a layout has
+// the same dozen keys, every row the same few labels): the last ones made on the
+// thread are handed out again, counted, instead of copied anew, so that a list of
+// a thousand rows holds one copy of each instead of a thousand, each to be freed
+// on its own. Longer texts seldom repeat and are always copied.
+struct RecentTexts {
+  static constexpr std::size_t kLongest = 32;
+  static constexpr unsigned kSlotBits = 8;
+  struct Slot {
+    const char* text = nullptr;  // holds a reference of its own
+    std::size_t size = 0;
+  };
+  std::array<Slot, std::size_t{1} << kSlotBits> slots{};
+  ~RecentTexts();
+};
+
+// Set once the thread's table is gone (threads end, the process exits): from then
+// on its texts are copied.
+thread_local bool t_recentTextsGone = false;
+
+RecentTexts::~RecentTexts() {
+  for (Slot& slot : slots)
+    if (slot.text) releaseSharedText(std::exchange(slot.text, nullptr));
+  t_recentTextsGone = true;
+}
+
+// A counted text holding a copy of `text`, one reference for the caller.
+const char* sharedText(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n < 8 || n > RecentTexts::kLongest || t_recentTextsGone) return newSharedText(text);
+  thread_local RecentTexts recent;
+  std::uint64_t head, tail;
+  std::memcpy(&head, text.data(), 8);
+  std::memcpy(&tail, text.data() + n - 8, 8);
+  const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ULL) ^ (tail + n);
+  RecentTexts::Slot& slot =
+      recent
+          .slots[static_cast<std::size_t>((mixed * 0xBF58476D1CE4E5B9ULL) >> (64 - RecentTexts::kSlotBits))];
+  if (slot.text && slot.size == n && std::memcmp(slot.text, text.data(), n) == 0) {
+    retainSharedText(slot.text);
+    return slot.text;
+  }
+  const char* made = newSharedText(text);
+  retainSharedText(made);  // the table's reference
+  if (slot.text) releaseSharedText(slot.text);
+  slot = {made, n};
+  return made;
+}
+
 // Data and objects ride in a counted box, which keeps a value at 16 bytes.
 template <class T>
 struct Box {
@@ -182,7 +233,7 @@ String::String(std::string_view s) {
     if (!s.empty()) std::memcpy(inline_, s.data(), s.size());
     return;
   }
-  ptr_ = newSharedText(s);
+  ptr_ = sharedText(s);
   head_ = 5 | kShared | size;
 }
 
@@ -218,7 +269,7 @@ void String::copyFrom(const String& other) {
     retainSharedText(ptr_);
   } else if (head_ & kInBlock) {
     // A copy leaves the document: it gets text of its own.
-    ptr_ = newSharedText(std::string_view(other.ptr_, other.size()));
+    ptr_ = sharedText(std::string_view(other.ptr_, other.size()));
     head_ = (head_ & ~kInBlock) | kShared;
   }
 }
@@ -363,7 +414,7 @@ void Value::copyFrom(const Value& other) {
       if (head_ & kOwns) {
         retainSharedText(text_);
       } else if (head_ & kInBlock) {
-        text_ = newSharedText(std::string_view(other.text_, other.textSize()));
+        text_ = sharedText(std::string_view(other.text_, other.textSize()));
         head_ = (head_ & ~kInBlock) | kOwns;
       }
       break;
@@ -597,6 +648,17 @@ std::size_t grownCapacity(std::size_t current, std::size_t needed) {
 // document's rules; anything else is an ordinary value.
 void dropElement(Value& v) noexcept { v.~Value(); }
 
+// Letting go of a tree visits memory that is mostly long out of the caches: its
+// containers, their slots and texts, each where it was allocated. Asking for what
+// the next few slots hold while the present one is let go of overlaps those waits.
+constexpr std::uint32_t kPrefetchAhead = 8;
+#define TAVELO_PREFETCH_HELD(v)                                                          \
+  do {                                                                                   \
+    const Value& held = (v);                                                             \
+    if (held.head_ & Value::kOwns)                                                       \
+      __builtin_prefetch(static_cast<const char*>(held.p_) - (held.isString() ? 8 : 0)); \
+  } while (false)
+
 }  // namespace
 
 // ---- Array ----
@@ -627,7 +689,11 @@ Array& Array::operator=(const Array& other) {
 
 Array::~Array() {
   // Only containers made in code are deleted; those of a document are torn down.
-  for (std::uint32_t i = 0; i < count_; ++i) dropElement(items_[i]);
+  for (std::uint32_t i = 0; i < count_ && i < kPrefetchAhead; ++i) TAVELO_PREFETCH_HELD(items_[i]);
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (i + kPrefetchAhead < count_) TAVELO_PREFETCH_HELD(items_[i + kPrefetchAhead]);
+    dropElement(items_[i]);
+  }
   if (ownStorage_) ::operator delete(items_);
 }
 
@@ -888,7 +954,11 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
 }
 
 Dictionary::~Dictionary() {
-  for (std::uint32_t i = 0; i < count_; ++i) dropEntry(entries_[i]);
+  for (std::uint32_t i = 0; i < count_ && i < kPrefetchAhead; ++i) TAVELO_PREFETCH_HELD(entries_[i].second);
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (i + kPrefetchAhead < count_) TAVELO_PREFETCH_HELD(entries_[i + kPrefetchAhead].second);
+    dropEntry(entries_[i]);
+  }
   if (ownStorage_) ::operator delete(entries_);
   dropIndex();
 }

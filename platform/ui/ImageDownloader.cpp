@@ -1,11 +1,13 @@
 #include "platform/ui/ImageDownloader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Log.h"
+#include "platform/base/OwnerSlots.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/Url.h"
@@ -37,6 +39,8 @@ struct ImageDownloader::Fetch {
   std::shared_ptr<base::HttpRequest> request;
   long long received = 0;
   bool ended = false;
+  // Its entry in fetches_ while it is there, so ending it searches nothing.
+  std::optional<decltype(ImageDownloader::fetches_)::iterator> entry;
 };
 
 namespace {
@@ -46,6 +50,12 @@ base::DispatchQueue& ioQueue() {
   static base::Singleton<std::shared_ptr<base::DispatchQueue>> queue(
       [] { return new std::shared_ptr(base::DispatchQueue::processWideSerial("image cache io")); });
   return **queue;
+}
+
+// The delegates with loads in any downloader (all of them on the main thread).
+base::OwnerSlots& loadOwners() {
+  static base::OwnerSlots* const slots = new base::OwnerSlots;
+  return *slots;
 }
 
 base::Error downloadError(ImageDownloader::ErrorCode code, std::string message) {
@@ -131,12 +141,14 @@ void ImageDownloader::download(const std::string& url,
   fetch->loads.push_back(load);
   fetch->liveLoads = 1;
   load->fetch = fetch;
-  fetches_[{url, kind}] = fetch;
+  fetch->entry = fetches_.emplace(FetchKey{url, kind}, fetch).first;
   lookUpDisk(fetch);
 }
 
 void ImageDownloader::list(const std::shared_ptr<Load>& load) {
-  auto& mine = loads_[load->owner];
+  auto [it, added] = loads_.try_emplace(load->owner);
+  if (added) loadOwners().added(load->owner);
+  auto& mine = it->second;
   load->listed = mine.size();
   mine.push_back(load);
   ++loadCount_;
@@ -153,7 +165,10 @@ void ImageDownloader::unlist(Load& load) {
       mine[at]->listed = at;
     }
     mine.pop_back();
-    if (mine.empty()) loads_.erase(it);
+    if (mine.empty()) {
+      loads_.erase(it);
+      loadOwners().removed(load.owner);
+    }
   }
   load.listed = Load::kNotListed;
   --loadCount_;
@@ -315,8 +330,10 @@ void ImageDownloader::received(const std::shared_ptr<Fetch>& fetch,
 
 void ImageDownloader::endFetch(const std::shared_ptr<Fetch>& fetch) {
   fetch->ended = true;
-  auto it = fetches_.find({fetch->url, fetch->kind});
-  if (it != fetches_.end() && it->second == fetch) fetches_.erase(it);
+  if (fetch->entry) {
+    fetches_.erase(*fetch->entry);
+    fetch->entry.reset();
+  }
   if (fetch->waiting) {
     fetch->waiting = false;
     // Left in its queue; swept once ended ones make up half of what waits.
@@ -388,10 +405,12 @@ void ImageDownloader::dropFromFetch(Load& load) {
 }
 
 void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate) {
+  if (!loadOwners().mayHold(delegate)) return;
   auto it = loads_.find(delegate);
   if (it == loads_.end()) return;
   std::vector<std::shared_ptr<Load>> mine = std::move(it->second);
   loads_.erase(it);
+  loadOwners().removed(delegate);
   loadCount_ -= mine.size();
   for (const auto& load : mine) {
     load->listed = Load::kNotListed;
@@ -407,6 +426,7 @@ void ImageDownloader::cancelAll() {
       load->live = false;
       load->listed = Load::kNotListed;
     }
+  for (const auto& [owner, mine] : loads_) loadOwners().removed(owner);
   loads_.clear();
   loadCount_ = 0;
   auto fetches = fetches_;

@@ -189,6 +189,48 @@ TEST_F(RunLoopTest, CallsDueInTheSameTurnCancelByOwnerAndByNameBeforeTheyRun) {
   EXPECT_FALSE(loop_.hasPendingCalls(&gone));
 }
 
+TEST_F(RunLoopTest, CancellingStaysExactAsManyOwnersComeAndGoOnSeveralLoops) {
+  // More owners than cancelling tells apart without looking: each cancel must still
+  // find exactly its own calls, after others were cancelled, ran or went elsewhere.
+  std::vector<int> owners(300);
+  std::vector<int> ran(owners.size());
+  auto schedule = [&](std::size_t i) { loop_.callLater(&owners[i], 1.0, [&ran, i] { ++ran[i]; }); };
+  for (std::size_t i = 0; i < owners.size(); ++i) schedule(i);
+  for (std::size_t i = 0; i < owners.size(); i += 2) loop_.cancelCalls(&owners[i]);
+  clock_->advance(1);
+  loop_.runUntilIdle();
+  for (std::size_t i = 0; i < owners.size(); ++i) EXPECT_EQ(ran[i], i % 2 ? 1 : 0) << i;
+
+  // Those that ran and those cancelled start over; now every third one goes.
+  for (std::size_t i = 0; i < owners.size(); ++i) schedule(i);
+  for (std::size_t i = 0; i < owners.size(); i += 3) loop_.cancelCalls(&owners[i], "");
+  clock_->advance(1);
+  loop_.runUntilIdle();
+  for (std::size_t i = 0; i < owners.size(); ++i) EXPECT_EQ(ran[i], (i % 2 ? 1 : 0) + (i % 3 ? 1 : 0)) << i;
+
+  // A call on another thread's loop: cancelling here leaves it, cancelling there ends it.
+  std::atomic<int> elsewhere{0};
+  std::atomic<bool> scheduled{false}, cancelled{false}, done{false};
+  std::thread worker([&] {
+    RunLoop& mine = RunLoop::current();
+    mine.callLater(&owners[0], 0, [&] { ++elsewhere; });
+    mine.callLater(&owners[1], 1.0, [&] { ++elsewhere; });
+    scheduled = true;
+    while (!cancelled) std::this_thread::yield();
+    mine.runUntilIdle();
+    mine.cancelCalls(&owners[1]);
+    EXPECT_FALSE(mine.hasPendingCalls(&owners[1]));
+    done = true;
+  });
+  while (!scheduled) std::this_thread::yield();
+  loop_.cancelCalls(&owners[0]);
+  loop_.cancelCalls(&owners[1]);
+  cancelled = true;
+  worker.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(elsewhere, 1);
+}
+
 TEST_F(RunLoopTest, ABurstOfCancelThenCallNextTurnCollapsesIntoOneCall) {
   int calls = 0;
   for (int i = 0; i < 5; ++i) {
