@@ -74,6 +74,14 @@ const base::String kTouchType("touch_type"), kTouchInfo("touch_info"), kUnivewTe
     kUserUid("UNIVIEW_USER_UID"), kUserType("UNIVIEW_USER_TYPE"), kUserLogo("UNIVIEW_USER_LOGO"),
     kUserName("UNIVIEW_USER_NAME"), kTopicTitle("UINVIEW_TOPIC_TITLE");
 
+// A dictionary of entries whose keys are known apart.
+DictionaryRef entries(std::initializer_list<std::pair<const base::String*, Value>> items) {
+  auto d = Dictionary::create();
+  d->reserve(items.size());
+  for (const auto& [key, value] : items) d->appendUnchecked(*key, value);
+  return d;
+}
+
 DictionaryRef touch(int type, Value info, bool fromText) {
   auto t = Dictionary::create();
   t->reserve(3);
@@ -146,10 +154,10 @@ RichText::Instructions RichText::instructionsOf(const Value& json) {
         const ZEJson& user = seg.getJsonForKey("c");
         std::string name = user.getStringForKey("name");
         std::int32_t type = user.getIntForKey("type");
-        auto info = Dictionary::make({{kUserUid, static_cast<long long>(user.getLongLongForKey("uid"))},
-                                      {kUserType, type},
-                                      {kUserLogo, user.getStringForKey("logo")},
-                                      {kUserName, name}});
+        auto info = entries({{&kUserUid, static_cast<long long>(user.getLongLongForKey("uid"))},
+                             {&kUserType, type},
+                             {&kUserLogo, user.getStringForKey("logo")},
+                             {&kUserName, name}});
         appendClickable(infos, touch(1, info, true), name);
         if (type != 0) infos.push_back(iconInstruction("global_icon_public_home@2x.png"));
         break;
@@ -183,15 +191,15 @@ RichText::Instructions RichText::instructionsOf(const Value& json) {
       case 8: {
         emit();
         std::string title = seg.getStringForKey("c");
-        appendClickable(infos, touch(4, Dictionary::make({{kTopicTitle, title}}), true), title);
+        appendClickable(infos, touch(4, entries({{&kTopicTitle, title}}), true), title);
         break;
       }
       case 9: {
         emit();
         const ZEJson& group = seg.getJsonForKey("c");
         std::string name = group.getStringForKey("name");
-        auto info = Dictionary::make(
-            {{kUserUid, static_cast<long long>(group.getLongLongForKey("gid"))}, {kUserName, name}});
+        auto info = entries(
+            {{&kUserUid, static_cast<long long>(group.getLongLongForKey("gid"))}, {&kUserName, name}});
         appendClickable(infos, touch(31, info, true), name);
         break;
       }

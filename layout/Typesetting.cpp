@@ -306,6 +306,10 @@ struct Typesetting::Run {
     std::vector<RichStyleRef> style_stack_save;
     std::string run_text;
     std::vector<int> classes;
+    // Per touch group the elements in it: the first groupCount lists.
+    std::vector<std::vector<std::size_t>> groupMembers;
+    std::size_t groupCount = 0;
+    std::vector<std::int64_t> group_numbers;
     std::size_t textsUsed = 0;
 
     // Kept between layouts up to these sizes.
@@ -322,6 +326,10 @@ struct Typesetting::Run {
       }
       textsUsed = 0;
       if (texts.size() > kKeptTexts) texts.resize(kKeptTexts);
+      for (std::size_t g = 0; g < groupCount; ++g) groupMembers[g].clear();
+      groupCount = 0;
+      if (groupMembers.size() > kKeptTexts) groupMembers.resize(kKeptTexts);
+      group_numbers.clear();
     }
 
     static std::vector<Buffers>& spare() {
@@ -362,8 +370,9 @@ struct Typesetting::Run {
   double line_spacing = 0;
   // Elements in the order placed (`elements`); per touch group its info and the elements in it.
   std::vector<Value> groupInfos;
-  std::vector<std::vector<std::size_t>> groupMembers;
-  std::vector<std::int64_t> group_numbers;
+  std::vector<std::vector<std::size_t>>& groupMembers = buffers.groupMembers;
+  std::size_t& groupCount = buffers.groupCount;
+  std::vector<std::int64_t>& group_numbers = buffers.group_numbers;
   std::int64_t group_index = -1;
   std::int64_t group_id_source = -1;
 
@@ -693,7 +702,8 @@ struct Typesetting::Run {
     std::int64_t number = ++group_id_source;
     group_index = number;
     groupInfos.push_back(ins.info ? ins.info : Value::null());
-    groupMembers.emplace_back();
+    if (groupCount == groupMembers.size()) groupMembers.emplace_back();
+    ++groupCount;
     group_numbers.push_back(number);
   }
 
@@ -985,20 +995,19 @@ struct Typesetting::Run {
   // The placed elements onto the list, then the table of touch groups.
   void output(base::Array* list) {
     std::vector<Boxes> made;
-    std::vector<DictionaryRef> made_elements;
-    made_elements.reserve(elements.size());
-    if (list) list->reserve(list->count() + elements.size() + 1);
+    const std::size_t first = list->count();
+    list->reserve(first + elements.size() + 1);
     for (Element& e : elements) {
       const Boxes* boxes = e.kind == Element::kText ? &boxesOf(made, *e.style) : nullptr;
-      made_elements.push_back(dictionaryOf(e, boxes));
-      if (list) list->push(made_elements.back());
+      list->push(dictionaryOf(e, boxes));
     }
     auto members = Array::create();
-    members->reserve(groupMembers.size());
-    for (const auto& group : groupMembers) {
+    members->reserve(groupCount);
+    for (std::size_t g = 0; g < groupCount; ++g) {
+      const auto& group = groupMembers[g];
       auto inGroup = Array::create();
       inGroup->reserve(group.size());
-      for (std::size_t e : group) inGroup->push(made_elements[e]);
+      for (std::size_t e : group) inGroup->push(list->at(first + e));
       members->push(std::move(inGroup));
     }
     auto infos = Array::create(std::move(groupInfos));

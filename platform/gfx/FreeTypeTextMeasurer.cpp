@@ -18,6 +18,9 @@ namespace {
 // The segment cache is dropped whole when it reaches this many segments: simple, and a list
 // screen's texts fit many times over.
 constexpr std::size_t kCacheLimit = 100000;
+// Texts up to this many bytes have their advances kept whole, up to this many texts.
+constexpr std::size_t kShortText = 32;
+constexpr std::size_t kShortTextLimit = 4096;
 
 FT_Library freeTypeLibrary() {
   // Never released: cairo may keep faces made from it until the process ends.
@@ -276,8 +279,18 @@ std::vector<TextCluster> FreeTypeTextMeasurer::clusters(const Font& font, std::s
 
 void FreeTypeTextMeasurer::advancesByByte(const Font& font, std::string_view utf8,
                                           std::vector<double>& atByte) {
+  const FontTableEntry* entry = &font.entry();
+  const bool keep = !utf8.empty() && utf8.size() <= kShortText;
+  if (keep) {
+    std::lock_guard lock(mutex_);
+    auto it = advances_.find(WidthKeyView{entry, utf8});
+    if (it != advances_.end() && it->second.size == font.pointSize()) {
+      atByte.assign(it->second.atByte.begin(), it->second.atByte.end());
+      return;
+    }
+  }
   thread_local std::vector<Segment> segments;
-  segment(font.entry(), utf8, segments);
+  segment(*entry, utf8, segments);
   atByte.assign(utf8.size() + 1, 0.0);
   const double s = font.pointSize();
   // Glyphs of one cluster add up in the order clusters() sums them.
@@ -288,6 +301,12 @@ void FreeTypeTextMeasurer::advancesByByte(const Font& font, std::string_view utf
       if (offset < utf8.size()) atByte[offset] += g.advance * s;
     }
   }
+  if (!keep) return;
+  std::lock_guard lock(mutex_);
+  if (advances_.size() >= kShortTextLimit) advances_.clear();
+  Advances& kept = advances_[WidthKey{entry, std::string(utf8)}];
+  kept.size = font.pointSize();
+  kept.atByte.assign(atByte.begin(), atByte.end());
 }
 
 cairo_font_face_t* FreeTypeTextMeasurer::cairoFace(Face& f) {

@@ -6,7 +6,9 @@
 // font units and scaled to the size asked for, so the same text measured at several
 // sizes is shaped once. Text is shaped in segments (words, spaces, single CJK
 // characters, runs of one face) that are cached, so measuring a text again as it
-// grows, as line breaking does, shapes only its last segment. Safe to call from any thread.
+// grows, as line breaking does, shapes only its last segment. The advances of short texts
+// (names, link titles, topics), which come again and again in a list, are kept whole.
+// Safe to call from any thread.
 
 #include <cairo.h>
 
@@ -126,6 +128,12 @@ class FreeTypeTextMeasurer : public TextMeasurer {
   std::unordered_map<SegmentKey, std::shared_ptr<const Shaped>, KeyHash<Face>, KeyEqual<Face>> segments_;
   // Whole texts measured before, in em.
   std::unordered_map<WidthKey, double, KeyHash<FontTableEntry>, KeyEqual<FontTableEntry>> widths_;
+  // Short texts' advances by byte, with the size they were measured at.
+  struct Advances {
+    double size = 0;
+    std::vector<double> atByte;
+  };
+  std::unordered_map<WidthKey, Advances, KeyHash<FontTableEntry>, KeyEqual<FontTableEntry>> advances_;
 };
 
 }  // namespace gfx

@@ -55,17 +55,22 @@ TEST_F(FreeTypeTextMeasurerTest, ClustersCoverTheTextAndAddUpToTheWidth) {
 }
 
 TEST_F(FreeTypeTextMeasurerTest, AdvancesByByteAreExactlyTheClustersAdvances) {
-  Font f = Font::systemFont(15);
-  // Marks, Chinese, an emoji, a line feed, right-to-left text, malformed bytes, nothing.
-  for (std::string_view text : {"a\u0301中文, ok 😀\n", "שלום עולם abc", "مرحبا",
-                                "\xff\xfe"
-                                "ab\xe4\xb8",
-                                ""}) {
-    std::vector<double> direct, viaClusters;
-    m_.advancesByByte(f, text, direct);
-    m_.TextMeasurer::advancesByByte(f, text, viaClusters);
-    EXPECT_EQ(direct, viaClusters) << text;
-    EXPECT_EQ(direct.size(), text.size() + 1);
+  // Marks, Chinese, an emoji, a line feed, right-to-left text, malformed bytes, a text
+  // too long to be kept whole, nothing. Short texts come from what was kept the second
+  // time at a size, and are measured again at another size.
+  const std::string malformed = "\xff\xfe" + std::string("ab\xe4\xb8");
+  for (double size : {15.0, 15.0, 30.0, 30.0}) {
+    Font f = Font::systemFont(size);
+    for (std::string_view text :
+         {std::string_view("a\u0301中文, ok 😀\n"), std::string_view("שלום עולם abc"),
+          std::string_view("مرحبا"), std::string_view(malformed),
+          std::string_view("a line of words too long to be kept whole, 很长"), std::string_view()}) {
+      std::vector<double> direct, viaClusters;
+      m_.advancesByByte(f, text, direct);
+      m_.TextMeasurer::advancesByByte(f, text, viaClusters);
+      EXPECT_EQ(direct, viaClusters) << text << " at " << size;
+      EXPECT_EQ(direct.size(), text.size() + 1);
+    }
   }
 }
 
