@@ -86,8 +86,8 @@ class PointerMap {
 
   std::size_t mask() const noexcept { return slots_.size() - 1; }
   std::size_t home(const void* key) const noexcept {
-    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) *
-                                std::uint64_t{0x9E3779B97F4A7C15};
+    const std::uint64_t mixed =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * std::uint64_t{0x9E3779B97F4A7C15};
     return static_cast<std::size_t>(mixed >> shift_);
   }
   void grow() {

@@ -1,10 +1,10 @@
-#include "platform/base/PointerMap.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <vector>
+
+#include "platform/base/PointerMap.h"
 
 namespace base {
 namespace {
