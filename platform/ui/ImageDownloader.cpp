@@ -146,9 +146,8 @@ void ImageDownloader::download(const std::string& url,
 }
 
 void ImageDownloader::list(const std::shared_ptr<Load>& load) {
-  auto [it, added] = loads_.try_emplace(load->owner);
+  auto [mine, added] = loads_.tryEmplace(load->owner);
   if (added) loadOwners().added(load->owner);
-  auto& mine = it->second;
   load->listed = mine.size();
   mine.push_back(load);
   ++loadCount_;
@@ -156,9 +155,8 @@ void ImageDownloader::list(const std::shared_ptr<Load>& load) {
 
 void ImageDownloader::unlist(Load& load) {
   if (load.listed == Load::kNotListed) return;
-  auto it = loads_.find(load.owner);
-  if (it != loads_.end()) {
-    auto& mine = it->second;
+  if (auto* found = loads_.find(load.owner)) {
+    auto& mine = *found;
     const std::size_t at = load.listed;
     if (at + 1 < mine.size()) {
       mine[at] = std::move(mine.back());
@@ -166,7 +164,7 @@ void ImageDownloader::unlist(Load& load) {
     }
     mine.pop_back();
     if (mine.empty()) {
-      loads_.erase(it);
+      loads_.erase(load.owner);
       loadOwners().removed(load.owner);
     }
   }
@@ -406,10 +404,10 @@ void ImageDownloader::dropFromFetch(Load& load) {
 
 void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate) {
   if (!loadOwners().mayHold(delegate)) return;
-  auto it = loads_.find(delegate);
-  if (it == loads_.end()) return;
-  std::vector<std::shared_ptr<Load>> mine = std::move(it->second);
-  loads_.erase(it);
+  auto* found = loads_.find(delegate);
+  if (!found) return;
+  std::vector<std::shared_ptr<Load>> mine = std::move(*found);
+  loads_.erase(delegate);
   loadOwners().removed(delegate);
   loadCount_ -= mine.size();
   for (const auto& load : mine) {
@@ -421,12 +419,13 @@ void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate)
 }
 
 void ImageDownloader::cancelAll() {
-  for (auto& [owner, mine] : loads_)
+  loads_.forEach([](const void* owner, std::vector<std::shared_ptr<Load>>& mine) {
     for (auto& load : mine) {
       load->live = false;
       load->listed = Load::kNotListed;
     }
-  for (const auto& [owner, mine] : loads_) loadOwners().removed(owner);
+    loadOwners().removed(owner);
+  });
   loads_.clear();
   loadCount_ = 0;
   auto fetches = fetches_;
@@ -443,8 +442,8 @@ void ImageDownloader::cancelAll() {
 
 std::size_t ImageDownloader::loadCount(const ImageDownloaderDelegate* delegate) const {
   if (!delegate) return loadCount_;
-  auto it = loads_.find(delegate);
-  return it == loads_.end() ? 0 : it->second.size();
+  const auto* found = loads_.find(delegate);
+  return found ? found->size() : 0;
 }
 
 }  // namespace ui

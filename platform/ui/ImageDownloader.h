@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/base/PointerMap.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
 
@@ -125,7 +126,7 @@ class ImageDownloader {
   std::size_t endedWaiting_ = 0;
   // Loads not yet delivered (cache answers included), by delegate, so that a
   // delegate going away finds its own loads without looking at anyone else's.
-  std::unordered_map<const ImageDownloaderDelegate*, std::vector<std::shared_ptr<Load>>> loads_;
+  base::PointerMap<std::vector<std::shared_ptr<Load>>> loads_;
   std::size_t loadCount_ = 0;
   std::set<std::string> failed_;
   int running_ = 0;
