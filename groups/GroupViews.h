@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZEJson.h"
+#include "platform/base/Value.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Image.h"
@@ -32,6 +34,14 @@ inline std::shared_ptr<ui::ImageView> picture(ui::View& parent, const gfx::Rect&
   v->setImage(image);
   parent.addSubview(v);
   return v;
+}
+
+// What the profile screen is opened with for a topic's or comment's user: its uid,
+// name and logo as the answer gave them.
+inline base::Value profileArguments(const ZEJson& user) {
+  return base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
+                                             {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
+                                             {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}}));
 }
 
 }  // namespace group_views

@@ -11,6 +11,7 @@
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "friends/ZAFriendSelectViewController.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamDetailTableViewCell.h"
 #include "groups/ZATeamDetailViewController.h"
 #include "groups/ZATeamGroupData.h"
@@ -230,12 +231,7 @@ void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
 
 void ZATeamDetailViewController::openProfile(const ZEJson& user) {
   if (!context()) return;
-  context()->pushWidget(
-      this, "ZAProfileViewController",
-      base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
-                                          {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
-                                          {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}})),
-      true);
+  context()->pushWidget(this, "ZAProfileViewController", group_views::profileArguments(user), true);
 }
 
 void ZATeamDetailViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {

@@ -14,6 +14,7 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamDetailTableViewCell.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamLikeTopicData.h"
@@ -386,12 +387,7 @@ void ZATeamMyFaveViewController::_cellLogoButtonPressed(int row) {
   auto topic = item(row);
   if (!topic || !context()) return;
   const ZEJson& user = ZEJson::jsonWithObject(base::Value(topic)).getJsonForKey("user");
-  context()->pushWidget(
-      this, "ZAProfileViewController",
-      base::Value(base::Dictionary::make({{"UNIVIEW_USER_UID", user.getObjectForKey("uid")},
-                                          {"UNIVIEW_USER_NAME", user.getObjectForKey("name")},
-                                          {"UNIVIEW_USER_LOGO", user.getObjectForKey("logo")}})),
-      true);
+  context()->pushWidget(this, "ZAProfileViewController", group_views::profileArguments(user), true);
 }
 
 void ZATeamMyFaveViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
