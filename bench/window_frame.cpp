@@ -12,7 +12,13 @@
 //                    display of its own), signed in on the home feed, left alone
 //                    for 10 s after 8 s of start-up: the CPU time the process used
 //                    (the sandbox serving it included; the feed's banner turns its
-//                    page every few seconds). Goal: at most 50 ms.
+//                    page every few seconds). Goal: at most 50 ms. Measured over
+//                    TAVELO_IDLE_WINDOWS (5) windows of 10 s one after another:
+//                    cpu_ms is their median, cpu_ms_min and cpu_ms_max the spread;
+//                    main_ms is the main thread alone, and of it compose_ms and
+//                    present_ms the frames (the rest: timers, answers, events);
+//                    frames_composed, frames_presented and the run loop's turns
+//                    are medians per window.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Interleaved.h"
 #include "app/ZEAppStartup.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
@@ -150,11 +157,11 @@ sandbox::SandboxServer::Options sandboxOptions() {
   return options;
 }
 
-double cpuSeconds() {
+double cpuSeconds(int who = RUSAGE_SELF) {
   rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  ::getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // A virtual display when there is none; its process ends with the benchmark.
@@ -234,17 +241,42 @@ void BM_IdleWindow(benchmark::State& state) {
   auto desktop = std::move(*opened);
   auto shell = ZEAppStartup::launch();
   auto& loop = base::RunLoop::main();
-  double used = 0;
+  int windows = 5;
+  if (const char* n = std::getenv("TAVELO_IDLE_WINDOWS"); n && std::atoi(n) > 0) windows = std::atoi(n);
+  std::vector<double> cpu, main, compose, present, composed, presented, turns;
+  int owner = 0;
   for (auto _ : state) {
-    loop.callLater(&used, 8, [&] { desktop->stop(); });
+    loop.callLater(&owner, 8, [&] { desktop->stop(); });
     desktop->run();  // start-up settles
-    double before = cpuSeconds();
-    loop.callLater(&used, 10, [&] { desktop->stop(); });
-    desktop->run();
-    used = cpuSeconds() - before;
-    state.SetIterationTime(10);
+    for (int i = 0; i < windows; ++i) {
+      ui::DesktopWindow::Stats before = desktop->stats();
+      double process = cpuSeconds(), thread = cpuSeconds(RUSAGE_THREAD);
+      loop.callLater(&owner, 10, [&] { desktop->stop(); });
+      desktop->run();
+      const ui::DesktopWindow::Stats& after = desktop->stats();
+      cpu.push_back((cpuSeconds() - process) * 1000);
+      main.push_back((cpuSeconds(RUSAGE_THREAD) - thread) * 1000);
+      compose.push_back((after.composeSeconds - before.composeSeconds) * 1000);
+      present.push_back((after.presentSeconds - before.presentSeconds) * 1000);
+      composed.push_back(static_cast<double>(after.composed - before.composed));
+      presented.push_back(static_cast<double>(after.presented - before.presented));
+      turns.push_back(static_cast<double>(after.turns - before.turns));
+    }
+    state.SetIterationTime(10.0 * windows);
   }
-  state.counters["cpu_ms_in_10s"] = used * 1000;
+  using bench_support::median;
+  using bench_support::quantile;
+  state.counters["cpu_ms"] = median(cpu);
+  state.counters["cpu_ms_min"] = quantile(cpu, 0);
+  state.counters["cpu_ms_max"] = quantile(cpu, 1);
+  state.counters["main_ms"] = median(main);
+  state.counters["main_ms_min"] = quantile(main, 0);
+  state.counters["main_ms_max"] = quantile(main, 1);
+  state.counters["compose_ms"] = median(compose);
+  state.counters["present_ms"] = median(present);
+  state.counters["frames_composed"] = median(composed);
+  state.counters["frames_presented"] = median(presented);
+  state.counters["turns"] = median(turns);
   shell.reset();
   desktop.reset();
   server.stop();

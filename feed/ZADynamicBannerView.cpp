@@ -68,11 +68,16 @@ void ZABannerPageControl::setPageCount(int count) {
   // The list was built right to left.
   std::sort(points_.begin(), points_.end(),
             [](const auto& a, const auto& b) { return a->frame().origin.x < b->frame().origin.x; });
+  dotsShown_ = false;
   setCurrentPage(currentPage_);
 }
 
 void ZABannerPageControl::setCurrentPage(int page) {
-  currentPage_ = page >= pageCount_ ? pageCount_ - 1 : page;
+  int current = page >= pageCount_ ? pageCount_ - 1 : page;
+  // The carousel tells its page at every step of a scroll; the dots change with the page only.
+  if (current == currentPage_ && dotsShown_) return;
+  currentPage_ = current;
+  dotsShown_ = true;
   for (auto& point : points_) point->setImage(FeedElements::bundleImage("photo_stream_icon_gray@2x.png"));
   if (currentPage_ >= 0 && currentPage_ < static_cast<int>(points_.size()))
     points_[static_cast<std::size_t>(currentPage_)]->setImage(

@@ -64,6 +64,7 @@ class ZABannerPageControl : public ui::View {
   std::vector<std::shared_ptr<ui::ImageView>> points_;
   int pageCount_ = 0;
   int currentPage_ = 0;
+  bool dotsShown_ = false;  // the dots show currentPage_
 };
 
 class ZADynamicBannerView : public ui::View,

@@ -322,7 +322,9 @@ gfx::Rect View::presentationFrame() const {
 }
 
 void View::cancelAnimations() {
-  if (animations_) animations_->cancelAll();
+  if (!animations_) return;
+  animations_->cancelAll();
+  noteChange();
 }
 
 bool View::hasAnimations() const { return animations_ && animations_->isRunning(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Renderer.h"
@@ -64,9 +65,27 @@ std::size_t Compositor::keptCount() const {
       std::count_if(kept_.begin(), kept_.end(), [](const auto& k) { return k.second->surface != nullptr; }));
 }
 
+bool Compositor::hasChanges(const View& root) const {
+  return fullRedraw_ || animating_ || &root != composed_ || View::changeCount() != composedAt_;
+}
+
 const DirtyRegion& Compositor::compose(View& root, gfx::Canvas& canvas) {
-  ++frame_;
   stats_ = {};
+  if (!hasChanges(root)) {
+    dirty_.clear();
+    return dirty_;
+  }
+  // Whatever the frame itself touches (layout, the views' drawing) is in it.
+  struct Done {
+    Compositor& c;
+    const View& root;
+    ~Done() {
+      c.composed_ = &root;
+      c.composedAt_ = View::changeCount();
+    }
+  } done{*this, root};
+  ++frame_;
+  stats_.walked = true;
   animating_ = false;
   root.layoutIfNeeded();
   gfx::Rect b = root.presentationBounds();
@@ -121,7 +140,7 @@ void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, d
   if (v.hasAnimations()) animating_ = true;
   gfx::Rect b = v.presentationBounds();
   gfx::Rect clipBox = clip >= 0 ? clips_[clip].box : windowRect_;
-  const Layer& l = v.layer();
+  const Layer& l = std::as_const(v).layer();
 
   Item item;
   item.view = &v;
@@ -184,7 +203,7 @@ Compositor::Kept* Compositor::keptFor(View& v, const gfx::Rect& b) {
   auto& slot = kept_[&v];
   // A view that died and left its address to a new one gets a fresh rendering.
   if (slot && slot->owner.expired()) slot.reset();
-  const gfx::Image& contents = v.layer().contents;
+  const gfx::Image& contents = std::as_const(v).layer().contents;
   const void* pixels = contents.isNull() ? nullptr : contents.pixels();
   bool stale = !slot || v.needsDisplay() || slot->size != b.size || slot->contents != pixels ||
                (pixels && (slot->contentsSize != contents.size() ||
@@ -215,7 +234,8 @@ void Compositor::render(View& v, const gfx::Rect& b, Kept& kept) {
   {
     gfx::Canvas canvas(recording, b.size, scale_);
     canvas.clipToRect(b);  // a layer's drawing stays inside its bounds
-    if (!v.layer().contents.isNull()) Renderer::drawImage(canvas, v.layer().contents, b, v.contentMode());
+    if (!std::as_const(v).layer().contents.isNull())
+      Renderer::drawImage(canvas, std::as_const(v).layer().contents, b, v.contentMode());
     v.draw(canvas, b);
   }
   double x = 0, y = 0, w = 0, h = 0;
@@ -294,8 +314,17 @@ void Compositor::applyClip(cairo_t* cr, int clip) const {
   if (clip < 0) return;
   const Clip& c = clips_[static_cast<std::size_t>(clip)];
   applyClip(cr, c.parent);
-  setMatrix(cr, c.toWindow);
   cairo_new_path(cr);
+  if (c.radius == 0 && isTranslation(c.toWindow)) {
+    // Where the view really is: a list scrolled by part of a pixel keeps its edges
+    // on whole pixels, and the clip stays a box rather than a mask.
+    gfx::Rect r = c.toWindow.apply(c.rect);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
+    cairo_clip(cr);
+    return;
+  }
+  setMatrix(cr, c.toWindow);
   if (c.radius > 0) {
     double r = c.radius, x = c.rect.x(), y = c.rect.y(), w = c.rect.width(), h = c.rect.height();
     cairo_new_sub_path(cr);
@@ -347,7 +376,8 @@ void Compositor::paint(const Item& item, gfx::Canvas& canvas) {
       }
       if (kept->direct) {
         canvas.clipToRect(b);
-        if (!v.layer().contents.isNull()) Renderer::drawImage(canvas, v.layer().contents, b, v.contentMode());
+        if (!std::as_const(v).layer().contents.isNull())
+          Renderer::drawImage(canvas, std::as_const(v).layer().contents, b, v.contentMode());
         v.draw(canvas, b);
       } else {
         cairo_translate(cr, kept->rect.x(), kept->rect.y());

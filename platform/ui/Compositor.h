@@ -37,9 +37,10 @@ class View;
 class Compositor {
  public:
   struct Stats {
-    int views = 0;     // views walked
-    int rendered = 0;  // views whose content was drawn again
-    int painted = 0;   // pieces composited into the changed part
+    int views = 0;        // views walked
+    int rendered = 0;     // views whose content was drawn again
+    int painted = 0;      // pieces composited into the changed part
+    bool walked = false;  // false: nothing had changed, the tree was not looked at
   };
 
   explicit Compositor(double scale);
@@ -52,8 +53,11 @@ class Compositor {
   // Lays `root` out, works out what changed since the last frame and draws that
   // part onto `canvas`: the root's bounds at this compositor's scale (a window's
   // pixels, kept between frames). Answers the part drawn, in window points
-  // (empty when nothing changed).
+  // (empty when nothing changed). When no view has changed since the last frame
+  // of the same root and none was animating, nothing is walked at all.
   const DirtyRegion& compose(View& root, gfx::Canvas& canvas);
+  // Whether composing `root` now could draw anything (see compose).
+  bool hasChanges(const View& root) const;
   // The next frame draws everything (the pixels were lost or the canvas is new).
   void invalidateAll() { fullRedraw_ = true; }
   // Some view was animating in the last frame: another frame is due.
@@ -108,6 +112,8 @@ class Compositor {
   gfx::Rect windowRect_;
   bool fullRedraw_ = true;
   bool animating_ = false;
+  const View* composed_ = nullptr;  // the root of the last frame
+  std::uint64_t composedAt_ = 0;    // View::changeCount() when it was finished
   std::uint64_t frame_ = 0;
   std::uint64_t nextVersion_ = 1;
   std::vector<Item> items_, previous_;

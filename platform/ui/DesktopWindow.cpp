@@ -1,6 +1,7 @@
 #include "platform/ui/DesktopWindow.h"
 
 #include <cairo.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,12 @@ namespace {
 double realSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The descriptor of the display connection, from the library SDL talks to it
@@ -101,20 +108,20 @@ void DesktopWindow::run() {
   base::RunLoop::WatchId watch = 0;
   if (connectionFd_ >= 0)
     watch = loop.watchFd(connectionFd_, base::RunLoop::kReadable, [this](int, unsigned) { pumpEvents(); });
-  frameDue_ = true;
   while (running_) {
     pumpEvents();
-    if (frameDue_ && realSeconds() >= nextFrame_) {
+    if (frameWanted() && realSeconds() >= nextFrame_) {
       drawFrame();
       // Drawing talks to the display, which may have queued events meanwhile
       // without the connection showing readable again.
       pumpEvents();
     }
     if (!running_) break;
-    double wait = frameDue_ ? std::max(0.0, nextFrame_ - realSeconds()) : -1;
+    double wait = frameWanted() ? std::max(0.0, nextFrame_ - realSeconds()) : -1;
     // Without a connection to sleep on, the queue is looked at every 10 ms.
     if (connectionFd_ < 0) wait = wait < 0 ? 0.01 : std::min(wait, 0.01);
-    if (loop.runOnce(wait)) frameDue_ = true;
+    loop.runOnce(wait);
+    ++stats_.turns;
   }
   if (watch) loop.unwatchFd(watch);
 }
@@ -126,7 +133,6 @@ bool DesktopWindow::pumpEvents() {
     handle(event);
     any = true;
   }
-  if (any) frameDue_ = true;
   return any;
 }
 
@@ -196,8 +202,14 @@ void DesktopWindow::handle(const SDL_Event& e) {
   }
 }
 
+bool DesktopWindow::frameWanted() const {
+  if (presentAll_ || !compositor_) return true;
+  auto key = Application::shared().keyWindowRef();
+  if (key != shown_.lock()) return true;
+  return key && compositor_->hasChanges(*key);
+}
+
 void DesktopWindow::drawFrame() {
-  frameDue_ = false;
   nextFrame_ = realSeconds() + kFrameInterval;
   auto key = Application::shared().keyWindowRef();
   if (key != shown_.lock() || !compositor_) {
@@ -215,14 +227,22 @@ void DesktopWindow::drawFrame() {
   }
   std::vector<gfx::Rect> rects;
   if (key) {
+    double start = threadCpuSeconds();
     rects = compositor_->compose(*key, *canvas_).rects();
-    if (compositor_->animating()) frameDue_ = true;
+    if (compositor_->lastStats().walked) {
+      ++stats_.composed;
+      stats_.composeSeconds += threadCpuSeconds() - start;
+    }
   }
   if (presentAll_) {
     rects = {{0, 0, pixelSize_.width / scale_, pixelSize_.height / scale_}};
     presentAll_ = false;
   }
-  if (!rects.empty()) present(rects);
+  if (rects.empty()) return;
+  double start = threadCpuSeconds();
+  present(rects);
+  ++stats_.presented;
+  stats_.presentSeconds += threadCpuSeconds() - start;
 }
 
 void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {

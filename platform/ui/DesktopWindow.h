@@ -9,9 +9,10 @@
 //
 // One loop: the main run loop watches the display's connection beside its own
 // descriptors and timers, so the process sleeps until an event, a timer or
-// posted work is due, and an idle client uses no CPU. After work has run a frame
-// is drawn (at most 60 a second, more while views animate), and only the part
-// that changed is drawn and sent to the display (see Compositor).
+// posted work is due, and an idle client uses no CPU. A frame is drawn when a
+// view changed or animates (at most 60 a second), and only the part that changed
+// is drawn and sent to the display (see Compositor); work that changes no view
+// draws nothing.
 
 #include <memory>
 #include <string>
@@ -43,6 +44,15 @@ class DesktopWindow {
 
   static constexpr const char* kErrorDomain = "ui.desktop";
 
+  // What the window did since it opened, for the benchmarks.
+  struct Stats {
+    long turns = 0;             // run-loop turns
+    long composed = 0;          // frames that looked at the view tree
+    long presented = 0;         // frames that sent pixels to the display
+    double composeSeconds = 0;  // CPU time of the main thread composing
+    double presentSeconds = 0;  // and presenting
+  };
+
   // Opens the window, the size of the main screen at the scale; an error when no
   // display can be reached.
   static base::Result<std::unique_ptr<DesktopWindow>> open(const Options& options);
@@ -59,6 +69,9 @@ class DesktopWindow {
   bool pumpEvents();
   // Draws what changed in the key window and sends it to the display.
   void drawFrame();
+  // Whether drawFrame() has anything to do.
+  bool frameWanted() const;
+  const Stats& stats() const { return stats_; }
 
   const Compositor* compositor() const { return compositor_.get(); }
   gfx::Size pixelSize() const { return pixelSize_; }
@@ -78,9 +91,9 @@ class DesktopWindow {
   PointerInput pointer_;
   int connectionFd_ = -1;
   bool running_ = false;
-  bool frameDue_ = true;
   bool presentAll_ = true;
   double nextFrame_ = 0;
+  Stats stats_;
 };
 
 }  // namespace ui

@@ -14,6 +14,7 @@ View::View() = default;
 View::View(const gfx::Rect& frame) { setFrame(frame); }
 
 View::~View() {
+  noteChange();
   ViewObservers::forget(this);
   for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
@@ -40,6 +41,7 @@ void View::setBounds(const gfx::Rect& bounds) {
   gfx::Rect old = presentationBounds();
   gfx::Size oldSize = bounds_.size;
   bounds_ = bounds;
+  noteChange();
   ViewAnimations::recordChange(*this, AnimatedProperty::Bounds, AnimatedValue(old));
   if (oldSize != bounds.size) {
     setNeedsLayout();
@@ -51,28 +53,35 @@ void View::setBounds(const gfx::Rect& bounds) {
 void View::setCenter(gfx::Point center) {
   gfx::Point old = presentationCenter();
   center_ = center;
+  noteChange();
   ViewAnimations::recordChange(*this, AnimatedProperty::Center, AnimatedValue(old));
 }
 
 void View::setTransform(const gfx::AffineTransform& transform) {
   gfx::AffineTransform old = presentationTransform();
   transform_ = transform;
+  noteChange();
   ViewAnimations::recordChange(*this, AnimatedProperty::Transform, AnimatedValue(old));
 }
 
 void View::setAlpha(double alpha) {
   double old = presentationAlpha();
   alpha_ = std::clamp(std::isnan(alpha) ? 0.0 : alpha, 0.0, 1.0);
+  noteChange();
   ViewAnimations::recordChange(*this, AnimatedProperty::Alpha, AnimatedValue(old));
 }
 
 void View::setBackgroundColor(gfx::Color color) {
   gfx::Color old = presentationBackgroundColor();
   backgroundColor_ = color;
+  noteChange();
   ViewAnimations::recordChange(*this, AnimatedProperty::BackgroundColor, AnimatedValue(old));
 }
 
-void View::setHidden(bool hidden) { hidden_ = hidden; }
+void View::setHidden(bool hidden) {
+  hidden_ = hidden;
+  noteChange();
+}
 
 // --- Autoresizing ---
 
@@ -143,6 +152,7 @@ std::size_t View::indexOf(const View* view) const {
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
   if (!view || isDescendantOf(view.get())) return;
+  noteChange();
   if (view->superview_ == this) {
     // Moving within the same superview only reorders.
     std::size_t from = indexOf(view.get());
@@ -164,6 +174,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 void View::detachFromSuperview() {
   View* parent = superview_;
   if (!parent) return;
+  noteChange();
   parent->willRemoveSubview(this);
   std::size_t i = parent->indexOf(this);
   superview_ = nullptr;
@@ -193,17 +204,21 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
 void View::bringSubviewToFront(const View* view) {
   std::size_t i = indexOf(view);
   if (i >= subviews_.size()) return;
+  noteChange();
   std::rotate(subviews_.begin() + i, subviews_.begin() + i + 1, subviews_.end());
 }
 
 void View::sendSubviewToBack(const View* view) {
   std::size_t i = indexOf(view);
   if (i >= subviews_.size()) return;
+  noteChange();
   std::rotate(subviews_.begin(), subviews_.begin() + i, subviews_.begin() + i + 1);
 }
 
 void View::exchangeSubviews(std::size_t a, std::size_t b) {
-  if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
+  if (a >= subviews_.size() || b >= subviews_.size()) return;
+  std::swap(subviews_[a], subviews_[b]);
+  noteChange();
 }
 
 void View::removeFromSuperview() {
@@ -303,6 +318,7 @@ void View::touchesCancelled(const TouchSet& t, const Event& e) {
 // --- Layout and drawing ---
 
 void View::setNeedsLayout() {
+  noteChange();
   if (needsLayout_) return;
   needsLayout_ = true;
   if (Window* w = window()) w->scheduleLayout();

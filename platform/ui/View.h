@@ -5,6 +5,8 @@
 // Geometry follows the phone: bounds and center are the stored values, the
 // transform turns around the center, and frame is worked out from the three.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,15 +86,28 @@ class View : public base::Object {
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden);
   bool isOpaque() const { return opaque_; }
-  void setOpaque(bool opaque) { opaque_ = opaque; }
+  void setOpaque(bool opaque) {
+    opaque_ = opaque;
+    noteChange();
+  }
   // Fully clear (alpha 0) means no background is drawn.
   gfx::Color backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(gfx::Color color);
   bool clipsToBounds() const { return layer_.masksToBounds; }
-  void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+  void setClipsToBounds(bool clips) {
+    layer_.masksToBounds = clips;
+    noteChange();
+  }
   ContentMode contentMode() const { return contentMode_; }
-  void setContentMode(ContentMode mode) { contentMode_ = mode; }
-  Layer& layer() { return layer_; }
+  void setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    noteChange();
+  }
+  // Taken for writing, the layer counts as changed.
+  Layer& layer() {
+    noteChange();
+    return layer_;
+  }
   const Layer& layer() const { return layer_; }
 
   // --- Identity and input ---
@@ -166,8 +181,11 @@ class View : public base::Object {
   void sizeToFit();
 
   // --- Drawing ---
-  void setNeedsDisplay() { needsDisplay_ = true; }
-  void setNeedsDisplayInRect(const gfx::Rect&) { needsDisplay_ = true; }
+  void setNeedsDisplay() {
+    needsDisplay_ = true;
+    noteChange();
+  }
+  void setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
   bool needsDisplay() const { return needsDisplay_; }
   void clearNeedsDisplay() { needsDisplay_ = false; }
   // Draws the view's own content in its bounds space, after the background and
@@ -192,6 +210,12 @@ class View : public base::Object {
   void cancelAnimations();
   bool hasAnimations() const;
 
+  // --- Changes ---
+  // Moves with every change of any view that can alter what is drawn: geometry,
+  // appearance, layer, the tree, layout and display requests. Where it has not
+  // moved and no view is animating, a drawing made since is still current.
+  static std::uint64_t changeCount() { return changeCount_.load(std::memory_order_relaxed); }
+
  private:
   friend class ViewAnimations;
   void attach(const std::shared_ptr<View>& view, std::size_t index);
@@ -200,6 +224,13 @@ class View : public base::Object {
   void resizeSubviews(gfx::Size oldSize);
   void autoresize(gfx::Size oldSuperSize, gfx::Size newSuperSize);
   std::size_t indexOf(const View* view) const;
+  // Views belong to the main thread; relaxed is enough to keep a stray change
+  // elsewhere from being undefined.
+  static void noteChange() {
+    changeCount_.store(changeCount_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+
+  static inline std::atomic<std::uint64_t> changeCount_{0};
 
   gfx::Rect bounds_;
   gfx::Point center_;

@@ -9,6 +9,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "feed/FeedElements.h"
 #include "feed/ZADynamicBannerManager.h"
 #include "feed/ZADynamicBannerView.h"
 #include "frame/ZEBaseViewController.h"
@@ -179,6 +180,28 @@ TEST_F(BannerTest, ASwipePastEitherEndLandsOnTheRealBanner) {
   EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 0);
   advance(0.5);
   EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 1);
+}
+
+TEST_F(BannerTest, TheBlueDotFollowsThePageThroughScrollsAndANewSet) {
+  auto view = std::make_shared<ZADynamicBannerView>(gfx::Rect(0, 0, 320, 70));
+  view->setParamArray({{"http://x/1.png", 3}, {"http://x/2.png", 5}, {"http://x/3.png", 8}});
+  const std::uint32_t* blue = FeedElements::bundleImage("photo_stream_icon_blue@2x.png").pixels();
+  ASSERT_NE(blue, nullptr);
+  auto blueDots = [&] {
+    std::vector<int> out;
+    const auto& dots = view->pageControl().pointViewArray();
+    for (std::size_t i = 0; i < dots.size(); ++i)
+      if (dots[i]->image().pixels() == blue) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  EXPECT_EQ(blueDots(), std::vector<int>{0});
+  advance(3.5);  // slid to the second banner, the dots told at every step
+  EXPECT_EQ(blueDots(), std::vector<int>{1});
+  // Four banners: new dots, and the blue one where the page is.
+  view->setParamArray(
+      {{"http://x/1.png", 3}, {"http://x/2.png", 5}, {"http://x/3.png", 8}, {"http://x/4.png", 8}});
+  EXPECT_EQ(view->pageControl().pointViewArray().size(), 4u);
+  EXPECT_EQ(blueDots(), std::vector<int>{view->pageControl().currentPage()});
 }
 
 TEST_F(BannerTest, OneBannerStandsStillWithoutDotsAndStillTaps) {

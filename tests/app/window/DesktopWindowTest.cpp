@@ -50,6 +50,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Timer.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -57,6 +58,7 @@
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "sandbox/ComposeRoutes.h"
@@ -275,6 +277,63 @@ void closeWindow(Display* display, Window window) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &e);
   XFlush(display);
+}
+
+// Left alone the window draws nothing: turns that change no view compose no
+// frame, and a change is composed once and reaches the display by itself.
+TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
+  Xvfb xvfb;
+  std::string why;
+  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  auto opened = ui::DesktopWindow::open({kScale, kTitle});
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto desktop = std::move(*opened);
+  auto window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
+  window->setBackgroundColor(gfx::Color::white());
+  auto box = ui::View::make(gfx::Rect(40, 80, 120, 60));
+  box->setBackgroundColor(gfx::Color::rgba(0.2, 0.4, 0.8));
+  window->addSubview(box);
+  window->makeKeyAndVisible();
+  // The window runs until `done` holds; a timer looks every few milliseconds (its
+  // turns change no view).
+  auto runUntil = [&](const std::function<bool()>& done) {
+    base::Timer check = base::Timer::every(0.005, [&] {
+      if (done()) desktop->stop();
+    });
+    base::Timer limit = base::Timer::after(30, [&] { desktop->stop(); });
+    desktop->run();
+    check.cancel();
+    limit.cancel();
+    return done();
+  };
+  using Stats = ui::DesktopWindow::Stats;
+  ASSERT_TRUE(runUntil([&] { return desktop->stats().composed >= 1 && !desktop->frameWanted(); }));
+
+  Stats before = desktop->stats();
+  int posted = 0;
+  for (int i = 0; i < 5; ++i) base::RunLoop::main().post([&] { ++posted; });
+  ASSERT_TRUE(runUntil([&] { return desktop->stats().turns >= before.turns + 20; }));
+  EXPECT_EQ(posted, 5);
+  EXPECT_EQ(desktop->stats().composed, before.composed);
+
+  before = desktop->stats();
+  base::RunLoop::main().post([&] { box->setCenter({200, 300}); });
+  ASSERT_TRUE(runUntil([&] { return desktop->stats().composed > before.composed; }));
+  ASSERT_TRUE(runUntil([&] { return desktop->stats().turns >= before.turns + 20; }));
+  EXPECT_EQ(desktop->stats().composed, before.composed + 1);
+  EXPECT_GT(desktop->stats().presented, before.presented);
+
+  Display* x = XOpenDisplay(xvfb.display().c_str());
+  ASSERT_NE(x, nullptr);
+  std::string id =
+      output(std::string("timeout 10 xdotool search --sync --onlyvisible --name ") + kTitle + " | head -1");
+  ASSERT_FALSE(id.empty());
+  gfx::Image shot = screenshot(x, std::stoul(id));
+  XCloseDisplay(x);
+  gfx::Image expected = ui::Renderer::renderToImage(*window, kScale);
+  EXPECT_LT(differingShare(shot, expected), 0.001);
 }
 
 TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -243,6 +245,73 @@ TEST(Compositor, ATurningSpinnerIsDrawnAgainAtEachStepOfItsWheelOnly) {
   EXPECT_EQ(step(0.01), 1);  // drawn at rest once
   EXPECT_EQ(step(1), 0);
   EXPECT_FALSE(base::RunLoop::main().hasPendingCalls(spinner.get()));
+}
+
+// Work that changes no view composes nothing, not even a walk of the tree; each
+// kind of change composes exactly once, and an animation composes every frame
+// until its end has been drawn.
+TEST(Compositor, OnlyAChangedOrAnimatingTreeIsComposed) {
+  testing_support::ScopedManualClock clock{1000.0};
+  Screen s;
+  auto panel = View::make(gfx::Rect(10, 10, 200, 200));
+  auto row = View::make<Counted>(gfx::Rect(0, 0, 100, 40));
+  auto other = View::make(gfx::Rect(0, 50, 100, 40));
+  panel->addSubview(row);
+  panel->addSubview(other);
+  s.window->addSubview(panel);
+  s.frame();
+  ASSERT_TRUE(s.compositor.lastStats().walked);
+
+  int turns = 0;
+  base::RunLoop::main().post([&] { ++turns; });
+  base::RunLoop::main().runUntilIdle();
+  ASSERT_EQ(turns, 1);
+  EXPECT_TRUE(s.frame().empty());
+  EXPECT_FALSE(s.compositor.lastStats().walked);
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"center",
+       [&] {
+         row->setCenter({60, 30});
+       }},
+      {"bounds",
+       [&] {
+         row->setBounds({0, 0, 110, 40});
+       }},
+      {"transform", [&] { row->setTransform(gfx::AffineTransform::makeScale(0.5, 0.5)); }},
+      {"alpha", [&] { row->setAlpha(0.5); }},
+      {"hidden", [&] { other->setHidden(true); }},
+      {"background", [&] { row->setBackgroundColor(gfx::Color::rgba(1, 0, 0)); }},
+      {"layer", [&] { row->layer().cornerRadius = 6; }},
+      {"clipping", [&] { panel->setClipsToBounds(true); }},
+      {"content mode", [&] { row->setContentMode(ContentMode::Center); }},
+      {"display", [&] { row->setNeedsDisplay(); }},
+      {"layout", [&] { panel->setNeedsLayout(); }},
+      {"order", [&] { panel->bringSubviewToFront(row.get()); }},
+      {"exchange", [&] { panel->exchangeSubviews(0, 1); }},
+      {"removal", [&] { other->removeFromSuperview(); }},
+      {"addition", [&] { panel->addSubview(other); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    s.frame();
+    EXPECT_TRUE(s.compositor.lastStats().walked) << what;
+    s.frame();
+    EXPECT_FALSE(s.compositor.lastStats().walked) << what << ", again";
+  }
+
+  Animation::animate(0.3, [&] { row->setCenter({60, 120}); });
+  int animated = 0;
+  for (int i = 0; i < 30 && s.compositor.hasChanges(*s.window); ++i) {
+    clock->advance(1.0 / 60);
+    base::RunLoop::main().runUntilIdle();
+    s.frame();
+    ++animated;
+  }
+  EXPECT_GE(animated, 18);
+  EXPECT_LE(animated, 20);
+  EXPECT_EQ(row->presentationCenter(), (gfx::Point{60, 120}));
+  EXPECT_LT(differingShare(s), 0.001);
 }
 
 }  // namespace
