@@ -17,12 +17,6 @@ namespace find_friend_shots {
 namespace {
 
 template <class Screen>
-std::shared_ptr<Screen> mainTop(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<Screen>(stack->currentWidget()) : nullptr;
-}
-
-template <class Screen>
 std::shared_ptr<Screen> coverTop(ShotsWalk& w) {
   auto stack = w.shell().squareNavigationController();
   return stack ? std::dynamic_pointer_cast<Screen>(stack->currentWidget()) : nullptr;

@@ -19,15 +19,13 @@ namespace shake_shots {
 
 namespace {
 
-std::shared_ptr<ZENavigationController> stack(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
 std::string topId(ShotsWalk& w) {
-  auto s = stack(w);
-  return s && s->currentWidget() ? s->currentWidget()->uuid() : std::string();
+  auto screen = w.mainScreen();
+  return screen ? screen->uuid() : std::string();
 }
 
 void backHome(ShotsWalk& w) {
-  auto s = stack(w);
+  auto s = w.shell().mainNavigationController();
   if (s && s->currentWidget()) s->popToRootWidget(s->currentWidget().get(), false);
   w.settle();
 }
@@ -65,8 +63,7 @@ std::vector<ShotStep> steps() {
   std::vector<ShotStep> steps;
   // The shake screen at rest, from the group home's shake button.
   steps.push_back({"group-shake", ShotStep::kSignedIn, [](ShotsWalk& w) {
-                     auto home = std::dynamic_pointer_cast<ZATeamHomePageViewController>(
-                         stack(w) ? stack(w)->currentWidget() : nullptr);
+                     auto home = mainTop<ZATeamHomePageViewController>(w);
                      if (!home) return w.skip("group-shake", "no group home on top");
                      home->shakeButtonPressed();
                      w.settle();

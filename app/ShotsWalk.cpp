@@ -112,8 +112,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
                base::Value(base::Dictionary::make(
                    {{"repasteId", "5001"}, {"fuid", "10002"}, {"repasteTitle", "张伟的转帖"}})));
            if (step.action(w) != ShotStep::kShoot) return ShotStep::kSkip;
-           auto page = std::dynamic_pointer_cast<ZADetailViewController>(
-               w.shell().mainNavigationController()->currentWidget());
+           auto page = mainTop<ZADetailViewController>(w);
            if (!page || !page->detailWebView())
              return w.skip("repaste-page", "the repaste page did not open");
            base::RunLoop::main().runUntil(
@@ -361,6 +360,11 @@ void ShotsWalk::restAtCentre() {
     panel->showCenterPanelAnimated(true);
     settle();
   }
+}
+
+std::shared_ptr<Widget> ShotsWalk::mainScreen() {
+  auto stack = shell_->mainNavigationController();
+  return stack ? stack->currentWidget() : nullptr;
 }
 
 ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& why) {

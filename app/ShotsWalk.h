@@ -102,6 +102,8 @@ class ShotsWalk {
   void wait(double seconds);
   // Closes the cover and any side panel, so that the centre rests at x = 0.
   void restAtCentre();
+  // The screen on top of the main stack (null when there is none).
+  std::shared_ptr<Widget> mainScreen();
   // A note on standard error that a step was skipped, and why.
   ShotStep::Outcome skip(const std::string& step, const std::string& why);
 
@@ -127,3 +129,10 @@ class ShotsWalk {
   std::vector<std::filesystem::path> written_;
   int index_ = 0;
 };
+
+// The screen on top of the main stack as a `Screen`: null when there is none or
+// it is another screen.
+template <class Screen>
+std::shared_ptr<Screen> mainTop(ShotsWalk& w) {
+  return std::dynamic_pointer_cast<Screen>(w.mainScreen());
+}
