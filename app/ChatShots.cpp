@@ -16,8 +16,7 @@ namespace chat_shots {
 namespace {
 
 void popTop(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+  w.popMainScreen();
   w.settle();
 }
 

@@ -267,8 +267,7 @@ std::vector<ShotStep> composeShotSteps() {
       // The photo upload composer: two photos from the picker, then its album chooser.
       step("photo-composer",
            [](ShotsWalk& w, const std::string&) {
-             auto stack = w.shell().mainNavigationController();
-             if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+             w.popMainScreen();
              w.settle();
              auto composer = ZAAlbumController::presentFromController(container());
              // It opens on the camera; its album button leads to the picker.

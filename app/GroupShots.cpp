@@ -25,19 +25,6 @@ namespace {
 // The group the demo user administers, and the feed item's friend.
 constexpr const char* kAdminGroup = "101";
 
-void settleRequests(ShotsWalk& w) {
-  w.settle();
-  base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, 10);
-  w.settle();
-}
-
-// Back to the screen at the bottom of the main stack (the group home).
-void backHome(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
-  w.settle();
-}
-
 // Runs one of the group home's taps and waits for what it opened.
 ShotStep fromHome(std::string name, void (ZATeamHomePageViewController::*tap)(), const char* opens) {
   std::string step = name;
@@ -46,12 +33,12 @@ ShotStep fromHome(std::string name, void (ZATeamHomePageViewController::*tap)(),
             auto page = mainTop<ZATeamHomePageViewController>(w);
             if (!page) return w.skip(step, "no group home on top");
             ((*page).*tap)();
-            settleRequests(w);
+            w.settleRequests();
             auto screen = w.mainScreen();
             return screen && screen->uuid() == opens ? ShotStep::kShoot
                                                      : w.skip(step, std::string(opens) + " did not open");
           },
-          backHome};
+          &ShotsWalk::backToMainRoot};
 }
 
 // The welcome flag of the signed-in user's held category list.
@@ -67,7 +54,7 @@ void setFirst(const char* value) {
 ShotStep::Outcome openHome(ShotsWalk& w, const std::string& step) {
   w.restAtCentre();
   w.shell().pushMainWidget("ZATeamHomePageViewController");
-  settleRequests(w);
+  w.settleRequests();
   return mainTop<ZATeamHomePageViewController>(w) ? ShotStep::kShoot
                                                   : w.skip(step, "the group home did not open");
 }
@@ -80,7 +67,7 @@ ShotStep pageTab(std::string name, int tab) {
             auto page = mainTop<ZATeamDetailViewController>(w);
             if (!page) return w.skip(step, "no group page on top");
             page->showTab(tab);
-            settleRequests(w);
+            w.settleRequests();
             return ShotStep::kShoot;
           }};
 }
@@ -91,7 +78,7 @@ void pageSteps(std::vector<ShotStep>& steps) {
          auto homePage = mainTop<ZATeamHomePageViewController>(w);
          if (!homePage) return w.skip("group-page", "no group home on top");
          homePage->myJoinTeamButtonPressed();
-         settleRequests(w);
+         w.settleRequests();
          auto list = mainTop<ZATeamListViewController>(w);
          if (!list || !list->array()) return w.skip("group-page", "no list of the user's groups");
          for (std::size_t i = 0; i < list->array()->count(); ++i)
@@ -99,7 +86,7 @@ void pageSteps(std::vector<ShotStep>& steps) {
              list->didSelectRow(list->tableView(), ui::IndexPath::forRow(static_cast<int>(i), 0));
              break;
            }
-         settleRequests(w);
+         w.settleRequests();
          return mainTop<ZATeamDetailViewController>(w) ? ShotStep::kShoot
                                                        : w.skip("group-page", "the group page did not open");
        }});
@@ -111,7 +98,7 @@ void pageSteps(std::vector<ShotStep>& steps) {
                      auto page = mainTop<ZATeamDetailViewController>(w);
                      if (!page) return w.skip("group-page-comment", "no group page on top");
                      page->showTab(0);
-                     settleRequests(w);
+                     w.settleRequests();
                      page->_cellCommentButtonPressed(0);
                      w.settle();
                      return ShotStep::kShoot;
@@ -152,7 +139,7 @@ void pageSteps(std::vector<ShotStep>& steps) {
                      page->context()->pushWidget(
                          page.get(), "ZATeamDetailViewController",
                          base::Value(base::Dictionary::make({{"gid", "112"}, {"title", "火锅小组"}})), false);
-                     settleRequests(w);
+                     w.settleRequests();
                      auto other = mainTop<ZATeamDetailViewController>(w);
                      if (!other || other == page)
                        return w.skip("group-page-join-prompt", "the group page did not open");
@@ -163,7 +150,7 @@ void pageSteps(std::vector<ShotStep>& steps) {
                    [](ShotsWalk& w) {
                      if (auto page = mainTop<ZATeamDetailViewController>(w)) page->closeClicked();
                      w.settle();
-                     backHome(w);
+                     w.backToMainRoot();
                    }});
 }
 
@@ -178,13 +165,13 @@ void findAndSearchSteps(std::vector<ShotStep>& steps) {
                      int rows = page->numberOfRows(table, 0);
                      if (rows == 0) return w.skip("group-find", "the group home has no rows");
                      page->didSelectRow(table, ui::IndexPath::forRow(rows - 1, 0));
-                     settleRequests(w);
+                     w.settleRequests();
                      auto screen = w.mainScreen();
                      return screen && screen->uuid() == "ZATeamFindViewController"
                                 ? ShotStep::kShoot
                                 : w.skip("group-find", "the finder did not open");
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
   steps.push_back(fromHome("group-search", &ZATeamHomePageViewController::searchButtonPressed,
                            "ZATeamSearchViewController"));
   steps.push_back({"group-search-results", ShotStep::kSignedIn,
@@ -192,7 +179,7 @@ void findAndSearchSteps(std::vector<ShotStep>& steps) {
                      auto page = mainTop<ZATeamHomePageViewController>(w);
                      if (!page) return w.skip("group-search-results", "no group home on top");
                      page->searchButtonPressed();
-                     settleRequests(w);
+                     w.settleRequests();
                      auto search = mainTop<ZATeamSearchViewController>(w);
                      if (!search) return w.skip("group-search-results", "the search did not open");
                      auto& field = search->searchBar().inputTextFiled();
@@ -201,10 +188,10 @@ void findAndSearchSteps(std::vector<ShotStep>& steps) {
                      field.setText("火锅");
                      search->searchBar().textFieldShouldReturn(field);
                      field.resignFirstResponder();
-                     settleRequests(w);
+                     w.settleRequests();
                      return ShotStep::kShoot;
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
 }
 
 }  // namespace
@@ -223,27 +210,26 @@ std::vector<ShotStep> steps() {
                      auto page = mainTop<ZATeamHomePageViewController>(w);
                      if (!page) return w.skip("group-category", "no group home on top");
                      page->didSelectRow(page->homeTableView(), ui::IndexPath::forRow(0, 0));
-                     settleRequests(w);
+                     w.settleRequests();
                      return ShotStep::kShoot;
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
   // A group's card, opened as the group page opens it, with the first of its members.
   steps.push_back(ShotStep::push("group-info", "ZATeamDetailInfoViewController",
                                  base::Dictionary::make({{"gid", kAdminGroup}, {"notice", ""}})));
   steps.push_back({"group-members", ShotStep::kSignedIn, [](ShotsWalk& w) {
                      auto info = mainTop<ZATeamDetailInfoViewController>(w);
                      if (!info) return w.skip("group-members", "no info page on top");
-                     settleRequests(w);
+                     w.settleRequests();
                      info->didSelectRow(
                          info->infoTableView(),
                          ui::IndexPath::forRow(0, info->numberOfSections(info->infoTableView()) - 1));
-                     settleRequests(w);
+                     w.settleRequests();
                      return ShotStep::kShoot;
                    }});
   steps.push_back({"group-notice-editor", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto stack = w.shell().mainNavigationController();
-                     if (stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+                     w.popMainScreen();
                      w.settle();
                      auto info = mainTop<ZATeamDetailInfoViewController>(w);
                      if (!info) return w.skip("group-notice-editor", "no info page on top");
@@ -253,7 +239,7 @@ std::vector<ShotStep> steps() {
                    },
                    [](ShotsWalk& w) {
                      if (auto centre = w.shell().containerControllr()) centre->dismissViewController(false);
-                     backHome(w);
+                     w.backToMainRoot();
                    }});
   // The groups a friend joined, as the feed item about them lists them.
   steps.push_back(
@@ -266,7 +252,7 @@ std::vector<ShotStep> steps() {
   // The welcome, as a user who has joined no group yet sees the group home.
   steps.push_back({"group-welcome", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     backHome(w);
+                     w.backToMainRoot();
                      setFirst("1");
                      return openHome(w, "group-welcome");
                    },

@@ -72,9 +72,7 @@ std::vector<ShotStep> steps() {
          return w.skip("messages-thread-from-centre", "no private message in the list");
        },
        [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         if (stack && !mainTop<ZAMessageCenterViewController>(w) && stack->currentWidget())
-           stack->popWidget(stack->currentWidget().get(), false);
+         if (!mainTop<ZAMessageCenterViewController>(w)) w.popMainScreen();
          w.settle();
        }},
       // "回复" on a reply to the user's leave word: the bar rises with the keyboard.

@@ -100,12 +100,6 @@ ShotStep::Outcome openProfileByTap(ShotsWalk& w, const std::string& step, base::
   return ShotStep::kShoot;
 }
 
-void backHome(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
-  w.settle();
-}
-
 // Waits for the requests of the screen on top, then lets it settle.
 void settleRequests(ShotsWalk& w) {
   w.settle();
@@ -225,7 +219,7 @@ std::vector<ShotStep> steps() {
                                                    &ZAProfileViewController::profileAlbumClicked);
        }},
       {"album-photos-1000", ShotStep::kSignedIn,
-       [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, backHome},
+       [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, &ShotsWalk::backToMainRoot},
       // A friend's page, from the avatar of the home feed's first item by somebody else
       // (the walk's own posts come first).
       {"profile-friend", ShotStep::kSignedIn,
@@ -254,7 +248,7 @@ std::vector<ShotStep> steps() {
          if (auto page = mainTop<ZAProfileViewController>(w))
            if (auto sheet = page->sheet())
              sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
-         backHome(w);
+         w.backToMainRoot();
        }},
       // The second account's page, as a tap on its avatar in a friend grid opens
       // it: its diaries, the password diary's prompt, its albums.
@@ -333,7 +327,7 @@ std::vector<ShotStep> steps() {
            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
          viewer->close();
          w.settle();
-         backHome(w);
+         w.backToMainRoot();
        },
        nullptr, "ZAPhotoDetailView"},
       // A public account's page, as a tap on its avatar opens it.
@@ -343,11 +337,11 @@ std::vector<ShotStep> steps() {
              {{"UNIVIEW_USER_UID", 20001LL}, {"UNIVIEW_USER_NAME", "桔瓦官方"}, {"UNIVIEW_USER_TYPE", 1}});
          return openProfileByTap(w, "profile-public", base::Value(user));
        },
-       backHome},
+       &ShotsWalk::backToMainRoot},
       // The service's photo activities, a card each.
       [] {
         auto step = ShotStep::push("photo-activities", "ZAPhotoViewController");
-        step.after = backHome;
+        step.after = &ShotsWalk::backToMainRoot;
         return step;
       }(),
       // The experience and points activities, from the left menu's activity button.
@@ -362,7 +356,7 @@ std::vector<ShotStep> steps() {
                     ? ShotStep::kShoot
                     : w.skip("level-activities", "the activities did not open");
        },
-       backHome},
+       &ShotsWalk::backToMainRoot},
   };
 }
 

@@ -24,12 +24,6 @@ std::string topId(ShotsWalk& w) {
   return screen ? screen->uuid() : std::string();
 }
 
-void backHome(ShotsWalk& w) {
-  auto s = w.shell().mainNavigationController();
-  if (s && s->currentWidget()) s->popToRootWidget(s->currentWidget().get(), false);
-  w.settle();
-}
-
 // The walk's host of the contact shake: the component's view filling a bare screen.
 class ContactShakeHost : public ZEBaseViewController {
  public:
@@ -91,7 +85,7 @@ std::vector<ShotStep> steps() {
                                 ? ShotStep::kShoot
                                 : w.skip("group-shake-found", "the shake found no groups");
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
   // The contact shake: nothing in the client opens it, so the walk shows it in a
   // bare screen, taken while a shake moves its pictures apart (their shake repeats
   // until the next, so the screen never settles).

@@ -367,6 +367,17 @@ std::shared_ptr<Widget> ShotsWalk::mainScreen() {
   return stack ? stack->currentWidget() : nullptr;
 }
 
+void ShotsWalk::popMainScreen() {
+  auto stack = shell_->mainNavigationController();
+  if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+}
+
+void ShotsWalk::backToMainRoot() {
+  auto stack = shell_->mainNavigationController();
+  if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
+  settle();
+}
+
 ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& why) {
   std::fprintf(stderr, "tavelo: shots: %s skipped: %s\n", step.c_str(), why.c_str());
   return ShotStep::kSkip;
@@ -387,6 +398,12 @@ void ShotsWalk::wait(double seconds) {
     return;
   }
   loop.runUntil([] { return false; }, seconds);
+}
+
+void ShotsWalk::settleRequests() {
+  settle();
+  base::RunLoop::main().runUntil([] { return !requestsOut(); }, 10);
+  settle();
 }
 
 namespace {

@@ -100,10 +100,17 @@ class ShotsWalk {
   void settle(double seconds = 5);
   // Lets `seconds` pass: the manual clock is stepped, else the loop runs that long.
   void wait(double seconds);
+  // Settles, waits (at most 10 s) until no request the user waits for is out, and
+  // settles again.
+  void settleRequests();
   // Closes the cover and any side panel, so that the centre rests at x = 0.
   void restAtCentre();
   // The screen on top of the main stack (null when there is none).
   std::shared_ptr<Widget> mainScreen();
+  // Pops the screen on top of the main stack, when there is one (not animated).
+  void popMainScreen();
+  // Back to the screen at the bottom of the main stack, then settles.
+  void backToMainRoot();
   // A note on standard error that a step was skipped, and why.
   ShotStep::Outcome skip(const std::string& step, const std::string& why);
 

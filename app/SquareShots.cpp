@@ -152,8 +152,7 @@ void closeVideo(ShotsWalk& w) {
           w.shell().containerControllr()->presentedViewController()))
     video->backAction();
   w.settle();
-  auto stack = w.shell().mainNavigationController();
-  if (mainTop<ZAWebViewController>(w)) stack->popWidget(stack->currentWidget().get(), false);
+  if (mainTop<ZAWebViewController>(w)) w.popMainScreen();
 }
 
 // ---- The square panel and its topic pages ----

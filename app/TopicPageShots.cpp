@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* kPage = "ZATeamRepasteViewController";
 
-void settleRequests(ShotsWalk& w) {
-  w.settle();
-  base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, 10);
-  w.settle();
-}
-
 // The first group topic of the home feed, tapped as a user taps its row.
 ShotStep::Outcome openFromFeed(ShotsWalk& w) {
   const std::string step = "group-topic";
@@ -35,7 +29,7 @@ ShotStep::Outcome openFromFeed(ShotsWalk& w) {
     ZEJson item = list.getJsonForIndex(i);
     if (feedKindOf(item) != FeedKind::kGroup || item.getStringForKey("ntypename") == "addgroup") continue;
     feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    settleRequests(w);
+    w.settleRequests();
     return mainTop<ZATeamRepasteViewController>(w) ? ShotStep::kShoot
                                                    : w.skip(step, std::string(kPage) + " did not open");
   }
