@@ -400,6 +400,19 @@ void ShotsWalk::wait(double seconds) {
   loop.runUntil([] { return false; }, seconds);
 }
 
+bool ShotsWalk::waitUntil(const std::function<bool()>& done, double seconds) {
+  auto& loop = base::RunLoop::main();
+  if (auto clock = base::Clock::manual()) {
+    loop.runUntilIdle();
+    for (double t = 0; t < seconds && !done(); t += 0.05) {
+      clock->advance(0.05);
+      loop.runUntilIdle();
+    }
+    return done();
+  }
+  return loop.runUntil(done, seconds);
+}
+
 void ShotsWalk::settleRequests() {
   settle();
   base::RunLoop::main().runUntil([] { return !requestsOut(); }, 10);

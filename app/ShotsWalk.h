@@ -100,6 +100,9 @@ class ShotsWalk {
   void settle(double seconds = 5);
   // Lets `seconds` pass: the manual clock is stepped, else the loop runs that long.
   void wait(double seconds);
+  // Runs the main loop (or steps a manual clock) until `done`, at most `seconds`;
+  // whether `done` holds at the end.
+  static bool waitUntil(const std::function<bool()>& done, double seconds = 10);
   // Settles, waits (at most 10 s) until no request the user waits for is out, and
   // settles again.
   void settleRequests();
