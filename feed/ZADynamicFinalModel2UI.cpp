@@ -56,16 +56,14 @@ void placePlayer(base::Array& list, const ZEJson& object, std::int64_t rid, doub
 
 }  // namespace
 
-base::ArrayRef ZADynamicFinalModel2UI::generateUserHeader(const ZEJson& item, gfx::Point anchor,
-                                                          int* outEndY) {
-  auto list = base::Array::make();
-  auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
+void ZADynamicFinalModel2UI::addAuthor(base::Array& list, const base::DictionaryRef& user,
+                                       gfx::Point anchor) {
   auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
   avatar->setIconTypeFrameOriginAnchor(0, anchor);
   avatar->setTouchEnable(true);
   avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
   avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
-  addView(*list, avatar);
+  addView(list, avatar);
 
   RichText name;
   name.appendUserInfo(user);
@@ -77,9 +75,15 @@ base::ArrayRef ZADynamicFinalModel2UI::generateUserHeader(const ZEJson& item, gf
   style.maxLines = 1;
   style.lineBreakMode = kTruncateTail;
   gfx::Rect used;
-  auto nameElements =
-      name.generateElements({anchor.x + 45, anchor.y + 9, kUnbounded, kUnbounded}, nullptr, &used, style);
-  UniviewArray::combineRichTextElementGroupInfo(*list, nameElements);
+  UniviewArray::combineRichTextElementGroupInfo(
+      list,
+      name.generateElements({anchor.x + 45, anchor.y + 9, kUnbounded, kUnbounded}, nullptr, &used, style));
+}
+
+base::ArrayRef ZADynamicFinalModel2UI::generateUserHeader(const ZEJson& item, gfx::Point anchor,
+                                                          int* outEndY) {
+  auto list = base::Array::make();
+  addAuthor(*list, ZAUtils_Dynamic::feedUserInfoOfData(item), anchor);
 
   std::string stime = item.getStringForKey("stime");
   gfx::Size size = stime.empty() ? gfx::Size{} : textSize(fonts().fontFeedTipInfo(), stime);

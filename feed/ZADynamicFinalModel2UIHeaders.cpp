@@ -217,25 +217,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
   ZEJson userJson = photo.getJsonForKey("user");
   base::DictionaryRef user =
       userJson.json().isDictionary() ? userJson.json().dictionaryValue() : base::Dictionary::make();
-  auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
-  avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
-  avatar->setTouchEnable(true);
-  avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
-  avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
-  addView(*list, avatar);
-
-  RichText name;
-  name.appendUserInfo(user);
-  RichText::Layout style;
-  style.font = fonts().fontFeedLarge();
-  style.textColor = ZATextCache::colorClickable();
-  style.shadowColor = ZATextCache::colorTxtShadow();
-  style.shadowOffset = {0, 1};
-  style.maxLines = 1;
-  style.lineBreakMode = kTruncateTail;
-  gfx::Rect used;
-  UniviewArray::combineRichTextElementGroupInfo(
-      *list, name.generateElements({53, 19, kUnbounded, kUnbounded}, nullptr, &used, style));
+  addAuthor(*list, user, {8, 10});
 
   const gfx::Font& tipFont = fonts().fontFeedTipInfo();
   // A photo without its time shows none rather than the start of the epoch.
@@ -277,8 +259,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
   base::Value title = photo.getObjectForKey("title");
   if (title.isString() && !title.stringValue().empty()) {
     RichText text(std::string(title.stringValue()), false);
-    used = layoutRichText(text, {8, d(y), 304, kUnbounded}, font15, ZATextCache::color333333(), 0, 0,
-                          list.get());
+    gfx::Rect used = layoutRichText(text, {8, d(y), 304, kUnbounded}, font15, ZATextCache::color333333(), 0,
+                                    0, list.get());
     y = advance(y, used.size.height + 8);
   }
 
@@ -300,8 +282,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
       link.addDictionary(base::Dictionary::make({{"type", RichText::kGroupEnd}}));
       link.appendText("）", false);
     });
-    used = layoutRichText(link, {8, d(y), 304, kUnbounded}, font15, ZATextCache::colorB4B4B4(), 0, kClip,
-                          list.get());
+    gfx::Rect used = layoutRichText(link, {8, d(y), 304, kUnbounded}, font15, ZATextCache::colorB4B4B4(), 0,
+                                    kClip, list.get());
     y = advance(y, used.size.height + 8);
   }
   return result(list, y, nullptr);
