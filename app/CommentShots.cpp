@@ -26,22 +26,15 @@ std::shared_ptr<DynamicFinalInputController> bar(ShotsWalk& w) {
 // A record with comments, opened from the feed as a row tap does.
 ShotStep::Outcome openRecord(ShotsWalk& w, const std::string& step) {
   w.restAtCentre();
-  auto feed = mainTop<DynamicViewController>(w);
-  if (!feed) return w.skip(step, "the feed screen is not on top");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
-  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
-    ZEJson item = list.getJsonForIndex(i);
-    if (feedKindOf(item) != FeedKind::kRecord || item.getStringForKey("ntypename") == "audio" ||
-        item.getIntForKey("cnum") < 2 || item.haveJsonValueForKey("sub_info"))
-      continue;
-    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    w.settle();
-    if (!mainTop<ZACommonFinalController>(w)) return w.skip(step, "the detail page did not open");
-    if (!bar(w)) return w.skip(step, "the detail page has no input bar");
-    return ShotStep::kShoot;
-  }
-  return w.skip(step, "no record with comments in the feed");
+  auto tapped = w.tapFeedItem(step, "record with comments", [](const ZEJson& item) {
+    return feedKindOf(item) == FeedKind::kRecord && item.getStringForKey("ntypename") != "audio" &&
+           item.getIntForKey("cnum") >= 2 && !item.haveJsonValueForKey("sub_info");
+  });
+  if (tapped != ShotStep::kShoot) return tapped;
+  w.settle();
+  if (!mainTop<ZACommonFinalController>(w)) return w.skip(step, "the detail page did not open");
+  if (!bar(w)) return w.skip(step, "the detail page has no input bar");
+  return ShotStep::kShoot;
 }
 
 void back(ShotsWalk& w) {

@@ -19,21 +19,13 @@ namespace {
 ShotStep::Outcome openFrom(ShotsWalk& w, const std::string& step, const std::string& page,
                            bool (*pick)(const ZEJson& item)) {
   w.restAtCentre();
-  auto screen = mainTop<DynamicViewController>(w);
-  if (!screen) return w.skip(step, "the feed screen is not on top");
+  if (!mainTop<DynamicViewController>(w)) return w.skip(step, "the feed screen is not on top");
   if (!ZENavigationController::widgetInfo(page)) return w.skip(step, page + " is not registered");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = screen->getDynamicData(uid ? base::toInt64(*uid) : 0);
-  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
-    ZEJson item = list.getJsonForIndex(i);
-    if (!pick(item)) continue;
-    screen->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    w.settle();
-    auto top = w.mainScreen();
-    if (!top || top->uuid() != page) return w.skip(step, page + " did not open");
-    return ShotStep::kShoot;
-  }
-  return w.skip(step, "no such item in the feed");
+  if (auto tapped = w.tapFeedItem(step, "such item", pick); tapped != ShotStep::kShoot) return tapped;
+  w.settle();
+  auto top = w.mainScreen();
+  if (!top || top->uuid() != page) return w.skip(step, page + " did not open");
+  return ShotStep::kShoot;
 }
 
 void back(ShotsWalk& w) {

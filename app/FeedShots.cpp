@@ -20,19 +20,6 @@ namespace feed_shots {
 
 namespace {
 
-// Runs the main loop for `seconds` (stepping a manual clock), animations included.
-void pause(double seconds) {
-  auto& loop = base::RunLoop::main();
-  if (auto clock = base::Clock::manual()) {
-    for (double t = 0; t < seconds; t += 0.05) {
-      clock->advance(0.05);
-      loop.runUntilIdle();
-    }
-    return;
-  }
-  loop.runUntil([] { return false; }, seconds);
-}
-
 void collect(ui::View& view, std::vector<ui::View*>& out) {
   if (dynamic_cast<UniviewParamClickable*>(&view) && !view.isHidden()) out.push_back(&view);
   for (const auto& sub : view.subviews()) collect(*sub, out);
@@ -113,7 +100,7 @@ ShotStep::Outcome snowfall(ShotsWalk& w) {
   auto& animate = ZASpecialWordAnimate::sharedInstance();
   animate.showAnimateView(screen->view(), "今天下雪了，好美", 1.0);
   // Caught while the flakes fall: the walk would wait for the snow to end.
-  pause(3.3);
+  w.wait(3.3);
   w.shoot("home-snowfall");
   animate.removeAllAnimation();
   return ShotStep::kSkip;

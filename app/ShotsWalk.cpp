@@ -31,6 +31,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "detail/ZADetailViewController.h"
+#include "feed/DynamicViewController.h"
 #include "frame/QVSidePanelController.h"
 #include "frame/Widget.h"
 #include "frame/ZEDashboardViewController.h"
@@ -376,6 +377,21 @@ void ShotsWalk::backToMainRoot() {
   auto stack = shell_->mainNavigationController();
   if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
   settle();
+}
+
+ShotStep::Outcome ShotsWalk::tapFeedItem(const std::string& step, const std::string& what,
+                                         const std::function<bool(const ZEJson&)>& pick) {
+  auto feed = mainTop<DynamicViewController>(*this);
+  if (!feed) return skip(step, "the feed screen is not on top");
+  auto uid = ZAConfigs::sharedInstance().uid();
+  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
+  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
+    ZEJson item = list.getJsonForIndex(i);
+    if (!pick(item)) continue;
+    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
+    return ShotStep::kShoot;
+  }
+  return skip(step, "no " + what + " in the feed");
 }
 
 ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& why) {

@@ -27,6 +27,7 @@
 #include "platform/base/Value.h"
 
 class ZEAppDelegate;
+class ZEJson;
 class ShotsWalk;
 class Widget;
 namespace ui {
@@ -114,6 +115,11 @@ class ShotsWalk {
   void popMainScreen();
   // Back to the screen at the bottom of the main stack, then settles.
   void backToMainRoot();
+  // Taps the first item of the home feed on top that `pick` accepts, as a user taps
+  // its row, without settling; a skip when the feed is not on top or holds no such
+  // item (`what` names it in the note).
+  ShotStep::Outcome tapFeedItem(const std::string& step, const std::string& what,
+                                const std::function<bool(const ZEJson&)>& pick);
   // A note on standard error that a step was skipped, and why.
   ShotStep::Outcome skip(const std::string& step, const std::string& why);
 

@@ -21,19 +21,13 @@ constexpr const char* kPage = "ZATeamRepasteViewController";
 ShotStep::Outcome openFromFeed(ShotsWalk& w) {
   const std::string step = "group-topic";
   w.restAtCentre();
-  auto feed = mainTop<DynamicViewController>(w);
-  if (!feed) return w.skip(step, "the feed screen is not on top");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
-  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
-    ZEJson item = list.getJsonForIndex(i);
-    if (feedKindOf(item) != FeedKind::kGroup || item.getStringForKey("ntypename") == "addgroup") continue;
-    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    w.settleRequests();
-    return mainTop<ZATeamRepasteViewController>(w) ? ShotStep::kShoot
-                                                   : w.skip(step, std::string(kPage) + " did not open");
-  }
-  return w.skip(step, "no group topic in the feed");
+  auto tapped = w.tapFeedItem(step, "group topic", [](const ZEJson& item) {
+    return feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") != "addgroup";
+  });
+  if (tapped != ShotStep::kShoot) return tapped;
+  w.settleRequests();
+  return mainTop<ZATeamRepasteViewController>(w) ? ShotStep::kShoot
+                                                 : w.skip(step, std::string(kPage) + " did not open");
 }
 
 ShotStep::Outcome onPage(ShotsWalk& w, const std::string& step, void (*tap)(ZATeamRepasteViewController&)) {
