@@ -27,23 +27,6 @@ constexpr Column kItemColumn{8, 304, 228, 151, 113};
 constexpr Column kForwardedColumn{13, 294, 163, 146, 109};
 constexpr int kVideoXBeside = 161;
 
-// The picture cached under the URL, when it has a size.
-std::optional<gfx::Image> cachedPicture(const std::string& url) {
-  if (url.empty()) return std::nullopt;
-  auto image = ui::ImageCache::shared().imageFromKey(url);
-  if (image && (image->pixelWidth() < 1 || image->pixelHeight() < 1)) return std::nullopt;
-  return image;
-}
-
-void merge(base::Array& list, const base::Value& elements) {
-  if (elements.isArray()) UniviewArray::combineRichTextElementGroupInfo(list, elements.arrayValue());
-}
-
-void appendAll(base::Array& to, const base::Value& from) {
-  if (from.isArray())
-    for (const auto& v : *from.arrayValue()) to.push(v);
-}
-
 bool hasClip(const ZEJson& object) {
   return object.getObjectForKey("audio").isDictionary() && object.getJsonForKey("audio").count() > 0;
 }
@@ -168,7 +151,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::audioFinalHeader(const ZEJson& item)
   y = advance(y, used.size.height + 6);
   auto block = typesettingImages(item.getJsonForKey("images"), item.getJsonForKey("video"),
                                  {8, static_cast<double>(y)}, hasForwarded);
-  merge(*list, block->get("elements"));
+  mergeElements(*list, block->get("elements"));
   appendAll(*downloads, block->get("downloads_url"));
   if (int end = static_cast<int>(block->get("endy").intValue()); end != y) y = end + 7;
   if (hasClip(item)) {
@@ -187,7 +170,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::audioFinalHeader(const ZEJson& item)
     y = advance(y, used.size.height + 4);
     auto inner = typesettingImages(sub.getJsonForKey("images"), sub.getJsonForKey("video"),
                                    {12, static_cast<double>(y)}, true);
-    merge(*list, inner->get("elements"));
+    mergeElements(*list, inner->get("elements"));
     appendAll(*downloads, inner->get("downloads_url"));
     if (int end = static_cast<int>(inner->get("endy").intValue()); end != y) y = end + 5;
     if (hasClip(sub)) {
