@@ -7,7 +7,9 @@ namespace sandbox {
 
 base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
-base::Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
+base::Value badArgument(const std::string& what) {
+  return SandboxServer::errorAnswer(1, "参数错误: " + what);
+}
 
 std::optional<long long> numberArgument(const std::string& text, long long low, long long high,
                                         long long fallback) {
