@@ -21,6 +21,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
@@ -84,7 +85,7 @@ void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
   const auto& item = topic.json().dictionaryValue();
   if (!item || truthy(topic, "like_flag")) return;
   // Counted in the held item, so the row keeps it when it is made again.
-  long long likes = topic.getLongLongForKey("upnum") + 1;
+  long long likes = base::saturatingAdd<long long>(topic.getLongLongForKey("upnum"), 1);
   if (item->isMutable()) {
     item->set("upnum", likes);
     item->set("like_flag", "1");

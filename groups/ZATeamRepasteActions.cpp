@@ -22,6 +22,7 @@
 #include "groups/ZATeamTopicListData.h"
 #include "layout/RichText.h"
 #include "platform/base/Id.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -193,7 +194,7 @@ void ZATeamRepasteViewController::commentInputViewCommitString(ZAUICommentInputV
   insertLocalComment(comment, sourceId);
   if (isShowingCommentList_) reloadShownList(true);
   if (auto d = detailDict()) {
-    d->set("cnum", static_cast<long long>(detail().getLongLongForKey("cnum") + 1));
+    d->set("cnum", base::saturatingAdd<long long>(detail().getLongLongForKey("cnum"), 1));
     _updateHeaderUI();
   }
   bar.setTag(kTopicTag);
@@ -275,7 +276,7 @@ void ZATeamRepasteViewController::likeButtonClicked() {
   likeButton_->setEnabled(false);
   if (auto d = detailDict()) {
     d->set("like_flag", "1");
-    d->set("upnum", static_cast<long long>(detail().getLongLongForKey("upnum") + 1));
+    d->set("upnum", base::saturatingAdd<long long>(detail().getLongLongForKey("upnum"), 1));
     std::string me = ZEBaseData::currentUserId();
     base::ArrayRef likers = d->get("list").arrayValue();
     if (!likers || !likers->isMutable()) {
@@ -415,7 +416,7 @@ void ZATeamRepasteViewController::actionSucceeded(const std::string& category,
     flash(true, "收藏成功");
     if (d) {
       d->set("collect_flag", "1");
-      d->set("collectnum", static_cast<long long>(detail().getLongLongForKey("collectnum") + 1));
+      d->set("collectnum", base::saturatingAdd<long long>(detail().getLongLongForKey("collectnum"), 1));
       _updateHeaderUI();
     }
     if (auto list = heldArray(ZATeamTopicCollectListData::kCategory, "list")) {
@@ -434,7 +435,7 @@ void ZATeamRepasteViewController::actionSucceeded(const std::string& category,
     hideLoading();
     flash(true, "取消收藏成功");
     if (d) {
-      d->set("collectnum", static_cast<long long>(detail().getLongLongForKey("collectnum") - 1));
+      d->set("collectnum", base::saturatingSub<long long>(detail().getLongLongForKey("collectnum"), 1));
       _updateHeaderUI();
     }
     if (auto list = heldArray(ZATeamTopicCollectListData::kCategory, "list")) {

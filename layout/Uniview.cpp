@@ -13,6 +13,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewPrefetch.h"
 
 namespace {
 
@@ -135,6 +136,12 @@ Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Arra
 }
 
 Uniview::~Uniview() {
+  // Cold when a long list goes away: the views (each goes back to the pool) and the
+  // elements (each loses a reference), asked for together, arrive together.
+  for (const auto& view : shownViewRefs_) ui::prefetchView(view.get());
+  for (const auto& element : drawList_)
+    if (element.isDictionary()) __builtin_prefetch(element.dictionaryValue().get(), 1, 3);
+  for (const auto& element : shownViews_) __builtin_prefetch(element.get(), 1, 3);
   for (const auto& view : shownViewRefs_) {
     releaseShownView(view);
     internalRelease(view);

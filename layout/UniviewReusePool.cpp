@@ -13,6 +13,7 @@
 #include "platform/base/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ViewPrefetch.h"
 
 namespace {
 
@@ -49,6 +50,29 @@ void createPool() {
 bool exactly(const ui::ViewRef& view, std::type_index type) {
   const ui::View& v = *view;
   return typeid(v).name() == type.name();
+}
+
+// A view pushed out of the full pool is cold: it went in a hundred returns ago.
+// Its memory is asked for several returns ahead, in stages (the view, the list of
+// its subviews, the subviews, their lists, theirs), each stage reading only what
+// an earlier one fetched.
+void prefetchSubviewList(const ui::View& view) {
+  const auto& subviews = view.subviews();
+  if (!subviews.empty()) __builtin_prefetch(subviews.data(), 0, 3);
+}
+
+void fetchAhead(const std::deque<ui::ViewRef>& pool) {
+  const std::size_t n = pool.size();
+  auto ahead = [&](std::size_t returns) { return n > returns ? pool[n - 1 - returns].get() : nullptr; };
+  if (const ui::View* view = ahead(16)) ui::prefetchView(view);
+  if (const ui::View* view = ahead(12)) prefetchSubviewList(*view);
+  if (const ui::View* view = ahead(8))
+    for (const auto& sub : view->subviews()) ui::prefetchView(sub.get());
+  if (const ui::View* view = ahead(5))
+    for (const auto& sub : view->subviews()) prefetchSubviewList(*sub);
+  if (const ui::View* view = ahead(2))
+    for (const auto& sub : view->subviews())
+      for (const auto& inner : sub->subviews()) ui::prefetchView(inner.get());
 }
 
 }  // namespace
@@ -90,7 +114,10 @@ void Uniview::revokeUIView(const ui::ViewRef& view) {
   bool pooled = !cacheable || cacheable->canCache();
   if (pooled) {
     createPool();
-    if (s.pool->size() >= kPoolLimit) s.pool->pop_back();
+    if (s.pool->size() >= kPoolLimit) {
+      fetchAhead(*s.pool);
+      s.pool->pop_back();
+    }
   }
   if (auto* revoke = univiewCast<UnivewViewRevoke>(view.get())) revoke->viewRevoked();
   if (pooled) s.pool->push_front(view);

@@ -10,6 +10,7 @@
 #include "platform/base/HttpRequest.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/Url.h"
 #include "platform/base/WeakCallback.h"
 
@@ -142,7 +143,8 @@ void ZEPrivateMsgObject::handleAnswer(const std::string& kind, const std::string
   } else if (t == "inform") {
     const ZEJson& infos = answer.getJsonForKey("infos");
     handleList(infos);
-    next.setIntValue(next.getIntForKey("seq") + static_cast<std::int32_t>(infos.count()), "seq");
+    next.setIntValue(base::saturatingAdd(next.getIntForKey("seq"), static_cast<std::int32_t>(infos.count())),
+                     "seq");
     startPollMessage(next);
   } else if (t == "refresh") {
     if (answer.getIntForKey("seq") != 0) next.setIntValue(answer.getIntForKey("seq"), "seq");

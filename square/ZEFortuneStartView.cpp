@@ -26,5 +26,6 @@ void ZEFortuneStartView::setStarLevel(int n) {
 
 int ZEFortuneStartView::starsOfIndex(long long value) {
   if (value <= 0) return 0;
-  return static_cast<int>(std::min<long long>((value + 19) / 20, 1000000));
+  // Rounded up without adding first, so the largest value the server can send does not overflow.
+  return static_cast<int>(std::min<long long>(value / 20 + (value % 20 != 0), 1000000));
 }

@@ -38,6 +38,10 @@ void ViewObservers::notify(View& view, std::string_view key) {
   for (const auto& [owner, observer] : observers) observer(view, key);
 }
 
-void ViewObservers::forget(const View* view) { table().erase(view); }
+void ViewObservers::forget(const View* view) {
+  // Every view asks as it goes, and few are ever observed.
+  auto& observed = table();
+  if (!observed.empty()) observed.erase(view);
+}
 
 }  // namespace ui

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GroupScreens.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
@@ -277,6 +279,22 @@ TEST_F(GroupPageTest, ALikeCountsAtOnceAndOnlyOnce) {
     if (std::string(page->topicAt(k).getStringForKey("topicid")) == topicid) {
       EXPECT_EQ(page->topicAt(k).getLongLongForKey("upnum"), likes + 1);
     }
+}
+
+TEST_F(GroupPageTest, ALikeOnTheLargestCountTheServerCanSendStaysThere) {
+  auto page = openPage(GroupRoutes::kAdminGid);
+  ASSERT_TRUE(page);
+  int i = -1;
+  for (int k = 0; k < static_cast<int>(page->topics()->count()) && i < 0; ++k)
+    if (page->topicAt(k).getIntForKey("like_flag") == 0) i = k;
+  ASSERT_GE(i, 0);
+  ZEJson topic = page->topicAt(i);
+  const auto& item = topic.json().dictionaryValue();
+  ASSERT_TRUE(item && item->isMutable());
+  item->set("upnum", std::numeric_limits<long long>::max());
+  page->_cellLikeButtonPressed(i);
+  EXPECT_EQ(page->topicAt(i).getLongLongForKey("upnum"), std::numeric_limits<long long>::max());
+  EXPECT_EQ(page->topicAt(i).getIntForKey("like_flag"), 1);
 }
 
 TEST_F(GroupPageTest, ACommentThatWentThroughIsPatchedOnceWithTwoPagesOpen) {

@@ -1,5 +1,6 @@
 // The sign dial, the stars and the horoscope page against the sandbox.
 
+#include <climits>
 #include <numbers>
 
 #include "SquareFixture.h"
@@ -103,7 +104,8 @@ TEST_F(FortuneScreenTest, TurningToASignAtOnce) {
 
 TEST_F(FortuneScreenTest, StarsOfAnIndex) {
   auto stars = std::make_shared<ZEFortuneStartView>(gfx::Rect{0, 0, 65, 13});
-  const std::pair<int, int> cases[] = {{0, 0}, {-5, 0}, {1, 1}, {20, 1}, {21, 2}, {100, 5}, {1000, 5}};
+  const std::pair<long long, int> cases[] = {{0, 0},   {-5, 0},   {1, 1},         {20, 1},       {21, 2},
+                                             {100, 5}, {1000, 5}, {LLONG_MAX, 5}, {LLONG_MIN, 0}};
   for (auto [value, count] : cases) {
     stars->setStarLevel(ZEFortuneStartView::starsOfIndex(value));
     EXPECT_EQ(stars->starLevel(), count) << value;
