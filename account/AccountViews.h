@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/BarTitle.h"
 #include "frame/ScreenImages.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
@@ -22,8 +23,7 @@ using screen_images::tileBackground;
 
 constexpr double kBarHeight = 44;
 
-// Bold 18-point white text with a black shadow of alpha 0.36 offset (0, 1), centred.
-std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80, double height = 30);
+using bar_title::titleLabel;
 // The screen's own bar: "globle_red_bg@2x.png" across `width` with its 2-point
 // shadow strip below, the title in the middle and the given views at the ends.
 std::shared_ptr<ui::View> redBar(double width, const ui::ViewRef& title, const ui::ViewRef& left,

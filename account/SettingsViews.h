@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/BarTitle.h"
 #include "frame/ScreenImages.h"
 #include "layout/ZATableViewCell.h"
 #include "platform/gfx/Image.h"
@@ -14,11 +15,11 @@
 
 namespace settings_views {
 
+using bar_title::titleLabel;
 using screen_images::image;
 using screen_images::stretchable;
 using screen_images::tileBackground;
 
-std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 200);
 // The cell type of a row in a grouped section: single-row sections keep the
 // single background; otherwise 1 top, 3 bottom, 2 between.
 int cellType(int row, int rowsInSection);

@@ -19,19 +19,6 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-  auto& loop = base::RunLoop::main();
-  if (auto clock = base::Clock::manual()) {
-    loop.runUntilIdle();
-    for (double t = 0; t < seconds && !done(); t += 0.05) {
-      clock->advance(0.05);
-      loop.runUntilIdle();
-    }
-    return done();
-  }
-  return loop.runUntil(done, seconds);
-}
-
 LoginWelcomeViewController* welcome(ShotsWalk& w) {
   return dynamic_cast<LoginWelcomeViewController*>(w.shell().loginWelcome().get());
 }
@@ -68,7 +55,7 @@ bool signInThroughLoginScreen(ShotsWalk& w, const std::string& account, const st
   type(w, login->inputAccount(), account);
   type(w, login->inputPassword(), password);
   w.shell().window()->tapView(login->loginButton());
-  waitUntil([&] { return !login->isSendingLoginRequest(); }, 60);
+  ShotsWalk::waitUntil([&] { return !login->isSendingLoginRequest(); }, 60);
   w.settle();
   if (!ZAConfigs::sharedInstance().logined()) {
     std::fprintf(stderr, "tavelo: shots: the sign-in as %s failed: %s\n", account.c_str(),
@@ -91,7 +78,7 @@ std::vector<ShotStep> accountShotSteps() {
                      if (!login) return w.skip("captcha", "the login screen did not open");
                      auto captcha = ZACaptchaViewController::presentFromController(*login, "", "", nullptr);
                      w.settle();
-                     waitUntil([&] { return !captcha->captchaImageView().image().isNull(); }, 5);
+                     ShotsWalk::waitUntil([&] { return !captcha->captchaImageView().image().isNull(); }, 5);
                      return ShotStep::kShoot;
                    },
                    [](ShotsWalk& w) {
@@ -103,8 +90,8 @@ std::vector<ShotStep> accountShotSteps() {
                      if (!login) return w.skip("register", "the login screen did not open");
                      auto page = std::make_shared<RegisterWebViewController>();
                      login->presentViewController(page, false);
-                     waitUntil([&] { return page->webView() && page->webView()->title() == "注册桔瓦网"; },
-                               10);
+                     ShotsWalk::waitUntil(
+                         [&] { return page->webView() && page->webView()->title() == "注册桔瓦网"; }, 10);
                      w.settle();
                      return ShotStep::kShoot;
                    },

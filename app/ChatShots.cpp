@@ -15,20 +15,14 @@ namespace chat_shots {
 
 namespace {
 
-std::shared_ptr<ZAChatDetailViewController> chat(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<ZAChatDetailViewController>(stack->currentWidget()) : nullptr;
-}
-
 void popTop(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+  w.popMainScreen();
   w.settle();
 }
 
 // Types the text into the conversation's input bar and sends it as the return key does.
 bool typeAndSend(ShotsWalk& w, const std::string& text) {
-  auto screen = chat(w);
+  auto screen = mainTop<ZAChatDetailViewController>(w);
   if (!screen || !screen->inputBar()) return false;
   auto bar = screen->inputBar();
   bar->setStateAnimated(ZAUICommentInputView::kTyping, false);
@@ -104,7 +98,7 @@ std::vector<ShotStep> steps() {
            return w.skip("chat-single-sending", "the chat is not on top");
          // Taken before the answer can arrive: nothing of the network is read meanwhile,
          // and the list is where its scroll to the new row ends.
-         auto screen = chat(w);
+         auto screen = mainTop<ZAChatDetailViewController>(w);
          auto rows = static_cast<int>(screen->chatListArray().size());
          screen->detailListTableView()->scrollToRow(ui::IndexPath::forRow(rows - 1, 0),
                                                     ui::TableViewScrollPosition::Bottom, false);
@@ -154,7 +148,7 @@ std::vector<ShotStep> steps() {
                                                    {"navTitle", "张伟"}}),
                            false);
          w.settle();
-         if (auto screen = std::dynamic_pointer_cast<ZAMessageDetailViewController>(stack->currentWidget()))
+         if (auto screen = mainTop<ZAMessageDetailViewController>(w))
            screen->detailListTableView()->reloadData();
          w.settle();
          return ShotStep::kShoot;

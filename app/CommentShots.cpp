@@ -18,44 +18,29 @@ namespace {
 
 constexpr const char* kWords = "拍得真好(#鼓掌)";
 
-std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
-std::shared_ptr<ZACommonFinalController> page(ShotsWalk& w) {
-  auto stack = home(w);
-  return stack ? std::dynamic_pointer_cast<ZACommonFinalController>(stack->currentWidget()) : nullptr;
-}
-
 std::shared_ptr<DynamicFinalInputController> bar(ShotsWalk& w) {
-  auto p = page(w);
+  auto p = mainTop<ZACommonFinalController>(w);
   return p ? std::dynamic_pointer_cast<DynamicFinalInputController>(p->inputController()) : nullptr;
 }
 
 // A record with comments, opened from the feed as a row tap does.
 ShotStep::Outcome openRecord(ShotsWalk& w, const std::string& step) {
   w.restAtCentre();
-  auto stack = home(w);
-  auto feed = stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
-  if (!feed) return w.skip(step, "the feed screen is not on top");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
-  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
-    ZEJson item = list.getJsonForIndex(i);
-    if (feedKindOf(item) != FeedKind::kRecord || item.getStringForKey("ntypename") == "audio" ||
-        item.getIntForKey("cnum") < 2 || item.haveJsonValueForKey("sub_info"))
-      continue;
-    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    w.settle();
-    if (!page(w)) return w.skip(step, "the detail page did not open");
-    if (!bar(w)) return w.skip(step, "the detail page has no input bar");
-    return ShotStep::kShoot;
-  }
-  return w.skip(step, "no record with comments in the feed");
+  auto tapped = w.tapFeedItem(step, "record with comments", [](const ZEJson& item) {
+    return feedKindOf(item) == FeedKind::kRecord && item.getStringForKey("ntypename") != "audio" &&
+           item.getIntForKey("cnum") >= 2 && !item.haveJsonValueForKey("sub_info");
+  });
+  if (tapped != ShotStep::kShoot) return tapped;
+  w.settle();
+  if (!mainTop<ZACommonFinalController>(w)) return w.skip(step, "the detail page did not open");
+  if (!bar(w)) return w.skip(step, "the detail page has no input bar");
+  return ShotStep::kShoot;
 }
 
 void back(ShotsWalk& w) {
   if (auto b = bar(w)) b->exitInput(false);
-  auto stack = home(w);
-  if (stack && page(w)) stack->popWidget(stack->currentWidget().get(), false);
+  if (auto p = mainTop<ZACommonFinalController>(w))
+    w.shell().mainNavigationController()->popWidget(p.get(), false);
   w.settle();
 }
 
@@ -79,8 +64,8 @@ std::vector<ShotStep> steps() {
        }},
       {"detail-comment-posted", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         if (!page(w)) return w.skip("detail-comment-posted", "the detail page is not on top");
-         auto p = page(w);
+         auto p = mainTop<ZACommonFinalController>(w);
+         if (!p) return w.skip("detail-comment-posted", "the detail page is not on top");
          // The tabs at the top, the comments under them.
          if (p->tableView())
            p->tableView()->setContentOffset({0, -ZACommonFinalHeaderController::kSwitchBarHeight});

@@ -29,20 +29,6 @@
 
 namespace {
 
-// Runs the main loop (or steps a manual clock) until `done`, at most `seconds`.
-bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-  auto& loop = base::RunLoop::main();
-  if (auto clock = base::Clock::manual()) {
-    loop.runUntilIdle();
-    for (double t = 0; t < seconds && !done(); t += 0.05) {
-      clock->advance(0.05);
-      loop.runUntilIdle();
-    }
-    return done();
-  }
-  return loop.runUntil(done, seconds);
-}
-
 std::shared_ptr<ui::ViewController> container() { return ZEFrameShell::shared().containerControllr(); }
 
 template <typename T>
@@ -56,7 +42,7 @@ void dismissAll() {
 
 // Opens the album of the picker that has photos, the named one first.
 std::shared_ptr<AlbumPhotoPickerController> openAlbum(AlbumListPickerController& picker) {
-  waitUntil([&] { return !picker.assetGroups().empty(); }, 3);
+  ShotsWalk::waitUntil([&] { return !picker.assetGroups().empty(); }, 3);
   const auto& groups = picker.assetGroups();
   int row = -1;
   for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
@@ -66,7 +52,7 @@ std::shared_ptr<AlbumPhotoPickerController> openAlbum(AlbumListPickerController&
   if (row < 0) return nullptr;
   picker.listTableView().layoutIfNeeded();
   picker.didSelectRow(picker.listTableView(), {0, row});
-  waitUntil([] { return presented<AlbumPhotoPickerController>() != nullptr; }, 3);
+  ShotsWalk::waitUntil([] { return presented<AlbumPhotoPickerController>() != nullptr; }, 3);
   auto grid = presented<AlbumPhotoPickerController>();
   if (grid) grid->listTableView().layoutIfNeeded();
   return grid;
@@ -127,7 +113,7 @@ std::vector<ShotStep> composeShotSteps() {
              gfx::Point quill{frame.origin.x + 30, frame.origin.y + frame.size.height - 30};
              auto& window = *w.shell().window();
              window.endTouch(window.beginTouch(quill));
-             if (!waitUntil([&] { return view->bRespondsUserInterface(); }, 3))
+             if (!ShotsWalk::waitUntil([&] { return view->bRespondsUserInterface(); }, 3))
                return w.skip(name, "the fan did not open");
              return ShotStep::kShoot;
            }),
@@ -139,7 +125,7 @@ std::vector<ShotStep> composeShotSteps() {
              if (!icon || !view->bRespondsUserInterface()) return w.skip(name, "the fan is not open");
              auto& window = *w.shell().window();
              window.endTouch(window.beginTouch(icon->center()), icon->center());
-             if (!waitUntil([] { return presented<ZAWriteRecordController>() != nullptr; }, 3))
+             if (!ShotsWalk::waitUntil([] { return presented<ZAWriteRecordController>() != nullptr; }, 3))
                return w.skip(name, "the record composer did not open");
              presented<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
              return ShotStep::kShoot;
@@ -162,14 +148,14 @@ std::vector<ShotStep> composeShotSteps() {
              if (!composer) return w.skip(name, "no record composer");
              if (composer->pirvacyViewIsShow()) composer->toPrivacyConfrim();
              composer->toPhoto();
-             if (!waitUntil(
+             if (!ShotsWalk::waitUntil(
                      [] {
                        auto camera = presented<ColorTrackingViewController>();
                        return camera && camera->takePhotoContros();
                      },
                      3))
                return w.skip(name, "the camera did not open");
-             waitUntil([] { return false; }, 0.6);  // the preview fades in
+             ShotsWalk::waitUntil([] { return false; }, 0.6);  // the preview fades in
              return ShotStep::kShoot;
            }),
       // Its filter button: the panel of filters slides up above the bar.
@@ -198,7 +184,7 @@ std::vector<ShotStep> composeShotSteps() {
                if (!composer) return w.skip(name, "no record composer");
                composer->toPhoto();
              }
-             if (!waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3))
+             if (!ShotsWalk::waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3))
                return w.skip(name, "the album picker did not open");
              return ShotStep::kShoot;
            }),
@@ -216,7 +202,7 @@ std::vector<ShotStep> composeShotSteps() {
                dismissAll();
                return w.skip(name, "no photo to pick");
              }
-             if (!waitUntil([] {
+             if (!ShotsWalk::waitUntil([] {
                    auto composer = presented<ZAWriteRecordController>();
                    return composer && !composer->recordPicBg().isHidden();
                  }))
@@ -247,8 +233,8 @@ std::vector<ShotStep> composeShotSteps() {
              auto composer = presented<ZAWriteRecordController>();
              if (!composer) return w.skip(name, "no record composer");
              composer->_onSubmitRecord();
-             waitUntil([] { return !presented<ZAWriteRecordController>(); }, 3);
-             bool sent = waitUntil(
+             ShotsWalk::waitUntil([] { return !presented<ZAWriteRecordController>(); }, 3);
+             bool sent = ShotsWalk::waitUntil(
                  [] {
                    auto queue = ZEUploadQueueItemsManager::existingInstance();
                    return queue && queue->uploadItems().empty() && !queue->isUploading();
@@ -267,14 +253,14 @@ std::vector<ShotStep> composeShotSteps() {
       // The photo upload composer: two photos from the picker, then its album chooser.
       step("photo-composer",
            [](ShotsWalk& w, const std::string&) {
-             auto stack = w.shell().mainNavigationController();
-             if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+             w.popMainScreen();
              w.settle();
              auto composer = ZAAlbumController::presentFromController(container());
              // It opens on the camera; its album button leads to the picker.
-             if (waitUntil([] { return presented<ColorTrackingViewController>() != nullptr; }, 0.5))
+             if (ShotsWalk::waitUntil([] { return presented<ColorTrackingViewController>() != nullptr; },
+                                      0.5))
                presented<ColorTrackingViewController>()->onAlbumClick();
-             waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3);
+             ShotsWalk::waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3);
              auto picker = presented<AlbumListPickerController>();
              auto grid = picker ? openAlbum(*picker) : nullptr;
              if (grid) {
@@ -285,8 +271,8 @@ std::vector<ShotStep> composeShotSteps() {
              } else if (auto* p = picker.get()) {
                p->onLeftBarClick();
              }
-             waitUntil([&] { return presented<ZAAlbumController>() == composer; }, 3);
-             waitUntil([&] { return composer->numberOfPictures() > 0; }, 5);
+             ShotsWalk::waitUntil([&] { return presented<ZAAlbumController>() == composer; }, 3);
+             ShotsWalk::waitUntil([&] { return composer->numberOfPictures() > 0; }, 5);
              composer->photoInfoTextView().setText("周末去湖边，天气很好");
              return ShotStep::kShoot;
            }),
@@ -306,7 +292,7 @@ std::vector<ShotStep> composeShotSteps() {
          auto composer = presented<ZAAlbumController>();
          if (!composer || !composer->detailView()) return;
          composer->detailView()->hideInView();
-         waitUntil([composer] { return !composer->detailView(); }, 3);
+         ShotsWalk::waitUntil([composer] { return !composer->detailView(); }, 3);
        },
        nullptr, "ZAPictureDetailView"},
       step("album-chooser",
@@ -314,7 +300,8 @@ std::vector<ShotStep> composeShotSteps() {
              auto composer = presented<ZAAlbumController>();
              if (!composer) return w.skip(name, "no photo composer");
              composer->toSwitchAlbum();
-             if (!waitUntil([] { return presented<ZAAlbumRemoteListController>() != nullptr; }, 3)) {
+             if (!ShotsWalk::waitUntil([] { return presented<ZAAlbumRemoteListController>() != nullptr; },
+                                       3)) {
                dismissAll();
                return w.skip(name, "the album chooser did not open");
              }

@@ -15,46 +15,28 @@ namespace detail_shots {
 
 namespace {
 
-std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
-std::shared_ptr<DynamicViewController> feed(ShotsWalk& w) {
-  auto stack = home(w);
-  return stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
-}
-
 // Opens the first feed item that `pick` accepts as a user's row tap would.
 ShotStep::Outcome openFrom(ShotsWalk& w, const std::string& step, const std::string& page,
                            bool (*pick)(const ZEJson& item)) {
   w.restAtCentre();
-  auto screen = feed(w);
-  if (!screen) return w.skip(step, "the feed screen is not on top");
+  if (!mainTop<DynamicViewController>(w)) return w.skip(step, "the feed screen is not on top");
   if (!ZENavigationController::widgetInfo(page)) return w.skip(step, page + " is not registered");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = screen->getDynamicData(uid ? base::toInt64(*uid) : 0);
-  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
-    ZEJson item = list.getJsonForIndex(i);
-    if (!pick(item)) continue;
-    screen->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    w.settle();
-    auto stack = home(w);
-    if (!stack || !stack->currentWidget() || stack->currentWidget()->uuid() != page)
-      return w.skip(step, page + " did not open");
-    return ShotStep::kShoot;
-  }
-  return w.skip(step, "no such item in the feed");
+  if (auto tapped = w.tapFeedItem(step, "such item", pick); tapped != ShotStep::kShoot) return tapped;
+  w.settle();
+  auto top = w.mainScreen();
+  if (!top || top->uuid() != page) return w.skip(step, page + " did not open");
+  return ShotStep::kShoot;
 }
 
 void back(ShotsWalk& w) {
-  auto stack = home(w);
-  if (stack && stack->currentWidget() &&
-      !std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()))
-    stack->popWidget(stack->currentWidget().get(), false);
+  auto top = w.mainScreen();
+  if (top && !std::dynamic_pointer_cast<DynamicViewController>(top))
+    w.shell().mainNavigationController()->popWidget(top.get(), false);
   w.settle();
 }
 
 ShotStep::Outcome scrolledToComments(ShotsWalk& w) {
-  auto stack = home(w);
-  auto page = stack ? std::dynamic_pointer_cast<ZACommonFinalController>(stack->currentWidget()) : nullptr;
+  auto page = mainTop<ZACommonFinalController>(w);
   if (!page || !page->tableView()) return w.skip("detail-record-comments", "no detail page on top");
   page->tableView()->setContentOffset({0, -ZACommonFinalHeaderController::kSwitchBarHeight - 60});
   w.settle();

@@ -20,24 +20,6 @@ namespace feed_shots {
 
 namespace {
 
-// Runs the main loop for `seconds` (stepping a manual clock), animations included.
-void pause(double seconds) {
-  auto& loop = base::RunLoop::main();
-  if (auto clock = base::Clock::manual()) {
-    for (double t = 0; t < seconds; t += 0.05) {
-      clock->advance(0.05);
-      loop.runUntilIdle();
-    }
-    return;
-  }
-  loop.runUntil([] { return false; }, seconds);
-}
-
-std::shared_ptr<DynamicViewController> feed(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
-}
-
 void collect(ui::View& view, std::vector<ui::View*>& out) {
   if (dynamic_cast<UniviewParamClickable*>(&view) && !view.isHidden()) out.push_back(&view);
   for (const auto& sub : view.subviews()) collect(*sub, out);
@@ -63,7 +45,7 @@ void drag(ui::TableView& table, double distance) { table.flingBy({0, -distance},
 std::weak_ptr<ui::View> gOpened;
 
 ShotStep::Outcome scrolled(ShotsWalk& w) {
-  auto screen = feed(w);
+  auto screen = mainTop<DynamicViewController>(w);
   if (!screen || !screen->tableView()) return w.skip("home-scrolled", "the feed screen is not on top");
   w.restAtCentre();
   drag(*screen->tableView(), 260);
@@ -72,7 +54,7 @@ ShotStep::Outcome scrolled(ShotsWalk& w) {
 }
 
 ShotStep::Outcome viewer(ShotsWalk& w) {
-  auto screen = feed(w);
+  auto screen = mainTop<DynamicViewController>(w);
   if (!screen || !screen->tableView()) return w.skip("home-picture-viewer", "the feed screen is not on top");
   auto& table = *screen->tableView();
   ui::View* picture = nullptr;
@@ -110,7 +92,7 @@ void closeViewer(ShotsWalk& w) {
 }
 
 ShotStep::Outcome snowfall(ShotsWalk& w) {
-  auto screen = feed(w);
+  auto screen = mainTop<DynamicViewController>(w);
   if (!screen) return w.skip("home-snowfall", "the feed screen is not on top");
   screen->tableView()->setContentOffset({0, 0});
   w.settle();
@@ -118,7 +100,7 @@ ShotStep::Outcome snowfall(ShotsWalk& w) {
   auto& animate = ZASpecialWordAnimate::sharedInstance();
   animate.showAnimateView(screen->view(), "今天下雪了，好美", 1.0);
   // Caught while the flakes fall: the walk would wait for the snow to end.
-  pause(3.3);
+  w.wait(3.3);
   w.shoot("home-snowfall");
   animate.removeAllAnimation();
   return ShotStep::kSkip;

@@ -17,20 +17,9 @@ namespace find_friend_shots {
 namespace {
 
 template <class Screen>
-std::shared_ptr<Screen> mainTop(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<Screen>(stack->currentWidget()) : nullptr;
-}
-
-template <class Screen>
 std::shared_ptr<Screen> coverTop(ShotsWalk& w) {
   auto stack = w.shell().squareNavigationController();
   return stack ? std::dynamic_pointer_cast<Screen>(stack->currentWidget()) : nullptr;
-}
-
-void popMain(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
 }
 
 void popCover(ShotsWalk& w) {
@@ -90,8 +79,8 @@ std::vector<ShotStep> steps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         popMain(w);
-         popMain(w);
+         w.popMainScreen();
+         w.popMainScreen();
        }},
       // Friends of friends, as the square's menu opens them.
       ShotStep::cover("connections", "ZAConnectionListViewController"),

@@ -16,11 +16,6 @@ namespace friend_shots {
 
 namespace {
 
-std::shared_ptr<ZAFriendListViewController> list(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<ZAFriendListViewController>(stack->currentWidget()) : nullptr;
-}
-
 std::shared_ptr<ZAFriendSelectViewController> picker() {
   auto top = presentedOverCentre();
   return top == ZAFriendSelectViewController::sharedInstance()
@@ -45,7 +40,7 @@ std::vector<ShotStep> listSteps() {
       // The birthday strip unfolded: every friend with a birthday this week.
       {"friends-birthdays", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = list(w);
+         auto screen = mainTop<ZAFriendListViewController>(w);
          if (!screen) return w.skip("friends-birthdays", "the friend list is not on top");
          auto& strip = screen->birthAreaView();
          if (strip.moreButton().isHidden()) return w.skip("friends-birthdays", "no strip to unfold");
@@ -56,7 +51,7 @@ std::vector<ShotStep> listSteps() {
       // The search bar tapped and a name typed.
       {"friends-search", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = list(w);
+         auto screen = mainTop<ZAFriendListViewController>(w);
          if (!screen) return w.skip("friends-search", "the friend list is not on top");
          screen->myFriendTableView().setContentOffset({0, 0});
          w.shell().window()->tapView(screen->myFriendSearchBar().inputTextFiled());
@@ -67,18 +62,19 @@ std::vector<ShotStep> listSteps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         if (auto screen = list(w)) screen->searchSearchBar().inputTextFiled().resignFirstResponder();
+         if (auto screen = mainTop<ZAFriendListViewController>(w))
+           screen->searchSearchBar().inputTextFiled().resignFirstResponder();
        }},
       // The public pages the user follows, the title's second tab.
       {"friends-public-pages", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = list(w);
+         auto screen = mainTop<ZAFriendListViewController>(w);
          if (!screen) return w.skip("friends-public-pages", "the friend list is not on top");
          screen->tabView().changeTabTo(1);
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         if (auto screen = list(w)) screen->tabView().changeTabTo(0);
+         if (auto screen = mainTop<ZAFriendListViewController>(w)) screen->tabView().changeTabTo(0);
        }},
   };
 }

@@ -13,15 +13,9 @@ namespace gift_shots {
 
 namespace {
 
-template <class Screen>
-std::shared_ptr<Screen> top(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<Screen>(stack->currentWidget()) : nullptr;
-}
-
 // Back from the send-gift screen to the gift screen.
 void back(ShotsWalk& w) {
-  if (auto send = top<ZASendGiftViewController>(w)) {
+  if (auto send = mainTop<ZASendGiftViewController>(w)) {
     w.shell().mainNavigationController()->popWidget(send.get(), false);
     w.settle();
   }
@@ -42,13 +36,13 @@ std::vector<ShotStep> steps() {
       // A birthday friend's "赠送": the friend as receiver, delivered on the birthday.
       {"gift-send-birthday", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto gifts = top<ZAGiftViewController>(w);
+         auto gifts = mainTop<ZAGiftViewController>(w);
          if (!gifts) return w.skip("gift-send-birthday", "the gift screen is not on top");
          auto row = visible<ZABirthListCell>(*gifts);
          if (!row || !w.shell().window()->tapView(row->sendButton()))
            return w.skip("gift-send-birthday", "no birthday row to tap");
          w.settle();
-         auto send = top<ZASendGiftViewController>(w);
+         auto send = mainTop<ZASendGiftViewController>(w);
          if (!send) return w.skip("gift-send-birthday", "the send-gift screen did not open");
          // A gift chosen, as the user does next.
          if (auto* tile = send->giftTile(0)) w.shell().window()->tapView(*tile);
@@ -59,13 +53,13 @@ std::vector<ShotStep> steps() {
       // A popular gift, then two friends from the picker.
       {"gift-send-receivers", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto gifts = top<ZAGiftViewController>(w);
+         auto gifts = mainTop<ZAGiftViewController>(w);
          if (!gifts) return w.skip("gift-send-receivers", "the gift screen is not on top");
          auto hot = visible<ZAHotGiftCell>(*gifts);
          if (!hot || hot->tiles().size() < 3 || !w.shell().window()->tapView(*hot->tiles()[2]))
            return w.skip("gift-send-receivers", "no popular gift to tap");
          w.settle();
-         auto send = top<ZASendGiftViewController>(w);
+         auto send = mainTop<ZASendGiftViewController>(w);
          if (!send || !w.shell().window()->tapView(send->addButton()))
            return w.skip("gift-send-receivers", "the send-gift screen did not open");
          w.settle();

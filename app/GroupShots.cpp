@@ -25,42 +25,20 @@ namespace {
 // The group the demo user administers, and the feed item's friend.
 constexpr const char* kAdminGroup = "101";
 
-std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
-template <class T>
-std::shared_ptr<T> top(ShotsWalk& w) {
-  auto stack = home(w);
-  return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
-}
-
-void settleRequests(ShotsWalk& w) {
-  w.settle();
-  base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, 10);
-  w.settle();
-}
-
-// Back to the screen at the bottom of the main stack (the group home).
-void backHome(ShotsWalk& w) {
-  auto stack = home(w);
-  if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
-  w.settle();
-}
-
 // Runs one of the group home's taps and waits for what it opened.
 ShotStep fromHome(std::string name, void (ZATeamHomePageViewController::*tap)(), const char* opens) {
   std::string step = name;
   return {std::move(name), ShotStep::kSignedIn,
           [step, tap, opens](ShotsWalk& w) {
-            auto page = top<ZATeamHomePageViewController>(w);
+            auto page = mainTop<ZATeamHomePageViewController>(w);
             if (!page) return w.skip(step, "no group home on top");
             ((*page).*tap)();
-            settleRequests(w);
-            auto stack = home(w);
-            return stack->currentWidget() && stack->currentWidget()->uuid() == opens
-                       ? ShotStep::kShoot
-                       : w.skip(step, std::string(opens) + " did not open");
+            w.settleRequests();
+            auto screen = w.mainScreen();
+            return screen && screen->uuid() == opens ? ShotStep::kShoot
+                                                     : w.skip(step, std::string(opens) + " did not open");
           },
-          backHome};
+          &ShotsWalk::backToMainRoot};
 }
 
 // The welcome flag of the signed-in user's held category list.
@@ -76,9 +54,9 @@ void setFirst(const char* value) {
 ShotStep::Outcome openHome(ShotsWalk& w, const std::string& step) {
   w.restAtCentre();
   w.shell().pushMainWidget("ZATeamHomePageViewController");
-  settleRequests(w);
-  return top<ZATeamHomePageViewController>(w) ? ShotStep::kShoot
-                                              : w.skip(step, "the group home did not open");
+  w.settleRequests();
+  return mainTop<ZATeamHomePageViewController>(w) ? ShotStep::kShoot
+                                                  : w.skip(step, "the group home did not open");
 }
 
 // ---- A group's page, reached from the group home's list of the user's groups ----
@@ -86,10 +64,10 @@ ShotStep::Outcome openHome(ShotsWalk& w, const std::string& step) {
 ShotStep pageTab(std::string name, int tab) {
   std::string step = name;
   return {std::move(name), ShotStep::kSignedIn, [step, tab](ShotsWalk& w) {
-            auto page = top<ZATeamDetailViewController>(w);
+            auto page = mainTop<ZATeamDetailViewController>(w);
             if (!page) return w.skip(step, "no group page on top");
             page->showTab(tab);
-            settleRequests(w);
+            w.settleRequests();
             return ShotStep::kShoot;
           }};
 }
@@ -97,42 +75,42 @@ ShotStep pageTab(std::string name, int tab) {
 void pageSteps(std::vector<ShotStep>& steps) {
   steps.push_back(
       {"group-page", ShotStep::kSignedIn, [](ShotsWalk& w) {
-         auto homePage = top<ZATeamHomePageViewController>(w);
+         auto homePage = mainTop<ZATeamHomePageViewController>(w);
          if (!homePage) return w.skip("group-page", "no group home on top");
          homePage->myJoinTeamButtonPressed();
-         settleRequests(w);
-         auto list = top<ZATeamListViewController>(w);
+         w.settleRequests();
+         auto list = mainTop<ZATeamListViewController>(w);
          if (!list || !list->array()) return w.skip("group-page", "no list of the user's groups");
          for (std::size_t i = 0; i < list->array()->count(); ++i)
            if (ZEJson::jsonWithObject(list->array()->at(i)).getIdForKey("gid").text() == kAdminGroup) {
              list->didSelectRow(list->tableView(), ui::IndexPath::forRow(static_cast<int>(i), 0));
              break;
            }
-         settleRequests(w);
-         return top<ZATeamDetailViewController>(w) ? ShotStep::kShoot
-                                                   : w.skip("group-page", "the group page did not open");
+         w.settleRequests();
+         return mainTop<ZATeamDetailViewController>(w) ? ShotStep::kShoot
+                                                       : w.skip("group-page", "the group page did not open");
        }});
   steps.push_back(pageTab("group-page-reply", 1));
   steps.push_back(pageTab("group-page-todayhot", 2));
   steps.push_back(pageTab("group-page-hot", 3));
   steps.push_back({"group-page-comment", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto page = top<ZATeamDetailViewController>(w);
+                     auto page = mainTop<ZATeamDetailViewController>(w);
                      if (!page) return w.skip("group-page-comment", "no group page on top");
                      page->showTab(0);
-                     settleRequests(w);
+                     w.settleRequests();
                      page->_cellCommentButtonPressed(0);
                      w.settle();
                      return ShotStep::kShoot;
                    },
                    [](ShotsWalk& w) {
-                     if (auto page = top<ZATeamDetailViewController>(w)) page->_onClickToExitInput();
+                     if (auto page = mainTop<ZATeamDetailViewController>(w)) page->_onClickToExitInput();
                      w.settle();
                    }});
   steps.push_back(
       {"group-page-admin-sheet", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto page = top<ZATeamDetailViewController>(w);
+         auto page = mainTop<ZATeamDetailViewController>(w);
          if (!page) return w.skip("group-page-admin-sheet", "no group page on top");
          auto list = page->topics();
          std::string me = ZEBaseData::currentUserId();
@@ -148,21 +126,21 @@ void pageSteps(std::vector<ShotStep>& steps) {
                                    : w.skip("group-page-admin-sheet", "no sheet for a member's topic");
        },
        [](ShotsWalk& w) {
-         if (auto page = top<ZATeamDetailViewController>(w); page && page->adminSheet())
+         if (auto page = mainTop<ZATeamDetailViewController>(w); page && page->adminSheet())
            page->adminSheet()->dismissWithClickedButtonIndex(page->adminSheet()->cancelButtonIndex(), false);
          w.settle();
        }});
   // A group the user has not joined: the write bar offers joining first.
   steps.push_back({"group-page-join-prompt", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto page = top<ZATeamDetailViewController>(w);
+                     auto page = mainTop<ZATeamDetailViewController>(w);
                      if (!page || !page->context())
                        return w.skip("group-page-join-prompt", "no group page on top");
                      page->context()->pushWidget(
                          page.get(), "ZATeamDetailViewController",
                          base::Value(base::Dictionary::make({{"gid", "112"}, {"title", "火锅小组"}})), false);
-                     settleRequests(w);
-                     auto other = top<ZATeamDetailViewController>(w);
+                     w.settleRequests();
+                     auto other = mainTop<ZATeamDetailViewController>(w);
                      if (!other || other == page)
                        return w.skip("group-page-join-prompt", "the group page did not open");
                      other->writeMessage(&other->writeMessageButton());
@@ -170,9 +148,9 @@ void pageSteps(std::vector<ShotStep>& steps) {
                      return ShotStep::kShoot;
                    },
                    [](ShotsWalk& w) {
-                     if (auto page = top<ZATeamDetailViewController>(w)) page->closeClicked();
+                     if (auto page = mainTop<ZATeamDetailViewController>(w)) page->closeClicked();
                      w.settle();
-                     backHome(w);
+                     w.backToMainRoot();
                    }});
 }
 
@@ -181,29 +159,28 @@ void pageSteps(std::vector<ShotStep>& steps) {
 void findAndSearchSteps(std::vector<ShotStep>& steps) {
   steps.push_back({"group-find", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto page = top<ZATeamHomePageViewController>(w);
+                     auto page = mainTop<ZATeamHomePageViewController>(w);
                      if (!page) return w.skip("group-find", "no group home on top");
                      auto& table = page->homeTableView();
                      int rows = page->numberOfRows(table, 0);
                      if (rows == 0) return w.skip("group-find", "the group home has no rows");
                      page->didSelectRow(table, ui::IndexPath::forRow(rows - 1, 0));
-                     settleRequests(w);
-                     auto stack = home(w);
-                     return stack->currentWidget() &&
-                                    stack->currentWidget()->uuid() == "ZATeamFindViewController"
+                     w.settleRequests();
+                     auto screen = w.mainScreen();
+                     return screen && screen->uuid() == "ZATeamFindViewController"
                                 ? ShotStep::kShoot
                                 : w.skip("group-find", "the finder did not open");
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
   steps.push_back(fromHome("group-search", &ZATeamHomePageViewController::searchButtonPressed,
                            "ZATeamSearchViewController"));
   steps.push_back({"group-search-results", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto page = top<ZATeamHomePageViewController>(w);
+                     auto page = mainTop<ZATeamHomePageViewController>(w);
                      if (!page) return w.skip("group-search-results", "no group home on top");
                      page->searchButtonPressed();
-                     settleRequests(w);
-                     auto search = top<ZATeamSearchViewController>(w);
+                     w.settleRequests();
+                     auto search = mainTop<ZATeamSearchViewController>(w);
                      if (!search) return w.skip("group-search-results", "the search did not open");
                      auto& field = search->searchBar().inputTextFiled();
                      // Typed, then the return key.
@@ -211,10 +188,10 @@ void findAndSearchSteps(std::vector<ShotStep>& steps) {
                      field.setText("火锅");
                      search->searchBar().textFieldShouldReturn(field);
                      field.resignFirstResponder();
-                     settleRequests(w);
+                     w.settleRequests();
                      return ShotStep::kShoot;
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
 }
 
 }  // namespace
@@ -230,32 +207,31 @@ std::vector<ShotStep> steps() {
                            "ZATeamMyFaveViewController"));
   steps.push_back({"group-category", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto page = top<ZATeamHomePageViewController>(w);
+                     auto page = mainTop<ZATeamHomePageViewController>(w);
                      if (!page) return w.skip("group-category", "no group home on top");
                      page->didSelectRow(page->homeTableView(), ui::IndexPath::forRow(0, 0));
-                     settleRequests(w);
+                     w.settleRequests();
                      return ShotStep::kShoot;
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
   // A group's card, opened as the group page opens it, with the first of its members.
   steps.push_back(ShotStep::push("group-info", "ZATeamDetailInfoViewController",
                                  base::Dictionary::make({{"gid", kAdminGroup}, {"notice", ""}})));
   steps.push_back({"group-members", ShotStep::kSignedIn, [](ShotsWalk& w) {
-                     auto info = top<ZATeamDetailInfoViewController>(w);
+                     auto info = mainTop<ZATeamDetailInfoViewController>(w);
                      if (!info) return w.skip("group-members", "no info page on top");
-                     settleRequests(w);
+                     w.settleRequests();
                      info->didSelectRow(
                          info->infoTableView(),
                          ui::IndexPath::forRow(0, info->numberOfSections(info->infoTableView()) - 1));
-                     settleRequests(w);
+                     w.settleRequests();
                      return ShotStep::kShoot;
                    }});
   steps.push_back({"group-notice-editor", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     auto stack = home(w);
-                     if (stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+                     w.popMainScreen();
                      w.settle();
-                     auto info = top<ZATeamDetailInfoViewController>(w);
+                     auto info = mainTop<ZATeamDetailInfoViewController>(w);
                      if (!info) return w.skip("group-notice-editor", "no info page on top");
                      info->editNoticePressed();
                      w.settle();
@@ -263,7 +239,7 @@ std::vector<ShotStep> steps() {
                    },
                    [](ShotsWalk& w) {
                      if (auto centre = w.shell().containerControllr()) centre->dismissViewController(false);
-                     backHome(w);
+                     w.backToMainRoot();
                    }});
   // The groups a friend joined, as the feed item about them lists them.
   steps.push_back(
@@ -276,7 +252,7 @@ std::vector<ShotStep> steps() {
   // The welcome, as a user who has joined no group yet sees the group home.
   steps.push_back({"group-welcome", ShotStep::kSignedIn,
                    [](ShotsWalk& w) {
-                     backHome(w);
+                     w.backToMainRoot();
                      setFirst("1");
                      return openHome(w, "group-welcome");
                    },

@@ -34,11 +34,6 @@ std::shared_ptr<ZACheckInController> composer() {
   return std::dynamic_pointer_cast<ZACheckInController>(presentedOverCentre());
 }
 
-std::shared_ptr<ZANearbyViewController> nearby(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<ZANearbyViewController>(stack->currentWidget()) : nullptr;
-}
-
 int heldRows(std::int64_t id) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZANearbyData::kCategory);
   return data ? data->objectListCountForID(id) : 0;
@@ -65,7 +60,7 @@ gfx::Image photo() {
 
 void popNearby(ShotsWalk& w) {
   auto stack = w.shell().mainNavigationController();
-  while (auto screen = nearby(w)) stack->popWidget(screen.get(), false);
+  while (auto screen = mainTop<ZANearbyViewController>(w)) stack->popWidget(screen.get(), false);
   w.settle();
 }
 
@@ -74,8 +69,8 @@ ShotStep::Outcome openNearby(ShotsWalk& w, const std::string& name, services::Co
   w.restAtCentre();
   w.shell().pushMainWidget("ZANearbyViewController", base::Value());
   w.settle();
-  if (!nearby(w)) return w.skip(name, "the nearby screen did not open");
-  waitFor([&] { return nearby(w)->coordinate().has_value(); }, 5);
+  if (!mainTop<ZANearbyViewController>(w)) return w.skip(name, "the nearby screen did not open");
+  waitFor([&] { return mainTop<ZANearbyViewController>(w)->coordinate().has_value(); }, 5);
   w.settle();
   return ShotStep::kShoot;
 }
@@ -129,7 +124,7 @@ std::vector<ShotStep> steps() {
        [](ShotsWalk& w) { return openNearby(w, "nearby-consent", kDemo); }},
       {"nearby-people-grid", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = nearby(w);
+         auto screen = mainTop<ZANearbyViewController>(w);
          if (!screen) return w.skip("nearby-people-grid", "no nearby screen");
          screen->nearbyPeopleViewController()->coverController()->toConfrim();
          waitFor([] { return heldRows(ZANearbyData::kPeopleID) > 0; });
@@ -140,7 +135,7 @@ std::vector<ShotStep> steps() {
        }},
       {"nearby-people-list", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = nearby(w);
+         auto screen = mainTop<ZANearbyViewController>(w);
          if (!screen) return w.skip("nearby-people-list", "no nearby screen");
          auto people = screen->nearbyPeopleViewController();
          people->showStyleSheet();
@@ -152,7 +147,7 @@ std::vector<ShotStep> steps() {
        }},
       {"nearby-photos", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = nearby(w);
+         auto screen = mainTop<ZANearbyViewController>(w);
          if (!screen) return w.skip("nearby-photos", "no nearby screen");
          screen->tabView().changeTabTo(1);
          waitFor([] { return heldRows(ZANearbyData::kPlacesID) > 0; });
@@ -161,7 +156,7 @@ std::vector<ShotStep> steps() {
        }},
       {"nearby-places-map", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = nearby(w);
+         auto screen = mainTop<ZANearbyViewController>(w);
          auto photos = screen ? screen->nearbyPhotoViewController() : nullptr;
          if (!photos) return w.skip("nearby-places-map", "no photos tab");
          photos->onListStyleChanged(ZANearbyBaseViewController::kMap);
@@ -175,7 +170,7 @@ std::vector<ShotStep> steps() {
       // A pin tapped: the photos of that place.
       {"nearby-place-photos", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = nearby(w);
+         auto screen = mainTop<ZANearbyViewController>(w);
          auto photos = screen ? screen->nearbyPhotoViewController() : nullptr;
          auto map = photos ? photos->mapViewController() : nullptr;
          if (!map || map->locationAnnotations().empty()) return w.skip("nearby-place-photos", "no pins");
@@ -185,8 +180,7 @@ std::vector<ShotStep> steps() {
          if (!view || !w.shell().window()->tapView(*view))
            return w.skip("nearby-place-photos", "the pin is not shown");
          w.settle();
-         auto page = std::dynamic_pointer_cast<ZANearbyPhotoDetailViewController>(
-             w.shell().mainNavigationController()->currentWidget());
+         auto page = mainTop<ZANearbyPhotoDetailViewController>(w);
          if (!page) return w.skip("nearby-place-photos", "the photos of the place did not open");
          waitFor([&] { return heldRows(page->dataId()) > 0; });
          w.settle();
@@ -197,7 +191,7 @@ std::vector<ShotStep> steps() {
       {"nearby-empty", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          if (openNearby(w, "nearby-empty", kQuiet) != ShotStep::kShoot) return ShotStep::kSkip;
-         auto people = nearby(w)->nearbyPeopleViewController();
+         auto people = mainTop<ZANearbyViewController>(w)->nearbyPeopleViewController();
          if (!waitFor([&] { return people->emptyViewController() != nullptr; }))
            return w.skip("nearby-empty", "no empty state");
          auto empty = people->emptyViewController();

@@ -11,15 +11,10 @@ namespace message_centre_shots {
 
 namespace {
 
-std::shared_ptr<ZAMessageCenterViewController> centre(ShotsWalk& w) {
-  auto stack = w.shell().mainNavigationController();
-  return stack ? std::dynamic_pointer_cast<ZAMessageCenterViewController>(stack->currentWidget()) : nullptr;
-}
-
 // A tap on a tab of the centre's tab bar.
 ShotStep tab(const char* name, int index) {
   return {name, ShotStep::kSignedIn, [name, index](ShotsWalk& w) {
-            auto screen = centre(w);
+            auto screen = mainTop<ZAMessageCenterViewController>(w);
             if (!screen) return w.skip(name, "the message centre is not on top");
             screen->tabView().changeTabTo(index);
             w.settle();
@@ -62,7 +57,7 @@ std::vector<ShotStep> steps() {
       // Back on the messages tab, its private message opens the thread.
       {"messages-thread-from-centre", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = centre(w);
+         auto screen = mainTop<ZAMessageCenterViewController>(w);
          if (!screen) return w.skip("messages-thread-from-centre", "the message centre is not on top");
          screen->tabView().changeTabTo(ZAMessageCenterViewController::kMessages);
          w.settle();
@@ -77,15 +72,13 @@ std::vector<ShotStep> steps() {
          return w.skip("messages-thread-from-centre", "no private message in the list");
        },
        [](ShotsWalk& w) {
-         auto stack = w.shell().mainNavigationController();
-         if (stack && !centre(w) && stack->currentWidget())
-           stack->popWidget(stack->currentWidget().get(), false);
+         if (!mainTop<ZAMessageCenterViewController>(w)) w.popMainScreen();
          w.settle();
        }},
       // "回复" on a reply to the user's leave word: the bar rises with the keyboard.
       {"messages-reply-from-row", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = centre(w);
+         auto screen = mainTop<ZAMessageCenterViewController>(w);
          if (!screen) return w.skip("messages-reply-from-row", "the message centre is not on top");
          const int row =
              showRow(w, *screen, [](const ZEJson& item) { return item.getIntForKey("mctype") == 30014; });
@@ -96,14 +89,14 @@ std::vector<ShotStep> steps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         if (auto screen = centre(w))
+         if (auto screen = mainTop<ZAMessageCenterViewController>(w))
            if (auto bar = screen->commentActionView()) screen->commentInputViewClickOut(*bar);
          w.settle();
        }},
       // "赞" on a record, then "加为好友" on a stranger's group comment, which waits.
       {"messages-like-add-friend", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = centre(w);
+         auto screen = mainTop<ZAMessageCenterViewController>(w);
          if (!screen) return w.skip("messages-like-add-friend", "the message centre is not on top");
          const int record =
              showRow(w, *screen, [](const ZEJson& item) { return item.getIntForKey("mctype") == 30015; });

@@ -36,14 +36,6 @@ namespace {
 constexpr std::int64_t kPeerUid = 10007;
 constexpr const char* kPeerAlbumPassword = "1234&5";
 
-std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
-template <class T>
-std::shared_ptr<T> top(ShotsWalk& w) {
-  auto stack = home(w);
-  return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
-}
-
 base::Value userOf(std::int64_t uid, const char* name) {
   return base::Dictionary::make(
       {{"UNIVIEW_USER_UID", static_cast<long long>(uid)}, {"UNIVIEW_USER_NAME", name}});
@@ -51,7 +43,7 @@ base::Value userOf(std::int64_t uid, const char* name) {
 
 // Taps the row of the album with that title on the album list on top.
 ShotStep::Outcome tapAlbum(ShotsWalk& w, const std::string& step, const std::string& title) {
-  auto screen = top<ZAAlbumListController>(w);
+  auto screen = mainTop<ZAAlbumListController>(w);
   if (!screen) return w.skip(step, "no album list on top");
   auto list = std::dynamic_pointer_cast<ObjectListModelController>(screen->listController());
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAProfileAlbumData::kCategory);
@@ -69,7 +61,7 @@ ShotStep::Outcome tapAlbum(ShotsWalk& w, const std::string& step, const std::str
 
 // Pops everything above the profile page on top of the stack.
 void backToProfile(ShotsWalk& w) {
-  auto stack = home(w);
+  auto stack = w.shell().mainNavigationController();
   if (!stack) return;
   while (stack->currentWidget() &&
          !std::dynamic_pointer_cast<ZAProfileViewController>(stack->currentWidget()) &&
@@ -82,36 +74,30 @@ void backToProfile(ShotsWalk& w) {
 template <class Screen>
 ShotStep::Outcome fromProfile(ShotsWalk& w, const std::string& step,
                               void (ZAProfileViewController::*action)()) {
-  auto page = top<ZAProfileViewController>(w);
+  auto page = mainTop<ZAProfileViewController>(w);
   if (!page) return w.skip(step, "no profile page on top");
   ((*page).*action)();
   w.settle();
   base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
   w.settle();
-  return top<Screen>(w) ? ShotStep::kShoot : w.skip(step, "the screen did not open from the profile");
+  return mainTop<Screen>(w) ? ShotStep::kShoot : w.skip(step, "the screen did not open from the profile");
 }
 
 // Opens a user's profile the way a tap on that user's avatar does.
 ShotStep::Outcome openProfileByTap(ShotsWalk& w, const std::string& step, base::Value user) {
-  auto stack = home(w);
+  auto stack = w.shell().mainNavigationController();
   if (!stack || !stack->currentWidget()) return w.skip(step, "no screen to tap on");
   w.restAtCentre();
   Model2UICommonAction::handleCommonMessages(
       base::Dictionary::make({{"touch_type", 1}, {"touch_info", user}}), stack.get(),
       stack->currentWidget().get());
   w.settle();
-  auto page = top<ZAProfileViewController>(w);
+  auto page = mainTop<ZAProfileViewController>(w);
   if (!page) return w.skip(step, "the profile did not open");
   base::RunLoop::main().runUntil([&] { return page->feedItems().json().isArray(); }, 10);
   base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
   w.settle();
   return ShotStep::kShoot;
-}
-
-void backHome(ShotsWalk& w) {
-  auto stack = home(w);
-  if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
-  w.settle();
 }
 
 // Waits for the requests of the screen on top, then lets it settle.
@@ -124,7 +110,7 @@ void settleRequests(ShotsWalk& w) {
 // Runs an action of the profile card on top; `opened` tells whether it showed what the step shoots.
 ShotStep::Outcome onCard(ShotsWalk& w, const std::string& step,
                          const std::function<bool(ZAProfileCardController&)>& action) {
-  auto card = top<ZAProfileCardController>(w);
+  auto card = mainTop<ZAProfileCardController>(w);
   if (!card) return w.skip(step, "no profile card on top");
   if (!action(*card)) return w.skip(step, "the card did not show it");
   settleRequests(w);
@@ -161,7 +147,7 @@ std::vector<ShotStep> steps() {
          w.settle();
          if (auto menu = w.shell().leftPanelController()) menu->myHeaderIconClicked();
          w.settle();
-         auto page = top<ZAProfileViewController>(w);
+         auto page = mainTop<ZAProfileViewController>(w);
          if (!page) return w.skip("profile-own", "the own profile did not open");
          base::RunLoop::main().runUntil([&] { return page->feedItems().json().isArray(); }, 10);
          base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); },
@@ -199,7 +185,7 @@ std::vector<ShotStep> steps() {
          });
        },
        [](ShotsWalk& w) {
-         if (auto card = top<ZAProfileCardController>(w)) card->hideBirthdayPicker();
+         if (auto card = mainTop<ZAProfileCardController>(w)) card->hideBirthdayPicker();
          w.settle();
        }},
       {"profile-card-city", ShotStep::kSignedIn,
@@ -209,7 +195,7 @@ std::vector<ShotStep> steps() {
          });
        },
        [](ShotsWalk& w) {
-         if (auto card = top<ZAProfileCardController>(w)) card->hideResidentPicker();
+         if (auto card = mainTop<ZAProfileCardController>(w)) card->hideResidentPicker();
          w.settle();
        }},
       cardTab("profile-card-tasks", ZAProfileCardController::kTasks),
@@ -233,7 +219,7 @@ std::vector<ShotStep> steps() {
                                                    &ZAProfileViewController::profileAlbumClicked);
        }},
       {"album-photos-1000", ShotStep::kSignedIn,
-       [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, backHome},
+       [](ShotsWalk& w) { return tapAlbum(w, "album-photos-1000", "千张照片"); }, &ShotsWalk::backToMainRoot},
       // A friend's page, from the avatar of the home feed's first item by somebody else
       // (the walk's own posts come first).
       {"profile-friend", ShotStep::kSignedIn,
@@ -252,17 +238,17 @@ std::vector<ShotStep> steps() {
        }},
       {"profile-friend-menu", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto page = top<ZAProfileViewController>(w);
+         auto page = mainTop<ZAProfileViewController>(w);
          if (!page) return w.skip("profile-friend-menu", "no profile page on top");
          page->optionsMenuClicked();
          w.settle();
          return page->sheet() ? ShotStep::kShoot : w.skip("profile-friend-menu", "no menu sheet");
        },
        [](ShotsWalk& w) {
-         if (auto page = top<ZAProfileViewController>(w))
+         if (auto page = mainTop<ZAProfileViewController>(w))
            if (auto sheet = page->sheet())
              sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
-         backHome(w);
+         w.backToMainRoot();
        }},
       // The second account's page, as a tap on its avatar in a friend grid opens
       // it: its diaries, the password diary's prompt, its albums.
@@ -275,7 +261,7 @@ std::vector<ShotStep> steps() {
        }},
       {"diary-password-prompt", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = top<ZADirayListController>(w);
+         auto screen = mainTop<ZADirayListController>(w);
          auto data = ZEDataManager::sharedInstance().getZEDataForCategory("ZADirayListData");
          if (!screen || !data) return w.skip("diary-password-prompt", "no diary list on top");
          ZEJson list = data->objectListDataForID(screen->ownerId());
@@ -289,7 +275,7 @@ std::vector<ShotStep> steps() {
          return w.skip("diary-password-prompt", "no password diary");
        },
        [](ShotsWalk& w) {
-         if (auto screen = top<ZADirayListController>(w))
+         if (auto screen = mainTop<ZADirayListController>(w))
            if (auto prompt = screen->passwordPrompt())
              prompt->dismissWithClickedButtonIndex(prompt->cancelButtonIndex(), false);
          backToProfile(w);
@@ -303,7 +289,7 @@ std::vector<ShotStep> steps() {
        [](ShotsWalk& w) { return tapAlbum(w, "album-password-prompt", "密码相册"); }},
       {"album-photos", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto screen = top<ZAAlbumListController>(w);
+         auto screen = mainTop<ZAAlbumListController>(w);
          auto prompt = screen ? screen->passwordPrompt() : nullptr;
          if (!prompt) return w.skip("album-photos", "no password prompt");
          prompt->field().insertText(kPeerAlbumPassword);
@@ -314,7 +300,7 @@ std::vector<ShotStep> steps() {
       // The album's first photo enlarged as a tapped photo opens it, zoomed by two fingers.
       {"photo-viewer-zoomed", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto grid = top<ZAAlbumPhotoListController>(w);
+         auto grid = mainTop<ZAAlbumPhotoListController>(w);
          if (!grid || grid->jsonOfPhotos().count() == 0)
            return w.skip("photo-viewer-zoomed", "no album photos");
          auto viewer = base::ClassRegistry::createAs<ZAPhotoDetailShowing>("ZAPhotoDetailView");
@@ -341,7 +327,7 @@ std::vector<ShotStep> steps() {
            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
          viewer->close();
          w.settle();
-         backHome(w);
+         w.backToMainRoot();
        },
        nullptr, "ZAPhotoDetailView"},
       // A public account's page, as a tap on its avatar opens it.
@@ -351,11 +337,11 @@ std::vector<ShotStep> steps() {
              {{"UNIVIEW_USER_UID", 20001LL}, {"UNIVIEW_USER_NAME", "桔瓦官方"}, {"UNIVIEW_USER_TYPE", 1}});
          return openProfileByTap(w, "profile-public", base::Value(user));
        },
-       backHome},
+       &ShotsWalk::backToMainRoot},
       // The service's photo activities, a card each.
       [] {
         auto step = ShotStep::push("photo-activities", "ZAPhotoViewController");
-        step.after = backHome;
+        step.after = &ShotsWalk::backToMainRoot;
         return step;
       }(),
       // The experience and points activities, from the left menu's activity button.
@@ -366,10 +352,11 @@ std::vector<ShotStep> steps() {
          w.settle();
          if (auto menu = w.shell().leftPanelController()) menu->activityButtonPressed();
          settleRequests(w);
-         return top<ZAActivityViewController>(w) ? ShotStep::kShoot
-                                                 : w.skip("level-activities", "the activities did not open");
+         return mainTop<ZAActivityViewController>(w)
+                    ? ShotStep::kShoot
+                    : w.skip("level-activities", "the activities did not open");
        },
-       backHome},
+       &ShotsWalk::backToMainRoot},
   };
 }
 

@@ -21,14 +21,6 @@ namespace record_list_shots {
 
 namespace {
 
-std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
-template <class T>
-std::shared_ptr<T> top(ShotsWalk& w) {
-  auto stack = home(w);
-  return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
-}
-
 std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
 bool holds(const ZEJson& list, const std::string& rid) {
@@ -55,7 +47,7 @@ ShotStep::Outcome openOwnList(ShotsWalk& w) {
     return w.skip(step, "the record list is not registered");
   w.restAtCentre();
   auto user = ZAConfigs::sharedInstance().myUserInfo();
-  auto stack = home(w);
+  auto stack = w.shell().mainNavigationController();
   auto current = stack->currentWidget();
   below() = current;
   stack->pushWidget(current.get(), "ZARecordListViewController",
@@ -63,7 +55,7 @@ ShotStep::Outcome openOwnList(ShotsWalk& w) {
                                             {"fname", user ? user->name().value_or("") : std::string()}}),
                     false);
   w.settle();
-  auto screen = top<ZARecordListViewController>(w);
+  auto screen = mainTop<ZARecordListViewController>(w);
   if (!screen) return w.skip(step, "the record list did not open");
   if (screen->records().count() == 0) return w.skip(step, "the user has no records");
   return ShotStep::kShoot;
@@ -73,13 +65,13 @@ ShotStep::Outcome openOwnList(ShotsWalk& w) {
 // confirmation.
 ShotStep::Outcome confirmDeletion(ShotsWalk& w) {
   const std::string step = "record-delete-confirm";
-  auto screen = top<ZARecordListViewController>(w);
+  auto screen = mainTop<ZARecordListViewController>(w);
   if (!screen) return w.skip(step, "the record list is not on top");
   ZEJson item = screen->records().getJsonForIndex(0);
   deletedRid() = item.getStringForKey("rid");
   screen->selectRow(item.json(), ui::IndexPath::forRow(0, 0));
   w.settle();
-  auto page = top<ZACommonFinalController>(w);
+  auto page = mainTop<ZACommonFinalController>(w);
   if (!page) return w.skip(step, "the record's page did not open");
   page->deleteRecord();
   if (!page->sheet()) return w.skip(step, "no delete menu");
@@ -92,12 +84,12 @@ ShotStep::Outcome confirmDeletion(ShotsWalk& w) {
 // Confirmed: the page deletes the record, closes, and the list no longer holds it.
 ShotStep::Outcome deleteAndShowList(ShotsWalk& w) {
   const std::string step = "record-list-after-delete";
-  auto page = top<ZACommonFinalController>(w);
+  auto page = mainTop<ZACommonFinalController>(w);
   if (!page || !page->alert()) return w.skip(step, "no confirmation on screen");
   page->alert()->dismissWithClickedButtonIndex(page->alert()->firstOtherButtonIndex(), false);
   page.reset();
   w.settle(8);
-  auto screen = top<ZARecordListViewController>(w);
+  auto screen = mainTop<ZARecordListViewController>(w);
   if (!screen) return w.skip(step, "the detail page did not close");
   if (holds(screen->records(), deletedRid())) return w.skip(step, "the record is still listed");
   return ShotStep::kShoot;
@@ -106,14 +98,16 @@ ShotStep::Outcome deleteAndShowList(ShotsWalk& w) {
 // The home feed's list, from the patched store: the record is gone there too.
 ShotStep::Outcome showFeed(ShotsWalk& w) {
   const std::string step = "feed-after-delete";
-  if (auto screen = top<ZARecordListViewController>(w)) home(w)->popWidget(screen.get(), false);
+  if (auto screen = mainTop<ZARecordListViewController>(w))
+    w.shell().mainNavigationController()->popWidget(screen.get(), false);
   w.settle();
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(DynamicData::kCategory);
   if (!store || holds(store->objectListDataForID(myUid()), deletedRid()))
     return w.skip(step, "the feed still holds the record");
   auto list = makeListScreen("新鲜事", "dynamic_list", DynamicData::kCategory, myUid());
   if (!list) return w.skip(step, "no feed list");
-  home(w)->pushViewController(list, false, ZENavigationController::TransitionType::FromLeft);
+  w.shell().mainNavigationController()->pushViewController(list, false,
+                                                           ZENavigationController::TransitionType::FromLeft);
   w.settle();
   w.wait(2.1);  // the "删除成功" overlay goes after 2 s
   return ShotStep::kShoot;
@@ -121,7 +115,7 @@ ShotStep::Outcome showFeed(ShotsWalk& w) {
 
 // Back to the screen under the record list, whichever step stopped.
 void unwind(ShotsWalk& w) {
-  auto stack = home(w);
+  auto stack = w.shell().mainNavigationController();
   auto base = below().lock();
   for (int i = 0; stack && base && i < 4 && stack->currentWidget() && stack->currentWidget() != base; ++i) {
     stack->popWidget(stack->currentWidget().get(), false);

@@ -19,17 +19,9 @@ namespace shake_shots {
 
 namespace {
 
-std::shared_ptr<ZENavigationController> stack(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
 std::string topId(ShotsWalk& w) {
-  auto s = stack(w);
-  return s && s->currentWidget() ? s->currentWidget()->uuid() : std::string();
-}
-
-void backHome(ShotsWalk& w) {
-  auto s = stack(w);
-  if (s && s->currentWidget()) s->popToRootWidget(s->currentWidget().get(), false);
-  w.settle();
+  auto screen = w.mainScreen();
+  return screen ? screen->uuid() : std::string();
 }
 
 // The walk's host of the contact shake: the component's view filling a bare screen.
@@ -65,8 +57,7 @@ std::vector<ShotStep> steps() {
   std::vector<ShotStep> steps;
   // The shake screen at rest, from the group home's shake button.
   steps.push_back({"group-shake", ShotStep::kSignedIn, [](ShotsWalk& w) {
-                     auto home = std::dynamic_pointer_cast<ZATeamHomePageViewController>(
-                         stack(w) ? stack(w)->currentWidget() : nullptr);
+                     auto home = mainTop<ZATeamHomePageViewController>(w);
                      if (!home) return w.skip("group-shake", "no group home on top");
                      home->shakeButtonPressed();
                      w.settle();
@@ -94,7 +85,7 @@ std::vector<ShotStep> steps() {
                                 ? ShotStep::kShoot
                                 : w.skip("group-shake-found", "the shake found no groups");
                    },
-                   backHome});
+                   &ShotsWalk::backToMainRoot});
   // The contact shake: nothing in the client opens it, so the walk shows it in a
   // bare screen, taken while a shake moves its pictures apart (their shake repeats
   // until the next, so the screen never settles).

@@ -31,6 +31,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "detail/ZADetailViewController.h"
+#include "feed/DynamicViewController.h"
 #include "frame/QVSidePanelController.h"
 #include "frame/Widget.h"
 #include "frame/ZEDashboardViewController.h"
@@ -112,8 +113,7 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
                base::Value(base::Dictionary::make(
                    {{"repasteId", "5001"}, {"fuid", "10002"}, {"repasteTitle", "张伟的转帖"}})));
            if (step.action(w) != ShotStep::kShoot) return ShotStep::kSkip;
-           auto page = std::dynamic_pointer_cast<ZADetailViewController>(
-               w.shell().mainNavigationController()->currentWidget());
+           auto page = mainTop<ZADetailViewController>(w);
            if (!page || !page->detailWebView())
              return w.skip("repaste-page", "the repaste page did not open");
            base::RunLoop::main().runUntil(
@@ -363,6 +363,37 @@ void ShotsWalk::restAtCentre() {
   }
 }
 
+std::shared_ptr<Widget> ShotsWalk::mainScreen() {
+  auto stack = shell_->mainNavigationController();
+  return stack ? stack->currentWidget() : nullptr;
+}
+
+void ShotsWalk::popMainScreen() {
+  auto stack = shell_->mainNavigationController();
+  if (stack && stack->currentWidget()) stack->popWidget(stack->currentWidget().get(), false);
+}
+
+void ShotsWalk::backToMainRoot() {
+  auto stack = shell_->mainNavigationController();
+  if (stack && stack->currentWidget()) stack->popToRootWidget(stack->currentWidget().get(), false);
+  settle();
+}
+
+ShotStep::Outcome ShotsWalk::tapFeedItem(const std::string& step, const std::string& what,
+                                         const std::function<bool(const ZEJson&)>& pick) {
+  auto feed = mainTop<DynamicViewController>(*this);
+  if (!feed) return skip(step, "the feed screen is not on top");
+  auto uid = ZAConfigs::sharedInstance().uid();
+  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
+  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
+    ZEJson item = list.getJsonForIndex(i);
+    if (!pick(item)) continue;
+    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
+    return ShotStep::kShoot;
+  }
+  return skip(step, "no " + what + " in the feed");
+}
+
 ShotStep::Outcome ShotsWalk::skip(const std::string& step, const std::string& why) {
   std::fprintf(stderr, "tavelo: shots: %s skipped: %s\n", step.c_str(), why.c_str());
   return ShotStep::kSkip;
@@ -383,6 +414,25 @@ void ShotsWalk::wait(double seconds) {
     return;
   }
   loop.runUntil([] { return false; }, seconds);
+}
+
+bool ShotsWalk::waitUntil(const std::function<bool()>& done, double seconds) {
+  auto& loop = base::RunLoop::main();
+  if (auto clock = base::Clock::manual()) {
+    loop.runUntilIdle();
+    for (double t = 0; t < seconds && !done(); t += 0.05) {
+      clock->advance(0.05);
+      loop.runUntilIdle();
+    }
+    return done();
+  }
+  return loop.runUntil(done, seconds);
+}
+
+void ShotsWalk::settleRequests() {
+  settle();
+  base::RunLoop::main().runUntil([] { return !requestsOut(); }, 10);
+  settle();
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include "platform/base/Value.h"
 
 class ZEAppDelegate;
+class ZEJson;
 class ShotsWalk;
 class Widget;
 namespace ui {
@@ -100,8 +101,25 @@ class ShotsWalk {
   void settle(double seconds = 5);
   // Lets `seconds` pass: the manual clock is stepped, else the loop runs that long.
   void wait(double seconds);
+  // Runs the main loop (or steps a manual clock) until `done`, at most `seconds`;
+  // whether `done` holds at the end.
+  static bool waitUntil(const std::function<bool()>& done, double seconds = 10);
+  // Settles, waits (at most 10 s) until no request the user waits for is out, and
+  // settles again.
+  void settleRequests();
   // Closes the cover and any side panel, so that the centre rests at x = 0.
   void restAtCentre();
+  // The screen on top of the main stack (null when there is none).
+  std::shared_ptr<Widget> mainScreen();
+  // Pops the screen on top of the main stack, when there is one (not animated).
+  void popMainScreen();
+  // Back to the screen at the bottom of the main stack, then settles.
+  void backToMainRoot();
+  // Taps the first item of the home feed on top that `pick` accepts, as a user taps
+  // its row, without settling; a skip when the feed is not on top or holds no such
+  // item (`what` names it in the note).
+  ShotStep::Outcome tapFeedItem(const std::string& step, const std::string& what,
+                                const std::function<bool(const ZEJson&)>& pick);
   // A note on standard error that a step was skipped, and why.
   ShotStep::Outcome skip(const std::string& step, const std::string& why);
 
@@ -127,3 +145,10 @@ class ShotsWalk {
   std::vector<std::filesystem::path> written_;
   int index_ = 0;
 };
+
+// The screen on top of the main stack as a `Screen`: null when there is none or
+// it is another screen.
+template <class Screen>
+std::shared_ptr<Screen> mainTop(ShotsWalk& w) {
+  return std::dynamic_pointer_cast<Screen>(w.mainScreen());
+}

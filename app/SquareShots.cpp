@@ -29,10 +29,6 @@ std::shared_ptr<T> topOf(const std::shared_ptr<ZENavigationController>& stack) {
   return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
 }
 
-std::shared_ptr<ZAWebViewController> browser(ShotsWalk& w) {
-  return topOf<ZAWebViewController>(w.shell().mainNavigationController());
-}
-
 // Waits for the page to be shown whole: loaded, and a picture of it drawn.
 bool pageShown(ui::WebView& web) {
   auto& loop = base::RunLoop::main();
@@ -55,11 +51,11 @@ void click(ui::WebView& web, const char* id) {
 }
 
 ShotStep::Outcome gameFromTheList(ShotsWalk& w) {
-  auto list = topOf<ZAAppListViewController>(w.shell().mainNavigationController());
+  auto list = mainTop<ZAAppListViewController>(w);
   if (!list) return w.skip("game-page", "the game list is not on top");
   list->didSelectRow(list->tableView(), ui::IndexPath::forRow(0, 0));
   w.settle();
-  auto page = browser(w);
+  auto page = mainTop<ZAWebViewController>(w);
   if (!page || !page->webView()) return w.skip("game-page", "the browser did not open");
   if (!pageShown(*page->webView())) return w.skip("game-page", "the game page did not load");
   w.settle();
@@ -67,7 +63,7 @@ ShotStep::Outcome gameFromTheList(ShotsWalk& w) {
 }
 
 ShotStep::Outcome shareSheet(ShotsWalk& w) {
-  auto page = browser(w);
+  auto page = mainTop<ZAWebViewController>(w);
   if (!page) return w.skip("game-share-sheet", "no browser on top");
   page->shareButtonPressed();
   w.settle();
@@ -75,12 +71,12 @@ ShotStep::Outcome shareSheet(ShotsWalk& w) {
 }
 
 void closeSheet(ShotsWalk& w) {
-  if (auto page = browser(w); page && page->shareSheet())
+  if (auto page = mainTop<ZAWebViewController>(w); page && page->shareSheet())
     page->shareSheet()->dismissWithClickedButtonIndex(page->shareSheet()->cancelButtonIndex(), false);
 }
 
 ShotStep::Outcome scoreAlert(ShotsWalk& w) {
-  auto page = browser(w);
+  auto page = mainTop<ZAWebViewController>(w);
   if (!page || !page->webView()) return w.skip("game-score", "no browser on top");
   click(*page->webView(), "harvest");
   click(*page->webView(), "harvest");
@@ -93,12 +89,12 @@ ShotStep::Outcome scoreAlert(ShotsWalk& w) {
 }
 
 void closeAlert(ShotsWalk& w) {
-  if (auto page = browser(w); page && page->scoreAlert())
+  if (auto page = mainTop<ZAWebViewController>(w); page && page->scoreAlert())
     page->scoreAlert()->dismissWithClickedButtonIndex(-1, false);
 }
 
 ShotStep::Outcome ranking(ShotsWalk& w) {
-  auto page = browser(w);
+  auto page = mainTop<ZAWebViewController>(w);
   if (!page) return w.skip("game-ranking", "no browser on top");
   page->gotoRankingList();
   w.settle();
@@ -131,7 +127,7 @@ ShotStep::Outcome linksPage(ShotsWalk& w) {
           {{"webTitle", ""}, {"webUrl", host + "/web/links.html"}, {"zoom", true}, {"autoTitle", true}})),
       false);
   w.settle();
-  auto page = browser(w);
+  auto page = mainTop<ZAWebViewController>(w);
   if (!page || !page->webView() || !pageShown(*page->webView()))
     return w.skip("web-links", "the links page did not open");
   w.settle();
@@ -139,7 +135,7 @@ ShotStep::Outcome linksPage(ShotsWalk& w) {
 }
 
 ShotStep::Outcome videoPage(ShotsWalk& w) {
-  auto page = browser(w);
+  auto page = mainTop<ZAWebViewController>(w);
   if (!page || !page->webView()) return w.skip("video-page", "no browser on top");
   click(*page->webView(), "video");
   auto container = w.shell().containerControllr();
@@ -156,8 +152,7 @@ void closeVideo(ShotsWalk& w) {
           w.shell().containerControllr()->presentedViewController()))
     video->backAction();
   w.settle();
-  auto stack = w.shell().mainNavigationController();
-  if (browser(w)) stack->popWidget(stack->currentWidget().get(), false);
+  if (mainTop<ZAWebViewController>(w)) w.popMainScreen();
 }
 
 // ---- The square panel and its topic pages ----
@@ -265,9 +260,7 @@ void closeDebateComposer(ShotsWalk& w) {
 
 // ---- The horoscope ----
 
-std::shared_ptr<ZEFortuneController> fortunePage(ShotsWalk& w) {
-  return topOf<ZEFortuneController>(w.shell().mainNavigationController());
-}
+std::shared_ptr<ZEFortuneController> fortunePage(ShotsWalk& w) { return mainTop<ZEFortuneController>(w); }
 
 ShotStep::Outcome fortuneChosen(ShotsWalk& w) {
   auto page = fortunePage(w);

@@ -17,40 +17,21 @@ namespace {
 
 constexpr const char* kPage = "ZATeamRepasteViewController";
 
-std::shared_ptr<ZENavigationController> home(ShotsWalk& w) { return w.shell().mainNavigationController(); }
-
-std::shared_ptr<ZATeamRepasteViewController> page(ShotsWalk& w) {
-  auto stack = home(w);
-  return stack ? std::dynamic_pointer_cast<ZATeamRepasteViewController>(stack->currentWidget()) : nullptr;
-}
-
-void settleRequests(ShotsWalk& w) {
-  w.settle();
-  base::RunLoop::main().runUntil([] { return !ShotsWalk::requestsOut(); }, 10);
-  w.settle();
-}
-
 // The first group topic of the home feed, tapped as a user taps its row.
 ShotStep::Outcome openFromFeed(ShotsWalk& w) {
   const std::string step = "group-topic";
   w.restAtCentre();
-  auto stack = home(w);
-  auto feed = stack ? std::dynamic_pointer_cast<DynamicViewController>(stack->currentWidget()) : nullptr;
-  if (!feed) return w.skip(step, "the feed screen is not on top");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
-  for (int i = 0; i < static_cast<int>(list.count()); ++i) {
-    ZEJson item = list.getJsonForIndex(i);
-    if (feedKindOf(item) != FeedKind::kGroup || item.getStringForKey("ntypename") == "addgroup") continue;
-    feed->selectRow(item.json(), ui::IndexPath::forRow(i, 0));
-    settleRequests(w);
-    return page(w) ? ShotStep::kShoot : w.skip(step, std::string(kPage) + " did not open");
-  }
-  return w.skip(step, "no group topic in the feed");
+  auto tapped = w.tapFeedItem(step, "group topic", [](const ZEJson& item) {
+    return feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") != "addgroup";
+  });
+  if (tapped != ShotStep::kShoot) return tapped;
+  w.settleRequests();
+  return mainTop<ZATeamRepasteViewController>(w) ? ShotStep::kShoot
+                                                 : w.skip(step, std::string(kPage) + " did not open");
 }
 
 ShotStep::Outcome onPage(ShotsWalk& w, const std::string& step, void (*tap)(ZATeamRepasteViewController&)) {
-  auto p = page(w);
+  auto p = mainTop<ZATeamRepasteViewController>(w);
   if (!p) return w.skip(step, "no topic page on top");
   tap(*p);
   w.settle();
@@ -58,9 +39,9 @@ ShotStep::Outcome onPage(ShotsWalk& w, const std::string& step, void (*tap)(ZATe
 }
 
 void back(ShotsWalk& w) {
-  if (auto p = page(w)) {
+  if (auto p = mainTop<ZATeamRepasteViewController>(w)) {
     if (auto* bar = p->inputBar()) p->commentInputViewClickOut(*bar);
-    home(w)->popWidget(p.get(), false);
+    w.shell().mainNavigationController()->popWidget(p.get(), false);
   }
   w.settle();
 }

@@ -12,27 +12,27 @@ base::SharedSlot<ColorTrackingCamera>& sharedSlot() {
   return *camera;
 }
 
-std::vector<std::string> split(const std::string& s) {
+}  // namespace
+
+std::vector<std::string> ColorTrackingCamera::flashSteps(const std::string& sequence) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (;;) {
-    std::size_t comma = s.find(',', start);
-    parts.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::size_t comma = sequence.find(',', start);
+    parts.push_back(sequence.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return parts;
 }
 
-int intValue(const std::string& s) {
+bool ColorTrackingCamera::flashStepLit(const std::string& step) {
   try {
-    return std::stoi(s);
+    return std::stoi(step) != 0;
   } catch (...) {
-    return 0;
+    return false;
   }
 }
-
-}  // namespace
 
 std::shared_ptr<ColorTrackingCamera> ColorTrackingCamera::sharedRef() {
   return sharedSlot().get([] { return std::make_shared<ColorTrackingCamera>(); });
@@ -177,7 +177,7 @@ void ColorTrackingCamera::torchOnOff(bool on) {
 
 void ColorTrackingCamera::blinkFlash(const std::string& sequence) {
   flashTimer_.cancel();
-  seqArray_ = split(sequence);
+  seqArray_ = flashSteps(sequence);
   timerSeq_ = 0;
   flashTimer_ = base::Timer::every(0.05, [this] { tick(); });
 }
@@ -190,7 +190,7 @@ void ColorTrackingCamera::tick() {
     stop();
     return;
   }
-  torchOnOff(intValue(seqArray_[static_cast<std::size_t>(timerSeq_)]) != 0);
+  torchOnOff(flashStepLit(seqArray_[static_cast<std::size_t>(timerSeq_)]));
   ++timerSeq_;
 }
 

@@ -62,6 +62,10 @@ class ColorTrackingCamera {
   void blinkFlash(const std::string& sequence);
   void tick();
   void stopWithFlashBlink();
+  // The steps of a blink sequence ("1,0,1"): its comma-separated parts.
+  static std::vector<std::string> flashSteps(const std::string& sequence);
+  // Whether a step lights the torch: a number other than 0.
+  static bool flashStepLit(const std::string& step);
 
   bool isFocusPointOfInterestSupported() const;
   bool isNeedFocusAdjusting() const;

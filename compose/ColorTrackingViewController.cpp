@@ -32,14 +32,6 @@ struct CameraLauncher : ZECameraPresenting {
   }
 };
 
-int intValue(const std::string& s) {
-  try {
-    return std::stoi(s);
-  } catch (...) {
-    return 0;
-  }
-}
-
 }  // namespace
 
 TAVELO_REGISTER_CLASS_NAMED(CameraLauncher, "ColorTrackingViewController");
@@ -280,15 +272,7 @@ void ColorTrackingViewController::shutCapture() {
 
 void ColorTrackingViewController::blinkFlash(const std::string& sequence) {
   flashTimer_.cancel();
-  seqArray_.clear();
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = sequence.find(',', start);
-    seqArray_.push_back(
-        sequence.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  seqArray_ = ColorTrackingCamera::flashSteps(sequence);
   timerSeq_ = 0;
   flashTimer_ = base::Timer::every(0.05, base::weakly(this, &ColorTrackingViewController::tick));
 }
@@ -305,7 +289,7 @@ void ColorTrackingViewController::tick() {
     media::SystemSound::play(media::SystemSound::kCameraShutter);
     return;
   }
-  camera.torchOnOff(intValue(seqArray_[static_cast<std::size_t>(timerSeq_)]) != 0);
+  camera.torchOnOff(ColorTrackingCamera::flashStepLit(seqArray_[static_cast<std::size_t>(timerSeq_)]));
   ++timerSeq_;
 }
 

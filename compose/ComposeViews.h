@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/BarTitle.h"
 #include "frame/ScreenImages.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
@@ -16,13 +17,11 @@
 
 namespace compose_views {
 
+using bar_title::titleLabel;
 using screen_images::image;
 using screen_images::stretchable;
 using screen_images::tileBackground;
 
-// A centred title label: bold 18-point white text with a black shadow of alpha
-// 0.36 offset (0, 1), clear background.
-std::shared_ptr<ui::Label> titleLabel(const std::string& text, double width = 80);
 // A 70-point button of the camera's bottom bars at (x, 15): "btn_takephoto_action"
 // backgrounds, bold 14-point dark title with a light shadow.
 std::shared_ptr<ui::Button> takePhotoBarButton(const std::string& title, double x);

@@ -65,25 +65,14 @@ void ZAUploadDataAlbum::discardUploadFiles(const ZETask& task) {
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataAlbum::getUploadQueueItemDetailInfoForTask(
     const ZETask& task) {
-  auto info = ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(task);
-  std::string name = text(task, kName);
-  info->setDescription("上传图片\"" + name + "\"");
-  info->setIconImage(imageInFile(_getCacheImage(task)));
-  info->addRun(0, "上");
-  info->addRun(0, "传");
-  info->addRun(0, "图片 ");
-  info->addRun(1, name);
-  return info;
+  return pictureUploadInfo(task, text(task, kName), _getCacheImage(task));
 }
 
 base::DictionaryRef ZAUploadDataAlbum::serialize(const ZETask& task) {
   auto out = ZAUploadDataBase::serialize(task);
   if (!out) return nullptr;
   if (auto picture = imageArgument(*task.argDict(), kContent)) {
-    std::string path = _getCacheImage(task);
-    // PNG keeps no orientation: the photo is stored upright, as it is shown.
-    base::Bytes png = picture->orientedUp().encodePng().value_or(base::Bytes{});
-    if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
+    if (!keepPicture(*picture, _getCacheImage(task))) return nullptr;
   }
   out->remove(kContent);
   return out;

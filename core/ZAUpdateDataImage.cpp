@@ -61,24 +61,13 @@ void ZAUpdateDataImage::discardUploadFiles(const ZETask& task) {
 
 std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUpdateDataImage::getUploadQueueItemDetailInfoForTask(
     const ZETask& task) {
-  auto info = ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(task);
-  std::string name = picName(task);
-  info->setDescription("上传图片\"" + name + "\"");
-  info->setIconImage(imageInFile(_getCacheImage(task)));
-  info->addRun(0, "上");
-  info->addRun(0, "传");
-  info->addRun(0, "图片 ");
-  info->addRun(1, name);
-  return info;
+  return pictureUploadInfo(task, picName(task), _getCacheImage(task));
 }
 
 base::DictionaryRef ZAUpdateDataImage::serialize(const ZETask& task) {
   auto out = ZAUploadDataBase::serialize(task);
   if (auto image = imageArgument(*task.argDict(), kPicContent)) {
-    std::string path = _getCacheImage(task);
-    // PNG keeps no orientation: store the photo upright, as it is shown.
-    base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
-    if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
+    if (!keepPicture(*image, _getCacheImage(task))) return nullptr;
   }
   out->remove(kPicContent);
   return out;

@@ -26,6 +26,18 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataBase::getUploadQueueIte
   return info;
 }
 
+std::shared_ptr<ZEUploadQueueItemDetailInfo> ZAUploadDataBase::pictureUploadInfo(
+    const ZETask& task, const std::string& name, const std::string& picturePath) {
+  auto info = ZAUploadDataBase::getUploadQueueItemDetailInfoForTask(task);
+  info->setDescription("上传图片\"" + name + "\"");
+  info->setIconImage(imageInFile(picturePath));
+  info->addRun(0, "上");
+  info->addRun(0, "传");
+  info->addRun(0, "图片 ");
+  info->addRun(1, name);
+  return info;
+}
+
 std::string ZAUploadDataBase::getCacheDir() const {
   // A throw-away instance made by name has no category name of its own: its class
   // name is the one the registry's instance carries.
@@ -55,6 +67,12 @@ std::optional<gfx::Image> ZAUploadDataBase::imageInFile(const std::string& path)
   auto image = gfx::Image::fromFile(path);
   if (!image || image->isNull()) return std::nullopt;
   return *image;
+}
+
+bool ZAUploadDataBase::keepPicture(const gfx::Image& picture, const std::string& path) {
+  if (path.empty()) return false;
+  base::Bytes png = picture.orientedUp().encodePng().value_or(base::Bytes{});
+  return !png.empty() && base::FileUtil::writeAtomically(path, png);
 }
 
 std::optional<std::string> ZAUploadDataBase::textForm(const base::Value& value) {

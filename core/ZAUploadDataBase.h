@@ -61,4 +61,13 @@ class ZAUploadDataBase : public ZAProjectData, public ZETaskArgCoding {
   // The picture in a file kept beside a stored task; nothing when there is no
   // readable picture there.
   static std::optional<gfx::Image> imageInFile(const std::string& path);
+  // Keeps the picture in the file at `path` as PNG, upright as it is shown (PNG
+  // keeps no orientation); false when there is no path or it cannot be written.
+  static bool keepPicture(const gfx::Image& picture, const std::string& path);
+
+ protected:
+  // What the outbox shows of one picture's upload: 上传图片 "name", with the picture
+  // kept at `picturePath` as its icon.
+  std::shared_ptr<ZEUploadQueueItemDetailInfo> pictureUploadInfo(const ZETask& task, const std::string& name,
+                                                                 const std::string& picturePath);
 };

@@ -151,9 +151,7 @@ base::DictionaryRef ZAUploadDataRecord::serialize(const ZETask& task) {
   if (boolValueForKey(args, kHasPic)) {
     if (auto image = imageArgument(args, kPicContent)) {
       std::string path = _getCacheImage(task);
-      // PNG keeps no orientation: store the picture upright, as it is shown.
-      base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
-      if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return undo();
+      if (!keepPicture(*image, path)) return undo();
       written.push_back(path);
     }
     out->remove(kPicContent);

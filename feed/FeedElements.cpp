@@ -108,6 +108,7 @@ std::string tailTruncated(const gfx::Font& font, std::string_view text, double m
 #include <unordered_map>
 
 #include "platform/ui/BundleImages.h"
+#include "platform/ui/ImageCache.h"
 
 namespace FeedElements {
 
@@ -116,6 +117,22 @@ const gfx::Image& bundleImage(const std::string& name) {
   auto it = images->find(name);
   if (it == images->end()) it = images->emplace(name, ui::BundleImages::named(name)).first;
   return it->second;
+}
+
+std::optional<gfx::Image> cachedPicture(const std::string& url) {
+  if (url.empty()) return std::nullopt;
+  auto image = ui::ImageCache::shared().imageFromKey(url);
+  if (image && (image->pixelWidth() < 1 || image->pixelHeight() < 1)) return std::nullopt;
+  return image;
+}
+
+void mergeElements(base::Array& list, const base::Value& elements) {
+  if (elements.isArray()) UniviewArray::combineRichTextElementGroupInfo(list, elements.arrayValue());
+}
+
+void appendAll(base::Array& to, const base::Value& from) {
+  if (from.isArray())
+    for (const auto& v : *from.arrayValue()) to.push(v);
 }
 
 }  // namespace FeedElements

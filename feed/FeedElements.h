@@ -82,5 +82,12 @@ namespace FeedElements {
 
 // An application image by name, read once and kept (main thread).
 const gfx::Image& bundleImage(const std::string& name);
+// The picture the image cache holds under the URL, when it has a size.
+std::optional<gfx::Image> cachedPicture(const std::string& url);
+
+// Merges an element list (an array; anything else adds nothing) into the list.
+void mergeElements(base::Array& list, const base::Value& elements);
+// Appends every value of an array (anything else adds nothing).
+void appendAll(base::Array& to, const base::Value& from);
 
 }  // namespace FeedElements

@@ -27,23 +27,6 @@ constexpr Column kItemColumn{8, 304, 228, 151, 113};
 constexpr Column kForwardedColumn{13, 294, 163, 146, 109};
 constexpr int kVideoXBeside = 161;
 
-// The picture cached under the URL, when it has a size.
-std::optional<gfx::Image> cachedPicture(const std::string& url) {
-  if (url.empty()) return std::nullopt;
-  auto image = ui::ImageCache::shared().imageFromKey(url);
-  if (image && (image->pixelWidth() < 1 || image->pixelHeight() < 1)) return std::nullopt;
-  return image;
-}
-
-void merge(base::Array& list, const base::Value& elements) {
-  if (elements.isArray()) UniviewArray::combineRichTextElementGroupInfo(list, elements.arrayValue());
-}
-
-void appendAll(base::Array& to, const base::Value& from) {
-  if (from.isArray())
-    for (const auto& v : *from.arrayValue()) to.push(v);
-}
-
 bool hasClip(const ZEJson& object) {
   return object.getObjectForKey("audio").isDictionary() && object.getJsonForKey("audio").count() > 0;
 }
@@ -56,16 +39,14 @@ void placePlayer(base::Array& list, const ZEJson& object, std::int64_t rid, doub
 
 }  // namespace
 
-base::ArrayRef ZADynamicFinalModel2UI::generateUserHeader(const ZEJson& item, gfx::Point anchor,
-                                                          int* outEndY) {
-  auto list = base::Array::make();
-  auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
+void ZADynamicFinalModel2UI::addAuthor(base::Array& list, const base::DictionaryRef& user,
+                                       gfx::Point anchor) {
   auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
   avatar->setIconTypeFrameOriginAnchor(0, anchor);
   avatar->setTouchEnable(true);
   avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
   avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
-  addView(*list, avatar);
+  addView(list, avatar);
 
   RichText name;
   name.appendUserInfo(user);
@@ -77,9 +58,15 @@ base::ArrayRef ZADynamicFinalModel2UI::generateUserHeader(const ZEJson& item, gf
   style.maxLines = 1;
   style.lineBreakMode = kTruncateTail;
   gfx::Rect used;
-  auto nameElements =
-      name.generateElements({anchor.x + 45, anchor.y + 9, kUnbounded, kUnbounded}, nullptr, &used, style);
-  UniviewArray::combineRichTextElementGroupInfo(*list, nameElements);
+  UniviewArray::combineRichTextElementGroupInfo(
+      list,
+      name.generateElements({anchor.x + 45, anchor.y + 9, kUnbounded, kUnbounded}, nullptr, &used, style));
+}
+
+base::ArrayRef ZADynamicFinalModel2UI::generateUserHeader(const ZEJson& item, gfx::Point anchor,
+                                                          int* outEndY) {
+  auto list = base::Array::make();
+  addAuthor(*list, ZAUtils_Dynamic::feedUserInfoOfData(item), anchor);
 
   std::string stime = item.getStringForKey("stime");
   gfx::Size size = stime.empty() ? gfx::Size{} : textSize(fonts().fontFeedTipInfo(), stime);
@@ -164,7 +151,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::audioFinalHeader(const ZEJson& item)
   y = advance(y, used.size.height + 6);
   auto block = typesettingImages(item.getJsonForKey("images"), item.getJsonForKey("video"),
                                  {8, static_cast<double>(y)}, hasForwarded);
-  merge(*list, block->get("elements"));
+  mergeElements(*list, block->get("elements"));
   appendAll(*downloads, block->get("downloads_url"));
   if (int end = static_cast<int>(block->get("endy").intValue()); end != y) y = end + 7;
   if (hasClip(item)) {
@@ -183,7 +170,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::audioFinalHeader(const ZEJson& item)
     y = advance(y, used.size.height + 4);
     auto inner = typesettingImages(sub.getJsonForKey("images"), sub.getJsonForKey("video"),
                                    {12, static_cast<double>(y)}, true);
-    merge(*list, inner->get("elements"));
+    mergeElements(*list, inner->get("elements"));
     appendAll(*downloads, inner->get("downloads_url"));
     if (int end = static_cast<int>(inner->get("endy").intValue()); end != y) y = end + 5;
     if (hasClip(sub)) {

@@ -29,4 +29,8 @@ class ZADynamicFinalModel2UI {
   // The photo's height at 304 points wide, or 282 while its size is unknown (a
   // height or a width of 0 or less).
   static int photoHeight(const ZEJson& photo);
+
+ private:
+  // The author's avatar at the anchor and the one-line name beside it.
+  static void addAuthor(base::Array& list, const base::DictionaryRef& user, gfx::Point anchor);
 };

@@ -25,22 +25,6 @@ using namespace FeedElements;
 
 namespace {
 
-std::optional<gfx::Image> cached(const std::string& url) {
-  if (url.empty()) return std::nullopt;
-  auto image = ui::ImageCache::shared().imageFromKey(url);
-  if (image && (image->pixelWidth() < 1 || image->pixelHeight() < 1)) return std::nullopt;
-  return image;
-}
-
-void merge(base::Array& list, const base::Value& elements) {
-  if (elements.isArray()) UniviewArray::combineRichTextElementGroupInfo(list, elements.arrayValue());
-}
-
-void appendAll(base::Array& to, const base::Value& from) {
-  if (from.isArray())
-    for (const auto& v : *from.arrayValue()) to.push(v);
-}
-
 base::DictionaryRef result(const base::ArrayRef& list, int height, const base::ArrayRef& downloads) {
   auto out = base::Dictionary::make({{"elements", list}});
   if (downloads) out->set("downloads_url", downloads);
@@ -73,7 +57,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::recordFinalHeader(const ZEJson& item
   y = advance(y, used.size.height + 6);
   auto block =
       typesettingImages(item.getJsonForKey("images"), item.getJsonForKey("video"), {8, d(y)}, forwarded);
-  merge(*list, block->get("elements"));
+  mergeElements(*list, block->get("elements"));
   appendAll(*downloads, block->get("downloads_url"));
   if (int end = static_cast<int>(block->get("endy").intValue()); end != y) y = end + 7;
 
@@ -87,7 +71,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::recordFinalHeader(const ZEJson& item
                           ZATextCache::color666666(), 0, kTruncateTail, list.get());
     y = advance(y, used.size.height + 4);
     auto inner = typesettingImages(sub.getJsonForKey("images"), sub.getJsonForKey("video"), {12, d(y)}, true);
-    merge(*list, inner->get("elements"));
+    mergeElements(*list, inner->get("elements"));
     appendAll(*downloads, inner->get("downloads_url"));
     if (int end = static_cast<int>(inner->get("endy").intValue()); end != y) y = end + 5;
     auto background = Uniview::getCachedUIView<ZAFinalRepeatBGView>();
@@ -141,7 +125,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::checkinFinalHeader(const ZEJson& ite
   ZEJson picture = item.getJsonForKey("imglist").getJsonForIndex(0);
   if (picture.getObjectForKey("thumbnail").isString()) {
     std::string thumbnail = picture.getStringForKey("thumbnail");
-    auto image = cached(thumbnail);
+    auto image = cachedPicture(thumbnail);
     if (!image) downloads->push(thumbnail);
     int h = scaledHeight(image, 182);
     auto view = Uniview::getCachedUIView<ZAFeedImageView>();
@@ -158,7 +142,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::checkinFinalHeader(const ZEJson& ite
 
   // The map area is laid out even without a map.
   std::string map = title.getStringForKey("url");
-  auto mapImage = cached(map);
+  auto mapImage = cachedPicture(map);
   if (!mapImage && !map.empty()) downloads->push(map);
   int h = scaledHeight(mapImage, 92);
   auto mapView = Uniview::getCachedUIView<ZAWebImageView>();
@@ -217,25 +201,7 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
   ZEJson userJson = photo.getJsonForKey("user");
   base::DictionaryRef user =
       userJson.json().isDictionary() ? userJson.json().dictionaryValue() : base::Dictionary::make();
-  auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
-  avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
-  avatar->setTouchEnable(true);
-  avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
-  avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
-  addView(*list, avatar);
-
-  RichText name;
-  name.appendUserInfo(user);
-  RichText::Layout style;
-  style.font = fonts().fontFeedLarge();
-  style.textColor = ZATextCache::colorClickable();
-  style.shadowColor = ZATextCache::colorTxtShadow();
-  style.shadowOffset = {0, 1};
-  style.maxLines = 1;
-  style.lineBreakMode = kTruncateTail;
-  gfx::Rect used;
-  UniviewArray::combineRichTextElementGroupInfo(
-      *list, name.generateElements({53, 19, kUnbounded, kUnbounded}, nullptr, &used, style));
+  addAuthor(*list, user, {8, 10});
 
   const gfx::Font& tipFont = fonts().fontFeedTipInfo();
   // A photo without its time shows none rather than the start of the epoch.
@@ -277,8 +243,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
   base::Value title = photo.getObjectForKey("title");
   if (title.isString() && !title.stringValue().empty()) {
     RichText text(std::string(title.stringValue()), false);
-    used = layoutRichText(text, {8, d(y), 304, kUnbounded}, font15, ZATextCache::color333333(), 0, 0,
-                          list.get());
+    gfx::Rect used = layoutRichText(text, {8, d(y), 304, kUnbounded}, font15, ZATextCache::color333333(), 0,
+                                    0, list.get());
     y = advance(y, used.size.height + 8);
   }
 
@@ -300,8 +266,8 @@ base::DictionaryRef ZADynamicFinalModel2UI::photoFinalHeader(const ZEJson& photo
       link.addDictionary(base::Dictionary::make({{"type", RichText::kGroupEnd}}));
       link.appendText("）", false);
     });
-    used = layoutRichText(link, {8, d(y), 304, kUnbounded}, font15, ZATextCache::colorB4B4B4(), 0, kClip,
-                          list.get());
+    gfx::Rect used = layoutRichText(link, {8, d(y), 304, kUnbounded}, font15, ZATextCache::colorB4B4B4(), 0,
+                                    kClip, list.get());
     y = advance(y, used.size.height + 8);
   }
   return result(list, y, nullptr);

@@ -3,6 +3,7 @@
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "frame/BarTitle.h"
 #include "frame/UIImage_Category.h"
 #include "frame/ZAUploadQueueViewCell.h"
 #include "frame/ZEFrameShell.h"
@@ -76,15 +77,7 @@ void ZAUploadQueueViewController::viewDidLoad() {
   setRightBarItemView(barButtonView("globle_delete_btn_top@2x.png", this, [this] { _onRighttBarClick(); }),
                       true);
 
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 80, 30));
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("发件箱");
-  title->setFont(gfx::Font::boldSystemFont(18));
-  title->setTextColor(gfx::Color::white());
-  title->setShadowColor(gfx::Color::black().withAlpha(0.36));
-  title->setShadowOffset({0, 1});
-  setTitleView(title);
+  setTitleView(bar_title::titleLabel("发件箱"));
 
   uploadQueueTableView_->setRowHeight(kRowHeight);
   uploadQueueTableView_->setAllowsSelection(false);

@@ -7,6 +7,7 @@
 #include "core/ZAUtils_Common.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
+#include "frame/BarTitle.h"
 #include "frame/ZA3NavigationController.h"
 #include "friends/FriendViews.h"
 #include "friends/ZAFriendSelectTableViewCell.h"
@@ -102,15 +103,7 @@ void ZAFriendSelectViewController::viewDidLoad() {
                          ui::BundleImages::named("globle_return_btn_top@2x.png"), {0, 3, 0, -3}, -5, this,
                          [this](ui::Control&) { dismissModalViewController(); }),
                      true);
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 80, 30));
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("选择好友");
-  title->setFont(gfx::Font::boldSystemFont(18));
-  title->setTextColor(gfx::Color::white());
-  title->setShadowColor(gfx::Color::black().withAlpha(0.36));
-  title->setShadowOffset({0, 1});
-  setTitleView(title);
+  setTitleView(bar_title::titleLabel("选择好友"));
   auto& stretch = ZAStretchableImageCache::sharedInstance();
   selectButton_->setBackgroundImage(stretch.imageNamed("select_friend_btn_top@2x.png", 24, 0));
   selectButton_->setBackgroundImage(stretch.imageNamed("select_friend_btn_top_pressed@2x.png", 24, 0),

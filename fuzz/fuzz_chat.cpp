@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzOffline.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "messages/ZAChatCalls.h"
@@ -21,14 +22,7 @@
 
 namespace {
 
-void setUp() {
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-chat";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-}
+void setUp() { fuzz_support::offline("tavelo-fuzz-chat"); }
 
 void bubbles(const ZEJson& reply) {
   const ZEJson& msgs = reply.getJsonForKey("data").getJsonForKey("msgs");

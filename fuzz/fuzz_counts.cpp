@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzOffline.h"
 #include "detail/CommentUploadKeys.h"
 #include "detail/ZAObjectCommentListData.h"
 #include "detail/ZAObjectForwardListData.h"
@@ -32,16 +33,7 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 namespace {
 
-void setUp() {
-  // Pictures the items name are never fetched from the world: every request goes to a closed local port.
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  unsetenv("no_proxy");
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-counts";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-}
+void setUp() { fuzz_support::offline("tavelo-fuzz-counts"); }
 
 std::shared_ptr<ZETask> task(const char* category, int type, std::int64_t id, base::DictionaryRef args) {
   auto t = ZETask::createWithSender(nullptr, category, type, id);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FuzzOffline.h"
 #include "feed/DynamicData.h"
 #include "feed/ZADynamicFinalModel2UI.h"
 #include "feed/ZAFeedModel2UI.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-void setUp() {
-  // Pictures the items name are never fetched from the world: every request goes to a closed local port.
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  setenv("HTTPS_PROXY", "http://127.0.0.1:9", 1);
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-feed";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-}
+void setUp() { fuzz_support::offline("tavelo-fuzz-feed"); }
 
 void layOut(const base::Value& item, int row) {
   ZEJson json = ZEJson::jsonWithObject(item);

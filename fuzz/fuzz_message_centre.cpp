@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzOffline.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
@@ -27,14 +28,7 @@ namespace {
 
 constexpr std::int64_t kDataId = 1;
 
-void setUp() {
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-message-centre";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-}
+void setUp() { fuzz_support::offline("tavelo-fuzz-message-centre"); }
 
 void showRows(const ZEJson& list, bool notices) {
   auto cell = std::make_shared<ZAMessageCenterTableViewCell>();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzOffline.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
@@ -27,13 +28,7 @@
 namespace {
 
 void setUp() {
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-nearby";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
+  fuzz_support::offline("tavelo-fuzz-nearby");
   ZAConfigs::sharedInstance().setUid(std::string("10001"));
 }
 

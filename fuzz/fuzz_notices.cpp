@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzOffline.h"
 #include "core/ZEJson.h"
 #include "frame/ZAPulledTips.h"
 #include "messages/ZANoticeManager.h"
@@ -19,14 +20,7 @@
 
 namespace {
 
-void setUp() {
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-notices";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-}
+void setUp() { fuzz_support::offline("tavelo-fuzz-notices"); }
 
 void counts(const ZEJson& json) {
   auto manager = ZANoticeManager::make();

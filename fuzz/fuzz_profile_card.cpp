@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FuzzOffline.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
@@ -27,14 +28,7 @@ namespace {
 constexpr std::int64_t kOwner = 7;
 
 void setUp() {
-  // Pictures the answers name are never fetched: every request goes to a closed local port.
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  unsetenv("no_proxy");
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-profile-card";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
+  fuzz_support::offline("tavelo-fuzz-profile-card");
   // The owner is the signed-in user, so that the own card's rows are drawn too.
   ZAConfigs::sharedInstance().setupOAuthSuccesWithToken("fuzz-token", "fuzz-secret", std::to_string(kOwner));
 }

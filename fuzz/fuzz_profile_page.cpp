@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "FuzzLayout.h"
+#include "FuzzOffline.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
 #include "platform/base/Json.h"
@@ -30,16 +31,7 @@ namespace {
 
 constexpr std::int64_t kOwner = 7;
 
-void setUp() {
-  // Pictures the answers name are never fetched: every request goes to a closed local port.
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("https_proxy", "http://127.0.0.1:9", 1);
-  unsetenv("no_proxy");
-  auto dir = std::filesystem::temp_directory_path() / "tavelo-fuzz-profile-page";
-  std::filesystem::create_directories(dir);
-  base::Paths::setDataDirOverride(dir);
-  gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
-}
+void setUp() { fuzz_support::offline("tavelo-fuzz-profile-page"); }
 
 struct Call {
   const char* category;

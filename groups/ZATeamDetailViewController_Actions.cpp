@@ -134,11 +134,8 @@ void ZATeamDetailViewController::_buildInputView() {
     commentActionView_->addCommonButton(atButton_);
     commentActionView_->addFaceButton();
   }
-  commentActionView_->setEnableClickOut(true);
-  commentActionView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
-  commentActionView_->setReturnIsCommit(true);
-  commentActionView_->setPlaceHoldString("说点什么吧~");
-  commentActionView_->setState(ZAUICommentInputView::kClosed);
+  commentActionView_->prepareForComment(
+      std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
 }
 
 void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar,

@@ -4,6 +4,7 @@
 #include "core/ZAUtils_Time.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "frame/BarTitle.h"
 #include "frame/ScreenImages.h"
 #include "groups/ZATeamGroupData.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
@@ -72,15 +73,7 @@ void ZATeamEditNoticeViewController::viewDidLoad() {
   auto holder = std::make_shared<ui::View>(gfx::Rect(0, 0, 44, 44));
   holder->addSubview(left);
   setLeftBarItemView(holder, true);
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 80, 30));
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("编辑公告");
-  title->setFont(gfx::Font::boldSystemFont(18));
-  title->setTextColor(gfx::Color::white());
-  title->setShadowColor(gfx::Color::rgba(0, 0, 0, 0.36));
-  title->setShadowOffset({0, 1});
-  setTitleView(title);
+  setTitleView(bar_title::titleLabel("编辑公告"));
   screen_images::tileBackground(*view());
   inputTextView_->setPlaceholder(defaultString_);
   inputTextView_->setTextDelegate(this);

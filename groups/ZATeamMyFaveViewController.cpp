@@ -341,11 +341,7 @@ void ZATeamMyFaveViewController::_buildInputView() {
     inputView_->addFaceButton();
     if (view()) view()->addSubview(inputView_);
   }
-  inputView_->setEnableClickOut(true);
-  inputView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
-  inputView_->setReturnIsCommit(true);
-  inputView_->setPlaceHoldString("说点什么吧~");
-  inputView_->setState(ZAUICommentInputView::kClosed);
+  inputView_->prepareForComment(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
 }
 
 void ZATeamMyFaveViewController::dropInputView() {

@@ -175,9 +175,7 @@ base::DictionaryRef ZATeamPostTopic::serialize(const ZETask& task) {
   for (int i = 0; i < std::min(count, kMaxPictures); ++i) {
     auto image = imageArgument(args, pictureKey(i).c_str());
     if (!image) continue;
-    // PNG keeps no orientation: store the picture upright, as it is shown.
-    base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
-    if (png.empty() || !base::FileUtil::writeAtomically(pictureFile(task, i, count), png)) return undo();
+    if (!keepPicture(*image, pictureFile(task, i, count))) return undo();
   }
   return out;
 }

@@ -133,6 +133,14 @@ void ZAUICommentInputView::setPlaceHoldString(std::string text) {
   inputViewOfTxt_->setNeedsDisplay();
 }
 
+void ZAUICommentInputView::prepareForComment(std::weak_ptr<ZAUICommentInputDelegate> delegate) {
+  setEnableClickOut(true);
+  setDelegate(std::move(delegate));
+  setReturnIsCommit(true);
+  setPlaceHoldString("说点什么吧~");
+  setState(kClosed);
+}
+
 void ZAUICommentInputView::setEmotionCustomButtonTitle(const std::string& title) {
   inputViewOfEmotion_->setCustomButtonTitle(title);
 }

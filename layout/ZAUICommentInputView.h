@@ -86,6 +86,9 @@ class ZAUICommentInputView : public ui::View,
   void setEnableClickOut(bool on) { enableClickOut_ = on; }
   const std::string& placeHoldString() const { return placeHoldString_; }
   void setPlaceHoldString(std::string text);
+  // Closed and ready for a comment: a touch outside closes it, `delegate` hears it,
+  // the return key commits, and "说点什么吧~" stands in the empty bar.
+  void prepareForComment(std::weak_ptr<ZAUICommentInputDelegate> delegate);
   void setEmotionCustomButtonTitle(const std::string& title);
 
   // --- Extra buttons at the right end, each 41 points left of the one before ---

@@ -4,6 +4,7 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "frame/BarTitle.h"
 #include "frame/ZA3NavigationController.h"
 #include "frame/ZAActivityIndicatorView.h"
 #include "layout/ZATiledImageView.h"
@@ -29,18 +30,6 @@ struct PlacePickerLauncher : ZALBSDetailPresenting {
     return picker;
   }
 };
-
-std::shared_ptr<ui::Label> titleLabel(const std::string& text) {
-  auto title = std::make_shared<ui::Label>(gfx::Rect(0, 0, 80, 30));
-  title->setBackgroundColor(gfx::Color::clear());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText(text);
-  title->setFont(gfx::Font::boldSystemFont(18));
-  title->setTextColor(gfx::Color::white());
-  title->setShadowColor(gfx::Color::black().withAlpha(0.36));
-  title->setShadowOffset({0, 1});
-  return title;
-}
 
 std::string textIn(const base::Dictionary& place, const char* key) {
   const base::Value& v = place.get(key);
@@ -174,7 +163,7 @@ void ZALBSDetailController::viewDidLoad() {
       ui::BundleImages::named(appearMethod_ == 0 ? "global_btn_cancel@2x.png"
                                                  : "globle_return_btn_top@2x.png"),
       {0, 3, 0, -3}, -5, this, base::weakly(this, &ZALBSDetailController::leave)));
-  setTitleView(titleLabel("选择位置"));
+  setTitleView(bar_title::titleLabel("选择位置"));
 }
 
 void ZALBSDetailController::makeMap() {

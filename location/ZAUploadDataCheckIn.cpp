@@ -75,9 +75,7 @@ base::DictionaryRef ZAUploadDataCheckIn::serialize(const ZETask& task) {
   const base::Dictionary& args = *task.argDict();
   if (boolValueForKey(args, kHasPhoto)) {
     if (auto image = imageArgument(args, kPhoto)) {
-      std::string path = cachedPhotoPath(task);
-      base::Bytes png = image->orientedUp().encodePng().value_or(base::Bytes{});
-      if (path.empty() || png.empty() || !base::FileUtil::writeAtomically(path, png)) return nullptr;
+      if (!keepPicture(*image, cachedPhotoPath(task))) return nullptr;
     }
     out->remove(kPhoto);
   }

@@ -837,11 +837,8 @@ void ZAMessageCenterViewController::buildInputView() {
     commentActionView_->addCommonButton(at);
     commentActionView_->addFaceButton();
   }
-  commentActionView_->setEnableClickOut(true);
-  commentActionView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
-  commentActionView_->setReturnIsCommit(true);
-  commentActionView_->setPlaceHoldString("说点什么吧~");
-  commentActionView_->setState(ZAUICommentInputView::kClosed);
+  commentActionView_->prepareForComment(
+      std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
 }
 
 void ZAMessageCenterViewController::startReply(const ZEJson& item) {

@@ -10,6 +10,7 @@
 #include "platform/base/Strings.h"
 #include "sandbox/CommentRoutes.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -49,8 +50,6 @@ Value ok(Value result = {}) {
   if (result) answer->set("result", std::move(result));
   return answer;
 }
-
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
 }  // namespace
 

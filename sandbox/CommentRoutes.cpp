@@ -7,6 +7,7 @@
 
 #include "platform/base/Strings.h"
 #include "sandbox/FeedWorld.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -23,7 +24,6 @@ long long number(const std::string& s, long long fallback = 0) {
   return v;
 }
 
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 Value badArguments() { return SandboxServer::errorAnswer(1, "参数错误"); }
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }

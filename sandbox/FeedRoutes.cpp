@@ -8,26 +8,10 @@
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/ProfileRoutes.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
-
-namespace {
-
-// A decimal argument within [low, high]; an empty one reads as `fallback`.
-std::optional<long long> number(const std::string& text, long long low, long long high, long long fallback) {
-  if (text.empty()) return fallback;
-  auto v = base::parseInt64(text);
-  if (!v || *v < low || *v > high) return std::nullopt;
-  return *v;
-}
-
-base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
-base::Value badArgument(const std::string& what) {
-  return SandboxServer::errorAnswer(1, "参数错误: " + what);
-}
-
-}  // namespace
 
 void FeedRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kFeedMethod, [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
@@ -38,9 +22,9 @@ void FeedRoutes::install(SandboxServer& server) {
       if (!id || *id <= 0) return badArgument("fuid");
       return ProfileRoutes::profileFeed(server, call, db, *id);
     }
-    auto n = number(call.arg("n"), 1, 100, 20);
-    auto before = number(call.arg("before"), 0, INT64_MAX, 0);
-    auto start = number(call.arg("start"), 0, 1000000, 0);
+    auto n = numberArgument(call.arg("n"), 1, 100, 20);
+    auto before = numberArgument(call.arg("before"), 0, INT64_MAX, 0);
+    auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
     if (!n) return badArgument("n");
     if (!before) return badArgument("before");
     if (!start) return badArgument("start");
@@ -66,7 +50,7 @@ void FeedRoutes::install(SandboxServer& server) {
     if (call.uid == 0) return notSignedIn();
     std::string sign = call.arg("sign");
     if (!sign.empty() && sign != FeedWorld::kSign) return SandboxServer::errorAnswer(1, "sign 无效");
-    auto held = number(call.arg("ctime"), 0, INT64_MAX, 0);
+    auto held = numberArgument(call.arg("ctime"), 0, INT64_MAX, 0);
     if (!held) return badArgument("ctime");
     return base::Dictionary::make({{"ret", 1}, {"hasnew", db.newestFeedTime(call.uid) > *held ? "1" : "0"}});
   });

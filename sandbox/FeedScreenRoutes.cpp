@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/base/Strings.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -29,8 +30,6 @@ std::string groupOf(const base::Dictionary& item) {
   const base::Value& first = groups.arrayValue()->at(0);
   return first.isDictionary() ? text(*first.dictionaryValue(), "gid") : "";
 }
-
-base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
 base::DictionaryRef banner(const std::string& id, const std::string& type, const std::string& link,
                            base::DictionaryRef info, const std::string& begin, const std::string& end,

@@ -7,6 +7,7 @@
 
 #include "platform/base/StringNumber.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -25,7 +26,6 @@ const char* const kCities[] = {"北京", "上海", "杭州", "成都", "广州",
 const char* const kAstros[] = {"白羊座", "金牛座", "双子座", "巨蟹座", "狮子座", "处女座",
                                "天秤座", "天蝎座", "射手座", "摩羯座", "水瓶座", "双鱼座"};
 
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 Value badArgument() { return SandboxServer::errorAnswer(1, "参数错误"); }
 
 // A paging argument: a whole number within [0, 1000], "" reading as `fallback`.

@@ -9,6 +9,7 @@
 #include "sandbox/DemoWorld.h"
 #include "sandbox/ProfileRoutes.h"
 #include "sandbox/RepasteRoutes.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -36,8 +37,6 @@ base::Value userRecord(const UserRow& u) {
                                  {"birthday", u.birthday},
                                  {"birthdaynew", u.birthday}});
 }
-
-base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
 // The day of a birthday as the service shows it: "12月15日(今天)", "(明天)" and
 // "(后天)" for the next two days, the date alone after those.

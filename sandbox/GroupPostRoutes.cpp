@@ -8,6 +8,7 @@
 
 #include "platform/base/Id.h"
 #include "platform/base/StringNumber.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -64,8 +65,6 @@ const FilePart* part(const InnerCall& call, const std::string& name) {
     if (f.name == name) return &f;
   return nullptr;
 }
-
-Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
 
 Value postTopic(SandboxServer& server, MediaStore& store, const GroupRoutes::Posting& posting,
                 const InnerCall& call, SandboxDatabase& db) {

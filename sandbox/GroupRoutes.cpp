@@ -13,6 +13,7 @@
 #include "platform/base/Strings.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/GroupPostRoutes.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
@@ -75,7 +76,6 @@ Value refusal(long long errnum, const std::string& msg) {
 }
 
 Value badArgument() { return refusal(1, "参数错误"); }
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
 std::optional<std::int64_t> idArg(const InnerCall& call, const char* key) {
   auto id = base::Id::parse(call.arg(key));

@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/StringNumber.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -34,8 +35,6 @@ std::shared_ptr<World> worldOf(const SandboxServer& server) {
   if (!w) w = std::make_shared<World>();
   return w;
 }
-
-base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
 
 base::ArrayRef segments(const std::string& text) {
   return base::Array::make({base::Dictionary::make({{"t", "1"}, {"c", text}})});

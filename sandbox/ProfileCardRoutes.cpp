@@ -9,6 +9,7 @@
 #include "platform/base/StringNumber.h"
 #include "platform/base/Utf16.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
@@ -27,9 +28,6 @@ const char* const kCities[] = {"北京 朝阳区", "上海 浦东新区", "浙�
                                "四川 成都",   "广东 广州",     "浙江 宁波"};
 const char* const kHometowns[] = {"江苏 南京", "湖南 长沙", "浙江 温州", "山东 青岛"};
 const char* const kTitles[] = {"桔瓦新人", "桔瓦达人", "资深桔友", "桔瓦明星"};
-
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
-Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
 
 // The star sign of a day of the year.
 std::string starOf(int month, int day) {

@@ -11,6 +11,7 @@
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/ProfileCardRoutes.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
@@ -21,17 +22,6 @@ namespace {
 using base::Array;
 using base::Dictionary;
 using base::Value;
-
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
-Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
-
-// A decimal argument within [low, high]; an empty one reads as `fallback`.
-std::optional<long long> number(const std::string& text, long long low, long long high, long long fallback) {
-  if (text.empty()) return fallback;
-  auto v = base::parseInt64(text);
-  if (!v || *v < low || *v > high) return std::nullopt;
-  return *v;
-}
 
 const char* const kConstellations[] = {"白羊座", "金牛座", "双子座", "巨蟹座", "狮子座", "处女座",
                                        "天秤座", "天蝎座", "射手座", "摩羯座", "水瓶座", "双鱼座"};
@@ -125,9 +115,9 @@ Value ProfileRoutes::profileFeed(SandboxServer& server, const InnerCall& call, S
                                  std::int64_t fuid) {
   auto user = db.userById(fuid);
   if (!user) return SandboxServer::errorAnswer(4004, "用户不存在");
-  auto n = number(call.arg("n"), 1, 100, 20);
-  auto before = number(call.arg("before"), 0, INT64_MAX, 0);
-  auto start = number(call.arg("start"), 0, 1000000, 0);
+  auto n = numberArgument(call.arg("n"), 1, 100, 20);
+  auto before = numberArgument(call.arg("before"), 0, INT64_MAX, 0);
+  auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
   if (!n || !before || !start) return badArgument("n/before/start");
   std::string sign = call.arg("sign");
   if ((*before > 0 || *start > 0) && sign != FeedWorld::kSign)
@@ -228,8 +218,8 @@ void ProfileRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kVisitorMethod, [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     auto fuid = base::parseInt64(call.arg("fuid"));
-    auto before = number(call.arg("before"), 0, INT64_MAX, 0);
-    auto n = number(call.arg("n"), 1, 200, 40);
+    auto before = numberArgument(call.arg("before"), 0, INT64_MAX, 0);
+    auto n = numberArgument(call.arg("n"), 1, 200, 40);
     if (!fuid || *fuid <= 0 || !before || !n) return badArgument("fuid/before/n");
     auto list = Array::make();
     for (const auto& v : db.visitorsOf(*fuid, *before, *n))
@@ -242,8 +232,8 @@ void ProfileRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kDiaryListPath, [](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     auto fuid = base::parseInt64(call.arg("fuid"));
-    auto start = number(call.arg("start"), 0, 1000000, 0);
-    auto n = number(call.arg("n"), 1, 100, 20);
+    auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
+    auto n = numberArgument(call.arg("n"), 1, 100, 20);
     if (!fuid || *fuid <= 0 || !start || !n) return badArgument("fuid/start/n");
     auto all = db.diariesOf(*fuid);
     auto list = Array::make();
@@ -265,8 +255,8 @@ void ProfileRoutes::install(SandboxServer& server) {
   server.addInnerRoute(kFriendListMethod, [&server](const InnerCall& call, SandboxDatabase& db) -> Value {
     if (call.uid == 0) return notSignedIn();
     auto fuid = base::parseInt64(call.arg("fuid"));
-    auto start = number(call.arg("start"), 0, 1000000, 0);
-    auto n = number(call.arg("n"), 1, 200, 40);
+    auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
+    auto n = numberArgument(call.arg("n"), 1, 200, 40);
     if (!fuid || *fuid <= 0 || !start || !n) return badArgument("fuid/start/n");
     auto all = db.friendsOf(*fuid);
     auto list = Array::make();

@@ -8,6 +8,7 @@
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/PhotoRoutes.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -32,10 +33,6 @@ const FilePart* part(const InnerCall& call, const char* name) {
   for (const auto& f : call.files)
     if (f.name == name) return &f;
   return nullptr;
-}
-
-base::Value badArgument(const std::string& what) {
-  return SandboxServer::errorAnswer(1, "参数错误: " + what);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/ListRoutes.h"
+#include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -18,16 +19,6 @@ namespace {
 
 using base::Dictionary;
 using base::Value;
-
-Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
-Value badArgument(const std::string& what) { return SandboxServer::errorAnswer(1, "参数错误: " + what); }
-
-std::optional<long long> number(const std::string& text, long long low, long long high, long long fallback) {
-  if (text.empty()) return fallback;
-  auto v = base::parseInt64(text);
-  if (!v || *v < low || *v > high) return std::nullopt;
-  return *v;
-}
 
 // The records of the caller's home feed, as the feed sends them.
 std::vector<Value> feedRecords(const SandboxServer& server, const InnerCall& call, SandboxDatabase& db) {
@@ -45,8 +36,8 @@ std::vector<Value> feedRecords(const SandboxServer& server, const InnerCall& cal
 Value recordPage(const SandboxServer& server, const InnerCall& call, SandboxDatabase& db, bool hottest) {
   if (call.uid == 0) return notSignedIn();
   std::string topic = call.arg("topic");
-  auto start = number(call.arg("start"), 0, 1000000, 0);
-  auto num = number(call.arg("num"), 1, 100, 20);
+  auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
+  auto num = numberArgument(call.arg("num"), 1, 100, 20);
   if (topic.empty()) return badArgument("topic");
   if (!start || !num) return badArgument("start/num");
   auto records = feedRecords(server, call, db);
@@ -177,8 +168,8 @@ void TopicRoutes::install(SandboxServer& server) {
   });
   server.addInnerRoute("record.getLatestTopics", [](const InnerCall& call, SandboxDatabase&) -> Value {
     if (call.uid == 0) return notSignedIn();
-    auto start = number(call.arg("start"), 0, 1000000, 0);
-    auto n = number(call.arg("n"), 1, 100, 20);
+    auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
+    auto n = numberArgument(call.arg("n"), 1, 100, 20);
     if (!start || !n) return badArgument("start/n");
     const auto& words = topicWords();
     auto list = base::Array::make();

@@ -74,6 +74,23 @@ class EngineSandboxTest : public ::testing::Test {
   bool waitFor(const std::function<bool()>& predicate, double seconds = 10) {
     return base::RunLoop::main().runUntil(predicate, seconds);
   }
+  // Sends the task and waits for its category's outcome: whether it succeeded.
+  bool sendAndWait(const std::shared_ptr<ZETask>& task) {
+    auto heard = std::make_shared<RecordingObserver>();
+    std::string category(task->dataCategory().text());
+    ZEEngine::sharedInstance().addDataObserver(heard, category);
+    task->addToEngine();
+    bool done = waitFor([&] { return heard->count("success") + heard->count("failed") > 0; });
+    ZEEngine::sharedInstance().removeDataObserver(heard);
+    return done && heard->count("failed") == 0;
+  }
+  // The "data" list the category holds for the demo user.
+  static ZEJson heldData(const char* category) {
+    return ZEDataManager::sharedInstance()
+        .getZEDataForCategory(category)
+        ->getZEJsonObjectForID(kDemoUid)
+        .getJsonForKey("data");
+  }
 
   static sandbox::SandboxServer* server_;
   testing_support::TempDir dir_;

@@ -11,6 +11,7 @@
 #include "friends/GiftData.h"
 #include "platform/base/Preferences.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/ProgressHUD.h"
 
 namespace friends_test {
@@ -31,18 +32,7 @@ class GiftScreenTest : public FriendsScreenTest {
   }
 
   // The texts of the overlays now in the key window.
-  std::vector<std::string> overlays() const {
-    std::vector<std::string> texts;
-    for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden()) {
-        std::string text = hud->labelText();
-        for (const auto& sub : hud->subviews())
-          if (auto label = std::dynamic_pointer_cast<ui::Label>(sub); label && !label->text().empty())
-            text = label->text();
-        texts.push_back(text);
-      }
-    return texts;
-  }
+  std::vector<std::string> overlays() const { return testing_support::overlayTexts(*window_); }
   static base::Value strings(std::initializer_list<const char*> items) {
     auto list = base::Array::make();
     for (const char* s : items) list->push(s);

@@ -16,6 +16,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LabelText.h"
 #include "platform/ui/ProgressHUD.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/GroupRoutes.h"
@@ -76,18 +77,7 @@ class GroupScreenTest : public detail_page_test::DetailPageTest {
     return screen;
   }
   // The texts of the overlays now in the key window, oldest first.
-  std::vector<std::string> overlays() const {
-    std::vector<std::string> texts;
-    for (const auto& v : window_->subviews())
-      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && !hud->isHidden()) {
-        std::string text = hud->labelText();
-        for (const auto& sub : hud->subviews())
-          if (auto label = std::dynamic_pointer_cast<ui::Label>(sub); label && !label->text().empty())
-            text = label->text();
-        texts.push_back(text);
-      }
-    return texts;
-  }
+  std::vector<std::string> overlays() const { return testing_support::overlayTexts(*window_); }
   bool overlayShows(const std::string& text) const {
     auto all = overlays();
     return std::find(all.begin(), all.end(), text) != all.end();

@@ -29,12 +29,7 @@ class MessageCenterDataTest : public EngineSandboxTest {
   bool send(const char* category, std::int64_t id, std::initializer_list<base::Dictionary::Entry> args) {
     auto task = ZETask::createWithSender(nullptr, category, 0, id);
     for (const auto& [k, v] : args) task->argDict()->set(k, v);
-    auto heard = std::make_shared<RecordingObserver>();
-    ZEEngine::sharedInstance().addDataObserver(heard, category);
-    task->addToEngine();
-    bool done = waitFor([&] { return heard->count("success") + heard->count("failed") > 0; });
-    ZEEngine::sharedInstance().removeDataObserver(heard);
-    return done && heard->count("failed") == 0;
+    return sendAndWait(task);
   }
 };
 

@@ -155,19 +155,7 @@ TEST(MessageCenterRows, AnAnsweredRequestIsFoundByItsIdWhereverItMovedTo) {
 class MessageCenterListTest : public EngineSandboxTest {
  protected:
   bool load(const char* category, int type) {
-    auto task = ZETask::createWithSender(nullptr, category, type, kDemoUid);
-    auto heard = std::make_shared<RecordingObserver>();
-    ZEEngine::sharedInstance().addDataObserver(heard, category);
-    task->addToEngine();
-    bool done = waitFor([&] { return heard->count("success") + heard->count("failed") > 0; });
-    ZEEngine::sharedInstance().removeDataObserver(heard);
-    return done && heard->count("failed") == 0;
-  }
-  static ZEJson items(const char* category) {
-    return ZEDataManager::sharedInstance()
-        .getZEDataForCategory(category)
-        ->getZEJsonObjectForID(kDemoUid)
-        .getJsonForKey("data");
+    return sendAndWait(ZETask::createWithSender(nullptr, category, type, kDemoUid));
   }
   static std::string rurl(const char* category, int type) {
     auto task = ZETask::createWithSender(nullptr, category, type, kDemoUid);
@@ -181,11 +169,11 @@ TEST_F(MessageCenterListTest, ListsRefreshAndPageByTheLastItemsTime) {
   // An empty list pages from nothing.
   EXPECT_NE(rurl("ZAMessageListData", 1).find("before=&face=1"), std::string::npos);
   ASSERT_TRUE(load("ZAMessageListData", 0));
-  ASSERT_EQ(items("ZAMessageListData").count(), 10u);
-  const std::string last = items("ZAMessageListData").getJsonForIndex(9).getStringForKey("ctime");
+  ASSERT_EQ(heldData("ZAMessageListData").count(), 10u);
+  const std::string last = heldData("ZAMessageListData").getJsonForIndex(9).getStringForKey("ctime");
   EXPECT_NE(rurl("ZAMessageListData", 1).find("before=" + last + "&"), std::string::npos);
   ASSERT_TRUE(load("ZAMessageListData", 1));
-  ZEJson all = items("ZAMessageListData");
+  ZEJson all = heldData("ZAMessageListData");
   ASSERT_EQ(all.count(), 19u);
   // The group invitation names its group.
   bool invite = false;
@@ -199,10 +187,10 @@ TEST_F(MessageCenterListTest, ListsRefreshAndPageByTheLastItemsTime) {
   EXPECT_TRUE(invite);
   // A refresh replaces the list.
   ASSERT_TRUE(load("ZAMessageListData", 0));
-  EXPECT_EQ(items("ZAMessageListData").count(), 10u);
+  EXPECT_EQ(heldData("ZAMessageListData").count(), 10u);
 
   ASSERT_TRUE(load("ZANoticeListData", 0));
-  ZEJson notices = items("ZANoticeListData");
+  ZEJson notices = heldData("ZANoticeListData");
   ASSERT_GE(notices.count(), 4u);
   EXPECT_EQ(notices.getJsonForIndex(0).getIntForKey("mctype"), 30020);
   EXPECT_EQ(notices.getJsonForIndex(0).getLongLongForKey("total"), sandbox::MessageCenterRoutes::kVisitors);

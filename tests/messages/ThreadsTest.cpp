@@ -29,24 +29,13 @@ class ThreadsTest : public ChatScreenTest {
   bool load(const char* category, int type, std::initializer_list<base::Dictionary::Entry> args) {
     auto task = ZETask::createWithSender(nullptr, category, type, kDemoUid);
     for (const auto& [k, v] : args) task->argDict()->set(k, v);
-    auto heard = std::make_shared<RecordingObserver>();
-    ZEEngine::sharedInstance().addDataObserver(heard, category);
-    task->addToEngine();
-    bool done = waitFor([&] { return heard->count("success") + heard->count("failed") > 0; });
-    ZEEngine::sharedInstance().removeDataObserver(heard);
-    return done && heard->count("failed") == 0;
-  }
-  static ZEJson items(const char* category) {
-    return ZEDataManager::sharedInstance()
-        .getZEDataForCategory(category)
-        ->getZEJsonObjectForID(kDemoUid)
-        .getJsonForKey("data");
+    return sendAndWait(task);
   }
 };
 
 TEST_F(ThreadsTest, AThreadLoadsPageByPageWithTimeLines) {
   ASSERT_TRUE(load("ZAMessageDetailListData", 0, {{"mid", "7001"}}));
-  ZEJson page = items("ZAMessageDetailListData");
+  ZEJson page = heldData("ZAMessageDetailListData");
   ASSERT_EQ(page.count(), 5u);
   EXPECT_EQ(page.getJsonForIndex(0)
                 .getJsonForKey("detail_info")
@@ -64,10 +53,11 @@ TEST_F(ThreadsTest, AThreadLoadsPageByPageWithTimeLines) {
   auto& hub = server_->chat();
   for (int i = 0; i < 12; ++i) hub.addThreadItem("msg", "7001", kPeerUid, "新" + std::to_string(i), 0);
   ASSERT_TRUE(load("ZAMessageDetailListData", 0, {{"mid", "7001"}}));
-  ASSERT_EQ(items("ZAMessageDetailListData").count(), 10u);
-  const std::string firstBefore = items("ZAMessageDetailListData").getJsonForIndex(0).getStringForKey("mid");
+  ASSERT_EQ(heldData("ZAMessageDetailListData").count(), 10u);
+  const std::string firstBefore =
+      heldData("ZAMessageDetailListData").getJsonForIndex(0).getStringForKey("mid");
   ASSERT_TRUE(load("ZAMessageDetailListData", 1, {}));
-  page = items("ZAMessageDetailListData");
+  page = heldData("ZAMessageDetailListData");
   ASSERT_EQ(page.count(), 17u);
   EXPECT_EQ(std::string(page.getJsonForIndex(7).getStringForKey("mid")), firstBefore);
   EXPECT_EQ(page.getJsonForIndex(0)
@@ -78,7 +68,7 @@ TEST_F(ThreadsTest, AThreadLoadsPageByPageWithTimeLines) {
             "上次借你的书看完了吗？");
 
   ASSERT_TRUE(load("ZALeaveDetailListData", 0, {{"thread_cid", "8001"}}));
-  EXPECT_EQ(items("ZALeaveDetailListData").count(), 2u);
+  EXPECT_EQ(heldData("ZALeaveDetailListData").count(), 2u);
   // A thread id that is not one is escaped, and refused by the server.
   EXPECT_FALSE(load("ZALeaveDetailListData", 0, {{"thread_cid", "8001&pos=1"}}));
 }

@@ -1,0 +1,22 @@
+#include "sandbox/RouteAnswers.h"
+
+#include "platform/base/StringNumber.h"
+#include "sandbox/SandboxServer.h"
+
+namespace sandbox {
+
+base::Value notSignedIn() { return SandboxServer::errorAnswer(40102, "令牌无效"); }
+
+base::Value badArgument(const std::string& what) {
+  return SandboxServer::errorAnswer(1, "参数错误: " + what);
+}
+
+std::optional<long long> numberArgument(const std::string& text, long long low, long long high,
+                                        long long fallback) {
+  if (text.empty()) return fallback;
+  auto v = base::parseInt64(text);
+  if (!v || *v < low || *v > high) return std::nullopt;
+  return *v;
+}
+
+}  // namespace sandbox

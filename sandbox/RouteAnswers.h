@@ -1,0 +1,21 @@
+#pragma once
+
+// Answers and argument checks the inner routes share.
+
+#include <optional>
+#include <string>
+
+#include "platform/base/Value.h"
+
+namespace sandbox {
+
+// Code 40102 "令牌无效": the request carries no valid session.
+base::Value notSignedIn();
+// Code 1 "参数错误: <what>".
+base::Value badArgument(const std::string& what);
+// A decimal argument within [low, high]; an empty one reads as `fallback`; nothing
+// when it is no number or out of range.
+std::optional<long long> numberArgument(const std::string& text, long long low, long long high,
+                                        long long fallback);
+
+}  // namespace sandbox
