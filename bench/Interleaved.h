@@ -37,9 +37,21 @@ class Interleaved {
       b = seconds(peer);
       a = seconds(ours);
     }
-    ours_.push_back(a);
-    peer_.push_back(b);
-    if (b > 0) ratios_.push_back(a / b);
+    record(a, b);
+  }
+
+  // One round timed by the caller (when a round has more than two sides).
+  void record(double ours, double peer) {
+    ours_.push_back(ours);
+    peer_.push_back(peer);
+    if (peer > 0) ratios_.push_back(ours / peer);
+  }
+
+  template <class F>
+  static double seconds(F& f) {
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
   double oursMedian() const { return median(ours_); }
@@ -59,13 +71,6 @@ class Interleaved {
   }
 
  private:
-  template <class F>
-  static double seconds(F& f) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-
   std::vector<double> ours_, peer_, ratios_;
   std::size_t rounds_ = 0;
 };

@@ -2,10 +2,18 @@
 // topics) 300 points wide with the FreeType measurer, one text at a time, and reports
 // the median time per text next to the median time HarfBuzz takes to shape the same
 // texts' characters alone, and the median ratio of the two per text (goal at most
-// 2.5) with its spread. Each round starts from fresh measurers, so shaping is never
-// served from an earlier round's cache (as in a feed, each text is new).
+// 2.5) with its spread. The peer is HarfBuzz by itself: each text split into runs of
+// one font file and one script, as the layout picks faces, and every run shaped with
+// hb_shape at the layout's size, nothing kept from one text to the next. The layout
+// starts each round from a fresh measurer, so its shaping is never served from an
+// earlier round's cache (within a round it keeps what it shaped, as in a feed).
+//
+// For comparison with earlier figures, `vs_clusters_*` times the measurer's own
+// clusters() as the peer, its segment cache warm from the round's earlier texts:
+// that is not HarfBuzz alone.
 
 #include <benchmark/benchmark.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <random>
@@ -15,7 +23,9 @@
 #include "Interleaved.h"
 #include "layout/RichText.h"
 #include "layout/ZEFace.h"
+#include "platform/gfx/FontTable.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
+#include "platform/gfx/Utf8.h"
 
 namespace {
 
@@ -105,28 +115,144 @@ std::shared_ptr<gfx::FreeTypeTextMeasurer> freshMeasurer(const gfx::Font& font) 
   return n;
 }
 
-[[gnu::noinline]] void shapeOne(gfx::FreeTypeTextMeasurer& shaper, const gfx::Font& font,
-                                const std::string& text) {
+[[gnu::noinline]] void clustersOne(gfx::FreeTypeTextMeasurer& shaper, const gfx::Font& font,
+                                   const std::string& text) {
   auto clusters = shaper.clusters(font, text);
   benchmark::DoNotOptimize(clusters);
 }
 
-// Each text is laid out and shaped in turns (bench/Interleaved.h); every round of
-// texts starts from fresh measurers on both sides.
+// HarfBuzz alone, with the font files and size the layout uses.
+class HarfBuzzShaper {
+ public:
+  explicit HarfBuzzShaper(const gfx::Font& font) {
+    fonts_[0] = load(font.entry().primary, font.pointSize());
+    fonts_[1] = load(font.entry().fallback, font.pointSize());
+  }
+  ~HarfBuzzShaper() {
+    for (hb_font_t* f : fonts_)
+      if (f) hb_font_destroy(f);
+    hb_buffer_destroy(buffer_);
+  }
+  HarfBuzzShaper(const HarfBuzzShaper&) = delete;
+  HarfBuzzShaper& operator=(const HarfBuzzShaper&) = delete;
+  bool usable() const { return fonts_[0] && fonts_[1]; }
+
+  // Splits the text into runs of one font and one script and shapes each; the
+  // width in 26.6 units.
+  [[gnu::noinline]] std::int64_t shape(const std::string& text) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::int64_t width = 0;
+    std::size_t start = 0;
+    int face = -1;
+    hb_script_t script = HB_SCRIPT_COMMON;
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t at = i;
+      const char32_t c = gfx::utf::decodeUtf8(text, i);
+      hb_codepoint_t glyph = 0;
+      int f =
+          hb_font_get_nominal_glyph(fonts_[0], c, &glyph) || !hb_font_get_nominal_glyph(fonts_[1], c, &glyph)
+              ? 0
+              : 1;
+      hb_script_t s = hb_unicode_script(unicode, c);
+      const bool neutral = s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+      if (face >= 0 && (f != face || (!neutral && script != HB_SCRIPT_COMMON && s != script))) {
+        width += shapeRun(text, start, at, face);
+        start = at;
+        script = HB_SCRIPT_COMMON;
+      }
+      face = f;
+      if (!neutral) script = s;
+    }
+    if (face >= 0) width += shapeRun(text, start, text.size(), face);
+    return width;
+  }
+
+ private:
+  static hb_font_t* load(const gfx::FontFile& file, double size) {
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(std::string(file.path).c_str());
+    if (!blob) return nullptr;
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(file.faceIndex));
+    hb_blob_destroy(blob);
+    hb_font_t* font = hb_font_create(face);
+    hb_face_destroy(face);
+    const int scale = static_cast<int>(size * 64);
+    hb_font_set_scale(font, scale, scale);
+    return font;
+  }
+
+  std::int64_t shapeRun(const std::string& text, std::size_t start, std::size_t end, int face) {
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(start),
+                       static_cast<int>(end - start));
+    hb_buffer_guess_segment_properties(buffer_);
+    hb_shape(fonts_[face], buffer_, nullptr, 0);
+    unsigned n = 0;
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &n);
+    std::int64_t width = 0;
+    for (unsigned g = 0; g < n; ++g) width += pos[g].x_advance;
+    return width;
+  }
+
+  hb_font_t* fonts_[2] = {nullptr, nullptr};
+  hb_buffer_t* buffer_ = hb_buffer_create();
+};
+
+// Each text is laid out, shaped by HarfBuzz and measured by clusters() in turns, the
+// order turning each text, so a shift of load falls on every side alike; every round
+// of texts starts from fresh measurers.
 void BM_RichTextLayout(benchmark::State& state) {
   static const Corpus corpus = makeCorpus(1000);
   const gfx::Font font = gfx::Font::systemFont(15);
-  bench_support::Interleaved rounds;
-  std::size_t lines = 0;
+  HarfBuzzShaper harfBuzz(font);
+  if (!harfBuzz.usable()) {
+    state.SkipWithError("font files missing");
+    return;
+  }
+  // Both shape the same characters in the same faces: their widths agree.
+  {
+    auto measurer = freshMeasurer(font);
+    double measured = 0, shaped = 0;
+    for (const std::string& text : corpus.plain) {
+      measured += measurer->width(font, text);
+      shaped += static_cast<double>(harfBuzz.shape(text)) / 64;
+    }
+    state.counters["harfbuzz_width_to_measured"] = measured > 0 ? shaped / measured : 0;
+  }
+  bench_support::Interleaved rounds, vsClusters;
+  std::size_t lines = 0, turn = 0;
+  std::int64_t shapedWidth = 0;
   for (auto _ : state) {
     gfx::TextMeasurer::Scope scope(freshMeasurer(font));
-    auto shaper = freshMeasurer(font);
-    for (std::size_t i = 0; i < corpus.segments.size(); ++i)
-      rounds.round([&] { lines += layOutOne(corpus.segments[i], font); },
-                   [&] { shapeOne(*shaper, font, corpus.plain[i]); });
+    auto clusterMeasurer = freshMeasurer(font);
+    for (std::size_t i = 0; i < corpus.segments.size(); ++i) {
+      auto layout = [&] { lines += layOutOne(corpus.segments[i], font); };
+      auto shape = [&] { shapedWidth += harfBuzz.shape(corpus.plain[i]); };
+      auto clusters = [&] { clustersOne(*clusterMeasurer, font, corpus.plain[i]); };
+      double t[3] = {0, 0, 0};
+      for (std::size_t k = 0; k < 3; ++k) {
+        switch ((turn + k) % 3) {
+          case 0:
+            t[0] = bench_support::Interleaved::seconds(layout);
+            break;
+          case 1:
+            t[1] = bench_support::Interleaved::seconds(shape);
+            break;
+          default:
+            t[2] = bench_support::Interleaved::seconds(clusters);
+        }
+      }
+      ++turn;
+      rounds.record(t[0], t[1]);
+      vsClusters.record(t[0], t[2]);
+    }
   }
-  rounds.report(state, "median_layout", "median_shape");
-  state.counters["layout_to_shape"] = rounds.ratio();
+  benchmark::DoNotOptimize(shapedWidth);
+  rounds.report(state, "median_layout", "median_harfbuzz");
+  state.counters["layout_to_harfbuzz"] = rounds.ratio();
+  state.counters["vs_clusters_us"] = vsClusters.peerMedian() * 1e6;
+  state.counters["vs_clusters_ratio"] = vsClusters.ratio();
+  state.counters["vs_clusters_p10"] = vsClusters.ratioLow();
+  state.counters["vs_clusters_p90"] = vsClusters.ratioHigh();
   state.counters["lines_per_text"] = static_cast<double>(lines) / static_cast<double>(rounds.rounds());
 }
 BENCHMARK(BM_RichTextLayout)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -124,8 +124,7 @@ const NumberKeys& numberKeys() {
 // The keys are known apart: the entries go in without looking for earlier ones.
 base::DictionaryRef numbers(std::initializer_list<const base::String*> keys,
                             std::initializer_list<double> values) {
-  auto d = base::Dictionary::create();
-  d->reserve(keys.size());
+  auto d = base::Dictionary::withCapacity(keys.size());
   const double* value = values.begin();
   for (const base::String* key : keys) d->appendUnchecked(*key, *value++);
   return d;

@@ -91,7 +91,7 @@ base::DictionaryRef ZAFeedModel2UI::layoutItem(const ZEJson& item, ui::IndexPath
   if (Layout layout = layoutOf(item)) kind = layout(item, indexPath, width, onlyComputeHeight);
 
   int h = minHeight;
-  auto info = base::Dictionary::make();
+  auto info = base::Dictionary::withCapacity(5);
   if (kind) {
     UniviewArray::combineRichTextElementGroupInfo(*elements, kind->get(kElements).arrayValue());
     h = std::max(static_cast<int>(std::clamp<std::int64_t>(kind->get(kHeight).intValue(), 0, 1 << 30)),

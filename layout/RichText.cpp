@@ -70,21 +70,23 @@ void appendClickable(Instructions& infos, DictionaryRef touch, std::string_view 
 }
 
 // Keys of tap infos, longer than a value holds inline: made once and shared.
-const base::String kTouchType("touch_type"), kTouchInfo("touch_info"), kUnivewText("uniview_text"),
-    kUserUid("UNIVIEW_USER_UID"), kUserType("UNIVIEW_USER_TYPE"), kUserLogo("UNIVIEW_USER_LOGO"),
-    kUserName("UNIVIEW_USER_NAME"), kTopicTitle("UINVIEW_TOPIC_TITLE");
+using base::String;
+const String kTouchType = String::literal("touch_type"), kTouchInfo = String::literal("touch_info"),
+             kUnivewText = String::literal("uniview_text"), kUserUid = String::literal("UNIVIEW_USER_UID"),
+             kUserType = String::literal("UNIVIEW_USER_TYPE"),
+             kUserLogo = String::literal("UNIVIEW_USER_LOGO"),
+             kUserName = String::literal("UNIVIEW_USER_NAME"),
+             kTopicTitle = String::literal("UINVIEW_TOPIC_TITLE");
 
 // A dictionary of entries whose keys are known apart.
 DictionaryRef entries(std::initializer_list<std::pair<const base::String*, Value>> items) {
-  auto d = Dictionary::create();
-  d->reserve(items.size());
+  auto d = Dictionary::withCapacity(items.size());
   for (const auto& [key, value] : items) d->appendUnchecked(*key, value);
   return d;
 }
 
 DictionaryRef touch(int type, Value info, bool fromText) {
-  auto t = Dictionary::create();
-  t->reserve(3);
+  auto t = Dictionary::withCapacity(3);
   t->appendUnchecked(kTouchType, type);
   t->appendUnchecked(kTouchInfo, std::move(info));
   if (fromText) t->appendUnchecked(kUnivewText, "yes");

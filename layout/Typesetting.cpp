@@ -220,8 +220,7 @@ Typesetting::Instruction Typesetting::Instruction::fromValue(const Value& value)
 
 Value Typesetting::Instruction::toValue() const {
   if (skipped) return Value();
-  auto d = Dictionary::create();
-  d->reserve(3);
+  auto d = Dictionary::withCapacity(3);
   d->appendUnchecked("type", static_cast<long long>(type));
   if (text) d->appendUnchecked("text", text);
   if (info) d->appendUnchecked("info", info);
@@ -958,13 +957,35 @@ struct Typesetting::Run {
 
   // Takes the element's text.
   static DictionaryRef dictionaryOf(Element& e, const Boxes* boxes) {
-    // Keys longer than a value holds inline are made once and shared.
-    static const base::String kElementType("element_type"), kTextColor("textColor"),
-        kShadowColor("shado_color"), kHighlightColor("highlighted_color"), kTextOffset("text_offset"),
-        kResourceName("resource_name"), kTouchEnabled("touch_enabled"), kEllipsis("ellipsis"), kText("text"),
-        kFont("font"), kFrame("frame"), kGroup("group"), kUNText("UNText"), kUNImage("UNImage");
-    auto d = Dictionary::create();
-    d->reserve(10);
+    // Literals: an element's keys are neither copied nor counted.
+    using base::String;
+    static const String kElementType = String::literal("element_type"),
+                        kTextColor = String::literal("textColor"),
+                        kShadowColor = String::literal("shado_color"),
+                        kHighlightColor = String::literal("highlighted_color"),
+                        kTextOffset = String::literal("text_offset"),
+                        kResourceName = String::literal("resource_name"),
+                        kTouchEnabled = String::literal("touch_enabled"),
+                        kEllipsis = String::literal("ellipsis"), kText = String::literal("text"),
+                        kFont = String::literal("font"), kFrame = String::literal("frame"),
+                        kGroup = String::literal("group"), kUNText = String::literal("UNText"),
+                        kUNImage = String::literal("UNImage");
+    // Exactly the room the element's entries take, in the dictionary's own allocation.
+    std::size_t count = 2 + (e.group >= 0) + e.touch;
+    switch (e.kind) {
+      case Element::kText: {
+        const gfx::Size off = e.style->shadowOffset();
+        count += 1 + bool(boxes->font) + bool(boxes->textColor) + bool(boxes->shadowColor) +
+                 (e.highlight && boxes->highlightColor) + (off.width != 0 || off.height != 0);
+        break;
+      }
+      case Element::kImage:
+        count += 1 + bool(e.kept);
+        break;
+      case Element::kMask:
+        break;
+    }
+    auto d = Dictionary::withCapacity(count);
     switch (e.kind) {
       case Element::kText: {
         d->appendUnchecked(kElementType, Value(kUNText));
@@ -1011,8 +1032,7 @@ struct Typesetting::Run {
       members->push(std::move(inGroup));
     }
     auto infos = Array::create(std::move(groupInfos));
-    auto table = Dictionary::create();
-    table->reserve(3);
+    auto table = Dictionary::withCapacity(3);
     table->appendUnchecked("element_type", "UNGroup");
     table->appendUnchecked("element_info", std::move(members));
     table->appendUnchecked("group_info", std::move(infos));

@@ -31,28 +31,32 @@ std::shared_ptr<UniviewObject> UniviewObject::viewObj() {
 }
 
 base::DictionaryRef UniviewObject::convert2Dictionary() const {
-  // Every element has these keys; made once, an element's keys are counted copies
-  // of them instead of texts of their own (several per element, a few thousand per
-  // list, each to be freed with it).
+  // Every element has these keys: literals, so an element's keys are neither
+  // copied nor counted (several per element, a few thousand per list).
   struct Keys {
-    base::String frame{"frame"}, bounds{"bounds"}, text_offset{"text_offset"}, z_index{"z_index"},
-        touch_enabled{"touch_enabled"}, draw_selector{"draw_selector"}, offset{"offset"},
-        lineBreakModel{"lineBreakModel"}, element_type{"element_type"}, text{"text"}, file_path{"file_path"},
-        resource_name{"resource_name"}, key{"key"}, backgroundColor{"backgroundColor"},
-        textColor{"textColor"}, shado_color{"shado_color"}, highlighted_color{"highlighted_color"},
-        font{"font"}, image{"image"}, element_info{"element_info"}, group{"group"}, elements{"elements"},
-        view{"view"};
+    base::String frame{base::String::literal("frame")}, bounds{base::String::literal("bounds")},
+        text_offset{base::String::literal("text_offset")}, z_index{base::String::literal("z_index")},
+        touch_enabled{base::String::literal("touch_enabled")},
+        draw_selector{base::String::literal("draw_selector")}, offset{base::String::literal("offset")},
+        lineBreakModel{base::String::literal("lineBreakModel")},
+        element_type{base::String::literal("element_type")}, text{base::String::literal("text")},
+        file_path{base::String::literal("file_path")}, resource_name{base::String::literal("resource_name")},
+        key{base::String::literal("key")}, backgroundColor{base::String::literal("backgroundColor")},
+        textColor{base::String::literal("textColor")}, shado_color{base::String::literal("shado_color")},
+        highlighted_color{base::String::literal("highlighted_color")}, font{base::String::literal("font")},
+        image{base::String::literal("image")}, element_info{base::String::literal("element_info")},
+        group{base::String::literal("group")}, elements{base::String::literal("elements")},
+        view{base::String::literal("view")};
   };
   static const Keys* const k = new Keys;
   // Each key goes in at most once, so nothing is looked up before it goes in.
-  auto d = base::Dictionary::make();
-  d->reserve(static_cast<std::size_t>(!frame.isEmpty()) + !bounds.isEmpty() + !isZero(text_offset) +
-             (z_index != 0) + touch_enabled + draw_selector.has_value() + !isZero(offset) +
-             (lineBreakModel > 0) + element_type.has_value() + text.has_value() + file_path.has_value() +
-             resource_name.has_value() + key.has_value() + backgroundColor.has_value() +
-             textColor.has_value() + shado_color.has_value() + highlighted_color.has_value() +
-             font.has_value() + !image.isAbsent() + !element_info.isAbsent() + !group.isAbsent() +
-             (elements != nullptr) + !view.isAbsent());
+  auto d = base::Dictionary::withCapacity(
+      static_cast<std::size_t>(!frame.isEmpty()) + !bounds.isEmpty() + !isZero(text_offset) + (z_index != 0) +
+      touch_enabled + draw_selector.has_value() + !isZero(offset) + (lineBreakModel > 0) +
+      element_type.has_value() + text.has_value() + file_path.has_value() + resource_name.has_value() +
+      key.has_value() + backgroundColor.has_value() + textColor.has_value() + shado_color.has_value() +
+      highlighted_color.has_value() + font.has_value() + !image.isAbsent() + !element_info.isAbsent() +
+      !group.isAbsent() + (elements != nullptr) + !view.isAbsent());
   auto put = [&d](const base::String& name, base::Value value) {
     d->appendUnchecked(name, std::move(value));
   };

@@ -127,9 +127,16 @@ const char* newSharedText(std::string_view text) {
 
 void retainSharedText(const char* text) { headerOf(text)->refs.fetch_add(1, std::memory_order_relaxed); }
 
+// Holding the only reference, the caller lets go without a read-modify-write:
+// nobody else can take one then.
+template <class Count>
+bool dropsLast(Count& refs) noexcept {
+  return refs.load(std::memory_order_acquire) == 1 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
 void releaseSharedText(const char* text) noexcept {
   SharedTextHeader* h = headerOf(text);
-  if (h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  if (dropsLast(h->refs)) {
     h->~SharedTextHeader();
     std::free(h);
   }
@@ -196,7 +203,7 @@ using ObjectBox = Box<ObjectRef>;
 template <class T>
 void releaseBox(const void* p) noexcept {
   auto* box = static_cast<Box<T>*>(const_cast<void*>(p));
-  if (box->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box;
+  if (dropsLast(box->refs)) delete box;
 }
 
 template <class T>
@@ -235,6 +242,20 @@ String::String(std::string_view s) {
   }
   ptr_ = sharedText(s);
   head_ = 5 | kShared | size;
+}
+
+String String::permanent(std::string_view text) noexcept {
+  // Short text goes inline as ever: keys are compared by how they lie.
+  if (text.size() <= kInlineCapacity) {
+    String s;
+    s.head_ = 5 | (static_cast<std::uint64_t>(text.size()) << 8);
+    if (!text.empty()) std::memcpy(s.inline_, text.data(), text.size());
+    return s;
+  }
+  String s;
+  s.head_ = 5 | kPermanent | (static_cast<std::uint64_t>(text.size()) << 8);
+  s.ptr_ = text.data();
+  return s;
 }
 
 String::String(String&& other) noexcept : head_(other.head_) {
@@ -922,7 +943,79 @@ inline bool sameKey(const String& a, std::string_view b) noexcept {
   return true;
 }
 
+// The texts of keys, kept once for the whole process. Keys the code names come
+// again in every dictionary it builds (every element of a layout has the same
+// dozen, every tap the same few), and a key taken from here is copied and let go
+// of without a count. Keys made from data (ids) could be without end, so the table
+// stops taking new ones at a bound; from then on new keys are counted copies.
+// Readers never lock: a slot, once filled, never changes.
+class KeyTexts {
+ public:
+  static constexpr std::size_t kLongest = 32;
+
+  // The table's copy of the text, or null when the table is full.
+  const char* find(std::string_view text) {
+    constexpr std::size_t mask = kSlots - 1;
+    char* made = nullptr;
+    for (std::size_t i = hashKey(text) & mask;; i = (i + 1) & mask) {
+      const char* held = slots_[i].load(std::memory_order_acquire);
+      if (!held) {
+        if (!made) {
+          if (count_.load(std::memory_order_relaxed) >= kLimit) return nullptr;
+          count_.fetch_add(1, std::memory_order_relaxed);
+          made = copy(text);
+        }
+        if (slots_[i].compare_exchange_strong(held, made, std::memory_order_acq_rel)) return made;
+        // Another thread filled the slot meanwhile: held is its text.
+      }
+      if (sizeOf(held) == text.size() && std::memcmp(held, text.data(), text.size()) == 0) {
+        if (made) {
+          std::free(made - kHeader);
+          count_.fetch_sub(1, std::memory_order_relaxed);
+        }
+        return held;
+      }
+    }
+  }
+
+ private:
+  // At most half the slots are filled, so a search soon meets a free one.
+  static constexpr std::size_t kSlots = 8192;
+  static constexpr std::size_t kLimit = kSlots / 2;
+  static constexpr std::size_t kHeader = 8;  // the byte count, before the text
+
+  static char* copy(std::string_view text) {
+    auto* raw = static_cast<char*>(std::malloc(kHeader + text.size() + 1));
+    if (!raw) throw std::bad_alloc();
+    const std::uint64_t size = text.size();
+    std::memcpy(raw, &size, kHeader);
+    std::memcpy(raw + kHeader, text.data(), text.size());
+    raw[kHeader + text.size()] = '\0';
+    return raw + kHeader;
+  }
+  static std::size_t sizeOf(const char* text) noexcept {
+    std::uint64_t size;
+    std::memcpy(&size, text - kHeader, kHeader);
+    return static_cast<std::size_t>(size);
+  }
+
+  std::atomic<const char*> slots_[kSlots] = {};
+  std::atomic<std::size_t> count_{0};
+};
+
+KeyTexts& keyTexts() {
+  // Never destroyed: keys made from its texts may outlive every other static.
+  static KeyTexts* table = new KeyTexts();
+  return *table;
+}
+
 }  // namespace
+
+String String::key(std::string_view text) {
+  if (text.size() <= kInlineCapacity || text.size() > KeyTexts::kLongest) return String(text);
+  if (const char* kept = keyTexts().find(text)) return permanent(std::string_view(kept, text.size()));
+  return String(text);
+}
 
 void Dictionary::dropEntry(Entry& e) noexcept {
   e.second.releaseSlot();
@@ -959,13 +1052,19 @@ Dictionary::~Dictionary() {
     if (i + kPrefetchAhead < count_) TAVELO_PREFETCH_HELD(entries_[i + kPrefetchAhead].second);
     dropEntry(entries_[i]);
   }
-  if (ownStorage_) ::operator delete(entries_);
+  freeEntries();
   dropIndex();
+}
+
+void Dictionary::freeEntries() noexcept {
+  if (ownStorage_ && !trailing_) ::operator delete(entries_);
 }
 
 void Dictionary::destroy() noexcept {
   if (!block_) {
-    delete this;
+    // Made by create() or withCapacity(): the entries' room, if any, goes with it.
+    this->~Dictionary();
+    ::operator delete(static_cast<void*>(this));
     return;
   }
   ValueBlock* block = block_;
@@ -978,7 +1077,7 @@ void Dictionary::destroy() noexcept {
 void Dictionary::tearDown() noexcept {
   if (ownStorage_) {
     for (std::uint32_t i = 0; i < count_; ++i) dropEntry(entries_[i]);
-    ::operator delete(entries_);
+    freeEntries();
   } else if (!plain_) {
     for (std::uint32_t i = 0; i < count_; ++i) entries_[i].second.releaseChild();
   }
@@ -1001,10 +1100,28 @@ void Dictionary::releaseFromSlot() noexcept {
 }
 
 DictionaryRef Dictionary::make(std::initializer_list<Entry> entries) {
-  auto d = create(true);
-  d->reserve(entries.size());
-  for (const auto& [k, v] : entries) d->set(k, v);
+  // Room for a few more: a dictionary made here is often filled in next.
+  auto d = withCapacity(std::max<std::size_t>(entries.size(), 4));
+  for (const auto& [k, v] : entries) {
+    // The entry's key is taken as it is (no new key text) unless it repeats.
+    if (!v.isAbsent() && d->find(k) == npos)
+      d->appendUnchecked(k, v);
+    else
+      d->set(k, v);
+  }
   return d;
+}
+
+DictionaryRef Dictionary::withCapacity(std::size_t n, bool isMutable) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("dictionary too large");
+  void* raw = ::operator new(sizeof(Dictionary) + n * sizeof(Entry));
+  auto* d = new (raw) Dictionary(isMutable);
+  if (n) {
+    d->entries_ = reinterpret_cast<Entry*>(d + 1);
+    d->capacity_ = static_cast<std::uint32_t>(n);
+    d->trailing_ = true;
+  }
+  return DictionaryRef::adopt(d);
 }
 
 const DictionaryRef& Dictionary::emptyPlaceholder() {
@@ -1023,10 +1140,11 @@ void Dictionary::makeRoom(std::size_t n) {
   std::size_t capacity = ownStorage_ ? grownCapacity(capacity_, n) : std::max<std::size_t>(n, count_ + 4);
   Entry* fresh = allocateSlots<Entry>(capacity);
   moveSlots(fresh, entries_, count_);
-  if (ownStorage_) ::operator delete(entries_);
+  freeEntries();
   entries_ = fresh;
   capacity_ = static_cast<std::uint32_t>(capacity);
   ownStorage_ = true;
+  trailing_ = false;
 }
 
 void Dictionary::reserve(std::size_t n) {
@@ -1194,7 +1312,7 @@ bool Dictionary::set(std::string_view key, Value v) {
     old.releaseSlot();
     return true;
   }
-  appendUnchecked(String(key), std::move(v));
+  appendUnchecked(String::key(key), std::move(v));
   return true;
 }
 

@@ -82,7 +82,8 @@ class Text : public StringView {
 };
 
 // A string a value or a dictionary key holds: up to seven bytes inline, longer
-// text shared and counted, or a view into the document block that holds it.
+// text shared and counted, a view into the document block that holds it, or text
+// kept for the whole process (literals, key texts), which is never counted.
 class String {
  public:
   String() noexcept = default;
@@ -97,6 +98,18 @@ class String {
   ~String() {
     if (head_ & kShared) releaseShared();
   }
+
+  // A literal: its text is read where it lies, never copied or counted.
+  template <std::size_t N>
+  static String literal(const char (&text)[N]) noexcept {
+    return permanent(std::string_view(text, N - 1));
+  }
+  // Text that stays unchanged for the whole process and is followed by a NUL.
+  static String permanent(std::string_view text) noexcept;
+  // A dictionary key: a key's length of text comes from the process's table of
+  // key texts (kept for good, so never counted); longer ones, or any once the
+  // table is full, are counted copies.
+  static String key(std::string_view text);
 
   const char* data() const noexcept { return (head_ & kStorageMask) == 0 ? inline_ : ptr_; }
   std::size_t size() const noexcept { return static_cast<std::size_t>(head_ >> 8); }
@@ -149,9 +162,10 @@ class String {
   friend class ValueBlockBuilder;
   // The low byte of head_ is the value type tag (String) with the storage flags;
   // the upper 56 bits are the byte count.
-  static constexpr std::uint64_t kShared = 0x40;   // ptr_ is a counted heap copy
-  static constexpr std::uint64_t kInBlock = 0x20;  // ptr_ points into a document block
-  static constexpr std::uint64_t kStorageMask = kShared | kInBlock;
+  static constexpr std::uint64_t kShared = 0x40;     // ptr_ is a counted heap copy
+  static constexpr std::uint64_t kInBlock = 0x20;    // ptr_ points into a document block
+  static constexpr std::uint64_t kPermanent = 0x80;  // ptr_ lives as long as the process
+  static constexpr std::uint64_t kStorageMask = kShared | kInBlock | kPermanent;
   static constexpr std::size_t kInlineCapacity = 7;  // plus the NUL
 
   void copyFrom(const String& other);
@@ -494,8 +508,13 @@ class Container {
     if (!static_) refs_.fetch_add(1, std::memory_order_relaxed);
     if (inner_) markHeld();
   }
-  // True when the caller dropped the last reference and must destroy.
-  bool dropRef() const noexcept { return !static_ && refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+  // True when the caller dropped the last reference and must destroy. The caller
+  // holding the only reference is the common case, and nobody else can take one
+  // then: that needs no read-modify-write.
+  bool dropRef() const noexcept {
+    return !static_ &&
+           (refs_.load(std::memory_order_acquire) == 1 || refs_.fetch_sub(1, std::memory_order_acq_rel) == 1);
+  }
   // Whether the storage is on the heap (always for containers made in code; for a
   // container of a document once it has been changed).
   bool ownsStorage() const noexcept { return ownStorage_; }
@@ -581,6 +600,8 @@ class Dictionary : public Container {
   struct Entry {
     Entry() noexcept = default;
     Entry(String key, Value value) noexcept : first(std::move(key)), second(std::move(value)) {}
+    // Keys written out in the code come from the table of key texts.
+    Entry(const char* key, Value value) : first(String::key(key ? key : "")), second(std::move(value)) {}
     bool operator==(const Entry& other) const { return first == other.first && second == other.second; }
     String first;
     Value second;
@@ -595,6 +616,9 @@ class Dictionary : public Container {
   ~Dictionary();
 
   static DictionaryRef make(std::initializer_list<Entry> entries = {});
+  // An empty dictionary with room for n entries in the same allocation as
+  // itself; more entries move to storage of their own.
+  static DictionaryRef withCapacity(std::size_t n, bool isMutable = true);
   template <class... A>
   static DictionaryRef create(A&&... args) {
     return DictionaryRef::adopt(new Dictionary(std::forward<A>(args)...));
@@ -622,6 +646,10 @@ class Dictionary : public Container {
   void reserve(std::size_t n);
   // Appends without looking for an existing key; for builders that know keys are new.
   void appendUnchecked(String key, Value v);
+  // The same with a key written out in the code (from the table of key texts).
+  void appendUnchecked(const char* key, Value v) {
+    appendUnchecked(String::key(key ? key : ""), std::move(v));
+  }
 
   bool operator==(const Dictionary& other) const;
 
@@ -640,6 +668,8 @@ class Dictionary : public Container {
   void tearDown() noexcept;
   void releaseFromSlot() noexcept;
   void makeRoom(std::size_t n);
+  // Frees the entries' storage when it is a heap allocation of its own.
+  void freeEntries() noexcept;
   static void dropEntry(Entry& e) noexcept;
   std::size_t find(std::string_view key) const noexcept;
   static std::size_t indexCapacity(std::size_t count) noexcept;
@@ -658,7 +688,8 @@ class Dictionary : public Container {
   std::uint32_t slotCount_ = 0;
   std::uint32_t* slots_ = nullptr;
   bool ownSlots_ = true;
-  bool plain_ = false;  // a document's container whose slots hold no container
+  bool plain_ = false;     // a document's container whose slots hold no container
+  bool trailing_ = false;  // entries_ is the room allocated right after this object
 };
 
 inline void Value::holdContainer() noexcept {

@@ -52,6 +52,64 @@ TEST(SharedTextTest, TextsMadeOnAThreadThatEndedLiveOn) {
   EXPECT_EQ(made[4].stringValue(), "made on a worker");
 }
 
+TEST(SharedTextTest, LiteralsAndKeyTextsReadAsTheirTextWhereverCopied) {
+  static const char kLong[] = "a literal longer than inline text";
+  const String literal = String::literal(kLong), shortLiteral = String::literal("short");
+  EXPECT_EQ(literal.data(), kLong);  // read where it lies
+  EXPECT_EQ(literal, std::string_view(kLong));
+  EXPECT_EQ(shortLiteral, "short");
+
+  // Keys from literals and from the table are found by any text equal to them,
+  // and found keys read back whatever else has gone.
+  auto d = Dictionary::withCapacity(4);
+  d->appendUnchecked(literal, Value(literal));
+  d->appendUnchecked(shortLiteral, 1);
+  d->appendUnchecked("key from the code", 2);
+  d->set(std::string("key made at run time"), 3);
+  Value copied;
+  {
+    Dictionary copy = *d;
+    copied = copy.get(std::string(kLong));
+  }
+  EXPECT_EQ(copied.stringValue(), kLong);
+  EXPECT_EQ(d->get(std::string("short")), Value(1));
+  EXPECT_EQ(d->get(std::string("key from the code")), Value(2));
+  EXPECT_EQ(d->get("key made at run time"), Value(3));
+  EXPECT_EQ(*d, *Dictionary::make(
+                    {{kLong, kLong}, {"short", 1}, {"key from the code", 2}, {"key made at run time", 3}}));
+}
+
+TEST(SharedTextTest, ThreadsTakingTheSameKeysAtOnceEachReadThem) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back("key taken at once " + std::to_string(i));
+  std::vector<std::vector<String>> made(4);
+  std::vector<std::thread> threads;
+  for (auto& mine : made)
+    threads.emplace_back([&keys, &mine] {
+      for (const auto& k : keys) mine.push_back(String::key(k));
+    });
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    for (const auto& mine : made) ASSERT_EQ(mine[i], keys[i]);
+}
+
+TEST(SharedTextTest, KeysStayRightPastTheBoundOfTheKeyTable) {
+  // More distinct keys than the table takes: those past its bound are copies of
+  // their own, and every one is found and reads back.
+  auto d = Dictionary::make();
+  for (int i = 0; i < 6000; ++i) d->set("key past the bound " + std::to_string(i), i);
+  for (int i = 0; i < 6000; i += 7) {
+    const std::string key = "key past the bound " + std::to_string(i);
+    ASSERT_EQ(d->get(key), Value(i)) << key;
+    ASSERT_EQ(d->entries()[static_cast<std::size_t>(i)].first, key);
+  }
+  // Keys of every length around the table's bounds.
+  for (std::size_t n : {7u, 8u, 32u, 33u}) {
+    const std::string key(n, 'q');
+    EXPECT_EQ(String::key(key), key) << n;
+  }
+}
+
 TEST(OwnerSlotsTest, AnOwnerIsHeldWhileItsCountsSaySoAndNotAfter) {
   OwnerSlots slots;
   std::vector<int> owners(200);

@@ -88,3 +88,53 @@ TEST(Dictionary, AdoptedEntriesDropDuplicatesKeepingTheLastValue) {
     EXPECT_EQ(d.get("k" + std::to_string(size - 1)), Value(size - 1)) << size;
   }
 }
+
+TEST(Dictionary, MadeWithRoomKeepsEveryEntryAsItGrowsOutOfIt) {
+  // Past the room made with it, past the size that gets an index, then shrunk,
+  // copied and cleared: every read answers as a dictionary made without room.
+  for (std::size_t room : {0u, 1u, 4u, 40u}) {
+    auto d = Dictionary::withCapacity(room);
+    for (int i = 0; i < 50; ++i) {
+      d->set("entry number " + std::to_string(i), i);
+      ASSERT_EQ(d->get("entry number 0"), Value(0)) << room << " " << i;
+      ASSERT_EQ(d->get("entry number " + std::to_string(i)), Value(i)) << room;
+    }
+    d->remove("entry number 10");
+    d->set("entry number 11", "changed");
+    Dictionary copy = *d;
+    EXPECT_EQ(copy, *d) << room;
+    EXPECT_EQ(d->count(), 49u) << room;
+    EXPECT_EQ(d->entries()[10].first, "entry number 11") << room;
+    EXPECT_EQ(d->get("entry number 11"), Value("changed")) << room;
+    EXPECT_TRUE(d->clear());
+    EXPECT_TRUE(d->set("again", 1));
+    EXPECT_EQ(d->get("again"), Value(1)) << room;
+  }
+  EXPECT_FALSE(Dictionary::withCapacity(2, false)->set("k", 1));
+}
+
+TEST(Dictionary, MadeFromALiteralListAsRepeatedSetsWould) {
+  struct Case {
+    std::initializer_list<Dictionary::Entry> entries;
+    std::vector<std::pair<std::string, Value>> expected;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{"a", 1}, {"longer key text", "x"}}, {{"a", 1}, {"longer key text", "x"}}},
+      // A repeated key keeps its first place and takes the last value.
+      {{{"repeated key", 1}, {"b", 2}, {"repeated key", 3}}, {{"repeated key", 3}, {"b", 2}}},
+      // An absent value leaves the key out, or takes an earlier one away.
+      {{{"a", Value()}, {"b", 2}}, {{"b", 2}}},
+      {{{"a", 1}, {"b", 2}, {"a", Value()}}, {{"b", 2}}},
+      {{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}},
+       {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}}},
+  };
+  for (const Case& c : cases) {
+    auto d = Dictionary::make(c.entries);
+    ASSERT_EQ(d->count(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(d->entries()[i].first, c.expected[i].first);
+      EXPECT_EQ(d->entries()[i].second, c.expected[i].second) << c.expected[i].first;
+    }
+  }
+}
