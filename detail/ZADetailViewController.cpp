@@ -171,6 +171,20 @@ ui::ViewRef ZADetailViewController::loadView() {
   return root;
 }
 
+std::shared_ptr<ui::View> ZADetailViewController::ownerDeleteButton(
+    void (ZADetailViewController::*remove)()) {
+  std::weak_ptr<ZADetailViewController> weak = self();
+  auto button = ZANavigationButtonHelper::createNavButton(
+      repaste_views::image("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
+  button->addTarget(
+      this,
+      [weak, remove](ui::Control&) {
+        if (auto s = weak.lock()) ((*s).*remove)();
+      },
+      ui::kTouchUpInside);
+  return button;
+}
+
 void ZADetailViewController::viewDidLoad() {
   std::weak_ptr<ZADetailViewController> weak = self();
   detailWebView_->loadHTMLString("");
@@ -208,15 +222,7 @@ void ZADetailViewController::viewDidLoad() {
     scrollDelegation_ = base::delegation(scrollView_, this);
     updataUI(answer);
     if (isOwnItem()) {
-      auto button = ZANavigationButtonHelper::createNavButton(
-          repaste_views::image("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
-      button->addTarget(
-          this,
-          [weak](ui::Control&) {
-            if (auto s = weak.lock()) s->deleteRepaste();
-          },
-          ui::kTouchUpInside);
-      rightNavItem_ = button;
+      rightNavItem_ = ownerDeleteButton(&ZADetailViewController::deleteRepaste);
     } else {
       rightNavItem_ = ZANavigationButtonHelper::createNavView(
           repaste_views::image("globle_share_btn_top@2x.png"), {0, 2, 0, -2}, 0, this, [weak](ui::Control&) {
@@ -250,15 +256,7 @@ void ZADetailViewController::viewDidLoad() {
     loadContent(answer);
     updataUI(answer);
     if (isOwnItem()) {
-      auto button = ZANavigationButtonHelper::createNavButton(
-          repaste_views::image("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
-      button->addTarget(
-          this,
-          [weak](ui::Control&) {
-            if (auto s = weak.lock()) s->deleteDiary();
-          },
-          ui::kTouchUpInside);
-      rightNavItem_ = button;
+      rightNavItem_ = ownerDeleteButton(&ZADetailViewController::deleteDiary);
     }
   }
   if (rightNavItem_) navigationItem()->setRightBarViewItem(rightNavItem_);

@@ -147,6 +147,8 @@ class ZADetailViewController : public ZEBaseViewController,
   void loadContent(const ZEJson& answer);
   void placeTagStrip();
   void resetBarButtons();
+  // The owner's bar button, whose tap runs `remove`.
+  std::shared_ptr<ui::View> ownerDeleteButton(void (ZADetailViewController::*remove)());
   void sendOpinion(const std::string& tagId, const std::string& typed);
   void sendShare(ShareTarget target, const gfx::Image& thumb);
   void showOverlay(const std::shared_ptr<ui::ProgressHUD>& hud);

@@ -38,6 +38,10 @@ class ComposeTest : public ::testing::Test {
   void captureUploads();
   // The text of the newest overlay shown in the window, "" for none.
   std::string overlayText() const;
+  // Nothing is presented over the centre any more: the composer closed.
+  bool closed() { return !shell_->container->presentedViewController(); }
+  // The arguments of the newest task handed to the upload queue (null for none).
+  base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
 
   testing_support::TempDir home_;
   std::vector<std::shared_ptr<ZETask>> queued_;

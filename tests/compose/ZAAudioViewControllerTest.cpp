@@ -70,8 +70,6 @@ class VoiceComposerTest : public compose_test::ComposeTest {
     auto& sheet = *composer_->actionSheet();
     sheet.dismissWithClickedButtonIndex(sheet.firstOtherButtonIndex() + other, false);
   }
-  bool closed() { return !shell_->container->presentedViewController(); }
-  base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
   void render(const std::string& name) {
     auto dir = testing_support::outputDir("compose");
     ASSERT_TRUE(testing_support::succeeded(ui::Renderer::renderToPNG(*window_, dir / (name + ".png"), 2)));

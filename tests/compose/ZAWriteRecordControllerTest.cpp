@@ -84,8 +84,6 @@ class RecordComposerTest : public compose_test::ComposeTest {
     ASSERT_TRUE(composer_->actionSheet());
     composer_->actionSheet()->dismissWithClickedButtonIndex(index, false);
   }
-  bool closed() { return !shell_->container->presentedViewController(); }
-  base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
 
   std::shared_ptr<Ctl> composer_;
   std::shared_ptr<ZAFaceInputView> panel_ = std::make_shared<ZAFaceInputView>(

@@ -51,6 +51,12 @@ class GroupPageTest : public GroupScreenTest {
     settle();
     return std::dynamic_pointer_cast<Page>(stack_->currentWidget());
   }
+  // The first topic on the page the user has not liked, or -1.
+  static int firstUnlikedTopic(Page& page) {
+    for (int k = 0; k < static_cast<int>(page.topics()->count()); ++k)
+      if (page.topicAt(k).getIntForKey("like_flag") == 0) return k;
+    return -1;
+  }
   // The tasks of a category handed to the engine since SetUp.
   std::vector<std::shared_ptr<ZETask>> sent(const std::string& category) const {
     std::vector<std::shared_ptr<ZETask>> out;
@@ -249,9 +255,7 @@ TEST_F(GroupPageTest, AnInvitationGoesOutOnlyWithFriendsChosen) {
 TEST_F(GroupPageTest, ALikeCountsAtOnceAndOnlyOnce) {
   auto page = openPage(GroupRoutes::kAdminGid);
   ASSERT_TRUE(page);
-  int i = -1;
-  for (int k = 0; k < static_cast<int>(page->topics()->count()) && i < 0; ++k)
-    if (page->topicAt(k).getIntForKey("like_flag") == 0) i = k;
+  const int i = firstUnlikedTopic(*page);
   ASSERT_GE(i, 0);
   long long likes = page->topicAt(i).getLongLongForKey("upnum");
   page->tableView().layoutIfNeeded();
@@ -284,9 +288,7 @@ TEST_F(GroupPageTest, ALikeCountsAtOnceAndOnlyOnce) {
 TEST_F(GroupPageTest, ALikeOnTheLargestCountTheServerCanSendStaysThere) {
   auto page = openPage(GroupRoutes::kAdminGid);
   ASSERT_TRUE(page);
-  int i = -1;
-  for (int k = 0; k < static_cast<int>(page->topics()->count()) && i < 0; ++k)
-    if (page->topicAt(k).getIntForKey("like_flag") == 0) i = k;
+  const int i = firstUnlikedTopic(*page);
   ASSERT_GE(i, 0);
   ZEJson topic = page->topicAt(i);
   const auto& item = topic.json().dictionaryValue();

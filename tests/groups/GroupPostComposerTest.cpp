@@ -54,8 +54,6 @@ class GroupPostComposerTest : public compose_test::ComposeTest {
     return composer_;
   }
   bool type(const std::string& text) { return composer_->inputTextView().insertText(text); }
-  bool closed() { return !shell_->container->presentedViewController(); }
-  base::DictionaryRef lastArgs() { return queued_.empty() ? nullptr : queued_.back()->argDict(); }
   void answerSheet(int index) {
     ASSERT_TRUE(composer_->actionSheet());
     composer_->actionSheet()->dismissWithClickedButtonIndex(index, false);
