@@ -32,6 +32,9 @@ ZANearbyAnnotationView::ZANearbyAnnotationView(services::MapAnnotationRef annota
   setFrame({frame().x(), frame().y(), kSide, kSide});
   setBackgroundColor(gfx::Color::clear());
   imageView_ = std::make_shared<ZACommonImageView>(gfx::Rect(4, 4, 62, 62));
+  // The picture only shows the place: a control that took the finger would keep
+  // the single tap from the map, and the pin could never be selected.
+  imageView_->setUserInteractionEnabled(false);
   addSubview(imageView_);
   titleLabel_ = std::make_shared<ui::Label>(gfx::Rect(4, kSide - 15 - 4, 62, 15));
   titleLabel_->setBackgroundColor(gfx::Color::black().withAlpha(0.6));

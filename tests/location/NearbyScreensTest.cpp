@@ -84,6 +84,20 @@ TEST_F(NearbyScreensTest, StylesTabsAndTheBannersTab) {
   photos->onListStyleChanged(ZANearbyBaseViewController::kMap);
   ASSERT_TRUE(photos->mapViewController());
   EXPECT_EQ(photos->mapViewController()->locationAnnotations().size(), 10u);
+  // A finger on a pin opens the photos of its place.
+  {
+    auto map = photos->mapViewController();
+    auto pin = map->locationAnnotations()[0];
+    auto view = map->mapView().viewForAnnotation(pin);
+    ASSERT_TRUE(view);
+    advance(0.5);
+    window_->bringSubviewToFront(stack_.get());  // the shell's container lies over the stack
+    ASSERT_TRUE(window_->tapView(*view));
+    EXPECT_EQ(top(), "ZANearbyPhotoDetailViewController");
+    EXPECT_TRUE(topData() == pin->json().json());  // the place item
+    stack_->popWidget(stack_->currentWidget().get(), false);
+    advance(0.35);
+  }
   // Back to people: its style comes back, in list style now.
   nearby->tabView().changeTabTo(0);
   auto people = nearby->nearbyPeopleViewController();
