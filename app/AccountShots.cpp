@@ -90,8 +90,13 @@ std::vector<ShotStep> accountShotSteps() {
                      if (!login) return w.skip("register", "the login screen did not open");
                      auto page = std::make_shared<RegisterWebViewController>();
                      login->presentViewController(page, false);
+                     // Its page titled and drawn.
                      ShotsWalk::waitUntil(
-                         [&] { return page->webView() && page->webView()->title() == "注册桔瓦网"; }, 10);
+                         [&] {
+                           auto* web = page->webView();
+                           return web && web->title() == "注册桔瓦网" && web->frameCount() > 0;
+                         },
+                         10);
                      w.settle();
                      return ShotStep::kShoot;
                    },

@@ -9,6 +9,7 @@
 #include "friends/ZAFriendListViewController.h"
 #include "friends/ZAFriendSelectTableViewCell.h"
 #include "friends/ZAFriendSelectViewController.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -45,7 +46,8 @@ std::vector<ShotStep> listSteps() {
          auto& strip = screen->birthAreaView();
          if (strip.moreButton().isHidden()) return w.skip("friends-birthdays", "no strip to unfold");
          w.shell().window()->tapView(strip.moreButton());
-         w.wait(0.6);
+         // The extra faces come once the strip has grown.
+         ShotsWalk::waitUntil([&] { return !base::RunLoop::main().hasPendingCalls(&strip, "delayShow"); });
          return ShotStep::kShoot;
        }},
       // The search bar tapped and a name typed.

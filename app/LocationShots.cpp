@@ -128,9 +128,7 @@ std::vector<ShotStep> steps() {
          if (!screen) return w.skip("nearby-people-grid", "no nearby screen");
          screen->nearbyPeopleViewController()->coverController()->toConfrim();
          waitFor([] { return heldRows(ZANearbyData::kPeopleID) > 0; });
-         w.settle();
-         waitFor([] { return false; }, 0.6);  // the notice has faded
-         w.settle();
+         w.settle();  // the notice fades
          return ShotStep::kShoot;
        }},
       {"nearby-people-list", ShotStep::kSignedIn,

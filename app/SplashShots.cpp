@@ -34,7 +34,8 @@ std::vector<ShotStep> steps() {
                   }};
   splash.after = [](ShotsWalk& w) {
     w.shell().closeLoadingView();
-    w.wait(1.8);
+    // The shell lets the window go once it has faded out.
+    ShotsWalk::waitUntil([&] { return !w.shell().loadingWindow(); });
   };
   splash.above = [](ShotsWalk& w) {
     return std::vector<std::shared_ptr<ui::Window>>{w.shell().loadingWindow()};
@@ -49,7 +50,8 @@ std::vector<ShotStep> steps() {
                    if (hint->guideWindow()->isHidden() &&
                        !hint->show(ZAInternalGuideView::kLaunchHint, bounds, bounds, 0, 0))
                      return w.skip("coach-mark", "the launch hint was shown before");
-                   w.wait(0.8);
+                   // The hint's window turns opaque at the end of its delayed animation.
+                   ShotsWalk::waitUntil([&] { return hint->guideWindow()->alpha() >= 1; });
                    return ShotStep::kShoot;
                  }};
   guide.after = [](ShotsWalk&) { ZAInternalGuideView::sharedInstance()->guideWindow()->setHidden(true); };

@@ -29,7 +29,10 @@ std::shared_ptr<T> topOf(const std::shared_ptr<ZENavigationController>& stack) {
   return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
 }
 
-// Waits for the page to be shown whole: loaded, and a picture of it drawn.
+// Waits for the page to be shown whole: loaded, and its finished state drawn. The
+// engine runs the second of two animation frames asked for after the load only
+// once the picture of the first has come, so no picture of the page is still on
+// its way then (a page that changed nothing since sends none).
 bool pageShown(ui::WebView& web) {
   auto& loop = base::RunLoop::main();
   bool loaded = loop.runUntil(
@@ -38,11 +41,14 @@ bool pageShown(ui::WebView& web) {
                web.stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
       },
       kPageWait);
-  // A picture of the finished page, and a moment for the next.
-  std::uint64_t frames = web.frameCount();
-  loop.runUntil([&] { return web.frameCount() > frames; }, 5);
-  frames = web.frameCount();
-  loop.runUntil([&] { return web.frameCount() > frames; }, 1);
+  web.stringByEvaluatingJavaScriptFromString(
+      "window.walkDrawn = '';"
+      "requestAnimationFrame(function () {"
+      "  requestAnimationFrame(function () { window.walkDrawn = 'drawn'; });"
+      "}); ''");
+  loop.runUntil([&] { return web.stringByEvaluatingJavaScriptFromString("window.walkDrawn") == "drawn"; },
+                kPageWait);
+  loop.runUntilIdle();
   return loaded;
 }
 
