@@ -285,27 +285,31 @@ TEST_F(ImageDownloaderTest, CancelEndsOnlyThatDelegatesLoadsSilently) {
   EXPECT_TRUE(gone.expired());
 }
 
-TEST_F(ImageDownloaderTest, FetchingACancelAheadChangesNothing) {
-  auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>();
-  downloader_.download(url("/slow/ahead.png"), a);
-  downloader_.download(url("/slow/ahead.png"), b);
-  downloader_.download(url("/slow/own.png"), a);
-  ASSERT_TRUE(runUntil([&] { return downloader_.runningCount() == 2; }));
-  Recorder never;
-  const ui::ImageDownloaderDelegate* asked[] = {a.get(), b.get(), &never, nullptr};
-  for (const auto* delegate : asked)
-    for (int stage = 0; stage < ImageDownloader::kCancelStages; ++stage)
-      downloader_.prefetchCancel(delegate, stage);
-  EXPECT_EQ(downloader_.loadCount(a.get()), 2u);
-  EXPECT_EQ(downloader_.loadCount(b.get()), 1u);
-  EXPECT_EQ(downloader_.runningCount(), 2);
+TEST_F(ImageDownloaderTest, ADelegateMadeWhereOneWentAwayTakesOverNoneOfItsLoads) {
+  // Two delegates in turn in the same memory, as the allocator often hands it out again.
+  alignas(Recorder) unsigned char place[sizeof(Recorder)];
+  auto makeThere = [&place] {
+    return std::shared_ptr<Recorder>(new (place) Recorder, [](Recorder* r) { r->~Recorder(); });
+  };
+  auto gone = makeThere();
+  downloader_.download(url("/slow/gone.png"), gone);
+  ASSERT_TRUE(runUntil([&] { return downloader_.runningCount() == 1; }));
+  gone.reset();  // without cancelling
 
-  downloader_.cancelForDelegate(a.get());
-  EXPECT_EQ(downloader_.runningCount(), 1) << "the shared request stays for b";
+  auto next = makeThere();
+  downloader_.download(url("/slow/next.png"), next);
+  EXPECT_EQ(downloader_.loadCount(next.get()), 1u);
+  EXPECT_EQ(downloader_.loadCount(), 1u);
+  EXPECT_EQ(downloader_.runningCount(), 0) << "the request only the gone delegate wanted is stopped";
+  downloader_.cancelForDelegate(next.get());
+  EXPECT_EQ(downloader_.loadCount(), 0u);
+
+  downloader_.download(url("/slow/next.png"), next);
   release_ = true;
-  ASSERT_TRUE(runUntil([&] { return b->ended() == 1; }));
-  EXPECT_EQ(b->finished.size(), 1u);
-  EXPECT_EQ(a->ended(), 0u);
+  ASSERT_TRUE(runUntil([&] { return next->ended() == 1; }));
+  ASSERT_EQ(next->finished.size(), 1u);
+  EXPECT_EQ(next->finished[0].url, url("/slow/next.png"));
+  EXPECT_EQ(downloader_.loadCount(), 0u);
 }
 
 TEST_F(ImageDownloaderTest, LowPriorityLoadsWaitForOrdinaryOnes) {
