@@ -48,7 +48,6 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
-#include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
 #include "platform/gfx/Image.h"
@@ -62,6 +61,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "sandbox/ComposeRoutes.h"
+#include "sandbox/HostsTable.h"
 #include "sandbox/SandboxServer.h"
 #include "support/OutputDir.h"
 #include "support/TempDir.h"
@@ -141,12 +141,8 @@ class Xvfb {
 // client reads it.
 sandbox::SandboxServer::Options sandboxOptions() {
   sandbox::SandboxServer::Options options;
-  if (auto root = base::PropertyList::readDictionary(base::Paths::resourcesDir() / "ApiHosts.plist"))
-    if (const auto& hosts = root->get("hosts").arrayValue())
-      for (const auto& row : *hosts)
-        if (const auto& d = row.dictionaryValue())
-          options.consumers.push_back(
-              {d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
+  options.consumers = sandbox::hostsTableConsumers(base::Paths::resourcesDir() / "ApiHosts.plist")
+                          .value_or(options.consumers);
   return options;
 }
 
