@@ -120,6 +120,13 @@ class Xvfb {
     display_ = ":" + number;
     return true;
   }
+  // Starts the server and makes it this process's display (an X one, not Wayland).
+  bool startAsTheDisplay(std::string* why) {
+    if (!start(why)) return false;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    return true;
+  }
   ~Xvfb() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
@@ -280,9 +287,7 @@ void closeWindow(Display* display, Window window) {
 TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
   Xvfb xvfb;
   std::string why;
-  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
   auto opened = ui::DesktopWindow::open({kScale, kTitle});
   ASSERT_TRUE(opened) << opened.error().message;
   auto desktop = std::move(*opened);
@@ -335,9 +340,7 @@ TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
 TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   Xvfb xvfb;
   std::string why;
-  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
 
   testing_support::TempDir home;
   base::Paths::setDataDirOverride(home.path());
@@ -531,9 +534,7 @@ bool hasStatAction(sandbox::SandboxServer& server, const std::string& action) {
 TEST(DesktopWindow, ANewUserScrollsPullsToRefreshCommentsComposesAndLeavesTheWindow) {
   Xvfb xvfb;
   std::string why;
-  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
 
   testing_support::TempDir home;
   base::Paths::setDataDirOverride(home.path());
