@@ -7,7 +7,6 @@
 #include "app/ZEAppDelegate.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "feed/ZAUtils_Dynamic.h"
 #include "frame/Model2UICommonAction.h"
 #include "frame/ObjectListModelController.h"
@@ -77,9 +76,7 @@ ShotStep::Outcome fromProfile(ShotsWalk& w, const std::string& step,
   auto page = mainTop<ZAProfileViewController>(w);
   if (!page) return w.skip(step, "no profile page on top");
   ((*page).*action)();
-  w.settle();
-  base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
-  w.settle();
+  w.settleRequests();
   return mainTop<Screen>(w) ? ShotStep::kShoot : w.skip(step, "the screen did not open from the profile");
 }
 
@@ -95,16 +92,8 @@ ShotStep::Outcome openProfileByTap(ShotsWalk& w, const std::string& step, base::
   auto page = mainTop<ZAProfileViewController>(w);
   if (!page) return w.skip(step, "the profile did not open");
   base::RunLoop::main().runUntil([&] { return page->feedItems().json().isArray(); }, 10);
-  base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
-  w.settle();
+  w.settleRequests();
   return ShotStep::kShoot;
-}
-
-// Waits for the requests of the screen on top, then lets it settle.
-void settleRequests(ShotsWalk& w) {
-  w.settle();
-  base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); }, 10);
-  w.settle();
 }
 
 // Runs an action of the profile card on top; `opened` tells whether it showed what the step shoots.
@@ -113,7 +102,7 @@ ShotStep::Outcome onCard(ShotsWalk& w, const std::string& step,
   auto card = mainTop<ZAProfileCardController>(w);
   if (!card) return w.skip(step, "no profile card on top");
   if (!action(*card)) return w.skip(step, "the card did not show it");
-  settleRequests(w);
+  w.settleRequests();
   return ShotStep::kShoot;
 }
 
@@ -150,9 +139,7 @@ std::vector<ShotStep> steps() {
          auto page = mainTop<ZAProfileViewController>(w);
          if (!page) return w.skip("profile-own", "the own profile did not open");
          base::RunLoop::main().runUntil([&] { return page->feedItems().json().isArray(); }, 10);
-         base::RunLoop::main().runUntil([] { return ZEEngine::sharedInstance().getAllRequest().empty(); },
-                                        10);
-         w.settle();
+         w.settleRequests();
          return ShotStep::kShoot;
        }},
       {"profile-visitors", ShotStep::kSignedIn,
@@ -351,7 +338,7 @@ std::vector<ShotStep> steps() {
          w.shell().showLeftNaviationController();
          w.settle();
          if (auto menu = w.shell().leftPanelController()) menu->activityButtonPressed();
-         settleRequests(w);
+         w.settleRequests();
          return mainTop<ZAActivityViewController>(w)
                     ? ShotStep::kShoot
                     : w.skip("level-activities", "the activities did not open");

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,8 +19,10 @@
 
 #include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
+#include "core/ZEUploadQueueItemsManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
 #include "sandbox/SandboxServer.h"
 
 namespace bench_support {
@@ -119,18 +122,25 @@ inline void removeAtExit(const std::filesystem::path& folder) {
   folders.push_back(folder);
 }
 
+// Runs the main loop until the event, however long a loaded machine takes over it.
+inline void waitFor(const std::function<bool()>& happened) {
+  while (!happened()) base::RunLoop::main().runOnce(0.1);
+}
+
 // A port on loopback where nothing listens: every request fails at once.
 inline constexpr const char* kClosedHost = "http://127.0.0.1:1";
 
 // The demo user signed in to the closed host, with a data folder of its own under
 // the temporary folder (removed at exit) and only errors logged: for benchmarks that
-// must not leave the machine.
+// must not leave the machine. As at start-up, the upload queue hears how its uploads
+// end (without it the first upload stays running for good and nothing after it starts).
 inline std::filesystem::path signInToClosedHost(const std::string& folder) {
   auto home = std::filesystem::temp_directory_path() / (folder + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   base::Paths::setDataDirOverride(home);
   base::Log::setLevel(base::Log::Level::Error);
   ZEEngine::installSessionProviders();
+  ZEUploadQueueItemsManager::installHandlers();
   auto& configs = ZAConfigs::sharedInstance();
   configs.setApiHostStr(kClosedHost);
   configs.setConsumerKey("bench-key");

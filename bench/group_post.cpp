@@ -24,7 +24,6 @@ struct Session {
 
   Session() {
     bench_support::signInToClosedHost("tavelo-bench-grouppost");
-    ZEUploadQueueItemsManager::installHandlers();
     ZEUploadQueueItemsManager::sharedInstance();
     base::RunLoop::main().runUntilIdle();
     // Photos as the album hands them over: 1280 x 960, each a little different.

@@ -30,7 +30,7 @@ struct Folder {
     bench_support::signInToClosedHost("tavelo-bench-upload");
     auto queue = ZEUploadQueueItemsManager::sharedInstance();
     base::RunLoop::main().runUntilIdle();
-    int stored = 0;
+    int answered = 0, stored = 0;
     for (int i = 0; i < kItems; ++i) {
       auto task = ZETask::createWithSender(nullptr, "ZAUploadDataRecord", 0, 0);
       // A post of some 70 Chinese characters and a little Latin text, as people write them.
@@ -41,15 +41,17 @@ struct Folder {
       task->argDict()->set(Record::kTimestamp, base::Clock::wallSeconds());
       task->argDict()->set(Record::kPrivacy, 0);
       task->argDict()->set(Record::kStatus, static_cast<int>(Record::kStatusRecord));
-      if (!queue->addTask(task, [&stored](const std::optional<base::Error>& error, const std::string&) {
-            stored += !error;
-          }))
+      if (!queue->addTask(task,
+                          [&answered, &stored](const std::optional<base::Error>& error, const std::string&) {
+                            ++answered;
+                            stored += !error;
+                          }))
         std::abort();
       // One at a time, as a person posts.
-      base::RunLoop::main().runUntil([&] { return stored == i + 1; }, 10);
+      bench_support::waitFor([&] { return answered == i + 1; });
     }
-    base::RunLoop::main().runUntil([&] { return queue->numberOfFailedItems(false) == kItems; }, 60);
-    if (queue->numberOfFailedItems(false) != kItems) std::abort();
+    if (stored != kItems) std::abort();
+    bench_support::waitFor([&] { return queue->numberOfFailedItems(false) == kItems; });
     for (const auto& e : std::filesystem::directory_iterator(ZEUploadQueueItemsManager::uploadItemsDir()))
       bytes += e.file_size();
   }

@@ -149,6 +149,12 @@ void ImageDownloader::download(const std::string& url,
 }
 
 void ImageDownloader::list(const std::shared_ptr<Load>& load) {
+  // A delegate that went away without cancelling leaves its loads under its address
+  // until their fetches end; a delegate made later at that address must not take
+  // them over (its count, its cancel), and nobody wants them any more.
+  if (load->owner)
+    if (const auto* found = loads_.find(load->owner); found && found->front()->delegate.expired())
+      cancelForDelegate(load->owner);
   auto [mine, added] = loads_.tryEmplace(load->owner);
   if (added) loadOwners().added(load->owner);
   load->listed = mine.size();

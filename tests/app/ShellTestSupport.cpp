@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "../core/EngineTestSupport.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
@@ -123,6 +124,7 @@ void ShellTest::TearDown() {
   ui::StatusBarOverlay::shared().reset();
   ui::Application::shared().reset();
   base::RunLoop::main().runUntilIdle();
+  engine_test::settleDataFolderWrites();
   base::Paths::setDataDirOverride({});
 }
 

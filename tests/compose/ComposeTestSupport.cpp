@@ -1,5 +1,6 @@
 #include "ComposeTestSupport.h"
 
+#include "../core/EngineTestSupport.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZEUGCMenu.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/ProgressHUD.h"
 
 namespace compose_test {
+
+ComposeTest::~ComposeTest() { engine_test::settleDataFolderWrites(); }
 
 void ComposeTest::SetUp() {
   base::Paths::setDataDirOverride(home_.path());

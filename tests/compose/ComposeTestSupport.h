@@ -28,6 +28,7 @@ class TestShell : public ZEFrameShell {
 
 class ComposeTest : public ::testing::Test {
  protected:
+  ~ComposeTest() override;
   void SetUp() override;
   void TearDown() override;
   // Moves the clock in 20 ms steps, running the loop after each.

@@ -46,6 +46,9 @@ class EngineSandboxTest : public ::testing::Test {
     server_ = nullptr;
   }
 
+  // After the derived fixture's members, which may still write, and before the folder.
+  ~EngineSandboxTest() override { settleDataFolderWrites(); }
+
   void SetUp() override {
     base::Paths::setDataDirOverride(dir_.path());
     ZEEngine::installSessionProviders();

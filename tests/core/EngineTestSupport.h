@@ -15,7 +15,9 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/ImageDownloader.h"
 #include "support/TempDir.h"
 
 namespace engine_test {
@@ -24,21 +26,6 @@ inline std::string& signedInUser() {
   static std::string uid;
   return uid;
 }
-
-// Sets up a fresh documents folder and the signed-in user id the caches read.
-class DataFolder {
- public:
-  explicit DataFolder(std::string uid = "1001") {
-    base::Paths::setDataDirOverride(dir_.path());
-    signedInUser() = std::move(uid);
-    ZEBaseData::setUserIdProvider([] { return signedInUser(); });
-  }
-  ~DataFolder() { ZEEngine::installSessionProviders(); }
-  const testing_support::TempDir& dir() const { return dir_; }
-
- private:
-  testing_support::TempDir dir_;
-};
 
 // Waits until everything posted to the thread before now has run.
 inline void flush(base::Thread& thread) {
@@ -51,6 +38,49 @@ inline void flushDataThread() {
   if (base::RunLoop::isMainThread()) ZEBaseData::flushCacheWrites();
   flush(ZEEngine::sharedInstance().engineDataThread());
 }
+
+// Main thread, before a test's data folder goes: every write bound for it lands
+// now, so that none brings the folder back once it is removed. The categories'
+// cache writes, the pictures' disk writes (a lookup of a key that is on no disk
+// queues behind them and fails) and the preferences, which would otherwise be
+// written at exit into the folder they were read from.
+inline void settleDataFolderWrites() {
+  flushDataThread();
+  struct Heard : ui::ImageDownloaderDelegate {
+    bool done = false;
+    void imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult&) override {
+      done = true;
+    }
+    void imageDownloaderDidFail(ui::ImageDownloader&, const std::string&, const base::Error&,
+                                const base::DictionaryRef&) override {
+      done = true;
+    }
+  };
+  auto& downloader = ui::ImageDownloader::shared();
+  downloader.cancelAll();
+  auto heard = std::make_shared<Heard>();
+  downloader.download("tavelo-test:settled", heard, 0, ui::ImageDownloadKind::File);
+  base::RunLoop::main().runUntil([&heard] { return heard->done; }, 60);
+  base::Preferences::synchronizeAll();
+}
+
+// Sets up a fresh documents folder and the signed-in user id the caches read.
+class DataFolder {
+ public:
+  explicit DataFolder(std::string uid = "1001") {
+    base::Paths::setDataDirOverride(dir_.path());
+    signedInUser() = std::move(uid);
+    ZEBaseData::setUserIdProvider([] { return signedInUser(); });
+  }
+  ~DataFolder() {
+    settleDataFolderWrites();
+    ZEEngine::installSessionProviders();
+  }
+  const testing_support::TempDir& dir() const { return dir_; }
+
+ private:
+  testing_support::TempDir dir_;
+};
 
 class RecordingObserver : public ZEDataObserver {
  public:

@@ -285,6 +285,33 @@ TEST_F(ImageDownloaderTest, CancelEndsOnlyThatDelegatesLoadsSilently) {
   EXPECT_TRUE(gone.expired());
 }
 
+TEST_F(ImageDownloaderTest, ADelegateMadeWhereOneWentAwayTakesOverNoneOfItsLoads) {
+  // Two delegates in turn in the same memory, as the allocator often hands it out again.
+  alignas(Recorder) unsigned char place[sizeof(Recorder)];
+  auto makeThere = [&place] {
+    return std::shared_ptr<Recorder>(new (place) Recorder, [](Recorder* r) { r->~Recorder(); });
+  };
+  auto gone = makeThere();
+  downloader_.download(url("/slow/gone.png"), gone);
+  ASSERT_TRUE(runUntil([&] { return downloader_.runningCount() == 1; }));
+  gone.reset();  // without cancelling
+
+  auto next = makeThere();
+  downloader_.download(url("/slow/next.png"), next);
+  EXPECT_EQ(downloader_.loadCount(next.get()), 1u);
+  EXPECT_EQ(downloader_.loadCount(), 1u);
+  EXPECT_EQ(downloader_.runningCount(), 0) << "the request only the gone delegate wanted is stopped";
+  downloader_.cancelForDelegate(next.get());
+  EXPECT_EQ(downloader_.loadCount(), 0u);
+
+  downloader_.download(url("/slow/next.png"), next);
+  release_ = true;
+  ASSERT_TRUE(runUntil([&] { return next->ended() == 1; }));
+  ASSERT_EQ(next->finished.size(), 1u);
+  EXPECT_EQ(next->finished[0].url, url("/slow/next.png"));
+  EXPECT_EQ(downloader_.loadCount(), 0u);
+}
+
 TEST_F(ImageDownloaderTest, FetchingACancelAheadChangesNothing) {
   auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>();
   downloader_.download(url("/slow/ahead.png"), a);
