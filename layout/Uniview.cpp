@@ -136,12 +136,9 @@ Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Arra
 }
 
 Uniview::~Uniview() {
-  // Cold when a long list goes away: the views (each goes back to the pool) and the
-  // elements (each loses a reference), asked for together, arrive together.
+  // Cold when a long list goes away: the views that go back to the pool, asked for
+  // together, arrive together.
   for (const auto& view : shownViewRefs_) ui::prefetchView(view.get());
-  for (const auto& element : drawList_)
-    if (element.isDictionary()) __builtin_prefetch(element.dictionaryValue().get(), 1, 3);
-  for (const auto& element : shownViews_) __builtin_prefetch(element.get(), 1, 3);
   for (const auto& view : shownViewRefs_) {
     releaseShownView(view);
     internalRelease(view);

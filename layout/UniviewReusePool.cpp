@@ -1,7 +1,6 @@
 // The class-wide state of the element-tree views: the reuse pool of real views,
 // the views remembered by tag and the key-to-tag tables of each context.
 
-#include <array>
 #include <deque>
 #include <map>
 #include <optional>
@@ -14,7 +13,6 @@
 #include "platform/base/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ViewPrefetch.h"
 
 namespace {
@@ -28,11 +26,6 @@ struct PoolState {
   std::unordered_map<std::int64_t, ui::ViewRef> tagTable;
   std::map<const void*, std::unordered_map<std::string, std::int64_t>> contexts;
   std::unordered_map<std::string, std::int64_t>* current = nullptr;
-  // Views pushed out of the full pool so far, and the picture-load delegate of each
-  // of the next ones (by that count, modulo the size): what their going cancels is
-  // fetched ahead too. Only a hint: the pool may change in between.
-  std::uint64_t evictions = 0;
-  std::array<const ui::ImageDownloaderDelegate*, 32> delegates{};
 };
 
 // Kept until the process ends: pooled views must not be torn down after the
@@ -60,39 +53,16 @@ bool exactly(const ui::ViewRef& view, std::type_index type) {
 }
 
 // A view pushed out of the full pool is cold: it went in a hundred returns ago.
-// Its memory is asked for several returns ahead, in stages (the view, the list of
-// its subviews, the subviews, their lists, theirs; and the picture loads it cancels
-// as it goes), each stage reading only what an earlier one fetched.
-void prefetchSubviewList(const ui::View& view) {
-  const auto& subviews = view.subviews();
-  if (!subviews.empty()) __builtin_prefetch(subviews.data(), 0, 3);
-}
-
-void fetchAhead(PoolState& s) {
-  const auto& pool = *s.pool;
+// Its memory is asked for a few returns ahead, in stages each reading only what
+// the one before fetched: the view, the list of its subviews, the subviews.
+void fetchAhead(const std::deque<ui::ViewRef>& pool) {
   const std::size_t n = pool.size();
   auto ahead = [&](std::size_t returns) { return n > returns ? pool[n - 1 - returns].get() : nullptr; };
   if (const ui::View* view = ahead(16)) ui::prefetchView(view);
-  if (const ui::View* view = ahead(12)) prefetchSubviewList(*view);
+  if (const ui::View* view = ahead(12); view && !view->subviews().empty())
+    __builtin_prefetch(view->subviews().data(), 0, 3);
   if (const ui::View* view = ahead(8))
     for (const auto& sub : view->subviews()) ui::prefetchView(sub.get());
-  if (const ui::View* view = ahead(5))
-    for (const auto& sub : view->subviews()) prefetchSubviewList(*sub);
-  if (const ui::View* view = ahead(2))
-    for (const auto& sub : view->subviews())
-      for (const auto& inner : sub->subviews()) ui::prefetchView(inner.get());
-
-  // The delegate is read once, from the view already fetched, when its loads are
-  // furthest ahead; each stage then comes two returns after the one before.
-  const std::uint64_t now = ++s.evictions;
-  auto& delegates = s.delegates;
-  auto slot = [&](std::size_t returns) -> auto& { return delegates[(now + returns) % delegates.size()]; };
-  const ui::View* view = ahead(14);
-  slot(14) = view ? univiewCast<ui::ImageDownloaderDelegate>(const_cast<ui::View*>(view)) : nullptr;
-  auto& downloader = ui::ImageDownloader::shared();
-  for (int stage = 0; stage < ui::ImageDownloader::kCancelStages; ++stage)
-    if (const auto* delegate = slot(14 - 2 * static_cast<std::size_t>(stage)))
-      downloader.prefetchCancel(delegate, stage);
 }
 
 }  // namespace
@@ -135,7 +105,7 @@ void Uniview::revokeUIView(const ui::ViewRef& view) {
   if (pooled) {
     createPool();
     if (s.pool->size() >= kPoolLimit) {
-      fetchAhead(s);
+      fetchAhead(*s.pool);
       s.pool->pop_back();
     }
   }

@@ -28,11 +28,6 @@ class PointerMap {
   }
   const V* find(const void* key) const noexcept { return const_cast<PointerMap*>(this)->find(key); }
 
-  // Asks the memory for the slot where finding the key begins, ahead of the find.
-  void prefetch(const void* key) const noexcept {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[home(key)], 0, 3);
-  }
-
   // The key's value, made empty when the key is new; the flag tells which. The
   // reference holds until the next insertion or erasure.
   std::pair<V&, bool> tryEmplace(const void* key) {

@@ -23,9 +23,8 @@ struct ImageDownloader::Load {
   std::string url;
   base::DictionaryRef userInfo;
   bool live = true;
-  std::size_t listed = kNotListed;      // the place in the owner's list
-  std::weak_ptr<Fetch> fetch;           // none for answers from memory and early failures
-  const Fetch* fetchAddress = nullptr;  // the same, only to fetch its memory ahead
+  std::size_t listed = kNotListed;  // the place in the owner's list
+  std::weak_ptr<Fetch> fetch;       // none for answers from memory and early failures
   static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 };
 
@@ -125,7 +124,6 @@ void ImageDownloader::download(const std::string& url,
     fetch->loads.push_back(load);
     ++fetch->liveLoads;
     load->fetch = fetch;
-    load->fetchAddress = fetch.get();
     if (!low && fetch->lowPriority) {
       fetch->lowPriority = false;
       // Its place in the low queue is skipped when its turn comes there.
@@ -143,7 +141,6 @@ void ImageDownloader::download(const std::string& url,
   fetch->loads.push_back(load);
   fetch->liveLoads = 1;
   load->fetch = fetch;
-  load->fetchAddress = fetch.get();
   fetch->entry = fetches_.emplace(FetchKey{url, kind}, fetch).first;
   lookUpDisk(fetch);
 }
@@ -425,38 +422,6 @@ void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate)
   }
   for (const auto& load : mine) dropFromFetch(*load);
   pump();
-}
-
-void ImageDownloader::prefetchCancel(const ImageDownloaderDelegate* delegate, int stage) const {
-  if (!loadOwners().mayHold(delegate)) return;
-  if (stage == 0) return loads_.prefetch(delegate);
-  const auto* mine = loads_.find(delegate);
-  if (!mine || mine->empty()) return;
-  switch (stage) {
-    case 1:
-      __builtin_prefetch(mine->data(), 0, 3);
-      break;
-    case 2:
-      // Each load with its counts just before it (made by make_shared).
-      for (const auto& load : *mine) {
-        const char* at = reinterpret_cast<const char*>(load.get()) - 16;
-        for (int line = 0; line < 3; ++line) __builtin_prefetch(at + 64 * line, 1, 3);
-      }
-      break;
-    case 3:
-      for (const auto& load : *mine) {
-        const char* at = reinterpret_cast<const char*>(load->fetchAddress) - 16;
-        if (load->fetchAddress)
-          for (int line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line, 1, 3);
-      }
-      break;
-    default:
-      // The fetch's entry in the table of fetches, which ending it takes out.
-      for (const auto& load : *mine)
-        if (auto fetch = load->fetch.lock(); fetch && fetch->entry)
-          __builtin_prefetch(reinterpret_cast<const char*>(&**fetch->entry) - 32, 1, 3);
-      break;
-  }
 }
 
 void ImageDownloader::cancelAll() {

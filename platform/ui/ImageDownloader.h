@@ -89,12 +89,6 @@ class ImageDownloader {
   // Ends every load of the delegate without a further callback.
   void cancelForDelegate(const ImageDownloaderDelegate* delegate);
   void cancelAll();
-  // For a caller that knows which delegates it will let go of next (thousands when
-  // a long list goes away): asks the memory for what cancelling the delegate's loads
-  // reads, in stages from 0 to kCancelStages - 1, a few cancels apart, each reading
-  // only what the one before fetched. Changes nothing; any pointer will do.
-  static constexpr int kCancelStages = 5;
-  void prefetchCancel(const ImageDownloaderDelegate* delegate, int stage) const;
 
   // Loads not yet delivered, of one delegate or of all.
   std::size_t loadCount(const ImageDownloaderDelegate* delegate = nullptr) const;

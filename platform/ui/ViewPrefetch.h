@@ -8,11 +8,11 @@
 
 namespace ui {
 
-// The reference counts just before a view made by make_shared, and the view up to
-// the size of the largest pooled views. A prefetch never faults, wherever it points.
+// The view's first lines, as far as the largest views that go back to the reuse
+// pool reach. A prefetch never faults, wherever it points.
 inline void prefetchView(const View* view) {
-  constexpr int kLines = 13;
-  const char* p = reinterpret_cast<const char*>(view) - 16;
+  constexpr int kLines = 12;
+  const char* p = reinterpret_cast<const char*>(view);
   for (int line = 0; line < kLines; ++line) __builtin_prefetch(p + 64 * line, 1, 3);
 }
 

@@ -312,29 +312,6 @@ TEST_F(ImageDownloaderTest, ADelegateMadeWhereOneWentAwayTakesOverNoneOfItsLoads
   EXPECT_EQ(downloader_.loadCount(), 0u);
 }
 
-TEST_F(ImageDownloaderTest, FetchingACancelAheadChangesNothing) {
-  auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>();
-  downloader_.download(url("/slow/ahead.png"), a);
-  downloader_.download(url("/slow/ahead.png"), b);
-  downloader_.download(url("/slow/own.png"), a);
-  ASSERT_TRUE(runUntil([&] { return downloader_.runningCount() == 2; }));
-  Recorder never;
-  const ui::ImageDownloaderDelegate* asked[] = {a.get(), b.get(), &never, nullptr};
-  for (const auto* delegate : asked)
-    for (int stage = 0; stage < ImageDownloader::kCancelStages; ++stage)
-      downloader_.prefetchCancel(delegate, stage);
-  EXPECT_EQ(downloader_.loadCount(a.get()), 2u);
-  EXPECT_EQ(downloader_.loadCount(b.get()), 1u);
-  EXPECT_EQ(downloader_.runningCount(), 2);
-
-  downloader_.cancelForDelegate(a.get());
-  EXPECT_EQ(downloader_.runningCount(), 1) << "the shared request stays for b";
-  release_ = true;
-  ASSERT_TRUE(runUntil([&] { return b->ended() == 1; }));
-  EXPECT_EQ(b->finished.size(), 1u);
-  EXPECT_EQ(a->ended(), 0u);
-}
-
 TEST_F(ImageDownloaderTest, LowPriorityLoadsWaitForOrdinaryOnes) {
   auto r = std::make_shared<Recorder>();
   for (int i = 0; i < ImageDownloader::kMaxRunning; ++i)
