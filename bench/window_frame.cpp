@@ -51,7 +51,6 @@
 #include "frame/ObjectListModelController.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
-#include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
@@ -61,6 +60,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "sandbox/HostsTable.h"
 #include "sandbox/SandboxServer.h"
 
 extern char** environ;
@@ -154,12 +154,8 @@ void BM_FirstFrame(benchmark::State& state) {
 // client reads it.
 sandbox::SandboxServer::Options sandboxOptions() {
   sandbox::SandboxServer::Options options;
-  if (auto root = base::PropertyList::readDictionary(base::Paths::resourcesDir() / "ApiHosts.plist"))
-    if (const auto& hosts = root->get("hosts").arrayValue())
-      for (const auto& row : *hosts)
-        if (const auto& d = row.dictionaryValue())
-          options.consumers.push_back(
-              {d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
+  options.consumers = sandbox::hostsTableConsumers(base::Paths::resourcesDir() / "ApiHosts.plist")
+                          .value_or(options.consumers);
   return options;
 }
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/base/PropertyList.h"
 #include "platform/base/StringNumber.h"
+#include "sandbox/HostsTable.h"
 #include "sandbox/SandboxServer.h"
 
 namespace {
@@ -23,21 +23,6 @@ sandbox::SandboxServer* gServer = nullptr;
 
 void onSignal(int) {
   if (gServer) gServer->stop();
-}
-
-// The consumer pairs of the hosts table, read as the client reads it.
-bool loadConsumers(const std::string& path, std::vector<sandbox::ConsumerPair>* out) {
-  auto root = base::PropertyList::readDictionary(path);
-  if (!root) return false;
-  if (const auto& hosts = root->get("hosts").arrayValue()) {
-    for (const auto& row : *hosts) {
-      const auto& d = row.dictionaryValue();
-      if (!d) continue;
-      sandbox::ConsumerPair pair{d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()};
-      if (!pair.key.empty() && !pair.secret.empty()) out->push_back(pair);
-    }
-  }
-  return true;
 }
 
 int usage() {
@@ -96,7 +81,9 @@ int main(int argc, char** argv) {
     }
   }
   if (port < 0) return usage();
-  if (!loadConsumers(hosts, &options.consumers))
+  if (auto pairs = sandbox::hostsTableConsumers(hosts))
+    options.consumers.insert(options.consumers.end(), pairs->begin(), pairs->end());
+  else
     std::fprintf(stderr, "tavelo-sandbox: cannot read the hosts table %s\n", hosts.c_str());
   const char* key = std::getenv("TAVELO_CONSUMER_KEY");
   const char* secret = std::getenv("TAVELO_CONSUMER_SECRET");

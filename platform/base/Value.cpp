@@ -680,6 +680,31 @@ constexpr std::uint32_t kPrefetchAhead = 8;
       __builtin_prefetch(static_cast<const char*>(held.p_) - (held.isString() ? 8 : 0)); \
   } while (false)
 
+// A dictionary made in code keeps its entries right after itself, so they come
+// ahead with it: letting go of it reads every entry.
+constexpr std::uint32_t kPrefetchBodyLines = 4;
+#define TAVELO_PREFETCH_BODY(v)                                            \
+  do {                                                                     \
+    const Value& held = (v);                                               \
+    if ((held.head_ & Value::kOwns) && held.isDictionary())                \
+      for (std::uint32_t line = 1; line < kPrefetchBodyLines; ++line)      \
+        __builtin_prefetch(static_cast<const char*>(held.p_) + 64 * line); \
+  } while (false)
+// What the first entries of a dictionary held by v hold; the dictionary's own
+// memory should have come by now.
+#define TAVELO_PREFETCH_HELD_BY(v)                                                 \
+  do {                                                                             \
+    const Value& holder = (v);                                                     \
+    if ((holder.head_ & Value::kOwns) && holder.isDictionary()) {                  \
+      const auto* d = static_cast<const Dictionary*>(holder.p_);                   \
+      const std::uint32_t n = std::min<std::uint32_t>(d->count(), kPrefetchAhead); \
+      for (std::uint32_t k = 0; k < n; ++k) {                                      \
+        TAVELO_PREFETCH_HELD(d->begin()[k].second);                                \
+        TAVELO_PREFETCH_BODY(d->begin()[k].second);                                \
+      }                                                                            \
+    }                                                                              \
+  } while (false)
+
 }  // namespace
 
 // ---- Array ----
@@ -710,9 +735,18 @@ Array& Array::operator=(const Array& other) {
 
 Array::~Array() {
   // Only containers made in code are deleted; those of a document are torn down.
-  for (std::uint32_t i = 0; i < count_ && i < kPrefetchAhead; ++i) TAVELO_PREFETCH_HELD(items_[i]);
+  // Two steps ahead: the elements themselves (a dictionary with its entries), then,
+  // once those have come, what the entries hold (frames, texts, boxes).
+  for (std::uint32_t i = 0; i < count_ && i < kPrefetchAhead; ++i) {
+    TAVELO_PREFETCH_HELD(items_[i]);
+    TAVELO_PREFETCH_BODY(items_[i]);
+  }
   for (std::uint32_t i = 0; i < count_; ++i) {
-    if (i + kPrefetchAhead < count_) TAVELO_PREFETCH_HELD(items_[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead < count_) {
+      TAVELO_PREFETCH_HELD(items_[i + kPrefetchAhead]);
+      TAVELO_PREFETCH_BODY(items_[i + kPrefetchAhead]);
+    }
+    if (i + kPrefetchAhead / 2 < count_) TAVELO_PREFETCH_HELD_BY(items_[i + kPrefetchAhead / 2]);
     dropElement(items_[i]);
   }
   if (ownStorage_) ::operator delete(items_);
@@ -1047,9 +1081,15 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
 }
 
 Dictionary::~Dictionary() {
-  for (std::uint32_t i = 0; i < count_ && i < kPrefetchAhead; ++i) TAVELO_PREFETCH_HELD(entries_[i].second);
+  for (std::uint32_t i = 0; i < count_ && i < kPrefetchAhead; ++i) {
+    TAVELO_PREFETCH_HELD(entries_[i].second);
+    TAVELO_PREFETCH_BODY(entries_[i].second);
+  }
   for (std::uint32_t i = 0; i < count_; ++i) {
-    if (i + kPrefetchAhead < count_) TAVELO_PREFETCH_HELD(entries_[i + kPrefetchAhead].second);
+    if (i + kPrefetchAhead < count_) {
+      TAVELO_PREFETCH_HELD(entries_[i + kPrefetchAhead].second);
+      TAVELO_PREFETCH_BODY(entries_[i + kPrefetchAhead].second);
+    }
     dropEntry(entries_[i]);
   }
   freeEntries();

@@ -175,7 +175,6 @@ class String {
     std::memcpy(&w, inline_, 8);
     return w;
   }
-  static String inBlock(const char* text, std::size_t size) noexcept;
 
   std::uint64_t head_ = 5;  // Value::Type::String, empty, inline
   union {

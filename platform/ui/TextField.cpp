@@ -4,6 +4,7 @@
 
 #include "platform/base/Utf16.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/ui/BackspaceRange.h"
 #include "platform/ui/Keyboard.h"
 
 namespace ui {
@@ -73,15 +74,7 @@ bool TextField::replace(TextRange range, const std::string& text) {
 bool TextField::insertText(const std::string& text) { return replace(selection_, text); }
 
 void TextField::deleteBackward() {
-  if (selection_.length > 0) {
-    replace(selection_, "");
-  } else if (selection_.location > 0) {
-    // A surrogate pair goes as one character.
-    std::size_t start = selection_.location - 1;
-    char16_t c = base::utf16At(text_, start);
-    if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
-    replace({start, selection_.location - start}, "");
-  }
+  if (TextRange range = backspaceRange(text_, selection_); range.length > 0) replace(range, "");
 }
 
 void TextField::pressReturn() {

@@ -7,6 +7,7 @@
 #include "platform/base/Utf16.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/TextMeasurer.h"
+#include "platform/ui/BackspaceRange.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 
@@ -109,14 +110,7 @@ bool TextView::replace(TextRange range, const std::string& text) {
 bool TextView::insertText(const std::string& text) { return replace(selection_, text); }
 
 void TextView::deleteBackward() {
-  if (selection_.length > 0) {
-    replace(selection_, "");
-  } else if (selection_.location > 0) {
-    std::size_t start = selection_.location - 1;
-    char16_t c = base::utf16At(text_, start);
-    if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
-    replace({start, selection_.location - start}, "");
-  }
+  if (TextRange range = backspaceRange(text_, selection_); range.length > 0) replace(range, "");
 }
 
 std::pair<std::size_t, double> TextView::caretPosition(std::size_t location) const {

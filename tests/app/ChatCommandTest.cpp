@@ -8,27 +8,20 @@
 #include <thread>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using testing_support::runCommand;
-
-const std::vector<std::pair<std::string, std::string>> kConsumer = {{"TAVELO_CONSUMER_KEY", "cli-key"},
-                                                                    {"TAVELO_CONSUMER_SECRET", "cli-secret"}};
-
 testing_support::CommandResult tavelo(const testing_support::TempDir& home, const std::string& host,
                                       std::vector<std::string> args, double timeout = 120) {
-  args.insert(args.begin(), {"--home", home.str(), "--api-host", host});
-  return runCommand(TAVELO_CLI, args, kConsumer, {}, timeout);
+  return command_test::tavelo(home.path(), host, std::move(args), {}, timeout);
 }
 
 TEST(ChatCommand, MessagesSentBackToBackArriveOnceInOrderAcrossARestartedListener) {
-  sandbox::SandboxServer::Options options;
-  options.consumers = {{"cli-key", "cli-secret"}};
-  sandbox::SandboxServer server(options);
+  sandbox::SandboxServer server(command_test::sandboxOptions());
   ASSERT_TRUE(server.start());
   const std::string host = server.baseUrl();
   testing_support::TempDir demo, peer;
@@ -65,9 +58,7 @@ TEST(ChatCommand, MessagesSentBackToBackArriveOnceInOrderAcrossARestartedListene
 }
 
 TEST(ChatCommand, NamesEachMessageThatWasNotTaken) {
-  sandbox::SandboxServer::Options options;
-  options.consumers = {{"cli-key", "cli-secret"}};
-  sandbox::SandboxServer server(options);
+  sandbox::SandboxServer server(command_test::sandboxOptions());
   ASSERT_TRUE(server.start());
   testing_support::TempDir demo;
   ASSERT_EQ(tavelo(demo, server.baseUrl(), {"login", "demo@tavelo.test", "tavelo123"}).exitCode, 0);

@@ -7,29 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using testing_support::runCommand;
-
-const std::vector<std::pair<std::string, std::string>> kConsumer = {{"TAVELO_CONSUMER_KEY", "cli-key"},
-                                                                    {"TAVELO_CONSUMER_SECRET", "cli-secret"}};
-
 std::unique_ptr<sandbox::SandboxServer> startSandbox() {
-  sandbox::SandboxServer::Options options;
-  options.consumers = {{"cli-key", "cli-secret"}};
-  auto server = std::make_unique<sandbox::SandboxServer>(options);
+  auto server = std::make_unique<sandbox::SandboxServer>(command_test::sandboxOptions());
   if (!server->start()) return nullptr;
   return server;
 }
 
 testing_support::CommandResult tavelo(const testing_support::TempDir& home, const std::string& host,
                                       std::vector<std::string> args) {
-  args.insert(args.begin(), {"--home", home.str(), "--api-host", host});
-  return runCommand(TAVELO_CLI, args, kConsumer);
+  return command_test::tavelo(home.path(), host, std::move(args));
 }
 
 TEST(FriendsCommand, PrintsTheListThenTheCacheWhenTheHostIsGone) {

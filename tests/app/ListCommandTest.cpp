@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
 #include "support/OutputDir.h"
@@ -18,23 +19,15 @@
 
 namespace {
 
-using testing_support::runCommand;
-
-const std::vector<std::pair<std::string, std::string>> kConsumer = {{"TAVELO_CONSUMER_KEY", "cli-key"},
-                                                                    {"TAVELO_CONSUMER_SECRET", "cli-secret"}};
-
 class ListCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    sandbox::SandboxServer::Options options;
-    options.consumers = {{"cli-key", "cli-secret"}};
-    server_ = std::make_unique<sandbox::SandboxServer>(options);
+    server_ = std::make_unique<sandbox::SandboxServer>(command_test::sandboxOptions());
     ASSERT_TRUE(server_->start());
     ASSERT_EQ(tavelo({"login", "demo@tavelo.test", "tavelo123"}).exitCode, 0);
   }
   testing_support::CommandResult tavelo(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--home", home_.str(), "--api-host", server_->baseUrl()});
-    return runCommand(TAVELO_CLI, args, kConsumer);
+    return command_test::tavelo(home_.path(), server_->baseUrl(), std::move(args));
   }
   static int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "platform/base/DataFolderLock.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
@@ -16,23 +17,15 @@
 
 namespace {
 
-using testing_support::runCommand;
-
-const std::vector<std::pair<std::string, std::string>> kConsumer = {{"TAVELO_CONSUMER_KEY", "cli-key"},
-                                                                    {"TAVELO_CONSUMER_SECRET", "cli-secret"}};
-
 class LoginCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sandbox::SandboxServer::Options options;
-    options.consumers = {{"cli-key", "cli-secret"}};
-    server_ = std::make_unique<sandbox::SandboxServer>(options);
+    server_ = std::make_unique<sandbox::SandboxServer>(command_test::sandboxOptions());
     ASSERT_TRUE(server_->start());
   }
   testing_support::CommandResult tavelo(const std::string& host, std::vector<std::string> args,
                                         const std::string& input = {}) {
-    args.insert(args.begin(), {"--home", home_.str(), "--api-host", host});
-    return runCommand(TAVELO_CLI, args, kConsumer, input);
+    return command_test::tavelo(home_.path(), host, std::move(args), input);
   }
   testing_support::TempDir home_;
   std::unique_ptr<sandbox::SandboxServer> server_;

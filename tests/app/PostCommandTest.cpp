@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Json.h"
 #include "platform/gfx/Image.h"
@@ -19,23 +20,17 @@
 
 namespace {
 
-using testing_support::runCommand;
-
 class PostCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sandbox::SandboxServer::Options options;
-    options.consumers = {{"cli-key", "cli-secret"}};
-    server_ = std::make_unique<sandbox::SandboxServer>(options);
+    server_ = std::make_unique<sandbox::SandboxServer>(command_test::sandboxOptions());
     ASSERT_TRUE(server_->start());
     host_ = server_->baseUrl();
   }
   void TearDown() override { server_->stop(); }
 
   testing_support::CommandResult tavelo(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--home", (home_ / "data").string(), "--api-host", host_});
-    return runCommand(TAVELO_CLI, args,
-                      {{"TAVELO_CONSUMER_KEY", "cli-key"}, {"TAVELO_CONSUMER_SECRET", "cli-secret"}});
+    return command_test::tavelo(home_ / "data", host_, std::move(args));
   }
   void signIn() { ASSERT_EQ(tavelo({"login", "demo@tavelo.test", "tavelo123"}).exitCode, 0); }
 

@@ -1,5 +1,6 @@
 #include "ListTestSupport.h"
 
+#include "../core/EngineTestSupport.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
@@ -164,6 +165,7 @@ void ListTest::TearDown() {
   base::RunLoop::main().runUntilIdle();
   ZEEngine::sharedInstance().removeDataObserver(nullptr);
   ZEDataManager::sharedInstance().clearAllMemory();
+  engine_test::settleDataFolderWrites();
   base::Paths::setDataDirOverride({});
   FrameTest::TearDown();
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "../core/EngineTestSupport.h"
 #include "frame/TablePictureLoader.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/Paths.h"
@@ -91,6 +92,7 @@ class TablePictureLoaderTest : public ::testing::Test {
     server_.shutDown();
     base::RunLoop::main().runUntilIdle();
     ui::ImageCache::shared().clearMemory();
+    engine_test::settleDataFolderWrites();
     base::Paths::setDataDirOverride({});
   }
   std::string url(int row, int slot) const {

@@ -48,7 +48,6 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
-#include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
 #include "platform/gfx/Image.h"
@@ -62,6 +61,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "sandbox/ComposeRoutes.h"
+#include "sandbox/HostsTable.h"
 #include "sandbox/SandboxServer.h"
 #include "support/OutputDir.h"
 #include "support/TempDir.h"
@@ -120,6 +120,13 @@ class Xvfb {
     display_ = ":" + number;
     return true;
   }
+  // Starts the server and makes it this process's display (an X one, not Wayland).
+  bool startAsTheDisplay(std::string* why) {
+    if (!start(why)) return false;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    return true;
+  }
   ~Xvfb() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
@@ -141,12 +148,8 @@ class Xvfb {
 // client reads it.
 sandbox::SandboxServer::Options sandboxOptions() {
   sandbox::SandboxServer::Options options;
-  if (auto root = base::PropertyList::readDictionary(base::Paths::resourcesDir() / "ApiHosts.plist"))
-    if (const auto& hosts = root->get("hosts").arrayValue())
-      for (const auto& row : *hosts)
-        if (const auto& d = row.dictionaryValue())
-          options.consumers.push_back(
-              {d->get("consumerKey").stringValue(), d->get("consumerSecret").stringValue()});
+  options.consumers = sandbox::hostsTableConsumers(base::Paths::resourcesDir() / "ApiHosts.plist")
+                          .value_or(options.consumers);
   return options;
 }
 
@@ -284,9 +287,7 @@ void closeWindow(Display* display, Window window) {
 TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
   Xvfb xvfb;
   std::string why;
-  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
   auto opened = ui::DesktopWindow::open({kScale, kTitle});
   ASSERT_TRUE(opened) << opened.error().message;
   auto desktop = std::move(*opened);
@@ -339,9 +340,7 @@ TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
 TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   Xvfb xvfb;
   std::string why;
-  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
 
   testing_support::TempDir home;
   base::Paths::setDataDirOverride(home.path());
@@ -535,9 +534,7 @@ bool hasStatAction(sandbox::SandboxServer& server, const std::string& action) {
 TEST(DesktopWindow, ANewUserScrollsPullsToRefreshCommentsComposesAndLeavesTheWindow) {
   Xvfb xvfb;
   std::string why;
-  if (!xvfb.start(&why)) GTEST_SKIP() << "no virtual display: " << why;
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
 
   testing_support::TempDir home;
   base::Paths::setDataDirOverride(home.path());
