@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FuzzCategoryAnswer.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
@@ -55,12 +56,9 @@ std::int64_t firstId(const ZEJson& answer, const char* list, const char* key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
-  if (size < 1) return 0;
-  const char* category = kCategories[data[0] % std::size(kCategories)];
-  ZEJson answer = ZEJson::jsonWithJsonString(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  if (!answer.json()) return 0;
-  auto store = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  if (!store) __builtin_trap();
+  auto in = fuzz_support::categoryAnswer(data, size, kCategories);
+  if (!in) return 0;
+  const auto& [pick, category, answer, store] = *in;
   auto args =
       answer.json().isDictionary() ? answer.json().deepCopy().dictionaryValue() : base::Dictionary::make();
   for (std::int64_t id : {kOwner, kGroup}) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FuzzCategoryAnswer.h"
 #include "FuzzLayout.h"
 #include "FuzzOffline.h"
 #include "core/ZEDataManager.h"
@@ -28,26 +29,23 @@ namespace {
 
 void setUp() { fuzz_support::offline("tavelo-fuzz-photos"); }
 
-const char* kCategories[] = {"ZAProfileAlbumData", "ZAAlbumPhotoListData", "ZAPhotoActTop",
-                             "ZAProfileCoverListData", "ZAPhotoDetail"};
+const char* const kCategories[] = {"ZAProfileAlbumData", "ZAAlbumPhotoListData", "ZAPhotoActTop",
+                                   "ZAProfileCoverListData", "ZAPhotoDetail"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
-  if (size < 1) return 0;
-  const char* category = kCategories[data[0] % std::size(kCategories)];
-  ZEJson answer = ZEJson::jsonWithJsonString(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  if (!answer.json()) return 0;
-  auto store = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  if (!store) __builtin_trap();
+  auto in = fuzz_support::categoryAnswer(data, size, kCategories);
+  if (!in) return 0;
+  const auto& [pick, category, answer, store] = *in;
   for (int type : {0, 1}) {
     auto task = ZETask::createWithSender(nullptr, std::string_view(category), type, 7);
     store->processRawDataZEJson(ZEJson::jsonWithObject(answer.json().deepCopy()), task);
   }
   ZEJson held = store->getZEJsonObjectForID(7);
-  switch (data[0] % std::size(kCategories)) {
+  switch (pick) {
     case 0: {
       ZAAlbumListModel2UI layout;
       fuzz_support::layOutRows(layout, held.getObjectForKey("albums"), false);

@@ -139,9 +139,9 @@ Uniview::~Uniview() {
   // Cold when a long list goes away: the views that go back to the pool, asked for
   // together, arrive together.
   for (const auto& view : shownViewRefs_) ui::prefetchView(view.get());
-  for (const auto& view : shownViewRefs_) {
+  for (auto& view : shownViewRefs_) {
     releaseShownView(view);
-    internalRelease(view);
+    internalRelease(std::move(view));
   }
   for (const auto& r : records_) base::RunLoop::main().cancelCalls(r.touch.get());
 }

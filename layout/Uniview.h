@@ -86,7 +86,7 @@ class Uniview : public ui::View {
   }
   static ui::ViewRef getCachedUIView(std::type_index type, const std::function<ui::ViewRef()>& make);
   // Puts a view back (nothing for null) and takes it out of its superview.
-  static void revokeUIView(const ui::ViewRef& view);
+  static void revokeUIView(ui::ViewRef view);
   static std::size_t reusePoolCount();
 
   // --- Tags and contexts ---
@@ -126,7 +126,7 @@ class Uniview : public ui::View {
   void releaseShownView(const ui::ViewRef& view);
   // Back to the pool, at once or, for a tagged view no element-tree view shows
   // any more, through its own delayed revoke.
-  static void internalRelease(const ui::ViewRef& view);
+  static void internalRelease(ui::ViewRef view);
   static void rememberTagged(std::int64_t tag, const ui::ViewRef& view);
 
   void drawList(gfx::Canvas& canvas, base::ElementRange<base::Value> list, gfx::Point offset);

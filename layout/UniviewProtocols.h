@@ -5,6 +5,7 @@
 // ui::View and from the interfaces it adopts; the element-tree view finds them
 // by dynamic_cast, which is what "answers the operation" means here.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -75,23 +76,27 @@ class UniviewCacheable {
 
 // dynamic_cast between the view classes and these interfaces, answered from what
 // an earlier cast of an object of the same class found: the answer depends on the
-// class alone, and the cast itself walks the class tree comparing type names.
+// class alone, and the cast itself walks the class tree comparing type names. The
+// answers sit in a small table by class, each place holding the last class that
+// landed there, so a lookup costs the same however many classes were cast before.
 template <class To, class From>
 To* univiewCast(From* from) {
   if (!from) return nullptr;
   struct Known {
-    const char* type;
-    std::ptrdiff_t top;     // from the object to its complete object
-    std::ptrdiff_t offset;  // from the object to the interface
-    bool has;
+    const char* type = nullptr;
+    std::ptrdiff_t top = 0;     // from the object to its complete object
+    std::ptrdiff_t offset = 0;  // from the object to the interface
+    bool has = false;
   };
-  thread_local std::vector<Known> known;
+  thread_local std::array<Known, 64> known{};
   const char* type = typeid(*from).name();
   auto* bytes = reinterpret_cast<char*>(from);
   const std::ptrdiff_t top = static_cast<char*>(dynamic_cast<void*>(from)) - bytes;
-  for (const Known& k : known)
-    if (k.type == type && k.top == top) return k.has ? reinterpret_cast<To*>(bytes + k.offset) : nullptr;
+  const std::uint64_t mixed =
+      (reinterpret_cast<std::uintptr_t>(type) + static_cast<std::uint64_t>(top)) * 0x9E3779B97F4A7C15u;
+  Known& k = known[static_cast<std::size_t>(mixed >> 58)];
+  if (k.type == type && k.top == top) return k.has ? reinterpret_cast<To*>(bytes + k.offset) : nullptr;
   To* cast = dynamic_cast<To*>(from);
-  known.push_back({type, top, cast ? reinterpret_cast<char*>(cast) - bytes : 0, cast != nullptr});
+  k = Known{type, top, cast ? reinterpret_cast<char*>(cast) - bytes : 0, cast != nullptr};
   return cast;
 }

@@ -90,7 +90,7 @@ ui::ViewRef Uniview::getCachedUIView(std::type_index type, const std::function<u
   return view;
 }
 
-void Uniview::revokeUIView(const ui::ViewRef& view) {
+void Uniview::revokeUIView(ui::ViewRef view) {
   if (!view) return;
   PoolState& s = state();
   if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
@@ -110,12 +110,14 @@ void Uniview::revokeUIView(const ui::ViewRef& view) {
     }
   }
   if (auto* revoke = univiewCast<UnivewViewRevoke>(view.get())) revoke->viewRevoked();
-  if (pooled) s.pool->push_front(view);
-  if (auto* clickable = univiewCast<UniviewParamClickable>(view.get())) {
+  // Handed over to the pool, which holds it from here on.
+  ui::View& revoked = *view;
+  if (pooled) s.pool->push_front(std::move(view));
+  if (auto* clickable = univiewCast<UniviewParamClickable>(&revoked)) {
     clickable->setTouchDelegate(nullptr);
     clickable->setTouchDelegateWithDoubleTap(nullptr, nullptr);
   }
-  view->removeFromSuperview();
+  revoked.removeFromSuperview();
 }
 
 std::size_t Uniview::reusePoolCount() {
@@ -125,10 +127,10 @@ std::size_t Uniview::reusePoolCount() {
 
 void Uniview::rememberTagged(std::int64_t tag, const ui::ViewRef& view) { state().tagTable[tag] = view; }
 
-void Uniview::internalRelease(const ui::ViewRef& view) {
+void Uniview::internalRelease(ui::ViewRef view) {
   auto* tagged = univiewCast<UniviewTagDelegate>(view.get());
   if (!tagged) {
-    revokeUIView(view);
+    revokeUIView(std::move(view));
     return;
   }
   rememberTagged(tagged->univiewTag(), view);

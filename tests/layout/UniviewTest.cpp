@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/Uniview.h"
@@ -122,6 +123,27 @@ class TaggedView : public ui::View, public UniviewTagDelegate {
   int retain = 0;
   int delayed = 0;
 };
+
+// Classes by the dozen, their view at differing places in the object, half of
+// them speaking an interface.
+template <std::size_t N>
+struct Padding {
+  char bytes[N + 1] = {};
+};
+template <std::size_t N>
+class CacheableProbe : public Padding<N>, public ui::View, public UniviewCacheable {
+ public:
+  bool canCache() const override { return true; }
+};
+template <std::size_t N>
+class PlainProbe : public Padding<N>, public ui::View {};
+template <std::size_t... N>
+std::vector<ui::ViewRef> castProbes(std::index_sequence<N...>) {
+  std::vector<ui::ViewRef> views;
+  (views.push_back(std::make_shared<CacheableProbe<N>>()), ...);
+  (views.push_back(std::make_shared<PlainProbe<N>>()), ...);
+  return views;
+}
 
 class UniviewTest : public ::testing::Test {
  protected:
@@ -420,6 +442,16 @@ TEST_F(UniviewTest, RichTextIsReadBackInDrawingOrderThroughSubLists) {
   EXPECT_EQ(view_->getRichString("none"), std::nullopt);
   EXPECT_EQ(view_->getRichTextRect({}), gfx::Rect(0, 0, 50, 40));
   EXPECT_EQ(view_->getRichTextRect("s"), gfx::Rect(40, 30, 10, 10));
+}
+
+TEST(UniviewCastTest, AnswersAsDynamicCastForMoreClassesThanItRemembers) {
+  const auto views = castProbes(std::make_index_sequence<48>());
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& view : views) {
+      EXPECT_EQ(univiewCast<UniviewCacheable>(view.get()), dynamic_cast<UniviewCacheable*>(view.get()));
+      EXPECT_EQ(univiewCast<ui::View>(static_cast<base::Object*>(view.get())), view.get());
+    }
+  }
 }
 
 }  // namespace
