@@ -10,11 +10,16 @@
 //                    kept. Goal: at most 30 ms.
 //   BM_IdleWindow    the whole client in a window (on $DISPLAY, else on a virtual
 //                    display of its own), signed in on the home feed, left alone
-//                    for 10 s after 8 s of start-up: the CPU time the process used
-//                    (the sandbox serving it included; the feed's banner turns its
-//                    page every few seconds). Goal: at most 50 ms. Measured over
+//                    for 10 s after 8 s of start-up and a warm-up window of 10 s
+//                    (the banner's first turns and the first answers, which
+//                    touch memory and pictures for the first time): the CPU
+//                    time the process used (the sandbox serving it included;
+//                    the feed's banner turns its page every few seconds).
+//                    Goal: at most 50 ms. Measured over
 //                    TAVELO_IDLE_WINDOWS (5) windows of 10 s one after another:
-//                    cpu_ms is their median, cpu_ms_min and cpu_ms_max the spread;
+//                    cpu_ms is their median, cpu_ms_min and cpu_ms_max the spread,
+//                    cpu_ms_mean the whole time's share of 10 s (the banner's
+//                    turns fall one to three to a window, so single windows vary);
 //                    main_ms is the main thread alone, and of it compose_ms and
 //                    present_ms the frames (the rest: timers, answers, events);
 //                    frames_composed, frames_presented and the run loop's turns
@@ -29,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -242,8 +248,8 @@ void BM_IdleWindow(benchmark::State& state) {
   std::vector<double> cpu, main, compose, present, composed, presented, turns;
   int owner = 0;
   for (auto _ : state) {
-    loop.callLater(&owner, 8, [&] { desktop->stop(); });
-    desktop->run();  // start-up settles
+    loop.callLater(&owner, 18, [&] { desktop->stop(); });
+    desktop->run();  // start-up settles, the banner turns through its pictures
     for (int i = 0; i < windows; ++i) {
       ui::DesktopWindow::Stats before = desktop->stats();
       double process = cpuSeconds(), thread = cpuSeconds(RUSAGE_THREAD);
@@ -257,6 +263,9 @@ void BM_IdleWindow(benchmark::State& state) {
       composed.push_back(static_cast<double>(after.composed - before.composed));
       presented.push_back(static_cast<double>(after.presented - before.presented));
       turns.push_back(static_cast<double>(after.turns - before.turns));
+      std::fprintf(stderr,
+                   "idle window %d: cpu %.1f ms, main %.1f ms, compose %.1f ms, present %.1f ms, %g frames\n",
+                   i + 1, cpu.back(), main.back(), compose.back(), present.back(), composed.back());
     }
     state.SetIterationTime(10.0 * windows);
   }
@@ -265,6 +274,12 @@ void BM_IdleWindow(benchmark::State& state) {
   state.counters["cpu_ms"] = median(cpu);
   state.counters["cpu_ms_min"] = quantile(cpu, 0);
   state.counters["cpu_ms_max"] = quantile(cpu, 1);
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+  };
+  state.counters["cpu_ms_mean"] = mean(cpu);
   state.counters["main_ms"] = median(main);
   state.counters["main_ms_min"] = quantile(main, 0);
   state.counters["main_ms_max"] = quantile(main, 1);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewChanges.h"
 
 namespace ui {
 
@@ -28,6 +30,33 @@ bool isTranslation(const gfx::AffineTransform& t) { return t.a == 1 && t.b == 0 
 
 gfx::Rect grow(const gfx::Rect& r, double by) {
   return {r.x() - by, r.y() - by, r.width() + 2 * by, r.height() + 2 * by};
+}
+
+// A rendering with no see-through pixel (a picture) is kept without alpha: put
+// on the window it is then copied rather than blended, the same pixels for less.
+cairo_surface_t* withoutAlphaIfOpaque(cairo_surface_t* bitmap) {
+  int w = cairo_image_surface_get_width(bitmap), h = cairo_image_surface_get_height(bitmap);
+  int stride = cairo_image_surface_get_stride(bitmap);
+  const unsigned char* data = cairo_image_surface_get_data(bitmap);
+  if (!data) return bitmap;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    for (int x = 0; x < w; ++x)
+      if ((row[x] >> 24) != 0xFF) return bitmap;
+  }
+  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(opaque) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(opaque);
+    return bitmap;
+  }
+  cairo_t* cr = cairo_create(opaque);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, bitmap, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(opaque);
+  cairo_surface_destroy(bitmap);
+  return opaque;
 }
 
 struct SurfaceDeleter {
@@ -82,27 +111,40 @@ const DirtyRegion& Compositor::compose(View& root, gfx::Canvas& canvas) {
     ~Done() {
       c.composed_ = &root;
       c.composedAt_ = View::changeCount();
+      c.notedAt_ = ViewChanges::noted();
     }
   } done{*this, root};
   ++frame_;
   stats_.walked = true;
   animating_ = false;
   root.layoutIfNeeded();
-  gfx::Rect b = root.presentationBounds();
-  windowRect_ = {0, 0, b.width(), b.height()};
-  previous_.swap(items_);
-  items_.clear();
-  clips_.clear();
-  walk(root, gfx::AffineTransform::makeTranslation(-b.x(), -b.y()), -1, 1);
-  for (auto it = kept_.begin(); it != kept_.end();)
-    it = it->second->seen == frame_ ? std::next(it) : kept_.erase(it);
-
   dirty_.clear();
-  if (fullRedraw_) {
-    dirty_.add(windowRect_);
-    fullRedraw_ = false;
+  auto branch = fullRedraw_ ? std::nullopt : changedBranch(root);
+  if (branch == kNothingChanged) {
+    // Only views outside the tree changed.
+    stats_.walked = false;
+    animatingViews_.clear();
+    return dirty_;
+  }
+  if (branch) {
+    stats_.partial = true;
+    rewalk(*const_cast<View*>(items_[*branch].view), *branch);
   } else {
-    diff(dirty_);
+    gfx::Rect b = root.presentationBounds();
+    windowRect_ = {0, 0, b.width(), b.height()};
+    previous_.swap(items_);
+    items_.clear();
+    clips_.clear();
+    animatingViews_.clear();
+    walk(root, gfx::AffineTransform::makeTranslation(-b.x(), -b.y()), -1, 1);
+    for (auto it = kept_.begin(); it != kept_.end();)
+      it = it->second->seen == frame_ ? std::next(it) : kept_.erase(it);
+    if (fullRedraw_) {
+      dirty_.add(windowRect_);
+      fullRedraw_ = false;
+    } else {
+      diff(previous_, 0, items_.size(), dirty_);
+    }
   }
   dirty_.alignTo(scale_, windowRect_);
   if (dirty_.isEmpty()) return dirty_;
@@ -132,12 +174,81 @@ const DirtyRegion& Compositor::compose(View& root, gfx::Canvas& canvas) {
   return dirty_;
 }
 
+std::optional<std::size_t> Compositor::changedBranch(const View& root) const {
+  if (&root != composed_ || items_.empty() || clips_.size() > 1024 + items_.size()) return std::nullopt;
+  // Changes made on another thread are not in this thread's log.
+  if (View::changeCount() - composedAt_ != ViewChanges::noted() - notedAt_) return std::nullopt;
+  // The common ancestor of the changed views' superviews: a view's change shows
+  // in its superview's branch. Kept from the branch up to the root.
+  std::vector<const View*> chain;
+  bool rootChanged = false;
+  auto add = [&](const View* changed) {
+    // A view that has gone, or that stands outside this tree, changes nothing in
+    // it: one taken out of the tree had its superview noted then.
+    if (!changed || rootChanged) return;
+    if (changed == &root) {
+      rootChanged = true;
+      return;
+    }
+    const View* parent = changed->superview();
+    if (chain.empty()) {
+      std::vector<const View*> up;
+      for (const View* v = parent; v; v = v->superview()) up.push_back(v);
+      if (!up.empty() && up.back() == &root) chain = std::move(up);
+      return;
+    }
+    for (const View* v = parent; v; v = v->superview())
+      if (auto it = std::find(chain.begin(), chain.end(), v); it != chain.end()) {
+        chain.erase(chain.begin(), it);
+        return;
+      }
+  };
+  if (!ViewChanges::since(notedAt_, add)) return std::nullopt;
+  // What animated in the last frame may have moved on with the clock alone.
+  for (const auto& weak : animatingViews_) {
+    auto view = weak.lock();
+    if (!view) return std::nullopt;
+    add(static_cast<const View*>(view.get()));
+  }
+  if (rootChanged) return std::nullopt;
+  if (chain.empty()) return kNothingChanged;
+  if (chain.front() == &root) return std::nullopt;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].view == chain.front() && !items_[i].border) return i;
+  return std::nullopt;
+}
+
+void Compositor::rewalk(View& branch, std::size_t at) {
+  const Item head = items_[at];
+  std::size_t oldEnd = head.end;
+  std::vector<Item> old(items_.begin() + static_cast<std::ptrdiff_t>(at),
+                        items_.begin() + static_cast<std::ptrdiff_t>(oldEnd));
+  std::vector<Item> after(items_.begin() + static_cast<std::ptrdiff_t>(oldEnd), items_.end());
+  items_.resize(at);
+  // Nothing outside the branch animated (see changedBranch).
+  animatingViews_.clear();
+  walk(branch, head.toWindow, head.clip, head.inherited);
+  std::size_t newEnd = items_.size();
+  // The branches that hold this one, and those after it, end where they did, moved.
+  for (std::size_t i = 0; i < at; ++i)
+    if (items_[i].end > at) items_[i].end = items_[i].end - oldEnd + newEnd;
+  for (Item& item : after) {
+    item.end = item.end - oldEnd + newEnd;
+    items_.push_back(std::move(item));
+  }
+  diff(old, at, newEnd, dirty_);
+}
+
 void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, double alpha) {
   double a = v.presentationAlpha();
   if (v.isHidden() || !(a > 0)) return;
   ++stats_.views;
+  double inherited = alpha;
   alpha *= std::min(a, 1.0);
-  if (v.hasAnimations()) animating_ = true;
+  if (v.hasAnimations()) {
+    animating_ = true;
+    animatingViews_.push_back(v.weak_from_this());
+  }
   gfx::Rect b = v.presentationBounds();
   gfx::Rect clipBox = clip >= 0 ? clips_[clip].box : windowRect_;
   const Layer& l = std::as_const(v).layer();
@@ -148,6 +259,7 @@ void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, d
   item.bounds = b;
   item.clip = clip;
   item.clipBox = clipBox;
+  item.inherited = inherited;
   item.alpha = alpha;
   item.background = v.presentationBackgroundColor();
   item.radius = Renderer::cornerRadius(v, b);
@@ -167,7 +279,18 @@ void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, d
     reach = rectUnion(reach, grow(shape, std::max(0.0, l.shadowRadius) + 1));
   }
   item.area = rectIntersection(toWindow.apply(reach), clipBox);
-  if (item.area.width() > 0) {
+  std::size_t at = items_.size();
+  bool shown = item.area.width() > 0;
+  // The branch ends when the walk leaves this view, however it leaves.
+  struct End {
+    std::vector<Item>& items;
+    std::size_t at;
+    bool shown;
+    ~End() {
+      if (shown) items[at].end = items.size();
+    }
+  } end{items_, at, shown};
+  if (shown) {
     // Only what can be seen is rendered; a view out of sight keeps what it had.
     Kept* kept = keptFor(v, b);
     item.content = kept->version;
@@ -195,6 +318,7 @@ void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, d
     border.borderColor = l.borderColor;
     border.content = 0;
     border.area = rectIntersection(toWindow.apply(b), clipBox);
+    border.end = items_.size() + 1;
     if (border.area.width() > 0) items_.push_back(border);
   }
 }
@@ -252,14 +376,15 @@ void Compositor::render(View& v, const gfx::Rect& b, Kept& kept) {
       cairo_paint(cr);
       cairo_destroy(cr);
       cairo_surface_flush(bitmap);
-      kept.surface.reset(bitmap);
+      kept.surface.reset(withoutAlphaIfOpaque(bitmap));
       kept.rect = {x0 / scale_, y0 / scale_, pw / scale_, ph / scale_};
     }
   }
   cairo_surface_destroy(recording);
 }
 
-void Compositor::diff(DirtyRegion& dirty) const {
+void Compositor::diff(const std::vector<Item>& old, std::size_t from, std::size_t to,
+                      DirtyRegion& dirty) const {
   struct Key {
     const View* view;
     bool border;
@@ -271,24 +396,24 @@ void Compositor::diff(DirtyRegion& dirty) const {
     }
   };
   std::unordered_map<Key, std::size_t, KeyHash> before;
-  before.reserve(previous_.size());
-  for (std::size_t i = 0; i < previous_.size(); ++i)
-    before.emplace(Key{previous_[i].view, previous_[i].border}, i);
-  std::vector<bool> matched(previous_.size(), false);
+  before.reserve(old.size());
+  for (std::size_t i = 0; i < old.size(); ++i) before.emplace(Key{old[i].view, old[i].border}, i);
+  std::vector<bool> matched(old.size(), false);
   // A piece that now comes after one it used to lie under has changed its
   // stacking: its area is drawn again.
   std::size_t highest = 0;
   bool any = false;
-  for (const Item& item : items_) {
+  for (std::size_t n = from; n < to; ++n) {
+    const Item& item = items_[n];
     auto it = before.find(Key{item.view, item.border});
     if (it == before.end()) {
       dirty.add(item.area);
       continue;
     }
-    const Item& old = previous_[it->second];
+    const Item& was = old[it->second];
     matched[it->second] = true;
-    if (!old.sameLook(item)) {
-      dirty.add(old.area);
+    if (!was.sameLook(item)) {
+      dirty.add(was.area);
       dirty.add(item.area);
     } else if (any && it->second < highest) {
       dirty.add(item.area);
@@ -296,8 +421,8 @@ void Compositor::diff(DirtyRegion& dirty) const {
     highest = any ? std::max(highest, it->second) : it->second;
     any = true;
   }
-  for (std::size_t i = 0; i < previous_.size(); ++i)
-    if (!matched[i]) dirty.add(previous_[i].area);
+  for (std::size_t i = 0; i < old.size(); ++i)
+    if (!matched[i]) dirty.add(old[i].area);
 }
 
 void Compositor::setMatrix(cairo_t* cr, const gfx::AffineTransform& t) const {

@@ -12,6 +12,10 @@
 // changed part; alpha multiplies down the tree. Views outside the window are
 // walked but never rendered until they come into sight. A view that leaves the
 // tree (or is hidden) loses its kept rendering.
+//
+// When every change since the last frame lies under one view that itself stayed
+// as it was (a banner's strip turning inside a still feed), only that view's
+// branch is walked again and compared; the rest of the last frame's walk stands.
 
 #include <cairo.h>
 
@@ -26,6 +30,10 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/DirtyRegion.h"
 
+namespace base {
+class Object;
+}
+
 namespace gfx {
 class Canvas;
 }
@@ -37,10 +45,11 @@ class View;
 class Compositor {
  public:
   struct Stats {
-    int views = 0;        // views walked
-    int rendered = 0;     // views whose content was drawn again
-    int painted = 0;      // pieces composited into the changed part
-    bool walked = false;  // false: nothing had changed, the tree was not looked at
+    int views = 0;         // views walked
+    int rendered = 0;      // views whose content was drawn again
+    int painted = 0;       // pieces composited into the changed part
+    bool walked = false;   // false: nothing had changed, the tree was not looked at
+    bool partial = false;  // only the branch that holds the changes was walked
   };
 
   explicit Compositor(double scale);
@@ -82,6 +91,7 @@ class Compositor {
     gfx::Rect bounds;
     int clip = -1;
     gfx::Rect clipBox;
+    double inherited = 1;  // the alpha it stands under
     double alpha = 1;
     gfx::Color background;
     double radius = 0;
@@ -95,13 +105,22 @@ class Compositor {
     gfx::Color borderColor;
     std::uint64_t content = 0;  // version of the kept rendering (0: none)
     gfx::Rect area;             // what it paints, window points
+    std::size_t end = 0;        // one past the last item of its branch (its own border included)
     bool sameLook(const Item& o) const;
   };
 
   void walk(View& view, const gfx::AffineTransform& toWindow, int clip, double alpha);
+  // The item of the view whose branch holds every change since the last frame of
+  // `root`, the view itself unchanged; kNothingChanged when no change is in the
+  // tree; none when the whole tree must be walked.
+  static constexpr std::size_t kNothingChanged = static_cast<std::size_t>(-1);
+  std::optional<std::size_t> changedBranch(const View& root) const;
+  // Walks `branch` again in place of its part of the last frame.
+  void rewalk(View& branch, std::size_t at);
   Kept* keptFor(View& view, const gfx::Rect& bounds);
   void render(View& view, const gfx::Rect& bounds, Kept& kept);
-  void diff(DirtyRegion& dirty) const;
+  // Compares the items of this frame from `from` to `to` with `old`.
+  void diff(const std::vector<Item>& old, std::size_t from, std::size_t to, DirtyRegion& dirty) const;
   void paint(const Item& item, gfx::Canvas& canvas);
   // Whether the item's opaque, square body hides everything under the changed part.
   bool coversChange(const Item& item) const;
@@ -112,8 +131,10 @@ class Compositor {
   gfx::Rect windowRect_;
   bool fullRedraw_ = true;
   bool animating_ = false;
-  const View* composed_ = nullptr;  // the root of the last frame
-  std::uint64_t composedAt_ = 0;    // View::changeCount() when it was finished
+  const View* composed_ = nullptr;                           // the root of the last frame
+  std::uint64_t composedAt_ = 0;                             // View::changeCount() when it was finished
+  std::uint64_t notedAt_ = 0;                                // and this thread's ViewChanges::noted()
+  std::vector<std::weak_ptr<base::Object>> animatingViews_;  // found animating in the last frame
   std::uint64_t frame_ = 0;
   std::uint64_t nextVersion_ = 1;
   std::vector<Item> items_, previous_;

@@ -1,11 +1,17 @@
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Renderer.h"
 
 namespace ui {
+
+namespace {
+constexpr const char* kFrameStep = "frameStep";
+}  // namespace
 
 ImageView::ImageView() { setUserInteractionEnabled(false); }
 
@@ -17,6 +23,10 @@ ImageView::ImageView(gfx::Image image, gfx::Image highlightedImage)
 }
 
 ImageView::ImageView(const gfx::Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+
+ImageView::~ImageView() {
+  if (stepping_) base::RunLoop::main().cancelCalls(this, kFrameStep);
+}
 
 void ImageView::setImage(gfx::Image image) {
   image_ = std::move(image);
@@ -31,15 +41,22 @@ void ImageView::setHighlightedImage(gfx::Image image) {
 void ImageView::setHighlighted(bool highlighted) {
   highlighted_ = highlighted;
   setNeedsDisplay();
+  if (animating_) stepFrames();  // the highlighted frames may be others
 }
 
 void ImageView::setAnimationImages(std::vector<gfx::Image> images) {
   animationImages_ = std::move(images);
   if (animationImages_.empty()) animating_ = false;
+  if (!animating_) return;
+  setNeedsDisplay();
+  stepFrames();
 }
 
 void ImageView::setHighlightedAnimationImages(std::vector<gfx::Image> images) {
   highlightedAnimationImages_ = std::move(images);
+  if (!animating_) return;
+  setNeedsDisplay();
+  stepFrames();
 }
 
 const std::vector<gfx::Image>& ImageView::frames() const {
@@ -56,9 +73,38 @@ void ImageView::startAnimating() {
   animating_ = true;
   playingRepeats_ = repeatCount_;
   startTime_ = base::Clock::now();
+  setNeedsDisplay();
+  stepFrames();
 }
 
-void ImageView::stopAnimating() { animating_ = false; }
+void ImageView::stopAnimating() {
+  if (!animating_) return;
+  animating_ = false;
+  setNeedsDisplay();
+  stepFrames();
+}
+
+void ImageView::stepFrames() {
+  auto& loop = base::RunLoop::main();
+  if (stepping_) loop.cancelCalls(this, kFrameStep);
+  stepping_ = false;
+  if (!isAnimating() || !window()) return;
+  const auto& fs = frames();
+  double perFrame = cycle() / static_cast<double>(fs.size());
+  if (!(perFrame > 0)) return;
+  // Until the next frame boundary (the end of the play is one).
+  double elapsed = base::Clock::toSeconds(base::Clock::now() - startTime_);
+  double next = (std::floor(elapsed / perFrame + 1e-9) + 1) * perFrame - elapsed;
+  stepping_ = true;
+  loop.callLater(
+      this, std::max(0.0, next),
+      [this] {
+        stepping_ = false;
+        setNeedsDisplay();
+        stepFrames();
+      },
+      kFrameStep);
+}
 
 bool ImageView::isAnimating() const {
   if (!animating_ || frames().empty()) return false;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Shows an image (or its highlighted form) as the content mode says, or plays a
-// list of frames over a duration on the clock.
+// list of frames over a duration on the clock. While it plays in a window it asks
+// to be drawn again at each new frame, and once more when the play ends.
 
 #include <vector>
 
@@ -17,6 +18,7 @@ class ImageView : public View {
   // Sized to the image, at the origin.
   explicit ImageView(gfx::Image image, gfx::Image highlightedImage = {});
   explicit ImageView(const gfx::Rect& frame);
+  ~ImageView() override;
 
   const gfx::Image& image() const { return image_; }
   void setImage(gfx::Image image);
@@ -46,8 +48,11 @@ class ImageView : public View {
 
   gfx::Size sizeThatFits(gfx::Size size) const override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
+  void didMoveToWindow() override { stepFrames(); }
 
  private:
+  // Asks for display now and waits for the next frame of a running play.
+  void stepFrames();
   const std::vector<gfx::Image>& frames() const;
   double cycle() const;
 
@@ -59,6 +64,7 @@ class ImageView : public View {
   double animationDuration_ = 0;
   int repeatCount_ = 0;
   bool animating_ = false;
+  bool stepping_ = false;   // a frame step is waiting on the main run loop
   int playingRepeats_ = 0;  // the repeat count the running animation started with
   base::Clock::TimePoint startTime_{};
 };

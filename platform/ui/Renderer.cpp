@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Screen.h"
@@ -89,7 +90,8 @@ void renderTree(View& v, gfx::Canvas& canvas, bool root) {
     Renderer::addBoundsShape(canvas, v, b);
     canvas.clip();
   }
-  if (!v.layer().contents.isNull()) Renderer::drawImage(canvas, v.layer().contents, b, v.contentMode());
+  const Layer& layer = std::as_const(v).layer();  // read only: the view does not change
+  if (!layer.contents.isNull()) Renderer::drawImage(canvas, layer.contents, b, v.contentMode());
   v.draw(canvas, b);
   v.clearNeedsDisplay();
   for (const ViewRef& sub : std::vector<ViewRef>(v.subviews())) renderTree(*sub, canvas, false);

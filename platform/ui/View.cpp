@@ -15,6 +15,7 @@ View::View(const gfx::Rect& frame) { setFrame(frame); }
 
 View::~View() {
   noteChange();
+  ViewChanges::forget(this);
   ViewObservers::forget(this);
   for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
@@ -174,7 +175,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 void View::detachFromSuperview() {
   View* parent = superview_;
   if (!parent) return;
-  noteChange();
+  parent->noteChange();
   parent->willRemoveSubview(this);
   std::size_t i = parent->indexOf(this);
   superview_ = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewChanges.h"
 
 namespace gfx {
 class Canvas;
@@ -225,9 +226,11 @@ class View : public base::Object {
   void autoresize(gfx::Size oldSuperSize, gfx::Size newSuperSize);
   std::size_t indexOf(const View* view) const;
   // Views belong to the main thread; relaxed is enough to keep a stray change
-  // elsewhere from being undefined.
-  static void noteChange() {
+  // elsewhere from being undefined. The view is the one whose own look or
+  // subtree changed (a parent for a child taken out).
+  void noteChange() const {
     changeCount_.store(changeCount_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    ViewChanges::note(this);
   }
 
   static inline std::atomic<std::uint64_t> changeCount_{0};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 #include "platform/base/RunLoop.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
@@ -312,6 +314,163 @@ TEST(Compositor, OnlyAChangedOrAnimatingTreeIsComposed) {
   EXPECT_LE(animated, 20);
   EXPECT_EQ(row->presentationCenter(), (gfx::Point{60, 120}));
   EXPECT_LT(differingShare(s), 0.001);
+}
+
+// A picture that plays frames asks to be drawn again at each new frame and once
+// when its play ends; out of the window it waits for nothing.
+TEST(Compositor, AnImageViewPlayingFramesIsDrawnAgainAtEachFrameAndAtItsEnd) {
+  testing_support::ScopedManualClock clock{1000.0};
+  Screen s;
+  auto solid = [](std::uint32_t argb) {
+    return gfx::Image::fromPixels(8, 8, std::vector<std::uint32_t>(64, argb));
+  };
+  auto player = std::make_shared<ImageView>(solid(0xFF808080));
+  player->setFrame({20, 20, 40, 40});
+  player->setAnimationImages({solid(0xFFFF0000), solid(0xFF00FF00), solid(0xFF0000FF)});
+  player->setAnimationDuration(0.3);
+  player->setAnimationRepeatCount(1);
+  s.window->addSubview(player);
+  player->startAnimating();
+  s.frame();
+  auto step = [&](double seconds) {
+    clock->advance(seconds);
+    base::RunLoop::main().runUntilIdle();
+    s.frame();
+    return s.compositor.lastStats().rendered;
+  };
+  EXPECT_EQ(step(0.05), 0);  // still the first frame
+  EXPECT_EQ(step(0.06), 1);  // the second
+  EXPECT_LT(differingShare(s), 0.001);
+  EXPECT_EQ(step(0.1), 1);  // the third
+  EXPECT_EQ(step(0.1), 1);  // played out: the still picture again
+  EXPECT_FALSE(player->isAnimating());
+  EXPECT_LT(differingShare(s), 0.001);
+  EXPECT_EQ(step(1), 0);
+  EXPECT_FALSE(base::RunLoop::main().hasPendingCalls(player.get()));
+
+  player->setAnimationRepeatCount(0);
+  player->startAnimating();
+  EXPECT_TRUE(base::RunLoop::main().hasPendingCalls(player.get()));
+  player->removeFromSuperview();
+  EXPECT_FALSE(base::RunLoop::main().hasPendingCalls(player.get()));
+}
+
+// A strip turning its page inside a still list, as the feed's banner does: only
+// the strip's branch is walked and only its rectangle drawn, its pages moved as
+// kept. Every other change still draws what a full drawing shows, walking the
+// branch that holds all changes, the whole tree when no branch does, and nothing
+// when no change is in the tree.
+TEST(Compositor, AStripTurningInsideAStillListWalksAndDrawsOnlyTheStrip) {
+  testing_support::ScopedManualClock clock{1000.0};
+  Screen s;
+  auto list = View::make<ScrollView>(gfx::Rect(0, 44, 320, 436));
+  list->setClipsToBounds(true);
+  list->setBackgroundColor(gfx::Color::rgba(0.95, 0.95, 0.9));
+  list->setContentSize({320, 70 + 44 * 20});
+  s.window->addSubview(list);
+  auto strip = View::make(gfx::Rect(0, 0, 320, 70));
+  strip->setBackgroundColor(gfx::Color::rgba(0.9, 0.9, 0.9));
+  list->addSubview(strip);
+  auto pages = View::make<ScrollView>(strip->bounds());
+  pages->setPagingEnabled(true);
+  pages->setClipsToBounds(true);
+  pages->setContentSize({3 * 320, 70});
+  strip->addSubview(pages);
+  std::vector<std::shared_ptr<Counted>> pictures;
+  for (int i = 0; i < 3; ++i) {
+    auto picture = View::make<Counted>(gfx::Rect(i * 320, 0, 320, 70));
+    picture->setBackgroundColor(gfx::Color::rgba(0.3 * i, 0.5, 1 - 0.3 * i));
+    pages->addSubview(picture);
+    pictures.push_back(picture);
+  }
+  auto dot = View::make(gfx::Rect(280, 60, 6, 6));
+  dot->setBackgroundColor(gfx::Color::rgba(0, 0, 1));
+  strip->addSubview(dot);
+  std::vector<ViewRef> rows;
+  for (int i = 0; i < 20; ++i) {
+    auto row = View::make(gfx::Rect(0, 70 + i * 44, 320, 43));
+    row->setBackgroundColor(i % 2 ? gfx::Color::white() : gfx::Color::rgba(0.9, 0.9, 1));
+    auto label = View::make<Label>(gfx::Rect(40, 10, 200, 20));
+    label->setText("第 " + std::to_string(i) + " 行 row");
+    row->addSubview(label);
+    list->addSubview(row);
+    rows.push_back(row);
+  }
+  auto bar = View::make(gfx::Rect(0, 0, 320, 44));
+  bar->setBackgroundColor(gfx::Color::rgba(0.8, 0.2, 0.2));
+  s.window->addSubview(bar);
+  s.frame();
+
+  pages->setContentOffset({320, 0}, true);
+  int frames = 0;
+  for (int i = 0; i < 30; ++i) {
+    clock->advance(1.0 / 60);
+    base::RunLoop::main().runUntilIdle();
+    auto dirty = s.frame();
+    if (!s.compositor.lastStats().walked) continue;
+    ++frames;
+    EXPECT_TRUE(s.compositor.lastStats().partial);
+    EXPECT_EQ(s.compositor.lastStats().views, 6);  // the strip, its pages and the dot
+    EXPECT_EQ(dirty, (std::vector<gfx::Rect>{{0, 44, 320, 70}}));
+  }
+  EXPECT_GE(frames, 15);
+  EXPECT_EQ(pages->contentOffset().x, 320);
+  // The pages that came into sight were drawn once, then moved as they were.
+  EXPECT_EQ(pictures[0]->draws, 1);
+  EXPECT_EQ(pictures[1]->draws, 1);
+  EXPECT_EQ(pictures[2]->draws, 0);
+  EXPECT_LT(differingShare(s), 0.001);
+
+  auto detached = View::make(gfx::Rect(0, 0, 10, 10));
+  enum Walk { kBranch, kAll, kNone };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    Walk walk;
+  } changes[] = {
+      {"a page drawn again", [&] { pictures[1]->setNeedsDisplay(); }, kBranch},
+      {"the dot hidden", [&] { dot->setHidden(true); }, kBranch},
+      {"a page taken out and let go",
+       [&] {
+         pictures[1]->removeFromSuperview();
+         pictures.erase(pictures.begin() + 1);
+       },
+       kBranch},
+      {"the strip moved down the list",
+       [&] {
+         strip->setCenter({160, 45});
+       },
+       kBranch},
+      {"a row and the strip together",
+       [&] {
+         rows[0]->setBackgroundColor(gfx::Color::rgba(1, 0.8, 0.8));
+         pages->setContentOffset({0, 0});
+       },
+       kBranch},
+      {"a row fading, its animation running",
+       [&] { Animation::animate(0.1, [&] { rows[1]->setAlpha(0.4); }); }, kBranch},
+      {"the bar above the list", [&] { bar->setBackgroundColor(gfx::Color::rgba(0.2, 0.8, 0.2)); }, kAll},
+      {"a view changed on another thread, the strip on this one",
+       [&] {
+         std::thread([&] { detached->setNeedsDisplay(); }).join();
+         dot->setHidden(false);
+       },
+       kAll},
+      {"a view outside the tree", [&] { detached->setAlpha(0.7); }, kNone},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    s.frame();
+    const auto& stats = s.compositor.lastStats();
+    EXPECT_EQ(stats.walked ? (stats.partial ? kBranch : kAll) : kNone, c.walk) << c.what;
+    EXPECT_LT(differingShare(s), 0.001) << c.what;
+    for (int i = 0; i < 10 && s.compositor.hasChanges(*s.window); ++i) {
+      clock->advance(1.0 / 60);
+      base::RunLoop::main().runUntilIdle();
+      s.frame();
+      EXPECT_LT(differingShare(s), 0.001) << c.what << ", frame " << i;
+    }
+  }
 }
 
 }  // namespace
