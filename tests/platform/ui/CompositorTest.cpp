@@ -94,6 +94,23 @@ struct Screen {
   std::vector<gfx::Rect> frame() { return compositor.compose(*window, canvas).rects(); }
 };
 
+// `count` rows 44 points high from `top` in `parent`, alternating white and blue,
+// each with a label naming it.
+template <class Row = View>
+std::vector<std::shared_ptr<Row>> addRows(View& parent, int count, double top = 0) {
+  std::vector<std::shared_ptr<Row>> rows;
+  for (int i = 0; i < count; ++i) {
+    auto row = View::make<Row>(gfx::Rect(0, top + i * 44, 320, 43));
+    row->setBackgroundColor(i % 2 ? gfx::Color::white() : gfx::Color::rgba(0.9, 0.9, 1));
+    auto label = View::make<Label>(gfx::Rect(40, 10, 200, 20));
+    label->setText("第 " + std::to_string(i) + " 行 row");
+    row->addSubview(label);
+    parent.addSubview(row);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // The share of pixels where the window's kept picture differs from a full drawing
 // of the same tree (text and resampled edges may differ by a shade).
 double differingShare(Screen& s) {
@@ -174,16 +191,7 @@ TEST(Compositor, ScrollingMovesKeptRowsAndTheWindowShowsWhatAFullDrawingShows) {
   scroll->setBackgroundColor(gfx::Color::rgba(0.95, 0.95, 0.9));
   scroll->setContentSize({320, 44 * 30});
   s.window->addSubview(scroll);
-  std::vector<std::shared_ptr<Counted>> rows;
-  for (int i = 0; i < 30; ++i) {
-    auto row = View::make<Counted>(gfx::Rect(0, i * 44, 320, 43));
-    row->setBackgroundColor(i % 2 ? gfx::Color::white() : gfx::Color::rgba(0.9, 0.9, 1));
-    auto label = View::make<Label>(gfx::Rect(40, 10, 200, 20));
-    label->setText("第 " + std::to_string(i) + " 行 row");
-    row->addSubview(label);
-    scroll->addSubview(row);
-    rows.push_back(row);
-  }
+  auto rows = addRows<Counted>(*scroll, 30);
   auto bar = View::make(gfx::Rect(0, 0, 320, 44));
   bar->setBackgroundColor(gfx::Color::rgba(0.8, 0.2, 0.2));
   s.window->addSubview(bar);
@@ -386,16 +394,7 @@ TEST(Compositor, AStripTurningInsideAStillListWalksAndDrawsOnlyTheStrip) {
   auto dot = View::make(gfx::Rect(280, 60, 6, 6));
   dot->setBackgroundColor(gfx::Color::rgba(0, 0, 1));
   strip->addSubview(dot);
-  std::vector<ViewRef> rows;
-  for (int i = 0; i < 20; ++i) {
-    auto row = View::make(gfx::Rect(0, 70 + i * 44, 320, 43));
-    row->setBackgroundColor(i % 2 ? gfx::Color::white() : gfx::Color::rgba(0.9, 0.9, 1));
-    auto label = View::make<Label>(gfx::Rect(40, 10, 200, 20));
-    label->setText("第 " + std::to_string(i) + " 行 row");
-    row->addSubview(label);
-    list->addSubview(row);
-    rows.push_back(row);
-  }
+  auto rows = addRows(*list, 20, 70);
   auto bar = View::make(gfx::Rect(0, 0, 320, 44));
   bar->setBackgroundColor(gfx::Color::rgba(0.8, 0.2, 0.2));
   s.window->addSubview(bar);
