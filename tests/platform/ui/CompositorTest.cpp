@@ -92,6 +92,13 @@ struct Screen {
     window->makeKeyAndVisible();
   }
   std::vector<gfx::Rect> frame() { return compositor.compose(*window, canvas).rects(); }
+  // Lets `seconds` pass, runs what fell due and composes: how many views were drawn.
+  int renderedAfter(base::ManualClock& clock, double seconds) {
+    clock.advance(seconds);
+    base::RunLoop::main().runUntilIdle();
+    frame();
+    return compositor.lastStats().rendered;
+  }
 };
 
 // `count` rows 44 points high from `top` in `parent`, alternating white and blue,
@@ -242,12 +249,7 @@ TEST(Compositor, ATurningSpinnerIsDrawnAgainAtEachStepOfItsWheelOnly) {
   s.window->addSubview(spinner);
   spinner->startAnimating();
   s.frame();
-  auto step = [&](double seconds) {
-    clock->advance(seconds);
-    base::RunLoop::main().runUntilIdle();
-    s.frame();
-    return s.compositor.lastStats().rendered;
-  };
+  auto step = [&](double seconds) { return s.renderedAfter(*clock, seconds); };
   EXPECT_EQ(step(0.02), 0);  // the wheel has not stepped yet
   EXPECT_EQ(step(1.0 / 12), 1);
   spinner->setHidesWhenStopped(false);
@@ -340,12 +342,7 @@ TEST(Compositor, AnImageViewPlayingFramesIsDrawnAgainAtEachFrameAndAtItsEnd) {
   s.window->addSubview(player);
   player->startAnimating();
   s.frame();
-  auto step = [&](double seconds) {
-    clock->advance(seconds);
-    base::RunLoop::main().runUntilIdle();
-    s.frame();
-    return s.compositor.lastStats().rendered;
-  };
+  auto step = [&](double seconds) { return s.renderedAfter(*clock, seconds); };
   EXPECT_EQ(step(0.05), 0);  // still the first frame
   EXPECT_EQ(step(0.06), 1);  // the second
   EXPECT_LT(differingShare(s), 0.001);
