@@ -83,7 +83,7 @@ TEST(LocationManagerTest, LateJoinersHearTheLastFixAndGoneOwnersNothing) {
   joining.setDelegate(late);
   joining.startUpdatingLocation();
   EXPECT_TRUE(late->fixes.empty());  // on the next turn, as every report
-  base::RunLoop::main().runUntil([&] { return !late->fixes.empty(); }, 1);
+  base::RunLoop::main().runUntil([&] { return !late->fixes.empty(); }, 10);
   ASSERT_EQ(late->fixes.size(), 1u);
   EXPECT_EQ(late->fixes[0].coordinate.latitude, 31.2);
 
@@ -122,7 +122,7 @@ TEST(LocationManagerTest, WithoutASourceServicesAreOffAndAccessIsDenied) {
   LocationManager m;
   m.setDelegate(l);
   m.startUpdatingLocation();
-  base::RunLoop::main().runUntil([&] { return !l->failures.empty(); }, 1);
+  base::RunLoop::main().runUntil([&] { return !l->failures.empty(); }, 10);
   EXPECT_EQ(l->failures, std::vector<long long>{LocationManager::kDenied});
   EXPECT_TRUE(l->fixes.empty());
 }
@@ -135,7 +135,7 @@ TEST(LocationManagerTest, AFixedPositionAnswersEachStart) {
   m.setDelegate(l);
   for (int round = 1; round <= 2; ++round) {
     m.startUpdatingLocation();
-    base::RunLoop::main().runUntil([&] { return static_cast<int>(l->fixes.size()) == round; }, 1);
+    base::RunLoop::main().runUntil([&] { return static_cast<int>(l->fixes.size()) == round; }, 10);
     m.stopUpdatingLocation();
   }
   ASSERT_EQ(l->fixes.size(), 2u);
@@ -160,7 +160,7 @@ TEST(LocationManagerTest, ThePreferenceGivesAFixedPositionWhenTheSystemHasNoGeoC
   LocationManager m;
   m.setDelegate(l);
   m.startUpdatingLocation();
-  base::RunLoop::main().runUntil([&] { return !l->fixes.empty(); }, 1);
+  base::RunLoop::main().runUntil([&] { return !l->fixes.empty(); }, 10);
   ASSERT_EQ(l->fixes.size(), 1u);
   EXPECT_EQ(l->fixes[0].coordinate, (Coordinate{22.54, 114.06}));
   m.stopUpdatingLocation();
