@@ -127,8 +127,8 @@ void ZACommonImageView::setContentMode(ui::ContentMode mode) {
 
 void ZACommonImageView::setTouchDelegate(TouchHandler handler) {
   handler_ = std::move(handler);
-  removeTarget(this, ui::kTouchUpInside);
-  addTarget(
+  // A control taken from the pool lost its touch-up-inside actions; one going back keeps its own.
+  addTargetOnce(
       this, [this](ui::Control&) { cliced(); }, ui::kTouchUpInside);
 }
 

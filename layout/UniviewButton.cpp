@@ -9,8 +9,7 @@ UniviewButton::UniviewButton(const gfx::Rect& frame) : ui::Button(ui::ButtonType
 
 // A pooled button lost its touch-up-inside actions; it registers its own again.
 void UniviewButton::registerClick() {
-  removeTarget(this, ui::kTouchUpInside);
-  addTarget(
+  addTargetOnce(
       this, [this](ui::Control&) { clicked(); }, ui::kTouchUpInside);
 }
 

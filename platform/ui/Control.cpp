@@ -19,6 +19,12 @@ void Control::removeTarget(const void* target, unsigned events) {
   std::erase_if(registrations_, [](const Registration& r) { return r.events == 0; });
 }
 
+void Control::addTargetOnce(const void* target, Action action, unsigned events) {
+  for (const auto& r : registrations_)
+    if (r.target == target && (r.events & events) != 0) return;
+  addTarget(target, std::move(action), events);
+}
+
 std::size_t Control::actionCount(unsigned events) const {
   return std::count_if(registrations_.begin(), registrations_.end(),
                        [&](const Registration& r) { return (r.events & events) != 0; });

@@ -53,6 +53,9 @@ class Control : public View {
   void addTarget(const void* target, Action action, unsigned events);
   // A null target removes every registration for the events.
   void removeTarget(const void* target, unsigned events = kAllEvents);
+  // Adds the registration unless the target already has one for any of the events
+  // (a control's own action, set again each time it is reused).
+  void addTargetOnce(const void* target, Action action, unsigned events);
   // Registrations for any of the events.
   std::size_t actionCount(unsigned events = kAllEvents) const;
   // Calls the actions registered for any of the events, in the order added.

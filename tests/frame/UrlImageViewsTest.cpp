@@ -9,6 +9,7 @@
 #include "frame/ZEImageView.h"
 #include "frame/ZEUIButton.h"
 #include "frame/ZEUIImageView.h"
+#include "layout/UIControl_Reuseable.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageDownloader.h"
@@ -167,6 +168,13 @@ TEST_F(UrlImageViewsTest, CommonImageViewsLoadWebAddressesOnlyAndShowWhatMemoryH
   window->endTouch(touch);
   EXPECT_TRUE(view->touchMask().isHidden());
   EXPECT_EQ(taps, 1);
+  // Set again, and again once the pool took its tap actions (a reused control): one tap action.
+  view->setTouchDelegate([&](ui::View& sender) { taps += &sender == view.get(); });
+  EXPECT_EQ(view->actionCount(ui::kTouchUpInside), 1u);
+  UIControl_Reuseable::perpareReuse(*view);
+  view->setTouchDelegate([&](ui::View& sender) { taps += &sender == view.get(); });
+  window->endTouch(window->beginTouch({25, 25}));
+  EXPECT_EQ(taps, 2);
 }
 
 TEST_F(UrlImageViewsTest, TheCompletionImageViewNamesOnlyTheApplicationsPictures) {
