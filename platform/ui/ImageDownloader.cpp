@@ -7,7 +7,6 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Log.h"
-#include "platform/base/OwnerSlots.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/base/Url.h"
@@ -17,16 +16,35 @@ namespace ui {
 
 namespace fs = std::filesystem;
 
-struct ImageDownloader::Load {
+struct ImageDownloaderLoad : std::enable_shared_from_this<ImageDownloaderLoad> {
+  ImageDownloaderLoad(ImageDownloader& downloader, const std::shared_ptr<ImageDownloaderDelegate>& delegate)
+      : downloader(&downloader), delegate(delegate), owner(delegate.get()) {}
+  ImageDownloaderLoad(const ImageDownloaderLoad&) = delete;
+  ImageDownloaderLoad& operator=(const ImageDownloaderLoad&) = delete;
+  // A load still listed when it goes (a cache answer whose turn never came) leaves the lists.
+  ~ImageDownloaderLoad() {
+    if (listed) downloader->unlist(*this);
+  }
+
+  ImageDownloader* downloader = nullptr;
   std::weak_ptr<ImageDownloaderDelegate> delegate;
-  const ImageDownloaderDelegate* owner = nullptr;
+  ImageDownloaderDelegate* owner = nullptr;
   std::string url;
   base::DictionaryRef userInfo;
   bool live = true;
-  std::size_t listed = kNotListed;  // the place in the owner's list
-  std::weak_ptr<Fetch> fetch;       // none for answers from memory and early failures
-  static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+  bool listed = false;
+  // Its neighbours in its owner's list and in its downloader's list of all.
+  ImageDownloaderLoad* prevOfOwner = nullptr;
+  ImageDownloaderLoad* nextOfOwner = nullptr;
+  ImageDownloaderLoad* prevListed = nullptr;
+  ImageDownloaderLoad* nextListed = nullptr;
+  std::weak_ptr<ImageDownloader::Fetch> fetch;  // none for answers from memory and early failures
 };
+
+ImageDownloaderDelegate::~ImageDownloaderDelegate() {
+  // Each cancel takes this delegate's loads of one downloader off its list.
+  while (loads_) loads_->downloader->cancelForDelegate(this);
+}
 
 struct ImageDownloader::Fetch {
   std::string url;
@@ -50,12 +68,6 @@ base::DispatchQueue& ioQueue() {
   static base::Singleton<std::shared_ptr<base::DispatchQueue>> queue(
       [] { return new std::shared_ptr(base::DispatchQueue::processWideSerial("image cache io")); });
   return **queue;
-}
-
-// The delegates with loads in any downloader (all of them on the main thread).
-base::OwnerSlots& loadOwners() {
-  static base::OwnerSlots* const slots = new base::OwnerSlots;
-  return *slots;
 }
 
 base::Error downloadError(ImageDownloader::ErrorCode code, std::string message) {
@@ -94,12 +106,10 @@ ImageDownloader::~ImageDownloader() { cancelAll(); }
 void ImageDownloader::download(const std::string& url,
                                const std::shared_ptr<ImageDownloaderDelegate>& delegate, unsigned options,
                                ImageDownloadKind kind, base::DictionaryRef userInfo) {
-  auto load = std::make_shared<Load>();
-  load->delegate = delegate;
-  load->owner = delegate.get();
+  auto load = std::make_shared<Load>(*this, delegate);
   load->url = url;
   load->userInfo = std::move(userInfo);
-  list(load);
+  list(*load);
 
   if (url.empty()) return failLater(load, downloadError(kBadURL, "no URL"));
   if (kind == ImageDownloadKind::Image) {
@@ -145,36 +155,27 @@ void ImageDownloader::download(const std::string& url,
   lookUpDisk(fetch);
 }
 
-void ImageDownloader::list(const std::shared_ptr<Load>& load) {
-  // A delegate that went away without cancelling leaves its loads under its address
-  // until their fetches end; a delegate made later at that address must not take
-  // them over (its count, its cancel), and nobody wants them any more.
-  if (load->owner)
-    if (const auto* found = loads_.find(load->owner); found && found->front()->delegate.expired())
-      cancelForDelegate(load->owner);
-  auto [mine, added] = loads_.tryEmplace(load->owner);
-  if (added) loadOwners().added(load->owner);
-  load->listed = mine.size();
-  mine.push_back(load);
+// New loads go first in both lists.
+void ImageDownloader::list(Load& load) {
+  Load*& first = firstOf(load.owner);
+  load.nextOfOwner = first;
+  if (first) first->prevOfOwner = &load;
+  first = &load;
+  load.nextListed = listed_;
+  if (listed_) listed_->prevListed = &load;
+  listed_ = &load;
+  load.listed = true;
   ++loadCount_;
 }
 
 void ImageDownloader::unlist(Load& load) {
-  if (load.listed == Load::kNotListed) return;
-  if (auto* found = loads_.find(load.owner)) {
-    auto& mine = *found;
-    const std::size_t at = load.listed;
-    if (at + 1 < mine.size()) {
-      mine[at] = std::move(mine.back());
-      mine[at]->listed = at;
-    }
-    mine.pop_back();
-    if (mine.empty()) {
-      loads_.erase(load.owner);
-      loadOwners().removed(load.owner);
-    }
-  }
-  load.listed = Load::kNotListed;
+  if (!load.listed) return;
+  (load.prevOfOwner ? load.prevOfOwner->nextOfOwner : firstOf(load.owner)) = load.nextOfOwner;
+  if (load.nextOfOwner) load.nextOfOwner->prevOfOwner = load.prevOfOwner;
+  (load.prevListed ? load.prevListed->nextListed : listed_) = load.nextListed;
+  if (load.nextListed) load.nextListed->prevListed = load.prevListed;
+  load.prevOfOwner = load.nextOfOwner = load.prevListed = load.nextListed = nullptr;
+  load.listed = false;
   --loadCount_;
 }
 
@@ -409,31 +410,28 @@ void ImageDownloader::dropFromFetch(Load& load) {
 }
 
 void ImageDownloader::cancelForDelegate(const ImageDownloaderDelegate* delegate) {
-  if (!loadOwners().mayHold(delegate)) return;
-  auto* found = loads_.find(delegate);
-  if (!found) return;
-  std::vector<std::shared_ptr<Load>> mine = std::move(*found);
-  loads_.erase(delegate);
-  loadOwners().removed(delegate);
-  loadCount_ -= mine.size();
-  for (const auto& load : mine) {
-    load->listed = Load::kNotListed;
-    load->live = false;
+  bool dropped = false;
+  // The next one is read first: a load its fetch lets go of may end here. Another of
+  // the delegate's is still live, so its fetch stays.
+  for (Load* load = firstOf(delegate); load;) {
+    Load* next = load->nextOfOwner;
+    if (load->downloader == this) {
+      const std::shared_ptr<Load> keep = load->shared_from_this();
+      load->live = false;
+      unlist(*load);
+      dropFromFetch(*load);
+      dropped = true;
+    }
+    load = next;
   }
-  for (const auto& load : mine) dropFromFetch(*load);
-  pump();
+  if (dropped) pump();
 }
 
 void ImageDownloader::cancelAll() {
-  loads_.forEach([](const void* owner, std::vector<std::shared_ptr<Load>>& mine) {
-    for (auto& load : mine) {
-      load->live = false;
-      load->listed = Load::kNotListed;
-    }
-    loadOwners().removed(owner);
-  });
-  loads_.clear();
-  loadCount_ = 0;
+  while (listed_) {
+    listed_->live = false;
+    unlist(*listed_);
+  }
   auto fetches = fetches_;
   for (auto& [key, fetch] : fetches) {
     if (fetch->request) {
@@ -448,8 +446,9 @@ void ImageDownloader::cancelAll() {
 
 std::size_t ImageDownloader::loadCount(const ImageDownloaderDelegate* delegate) const {
   if (!delegate) return loadCount_;
-  const auto* found = loads_.find(delegate);
-  return found ? found->size() : 0;
+  std::size_t count = 0;
+  for (const Load* load = delegate->loads_; load; load = load->nextOfOwner) count += load->downloader == this;
+  return count;
 }
 
 }  // namespace ui

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "platform/base/Error.h"
-#include "platform/base/PointerMap.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
 
@@ -52,9 +51,17 @@ struct ImageDownloadResult {
   bool fromCache = false;
 };
 
+// A load not yet delivered (ImageDownloader.cpp).
+struct ImageDownloaderLoad;
+
 class ImageDownloaderDelegate {
  public:
-  virtual ~ImageDownloaderDelegate() = default;
+  ImageDownloaderDelegate() = default;
+  // A copy has no loads of its own.
+  ImageDownloaderDelegate(const ImageDownloaderDelegate& /*other*/) noexcept {}
+  ImageDownloaderDelegate& operator=(const ImageDownloaderDelegate& /*other*/) noexcept { return *this; }
+  // Ends the loads it still has: nobody is left to hear of them.
+  virtual ~ImageDownloaderDelegate();
   virtual void imageDownloaderDidFinish(ImageDownloader& /*downloader*/,
                                         const ImageDownloadResult& /*result*/) {}
   // A chunk of `bytes` arrived from the network (never for cache answers).
@@ -64,6 +71,12 @@ class ImageDownloaderDelegate {
   virtual void imageDownloaderDidFail(ImageDownloader& /*downloader*/, const std::string& /*url*/,
                                       const base::Error& /*error*/, const base::DictionaryRef& /*userInfo*/) {
   }
+
+ private:
+  friend class ImageDownloader;
+  // The first of its loads not yet delivered, in any downloader; they are linked
+  // through each other, so that cancelling finds them without a lookup.
+  mutable ImageDownloaderLoad* loads_ = nullptr;
 };
 
 class ImageDownloader {
@@ -82,7 +95,8 @@ class ImageDownloader {
 
   ImageCache& cache() { return cache_; }
 
-  // Starts a load for the delegate (held weakly: a delegate that goes away gets nothing).
+  // Starts a load for the delegate (held weakly: a delegate that goes away gets nothing,
+  // and its loads end).
   void download(const std::string& url, const std::shared_ptr<ImageDownloaderDelegate>& delegate,
                 unsigned options = 0, ImageDownloadKind kind = ImageDownloadKind::Image,
                 base::DictionaryRef userInfo = {});
@@ -97,7 +111,8 @@ class ImageDownloader {
   bool hasFailed(const std::string& url) const { return failed_.count(url) > 0; }
 
  private:
-  struct Load;
+  friend struct ImageDownloaderLoad;
+  using Load = ImageDownloaderLoad;
   struct Fetch;
   using FetchKey = std::pair<std::string, ImageDownloadKind>;
 
@@ -111,7 +126,9 @@ class ImageDownloader {
   void deliverLater(std::shared_ptr<Load> load, ImageDownloadResult result);
   void failLater(std::shared_ptr<Load> load, base::Error error);
   void endFetch(const std::shared_ptr<Fetch>& fetch);
-  void list(const std::shared_ptr<Load>& load);
+  // The first load of the delegate's list (of the loads without a delegate for null).
+  Load*& firstOf(const ImageDownloaderDelegate* delegate) { return delegate ? delegate->loads_ : ownerless_; }
+  void list(Load& load);
   void unlist(Load& load);
   // A load's owner let go of it: its fetch ends once no load wants it any more.
   void dropFromFetch(Load& load);
@@ -124,9 +141,11 @@ class ImageDownloader {
   // its queue and is skipped; the queues are swept when such fetches pile up.
   std::deque<std::shared_ptr<Fetch>> waiting_, waitingLow_;
   std::size_t endedWaiting_ = 0;
-  // Loads not yet delivered (cache answers included), by delegate, so that a
-  // delegate going away finds its own loads without looking at anyone else's.
-  base::PointerMap<std::vector<std::shared_ptr<Load>>> loads_;
+  // Loads not yet delivered (cache answers included): all of them in one list, and
+  // each also in its delegate's, so that a delegate going away finds its own loads
+  // without looking at anyone else's.
+  Load* listed_ = nullptr;
+  Load* ownerless_ = nullptr;
   std::size_t loadCount_ = 0;
   std::set<std::string> failed_;
   int running_ = 0;

@@ -312,6 +312,32 @@ TEST_F(ImageDownloaderTest, ADelegateMadeWhereOneWentAwayTakesOverNoneOfItsLoads
   EXPECT_EQ(downloader_.loadCount(), 0u);
 }
 
+TEST_F(ImageDownloaderTest, ADelegatesLoadsInTwoDownloadersEndApartAndAllEndWhenItGoes) {
+  ui::ImageCache otherCache;
+  ImageDownloader other{otherCache};
+  auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>();
+  downloader_.download(url("/slow/one.png"), a);
+  downloader_.download(url("/slow/two.png"), b);
+  other.download(url("/slow/one.png"), a);
+  other.download(url("/slow/three.png"), a);
+  ASSERT_TRUE(runUntil([&] { return downloader_.runningCount() == 2 && other.runningCount() == 2; }));
+  EXPECT_EQ(downloader_.loadCount(a.get()), 1u);
+  EXPECT_EQ(other.loadCount(a.get()), 2u);
+
+  other.cancelForDelegate(a.get());
+  EXPECT_EQ(other.loadCount(), 0u);
+  EXPECT_EQ(other.runningCount(), 0);
+  EXPECT_EQ(downloader_.loadCount(a.get()), 1u) << "the other downloader's cancel leaves this one's";
+  EXPECT_EQ(downloader_.runningCount(), 2);
+
+  a.reset();  // goes away without cancelling
+  EXPECT_EQ(downloader_.loadCount(), 1u);
+  EXPECT_EQ(downloader_.runningCount(), 1) << "only b's request goes on";
+  release_ = true;
+  ASSERT_TRUE(runUntil([&] { return b->ended() == 1; }));
+  EXPECT_EQ(b->finished.size(), 1u);
+}
+
 TEST_F(ImageDownloaderTest, LowPriorityLoadsWaitForOrdinaryOnes) {
   auto r = std::make_shared<Recorder>();
   for (int i = 0; i < ImageDownloader::kMaxRunning; ++i)
