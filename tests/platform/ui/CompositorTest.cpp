@@ -326,6 +326,52 @@ TEST(Compositor, OnlyAChangedOrAnimatingTreeIsComposed) {
   EXPECT_LT(differingShare(s), 0.001);
 }
 
+// A view that starts its animation unseen (fading in from nothing, growing from a
+// point, both on an even curve after a delay) keeps the frames coming until it
+// ends, and shows as a full drawing shows it, also while another branch changes in
+// every frame.
+TEST(Compositor, AnAnimationThatStartsUnseenIsComposedToItsEnd) {
+  const struct {
+    const char* what;
+    std::function<void(View&)> before, after;
+  } cases[] = {
+      {"fading in", [](View& v) { v.setAlpha(0); }, [](View& v) { v.setAlpha(1); }},
+      {"growing", [](View& v) { v.setTransform(gfx::AffineTransform::makeScale(0, 0)); },
+       [](View& v) { v.setTransform({}); }},
+  };
+  for (const auto& c : cases) {
+    testing_support::ScopedManualClock clock{1000.0};
+    Screen s;
+    auto box = View::make(gfx::Rect(0, 0, 320, 200));
+    s.window->addSubview(box);
+    auto shown = View::make(gfx::Rect(60, 40, 200, 120));
+    shown->setBackgroundColor(gfx::Color::rgba(0.9, 0.1, 0.1));
+    c.before(*shown);
+    box->addSubview(shown);
+    auto strip = View::make(gfx::Rect(0, 300, 320, 60));
+    s.window->addSubview(strip);
+    auto ticker = View::make(gfx::Rect(10, 10, 40, 40));
+    strip->addSubview(ticker);
+    s.frame();
+
+    AnimationOptions linear;
+    linear.curve = AnimationCurve::Linear;  // from exactly nothing
+    Animation::animate(0.3, 0.2, linear, [&] { c.after(*shown); });
+    s.frame();
+    EXPECT_TRUE(s.compositor.animating()) << c.what;
+    for (int i = 1; i <= 45; ++i) {
+      clock->advance(1.0 / 60);
+      base::RunLoop::main().runUntilIdle();
+      ticker->setBackgroundColor(gfx::Color::rgba(0, 0, (i % 2) * 1.0));
+      s.frame();
+      if (i == 22 || i == 45) {
+        EXPECT_LT(differingShare(s), 0.001) << c.what << ", frame " << i;
+      }
+    }
+    EXPECT_FALSE(shown->hasAnimations()) << c.what;
+  }
+}
+
 // A picture that plays frames asks to be drawn again at each new frame and once
 // when its play ends; out of the window it waits for nothing.
 TEST(Compositor, AnImageViewPlayingFramesIsDrawnAgainAtEachFrameAndAtItsEnd) {
