@@ -228,6 +228,10 @@ void Compositor::rewalk(View& branch, std::size_t at) {
   // Nothing outside the branch animated (see changedBranch).
   animatingViews_.clear();
   walk(branch, head.toWindow, head.clip, head.inherited);
+  // What was in the branch and is no longer walked (taken out, hidden) lets go of
+  // its kept rendering, as a walk of the whole tree would have it.
+  for (const Item& item : old)
+    if (auto it = kept_.find(item.view); it != kept_.end() && it->second->seen != frame_) kept_.erase(it);
   std::size_t newEnd = items_.size();
   // The branches that hold this one, and those after it, end where they did, moved.
   for (std::size_t i = 0; i < at; ++i)

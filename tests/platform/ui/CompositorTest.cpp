@@ -326,6 +326,35 @@ TEST(Compositor, OnlyAChangedOrAnimatingTreeIsComposed) {
   EXPECT_LT(differingShare(s), 0.001);
 }
 
+// A view taken out of a branch walked alone, or hidden there, lets go of its kept
+// rendering in that frame, as in a walk of the whole tree; the rest keep theirs.
+TEST(Compositor, AViewThatLeavesABranchWalkedAloneLetsGoOfItsRendering) {
+  Screen s;
+  auto box = View::make(gfx::Rect(0, 0, 320, 300));
+  s.window->addSubview(box);
+  auto panel = View::make(gfx::Rect(0, 0, 320, 200));
+  box->addSubview(panel);
+  std::vector<std::shared_ptr<Counted>> drawn;
+  for (int i = 0; i < 3; ++i) {
+    drawn.push_back(View::make<Counted>(gfx::Rect(10, 10 + 60 * i, 100, 50)));
+    panel->addSubview(drawn.back());
+  }
+  s.frame();
+  const std::size_t kept = s.compositor.keptCount();
+  ASSERT_GE(kept, 3u);
+
+  drawn[2]->removeFromSuperview();
+  s.frame();
+  EXPECT_TRUE(s.compositor.lastStats().partial);
+  EXPECT_EQ(s.compositor.keptCount(), kept - 1);
+  drawn[1]->setHidden(true);
+  s.frame();
+  EXPECT_TRUE(s.compositor.lastStats().partial);
+  EXPECT_EQ(s.compositor.keptCount(), kept - 2);
+  EXPECT_EQ(drawn[0]->draws, 1);
+  EXPECT_LT(differingShare(s), 0.001);
+}
+
 // A view that starts its animation unseen (fading in from nothing, growing from a
 // point, both on an even curve after a delay) keeps the frames coming until it
 // ends, and shows as a full drawing shows it, also while another branch changes in
