@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewChanges.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
 
@@ -521,6 +522,15 @@ TEST(Compositor, AStripTurningInsideAStillListWalksAndDrawsOnlyTheStrip) {
       {"a row fading, its animation running",
        [&] { Animation::animate(0.1, [&] { rows[1]->setAlpha(0.4); }); }, kBranch},
       {"the bar above the list", [&] { bar->setBackgroundColor(gfx::Color::rgba(0.2, 0.8, 0.2)); }, kAll},
+      {"the bar, then more changes in the strip than the log keeps",
+       [&] {
+         bar->setBackgroundColor(gfx::Color::rgba(0.2, 0.2, 0.8));
+         for (std::size_t i = 0; i <= ViewChanges::kKept; ++i) {
+           dot->setHidden(i % 2 == 0);
+           pictures[0]->setNeedsDisplay();
+         }
+       },
+       kAll},
       {"a view changed on another thread, the strip on this one",
        [&] {
          std::thread([&] { detached->setNeedsDisplay(); }).join();
