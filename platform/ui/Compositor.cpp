@@ -228,6 +228,10 @@ void Compositor::rewalk(View& branch, std::size_t at) {
   // Nothing outside the branch animated (see changedBranch).
   animatingViews_.clear();
   walk(branch, head.toWindow, head.clip, head.inherited);
+  // What was in the branch and is no longer walked (taken out, hidden) lets go of
+  // its kept rendering, as a walk of the whole tree would have it.
+  for (const Item& item : old)
+    if (auto it = kept_.find(item.view); it != kept_.end() && it->second->seen != frame_) kept_.erase(it);
   std::size_t newEnd = items_.size();
   // The branches that hold this one, and those after it, end where they did, moved.
   for (std::size_t i = 0; i < at; ++i)
@@ -239,16 +243,21 @@ void Compositor::rewalk(View& branch, std::size_t at) {
   diff(old, at, newEnd, dirty_);
 }
 
+void Compositor::noteAnimating(View& v) {
+  if (v.isHidden() || !v.hasAnimations()) return;
+  animating_ = true;
+  animatingViews_.push_back(v.weak_from_this());
+}
+
 void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, double alpha) {
+  // Noted even when it cannot be seen now: a fade from nothing (still waiting out
+  // its delay) shows in a later frame.
+  noteAnimating(v);
   double a = v.presentationAlpha();
   if (v.isHidden() || !(a > 0)) return;
   ++stats_.views;
   double inherited = alpha;
   alpha *= std::min(a, 1.0);
-  if (v.hasAnimations()) {
-    animating_ = true;
-    animatingViews_.push_back(v.weak_from_this());
-  }
   gfx::Rect b = v.presentationBounds();
   gfx::Rect clipBox = clip >= 0 ? clips_[clip].box : windowRect_;
   const Layer& l = std::as_const(v).layer();
@@ -308,7 +317,10 @@ void Compositor::walk(View& v, const gfx::AffineTransform& toWindow, int clip, d
   }
   for (const ViewRef& sub : std::vector<ViewRef>(v.subviews())) {
     gfx::AffineTransform t = presentationToSuperview(*sub);
-    if (!t.inverted()) continue;
+    if (!t.inverted()) {
+      noteAnimating(*sub);  // growing from a point, say
+      continue;
+    }
     walk(*sub, t.concat(toWindow), inner, alpha);
   }
   if (l.borderWidth > 0 && l.borderColor.a > 0) {

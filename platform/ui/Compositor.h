@@ -110,6 +110,9 @@ class Compositor {
   };
 
   void walk(View& view, const gfx::AffineTransform& toWindow, int clip, double alpha);
+  // An animating view that is not hidden makes another frame due, in which it is
+  // walked again, even when nothing of it can be seen in this one.
+  void noteAnimating(View& view);
   // The item of the view whose branch holds every change since the last frame of
   // `root`, the view itself unchanged; kNothingChanged when no change is in the
   // tree; none when the whole tree must be walked.

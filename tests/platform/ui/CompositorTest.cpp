@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewChanges.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
 
@@ -326,6 +327,81 @@ TEST(Compositor, OnlyAChangedOrAnimatingTreeIsComposed) {
   EXPECT_LT(differingShare(s), 0.001);
 }
 
+// A view taken out of a branch walked alone, or hidden there, lets go of its kept
+// rendering in that frame, as in a walk of the whole tree; the rest keep theirs.
+TEST(Compositor, AViewThatLeavesABranchWalkedAloneLetsGoOfItsRendering) {
+  Screen s;
+  auto box = View::make(gfx::Rect(0, 0, 320, 300));
+  s.window->addSubview(box);
+  auto panel = View::make(gfx::Rect(0, 0, 320, 200));
+  box->addSubview(panel);
+  std::vector<std::shared_ptr<Counted>> drawn;
+  for (int i = 0; i < 3; ++i) {
+    drawn.push_back(View::make<Counted>(gfx::Rect(10, 10 + 60 * i, 100, 50)));
+    panel->addSubview(drawn.back());
+  }
+  s.frame();
+  const std::size_t kept = s.compositor.keptCount();
+  ASSERT_GE(kept, 3u);
+
+  drawn[2]->removeFromSuperview();
+  s.frame();
+  EXPECT_TRUE(s.compositor.lastStats().partial);
+  EXPECT_EQ(s.compositor.keptCount(), kept - 1);
+  drawn[1]->setHidden(true);
+  s.frame();
+  EXPECT_TRUE(s.compositor.lastStats().partial);
+  EXPECT_EQ(s.compositor.keptCount(), kept - 2);
+  EXPECT_EQ(drawn[0]->draws, 1);
+  EXPECT_LT(differingShare(s), 0.001);
+}
+
+// A view that starts its animation unseen (fading in from nothing, growing from a
+// point, both on an even curve after a delay) keeps the frames coming until it
+// ends, and shows as a full drawing shows it, also while another branch changes in
+// every frame.
+TEST(Compositor, AnAnimationThatStartsUnseenIsComposedToItsEnd) {
+  const struct {
+    const char* what;
+    std::function<void(View&)> before, after;
+  } cases[] = {
+      {"fading in", [](View& v) { v.setAlpha(0); }, [](View& v) { v.setAlpha(1); }},
+      {"growing", [](View& v) { v.setTransform(gfx::AffineTransform::makeScale(0, 0)); },
+       [](View& v) { v.setTransform({}); }},
+  };
+  for (const auto& c : cases) {
+    testing_support::ScopedManualClock clock{1000.0};
+    Screen s;
+    auto box = View::make(gfx::Rect(0, 0, 320, 200));
+    s.window->addSubview(box);
+    auto shown = View::make(gfx::Rect(60, 40, 200, 120));
+    shown->setBackgroundColor(gfx::Color::rgba(0.9, 0.1, 0.1));
+    c.before(*shown);
+    box->addSubview(shown);
+    auto strip = View::make(gfx::Rect(0, 300, 320, 60));
+    s.window->addSubview(strip);
+    auto ticker = View::make(gfx::Rect(10, 10, 40, 40));
+    strip->addSubview(ticker);
+    s.frame();
+
+    AnimationOptions linear;
+    linear.curve = AnimationCurve::Linear;  // from exactly nothing
+    Animation::animate(0.3, 0.2, linear, [&] { c.after(*shown); });
+    s.frame();
+    EXPECT_TRUE(s.compositor.animating()) << c.what;
+    for (int i = 1; i <= 45; ++i) {
+      clock->advance(1.0 / 60);
+      base::RunLoop::main().runUntilIdle();
+      ticker->setBackgroundColor(gfx::Color::rgba(0, 0, (i % 2) * 1.0));
+      s.frame();
+      if (i == 22 || i == 45) {
+        EXPECT_LT(differingShare(s), 0.001) << c.what << ", frame " << i;
+      }
+    }
+    EXPECT_FALSE(shown->hasAnimations()) << c.what;
+  }
+}
+
 // A picture that plays frames asks to be drawn again at each new frame and once
 // when its play ends; out of the window it waits for nothing.
 TEST(Compositor, AnImageViewPlayingFramesIsDrawnAgainAtEachFrameAndAtItsEnd) {
@@ -446,6 +522,15 @@ TEST(Compositor, AStripTurningInsideAStillListWalksAndDrawsOnlyTheStrip) {
       {"a row fading, its animation running",
        [&] { Animation::animate(0.1, [&] { rows[1]->setAlpha(0.4); }); }, kBranch},
       {"the bar above the list", [&] { bar->setBackgroundColor(gfx::Color::rgba(0.2, 0.8, 0.2)); }, kAll},
+      {"the bar, then more changes in the strip than the log keeps",
+       [&] {
+         bar->setBackgroundColor(gfx::Color::rgba(0.2, 0.2, 0.8));
+         for (std::size_t i = 0; i <= ViewChanges::kKept; ++i) {
+           dot->setHidden(i % 2 == 0);
+           pictures[0]->setNeedsDisplay();
+         }
+       },
+       kAll},
       {"a view changed on another thread, the strip on this one",
        [&] {
          std::thread([&] { detached->setNeedsDisplay(); }).join();
