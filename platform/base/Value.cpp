@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/base/Prefetch.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/ValueBlock.h"
 
@@ -673,22 +674,20 @@ void dropElement(Value& v) noexcept { v.~Value(); }
 // containers, their slots and texts, each where it was allocated. Asking for what
 // the next few slots hold while the present one is let go of overlaps those waits.
 constexpr std::uint32_t kPrefetchAhead = 8;
-#define TAVELO_PREFETCH_HELD(v)                                                          \
-  do {                                                                                   \
-    const Value& held = (v);                                                             \
-    if (held.head_ & Value::kOwns)                                                       \
-      __builtin_prefetch(static_cast<const char*>(held.p_) - (held.isString() ? 8 : 0)); \
+#define TAVELO_PREFETCH_HELD(v)                                                                  \
+  do {                                                                                           \
+    const Value& held = (v);                                                                     \
+    if (held.head_ & Value::kOwns) base::prefetchLines(held.p_, 0, 1, held.isString() ? -8 : 0); \
   } while (false)
 
 // A dictionary made in code keeps its entries right after itself, so they come
 // ahead with it: letting go of it reads every entry.
 constexpr std::uint32_t kPrefetchBodyLines = 4;
-#define TAVELO_PREFETCH_BODY(v)                                            \
-  do {                                                                     \
-    const Value& held = (v);                                               \
-    if ((held.head_ & Value::kOwns) && held.isDictionary())                \
-      for (std::uint32_t line = 1; line < kPrefetchBodyLines; ++line)      \
-        __builtin_prefetch(static_cast<const char*>(held.p_) + 64 * line); \
+#define TAVELO_PREFETCH_BODY(v)                                \
+  do {                                                         \
+    const Value& held = (v);                                   \
+    if ((held.head_ & Value::kOwns) && held.isDictionary())    \
+      base::prefetchLines(held.p_, 1, kPrefetchBodyLines - 1); \
   } while (false)
 // What the first entries of a dictionary held by v hold; the dictionary's own
 // memory should have come by now.

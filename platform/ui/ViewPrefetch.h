@@ -4,20 +4,13 @@
 // it is about to let go of (thousands at once when a long list goes away): the
 // misses then overlap instead of each waiting for the one before.
 
-#include <cstdint>
-
+#include "platform/base/Prefetch.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
 // The view's first lines, as far as the largest views that go back to the reuse
-// pool reach. A prefetch never faults, wherever it points; the addresses are
-// counted as numbers, as a pointer may not be moved past the end of a smaller view.
-inline void prefetchView(const View* view) {
-  constexpr std::uintptr_t kLines = 12;
-  const auto at = reinterpret_cast<std::uintptr_t>(view);
-  for (std::uintptr_t line = 0; line < kLines; ++line)
-    __builtin_prefetch(reinterpret_cast<const void*>(at + 64 * line), 1, 3);
-}
+// pool reach (past the end of a smaller view, which a prefetch may point to).
+inline void prefetchView(const View* view) { base::prefetchLines<1>(view, 0, 12); }
 
 }  // namespace ui
