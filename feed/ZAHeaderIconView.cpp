@@ -85,21 +85,18 @@ void ZAHeaderIconView::build() {
   pictureView_->setUserInteractionEnabled(false);
   pictureView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   pictureButton_->addSubview(pictureView_);
-  groupBadge_ = std::make_shared<ui::ImageView>(FeedElements::bundleImage("globle_icon_class@2x.png"));
-  groupBadge_->setHidden(true);
   frameView_ = std::make_shared<ui::ImageView>();
   frameView_->setUserInteractionEnabled(false);
   setIconType(3);
   pictureButton_->addTarget(
       this, [this](ui::Control&) { clicked(); }, ui::kTouchUpInside);
   addSubview(pictureButton_);
-  addSubview(groupBadge_);
   addSubview(frameView_);
 }
 
 void ZAHeaderIconView::setIconType(int type) {
   if (type == iconType_) return;
-  groupBadge_->setHidden(true);
+  if (groupBadge_) groupBadge_->setHidden(true);
   iconType_ = type;
   const Style& s = styleOf(type);
   if (!s.frameImage) return;
@@ -114,6 +111,11 @@ void ZAHeaderIconView::setIconType(int type) {
   pictureView_->setFrame(pictureButton_->bounds());
   setFrame({frame().origin, square.size});
   if (type == 10) {
+    // Only a group's style shows the badge; it is made the first time one does.
+    if (!groupBadge_) {
+      groupBadge_ = std::make_shared<ui::ImageView>(FeedElements::bundleImage("globle_icon_class@2x.png"));
+      insertSubviewBelow(groupBadge_, frameView_.get());
+    }
     groupBadge_->setFrame({20, 20, 20, 20});
     groupBadge_->setHidden(false);
   }

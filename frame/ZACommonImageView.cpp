@@ -39,12 +39,19 @@ void ZACommonImageView::initilize() {
   imageCoverFrame_->setAutoresizingMask(kFlexibleSize);
   imageCoverFrame_->setUserInteractionEnabled(false);
   addSubview(imageCoverFrame_);
-  touchMask_ = std::make_shared<ui::View>(whole);
-  touchMask_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.25));
-  touchMask_->setHidden(true);
-  touchMask_->setUserInteractionEnabled(false);
-  touchMask_->setAutoresizingMask(kFlexibleSize);
-  addSubview(touchMask_);
+}
+
+// Most controls are never pressed: the mask is made the first time it is asked for.
+ui::View& ZACommonImageView::touchMaskView() {
+  if (!touchMask_) {
+    touchMask_ = std::make_shared<ui::View>(gfx::Rect{0, 0, bounds().width(), bounds().height()});
+    touchMask_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.25));
+    touchMask_->setHidden(true);
+    touchMask_->setUserInteractionEnabled(false);
+    touchMask_->setAutoresizingMask(kFlexibleSize);
+    insertSubviewAbove(touchMask_, imageCoverFrame_.get());
+  }
+  return *touchMask_;
 }
 
 std::shared_ptr<ui::ImageDownloaderDelegate> ZACommonImageView::delegateRef() {
@@ -139,7 +146,7 @@ void ZACommonImageView::cliced() {
 
 void ZACommonImageView::setHighlighted(bool highlighted) {
   ui::Control::setHighlighted(highlighted);
-  touchMask_->setHidden(!highlighted);
+  if (highlighted || touchMask_) touchMaskView().setHidden(!highlighted);
 }
 
 void ZACommonImageView::followWindow() {

@@ -40,7 +40,7 @@ class ZACommonImageView : public ui::Control,
 
   ui::ImageView& mainImageView() { return *mainImageView_; }
   ui::ImageView& imageCoverFrame() { return *imageCoverFrame_; }
-  const ui::View& touchMask() const { return *touchMask_; }
+  const ui::View& touchMask() { return touchMaskView(); }
   const gfx::Image& failedImage() const { return failedImage_; }
   void setFailedImage(gfx::Image image) { failedImage_ = std::move(image); }
   WYImageManager& wyImageManager();
@@ -67,7 +67,7 @@ class ZACommonImageView : public ui::Control,
                               const base::Error& error, const base::DictionaryRef& userInfo) override;
 
  protected:
-  ui::View& touchMaskView() { return *touchMask_; }
+  ui::View& touchMaskView();
   std::shared_ptr<ui::ImageDownloaderDelegate> delegateRef();
 
  private:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
+#include <unordered_map>
 
 #include "layout/LayoutResources.h"
 #include "layout/TextCache.h"
@@ -123,19 +125,50 @@ gfx::Image elementImage(const base::Dictionary& e) {
 
 constexpr gfx::Color kPressedTextBackground = gfx::Color::rgba(0.7843, 0.8784, 0.9373, 1);
 
+// The element-tree views alive now, by serial. A placed view may outlive the view
+// that placed it (a tagged one waits for its delayed revoke), so its tap handler
+// holds the placer's serial and reports only while that is listed.
+std::unordered_map<std::uint64_t, Uniview*>& liveViews() {
+  static std::unordered_map<std::uint64_t, Uniview*> views;
+  return views;
+}
+
+std::uint64_t nextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+// Small and plain, so that a handler holds it without an allocation of its own.
+struct PlacedViewTap {
+  std::uint64_t serial = 0;
+  bool doubleTap = false;
+  void operator()(ui::View& sender) const {
+    auto found = liveViews().find(serial);
+    if (found == liveViews().end()) return;
+    if (doubleTap) {
+      found->second->doubleTouchDelegate(sender);
+    } else {
+      found->second->touchDelegate(sender);
+    }
+  }
+};
+static_assert(sizeof(PlacedViewTap) <= 16 && std::is_trivially_copyable_v<PlacedViewTap>);
+
 }  // namespace
 
-Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Array::make()) {
+Uniview::Uniview(const gfx::Rect& frame)
+    : ui::View(frame), elements_(base::Array::make()), serial_(nextSerial()) {
+  liveViews().emplace(serial_, this);
   setBackgroundColor(gfx::Color::clear());
   drawList_.reserve(10);
   shownViews_.reserve(10);
   newViews_.reserve(10);
   shownViewRefs_.reserve(10);
   newViewRefs_.reserve(10);
-  records_.reserve(10);
 }
 
 Uniview::~Uniview() {
+  liveViews().erase(serial_);
   // Cold when a long list goes away: the views that go back to the pool, asked for
   // together, arrive together.
   for (const auto& view : shownViewRefs_) ui::prefetchView(view.get());
@@ -242,19 +275,9 @@ void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool move
 
 void Uniview::placeView(const base::Dictionary& element, const ui::ViewRef& view) {
   if (auto* clickable = univiewCast<UniviewParamClickable>(view.get())) {
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    bool owned = !weak.expired();
-    auto alive = [weak, owned] { return !owned || !weak.expired(); };
-    clickable->setTouchDelegate([this, alive](ui::View& sender) {
-      if (alive()) touchDelegate(sender);
-    });
-    clickable->setTouchDelegateWithDoubleTap(
-        [this, alive](ui::View& sender) {
-          if (alive()) touchDelegate(sender);
-        },
-        [this, alive](ui::View& sender) {
-          if (alive()) doubleTouchDelegate(sender);
-        });
+    clickable->setTouchDelegate(PlacedViewTap{serial_, false});
+    clickable->setTouchDelegateWithDoubleTap(PlacedViewTap{serial_, false},
+                                             PlacedViewTap{serial_, true});
   }
   if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
     tagged->setUniviewRetain(tagged->univiewRetain() + 1);

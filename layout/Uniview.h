@@ -157,4 +157,6 @@ class Uniview : public ui::View {
   base::Value univiewInfo_;
   bool supportLongPressed_ = false;
   bool highLigthed_ = false;
+  // Tells this view's placed views whether it is still there.
+  std::uint64_t serial_ = 0;
 };

@@ -44,6 +44,18 @@ TEST_F(FeedLayoutTest, AvatarStylesSizeAndShiftTheView) {
   view.setIconType(99);
   EXPECT_EQ(view.frame().size, (gfx::Size{60, 60}));
   EXPECT_EQ(view.icon_clip_type(), 1);
+
+  // The group style alone shows its badge, between the picture and the frame.
+  ZAHeaderIconView group;
+  group.setIconType(10);
+  ASSERT_EQ(group.subviews().size(), 3u);
+  EXPECT_FALSE(group.subviews()[1]->isHidden());
+  EXPECT_EQ(group.subviews()[1]->frame(), gfx::Rect(20, 20, 20, 20));
+  group.setIconType(3);
+  EXPECT_TRUE(group.subviews()[1]->isHidden());
+  group.setIconType(10);
+  EXPECT_EQ(group.subviews().size(), 3u);
+  EXPECT_FALSE(group.subviews()[1]->isHidden());
 }
 
 TEST_F(FeedLayoutTest, AvatarPicturesComeFromTheClippedCacheByUrlClipAndSex) {
