@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <type_traits>
-#include <unordered_map>
 
 #include "layout/LayoutResources.h"
 #include "layout/TextCache.h"
@@ -125,30 +124,34 @@ gfx::Image elementImage(const base::Dictionary& e) {
 
 constexpr gfx::Color kPressedTextBackground = gfx::Color::rgba(0.7843, 0.8784, 0.9373, 1);
 
-// The element-tree views alive now, by serial. A placed view may outlive the view
-// that placed it (a tagged one waits for its delayed revoke), so its tap handler
-// holds the placer's serial and reports only while that is listed.
-std::unordered_map<std::uint64_t, Uniview*>& liveViews() {
-  static std::unordered_map<std::uint64_t, Uniview*> views;
+// The element-tree views alive now. A placed view may outlive the view that placed
+// it (a tagged one waits for its delayed revoke), so its tap handler holds the
+// placer's slot and that slot's generation, and reports only while both still match.
+struct LiveSlot {
+  Uniview* view = nullptr;
+  std::uint32_t generation = 0;
+};
+struct LiveViews {
+  std::vector<LiveSlot> slots;
+  std::vector<std::uint32_t> free;
+};
+LiveViews& liveViews() {
+  static LiveViews views;
   return views;
-}
-
-std::uint64_t nextSerial() {
-  static std::uint64_t last = 0;
-  return ++last;
 }
 
 // Small and plain, so that a handler holds it without an allocation of its own.
 struct PlacedViewTap {
-  std::uint64_t serial = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
   bool doubleTap = false;
   void operator()(ui::View& sender) const {
-    auto found = liveViews().find(serial);
-    if (found == liveViews().end()) return;
+    const LiveSlot& live = liveViews().slots[slot];
+    if (live.generation != generation || !live.view) return;
     if (doubleTap) {
-      found->second->doubleTouchDelegate(sender);
+      live.view->doubleTouchDelegate(sender);
     } else {
-      found->second->touchDelegate(sender);
+      live.view->touchDelegate(sender);
     }
   }
 };
@@ -157,8 +160,16 @@ static_assert(sizeof(PlacedViewTap) <= 16 && std::is_trivially_copyable_v<Placed
 }  // namespace
 
 Uniview::Uniview(const gfx::Rect& frame)
-    : ui::View(frame), elements_(base::Array::make()), serial_(nextSerial()) {
-  liveViews().emplace(serial_, this);
+    : ui::View(frame), elements_(base::Array::make()) {
+  LiveViews& live = liveViews();
+  if (live.free.empty()) {
+    liveSlot_ = static_cast<std::uint32_t>(live.slots.size());
+    live.slots.emplace_back();
+  } else {
+    liveSlot_ = live.free.back();
+    live.free.pop_back();
+  }
+  live.slots[liveSlot_].view = this;
   setBackgroundColor(gfx::Color::clear());
   drawList_.reserve(10);
   shownViews_.reserve(10);
@@ -168,7 +179,9 @@ Uniview::Uniview(const gfx::Rect& frame)
 }
 
 Uniview::~Uniview() {
-  liveViews().erase(serial_);
+  LiveViews& live = liveViews();
+  live.slots[liveSlot_] = {nullptr, live.slots[liveSlot_].generation + 1};
+  live.free.push_back(liveSlot_);
   // Cold when a long list goes away: the views that go back to the pool, asked for
   // together, arrive together.
   for (const auto& view : shownViewRefs_) ui::prefetchView(view.get());
@@ -275,9 +288,10 @@ void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool move
 
 void Uniview::placeView(const base::Dictionary& element, const ui::ViewRef& view) {
   if (auto* clickable = univiewCast<UniviewParamClickable>(view.get())) {
-    clickable->setTouchDelegate(PlacedViewTap{serial_, false});
-    clickable->setTouchDelegateWithDoubleTap(PlacedViewTap{serial_, false},
-                                             PlacedViewTap{serial_, true});
+    const std::uint32_t generation = liveViews().slots[liveSlot_].generation;
+    clickable->setTouchDelegate(PlacedViewTap{liveSlot_, generation, false});
+    clickable->setTouchDelegateWithDoubleTap(PlacedViewTap{liveSlot_, generation, false},
+                                             PlacedViewTap{liveSlot_, generation, true});
   }
   if (auto* tagged = univiewCast<UniviewTagDelegate>(view.get())) {
     tagged->setUniviewRetain(tagged->univiewRetain() + 1);

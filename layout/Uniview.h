@@ -157,6 +157,6 @@ class Uniview : public ui::View {
   base::Value univiewInfo_;
   bool supportLongPressed_ = false;
   bool highLigthed_ = false;
-  // Tells this view's placed views whether it is still there.
-  std::uint64_t serial_ = 0;
+  // Where this view's placed views ask whether it is still there.
+  std::uint32_t liveSlot_ = 0;
 };

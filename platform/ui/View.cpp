@@ -14,8 +14,8 @@ View::View() = default;
 View::View(const gfx::Rect& frame) { setFrame(frame); }
 
 View::~View() {
-  noteChange();
-  ViewChanges::forget(this);
+  countChange();
+  ViewChanges::forget(this, noted_);
   ViewObservers::forget(this);
   for (auto& sub : subviews_) sub->superview_ = nullptr;
 }

@@ -229,11 +229,15 @@ class View : public base::Object {
   // elsewhere from being undefined. The view is the one whose own look or
   // subtree changed (a parent for a child taken out).
   void noteChange() const {
+    countChange();
+    ViewChanges::note(this, noted_);
+  }
+  static void countChange() {
     changeCount_.store(changeCount_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    ViewChanges::note(this);
   }
 
   static inline std::atomic<std::uint64_t> changeCount_{0};
+  mutable ViewChanges::Mark noted_;
 
   gfx::Rect bounds_;
   gfx::Point center_;

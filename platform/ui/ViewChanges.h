@@ -32,9 +32,16 @@ class ViewChanges {
  public:
   static constexpr std::size_t kKept = 64;
 
-  static void note(const View* view) noexcept {
+  // Where a view was noted last: in which thread's log, at which of its counts.
+  struct Mark {
+    const void* log = nullptr;
+    std::uint64_t at = 0;
+  };
+
+  static void note(const View* view, Mark& mark) noexcept {
     Log& log = log_;
     ++log.noted;
+    mark = {&log, log.noted};
     if (log.next > 0) {
       Entry& last = log.entries[(log.next - 1) % kKept];
       if (last.view == view) {
@@ -48,9 +55,15 @@ class ViewChanges {
     ++log.next;
   }
 
-  // A view that goes away: its entries are kept as "some view", never followed.
-  static void forget(const View* view) noexcept {
-    for (Entry& e : log_.entries)
+  // A view that goes away counts as a change; its entries are kept as "some view",
+  // never followed. A long list going away forgets thousands of views noted long
+  // ago, which this log no longer holds: those need no search.
+  static void forget(const View* view, const Mark& mark) noexcept {
+    Log& log = log_;
+    ++log.noted;
+    if (!mark.log) return;
+    if (mark.log == &log && log.next >= kKept && mark.at < log.entries[log.next % kKept].at) return;
+    for (Entry& e : log.entries)
       if (e.view == view) e.view = nullptr;
   }
 

@@ -124,6 +124,15 @@ class TaggedView : public ui::View, public UniviewTagDelegate {
   int delayed = 0;
 };
 
+// A tagged view that reports taps, as avatars do.
+class TaggedClickable : public TaggedView, public UniviewParamClickable {
+ public:
+  void setTouchDelegate(TouchHandler h) override { handler = std::move(h); }
+  const base::Value& param() const override { return info; }
+  TouchHandler handler;
+  base::Value info = touchInfo(1, "tagged");
+};
+
 // Classes by the dozen, their view at differing places in the object, half of
 // them speaking an interface.
 template <std::size_t N>
@@ -412,6 +421,32 @@ TEST_F(UniviewTest, ATaggedViewGoesBackOnlyAfterTheLastHolderLetItGoForASecond) 
   EXPECT_EQ(tagged->delayed, 1);
   EXPECT_EQ(Uniview::viewForUniviewTag(tagged->tag), nullptr);
   EXPECT_EQ(Uniview::getCachedUIView<TaggedView>(), tagged);
+}
+
+TEST_F(UniviewTest, ATaggedViewThatOutlivesItsPlacerReportsToNoOne) {
+  auto tagged = Uniview::getCachedUIView<TaggedClickable>();
+  auto e = base::Dictionary::make({{"element_type", "UNView"}, {"view", base::Value(tagged->ref())}});
+  auto placer = std::make_shared<Uniview>();
+  auto recorder = std::make_shared<Recorder>();
+  placer->setDelegate(recorder);
+  placer->setElements(list({e}));
+  ASSERT_TRUE(tagged->handler);
+  tagged->handler(*tagged);
+  EXPECT_EQ(recorder->calls.size(), 1u);
+
+  // Gone, its tagged view waits for its delayed revoke with the old handler, which
+  // must not reach a later element-tree view made in its place.
+  auto stale = tagged->handler;
+  placer.reset();
+  auto later = std::make_shared<Uniview>();
+  later->setDelegate(recorder);
+  stale(*tagged);
+  EXPECT_EQ(recorder->calls.size(), 1u);
+  later->setElements(list({e}));
+  tagged->handler(*tagged);
+  EXPECT_EQ(recorder->calls.size(), 2u);
+  later.reset();
+  advance(1.0);
 }
 
 TEST_F(UniviewTest, KeysFindTheirTagInTheCurrentContextOnly) {

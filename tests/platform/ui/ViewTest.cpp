@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewChanges.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -284,6 +287,26 @@ TEST(View, HitTestingThroughTransformsAndSkippedViews) {
   cover->removeFromSuperview();
   t.a->setUserInteractionEnabled(false);
   EXPECT_EQ(t.root->hitTest({12, 22}), t.root.get());
+}
+
+// The change log must never hand out a view that has gone, whether its entry is the
+// newest, the oldest still kept, or written over already.
+TEST(View, AViewThatGoesAwayLeavesNoEntryBehindInTheChangeLog) {
+  for (std::size_t others : {std::size_t{0}, ViewChanges::kKept - 1, ViewChanges::kKept}) {
+    std::vector<ViewRef> kept;
+    for (std::size_t i = 0; i < others; ++i) kept.push_back(View::make());
+    const std::uint64_t mark = ViewChanges::noted();
+    auto gone = View::make();
+    gone->setNeedsDisplay();
+    const View* address = gone.get();
+    for (auto& v : kept) v->setNeedsDisplay();
+    const std::uint64_t before = ViewChanges::noted();
+    gone.reset();
+    EXPECT_EQ(ViewChanges::noted(), before + 1) << others;
+    std::vector<const View*> seen;
+    ViewChanges::since(mark, [&](const View* v) { seen.push_back(v); });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), address), 0) << others;
+  }
 }
 
 }  // namespace
