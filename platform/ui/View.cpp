@@ -129,7 +129,7 @@ void View::autoresize(gfx::Size oldSuper, gfx::Size newSuper) {
 Window* View::window() const {
   const View* v = this;
   while (v->superview_) v = v->superview_;
-  return dynamic_cast<Window*>(const_cast<View*>(v));
+  return v->isWindow_ ? static_cast<Window*>(const_cast<View*>(v)) : nullptr;
 }
 
 bool View::isDescendantOf(const View* view) const {

@@ -219,6 +219,7 @@ class View : public base::Object {
 
  private:
   friend class ViewAnimations;
+  friend class Window;
   void attach(const std::shared_ptr<View>& view, std::size_t index);
   void detachFromSuperview();
   void notifyWindowChange();
@@ -256,6 +257,7 @@ class View : public base::Object {
   bool autoresizesSubviews_ = true;
   bool needsLayout_ = false;
   bool needsDisplay_ = true;
+  bool isWindow_ = false;  // set by Window for its lifetime
   View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::unique_ptr<ViewAnimations> animations_;

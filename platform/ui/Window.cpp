@@ -85,11 +85,20 @@ bool deliverToScroller(const TouchRef& touch, TouchPhase phase, GestureRecognize
 
 }  // namespace
 
-Window::Window() { setHidden(true); }
+Window::Window() {
+  isWindow_ = true;
+  setHidden(true);
+}
 
-Window::Window(const gfx::Rect& frame) : View(frame) { setHidden(true); }
+Window::Window(const gfx::Rect& frame) : View(frame) {
+  isWindow_ = true;
+  setHidden(true);
+}
 
-Window::~Window() { Application::shared().forgetWindow(this); }
+Window::~Window() {
+  Application::shared().forgetWindow(this);
+  isWindow_ = false;
+}
 
 void Window::makeKeyAndVisible() {
   setHidden(false);
