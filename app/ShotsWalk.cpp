@@ -346,8 +346,15 @@ void ShotsWalk::settle(double seconds) {
     return;
   }
   loop.runUntil(settled, seconds);
-  // Calls a few hundredths of a second later (the main screen's swap) run too.
-  loop.runUntil([] { return false; }, 0.1);
+  // Calls due within a tenth of a second (the main screen's swap, a few hundredths
+  // later) run too: the loop turns until it has no work due before then.
+  auto horizon = base::Clock::now() + base::Clock::toDuration(0.1);
+  loop.runUntil(
+      [&] {
+        auto next = loop.nextWork();
+        return !next || *next > horizon;
+      },
+      seconds);
   loop.runUntil(still, seconds);
 }
 

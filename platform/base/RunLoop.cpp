@@ -331,6 +331,19 @@ void RunLoop::stop() {
   wakeUp();
 }
 
+std::optional<Clock::TimePoint> RunLoop::nextDeadlineLocked() const {
+  auto next = std::find_if(timers_.begin(), timers_.end(),
+                           [this](const auto& t) { return runnableLocked(*t.second); });
+  if (next == timers_.end()) return std::nullopt;
+  return next->first.first;
+}
+
+std::optional<Clock::TimePoint> RunLoop::nextWork() const {
+  std::lock_guard lock(mutex_);
+  if (!tasks_.empty()) return Clock::now();
+  return nextDeadlineLocked();
+}
+
 bool RunLoop::runOnce(double maxWaitSeconds) {
   if (!isCurrent()) {
     Log::error("RunLoop: a loop runs only on its own thread");
@@ -345,10 +358,8 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     if (!tasks_.empty() || stopRequested_) {
       wait = Clock::Duration::zero();
       forever = false;
-    } else if (auto next = std::find_if(timers_.begin(), timers_.end(),
-                                        [this](const auto& t) { return runnableLocked(*t.second); });
-               next != timers_.end()) {
-      auto untilDue = next->first.first - Clock::now();
+    } else if (auto deadline = nextDeadlineLocked()) {
+      auto untilDue = *deadline - Clock::now();
       if (untilDue <= Clock::Duration::zero()) {
         wait = Clock::Duration::zero();
         forever = false;

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -103,6 +104,10 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds = 5.0);
   // Runs turns without waiting until nothing is ready. Answers how many turns did work.
   int runUntilIdle();
+  // When the loop next has work of its own: now when tasks are posted, else the
+  // deadline of the earliest timer or delayed call that may run in the present mode
+  // (it may have passed); none when it only waits for descriptors.
+  std::optional<Clock::TimePoint> nextWork() const;
   // Thread-safe: makes run() return after the current turn.
   void stop();
   // Thread-safe: interrupts a wait.
@@ -124,6 +129,8 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
                  bool defaultModeOnly = false);
   // Whether a timer may fire in the loop's present mode (mutex held).
   bool runnableLocked(const Timer::State& state) const;
+  // The deadline of the earliest timer that may fire in the present mode (mutex held).
+  std::optional<Clock::TimePoint> nextDeadlineLocked() const;
   void insertLocked(const std::shared_ptr<Timer::State>& state);
   void unlistLocked(Timer::State& state);
   // Cancels the state (mutex held): out of the timers and the owner's list, its

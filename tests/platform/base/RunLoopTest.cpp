@@ -265,6 +265,31 @@ TEST_F(RunLoopTest, DefaultModeCallsWaitWhileTheLoopTracksCommonOnesDoNot) {
   EXPECT_EQ(ran, (std::vector<std::string>{"common", "default"}));
 }
 
+TEST_F(RunLoopTest, NextWorkIsNowForTasksElseTheEarliestTimerThatMayRunInTheMode) {
+  EXPECT_FALSE(loop_.nextWork()) << "nothing posted, no timer";
+  Clock::TimePoint start = Clock::now();
+  loop_.callLater(
+      this, 0.5, [] {}, "later");
+  Timer soon = loop_.addTimer(0.2, [] {});
+  EXPECT_EQ(loop_.nextWork(), start + Clock::toDuration(0.2));
+  soon.cancel();
+  EXPECT_EQ(loop_.nextWork(), start + Clock::toDuration(0.5));
+  // A call for the default mode only does not count while the loop tracks.
+  loop_.callLater(
+      this, 0.1, [] {}, "check", RunLoop::CallModes::DefaultOnly);
+  loop_.setMode(RunLoop::Mode::Tracking);
+  EXPECT_EQ(loop_.nextWork(), start + Clock::toDuration(0.5));
+  loop_.setMode(RunLoop::Mode::Default);
+  EXPECT_EQ(loop_.nextWork(), start + Clock::toDuration(0.1));
+  // Passed deadlines stay as they were; a posted task is due now.
+  clock_->advance(1);
+  EXPECT_EQ(loop_.nextWork(), start + Clock::toDuration(0.1));
+  loop_.post([] {});
+  EXPECT_EQ(loop_.nextWork(), Clock::now());
+  loop_.runUntilIdle();
+  EXPECT_FALSE(loop_.nextWork());
+}
+
 TEST_F(RunLoopTest, WatchedDescriptorCallsBackWhenReadableAndStopsWhenUnwatched) {
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
