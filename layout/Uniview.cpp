@@ -159,8 +159,7 @@ static_assert(sizeof(PlacedViewTap) <= 16 && std::is_trivially_copyable_v<Placed
 
 }  // namespace
 
-Uniview::Uniview(const gfx::Rect& frame)
-    : ui::View(frame), elements_(base::Array::make()) {
+Uniview::Uniview(const gfx::Rect& frame) : ui::View(frame), elements_(base::Array::make()) {
   LiveViews& live = liveViews();
   if (live.free.empty()) {
     liveSlot_ = static_cast<std::uint32_t>(live.slots.size());
