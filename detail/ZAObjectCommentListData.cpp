@@ -59,8 +59,7 @@ void ZACommentListDataBase::mergeAnswer(const ZEJson& json, const ZETask& task, 
   auto list = heldList(stored.json().dictionaryValue(), listKey, true);
   const auto& more =
       json.json().dictionaryValue() ? json.json().dictionaryValue()->get(listKey).arrayValue() : nullptr;
-  if (list && more)
-    for (const auto& row : *more) list->push(row);
+  if (list && more) list->append(*more);
 }
 
 // ---- Comments ----

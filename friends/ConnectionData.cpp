@@ -136,8 +136,7 @@ bool ZAConnectionCommonFriendsData::processJson(const ZEJson& json, const std::s
     case 1: {
       const auto& held = stored.getJsonForKey("userinfo").json().arrayValue();
       const auto& page = json.getJsonForKey("userinfo").json().arrayValue();
-      if (held && held->isMutable() && page)
-        for (const auto& row : *page) held->push(row);
+      if (held && held->isMutable() && page) held->append(*page);
       return true;
     }
     default:

@@ -48,6 +48,6 @@ bool ZAPhotoActTop::processJson(const ZEJson& json, const std::shared_ptr<ZETask
     stored->set("actlist", actlist);
     result = actlist.dictionaryValue()->get("result").arrayValue();
   }
-  for (const auto& activity : *more) result->push(activity);
+  result->append(*more);
   return true;
 }

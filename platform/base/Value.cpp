@@ -836,6 +836,15 @@ bool Array::push(Value v) {
   return true;
 }
 
+bool Array::append(const Array& other) {
+  if (!mutable_) return false;
+  // Counted before the room is made: `other` may be this array.
+  const std::size_t n = other.count_;
+  makeRoom(count_ + n);
+  for (std::size_t i = 0; i < n; ++i) new (&items_[count_++]) Value(other.items_[i]);
+  return true;
+}
+
 bool Array::insert(std::size_t index, Value v) {
   if (!mutable_) return false;
   if (index >= count_) return push(std::move(v));

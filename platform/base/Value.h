@@ -562,6 +562,8 @@ class Array : public Container {
 
   // Mutators do nothing and answer false on an immutable array.
   bool push(Value v);
+  // Every item of `other` at the end; `other` may be this array, whose items then appear twice.
+  bool append(const Array& other);
   bool insert(std::size_t index, Value v);  // appends when index >= count
   bool set(std::size_t index, Value v);     // appends when index >= count
   bool removeAt(std::size_t index);

@@ -192,3 +192,20 @@ TEST(ParsedValue, TextOfNumbersTravelsWithItsCopies) {
   EXPECT_EQ(base::Text::ofDouble(3.0), "3");
   EXPECT_EQ(c + "!", "-9007199254740993!");
 }
+
+// A page of rows appended to the list that holds them already (an answer merged into
+// itself) is read before the list grows: each row appears twice, nothing read freed.
+TEST(ParsedValue, AListAppendedToItselfHoldsItsRowsTwice) {
+  Value root = Json::parse(kFeed).value();
+  const ArrayRef& list = root.dictionaryValue()->get("data").arrayValue();
+  for (int round = 0; round < 3; ++round) EXPECT_TRUE(list->append(*list));
+  ASSERT_EQ(list->count(), 16u);
+  for (std::size_t i = 0; i < list->count(); ++i)
+    EXPECT_EQ(list->at(i).dictionaryValue()->get("id").intValue(), static_cast<std::int64_t>(i % 2 + 1)) << i;
+  auto other = Array::make();
+  other->push("x");
+  EXPECT_TRUE(list->append(*other));
+  EXPECT_EQ(list->at(16).stringValue(), "x");
+  Array frozen({Value(1)}, false);
+  EXPECT_FALSE(frozen.append(*other));
+}
