@@ -215,7 +215,7 @@ bool ZEBaseData::refreshMergeArraySource(const base::Value& source, const base::
   if (s == d) return true;
   d->clear();
   if (!s) return false;
-  for (const auto& v : *s) d->push(v);
+  d->append(*s);
   return true;
 }
 

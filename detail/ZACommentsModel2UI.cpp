@@ -41,7 +41,7 @@ double nameAndText(base::Array* list, const base::DictionaryRef& user, const bas
                                           {"type", user->get(ZAUtils_Dynamic::kUserType)}})}})),
        base::Value(base::Dictionary::make({{"t", 1}, {"c", "："}}))});
   if (auto parts = text.arrayValue())
-    for (const auto& part : *parts) segments->push(part);
+    segments->append(*parts);
   else if (text.isString())
     segments->push(base::Dictionary::make({{"t", 1}, {"c", text}}));
   RichText rich{base::Value(segments)};

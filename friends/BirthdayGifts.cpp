@@ -60,7 +60,7 @@ bool schedule(const std::vector<base::Value>& entries) {
   auto list = base::Array::make();
   for (const auto& e : entries) list->push(e);
   auto old = scheduled();
-  for (const auto& e : *old) list->push(e);
+  list->append(*old);
   return store(kScheduledKey, list);
 }
 

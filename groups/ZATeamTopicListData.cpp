@@ -106,8 +106,7 @@ base::DictionaryRef ZATeamTopicListBase::buildCommentItem(const std::string& com
                                       {"logo", me ? me->logoUrl().value_or("") : std::string()}});
   auto segments = base::Array::make({base::Dictionary::make({{"t", "2"}, {"c", base::Value(user)}})});
   std::string text = content.isString() ? std::string(content.stringValue()) : std::string();
-  if (auto rich = ZEStringExtend::richTextContent(text))
-    for (const auto& segment : *rich) segments->push(segment);
+  if (auto rich = ZEStringExtend::richTextContent(text)) segments->append(*rich);
   char time[64];
   std::snprintf(time, sizeof time, "%lf", ZAUtils_Time::getCurrentTime());
   return base::Dictionary::make({{"source_comment_id", commentId},

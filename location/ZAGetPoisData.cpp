@@ -38,6 +38,6 @@ bool ZAGetPoisData::processJson(const ZEJson& json, const std::shared_ptr<ZETask
   held->clear();
   if (auto pois =
           json.json().dictionaryValue() ? json.json().dictionaryValue()->get("pois").arrayValue() : nullptr)
-    for (const auto& place : *pois) held->push(place);
+    held->append(*pois);
   return true;
 }

@@ -220,7 +220,7 @@ base::ArrayRef ZANearbyPhotoGroupModel2UI::groupedDataOfListData(const base::Arr
     auto photos =
         ZEJson::jsonWithObject(place).getJsonForKey("poiphotos").getJsonForKey("0").json().arrayValue();
     auto photoRows = ZAAlbumPhotoListModel2UI::groupRows(photos, kPerRow, nullptr);
-    for (const auto& r : *photoRows) rows->push(r);
+    rows->append(*photoRows);
   }
   return rows;
 }

@@ -120,8 +120,7 @@ bool ZARemindManager::needDisplayAlert(const ZEJson& item) const {
 void ZARemindManager::addItemNoLongerRemind(const ZEJson& item) {
   auto dismissed = base::PropertyList::readArray(remindPath());
   auto list = base::Array::make();
-  if (dismissed)
-    for (const auto& entry : *dismissed) list->push(entry);
+  if (dismissed) list->append(*dismissed);
   list->push(std::string(item.getStringForKey("oprtype")));
   if (!base::PropertyList::writeFile(remindPath(), base::Value(list)))
     base::Log::warning("remind: the dismissed reminder kinds could not be kept");
