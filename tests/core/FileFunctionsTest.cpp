@@ -61,10 +61,11 @@ TEST_F(FileFunctions, OpenModesBehaveAsTheirStandardModes) {
     ASSERT_TRUE(file_is_valid(h));
     char buf[8] = {};
     std::size_t got = file_read(h, buf, sizeof buf);
-    if (c.readFromStart)
+    if (c.readFromStart) {
       EXPECT_EQ(std::string(buf, got), c.readFromStart);
-    else
+    } else {
       EXPECT_EQ(got, 0u);
+    }
     file_seek(h, 0, SEEK_SET);
     std::size_t wrote = file_write(h, "X", 1);
     EXPECT_EQ(file_close(h), 1);

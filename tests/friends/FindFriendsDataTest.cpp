@@ -106,10 +106,11 @@ TEST_F(FindFriendsDataTest, NumbersAreReadOnlyAfterTheUserAllowsIt) {
     int index = alert->buttonTitleAtIndex(0) == answer ? 0 : 1;
     ASSERT_TRUE(window_->tapView(*alert->buttonAtIndex(index)));
     ASSERT_TRUE(waitUi([&] { return numbers.has_value(); }));
-    if (std::string(answer) == services::AddressBook::kDeny)
+    if (std::string(answer) == services::AddressBook::kDeny) {
       EXPECT_TRUE(numbers->empty());
-    else
+    } else {
       EXPECT_EQ(*numbers, (std::vector<std::string>{"+8613800138000", "01065529988", "12", "13900139000"}));
+    }
   }
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   book.resetBackend();

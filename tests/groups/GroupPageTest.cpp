@@ -262,7 +262,9 @@ TEST_F(GroupPageTest, ALikeCountsAtOnceAndOnlyOnce) {
   page->_cellLikeButtonPressed(i);
   EXPECT_EQ(page->topicAt(i).getLongLongForKey("upnum"), likes + 1);
   EXPECT_EQ(page->topicAt(i).getIntForKey("like_flag"), 1);
-  if (auto cell = page->visibleTopicCell(i)) EXPECT_EQ(cell->likeLabel().text(), std::to_string(likes + 1));
+  if (auto cell = page->visibleTopicCell(i)) {
+    EXPECT_EQ(cell->likeLabel().text(), std::to_string(likes + 1));
+  }
   // A made row shows the held count.
   auto made = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
       page->cellForRow(page->tableView(), ui::IndexPath::forRow(page->rowOfTopic(i), 0)));

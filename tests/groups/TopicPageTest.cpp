@@ -173,7 +173,9 @@ TEST_F(TopicPageTest, HeaderArithmetic) {
     for (int i = 0; i < Page::kLikerAvatars; ++i) shown += page->visitorLogo(i).isHidden() ? 0 : 1;
     EXPECT_EQ(shown, c.avatars);
     EXPECT_EQ(page->visitoreButton().isHidden(), std::string(c.count).empty());
-    if (c.avatars) EXPECT_EQ(page->visitoreButton().title(ui::kStateNormal), c.count);
+    if (c.avatars) {
+      EXPECT_EQ(page->visitoreButton().title(ui::kStateNormal), c.count);
+    }
     EXPECT_EQ(page->commentLabel().text(), c.comments);
     EXPECT_EQ(page->favLabel().text(), c.collectors);
   }

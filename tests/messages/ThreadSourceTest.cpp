@@ -85,7 +85,9 @@ TEST_F(ThreadSourceTest, ARepliesBubbleIsSendingUntilItsUploadEnds) {
   // The upload's start left it sending; its end marked it sent.
   ASSERT_FALSE(seen.empty());
   for (const auto& [status, state] : seen)
-    if (status != ZEUploadQueueItem::kSucceeded) EXPECT_EQ(state, ZAMessageDetailObj::kSending) << status;
+    if (status != ZEUploadQueueItem::kSucceeded) {
+      EXPECT_EQ(state, ZAMessageDetailObj::kSending) << status;
+    }
   EXPECT_EQ(seen.back(), std::make_pair(static_cast<int>(ZEUploadQueueItem::kSucceeded),
                                         static_cast<int>(ZAMessageDetailObj::kSent)));
   EXPECT_EQ(server_->chat().threadPage("msg", "7001", 0, 1)[0].text, "好的@10005(#Lin#) (#微笑)");
