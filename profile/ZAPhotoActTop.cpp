@@ -40,7 +40,8 @@ bool ZAPhotoActTop::processJson(const ZEJson& json, const std::shared_ptr<ZETask
   auto more = json.getJsonForKey("actlist").getObjectForKey("result").arrayValue();
   auto stored = held.json().dictionaryValue();
   base::Value actlist = stored ? stored->get("actlist") : base::Value();
-  if (!more || !actlist.dictionaryValue()->get("result").isArray()) return true;
+  // A held list that is not one (a broken first page) has nothing to append to.
+  if (!more || !actlist.isDictionary() || !actlist.dictionaryValue()->get("result").isArray()) return true;
   // Answers are read-only views: the held list becomes a changeable copy first.
   auto result = actlist.dictionaryValue()->get("result").arrayValue();
   if (!actlist.dictionaryValue()->isMutable() || !result->isMutable()) {

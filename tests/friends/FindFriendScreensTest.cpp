@@ -362,7 +362,9 @@ TEST(UserRelationshipViewTest, EachCodeHasItsLookAndPress) {
     EXPECT_EQ(view.button().isEnabled(), c.enabledAfterSet);
     EXPECT_FALSE(view.button().isHidden());
     view.button().sendActionsForControlEvents(ui::kTouchUpInside);
-    if (c.enabledAfterSet) EXPECT_EQ(log.codes, std::vector<std::int64_t>{c.code});
+    if (c.enabledAfterSet) {
+      EXPECT_EQ(log.codes, std::vector<std::int64_t>{c.code});
+    }
     EXPECT_EQ(view.button().isEnabled(), c.enabledAfterPress);
     EXPECT_EQ(view.button().isHidden(), c.hiddenAfterPress);
     // Setting an add code again brings the add button back.

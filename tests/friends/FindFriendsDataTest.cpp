@@ -210,8 +210,12 @@ TEST_F(FindFriendsDataTest, ConnectionsFollowTheFilterAndPageWithoutRepeats) {
     ASSERT_EQ(users.count(), 10u);
     for (std::size_t i = 0; i < users.count(); ++i) {
       const ZEJson& row = users.getJsonForIndex(static_cast<std::int32_t>(i));
-      if (f.online == 1) EXPECT_GE(row.getIntForKey("online"), 1);
-      if (f.gender > 0) EXPECT_EQ(row.getIntForKey("gender"), f.gender - 1);
+      if (f.online == 1) {
+        EXPECT_GE(row.getIntForKey("online"), 1);
+      }
+      if (f.gender > 0) {
+        EXPECT_EQ(row.getIntForKey("gender"), f.gender - 1);
+      }
     }
   }
   ASSERT_TRUE(prefs.set(ZAConnectionListData::kGenderKey, 0LL));

@@ -57,6 +57,20 @@ TEST_F(ActivitiesTest, PagesUntilTheServerHasNoMoreAndNotAfter) {
   ASSERT_TRUE(waitUi([&] { return screen->activities().count() == 20 && engineIdle(); }));
 }
 
+TEST_F(ActivitiesTest, AFurtherPageAfterAFirstPageWithoutAListAppendsNothing) {
+  auto store = data();
+  for (const char* first :
+       {R"({"ret":1,"actlist":"none"})", R"({"ret":1,"actlist":{"total":3,"result":7}})"}) {
+    store->processRawDataZEJson(
+        ZEJson::jsonWithJsonString(first),
+        ZETask::createWithSender(nullptr, std::string_view(ZAPhotoActTop::kCategory), 0, 9));
+    store->processRawDataZEJson(
+        ZEJson::jsonWithJsonString(R"({"ret":1,"actlist":{"total":3,"result":[{"id":1}]}})"),
+        ZETask::createWithSender(nullptr, std::string_view(ZAPhotoActTop::kCategory), 1, 9));
+    EXPECT_EQ(store->activities(9).count(), 0u) << first;
+  }
+}
+
 TEST_F(ActivitiesTest, CardsShowTheirPhotosOrTheFirstPhotoButtonAndTapsOpenThePage) {
   auto screen = open<ZAPhotoViewController>("ZAPhotoViewController", {});
   ASSERT_TRUE(waitUi([&] { return screen->activities().count() == 20 && engineIdle(); }));
