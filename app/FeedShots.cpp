@@ -75,8 +75,9 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   };
   answered();
   // A group topic's picture opens the paging viewer with a photo. Each flick moves the
-  // feed less than the band in which a picture is whole on screen, so none is passed
-  // over, until one shows or the feed ends (a flick moved nothing and brought no page).
+  // feed about 177 points (170 dragged, the rest thrown), less than the 199 points in
+  // which a 181-point picture is whole between y 80 and 460, so none is passed over, until
+  // one shows or the feed ends (a flick moved nothing and brought no page).
   gfx::Point lastOffset{-1, -1};
   double lastHeight = -1;
   for (int flicks = 0;
