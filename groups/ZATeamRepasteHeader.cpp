@@ -173,7 +173,7 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
   // Nothing laid out: the gap under the text goes too.
   if (!elements || elements->count() == 0 || size.height <= 0) y -= 7;
 
-  const ZEJson& images = d.getJsonForKey("image");
+  ZEJson images = pictures();
   if (images.count() > 0) {
     const base::Value& first = images.json().arrayValue()->at(0);
     std::string url = first.isString() ? std::string(first.stringValue()) : std::string();

@@ -96,6 +96,11 @@ ZEJson ZATeamRepasteViewController::detail() const {
   return held(ZATeamGetTopicDetailData::kCategory, topicId()).getJsonForKey("data");
 }
 
+ZEJson ZATeamRepasteViewController::pictures() const {
+  ZEJson images = detail().getJsonForKey("image");
+  return images.json().isArray() ? images : ZEJson::jsonWithArray();
+}
+
 ZEJson ZATeamRepasteViewController::commentList() const {
   return held(ZATeamCommentListData::kCategory, topicId())
       .getJsonForKey("data")
@@ -515,12 +520,12 @@ void ZATeamRepasteViewController::_imageButtonPressed() {
 }
 
 int ZATeamRepasteViewController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) {
-  return static_cast<int>(detail().getJsonForKey("image").count());
+  return static_cast<int>(pictures().count());
 }
 
 ZAPictureDetailPicture ZATeamRepasteViewController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
                                                                                   ui::IndexPath path) {
-  ZEJson images = detail().getJsonForKey("image");
+  ZEJson images = pictures();
   if (path.row < 0 || path.row >= static_cast<int>(images.count())) return {};
   std::string url;
   const base::Value& entry = images.json().arrayValue()->at(path.row);

@@ -90,6 +90,8 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   std::int64_t topicId() const;
   // The held topic ("data" of the detail), its comments and its collectors.
   ZEJson detail() const;
+  // Its pictures: the "image" list, or none when that is not a list.
+  ZEJson pictures() const;
   ZEJson commentList() const;
   ZEJson favList() const;
   // The list the table shows.
@@ -184,6 +186,7 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   const std::shared_ptr<ui::ProgressHUD>& loadingHUD() const { return loadingHUD_; }
   const std::shared_ptr<ui::ActionSheet>& sheet() const { return sheet_; }
   const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
+  const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const { return pictureDetailView_; }
 
  protected:
   ui::ViewRef loadView() override;

@@ -94,9 +94,9 @@ class View : public base::Object {
   // Fully clear (alpha 0) means no background is drawn.
   gfx::Color backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(gfx::Color color);
-  bool clipsToBounds() const { return layer_.masksToBounds; }
+  bool clipsToBounds() const { return layer_ && layer_->masksToBounds; }
   void setClipsToBounds(bool clips) {
-    layer_.masksToBounds = clips;
+    if (clips || layer_) layer().masksToBounds = clips;
     noteChange();
   }
   ContentMode contentMode() const { return contentMode_; }
@@ -104,12 +104,15 @@ class View : public base::Object {
     contentMode_ = mode;
     noteChange();
   }
-  // Taken for writing, the layer counts as changed.
+  // Taken for writing, the layer counts as changed. Most views never set one: their
+  // layer is made the first time it is taken for writing, and until then reads see
+  // the plain one.
   Layer& layer() {
     noteChange();
-    return layer_;
+    if (!layer_) layer_ = std::make_unique<Layer>();
+    return *layer_;
   }
-  const Layer& layer() const { return layer_; }
+  const Layer& layer() const { return layer_ ? *layer_ : plainLayer(); }
 
   // --- Identity and input ---
   int tag() const { return tag_; }
@@ -248,7 +251,11 @@ class View : public base::Object {
   bool opaque_ = true;
   gfx::Color backgroundColor_ = gfx::Color::clear();
   ContentMode contentMode_ = ContentMode::ScaleToFill;
-  Layer layer_;
+  static const Layer& plainLayer() {
+    static const Layer plain;
+    return plain;
+  }
+  std::unique_ptr<Layer> layer_;
   int tag_ = 0;
   bool userInteractionEnabled_ = true;
   bool multipleTouchEnabled_ = false;

@@ -188,6 +188,34 @@ TEST_F(TopicPageTest, HeaderArithmetic) {
   EXPECT_EQ(page->headerBgColorView().frame().height(), 66 + text + 10);
 }
 
+// A topic answer whose "image" is not a list has no pictures: the header shows none
+// and a viewer opened on the pictures before finds none to show.
+TEST_F(TopicPageTest, PicturesThatAreNotAListCountAsNone) {
+  auto page = openTopic(kAdminsTopic);
+  auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetTopicDetailData::kCategory);
+  auto answer = [&](const std::string& image) {
+    auto task = ZETask::createWithSender(nullptr, std::string_view(ZATeamGetTopicDetailData::kCategory), 0,
+                                         kAdminsTopic);
+    EXPECT_TRUE(store->processRawDataZEJson(
+        ZEJson::jsonWithJsonString(R"({"ret":1,"data":{"content":[],"image":)" + image + "}}"), task));
+    ZEEngine::sharedInstance().notifyRequestSuccessForTask(task);
+    settle();
+  };
+  answer(R"(["http://127.0.0.1:1/p.png"])");
+  ASSERT_FALSE(page->imageView().isHidden());
+  page->_imageButtonPressed();
+  auto viewer = page->pictureDetailView();
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(page->ZAPictureDetailNumOfPicture(*viewer), 1);
+
+  answer(R"({"0":"http://127.0.0.1:1/p.png"})");
+  EXPECT_TRUE(page->imageView().isHidden());
+  EXPECT_EQ(page->ZAPictureDetailNumOfPicture(*viewer), 0);
+  EXPECT_TRUE(page->ZAPictureDetailImageFromIndex(*viewer, ui::IndexPath::forRow(0, 0)).empty());
+  page->ZAPictureDetailLeftButtonClick(*viewer, 0);
+  advance(1);
+}
+
 TEST_F(TopicPageTest, CommentRowsIndentRepliesAndCloseThreadsWithLines) {
   ZEJson main =
       detail_page_test::json(R"({"comment_id":"1","source_comment_id":"0","content":[{"t":"1","c":"a"}]})");
