@@ -10,8 +10,6 @@
 #include "feed/ZASpecialWordAnimate.h"
 #include "frame/ZENavigationController.h"
 #include "layout/UniviewProtocols.h"
-#include "platform/base/Clock.h"
-#include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/TableViewCell.h"
@@ -38,8 +36,15 @@ ui::View* tappablePicture(ui::TableView& table, int touchType) {
   return nullptr;
 }
 
-// A finger drags the feed up by `distance` points and throws it a little further.
-void drag(ui::TableView& table, double distance) { table.flingBy({0, -distance}, {0, -distance * 2}); }
+// A finger drags the feed up by `distance` points and lets go at `speed` points a
+// second; the walk waits until the feed has come to rest, as a user does before the
+// next flick (the feed throws itself to its end on a second flick that follows the
+// first within a moment).
+void flick(ShotsWalk& w, ui::TableView& table, double distance, double speed) {
+  table.flingBy({0, -distance}, {0, -speed});
+  ShotsWalk::waitUntil([&table] { return !table.isDecelerating(); }, 30);
+  w.settle();
+}
 
 // What the tap opened: the window's top view.
 std::weak_ptr<ui::View> gOpened;
@@ -48,8 +53,7 @@ ShotStep::Outcome scrolled(ShotsWalk& w) {
   auto screen = mainTop<DynamicViewController>(w);
   if (!screen || !screen->tableView()) return w.skip("home-scrolled", "the feed screen is not on top");
   w.restAtCentre();
-  drag(*screen->tableView(), 260);
-  w.settle();
+  flick(w, *screen->tableView(), 260, 520);
   return ShotStep::kShoot;
 }
 
@@ -58,23 +62,30 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   if (!screen || !screen->tableView()) return w.skip("home-picture-viewer", "the feed screen is not on top");
   auto& table = *screen->tableView();
   ui::View* picture = nullptr;
-  // Under the manual clock a settle can end before a busy machine has answered the
-  // next page that a drag asked for, or downloaded the pictures on screen: the walk
-  // waits for those (the limit only guards against a server that never answers).
+  // A settle can end before a busy machine has answered the next page that a flick
+  // asked for, or downloaded the pictures on screen: the walk waits for those (the
+  // limit only guards against a server that never answers).
   auto answered = [&w] {
     auto quiet = [] {
       return !ShotsWalk::requestsOut() && ui::ImageDownloader::shared().runningCount() == 0;
     };
-    if (!base::Clock::manual() || quiet()) return;
+    if (quiet()) return;
     base::RunLoop::main().runUntil(quiet, 60);
     w.settle();
   };
   answered();
-  // A group topic's picture opens the paging viewer with a photo.
-  for (int tries = 0; tries < 15 && !(picture = tappablePicture(table, ZAFeedModel2UI::kTouchGroupPicture));
-       ++tries) {
-    drag(table, 200);
-    w.settle();
+  // A group topic's picture opens the paging viewer with a photo. Each flick moves the
+  // feed about 177 points (170 dragged, the rest thrown), less than the 199 points in
+  // which a 181-point picture is whole between y 80 and 460, so none is passed over, until
+  // one shows or the feed ends (a flick moved nothing and brought no page).
+  gfx::Point lastOffset{-1, -1};
+  double lastHeight = -1;
+  for (int flicks = 0;
+       flicks < 200 && !(picture = tappablePicture(table, ZAFeedModel2UI::kTouchGroupPicture)); ++flicks) {
+    if (table.contentOffset() == lastOffset && table.contentSize().height == lastHeight) break;
+    lastOffset = table.contentOffset();
+    lastHeight = table.contentSize().height;
+    flick(w, table, 170, 20);
     answered();
   }
   if (!picture) picture = tappablePicture(table, ZAFeedModel2UI::kTouchNewAvatar);
