@@ -43,27 +43,38 @@ std::optional<Out> readWhole(const fs::path& path, std::uintmax_t maxSize) {
     ::close(fd);
     return std::nullopt;
   }
+  auto readSome = [fd](void* to, std::size_t size) {
+    for (;;) {
+      ssize_t n = ::read(fd, to, size);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  };
   Out out;
   out.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   for (;;) {
-    if (got == out.size()) {
-      // The file may have grown since fstat; read on in steps until the end, and one
-      // byte past the limit to tell a file that grew too large from one that fits.
-      if (out.size() > maxSize) {
-        ::close(fd);
-        return std::nullopt;
+    ssize_t n = 0;
+    if (got < out.size()) {
+      n = readSome(out.data() + got, out.size() - got);
+    } else {
+      // Most files end at the size fstat gave: a small read tells, without making
+      // (and zeroing) room that the text would keep. Past it the file grew since, or
+      // states no size (as /proc files do): read on in steps until the end, and one
+      // byte past the limit to tell a file too large from one that fits.
+      char more[4096];
+      n = readSome(more, sizeof more);
+      if (n > 0) {
+        out.insert(out.end(), more, more + n);
+        if (got + static_cast<std::size_t>(n) <= maxSize)
+          out.resize(std::min<std::uintmax_t>(maxSize + 1, out.size() + 65536));
       }
-      out.resize(std::min<std::uintmax_t>(maxSize + 1, out.size() + 65536));
     }
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    if (n == 0) break;
+    if (n > 0) got += static_cast<std::size_t>(n);
+    if (n < 0 || got > maxSize) {
       ::close(fd);
       return std::nullopt;
     }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
   out.resize(got);

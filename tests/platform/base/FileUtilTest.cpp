@@ -88,6 +88,17 @@ TEST(FileUtil, ReadRefusesMissingFoldersAndOversizedFiles) {
   EXPECT_TRUE(FileUtil::readFile("/proc/self/maps"));
 }
 
+TEST(FileUtil, ReadTextKeepsNoRoomBeyondTheFile) {
+  testing_support::TempDir tmp;
+  const std::string text(100, 'x');
+  ASSERT_TRUE(FileUtil::writeAtomically(tmp / "t", text));
+  auto read = FileUtil::readFile(tmp / "t");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, text);
+  // Room made for a file that might have grown stayed with every text read.
+  EXPECT_LT(read->capacity(), 4096u);
+}
+
 TEST(FileUtil, FolderHelpers) {
   testing_support::TempDir tmp;
   fs::path deep = tmp / "(null)" / "ZEUploadQueueItemsManager" / "uploadItems";
