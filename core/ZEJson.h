@@ -79,6 +79,9 @@ class ZEJson {
   bool haveJsonValueForKey(std::string_view key) const;
   std::size_t count() const;
   const base::Value& json() const { return json_; }
+  // This wrapper when it holds an array, else a new empty one: a stored list read
+  // the same way whether or not the server ever sent it.
+  ZEJson arrayOrEmpty() const { return json_.isArray() ? *this : jsonWithArray(); }
 
   // Writers; each answers true when it changed the content.
   bool removeDataAtIndex(std::int32_t index) const;

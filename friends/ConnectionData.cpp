@@ -94,7 +94,7 @@ ZEJson ZAConnectionListData::signedInUsers() {
                             .getJsonForKey("result")
                             .getJsonForKey("users")
                       : ZEJson();
-  return users.json().isArray() ? users : ZEJson::jsonWithArray();
+  return users.arrayOrEmpty();
 }
 
 void ZAConnectionListData::onAddFriend(std::int64_t uid, std::int64_t dataId) {

@@ -35,7 +35,7 @@ std::shared_ptr<ZEDataRequest> ZAGiftListData::getDataRequestForTask(const std::
 ZEJson ZAGiftListData::storedGifts() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
   ZEJson list = data ? data->getZEJsonObjectForID(0).getJsonForKey("list") : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
+  return list.arrayOrEmpty();
 }
 
 bool ZASendGiftData::isIdList(std::string_view text) {

@@ -136,7 +136,7 @@ ZEJson ZAAddFriendViewController::people() const {
   ZEJson list = data
                     ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("userinfos")
                     : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
+  return list.arrayOrEmpty();
 }
 
 void ZAAddFriendViewController::changeNextButtonPressed() {

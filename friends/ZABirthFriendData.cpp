@@ -20,5 +20,5 @@ ZEJson ZABirthFriendData::signedInBirthList() {
   ZEJson list = data
                     ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("birthlist")
                     : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
+  return list.arrayOrEmpty();
 }

@@ -64,7 +64,7 @@ void ZAConnectionCommonFriendsViewController::createTaskWithRequestType(int type
 ZEJson ZAConnectionCommonFriendsViewController::getListData() const {
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZAConnectionCommonFriendsData::kCategory);
   ZEJson list = store ? store->getZEJsonObjectForID(personId()).getJsonForKey("userinfo") : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
+  return list.arrayOrEmpty();
 }
 
 int ZAConnectionCommonFriendsViewController::numberOfRows(ui::TableView&, int) {

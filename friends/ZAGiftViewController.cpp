@@ -105,7 +105,7 @@ void ZAGiftViewController::answered(const std::shared_ptr<ZETask>& task, bool su
 ZEJson ZAGiftViewController::getGiftJson() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAGiftData::kCategory);
   ZEJson list = data ? data->objectListDataForID(ZAMyFriendListData::signedInUid()) : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
+  return list.arrayOrEmpty();
 }
 
 ZEJson ZAGiftViewController::getBirthFriendJson() const { return ZABirthFriendData::signedInBirthList(); }

@@ -24,7 +24,7 @@ ZEJson resultsOf(const char* category) {
   ZEJson list = data
                     ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("userinfos")
                     : ZEJson();
-  return list.json().isArray() ? list : ZEJson::jsonWithArray();
+  return list.arrayOrEmpty();
 }
 
 // The user and the user's friends (and followed pages) cannot be added: state 3.

@@ -98,7 +98,7 @@ ZEJson ZATeamRepasteViewController::detail() const {
 
 ZEJson ZATeamRepasteViewController::pictures() const {
   ZEJson images = detail().getJsonForKey("image");
-  return images.json().isArray() ? images : ZEJson::jsonWithArray();
+  return images.arrayOrEmpty();
 }
 
 ZEJson ZATeamRepasteViewController::commentList() const {

@@ -141,6 +141,19 @@ TEST(ZEJson, WrapperWithoutContentIsEmptyEverywhere) {
   }
 }
 
+TEST(ZEJson, ArrayOrEmptyKeepsAListAndOtherwiseGivesANewOne) {
+  ZEJson list = parse("[1]");
+  ZEJson same = list.arrayOrEmpty();
+  EXPECT_TRUE(same.insertDataAtIndex(Value(2), 1));
+  EXPECT_EQ(list.toJsonString(), "[1,2]");
+  for (const ZEJson& other : {parse(R"({"a":[1]})"), ZEJson(), ZEJson::jsonWithObject(Value("text"))}) {
+    ZEJson empty = other.arrayOrEmpty();
+    EXPECT_TRUE(empty.json().isArray());
+    EXPECT_EQ(empty.count(), 0u);
+    EXPECT_TRUE(empty.insertDataAtIndex(Value(1), 0));
+  }
+}
+
 TEST(ZEJson, BadTextGivesNoContentAndTheReason) {
   for (const char* text : {"<html>502</html>", "{\"a\":", "[\"\xff\"]"}) {
     ZEJson j = ZEJson::jsonWithJsonString(text);
