@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../core/EngineTestSupport.h"
 #include "app/ComposeShots.h"
 #include "app/ShotsWalk.h"
 #include "app/ZEAppStartup.h"
@@ -446,6 +447,7 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
   EXPECT_EQ(failure, "");
   EXPECT_TRUE(terminated);
   ZEAppStartup::shutDown();
+  engine_test::settleDataFolderWrites();
   server.stop();
 }
 
@@ -768,6 +770,7 @@ TEST(DesktopWindow, ANewUserScrollsPullsToRefreshCommentsComposesAndLeavesTheWin
   driver.join();
   EXPECT_EQ(failure, "");
   ZEAppStartup::shutDown();
+  engine_test::settleDataFolderWrites();
   server.stop();
 }
 
