@@ -429,7 +429,7 @@ void MapView::selectAnnotation(const MapAnnotationRef& annotation, bool animated
   if (selected_) deselectAnnotation(selected_, animated);
   selected_ = annotation;
   view->setSelected(true);
-  if (view->canShowCallout() && !annotation->title().empty()) openCallout(*view);
+  if (view->canShowCallout() && !annotation->title().empty()) openCallout(*view, animated);
   if (auto d = delegate()) d->didSelectAnnotationView(*this, *view);
 }
 
@@ -444,7 +444,7 @@ void MapView::deselectAnnotation(const MapAnnotationRef& given, bool) {
   }
 }
 
-void MapView::openCallout(AnnotationView& view) {
+void MapView::openCallout(AnnotationView& view, bool animated) {
   closeCallout();
   auto accessory = view.rightCalloutAccessoryView();
   if (auto* control = dynamic_cast<ui::Control*>(accessory.get())) {
@@ -462,6 +462,18 @@ void MapView::openCallout(AnnotationView& view) {
       std::make_shared<CalloutView>(view.annotation()->title(), view.annotation()->subtitle(), accessory);
   addSubview(callout_);
   placeViews();
+  // A callout that would stand past the map's edges moves the map until it shows,
+  // as far as its pin stays whole in sight.
+  const gfx::Rect b = bounds(), c = callout_->frame(), pin = view.frame();
+  if (b.isEmpty()) return;
+  double dx = 0, dy = 0;
+  if (c.minX() < b.minX())
+    dx = b.minX() - c.minX();
+  else if (c.maxX() > b.maxX())
+    dx = b.maxX() - c.maxX();
+  if (c.minY() < b.minY()) dy = std::min(b.minY() - c.minY(), std::max(0.0, b.maxY() - pin.maxY()));
+  if (dx != 0 || dy != 0)
+    setCenterCoordinate(convertPointToCoordinate({b.midX() - dx, b.midY() - dy}), animated);
 }
 
 void MapView::closeCallout() {

@@ -198,7 +198,7 @@ class MapView : public ui::View {
   void placeViews();
   std::shared_ptr<AnnotationView> makeView(const MapAnnotationRef& annotation);
   void dropView(const MapAnnotationRef& annotation);
-  void openCallout(AnnotationView& view);
+  void openCallout(AnnotationView& view, bool animated);
   void closeCallout();
   void tapped(gfx::Point point);
   void panned(ui::View& sender);

@@ -179,6 +179,34 @@ TEST_F(MapViewTest, PinsStandOnTheirPlacesAndCalloutsOpenOnATap) {
   EXPECT_FALSE(map_->dequeueReusableAnnotationView("Photo"));
 }
 
+TEST_F(MapViewTest, ACalloutPastTheEdgesMovesTheMapUntilItShows) {
+  // As small as the check-in composer's map: a pin in the middle leaves no room above it.
+  map_->setFrame(gfx::Rect(7, 7, 280, 103));
+  auto home = std::make_shared<Place>(39.9087, 116.3975, "天安门广场", "北京市东城区");
+  map_->setRegion(MapGeometry::regionWithDistance(home->c, 1000, 1000), false);
+  map_->addAnnotation(home);
+  window_->layoutIfNeeded();
+  map_->selectAnnotation(home, false);
+  window_->layoutIfNeeded();
+  auto pin = map_->viewForAnnotation(home);
+  ASSERT_TRUE(pin && map_->calloutView());
+  const gfx::Rect callout = map_->calloutView()->frame();
+  EXPECT_GE(callout.minY(), -1e-6);
+  EXPECT_LE(pin->frame().maxY(), 103 + 1e-6);
+  EXPECT_GT(map_->centerCoordinate().latitude, home->c.latitude);  // the map moved down
+
+  // Near the left edge, it moves sideways; the pin stays on its place.
+  map_->deselectAnnotation(home, false);
+  map_->setCenterCoordinate(map_->convertPointToCoordinate({140 + 120, 51.5 - 40}), false);
+  window_->layoutIfNeeded();
+  map_->selectAnnotation(home, false);
+  window_->layoutIfNeeded();
+  EXPECT_GE(map_->calloutView()->frame().minX(), -1e-6);
+  EXPECT_GE(map_->calloutView()->frame().minY(), -1e-6);
+  gfx::Point place = map_->convertCoordinateToPoint(home->c);
+  EXPECT_NEAR(pin->frame().midX() - pin->centerOffset().x, place.x, 1.0);
+}
+
 TEST_F(MapViewTest, RegionChangesAreToldAfterTheyHappen) {
   testing_support::ScopedManualClock clock;
   base::RunLoop::main().runUntilIdle();
