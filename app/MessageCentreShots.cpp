@@ -1,11 +1,13 @@
 #include "app/MessageCentreShots.h"
 
+#include "app/ZAMotionWindow.h"
 #include "app/ZEAppDelegate.h"
 #include "frame/ZAPulledTips.h"
 #include "frame/ZENavigationController.h"
 #include "messages/ZAMessageCenterViewController.h"
 #include "messages/ZANoticeManager.h"
 #include "messages/ZARemindManager.h"
+#include "platform/ui/ProgressHUD.h"
 
 namespace message_centre_shots {
 
@@ -109,6 +111,17 @@ std::vector<ShotStep> steps() {
          press(*screen, row, kMsgActionAddFriend);
          w.settle();
          return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         // The like's notice goes before the next screen is shown.
+         auto window = w.shell().window();
+         ShotsWalk::waitUntil([&] {
+           for (const auto& view : window->subviews())
+             if (dynamic_cast<const ui::ProgressHUD*>(view.get()) && !view->isHidden() && view->alpha() > 0)
+               return false;
+           return true;
+         });
+         w.settle();
        }},
   };
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "platform/base/Clock.h"
 #include "platform/base/StringNumber.h"
@@ -141,10 +142,14 @@ base::ArrayRef trends(const std::string& host, double now) {
   add(ordinary(30018, who, age, " 赞了你的记录", "", "原文：今天天气真好", host, now));
   add(ordinary(30023, who, age, " 送给你一份礼物", "生日快乐", "", host, now));
   add(ordinary(30024, who, age, " 转发了你的记录", "", "原文：周末去哪儿", host, now));
-  for (const char* name :
-       {"topic_comment", "topic_comment_reply", "topic_collect", "topic_like", "group_bulletin", "invite",
-        "admin_delete_topic", "admin_kick_outof_group", "topic_at", "topic_comment_at"})
-    add(groupItem(name, who, age, std::string(" ") + name, host, now));
+  using Kind = std::pair<const char*, const char*>;
+  for (auto [name, title] :
+       {Kind{"topic_comment", " 评论了你的话题"}, Kind{"topic_comment_reply", " 回复了你的评论"},
+        Kind{"topic_collect", " 收藏了你的话题"}, Kind{"topic_like", " 赞了你的话题"},
+        Kind{"group_bulletin", " 发布了小组公告"}, Kind{"invite", " 邀请你加入小组"},
+        Kind{"admin_delete_topic", " 删除了你的话题"}, Kind{"admin_kick_outof_group", " 将你移出了小组"},
+        Kind{"topic_at", " 在话题中提到了你"}, Kind{"topic_comment_at", " 在评论中提到了你"}})
+    add(groupItem(name, who, age, title, host, now));
   return list;
 }
 
