@@ -90,13 +90,11 @@ std::vector<ShotStep> accountShotSteps() {
                      if (!login) return w.skip("register", "the login screen did not open");
                      auto page = std::make_shared<RegisterWebViewController>();
                      login->presentViewController(page, false);
-                     // Its page titled and drawn.
-                     ShotsWalk::waitUntil(
-                         [&] {
-                           auto* web = page->webView();
-                           return web && web->title() == "注册桔瓦网" && web->frameCount() > 0;
-                         },
-                         10);
+                     // Its page loaded and drawn.
+                     ShotsWalk::waitUntil([&] { return page->webView() != nullptr; });
+                     auto* web = page->webView();
+                     if (!web || !ShotsWalk::webPageShown(*web) || web->title() != "注册桔瓦网")
+                       return w.skip("register", "the register page did not load");
                      w.settle();
                      return ShotStep::kShoot;
                    },

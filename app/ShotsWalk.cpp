@@ -34,6 +34,7 @@
 #include "feed/DynamicViewController.h"
 #include "frame/QVSidePanelController.h"
 #include "frame/Widget.h"
+#include "frame/ZAPulledTips.h"
 #include "frame/ZEDashboardViewController.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/Clock.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 // The fixed path. Later screens add their line here (see ShotsWalk.h).
@@ -436,10 +438,40 @@ bool ShotsWalk::waitUntil(const std::function<bool()>& done, double seconds) {
   return loop.runUntil(done, seconds);
 }
 
+// The engine runs the second of two animation frames asked for after the load only
+// once the picture of the first has come, so no picture of the page is still on its
+// way then (a page that changed nothing since sends none).
+bool ShotsWalk::webPageShown(ui::WebView& web, double seconds) {
+  auto& loop = base::RunLoop::main();
+  bool loaded = loop.runUntil(
+      [&] {
+        return !web.isLoading() && web.requestURL().starts_with("http") &&
+               web.stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
+      },
+      seconds);
+  web.stringByEvaluatingJavaScriptFromString(
+      "window.walkDrawn = '';"
+      "requestAnimationFrame(function () {"
+      "  requestAnimationFrame(function () { window.walkDrawn = 'drawn'; });"
+      "}); ''");
+  loop.runUntil([&] { return web.stringByEvaluatingJavaScriptFromString("window.walkDrawn") == "drawn"; },
+                seconds);
+  loop.runUntilIdle();
+  return loaded;
+}
+
 void ShotsWalk::settleRequests() {
   settle();
   base::RunLoop::main().runUntil([] { return !requestsOut(); }, 10);
   settle();
+}
+
+void ShotsWalk::dismissBanners() {
+  auto tips = ZAPulledTips::sharedInstance();
+  for (int i = 0; i < 8 && tips->currentTipView(); ++i) {
+    tips->nextMessage();
+    settle();
+  }
 }
 
 namespace {
@@ -554,6 +586,9 @@ int ShotsWalk::run() {
   for (const auto& step : options_.steps.empty() ? steps() : options_.steps) {
     bool in = signedIn();
     if ((step.when == ShotStep::kSignedIn && !in) || (step.when == ShotStep::kSignedOut && in)) continue;
+    // A banner of an earlier step, or of the notice poll that comes every few
+    // minutes, would cover the top of this step's picture.
+    dismissBanners();
     ShotStep::Outcome outcome = step.action ? step.action(*this) : ShotStep::kShoot;
     if (outcome == ShotStep::kStop) return 1;
     settle();

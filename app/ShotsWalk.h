@@ -31,8 +31,9 @@ class ZEJson;
 class ShotsWalk;
 class Widget;
 namespace ui {
+class WebView;
 class Window;
-}
+}  // namespace ui
 
 struct ShotStep {
   enum When { kAlways, kSignedIn, kSignedOut };
@@ -104,9 +105,14 @@ class ShotsWalk {
   // Runs the main loop (or steps a manual clock) until `done`, at most `seconds`;
   // whether `done` holds at the end.
   static bool waitUntil(const std::function<bool()>& done, double seconds = 10);
+  // Waits (at most `seconds` for each stage) until the web page is loaded from the
+  // network and its finished state drawn; whether it loaded.
+  static bool webPageShown(ui::WebView& web, double seconds = 20);
   // Settles, waits (at most 10 s) until no request the user waits for is out, and
   // settles again.
   void settleRequests();
+  // Lets the banners on screen go, as each would a few seconds later, and settles.
+  void dismissBanners();
   // Closes the cover and any side panel, so that the centre rests at x = 0.
   void restAtCentre();
   // The screen on top of the main stack (null when there is none).

@@ -29,29 +29,6 @@ std::shared_ptr<T> topOf(const std::shared_ptr<ZENavigationController>& stack) {
   return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
 }
 
-// Waits for the page to be shown whole: loaded, and its finished state drawn. The
-// engine runs the second of two animation frames asked for after the load only
-// once the picture of the first has come, so no picture of the page is still on
-// its way then (a page that changed nothing since sends none).
-bool pageShown(ui::WebView& web) {
-  auto& loop = base::RunLoop::main();
-  bool loaded = loop.runUntil(
-      [&] {
-        return !web.isLoading() && web.requestURL().starts_with("http") &&
-               web.stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
-      },
-      kPageWait);
-  web.stringByEvaluatingJavaScriptFromString(
-      "window.walkDrawn = '';"
-      "requestAnimationFrame(function () {"
-      "  requestAnimationFrame(function () { window.walkDrawn = 'drawn'; });"
-      "}); ''");
-  loop.runUntil([&] { return web.stringByEvaluatingJavaScriptFromString("window.walkDrawn") == "drawn"; },
-                kPageWait);
-  loop.runUntilIdle();
-  return loaded;
-}
-
 void click(ui::WebView& web, const char* id) {
   web.stringByEvaluatingJavaScriptFromString(std::string("document.getElementById('") + id + "').click()");
 }
@@ -63,7 +40,7 @@ ShotStep::Outcome gameFromTheList(ShotsWalk& w) {
   w.settle();
   auto page = mainTop<ZAWebViewController>(w);
   if (!page || !page->webView()) return w.skip("game-page", "the browser did not open");
-  if (!pageShown(*page->webView())) return w.skip("game-page", "the game page did not load");
+  if (!ShotsWalk::webPageShown(*page->webView())) return w.skip("game-page", "the game page did not load");
   w.settle();
   return ShotStep::kShoot;
 }
@@ -118,7 +95,7 @@ ShotStep::Outcome squareWebPage(ShotsWalk& w) {
   w.settle();
   auto page = topOf<ZASquareWebViewController>(stack);
   if (!page || !page->squareWebView()) return w.skip("square-web-page", "the square web page did not open");
-  pageShown(*page->squareWebView());
+  ShotsWalk::webPageShown(*page->squareWebView());
   w.settle();
   return ShotStep::kShoot;
 }
@@ -134,7 +111,7 @@ ShotStep::Outcome linksPage(ShotsWalk& w) {
       false);
   w.settle();
   auto page = mainTop<ZAWebViewController>(w);
-  if (!page || !page->webView() || !pageShown(*page->webView()))
+  if (!page || !page->webView() || !ShotsWalk::webPageShown(*page->webView()))
     return w.skip("web-links", "the links page did not open");
   w.settle();
   return ShotStep::kShoot;
