@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,25 +24,29 @@
 namespace {
 
 // Runs the program to its end, its output dropped, and answers its CPU seconds
-// (negative when it did not exit with `expected`).
+// (negative when it did not exit with `expected`). Spawned without copying this
+// process's memory (posix_spawn shares it until the exec), so that what is counted
+// is the program's start and not the copy of the benchmark's page tables.
 double childCpuSeconds(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                        int expected = 0) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // The given variables first: the first of a name is the one read.
+  std::vector<char*> environment;
+  for (const auto& e : env) environment.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  environment.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  pid_t pid = 0;
+  int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment.data());
+  ::posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid) return -1;
   double seconds =
       usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) && WEXITSTATUS(status) == expected ? seconds : -1;
