@@ -68,7 +68,7 @@ const char* const names[] = {
 
 extern "C" {
 __attribute__((visibility("hidden"))) void* @lib@_slots[@count@];
-__attribute__((visibility("hidden"))) TaveloLazyLibrary @lib@ = {"@soname@", names, @lib@_slots, @count@, {}};
+__attribute__((visibility("hidden"))) TaveloLazyLibrary @lib@ = {"@soname@", names, @lib@_slots, {}};
 }
 
 __asm__(R"(

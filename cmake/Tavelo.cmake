@@ -12,7 +12,8 @@ function(tavelo_library name dir)
 endfunction()
 
 # tavelo_headers(NAME PACKAGES...): the compile flags of pkg-config packages without their
-# libraries, for code that opens a library at run time (base::SharedLibrary).
+# libraries, for code that opens a library at run time (base::SharedLibrary) or links
+# it lazily; NAME_LINK_LIBRARIES is set to the libraries' files for the latter.
 function(tavelo_headers name)
   pkg_check_modules(${name}_pkg REQUIRED ${ARGN})
   add_library(${name} INTERFACE)
@@ -21,6 +22,7 @@ function(tavelo_headers name)
   set(defines ${${name}_pkg_CFLAGS_OTHER})
   list(FILTER defines INCLUDE REGEX "^-D")
   target_compile_options(${name} INTERFACE ${defines})
+  set(${name}_LINK_LIBRARIES ${${name}_pkg_LINK_LIBRARIES} PARENT_SCOPE)
 endfunction()
 
 # tavelo_module(NAME FILE SOURCES... LIBS ...): a shared library that the client opens

@@ -23,7 +23,6 @@ struct TaveloLazyLibrary {
   const char* soname;
   const char* const* names;
   void** slots;
-  unsigned count;
 #ifdef __cplusplus
   std::atomic<void*> handle;
 #endif
