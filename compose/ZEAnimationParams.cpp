@@ -189,7 +189,9 @@ std::shared_ptr<ZEAnimationParamsGroup> ZEAnimationParamsGroup::unarchive(const 
   auto g = std::make_shared<ZEAnimationParamsGroup>();
   g->subviewID = in.get("ZEAnimationParamsKeyViewID").intValue();
   g->paramsType = readInt32(in, "ZEAnimationParamsKeyAnimaType");
-  for (const auto& item : *in.get("ZEAnimationParamsKeyGroup").arrayValue()) {
+  const base::Value& list = in.get("ZEAnimationParamsKeyGroup");
+  if (!list.isArray()) return nullptr;
+  for (const auto& item : *list.arrayValue()) {
     auto p = ZEAnimationParams::unarchive(item);
     if (!p) return nullptr;
     g->paramsArray.push_back(std::move(p));

@@ -201,6 +201,12 @@ TEST(AnimationArchive, RoundTripsEveryKind) {
   ASSERT_TRUE(lineBack);
   EXPECT_EQ(lineBack->ys, line->ys);
   EXPECT_FALSE(Group::unarchive(base::Value("not an archive")));
+  // A group whose list of steps is missing or not a list is refused.
+  auto broken = group->archive();
+  broken->set("ZEAnimationParamsKeyGroup", "steps");
+  EXPECT_FALSE(Group::unarchive(base::Value(broken)));
+  broken->remove("ZEAnimationParamsKeyGroup");
+  EXPECT_FALSE(Group::unarchive(base::Value(broken)));
 }
 
 }  // namespace
