@@ -2,6 +2,7 @@
 
 #include "../core/EngineTestSupport.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEEngine.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZEUGCMenu.h"
 #include "platform/base/Paths.h"
@@ -20,6 +21,8 @@ void ComposeTest::SetUp() {
   // The user's own pictures are never read: an empty library unless a test makes one.
   services::PhotoLibrary::setRootOverride(home_ / "Pictures");
   ZAConfigs::resetSharedInstance();
+  // As at start-up: the upload items find the signed-in user's folders through these.
+  ZEEngine::installSessionProviders();
   window_ = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   window_->makeKeyAndVisible();
   shell_->container = std::make_shared<ui::ViewController>();
