@@ -107,7 +107,7 @@ base::Value groupItem(const std::string& ntypename, std::size_t i, int age, cons
        {"source_content_info",
         base::Dictionary::make(
             {{"intro", segments("原帖：周末爬山")},
-             {"image", ntypename == "topic_comment" ? host + "/pic/topic/1.png" : ""},
+             {"image", ntypename == "topic_comment" ? host + "/pic/topic/photo/1.png" : ""},
              {"user", base::Dictionary::make({{"uid", std::to_string(p->uid)}, {"name", p->name}})},
              {"gid", "5001"},
              {"topicid", "7001"}})}});
