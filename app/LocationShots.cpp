@@ -111,7 +111,8 @@ std::vector<ShotStep> steps() {
              "微笑");
          c->attachPhoto(photo());
          w.settle();
-         waitFor([] { return false; }, 1);  // the photo flies in, the map's tiles arrive
+         // The photo has flown in; the map's tiles arrive.
+         waitFor([&] { return !c->mapView() || c->mapView()->mapView().tilesLoading() == 0; });
          w.settle();
          return ShotStep::kShoot;
        },
