@@ -48,6 +48,7 @@
 #include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -316,6 +317,8 @@ bool ShotsWalk::signedIn() const { return ZAConfigs::sharedInstance().logined();
 namespace {
 bool viewsAnimating(const ui::View& view) {
   if (view.hasAnimations()) return true;
+  // A list still coasting after a flick.
+  if (auto* scroll = dynamic_cast<const ui::ScrollView*>(&view); scroll && scroll->isMoving()) return true;
   for (const auto& sub : view.subviews())
     if (viewsAnimating(*sub)) return true;
   return false;

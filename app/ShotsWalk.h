@@ -97,9 +97,10 @@ class ShotsWalk {
   // from the welcome screen, as a user does. Without an account nothing happens;
   // false when the sign-in failed.
   bool signIn();
-  // Runs the main loop until the animations, downloads and requests in flight have
-  // settled (at most `seconds`). Under a manual clock the clock is stepped instead.
-  void settle(double seconds = 5);
+  // Runs the main loop until the animations, coasting lists, downloads and requests
+  // in flight have settled (at most `seconds`: room for a slow server's chain of
+  // answers). Under a manual clock the clock is stepped instead.
+  void settle(double seconds = 20);
   // Lets `seconds` pass: the manual clock is stepped, else the loop runs that long.
   void wait(double seconds);
   // Runs the main loop (or steps a manual clock) until `done`, at most `seconds`;

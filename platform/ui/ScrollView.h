@@ -62,6 +62,8 @@ class ScrollView : public View {
 
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
+  // Whether the content is moving by itself: an animated scroll, a deceleration or a spring back.
+  bool isMoving() const { return motion_.has_value(); }
   // The offsets the content may rest at.
   gfx::Point minContentOffset() const;
   gfx::Point maxContentOffset() const;
