@@ -51,6 +51,8 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
     ZEUploadQueueItemsManager::installHandlers();  // posts go through the real queue
     base::Clock::uninstall();                      // real time: the queue and the network run on their own
     ZEEngine::installSessionProviders();
+    // Lists other suites left in memory would stand in for the sandbox's answers.
+    ZEDataManager::sharedInstance().clearAllMemory();
     auto& configs = ZAConfigs::sharedInstance();
     configs.setApiHostStr(server_->baseUrl());
     configs.setConsumerKey(kKey);
