@@ -36,6 +36,19 @@ class BrowserTest : public SquareFixture {
         },
         kWebWait);
   }
+  // Marks the document shown now: reloaded() then waits for another to replace it, so
+  // that nothing is clicked in the old one while the new one is on its way.
+  void markDocument(ZAWebViewController& page) {
+    page.webView()->stringByEvaluatingJavaScriptFromString("window.shownBefore = true");
+  }
+  bool reloaded(ZAWebViewController& page) {
+    return base::RunLoop::main().runUntil(
+        [&] {
+          return loaded(page) && page.webView()->stringByEvaluatingJavaScriptFromString(
+                                     "String(window.shownBefore === true)") == "false";
+        },
+        kWebWait);
+  }
   void click(ZAWebViewController& page, const char* id) {
     page.webView()->stringByEvaluatingJavaScriptFromString(std::string("document.getElementById('") + id +
                                                            "').click()");
@@ -66,9 +79,10 @@ TEST_F(BrowserTest, TheServicesPageOpensScreensAndAppsAnotherPageOpensNothing) {
       topData(),
       R"({"UNIVIEW_USER_UID":"10002","UNIVIEW_USER_NAME":"张伟","UNIVIEW_USER_TYPE":"0","UNIVIEW_USER_LOGO":""})");
   settle(1);  // the push's animation
+  markDocument(*page);
   stack_->popWidget(stack_->currentWidget().get(), false);
   ASSERT_TRUE(topIs("ZAWebViewController"));
-  ASSERT_TRUE(loaded(*page));  // back on the browser: the page loads again from its address
+  ASSERT_TRUE(reloaded(*page));  // back on the browser: the page loads again from its address
   EXPECT_EQ(page->webView()->requestURL(), server_->baseUrl() + sandbox::SquareRoutes::kLinksPage);
 
   click(*page, "record");
