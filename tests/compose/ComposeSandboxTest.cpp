@@ -50,7 +50,6 @@ class ComposeSandboxTest : public compose_test::ComposeTest {
     ComposeTest::SetUp();
     ZEUploadQueueItemsManager::installHandlers();  // posts go through the real queue
     base::Clock::uninstall();                      // real time: the queue and the network run on their own
-    ZEEngine::installSessionProviders();
     // Lists other suites left in memory would stand in for the sandbox's answers.
     ZEDataManager::sharedInstance().clearAllMemory();
     auto& configs = ZAConfigs::sharedInstance();

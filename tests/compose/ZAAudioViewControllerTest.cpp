@@ -28,8 +28,6 @@ class VoiceComposerTest : public compose_test::ComposeTest {
   void SetUp() override {
     ComposeTest::SetUp();
     signIn("10001");
-    // The engine answers the signed-in user for the categories' folders.
-    ZEBaseData::setUserIdProvider([] { return ZAConfigs::sharedInstance().uid().value_or(""); });
     captureUploads();
     ZAVoiceTopic::sharedInstance()->setTopic(false, 0, "", "");
   }

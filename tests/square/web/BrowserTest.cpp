@@ -43,11 +43,12 @@ class BrowserTest : public SquareFixture {
   }
   bool reloaded(ZAWebViewController& page) {
     return base::RunLoop::main().runUntil(
-        [&] {
-          return loaded(page) && page.webView()->stringByEvaluatingJavaScriptFromString(
-                                     "String(window.shownBefore === true)") == "false";
-        },
-        kWebWait);
+               [&] {
+                 return page.webView()->stringByEvaluatingJavaScriptFromString(
+                            "String(window.shownBefore === true)") == "false";
+               },
+               kWebWait) &&
+           loaded(page);
   }
   void click(ZAWebViewController& page, const char* id) {
     page.webView()->stringByEvaluatingJavaScriptFromString(std::string("document.getElementById('") + id +
