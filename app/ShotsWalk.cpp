@@ -448,8 +448,11 @@ bool ShotsWalk::webPageShown(ui::WebView& web, double seconds) {
   auto& loop = base::RunLoop::main();
   bool loaded = loop.runUntil(
       [&] {
-        return !web.isLoading() && web.requestURL().starts_with("http") &&
-               web.stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
+        // The document's own address: the view's is already the next page's while an
+        // emptied page is still shown.
+        return !web.isLoading() &&
+               web.stringByEvaluatingJavaScriptFromString("document.readyState + ' ' + location.protocol")
+                   .starts_with("complete http");
       },
       seconds);
   web.stringByEvaluatingJavaScriptFromString(

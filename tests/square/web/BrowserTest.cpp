@@ -27,28 +27,28 @@ class BrowserTest : public SquareFixture {
     return page;
   }
   bool loaded(ZAWebViewController& page) {
-    return base::RunLoop::main().runUntil(
-        [&] {
-          auto& web = *page.webView();
-          return !page.isLoading() && !web.isLoading() &&
-                 web.stringByEvaluatingJavaScriptFromString("document.readyState") == "complete" &&
-                 web.requestURL().starts_with("http");
-        },
-        kWebWait);
+    return base::RunLoop::main().runUntil([&] { return showsWebPage(page); }, kWebWait);
   }
-  // Marks the document shown now: reloaded() then waits for another to replace it, so
-  // that nothing is clicked in the old one while the new one is on its way.
+  // Done loading, and the document shown came from the web: the view's address is
+  // already the next page's while an emptied page is still shown.
+  static bool showsWebPage(ZAWebViewController& page) {
+    auto& web = *page.webView();
+    return !page.isLoading() && !web.isLoading() &&
+           web.stringByEvaluatingJavaScriptFromString("document.readyState + ' ' + location.protocol") ==
+               "complete http:";
+  }
+  // Marks the document shown now: reloaded() then waits for another web page to replace
+  // it, so that nothing is clicked in the old one or in the emptied one between.
   void markDocument(ZAWebViewController& page) {
     page.webView()->stringByEvaluatingJavaScriptFromString("window.shownBefore = true");
   }
   bool reloaded(ZAWebViewController& page) {
     return base::RunLoop::main().runUntil(
-               [&] {
-                 return page.webView()->stringByEvaluatingJavaScriptFromString(
-                            "String(window.shownBefore === true)") == "false";
-               },
-               kWebWait) &&
-           loaded(page);
+        [&] {
+          return showsWebPage(page) && page.webView()->stringByEvaluatingJavaScriptFromString(
+                                           "String(window.shownBefore === true)") == "false";
+        },
+        kWebWait);
   }
   void click(ZAWebViewController& page, const char* id) {
     page.webView()->stringByEvaluatingJavaScriptFromString(std::string("document.getElementById('") + id +
