@@ -27,6 +27,9 @@ class FilterViewTest : public CameraTest {
     CameraTest::SetUp();
     gl_ = ProcessGLView::sharedProcessGLView();
     if (!gl_) GTEST_SKIP() << "no OpenGL ES on this machine";
+    // A camera screen of an earlier test may have left its fade-in running on the shared
+    // view, on a clock that no longer moves: a view in an animation takes no touches.
+    gl_->cancelAnimations();
     gl_->setBackVideo(true);
   }
   unsigned frameTexture(const Frame& f) { return ProcessGLView::setupTextureFromFrame(f.view()); }
