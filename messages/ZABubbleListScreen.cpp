@@ -31,7 +31,9 @@ ui::ViewRef ZABubbleListScreen::loadView() {
   tile->setFrame(root->bounds());
   tile->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   root->addSubview(tile);
-  bgImageView_ = std::make_shared<ZACommonImageView>(gfx::Rect{0, 0, root->bounds().width(), 160});
+  // The cover lies behind the whole conversation, whatever height the bar leaves it.
+  bgImageView_ = std::make_shared<ZACommonImageView>(root->bounds());
+  bgImageView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   bgImageView_->hideImageCoverFrame();
   root->addSubview(bgImageView_);
   maxTableHeight_ = root->bounds().height() - 50;

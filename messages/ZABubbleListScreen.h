@@ -35,6 +35,7 @@ class ZABubbleListScreen : public ZEBaseViewController,
   void widgetDidPop() override;
 
   const std::shared_ptr<ZEPullRefreshTableView>& detailListTableView() const { return detailListTableView_; }
+  const std::shared_ptr<ZACommonImageView>& bgImageView() const { return bgImageView_; }
   const std::shared_ptr<ZAUICommentInputView>& inputBar() const { return inputBar_; }
 
   void commentInputViewWillChangeFrame(ZAUICommentInputView& bar, const gfx::Rect& frame) override;

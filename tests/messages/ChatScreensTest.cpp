@@ -33,6 +33,10 @@ TEST_F(ChatScreenTest, ASingleChatShowsItsHistorySendsAndTakesArrivals) {
   auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10007", "周小北"));
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->title(), "周小北");
+  // The user's cover lies behind the whole conversation, not only its top.
+  const gfx::Rect cover = screen->bgImageView()->frame(), table = screen->detailListTableView()->frame();
+  EXPECT_TRUE(cover.minY() <= table.minY() && cover.maxY() >= table.maxY() && cover.width() == table.width())
+      << cover.maxY() << " " << table.maxY();
   ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 5; }));
   auto seeded = texts(*screen);
   EXPECT_EQ(seeded.front(), "周末有空吗？");
