@@ -446,15 +446,7 @@ bool ShotsWalk::waitUntil(const std::function<bool()>& done, double seconds) {
 // way then (a page that changed nothing since sends none).
 bool ShotsWalk::webPageShown(ui::WebView& web, double seconds) {
   auto& loop = base::RunLoop::main();
-  bool loaded = loop.runUntil(
-      [&] {
-        // The document's own address: the view's is already the next page's while an
-        // emptied page is still shown.
-        return !web.isLoading() &&
-               web.stringByEvaluatingJavaScriptFromString("document.readyState + ' ' + location.protocol")
-                   .starts_with("complete http");
-      },
-      seconds);
+  bool loaded = loop.runUntil([&] { return web.showsLoadedWebPage(); }, seconds);
   web.stringByEvaluatingJavaScriptFromString(
       "window.walkDrawn = '';"
       "requestAnimationFrame(function () {"

@@ -289,6 +289,11 @@ std::string WebView::requestURL() const { return engine_->page ? engine_->page->
 // the load finished.
 std::string WebView::title() { return stringByEvaluatingJavaScriptFromString("document.title"); }
 
+bool WebView::showsLoadedWebPage() {
+  return !loading_ && stringByEvaluatingJavaScriptFromString("document.readyState + ' ' + location.protocol")
+                          .starts_with("complete http");
+}
+
 void WebView::armTimeout(double seconds) {
   auto& loop = base::RunLoop::main();
   loop.cancelCalls(this, "timeout");

@@ -81,6 +81,9 @@ class WebView : public View {
   std::string requestURL() const;
   // The page's document title.
   std::string title();
+  // The document shown has finished loading and came from the web. Unlike `requestURL`,
+  // which is already the next page's while the one before (or an emptied one) is shown.
+  bool showsLoadedWebPage();
 
   // Runs the script in the page and answers its result as text (numbers and
   // booleans converted, anything else ""). Waits at most 10 s for a page that

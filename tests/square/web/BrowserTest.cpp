@@ -29,13 +29,8 @@ class BrowserTest : public SquareFixture {
   bool loaded(ZAWebViewController& page) {
     return base::RunLoop::main().runUntil([&] { return showsWebPage(page); }, kWebWait);
   }
-  // Done loading, and the document shown came from the web: the view's address is
-  // already the next page's while an emptied page is still shown.
   static bool showsWebPage(ZAWebViewController& page) {
-    auto& web = *page.webView();
-    return !page.isLoading() && !web.isLoading() &&
-           web.stringByEvaluatingJavaScriptFromString("document.readyState + ' ' + location.protocol") ==
-               "complete http:";
+    return !page.isLoading() && page.webView()->showsLoadedWebPage();
   }
   // Marks the document shown now: reloaded() then waits for another web page to replace
   // it, so that nothing is clicked in the old one or in the emptied one between.
