@@ -58,6 +58,8 @@ void ZAWebViewController::setUpGameBar() {
   ranking->setTitleColor(gfx::Color::white());
   ranking->titleLabel().setFont(gfx::Font::systemFont(14));
   ranking->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+  // The share picture starts under the button's right end: the title stops short of it.
+  ranking->setContentEdgeInsets({0, 0, 0, 10});
   ranking->addTarget(this, base::weakly(this, &ZAWebViewController::gotoRankingList), ui::kTouchUpInside);
   bar->addSubview(ranking);
   navigationItem()->setRightBarViewItem(bar);
