@@ -139,8 +139,10 @@ std::vector<ShotStep> steps() {
          auto people = screen->nearbyPeopleViewController();
          people->showStyleSheet();
          if (!people->actionSheet()) return w.skip("nearby-people-list", "no style sheet");
-         people->clickedButtonAtIndex(*people->actionSheet(), 0);
+         // As a tap on the sheet's first button: the choice is passed on as the sheet goes.
          people->actionSheet()->dismissWithClickedButtonIndex(0, false);
+         if (people->listStyle() != ZANearbyBaseViewController::kList)
+           return w.skip("nearby-people-list", "still in grid style");
          w.settle();
          return ShotStep::kShoot;
        }},
