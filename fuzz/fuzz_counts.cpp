@@ -169,6 +169,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
+  const fuzz_support::DrainMainLoop drain;
   if (size < 2) return 0;
   ZEJson answer =
       ZEJson::jsonWithJsonString(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));

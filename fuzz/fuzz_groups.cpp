@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "FuzzCategoryAnswer.h"
+#include "FuzzOffline.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
@@ -56,6 +57,7 @@ std::int64_t firstId(const ZEJson& answer, const char* list, const char* key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
+  const fuzz_support::DrainMainLoop drain;
   auto in = fuzz_support::categoryAnswer(data, size, kCategories);
   if (!in) return 0;
   const auto& [pick, category, answer, store] = *in;
