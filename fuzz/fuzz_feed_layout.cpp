@@ -37,6 +37,7 @@ void layOut(const base::Value& item, int row) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
+  const fuzz_support::DrainMainLoop drain;
   if (size < 1) return 0;
   const std::uint8_t flags = data[0];
   base::Value root =
