@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "platform/base/Paths.h"
-#include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 
 namespace fuzz_support {
@@ -27,15 +26,5 @@ inline void offline(const char* folder) {
   base::Paths::setDataDirOverride(dir);
   gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricsTextMeasurer>());
 }
-
-// Held for one input: at its end the main run loop delivers what the input posted
-// (data categories announce their changes through it), so nothing piles up from
-// one input to the next.
-struct DrainMainLoop {
-  DrainMainLoop() = default;
-  DrainMainLoop(const DrainMainLoop&) = delete;
-  DrainMainLoop& operator=(const DrainMainLoop&) = delete;
-  ~DrainMainLoop() { base::RunLoop::main().runUntilIdle(); }
-};
 
 }  // namespace fuzz_support

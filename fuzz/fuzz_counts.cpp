@@ -26,6 +26,7 @@
 #include "feed/ZAFeedModel2UI.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/ImageDownloader.h"
 
@@ -169,7 +170,6 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
-  const fuzz_support::DrainMainLoop drain;
   if (size < 2) return 0;
   ZEJson answer =
       ZEJson::jsonWithJsonString(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
@@ -185,5 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       feed(answer);
   }
   ui::ImageDownloader::shared().cancelAll();
+  base::RunLoop::main().runUntilIdle();
   return 0;
 }

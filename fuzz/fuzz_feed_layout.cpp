@@ -18,6 +18,7 @@
 #include "feed/ZAFeedModel2UI.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/ImageDownloader.h"
 
@@ -37,7 +38,6 @@ void layOut(const base::Value& item, int row) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
-  const fuzz_support::DrainMainLoop drain;
   if (size < 1) return 0;
   const std::uint8_t flags = data[0];
   base::Value root =
@@ -64,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)feed->getDataRequestForTask(ZETask::createWithSender(nullptr, "DynamicData", 1, 1));
   }
   ui::ImageDownloader::shared().cancelAll();
+  base::RunLoop::main().runUntilIdle();
   return 0;
 }

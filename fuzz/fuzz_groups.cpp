@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "FuzzCategoryAnswer.h"
-#include "FuzzOffline.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
@@ -24,6 +23,7 @@
 #include "groups/ZATeamTopicListData.h"
 #include "platform/base/Id.h"
 #include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
 
 namespace {
 
@@ -57,7 +57,6 @@ std::int64_t firstId(const ZEJson& answer, const char* list, const char* key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (setUp(), true);
   (void)ready;
-  const fuzz_support::DrainMainLoop drain;
   auto in = fuzz_support::categoryAnswer(data, size, kCategories);
   if (!in) return 0;
   const auto& [pick, category, answer, store] = *in;
@@ -108,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           topics.getJsonForIndex(static_cast<std::int32_t>(i)));
     }
   }
+  base::RunLoop::main().runUntilIdle();
   return 0;
 }
