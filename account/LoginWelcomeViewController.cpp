@@ -53,6 +53,8 @@ LoginWelcomeViewController::~LoginWelcomeViewController() {
 
 void LoginWelcomeViewController::viewDidLoad() {
   auto v = view();
+  // As a view from an interface file: it follows the navigation's size.
+  v->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   v->setBackgroundColor(gfx::Color::hex(0xF2EFEA));
   tileBackground(*v);
   const bool fourInch = ZAUtils_Platform::sharedInstance().screenType() == 1;
@@ -75,6 +77,9 @@ void LoginWelcomeViewController::viewDidLoad() {
     loginY = kitY - 43;
   }
   loginButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(20, loginY, 280, 36));
+  // The buttons keep their distance from the bottom when the cover is given a
+  // shorter frame than the screen (below the status bar).
+  loginButton_->setAutoresizingMask(ui::kFlexibleTopMargin);
   loginButton_->setBackgroundImage(stretchable("guide_btn_red@2x.png", 18, 0));
   loginButton_->setBackgroundImage(stretchable("guide_btn_red_pressed@2x.png", 18, 0), ui::kStateHighlighted);
   loginButton_->setTitle("登 录");
@@ -87,6 +92,7 @@ void LoginWelcomeViewController::viewDidLoad() {
   v->addSubview(loginButton_);
   auto kitButton = [&](double x, const std::string& name, const std::string& title) {
     auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(x, kitY, 136, 43));
+    b->setAutoresizingMask(ui::kFlexibleTopMargin);
     b->setBackgroundImage(image("landed_btn_" + name + "@2x.png"));
     b->setBackgroundImage(image("landed_btn_" + name + "_pressed@2x.png"), ui::kStateHighlighted);
     b->setTitle(title);

@@ -473,20 +473,12 @@ void ShotsWalk::dismissBanners() {
 }
 
 namespace {
-// The shell's window with other windows over it, each where it stands on the screen.
+// The screen: the shell's window and other windows over it, each where it stands.
 base::Result<> renderStack(ui::Window& base, const std::vector<std::shared_ptr<ui::Window>>& above,
                            const std::filesystem::path& path) {
-  if (above.empty()) return ui::Renderer::renderToPNG(base, path, 2);
-  gfx::Canvas canvas(base.bounds().size, 2);
-  ui::Renderer::render(base, canvas);
-  for (const auto& window : above) {
-    if (!window || window->isHidden()) continue;
-    // Drawn apart first: a window that clears part of itself shows what lies below.
-    gfx::Image layer = ui::Renderer::renderToImage(*window, 2);
-    canvas.drawImage(layer, {window->frame().x() - base.frame().x(), window->frame().y() - base.frame().y(),
-                             window->bounds().width(), window->bounds().height()});
-  }
-  return canvas.writePng(path);
+  std::vector<ui::Window*> windows{&base};
+  for (const auto& window : above) windows.push_back(window.get());
+  return ui::Renderer::renderScreen(windows, 2).writePng(path);
 }
 }  // namespace
 
@@ -549,6 +541,7 @@ bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
+
   if (auto written = renderStack(*shell_->window(), above, path); !written) {
     std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(),
                  written.error().message.c_str());

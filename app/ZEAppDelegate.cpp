@@ -95,9 +95,9 @@ base::DictionaryRef ZEAppDelegate::kitSettings() {
   return base::Dictionary::make();
 }
 
-double ZEAppDelegate::contentTop() const {
-  return ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ? 20 : 0;
-}
+// The window's coordinates are the screen's: its bounds start at 20 while it
+// stands below the status bar (from OS 7 on, and before it while the bar shows).
+double ZEAppDelegate::contentTop() const { return window_ ? window_->bounds().y() : 0; }
 
 gfx::Rect ZEAppDelegate::contentFrame() const {
   gfx::Rect bounds = window_->bounds();
@@ -140,6 +140,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
     gfx::Rect bounds = ui::Screen::main().bounds();
     window_->setFrame({0, 20, bounds.size.width, bounds.size.height - 20});
     window_->setBounds({0, 20, bounds.size.width, bounds.size.height - 20});
+  } else {
+    placeWindowUnderStatusBar();
   }
   // 9 to 11.
   sidePanel_ = std::make_shared<QVSidePanelController>();
@@ -287,6 +289,7 @@ void ZEAppDelegate::showMainView() {
   initNavigation();
   statusBarObservation_ = base::NotificationCenter::defaultCenter().observe(
       ui::Application::kStatusBarHiddenDidChange, base::weakly(this, [](ZEAppDelegate& shell) {
+        shell.placeWindowUnderStatusBar();
         shell.setStatusBarHidden(ui::Application::shared().isStatusBarHidden());
       }));
 }
@@ -367,6 +370,28 @@ void ZEAppDelegate::resetContainerFrame() {
   squareNavigation_->setFrame(frame);
   containerControllr_->view()->setFrame(frame);
   squareContainerController_->view()->setFrame(frame);
+}
+
+// Before OS 7 the phone lays the window's content out below the status bar (the
+// application frame), or over the whole screen while the bar is hidden; here the
+// window itself takes that frame, with bounds that keep its coordinates the
+// screen's (as from OS 7 on), so what places itself in the window by the screen's
+// height lands on the screen. From OS 7 on the window keeps its launch frame.
+void ZEAppDelegate::placeWindowUnderStatusBar() {
+  if (!window_ || ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) return;
+  gfx::Rect screen = ui::Screen::main().bounds();
+  double top = ui::Application::shared().isStatusBarHidden() ? 0 : 20;
+  gfx::Rect frame{0, top, screen.size.width, screen.size.height - top};
+  if (window_->frame() == frame && window_->bounds() == frame) return;
+  window_->setFrame(frame);
+  window_->setBounds(frame);
+  // The phone lays the root out again; the stacks, their containers and the login
+  // cover follow.
+  if (sidePanel_ && sidePanel_->isViewLoaded()) sidePanel_->view()->setFrame(frame);
+  if (mainNavigation_) resetContainerFrame();
+  if (loginNavigation_ && loginNavigation_->isViewLoaded() &&
+      loginNavigation_->view()->superview() == window_.get())
+    loginNavigation_->view()->setFrame(frame);
 }
 
 void ZEAppDelegate::setStatusBarHidden(bool hidden) {

@@ -104,6 +104,8 @@ class ZEAppDelegate : public base::Object,
   void setMenuItemSelected(int row, int section) override;
   void resetContainerFrame() override;
   void setStatusBarHidden(bool hidden);
+  // The window's frame for the status bar's state (systems before 7).
+  void placeWindowUnderStatusBar();
   void updateUGCMenuVisibility();
   static double alpahOnOffsetX(double x);
 

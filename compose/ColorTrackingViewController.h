@@ -83,6 +83,8 @@ class ColorTrackingViewController : public ui::ViewController,
 
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A full-screen screen over the status bar.
+  bool prefersStatusBarHidden() const override { return true; }
 
  protected:
   ui::ViewRef loadView() override;

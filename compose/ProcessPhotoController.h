@@ -58,6 +58,8 @@ class ProcessPhotoController : public ui::ViewController, public ZETakePhotoDele
  protected:
   ui::ViewRef loadView() override;
   void viewDidLoad() override { setupUI(); }
+  // A full-screen screen over the status bar; it shows the bar again as it goes.
+  bool prefersStatusBarHidden() const override { return true; }
 
  private:
   std::shared_ptr<ProcessGLView> glView_;

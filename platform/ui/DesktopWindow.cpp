@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -212,9 +213,13 @@ bool DesktopWindow::frameWanted() const {
 void DesktopWindow::drawFrame() {
   nextFrame_ = realSeconds() + kFrameInterval;
   auto key = Application::shared().keyWindowRef();
-  if (key != shown_.lock() || !compositor_) {
-    // Another key window: its own compositor, everything drawn.
+  gfx::Rect frame = key ? key->frame() : gfx::Rect{};
+  if (key != shown_.lock() || !compositor_ || frame != shownFrame_) {
+    // Another key window, or the window moved on the screen: a new compositor,
+    // everything drawn.
+    if (frame != shownFrame_) presentAll_ = true;
     shown_ = key;
+    shownFrame_ = frame;
     compositor_ = std::make_unique<Compositor>(scale_);
     if (!key) {
       cairo_t* cr = canvas_->cairo();
@@ -234,18 +239,21 @@ void DesktopWindow::drawFrame() {
       stats_.composeSeconds += threadCpuSeconds() - start;
     }
   }
+  // The key window stands at its frame on the screen (below the status bar); the
+  // compositor draws it from its canvas' corner.
+  gfx::Point origin = frame.origin;
   if (presentAll_) {
-    rects = {{0, 0, pixelSize_.width / scale_, pixelSize_.height / scale_}};
+    rects = {{-origin.x, -origin.y, pixelSize_.width / scale_, pixelSize_.height / scale_}};
     presentAll_ = false;
   }
   if (rects.empty()) return;
   double start = threadCpuSeconds();
-  present(rects);
+  present(rects, origin);
   ++stats_.presented;
   stats_.presentSeconds += threadCpuSeconds() - start;
 }
 
-void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
+void DesktopWindow::present(const std::vector<gfx::Rect>& rects, gfx::Point origin) {
   SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface) {
     base::Log::error(std::string("DesktopWindow: no window surface: ") + sdl_.SDL_GetError());
@@ -255,21 +263,45 @@ void DesktopWindow::present(const std::vector<gfx::Rect>& rects) {
   cairo_surface_flush(back);
   const unsigned char* src = cairo_image_surface_get_data(back);
   int srcStride = cairo_image_surface_get_stride(back);
-  int pw = std::min(surface->w, canvas_->pixelWidth()), ph = std::min(surface->h, canvas_->pixelHeight());
+  // The canvas' pixel (x, y) goes to the surface's (x + ox, y + oy); what lies
+  // outside the window (the status bar's band) stays black.
+  const int ox = static_cast<int>(std::lround(origin.x * scale_)),
+            oy = static_cast<int>(std::lround(origin.y * scale_));
+  const int pw = std::min(surface->w - ox, canvas_->pixelWidth()),
+            ph = std::min(surface->h - oy, canvas_->pixelHeight());
+  auto pixels = [this](const gfx::Rect& r) {
+    return std::array<int, 4>{
+        static_cast<int>(std::floor(r.x() * scale_)), static_cast<int>(std::floor(r.y() * scale_)),
+        static_cast<int>(std::ceil(r.maxX() * scale_)), static_cast<int>(std::ceil(r.maxY() * scale_))};
+  };
   std::vector<SDL_Rect> sent;
+  for (const gfx::Rect& r : rects) {
+    auto [x0, y0, x1, y1] = pixels(r);
+    if (x0 >= 0 && y0 >= 0 && x1 <= pw && y1 <= ph) continue;
+    // Reaches outside the window: black there.
+    SDL_Rect whole{std::clamp(x0 + ox, 0, surface->w), std::clamp(y0 + oy, 0, surface->h), 0, 0};
+    whole.w = std::clamp(x1 + ox, 0, surface->w) - whole.x;
+    whole.h = std::clamp(y1 + oy, 0, surface->h) - whole.y;
+    if (whole.w <= 0 || whole.h <= 0) continue;
+    sdl_.SDL_FillRect(surface, &whole, 0);
+    sent.push_back(whole);
+  }
   if (SDL_MUSTLOCK(surface)) sdl_.SDL_LockSurface(surface);
   for (const gfx::Rect& r : rects) {
-    int x0 = std::clamp(static_cast<int>(std::floor(r.x() * scale_)), 0, pw);
-    int y0 = std::clamp(static_cast<int>(std::floor(r.y() * scale_)), 0, ph);
-    int x1 = std::clamp(static_cast<int>(std::ceil(r.maxX() * scale_)), 0, pw);
-    int y1 = std::clamp(static_cast<int>(std::ceil(r.maxY() * scale_)), 0, ph);
+    // Inside both the canvas and the surface.
+    auto [x0, y0, x1, y1] = pixels(r);
+    const int left = std::max(0, -ox), top = std::max(0, -oy);
+    x0 = std::clamp(x0, left, std::max(pw, left));
+    y0 = std::clamp(y0, top, std::max(ph, top));
+    x1 = std::clamp(x1, left, std::max(pw, left));
+    y1 = std::clamp(y1, top, std::max(ph, top));
     if (x1 <= x0 || y1 <= y0) continue;
-    auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0) * surface->pitch +
-                std::ptrdiff_t(x0) * surface->format->BytesPerPixel;
+    auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0 + oy) * surface->pitch +
+                std::ptrdiff_t(x0 + ox) * surface->format->BytesPerPixel;
     sdl_.SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888,
                            src + std::ptrdiff_t(y0) * srcStride + x0 * 4, srcStride, surface->format->format,
                            dst, surface->pitch);
-    sent.push_back({x0, y0, x1 - x0, y1 - y0});
+    sent.push_back({x0 + ox, y0 + oy, x1 - x0, y1 - y0});
   }
   if (SDL_MUSTLOCK(surface)) sdl_.SDL_UnlockSurface(surface);
   if (!sent.empty()) sdl_.SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));

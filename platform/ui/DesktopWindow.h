@@ -79,13 +79,14 @@ class DesktopWindow {
  private:
   DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Options& options);
   void handle(const SDL_Event& event);
-  void present(const std::vector<gfx::Rect>& rects);
+  void present(const std::vector<gfx::Rect>& rects, gfx::Point origin);
 
   const SdlLibrary& sdl_;
   SDL_Window* window_;
   double scale_;
   gfx::Size pixelSize_;
   std::unique_ptr<gfx::Canvas> canvas_;
+  gfx::Rect shownFrame_;  // where the key window stood at the last frame
   std::unique_ptr<Compositor> compositor_;
   std::weak_ptr<Window> shown_;
   PointerInput pointer_;

@@ -7,6 +7,11 @@
 
 namespace ui {
 
+gfx::Point PointerInput::toPoints(const Window& window, gfx::Point pixel) const {
+  gfx::Rect frame = window.frame(), bounds = window.bounds();
+  return {pixel.x / scale_ - frame.x() + bounds.x(), pixel.y / scale_ - frame.y() + bounds.y()};
+}
+
 Window* PointerInput::liveWindow() const {
   auto window = window_.lock();
   return window ? window.get() : nullptr;
@@ -15,20 +20,20 @@ Window* PointerInput::liveWindow() const {
 void PointerInput::press(Window& window, gfx::Point pixel, int clicks) {
   if (touch_) return;
   window_ = std::static_pointer_cast<Window>(window.weak_from_this().lock());
-  touch_ = window.beginTouch(toPoints(pixel), std::max(1, clicks));
+  touch_ = window.beginTouch(toPoints(window, pixel), std::max(1, clicks));
 }
 
 void PointerInput::drag(gfx::Point pixel) {
   Window* window = liveWindow();
   if (!touch_ || !window) return;
-  window->moveTouch(touch_, toPoints(pixel));
+  window->moveTouch(touch_, toPoints(*window, pixel));
 }
 
 void PointerInput::release(gfx::Point pixel) {
   Window* window = liveWindow();
   auto touch = std::move(touch_);
   touch_.reset();
-  if (touch && window) window->endTouch(touch, toPoints(pixel));
+  if (touch && window) window->endTouch(touch, toPoints(*window, pixel));
 }
 
 void PointerInput::cancel() {
@@ -40,7 +45,7 @@ void PointerInput::cancel() {
 
 bool PointerInput::wheel(Window& window, gfx::Point pixel, double dx, double dy) {
   if (dx == 0 && dy == 0) return false;
-  gfx::Point at = toPoints(pixel);
+  gfx::Point at = toPoints(window, pixel);
   View* view = window.hitTest(window.convertPointFrom(at, nullptr));
   for (; view; view = view->superview()) {
     auto* scroll = dynamic_cast<ScrollView*>(view);

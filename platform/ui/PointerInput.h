@@ -6,7 +6,8 @@
 // passes the recognisers' own threshold). The wheel scrolls the nearest scroll view
 // under the pointer that can still move that way; up at the top of a list it pulls
 // the content down as a finger would (see ScrollView::wheelPull). Positions come in the desktop
-// window's pixels and are divided by the window's scale.
+// window's pixels, divided by the window's scale, and are taken into the
+// coordinates of the window they touch, wherever it stands on the screen.
 
 #include <memory>
 
@@ -38,7 +39,8 @@ class PointerInput {
   bool wheel(Window& window, gfx::Point pixel, double dx, double dy);
 
  private:
-  gfx::Point toPoints(gfx::Point pixel) const { return {pixel.x / scale_, pixel.y / scale_}; }
+  // The desktop window shows the whole screen; `window` stands at its frame there.
+  gfx::Point toPoints(const Window& window, gfx::Point pixel) const;
   Window* liveWindow() const;
 
   double scale_;

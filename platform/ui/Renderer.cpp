@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -153,6 +154,18 @@ base::Result<> Renderer::renderToPNG(View& view, const std::filesystem::path& pa
   gfx::Canvas canvas(size, scale > 0 ? scale : Screen::main().scale());
   render(view, canvas);
   return canvas.writePng(path);
+}
+
+gfx::Image Renderer::renderScreen(const std::vector<Window*>& windows, double scale) {
+  gfx::Rect screen = Screen::main().bounds();
+  gfx::Canvas canvas(screen.size, scale > 0 ? scale : Screen::main().scale());
+  canvas.fillRect(screen, gfx::Color::black());
+  for (Window* window : windows) {
+    // Drawn apart first: a window that clears part of itself shows what lies below.
+    if (!window || window->isHidden()) continue;
+    canvas.drawImage(renderToImage(*window, canvas.scale()), window->frame());
+  }
+  return canvas.makeImage();
 }
 
 gfx::Rect Renderer::imageRect(gfx::Size s, const gfx::Rect& r, ContentMode mode) {

@@ -6,6 +6,7 @@
 // Hidden and fully clear views are skipped with their subviews.
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/gfx/Color.h"
@@ -19,6 +20,8 @@ class Canvas;
 
 namespace ui {
 
+class Window;
+
 class Renderer {
  public:
   // Lays out what asks for it, then draws `view` with its own bounds at the
@@ -27,6 +30,9 @@ class Renderer {
   // The view's bounds size at `scale` pixels per point (0: the main screen's scale).
   static gfx::Image renderToImage(View& view, double scale = 0);
   static base::Result<> renderToPNG(View& view, const std::filesystem::path& path, double scale = 0);
+  // The main screen as it shows `windows`, drawn in order each where its frame
+  // stands, on black (the status bar's band above a window placed below it).
+  static gfx::Image renderScreen(const std::vector<Window*>& windows, double scale = 0);
 
   // Drawing helpers shared by the views.
   static void drawImage(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& rect,

@@ -20,7 +20,7 @@ namespace ui {
 #define TAVELO_SDL_FUNCTIONS(X) \
   X(SDL_GetError) X(SDL_SetHintWithPriority) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_PollEvent) \
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSurface) \
-  X(SDL_UpdateWindowSurfaceRects) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_ConvertPixels) \
+  X(SDL_UpdateWindowSurfaceRects) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_ConvertPixels) X(SDL_FillRect) \
   X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) \
   X(SDL_CloseAudioDevice) X(SDL_RWFromConstMem) X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT) \
   X(SDL_ConvertAudio)

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -75,6 +76,11 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
   presented_ = controller;
   controller->presenting_ = this;
   auto shown = controller->view();
+  if (controller->prefersStatusBarHidden() && !Application::shared().isStatusBarHidden()) {
+    // Hidden first: the window may take the whole screen then.
+    controller->showsStatusBarWhenDismissed_ = true;
+    Application::shared().setStatusBarHidden(true);
+  }
   gfx::Rect full = root->bounds();
   viewWillDisappear(animated);
   controller->viewWillAppear(animated);
@@ -115,6 +121,8 @@ void ViewController::dismissViewController(bool animated, Completion completion)
     self->transitioning_ = false;
     self->presented_.reset();
     controller->presenting_ = nullptr;
+    if (std::exchange(controller->showsStatusBarWhenDismissed_, false))
+      Application::shared().setStatusBarHidden(false);
     controller->viewDidDisappear(animated);
     self->viewDidAppear(animated);
     if (completion) completion();

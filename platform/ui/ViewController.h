@@ -47,6 +47,8 @@ class ViewController : public base::Object {
   virtual Application::StatusBarStyle preferredStatusBarStyle() const {
     return Application::StatusBarStyle::Default;
   }
+  // Presented over the screen, a controller that prefers the status bar hidden
+  // hides it until it is dismissed.
   virtual bool prefersStatusBarHidden() const { return false; }
 
   // --- Containment ---
@@ -80,6 +82,8 @@ class ViewController : public base::Object {
   std::shared_ptr<ViewController> presented_;
   ViewController* presenting_ = nullptr;
   bool transitioning_ = false;
+  // Shown again when this presented controller goes: it hid the status bar.
+  bool showsStatusBarWhenDismissed_ = false;
 };
 
 using ViewControllerRef = std::shared_ptr<ViewController>;

@@ -176,6 +176,17 @@ auto onMain(F f) -> decltype(f()) {
   return result.get();
 }
 
+// Where a point of the key window lies on the screen, which the desktop window
+// shows whole (the shell's window stands below the status bar).
+gfx::Point onScreen(gfx::Point p) {
+  return onMain([p] {
+    ui::Window* key = ui::Application::shared().keyWindow();
+    if (!key) return p;
+    gfx::Rect frame = key->frame(), bounds = key->bounds();
+    return gfx::Point{p.x - bounds.x() + frame.x(), p.y - bounds.y() + frame.y()};
+  });
+}
+
 bool visibleInWindow(const ui::View& view) {
   for (const ui::View* v = &view; v; v = v->superview())
     if (v->isHidden() || v->alpha() <= 0) return false;
@@ -292,7 +303,9 @@ TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
   auto opened = ui::DesktopWindow::open({kScale, kTitle});
   ASSERT_TRUE(opened) << opened.error().message;
   auto desktop = std::move(*opened);
-  auto window = ui::View::make<ui::Window>(ui::Screen::main().bounds());
+  // Below the status bar, as the shell's window stands: the band above it stays black.
+  gfx::Rect screen = ui::Screen::main().bounds();
+  auto window = ui::View::make<ui::Window>(gfx::Rect(0, 20, screen.width(), screen.height() - 20));
   window->setBackgroundColor(gfx::Color::white());
   auto box = ui::View::make(gfx::Rect(40, 80, 120, 60));
   box->setBackgroundColor(gfx::Color::rgba(0.2, 0.4, 0.8));
@@ -334,7 +347,7 @@ TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
   ASSERT_FALSE(id.empty());
   gfx::Image shot = screenshot(x, std::stoul(id));
   XCloseDisplay(x);
-  gfx::Image expected = ui::Renderer::renderToImage(*window, kScale);
+  gfx::Image expected = ui::Renderer::renderScreen({window.get()}, kScale);
   EXPECT_LT(differingShare(shot, expected), 0.001);
 }
 
@@ -385,6 +398,7 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
     Window window = std::stoul(id);
     // Every xdotool call has its time limit: no window manager answers for it here.
     auto click = [&](gfx::Point p) {
+      p = onScreen(p);
       return run("timeout 10 xdotool mousemove --sync --window " + id + " " +
                  std::to_string(int(p.x * kScale)) + " " + std::to_string(int(p.y * kScale)) + " click 1") ==
              0;
@@ -411,7 +425,7 @@ TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
     auto shoot = [&](const std::string& name, gfx::Image& expected) {
       expected = onMain([&] {
         desktop->drawFrame();
-        return ui::Renderer::renderToImage(*ui::Application::shared().keyWindow(), kScale);
+        return ui::Renderer::renderScreen({ui::Application::shared().keyWindow()}, kScale);
       });
       gfx::Image shot = screenshot(x, window);
       (void)shot.writePng(testing_support::outputDir("window") / (name + ".png"));
@@ -588,6 +602,7 @@ TEST(DesktopWindow, ANewUserScrollsPullsToRefreshCommentsComposesAndLeavesTheWin
     };
     if (id.empty()) return fail("the window did not appear");
     auto pixel = [](gfx::Point p) {
+      p = onScreen(p);
       return std::to_string(int(p.x * kScale)) + " " + std::to_string(int(p.y * kScale));
     };
     auto xdo = [&](const std::string& args) { return run("timeout 10 xdotool " + args) == 0; };

@@ -2,6 +2,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/gfx/PixelProbe.h"
 #include "platform/ui/ActionSheet.h"
@@ -73,6 +74,41 @@ TEST_F(ControllersTest, ModalPresentationAndDismissalWithAndWithoutAnimation) {
                                              "base:didAppear"}));
   EXPECT_EQ(modal->view()->superview(), nullptr);
   EXPECT_EQ(base->presentedViewController(), nullptr);
+}
+
+// A full-screen screen that prefers the status bar hidden hides it while it is up,
+// and takes the window as it is once hidden (here it grows to the whole screen).
+TEST_F(ControllersTest, APresentedControllerThatPrefersTheStatusBarHiddenHidesItUntilItGoes) {
+  struct FullScreen : Recorder {
+    using Recorder::Recorder;
+    bool prefersStatusBarHidden() const override { return true; }
+  };
+  window_->setFrame({0, 20, 320, 460});
+  base::ScopedObservation follow(base::NotificationCenter::defaultCenter().observe(
+      Application::kStatusBarHiddenDidChange, [this](const base::Notification&) {
+        double top = Application::shared().isStatusBarHidden() ? 0 : 20;
+        window_->setFrame({0, top, 320, 480 - top});
+      }));
+  auto base = std::make_shared<Recorder>("base");
+  window_->addSubview(base->view());
+  auto camera = std::make_shared<FullScreen>("camera");
+  ASSERT_TRUE(base->presentViewController(camera, false));
+  EXPECT_TRUE(Application::shared().isStatusBarHidden());
+  EXPECT_EQ(camera->view()->frame(), gfx::Rect(0, 0, 320, 480));
+  // Over it, a screen with the bar: nothing changes until the camera goes.
+  auto plain = std::make_shared<Recorder>("plain");
+  ASSERT_TRUE(camera->presentViewController(plain, false));
+  plain->dismissViewController(false);
+  EXPECT_TRUE(Application::shared().isStatusBarHidden());
+  camera->dismissViewController(false);
+  EXPECT_FALSE(Application::shared().isStatusBarHidden());
+  EXPECT_EQ(window_->frame(), gfx::Rect(0, 20, 320, 460));
+
+  // Hidden already: the bar stays as its owner left it.
+  Application::shared().setStatusBarHidden(true);
+  ASSERT_TRUE(base->presentViewController(camera, false));
+  camera->dismissViewController(false);
+  EXPECT_TRUE(Application::shared().isStatusBarHidden());
 }
 
 TEST_F(ControllersTest, ContainmentAndNavigationController) {

@@ -53,6 +53,18 @@ TEST(PointerInput, TheMouseIsAFingerInPointsOfTheWindow) {
   half.cancel();
   EXPECT_FALSE(half.isPressed());
   EXPECT_EQ(target->phases, (std::vector<std::string>{"began 150,150 x1", "cancelled 150,150 x1"}));
+
+  // The desktop shows the whole screen: a window below the status bar takes the
+  // pixels from its frame on, in its own coordinates.
+  target->phases.clear();
+  window->setFrame({0, 20, 320, 460});
+  half.press(*window, {150, 150});
+  half.release({150, 150});
+  window->setBounds({0, 20, 320, 460});  // bounds that start at 20: window and screen points agree
+  half.press(*window, {150, 150});
+  half.release({150, 150});
+  EXPECT_EQ(target->phases, (std::vector<std::string>{"began 150,130 x1", "ended 150,130 x1",
+                                                      "began 150,150 x1", "ended 150,150 x1"}));
 }
 
 TEST(PointerInput, AClickIsATapAndADragPastTheThresholdIsAPan) {
