@@ -541,7 +541,6 @@ bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
-
   if (auto written = renderStack(*shell_->window(), above, path); !written) {
     std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(),
                  written.error().message.c_str());

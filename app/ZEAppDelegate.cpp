@@ -95,14 +95,9 @@ base::DictionaryRef ZEAppDelegate::kitSettings() {
   return base::Dictionary::make();
 }
 
-// The window's coordinates are the screen's: its bounds start at 20 while it
-// stands below the status bar (from OS 7 on, and before it while the bar shows).
-double ZEAppDelegate::contentTop() const { return window_ ? window_->bounds().y() : 0; }
-
-gfx::Rect ZEAppDelegate::contentFrame() const {
-  gfx::Rect bounds = window_->bounds();
-  return {0, contentTop(), bounds.size.width, bounds.size.height};
-}
+// The window's own area. Its coordinates are the screen's: its bounds start at 20
+// while it stands below the status bar (the frame of the Part's "y = 20").
+gfx::Rect ZEAppDelegate::contentFrame() const { return window_->bounds(); }
 
 // ---- Launch ----
 
@@ -137,12 +132,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
   if (ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) {
     app.setStatusBarStyle(ui::Application::StatusBarStyle::LightContent);
     window_->setClipsToBounds(true);
-    gfx::Rect bounds = ui::Screen::main().bounds();
-    window_->setFrame({0, 20, bounds.size.width, bounds.size.height - 20});
-    window_->setBounds({0, 20, bounds.size.width, bounds.size.height - 20});
-  } else {
-    placeWindowUnderStatusBar();
   }
+  placeWindowUnderStatusBar();
   // 9 to 11.
   sidePanel_ = std::make_shared<QVSidePanelController>();
   setupMainView();
@@ -183,9 +174,8 @@ bool ZEAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options) 
     if (auto me = configs.myUserInfo(); me && me->isSemiAccount())
       if (auto* welcome = dynamic_cast<ZELoginWelcome*>(loginWelcome_.get()))
         welcome->presentComplementViewController();
-    gfx::Rect bounds = window_->bounds();
     auto cover = loginNavigation_->view();
-    cover->setFrame({0, contentTop(), bounds.size.width, bounds.size.height});
+    cover->setFrame(contentFrame());
     window_->addSubview(cover);
   }
   // 16.
@@ -372,15 +362,16 @@ void ZEAppDelegate::resetContainerFrame() {
   squareContainerController_->view()->setFrame(frame);
 }
 
-// Before OS 7 the phone lays the window's content out below the status bar (the
-// application frame), or over the whole screen while the bar is hidden; here the
-// window itself takes that frame, with bounds that keep its coordinates the
-// screen's (as from OS 7 on), so what places itself in the window by the screen's
-// height lands on the screen. From OS 7 on the window keeps its launch frame.
+// The window below the status bar, with bounds that keep its coordinates the
+// screen's, so what places itself in the window by the screen's height lands on
+// the screen. From OS 7 on it stays there; before it the phone lays the content
+// out over the whole screen while the bar is hidden, and so does the window.
 void ZEAppDelegate::placeWindowUnderStatusBar() {
-  if (!window_ || ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7()) return;
+  if (!window_) return;
   gfx::Rect screen = ui::Screen::main().bounds();
-  double top = ui::Application::shared().isStatusBarHidden() ? 0 : 20;
+  bool below = ZAUtils_Platform::sharedInstance().isCurrentOSMoreThan7() ||
+               !ui::Application::shared().isStatusBarHidden();
+  double top = below ? 20 : 0;
   gfx::Rect frame{0, top, screen.size.width, screen.size.height - top};
   if (window_->frame() == frame && window_->bounds() == frame) return;
   window_->setFrame(frame);

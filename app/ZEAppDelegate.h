@@ -104,7 +104,7 @@ class ZEAppDelegate : public base::Object,
   void setMenuItemSelected(int row, int section) override;
   void resetContainerFrame() override;
   void setStatusBarHidden(bool hidden);
-  // The window's frame for the status bar's state (systems before 7).
+  // The window's frame for the status bar's state.
   void placeWindowUnderStatusBar();
   void updateUGCMenuVisibility();
   static double alpahOnOffsetX(double x);
@@ -178,7 +178,6 @@ class ZEAppDelegate : public base::Object,
   void sendTokenTasks();
   void realPushViewController(const base::DictionaryRef& push);
   void animationToLogin();
-  double contentTop() const;
   gfx::Rect contentFrame() const;
   void routePush(const std::vector<std::string>& fields);
   void afterMainSwap(std::function<void()> step);

@@ -374,8 +374,7 @@ void ZEAppDelegate::animationToLogin() {
   ui::Animation::setDuration(0.8);
   ui::Animation::setDelegate(std::dynamic_pointer_cast<ui::AnimationDelegate>(shared_from_this()));
   auto cover = loginNavigation_->view();
-  gfx::Rect bounds = window_->bounds();
-  cover->setFrame({0, contentTop(), bounds.size.width, bounds.size.height});
+  cover->setFrame(contentFrame());
   window_->addSubview(cover);
   cover->setHidden(false);
   if (auto* welcome = dynamic_cast<ZELoginWelcome*>(loginWelcome_.get()))
