@@ -90,7 +90,15 @@ void ZATeamEditNoticeViewController::viewDidAppear(bool animated) {
   inputTextView_->becomeFirstResponder();
 }
 
-void ZATeamEditNoticeViewController::leftButtonClicked() { dismissViewController(true); }
+void ZATeamEditNoticeViewController::leftButtonClicked() { close(); }
+
+// The editor is shown inside its own navigation controller, which is what was presented.
+void ZATeamEditNoticeViewController::close() {
+  if (auto* navigation = navigationController())
+    navigation->dismissViewController(true);
+  else
+    dismissViewController(true);
+}
 
 void ZATeamEditNoticeViewController::exitKeybroadClicked() {
   if (tap_) exitKeyboard_->removeGestureRecognizer(tap_.get());
@@ -138,7 +146,7 @@ void ZATeamEditNoticeViewController::clickedButtonAtIndex(ui::AlertView& alert, 
                                            {"uid", ZEBaseData::currentUserId()},
                                            {"timestamp", ZAUtils_Time::getCurrentTime()}}));
   task->addToUploadQueue();
-  dismissViewController(true);
+  close();
 }
 
 void ZATeamEditNoticeViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

@@ -54,6 +54,7 @@ class ZATeamEditNoticeViewController : public ui::ViewController,
   ui::ViewRef loadView() override;
 
  private:
+  void close();
   std::string gid_, defaultString_;
   std::shared_ptr<ZAUIPlaceHolderTextView> inputTextView_;
   std::shared_ptr<ui::Label> label_;

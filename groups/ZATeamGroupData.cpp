@@ -68,16 +68,6 @@ void patchGroupList(const std::shared_ptr<ZETask>& task, const char* name, std::
       ZEBaseData::Announce::Success);
 }
 
-// The welcome flag of the signed-in user's group home.
-void setFirst(const char* value) {
-  auto categories = named<ZATeamCategoryListData>();
-  if (!categories) return;
-  const auto& held =
-      categories->dataDict()->get(ZEBaseData::getIDFromLongLong(signedInUid())).dictionaryValue();
-  const auto& data = held ? held->get("data").dictionaryValue() : nullptr;
-  if (data && data->isMutable()) data->set("first", value);
-}
-
 // The "ginfo" of a held group answer, when it can be changed.
 base::DictionaryRef heldGroupInfo(ZEBaseData& data, std::int64_t gid) {
   const auto& held = data.dataDict()->get(ZEBaseData::getIDFromLongLong(gid)).dictionaryValue();
@@ -131,13 +121,22 @@ TAVELO_TEAM_DEFINE(ZATeamSearchListData, .path = "/capi/rest.php?&method=bbs.sea
 
 TAVELO_REGISTER_CLASS(ZATeamPostBbsBulletin);
 
+void ZATeamCategoryListData::setWelcomeFlag(const char* value) {
+  auto categories = instance();
+  if (!categories) return;
+  const auto& held =
+      categories->dataDict()->get(ZEBaseData::getIDFromLongLong(signedInUid())).dictionaryValue();
+  const auto& data = held ? held->get("data").dictionaryValue() : nullptr;
+  if (data && data->isMutable()) data->set("first", value);
+}
+
 // ---- Joined groups ----
 
 void ZATeamGetMyJoinGroup::onJoinGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid,
                                        std::int64_t dataID) {
   patchGroupList<ZATeamGetMyJoinGroup>(task, "join", gid, dataID,
                                        [](base::Dictionary& item) { item.set("join", 1); });
-  setFirst("0");
+  ZATeamCategoryListData::setWelcomeFlag("0");
 }
 
 void ZATeamGetMyJoinGroup::onQuitGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid,
@@ -150,7 +149,7 @@ void ZATeamGetMyJoinGroup::onQuitGroup(const std::shared_ptr<ZETask>& task, std:
         auto list = data->heldList(dataID, kGroupList);
         std::size_t index = 0;
         if (list && list->isMutable() && findGroup(list, gid, &index)) list->removeAt(index);
-        if (!list || list->empty()) setFirst("1");
+        if (!list || list->empty()) ZATeamCategoryListData::setWelcomeFlag("1");
         return true;
       },
       Announce::Success);

@@ -144,6 +144,9 @@ class ZATeamCategoryListData : public ZATeamData {
   static constexpr const char* kCategory = "ZATeamCategoryListData";
   ZATeamCategoryListData();
   static std::shared_ptr<ZATeamCategoryListData> instance();
+  // The welcome flag ("first") of the signed-in user's held list: "1" shows the
+  // welcome, "0" the groups.
+  static void setWelcomeFlag(const char* value);
 };
 
 class ZATeamGetInterestingGroups : public ZATeamData {

@@ -363,7 +363,7 @@ void ZATeamHomePageViewController::_updateUI() {
       ui::ImageDownloader::shared().download(pic, me, ui::kImageDownloadRetryFailed,
                                              ui::ImageDownloadKind::Image,
                                              base::Dictionary::make({{"index", std::to_string(i)}}));
-    if (group.json()) counts.push_back(group.getStringForKey("pnum"));
+    counts.push_back(group.getStringForKey("pnum"));  // empty for a missing group
   }
   _setReommendNum(counts);
   homeTableView_->reloadData();
@@ -482,7 +482,14 @@ void ZATeamHomePageViewController::refreshButtonPressed() {
 void ZATeamHomePageViewController::startExperienceButtonPressed() {
   ZALogService::sharedInstance().recordGroupIn(std::string("start"));
   std::string ids = selectedGroupIds();
-  if (ids.empty()) return;
+  if (ids.empty()) {
+    // Nothing to join: the welcome ends at once.
+    ZATeamCategoryListData::setWelcomeFlag("0");
+    setWelcomeMode(false);
+    refreshList();
+    _updateUI();
+    return;
+  }
   feedback_.begin("正在加入");
   _joinGroup(ids);
 }

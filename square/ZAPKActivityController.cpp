@@ -228,7 +228,7 @@ void ZAPKActivityController::createPKTask() {
 
 void ZAPKActivityController::refreshHeader() {
   ZEJson info = stored(ZAPKInfoData::kCategory);
-  pkTitleLabel_->setText("#" + std::string(info.getStringForKey("tword")) + "#");
+  pkTitleLabel_->setText(info.getStringForKey("tword"));
   redTitle_->setText(info.getStringForKey("redtitle"));
   blueTitle_->setText(info.getStringForKey("bluetitle"));
   long long red = info.getLongLongForKey("redtotal"), blue = info.getLongLongForKey("bluetotal");

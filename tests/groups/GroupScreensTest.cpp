@@ -231,8 +231,16 @@ TEST_F(GroupScreenTest, TheNoticeEditorKeepsToThirtyAndSendsThroughTheQueue) {
   });
   auto presenter = std::make_shared<ui::ViewController>();
   window_->addSubview(presenter->view());
+  // The back button closes the editor without sending.
+  auto left = ZATeamEditNoticeViewController::presentFromController(presenter, "101", "");
+  settle();
+  ASSERT_TRUE(presenter->presentedViewController());
+  left->leftButtonClicked();
+  settle();
+  EXPECT_FALSE(presenter->presentedViewController());
   auto editor =
       ZATeamEditNoticeViewController::presentFromController(presenter, "101", "为你的小组编辑一条公告吧~");
+  settle();
   auto& text = editor->inputTextView();
   EXPECT_EQ(text.placeholder(), "为你的小组编辑一条公告吧~");
   std::string thirty = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
@@ -264,6 +272,8 @@ TEST_F(GroupScreenTest, TheNoticeEditorKeepsToThirtyAndSendsThroughTheQueue) {
   editor->rightButtonClicked();
   editor->clickedButtonAtIndex(*editor->alert(), editor->alert()->firstOtherButtonIndex());
   ASSERT_EQ(queued.size(), 1u);
+  settle();
+  EXPECT_FALSE(presenter->presentedViewController()) << "确定 closes the editor";
   ZEJson args = ZEJson::jsonWithObject(base::Value(queued[0]->argDict()));
   EXPECT_EQ(std::string(args.getStringForKey("content")), "周六七点老地方见");
   EXPECT_EQ(std::string(args.getStringForKey("gid")), "101");
@@ -301,16 +311,41 @@ TEST_F(GroupScreenTest, TheGroupHomeOpensItsCategories) {
   EXPECT_EQ(top(), "ZATeamFindViewController");
 }
 
-TEST_F(GroupScreenTest, TheWelcomeEndsOnlyWhenItsJoinWentThrough) {
-  // The first-run account: no group joined yet.
-  auto token = server_->database().issueToken(sandbox::DemoWorld::kPeerUid);
-  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret,
-                                                        std::to_string(sandbox::DemoWorld::kPeerUid));
-  auto categories = ZETask::createWithSender(nullptr, std::string_view(ZATeamCategoryListData::kCategory), 0,
-                                             sandbox::DemoWorld::kPeerUid);
-  ZEEngine::sharedInstance().addTask(categories);
+class GroupWelcomeTest : public GroupScreenTest {
+ protected:
+  // The group home of the first-run account (no group joined yet), in its welcome.
+  std::shared_ptr<ZATeamHomePageViewController> openWelcome() {
+    auto token = server_->database().issueToken(sandbox::DemoWorld::kPeerUid);
+    ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret,
+                                                          std::to_string(sandbox::DemoWorld::kPeerUid));
+    auto categories = ZETask::createWithSender(nullptr, std::string_view(ZATeamCategoryListData::kCategory),
+                                               0, sandbox::DemoWorld::kPeerUid);
+    ZEEngine::sharedInstance().addTask(categories);
+    settle();
+    return openScreen<ZATeamHomePageViewController>("ZATeamHomePageViewController", base::Value());
+  }
+  std::string welcomeFlag() {
+    return std::string(held(ZATeamCategoryListData::kCategory, sandbox::DemoWorld::kPeerUid)
+                           .getJsonForKey("data")
+                           .getStringForKey("first"));
+  }
+};
+
+TEST_F(GroupWelcomeTest, TheWelcomeEndsAtOnceWithNothingChosenElseOnlyWhenItsJoinWentThrough) {
+  // With nothing chosen there is nothing to join: the welcome ends at once.
+  auto home = openWelcome();
+  ASSERT_TRUE(home && home->welcomeMode());
+  for (const auto& b : home->typeButtonArray()) b->setIsSelected(false);
+  home->startExperienceButtonPressed();
+  EXPECT_FALSE(home->welcomeMode());
+  EXPECT_EQ(welcomeFlag(), "0");
   settle();
-  auto home = openScreen<ZATeamHomePageViewController>("ZATeamHomePageViewController", base::Value());
+  EXPECT_FALSE(overlayShows("加入成功"));
+  EXPECT_EQ(home->numberOfRows(home->homeTableView(), 0), GroupRoutes::kCategories);
+
+  // Still in no group, the server asks for the welcome again.
+  stack_->popWidget(home.get(), false);
+  home = openWelcome();
   ASSERT_TRUE(home);
   ASSERT_TRUE(home->welcomeMode());
   ASSERT_EQ(home->typeButtonArray().size(), 9u);
@@ -330,10 +365,7 @@ TEST_F(GroupScreenTest, TheWelcomeEndsOnlyWhenItsJoinWentThrough) {
   home->startExperienceButtonPressed();
   settle();
   EXPECT_FALSE(home->welcomeMode());
-  EXPECT_EQ(std::string(held(ZATeamCategoryListData::kCategory, sandbox::DemoWorld::kPeerUid)
-                            .getJsonForKey("data")
-                            .getStringForKey("first")),
-            "0");
+  EXPECT_EQ(welcomeFlag(), "0");
   EXPECT_EQ(home->numberOfRows(home->homeTableView(), 0), GroupRoutes::kCategories);
 }
 

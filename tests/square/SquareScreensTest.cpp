@@ -269,6 +269,7 @@ TEST_F(SquareScreensTest, DebateScreenShowsEachOpinionOnceAndTheBar) {
   pk->setCoin([] { return 0u; });  // red first, set before the answers come
   ASSERT_TRUE(answered());
   EXPECT_EQ(pk->topicname(), "#红蓝大战#");
+  EXPECT_EQ(pk->pkTitleLabel()->text(), "红蓝大战");  // the word as the server gives it
   EXPECT_EQ(pk->redNumberLabel()->text(), "12");
   EXPECT_EQ(pk->blueNumberLabel()->text(), "0");
   EXPECT_EQ(pk->redSupportImageview()->frame(), (gfx::Rect{82, 215, 156, 20}));
