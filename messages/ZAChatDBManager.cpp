@@ -248,6 +248,18 @@ bool ZAChatDBManager::insertGroupChatWithData(const ZAChatJsonData& record) {
   return insertMessage(record, record.GroupId, true);
 }
 
+bool ZAChatDBManager::holdsMessage(const ZAChatJsonData& record, bool isGroup) {
+  if (record.chatcmid.empty()) return false;
+  auto table = tableName(isGroup ? record.GroupId : record.uid, isGroup);
+  auto* q = table ? queue() : nullptr;
+  if (!q) return false;
+  return q->sync([&](base::Database& db) {
+    return db.tableExists(*table) &&
+           db.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?", {base::Value(record.chatcmid)})
+                   .value_or(0) > 0;
+  });
+}
+
 std::optional<ZAChatJsonData> ZAChatDBManager::getChatLastDataWithUid(const std::string& id, bool isGroup) {
   auto table = tableName(id, isGroup);
   auto* q = table ? queue() : nullptr;

@@ -48,6 +48,8 @@ class ZAChatDBManager : public base::Object {
   // it was new, false when it was stored before or could not be stored.
   bool insertSingleChatWithData(const ZAChatJsonData& record);
   bool insertGroupChatWithData(const ZAChatJsonData& record);
+  // Whether a message of that id is stored (false without a store or an id).
+  bool holdsMessage(const ZAChatJsonData& record, bool isGroup);
   std::optional<ZAChatJsonData> getChatLastDataWithUid(const std::string& id, bool isGroup);
   // Oldest first.
   std::vector<ZAChatJsonData> getChatDataArrWithUid(const std::string& id, bool isGroup);

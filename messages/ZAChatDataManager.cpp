@@ -116,9 +116,9 @@ void ZAChatDataManager::keep(const ZAChatJsonData& record, bool group) {
   if (record.chatType() != 1) return;
   auto& store = *ZAChatDBManager::sharedInstance();
   bool fresh = group ? store.insertGroupChatWithData(record) : store.insertSingleChatWithData(record);
-  // Without a store (nobody signed in, a file that cannot be written) the record
-  // is announced all the same; with one, only the first time it arrives.
-  if (fresh || store.currentPath().empty() || record.chatcmid.empty())
+  // A message is announced the first time it arrives, and every time it could not
+  // be kept (nobody signed in, a file that cannot be written): never lost unheard.
+  if (fresh || !store.holdsMessage(record, group))
     ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, record.convert2ZEJson().json());
 }
 

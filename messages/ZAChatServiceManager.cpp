@@ -151,10 +151,14 @@ void ZAChatServiceManager::autoConnect() {
 
 void ZAChatServiceManager::autoConnecting() {
   if (!ZAConfigs::sharedInstance().logined()) return;
-  if (networkUsable())
+  if (networkUsable()) {
     connect();
-  else
-    autoConnect();
+    return;
+  }
+  // Nothing goes out while there is no network: look again at the first pace.
+  base::RunLoop::main().callLater(this, reconnectDelay(0),
+                                  base::weakly(this, [](ZAChatServiceManager& m) { m.autoConnecting(); }),
+                                  "autoConnecting");
 }
 
 bool ZAChatServiceManager::networkUsable() const {
@@ -177,10 +181,13 @@ void ZAChatServiceManager::registerForNetworkReachabilityNotifications() {
 }
 
 void ZAChatServiceManager::handleNetworkChange(bool reachable) {
-  if (reachable && ZAConfigs::sharedInstance().logined())
+  if (reachable && ZAConfigs::sharedInstance().logined()) {
+    // What failed without a network says nothing of the one that came back.
+    connectFailures_ = 0;
     autoConnect();
-  else
+  } else {
     disconnect();
+  }
 }
 
 // ---- Polling ----

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "ChatSandbox.h"
+#include "platform/base/Reachability.h"
 #include "support/ScopedManualClock.h"
 
 // The chat connection against the sandbox: the poll cycle, sends, back-off.
@@ -162,6 +163,32 @@ TEST_F(ChatSandboxTest, FailedPollsBackOffAndAnErrorAnswerStartsOverFromTheCooki
   clock->advance(0.6);
   EXPECT_TRUE(waitFor([&] { return added(*seen, "ZAChatGetRemoteTalkData") == polls + 2; }));
   EXPECT_EQ(chat().status(), ZAChatServiceManager::kConnected);
+  ZEEngine::sharedInstance().removeDataObserver(seen);
+}
+
+TEST_F(ChatSandboxTest, AReturningNetworkConnectsTwoSecondsLaterWhateverFailedBefore) {
+  testing_support::ScopedManualClock clock;
+  auto seen = std::make_shared<RecordingObserver>();
+  ZEEngine::sharedInstance().addDataObserver(seen, "ZAChatGetSystemCookies");
+  base::Reachability::setStatusOverride(base::Reachability::ReachableViaWiFi);
+  server_->setFaults({.failFirst = 3, .pathPrefix = "/mobile/agent3.json"});
+  chat().start();
+  // Three failed cookie requests, 2 s and 4 s apart: the next would wait 8 s.
+  ASSERT_TRUE(waitFor([&] { return seen->count("failed") == 1; }));
+  clock->advance(2.1);
+  ASSERT_TRUE(waitFor([&] { return seen->count("failed") == 2; }));
+  clock->advance(4.1);
+  ASSERT_TRUE(waitFor([&] { return seen->count("failed") == 3; }));
+  base::RunLoop::main().runUntilIdle();
+  base::Reachability::setStatusOverride(base::Reachability::NotReachable);
+  base::Reachability::setStatusOverride(base::Reachability::ReachableViaWiFi);
+  clock->advance(1.9);
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(added(*seen, "ZAChatGetSystemCookies"), 3u);
+  clock->advance(0.2);
+  ASSERT_TRUE(connected());
+  EXPECT_EQ(added(*seen, "ZAChatGetSystemCookies"), 4u);
+  base::Reachability::setStatusOverride(std::nullopt);
   ZEEngine::sharedInstance().removeDataObserver(seen);
 }
 

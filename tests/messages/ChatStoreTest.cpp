@@ -3,6 +3,7 @@
 #include "ChatSandbox.h"
 #include "core/ZEDataManager.h"
 #include "messages/ZAChatCalls.h"
+#include "messages/ZAChatDataManager.h"
 #include "platform/base/Paths.h"
 
 // The per-user chat store: its file, its statements, the multi-person chats.
@@ -70,6 +71,24 @@ TEST_F(ChatSandboxTest, MessagesAreKeptOnceOldestFirstWithTheirConversation) {
   EXPECT_TRUE(store.getChatHistoryListInfo("10007"));
   store.clearChatAllInfoWithUid("10007", false);
   EXPECT_FALSE(store.getChatHistoryListInfo("10007"));
+}
+
+TEST_F(ChatSandboxTest, AMessageIsAnnouncedOnceAndAlsoWhenItCannotBeKept) {
+  auto& data = ZAChatDataManager::sharedInstance();
+  data.setSingleChatJsonData(message("10007", "1", "在吗", 100));
+  data.setSingleChatJsonData(message("10007", "1", "在吗", 100));
+  EXPECT_EQ(arrivedTexts(), std::vector<std::string>{"在吗"});
+
+  // The user's store cannot be opened: a folder stands where its file was.
+  auto& store = *ZAChatDBManager::sharedInstance();
+  const auto path = store.currentPath();
+  store.reset();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path.string() + suffix);
+  std::filesystem::create_directories(path);
+  data.setSingleChatJsonData(message("10007", "2", "还在吗", 200));
+  EXPECT_EQ(arrivedTexts(), (std::vector<std::string>{"在吗", "还在吗"}));
+  store.reset();
+  std::filesystem::remove_all(path);
 }
 
 TEST_F(ChatSandboxTest, HostileIdsNeverBecomeSql) {
