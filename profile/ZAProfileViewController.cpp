@@ -5,6 +5,7 @@
 
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ZAWriteRecordController.h"
+#include "core/AudioManager.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
@@ -276,7 +277,11 @@ void ZAProfileViewController::widgetWillAppear() {
   if (tableView_) scrollViewDidScroll(*tableView_);
 }
 
-void ZAProfileViewController::widgetDidAppear() { FeedItemsViewController::widgetDidAppear(); }
+void ZAProfileViewController::widgetDidAppear() {
+  FeedItemsViewController::widgetDidAppear();
+  // A clip started on a screen above this one ends here.
+  AudioManager::sharedInstance().stopPlaying();
+}
 
 void ZAProfileViewController::widgetDidDisAppear() {
   FeedItemsViewController::widgetDidDisAppear();

@@ -113,6 +113,22 @@ inline std::vector<std::int16_t> sine(double seconds, double hz = 440, double am
 }
 
 // An AMR file of the samples, 12.2 kbit/s frames.
+// A 16-bit mono WAV file of the samples at 8000 Hz.
+inline void writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+  auto le = [](std::ofstream& o, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+  std::ofstream o(path, std::ios::binary);
+  o << "RIFF";
+  le(o, 36 + data, 4);
+  o << "WAVEfmt ";
+  le(o, 16, 4), le(o, 1, 2), le(o, 1, 2), le(o, 8000, 4), le(o, 16000, 4), le(o, 2, 2), le(o, 16, 2);
+  o << "data";
+  le(o, data, 4);
+  o.write(reinterpret_cast<const char*>(samples.data()), data);
+}
+
 inline void writeAmr(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
   media::AmrEncoder encoder;
   std::ofstream out(path, std::ios::binary);

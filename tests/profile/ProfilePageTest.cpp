@@ -11,6 +11,8 @@
 #include "ProfileSupport.h"
 #include "compose/ComposerPhotoFlow.h"
 #include "compose/ZACropImageController.h"
+#include "core/AudioManager.h"
+#include "core/AudioTestSupport.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "core/ZETask.h"
@@ -270,6 +272,46 @@ TEST_F(ProfilePageTest, ALikeOnThePagesFeedCountsInPlace) {
   page->touchUpUniview(cell->uniview(), tap, {});
   EXPECT_TRUE(engineIdle());
   EXPECT_EQ(like->actionNumber(), before + 1);
+}
+
+// Speakers that take buffers and never play them, for as long as it lives: a clip
+// never ends by itself.
+class StalledSpeakers {
+ public:
+  StalledSpeakers() {
+    media::AudioQueue::setFactory([](media::AudioQueue::Direction d) { return std::make_shared<Queue>(d); });
+  }
+  ~StalledSpeakers() { media::AudioQueue::setFactory(nullptr); }
+
+ private:
+  class Queue : public media::AudioQueue {
+   public:
+    explicit Queue(Direction direction) : AudioQueue(direction) {}
+
+   protected:
+    media::OSStatus startDevice() override { return media::kNoErr; }
+    void pauseDevice() override {}
+    void closeDevice(bool) override {}
+    void bufferEnqueued() override {}
+  };
+};
+
+TEST_F(ProfilePageTest, AClipPlayingOnAScreenAboveStopsWhenThePageShowsAgain) {
+  StalledSpeakers speakers;
+  testing_support::TempDir dir;
+  const auto clip = dir / "clip.wav";
+  voice_test::writeWav(clip, voice_test::sine(1.0));
+  auto page = openPage(person(kFriendUid, "张伟"));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(stack_->pushWidget(page.get(), "ZADetailViewController", base::Value(), false));
+  advance(0.1);
+  auto& audio = AudioManager::sharedInstance();
+  audio.startPlaying(clip.string(), std::nullopt, {});
+  advance(0.1);
+  ASSERT_TRUE(audio.playing());
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  advance(0.1);
+  EXPECT_FALSE(audio.playing());
 }
 
 TEST_F(ProfilePageTest, RequestsGoInOrderAndTheMenuWorksAfterAFailedFeed) {
