@@ -1,6 +1,7 @@
 #include "profile/ZAPhotoViewController.h"
 
 #include "compose/ZAAlbumController.h"
+#include "core/ZANavigationButtonHelper.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -9,6 +10,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
+#include "platform/ui/BundleImages.h"
 #include "profile/ZAPhotoActCell.h"
 #include "profile/ZAPhotoActTop.h"
 #include "profile/ZAProfileListScreen.h"
@@ -36,19 +38,23 @@ void ZAPhotoViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   view()->setBackgroundColor(gfx::Color::hex(0xF2F2F2));
   navigationItem()->setTitle("照片活动");
+  std::weak_ptr<ZAPhotoViewController> self =
+      std::static_pointer_cast<ZAPhotoViewController>(shared_from_this());
+  navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
+      ui::BundleImages::named("globle_refresh_btn_top@2x.png"), {}, 2, this, [self](ui::Control&) {
+        if (auto screen = self.lock()) screen->refreshPhotoActList();
+      }));
   getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "PhotoMoreDataCell");
   getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  std::weak_ptr<ZAPhotoViewController> weak =
-      std::static_pointer_cast<ZAPhotoViewController>(shared_from_this());
   pictures_ = TablePictureLoader::create(
       table_,
-      [weak](ui::IndexPath row) {
-        auto self = weak.lock();
-        if (!self) return std::vector<std::string>{};
-        return ZAPhotoActCell::imageDownloadTaskArray(self->activities().getJsonForIndex(row.row));
+      [self](ui::IndexPath row) {
+        auto screen = self.lock();
+        if (!screen) return std::vector<std::string>{};
+        return ZAPhotoActCell::imageDownloadTaskArray(screen->activities().getJsonForIndex(row.row));
       },
-      [weak](ui::IndexPath row, int slot, const gfx::Image& image) {
-        if (auto self = weak.lock()) self->fillRow(row, slot, image);
+      [self](ui::IndexPath row, int slot, const gfx::Image& image) {
+        if (auto screen = self.lock()) screen->fillRow(row, slot, image);
       });
   refreshPhotoActList();
 }

@@ -1,6 +1,7 @@
 #include "profile/ZAProfileCoverSelectionController.h"
 
 #include "compose/ColorTrackingViewController.h"
+#include "core/ZALogService.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "feed/FeedElements.h"
@@ -105,6 +106,7 @@ void ZAProfileCoverSelectionController::requestSuccessForTask(const std::shared_
   if (context()) context()->popWidget(this, false);
   closeCrop();
   ZALumapaneHelper::buildSuccessHUB("设置成功")->flashInKeyWindow(2.0);
+  ZALogService::sharedInstance().recordMyProfile("cuscoversuc");
 }
 
 void ZAProfileCoverSelectionController::requestFailedForTask(const std::shared_ptr<ZETask>& task,

@@ -6,6 +6,7 @@
 #include "ProfileSupport.h"
 #include "core/ZETask.h"
 #include "layout/Uniview.h"
+#include "platform/ui/Button.h"
 #include "profile/ZAPhotoActCell.h"
 #include "profile/ZAPhotoActTop.h"
 #include "profile/ZAPhotoViewController.h"
@@ -52,8 +53,12 @@ TEST_F(ActivitiesTest, PagesUntilTheServerHasNoMoreAndNotAfter) {
   // At the end of everything a stop at the load-more row asks nothing.
   restAtEnd(*screen);
   EXPECT_EQ(sentPages(), 0u);
-  // A refresh starts from the first page again.
-  screen->refreshPhotoActList();
+  // The bar's refresh button starts from the first page again.
+  auto bar = screen->navigationItem()->rightBarViewItem();
+  ASSERT_TRUE(bar && !bar->subviews().empty());
+  auto refresh = std::dynamic_pointer_cast<ui::Button>(bar->subviews()[0]);
+  ASSERT_TRUE(refresh);
+  refresh->sendActionsForControlEvents(ui::kTouchUpInside);
   ASSERT_TRUE(waitUi([&] { return screen->activities().count() == 20 && engineIdle(); }));
 }
 

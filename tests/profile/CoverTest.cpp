@@ -6,6 +6,7 @@
 #include "ProfileSupport.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
+#include "core/ZALogService.h"
 #include "core/ZETask.h"
 #include "frame/ObjectGroupListModelController.h"
 #include "layout/Uniview.h"
@@ -86,6 +87,8 @@ TEST_F(CoverTest, AnOwnPictureGoesOutAsTheCoverAndIsCachedUnderItsAddress) {
   EXPECT_NE(rurl.find("&albumid=&from=iphone&cover=1"), std::string::npos) << rurl;
   EXPECT_TRUE(request->imageParams()->contains("picstream"));
 
+  ZALogService::resetSharedInstance();
+  ZALogService::sharedInstance().startService();
   auto screen = openChooser();
   ASSERT_TRUE(screen);
   auto picture = gfx::Image::create(320, 460);
@@ -101,6 +104,12 @@ TEST_F(CoverTest, AnOwnPictureGoesOutAsTheCoverAndIsCachedUnderItsAddress) {
   EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory(url));
   EXPECT_TRUE(ui::ImageCache::shared().diskHasKey(url));
   EXPECT_EQ(top(), "Root");  // the chooser closed itself
+  bool logged = false;
+  for (const auto& e : *ZALogService::sharedInstance().entries())
+    logged |= e.dictionaryValue()->get("logtype").description() == "108" &&
+              e.dictionaryValue()->get("action").stringValue().str() == "cuscoversuc";
+  EXPECT_TRUE(logged);
+  ZALogService::resetSharedInstance();
 }
 
 }  // namespace
