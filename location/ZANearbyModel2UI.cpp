@@ -46,6 +46,12 @@ std::shared_ptr<ui::Label> label(const gfx::Font& font, gfx::Color color, const 
   return l;
 }
 
+// An avatar's picture: the user's logo, its default by the user's gender.
+void showLogo(ZAHeaderIconView& view, const base::DictionaryRef& user) {
+  view.setImageWithURL(user->get("UNIVIEW_USER_LOGO"),
+                       base::Id::of(user->get("UNIVIEW_USER_GENDER")).isZero() ? 0 : 1);
+}
+
 std::shared_ptr<ZAHeaderIconView> avatar(const base::DictionaryRef& user, const gfx::Rect& frame,
                                          bool pooled) {
   auto view = pooled ? Uniview::getCachedUIView<ZAHeaderIconView>() : std::make_shared<ZAHeaderIconView>();
@@ -53,8 +59,7 @@ std::shared_ptr<ZAHeaderIconView> avatar(const base::DictionaryRef& user, const 
   view->setFrame(frame);
   view->setTouchEnable(true);
   view->setParam(touch(ZANearbyModel2UI::kTouchUser, user));
-  view->setImageWithURL(user->get("UNIVIEW_USER_LOGO"),
-                        base::Id::of(user->get("UNIVIEW_USER_GENDER")).isZero() ? 0 : 1);
+  showLogo(*view, user);
   return view;
 }
 
@@ -268,7 +273,7 @@ base::DictionaryRef ZANearbyPhotoGroupModel2UI::itemData(const base::Value& item
     owner->setTouchEnable(true);
     auto u = convertUniviewUserInfo(photo.getObjectForKey("owner_info"));
     owner->setParam(touch(kTouchUser, u));
-    owner->setImageWithURL(u->get("UNIVIEW_USER_LOGO"), 0);
+    showLogo(*owner, u);
     addView(*list, owner);
   }
   return cellInfo(size, list);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "LocationScreens.h"
+#include "feed/ZAHeaderIconView.h"
 #include "location/ZACheckInController.h"
 #include "location/ZALBSLocationData.h"
 #include "location/ZANearbyData.h"
 #include "location/ZANearbyEmptyViewController.h"
+#include "location/ZANearbyModel2UI.h"
 #include "location/ZANearbyPhotoDetailViewController.h"
 #include "location/ZANearbyViewController.h"
 #include "platform/base/Preferences.h"
@@ -67,6 +69,24 @@ TEST_F(NearbyScreensTest, NothingIsReportedBeforeTheFirstFixAndConsentComesFirst
   EXPECT_FALSE(ZANearbyConsent::allowed());
   ASSERT_TRUE(waitUi([&] { return !reported() && engineIdle(); }));
   EXPECT_FALSE(people->coverController()->view()->isHidden());
+}
+
+TEST_F(NearbyScreensTest, APhotosOwnerAvatarTakesTheOwnersGender) {
+  auto photo = [](const char* uid, const char* gender) {
+    return base::Value(base::Dictionary::make(
+        {{"thumbnail", "http://img.tavelo.test/t.jpg"},
+         {"owner_info",
+          base::Dictionary::make({{"uid", uid}, {"name", "n"}, {"logo", ""}, {"gender", gender}})}}));
+  };
+  ZANearbyPhotoGroupModel2UI layout;
+  auto info = layout.itemData(base::Value(base::Array::make({photo("1", "1"), photo("2", "0")})),
+                              ui::IndexPath::forRow(0, 0), 320, false);
+  ASSERT_TRUE(info);
+  std::vector<int> sexes;
+  for (const auto& e : *info->get("elements").arrayValue())
+    if (auto owner = e.dictionaryValue()->get("view").objectAs<ZAHeaderIconView>())
+      sexes.push_back(owner->sex());
+  EXPECT_EQ(sexes, (std::vector<int>{1, 0}));
 }
 
 TEST_F(NearbyScreensTest, StylesTabsAndTheBannersTab) {
