@@ -18,6 +18,8 @@ base::DictionaryRef readTexts(const std::filesystem::path& path) {
   return base::PropertyList::readDictionaryOrSetAside(path, std::uintmax_t(1) << 20, "input cache");
 }
 
+std::string tokensKey(const std::string& itemId) { return itemId + ".tokens"; }
+
 }  // namespace
 
 std::optional<std::filesystem::path> ZAInputCacheManager::filePath(int type) {
@@ -27,13 +29,18 @@ std::optional<std::filesystem::path> ZAInputCacheManager::filePath(int type) {
 }
 
 void ZAInputCacheManager::addOneCacheItemWithType(int type, const std::optional<std::string>& content,
-                                                  const std::optional<std::string>& itemId) {
+                                                  const std::optional<std::string>& itemId,
+                                                  const base::Value& tokens) {
   if (!content || !itemId) return;
   auto path = filePath(type);
   if (!path || !base::FileUtil::makeDirs(path->parent_path())) return;
   auto stored = readTexts(*path);
   auto items = stored ? base::Value(stored).deepCopy(true).dictionaryValue() : base::Dictionary::make();
   items->set(*itemId, *content);
+  if (tokens.isAbsent() || tokens.isNull())
+    items->remove(tokensKey(*itemId));
+  else
+    items->set(tokensKey(*itemId), tokens);
   if (!base::PropertyList::writeFile(*path, base::Value(items)))
     base::Log::warning("input cache: the unsent text could not be kept");
 }
@@ -45,4 +52,11 @@ std::string ZAInputCacheManager::cacheContentWithType(int type, const std::strin
   if (!stored) return {};
   const base::Value& text = stored->get(itemId);
   return text.isString() ? text.stringValue() : std::string();
+}
+
+base::Value ZAInputCacheManager::cacheTokensWithType(int type, const std::string& itemId) {
+  auto path = filePath(type);
+  if (!path) return {};
+  auto stored = readTexts(*path);
+  return stored ? stored->get(tokensKey(itemId)) : base::Value();
 }

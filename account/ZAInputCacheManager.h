@@ -9,16 +9,21 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Value.h"
+
 class ZAInputCacheManager {
  public:
   static ZAInputCacheManager& sharedInstance();
 
   // Stores the text for the item (an empty text as an empty entry); nothing happens
-  // without both.
+  // without both. `tokens` (what the pickers put into the text, as the editor writes
+  // it down) are kept beside the text under "<item id>.tokens"; none drops them.
   void addOneCacheItemWithType(int type, const std::optional<std::string>& content,
-                               const std::optional<std::string>& itemId);
+                               const std::optional<std::string>& itemId, const base::Value& tokens = {});
   // The stored text, or "" when there is none.
   std::string cacheContentWithType(int type, const std::string& itemId);
+  // The tokens kept with the item's text; absent when there are none.
+  base::Value cacheTokensWithType(int type, const std::string& itemId);
   // Drafts stay in the user's folder after a logout.
   void processUserLogout() {}
 

@@ -847,10 +847,10 @@ void ZAMessageCenterViewController::startReply(const ZEJson& item) {
   commentActionView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
   const auto id = currentReplyId();
   if (id) {
-    auto saved = savedTokens_.find(*id);
-    commentActionView_->setText(
-        ZAInputCacheManager::sharedInstance().cacheContentWithType(kSavedReplyType, *id),
-        saved == savedTokens_.end() ? std::vector<EditorTokens::Token>{} : saved->second);
+    auto& drafts = ZAInputCacheManager::sharedInstance();
+    std::string text = drafts.cacheContentWithType(kSavedReplyType, *id);
+    auto tokens = EditorTokens::fromValue(drafts.cacheTokensWithType(kSavedReplyType, *id), text);
+    commentActionView_->setText(text, tokens);
   } else {
     commentActionView_->setText("");
   }
@@ -917,8 +917,10 @@ void ZAMessageCenterViewController::commentInputViewClickOut(ZAUICommentInputVie
   bar.setState(ZAUICommentInputView::kClosed);
   const auto id = currentReplyId();
   if (!id) return;
-  ZAInputCacheManager::sharedInstance().addOneCacheItemWithType(kSavedReplyType, bar.originalText(), *id);
-  savedTokens_[*id] = bar.tokens();
+  EditorTokens tokens;
+  tokens.setText(bar.originalText(), bar.tokens());
+  ZAInputCacheManager::sharedInstance().addOneCacheItemWithType(kSavedReplyType, bar.originalText(), *id,
+                                                                tokens.toValue());
 }
 
 void ZAMessageCenterViewController::toAtFriend() {

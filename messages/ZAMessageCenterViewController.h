@@ -178,5 +178,4 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
   int friendSelectedTag_ = 0;
   // The mentions of the kept texts, by reply id, so that a restored text mentions
   // whom it mentioned (the text itself is kept by the input cache).
-  std::map<std::string, std::vector<EditorTokens::Token>> savedTokens_;
 };

@@ -361,6 +361,15 @@ TEST_F(MessageCenterScreenTest, MentionsAndUnsentTextStayWithTheirItem) {
   EXPECT_EQ(bar->originalText(), "[@@5(#Lin#)@][@@6(#Wu#)@]你好");
   // The mentions are mentions again, not typed text.
   EXPECT_EQ(bar->text(), "@5(#Lin#) @6(#Wu#) 你好");
+
+  // They are kept with the text: a later visit finds them too.
+  centre->commentInputViewClickOut(*bar);
+  stack_->popWidget(centre.get(), false);
+  auto again = openCentre(base::Dictionary::make({{"TabChange", 0}}));
+  ASSERT_TRUE(again && loaded(*again, 0));
+  press(*again, 0, firstRow, kMsgActionReply);
+  ASSERT_TRUE(again->commentActionView());
+  EXPECT_EQ(again->commentActionView()->text(), "@5(#Lin#) @6(#Wu#) 你好");
 }
 
 TEST_F(MessageCenterScreenTest, NewChatWithTheFriendPicked) {
