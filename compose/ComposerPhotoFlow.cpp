@@ -56,6 +56,7 @@ void ComposerPhotoFlow::start(bool animated) {
   if (!composer) return;
   auto camera = presentCamera(composer, weak_from_this(), animated);
   if (!camera) {
+    albumFromCamera_ = false;
     openAlbumPicker();
     return;
   }
@@ -82,6 +83,7 @@ void ComposerPhotoFlow::openAlbumPicker() {
 }
 
 void ComposerPhotoFlow::onselectAlbum(ui::ViewController& camera) {
+  albumFromCamera_ = true;
   camera.dismissViewController(false);
   openAlbumPicker();
 }
@@ -120,8 +122,15 @@ void ComposerPhotoFlow::albumPickerDidFinishPicking(AlbumListPickerController&,
 }
 
 void ComposerPhotoFlow::albumPickerDidCancel(AlbumListPickerController&) {
-  if (auto composer = composer_.lock()) composer->dismissViewController(true);
+  auto composer = composer_.lock();
   picker_.reset();
+  if (!composer) return;
+  if (!albumCancelReturnsToCamera_ || !albumFromCamera_) {
+    composer->dismissViewController(true);
+    return;
+  }
+  composer->dismissViewController(false);
+  start(true);
 }
 
 void ComposerPhotoFlow::cancelProcessPhoto() {

@@ -38,6 +38,9 @@ class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>
   // Lets the album picker choose up to `max` photos, handed over together in their
   // order to `onPictures`; the camera still gives one picture to `onPicture`.
   void allowSeveralAlbumPictures(int max, PicturesHandler onPictures);
+  // Cancelling the album picker opened from the camera brings the camera back
+  // instead of ending the flow.
+  void returnToCameraFromAlbum() { albumCancelReturnsToCamera_ = true; }
   // Opens the camera (the album picker when there is no camera).
   void start(bool animated = true);
   // The screen of the flow presented now (camera, album picker or filter), if any.
@@ -59,6 +62,8 @@ class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>
   std::weak_ptr<ui::ViewController> composer_;
   PictureHandler onPicture_;
   int albumLimit_ = 1;
+  bool albumCancelReturnsToCamera_ = false;
+  bool albumFromCamera_ = false;
   PicturesHandler onPictures_;
   std::shared_ptr<ui::ViewController> picker_;
 };

@@ -749,6 +749,7 @@ void ZAProfileViewController::startModifyLogo() {
       container, base::weakly(this, [](ZAProfileViewController& self, const gfx::Image& picture) {
         self.cropPicture(picture);
       }));
+  photoFlow_->returnToCameraFromAlbum();
   photoFlow_->start(false);
 }
 

@@ -210,6 +210,28 @@ TEST_F(ProfilePageTest, AnAvatarFromTheAlbumIsCroppedAndUploaded) {
     return std::vector<std::uint32_t>(shown.pixels(),
                                       shown.pixels() + shown.pixelWidth() * shown.pixelHeight());
   };
+  // Cancelling the album opened from the camera brings the camera back.
+  {
+    page->profileHeaderIconClicked();
+    ASSERT_TRUE(page->sheet());
+    page->sheet()->dismissWithClickedButtonIndex(0, false);
+    auto flow = page->photoFlow();
+    ASSERT_TRUE(flow && flow->picker());
+    auto camera = flow->picker();
+    ASSERT_FALSE(std::dynamic_pointer_cast<ui::NavigationController>(camera)) << "a camera first";
+    flow->onselectAlbum(*camera);
+    advance(0.5);
+    AlbumListPickerController picker;
+    flow->albumPickerDidCancel(picker);
+    advance(0.5);
+    auto again = shell->container->presentedViewController();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ui::NavigationController>(again));
+    EXPECT_EQ(flow->picker(), again);
+    shell->container->dismissViewController(false);
+    flow->cameraDidCancel(*again);
+    advance(0.5);
+  }
   const auto avatarBefore = pixels();
   toCrop();
   page->cropScreen()->cancelButton().sendActionsForControlEvents(ui::kTouchUpInside);
