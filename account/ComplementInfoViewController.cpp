@@ -10,6 +10,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZEStringExtend.h"
 #include "core/ZETask.h"
+#include "frame/ZAAvatarPhotoPicking.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZAPulledTips.h"
 #include "frame/ZEImageView.h"
@@ -22,6 +23,7 @@
 #include "platform/base/Strings.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/Utf16.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -382,9 +384,20 @@ void ComplementInfoViewController::femaleBtnClicked() {
 }
 
 void ComplementInfoViewController::headerLogoClicked() {
-  // The camera opens by name; until it exists a tap does nothing.
-  auto camera = base::ClassRegistry::createAs<ui::ViewController>("ColorTrackingViewController");
-  if (camera) presentViewController(camera, false);
+  avatarPhotos_ = base::ClassRegistry::createAs<ZAAvatarPhotoPicking>(ZAAvatarPhotoPicking::kClassName);
+  if (!avatarPhotos_) return;
+  auto self = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  avatarPhotos_->start(self,
+                       base::weakly(this,
+                                    [](ComplementInfoViewController& screen, const gfx::Image& cropped) {
+                                      screen.headerIconView_->cancelCurrentImageLoad();
+                                      screen.headerIconView_->setImage(cropped);
+                                      screen.userSelectedHeaderImage_ = cropped;
+                                    }),
+                       // The avatar keeps what it shows; the photo to upload is forgotten.
+                       base::weakly(this, [](ComplementInfoViewController& screen) {
+                         screen.userSelectedHeaderImage_.reset();
+                       }));
 }
 
 // --- Submitting ---

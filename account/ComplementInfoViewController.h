@@ -27,6 +27,8 @@ class Label;
 class ProgressHUD;
 }  // namespace ui
 
+class ZAAvatarPhotoPicking;
+
 class ComplementInfoViewController : public ui::ViewController,
                                      public ZEDataObserver,
                                      public ui::TextFieldDelegate,
@@ -52,10 +54,13 @@ class ComplementInfoViewController : public ui::ViewController,
 
   // Validates in order; the first failing check posts its tip. False on failure.
   bool validateInputValue();
+  // The avatar photo chain while it runs.
+  const std::shared_ptr<ZAAvatarPhotoPicking>& avatarPhotos() const { return avatarPhotos_; }
   // The cropped avatar photo the user chose; only it is uploaded.
   void setUserSelectedHeaderImage(std::optional<gfx::Image> image) {
     userSelectedHeaderImage_ = std::move(image);
   }
+  const std::optional<gfx::Image>& userSelectedHeaderImage() const { return userSelectedHeaderImage_; }
 
   // --- Delegates ---
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
@@ -114,6 +119,7 @@ class ComplementInfoViewController : public ui::ViewController,
   int lastBirthYear_ = kFirstBirthYear;
   std::uint32_t birthdayYear_ = 0, birthdayMonth_ = 0, birthdayDay_ = 0;
   std::optional<gfx::Image> userSelectedHeaderImage_;
+  std::shared_ptr<ZAAvatarPhotoPicking> avatarPhotos_;
   base::ArrayRef places_;
   base::DictionaryRef weiboProfile_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;

@@ -99,12 +99,28 @@ void ComposerPhotoFlow::cameraDidFinishPicking(ui::ViewController& camera, const
   picker_ = filter;
 }
 
+void ComposerPhotoFlow::openFilter(const gfx::Image& picture) {
+  auto composer = composer_.lock();
+  if (!composer) return;
+  picker_ = composer_pickers::filterPicture(picture, composer, weak_from_this());
+  if (!picker_)
+    useProcessPhoto(base::Dictionary::make({{"image", base::Value(gfx::ImageObject::make(picture))}}));
+}
+
 void ComposerPhotoFlow::cameraDidCancel(ui::ViewController&) { picker_.reset(); }
 
 void ComposerPhotoFlow::albumPickerDidFinishPicking(AlbumListPickerController&,
                                                     const base::DictionaryRef& info) {
   if (albumLimit_ <= 1 || !onPictures_) {
-    if (auto picture = firstAlbumPicture(info)) useProcessPhoto(picture);
+    auto picture = firstAlbumPicture(info);
+    if (!picture) return;
+    if (!albumThroughFilter_) {
+      useProcessPhoto(picture);
+      return;
+    }
+    if (auto composer = composer_.lock(); composer && composer->presentedViewController())
+      composer->dismissViewController(false);
+    openFilter(composer_pickers::pictureOf(picture));
     return;
   }
   std::vector<gfx::Image> pictures;

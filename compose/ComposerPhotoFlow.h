@@ -41,6 +41,8 @@ class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>
   // Cancelling the album picker opened from the camera brings the camera back
   // instead of ending the flow.
   void returnToCameraFromAlbum() { albumCancelReturnsToCamera_ = true; }
+  // A photo chosen in the album goes through the photo filter, as a shot does.
+  void filterAlbumPicture() { albumThroughFilter_ = true; }
   // Opens the camera (the album picker when there is no camera).
   void start(bool animated = true);
   // The screen of the flow presented now (camera, album picker or filter), if any.
@@ -58,12 +60,14 @@ class ComposerPhotoFlow : public std::enable_shared_from_this<ComposerPhotoFlow>
  private:
   ComposerPhotoFlow(const std::shared_ptr<ui::ViewController>& composer, PictureHandler onPicture);
   void openAlbumPicker();
+  void openFilter(const gfx::Image& picture);
 
   std::weak_ptr<ui::ViewController> composer_;
   PictureHandler onPicture_;
   int albumLimit_ = 1;
   bool albumCancelReturnsToCamera_ = false;
   bool albumFromCamera_ = false;
+  bool albumThroughFilter_ = false;
   PicturesHandler onPictures_;
   std::shared_ptr<ui::ViewController> picker_;
 };

@@ -19,16 +19,21 @@ gfx::Image pictureOf(const base::DictionaryRef& info) {
   return object ? object->image() : gfx::Image();
 }
 
+std::shared_ptr<ui::ViewController> filterPicture(const gfx::Image& picture,
+                                                  const std::shared_ptr<ui::ViewController>& from,
+                                                  std::weak_ptr<ProcessPhotoDelegate> delegate) {
+  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
+  if (!filter) return nullptr;
+  return filter->processPhoto(picture, from, false, std::move(delegate),
+                              picture.isNull() ? gfx::Size{} : picture.size());
+}
+
 std::shared_ptr<ui::ViewController> filterCameraPicture(ui::ViewController& camera,
                                                         const base::DictionaryRef& info,
                                                         const std::shared_ptr<ui::ViewController>& from,
                                                         std::weak_ptr<ProcessPhotoDelegate> delegate) {
   camera.dismissViewController(false);
-  auto filter = base::ClassRegistry::createAs<ZAProcessPhotoPresenting>("ProcessPhotoController");
-  if (!filter) return nullptr;
-  gfx::Image picture = pictureOf(info);
-  return filter->processPhoto(picture, from, false, std::move(delegate),
-                              picture.isNull() ? gfx::Size{} : picture.size());
+  return filterPicture(pictureOf(info), from, std::move(delegate));
 }
 
 std::shared_ptr<ui::ActionSheet> choosePlace(const base::Dictionary& current,

@@ -22,6 +22,12 @@ namespace composer_pickers {
 // The picture a camera, album or filter hands back ({"image": gfx::ImageObject}).
 gfx::Image pictureOf(const base::DictionaryRef& info);
 
+// The photo filter screen on the picture, presented from `from` without animation;
+// null when there is no filter screen.
+std::shared_ptr<ui::ViewController> filterPicture(const gfx::Image& picture,
+                                                  const std::shared_ptr<ui::ViewController>& from,
+                                                  std::weak_ptr<ProcessPhotoDelegate> delegate);
+
 // Closes the camera and hands its picture to the filter screen, which answers the
 // filter (null when there is none: the caller uses the picture as it is).
 std::shared_ptr<ui::ViewController> filterCameraPicture(ui::ViewController& camera,
