@@ -462,6 +462,8 @@ ui::TableViewCellRef ZAMessageCenterViewController::cellForRow(ui::TableView& ta
       cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "tableViewFlagChatFriend");
       cell->setBackgroundColor(gfx::Color::clear());
       cell->contentView().setBackgroundColor(gfx::Color::clear());
+      cell->setSelectedBackgroundView(
+          std::make_shared<ui::ImageView>(ui::BundleImages::named("global_list_grain_bg_pressed@2x.png")));
       auto row = ZAChatTalkedFriendCell::instanceWithNib();
       row->setTag(kConversationTag);
       cell->contentView().addSubview(row);

@@ -51,14 +51,28 @@ void TableViewCell::setAccessoryView(ViewRef view) {
 
 void TableViewCell::setSelected(bool selected, bool) {
   selected_ = selected;
-  if (textLabel_) textLabel_->setHighlighted(selected || highlighted_);
-  setNeedsDisplay();
+  updateSelection();
 }
 
 void TableViewCell::setHighlighted(bool highlighted, bool) {
   highlighted_ = highlighted;
-  if (textLabel_) textLabel_->setHighlighted(selected_ || highlighted);
+  updateSelection();
+}
+
+void TableViewCell::updateSelection() {
+  if (textLabel_) textLabel_->setHighlighted(selected_ || highlighted_);
+  if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!showsSelection());
   setNeedsDisplay();
+}
+
+void TableViewCell::setSelectedBackgroundView(ViewRef view) {
+  if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
+  selectedBackgroundView_ = std::move(view);
+  if (!selectedBackgroundView_) return;
+  selectedBackgroundView_->setFrame(bounds());
+  selectedBackgroundView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  insertSubview(selectedBackgroundView_, 0);
+  updateSelection();
 }
 
 void TableViewCell::prepareForReuse() {
@@ -96,7 +110,7 @@ void TableViewCell::layoutSubviews() {
 }
 
 void TableViewCell::draw(gfx::Canvas& canvas, const gfx::Rect&) {
-  if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None) {
+  if (showsSelection() && !selectedBackgroundView_) {
     canvas.fillRect(bounds(), selectionStyle_ == TableViewCellSelectionStyle::Blue
                                   ? gfx::Color::hex(0x0A5FD9)
                                   : gfx::Color::hex(0xBBBBBB));

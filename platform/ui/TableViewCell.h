@@ -43,12 +43,21 @@ class TableViewCell : public View {
   virtual void setSelected(bool selected, bool animated = false);
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted, bool animated = false);
+  // Shown behind the content, over the whole row, in place of the selection
+  // colour while the row is selected or highlighted (unless the style is None).
+  const ViewRef& selectedBackgroundView() const { return selectedBackgroundView_; }
+  void setSelectedBackgroundView(ViewRef view);
 
   virtual void prepareForReuse();
   void layoutSubviews() override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
  private:
+  bool showsSelection() const {
+    return (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+  }
+  void updateSelection();
+
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
   ViewRef contentView_;
@@ -56,6 +65,7 @@ class TableViewCell : public View {
   std::shared_ptr<Label> detailTextLabel_;
   std::shared_ptr<ImageView> imageView_;
   ViewRef accessoryView_;
+  ViewRef selectedBackgroundView_;
   TableViewCellAccessory accessory_ = TableViewCellAccessory::None;
   TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
   bool selected_ = false;

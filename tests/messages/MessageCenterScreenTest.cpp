@@ -9,6 +9,7 @@
 #include "core/ZALogService.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "messages/MessageCenterTargets.h"
+#include "messages/ZAChatDataManager.h"
 #include "messages/ZAMessageCenterThreadSource.h"
 #include "messages/ZAMessageCenterViewController.h"
 #include "platform/base/Json.h"
@@ -91,6 +92,19 @@ class MessageCenterScreenTest : public NoticeTest {
         {{"notices", base::Array::make({item(3001, messages), item(3002, notices)})}}));
   }
 };
+
+TEST_F(MessageCenterScreenTest, AConversationRowShowsTheGrainWhenPressed) {
+  ZAChatDataManager::sharedInstance().setChatInitJson(
+      ZEJson::jsonWithJsonString(R"({"messages":{"fmsgs":{"10007":{"uid":"10007","msgs":[]}}}})"));
+  auto centre = openCentre(base::Dictionary::make({{"TabChange", 2}}));
+  ASSERT_TRUE(centre);
+  auto cell = centre->cellForRow(*centre->tableFor(2), ui::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(cell && cell->selectedBackgroundView());
+  EXPECT_TRUE(cell->selectedBackgroundView()->isHidden());
+  cell->setHighlighted(true);
+  EXPECT_FALSE(cell->selectedBackgroundView()->isHidden());
+  ZAChatDataManager::sharedInstance().reset();
+}
 
 TEST_F(MessageCenterScreenTest, TheTabFollowsTheDataOrTheCounts) {
   auto data = base::Dictionary::make({{"TabChange", 2}});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
@@ -55,6 +56,34 @@ class TableViewTest : public ::testing::Test {
   Source source_;
   std::shared_ptr<TableView> table_ = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 220));
 };
+
+TEST(TableViewCellTest, ASelectedBackgroundViewShowsInPlaceOfTheSelectionColour) {
+  const auto green = gfx::Color::hex(0x00FF00);
+  auto pressed = std::make_shared<View>();
+  pressed->setBackgroundColor(green);
+  struct Case {
+    TableViewCellSelectionStyle style;
+    bool highlighted, selected, shown;
+  } cases[] = {
+      {TableViewCellSelectionStyle::Blue, false, false, false},
+      {TableViewCellSelectionStyle::Blue, true, false, true},
+      {TableViewCellSelectionStyle::Gray, false, true, true},
+      {TableViewCellSelectionStyle::None, true, true, false},
+  };
+  for (const auto& c : cases) {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "row");
+    cell->setFrame({0, 0, 320, 44});
+    cell->setSelectionStyle(c.style);
+    cell->setSelectedBackgroundView(pressed);
+    cell->setHighlighted(c.highlighted);
+    cell->setSelected(c.selected);
+    EXPECT_EQ(pressed->superview(), cell.get());
+    EXPECT_EQ(pressed->isHidden(), !c.shown);
+    EXPECT_EQ(pressed->frame(), cell->bounds());
+    gfx::Image drawn = Renderer::renderToImage(*cell, 1);
+    EXPECT_EQ(drawn.pixel(5, 5) == 0xFF00FF00u, c.shown) << static_cast<int>(c.style);
+  }
+}
 
 TEST_F(TableViewTest, VisibleRowsFollowTheOffsetAndCellsAreReused) {
   table_->reloadData();
