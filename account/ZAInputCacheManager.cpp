@@ -46,17 +46,14 @@ void ZAInputCacheManager::addOneCacheItemWithType(int type, const std::optional<
 }
 
 std::string ZAInputCacheManager::cacheContentWithType(int type, const std::string& itemId) {
+  return cacheItemWithType(type, itemId).text;
+}
+
+ZAInputCacheManager::CachedText ZAInputCacheManager::cacheItemWithType(int type, const std::string& itemId) {
   auto path = filePath(type);
   if (!path) return {};
   auto stored = readTexts(*path);
   if (!stored) return {};
   const base::Value& text = stored->get(itemId);
-  return text.isString() ? text.stringValue() : std::string();
-}
-
-base::Value ZAInputCacheManager::cacheTokensWithType(int type, const std::string& itemId) {
-  auto path = filePath(type);
-  if (!path) return {};
-  auto stored = readTexts(*path);
-  return stored ? stored->get(tokensKey(itemId)) : base::Value();
+  return {text.isString() ? text.stringValue() : std::string(), stored->get(tokensKey(itemId))};
 }

@@ -22,8 +22,12 @@ class ZAInputCacheManager {
                                const std::optional<std::string>& itemId, const base::Value& tokens = {});
   // The stored text, or "" when there is none.
   std::string cacheContentWithType(int type, const std::string& itemId);
-  // The tokens kept with the item's text; absent when there are none.
-  base::Value cacheTokensWithType(int type, const std::string& itemId);
+  // The stored text with the tokens kept beside it (absent when there are none).
+  struct CachedText {
+    std::string text;
+    base::Value tokens;
+  };
+  CachedText cacheItemWithType(int type, const std::string& itemId);
   // Drafts stay in the user's folder after a logout.
   void processUserLogout() {}
 

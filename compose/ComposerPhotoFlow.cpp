@@ -89,14 +89,9 @@ void ComposerPhotoFlow::onselectAlbum(ui::ViewController& camera) {
 }
 
 void ComposerPhotoFlow::cameraDidFinishPicking(ui::ViewController& camera, const base::DictionaryRef& info) {
-  auto composer = composer_.lock();
-  if (!composer) return;
-  auto filter = composer_pickers::filterCameraPicture(camera, info, composer, weak_from_this());
-  if (!filter) {
-    useProcessPhoto(info);
-    return;
-  }
-  picker_ = filter;
+  if (composer_.expired()) return;
+  camera.dismissViewController(false);
+  openFilter(composer_pickers::pictureOf(info));
 }
 
 void ComposerPhotoFlow::openFilter(const gfx::Image& picture) {

@@ -204,11 +204,13 @@ bool ZAChatDBManager::updateConversation(base::Database& db, const std::string& 
       true);
 }
 
-bool ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::string& id, bool isGroup) {
-  if (record.chatType() != 1) return false;
+ZAChatDBManager::Kept ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::string& id,
+                                                     bool isGroup) {
+  if (record.chatType() != 1) return Kept::Not;
   auto table = tableName(id, isGroup);
   auto* q = table ? queue() : nullptr;
-  if (!q) return false;
+  if (!q) return Kept::Not;
+  bool before = false;
   bool inserted = q->sync([&](base::Database& db) {
     return db
         .transaction([&](base::Database& tx) {
@@ -217,10 +219,13 @@ bool ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::str
           // own send: it is kept once.
           if (!tx.execute("CREATE INDEX IF NOT EXISTS " + *table + "_cmid ON " + *table + "(_cmid)").ok())
             return false;
-          if (!record.chatcmid.empty() && tx.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?",
-                                                         {base::Value(record.chatcmid)})
-                                                  .value_or(1) > 0)
-            return false;
+          if (!record.chatcmid.empty()) {
+            auto count = tx.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?",
+                                        {base::Value(record.chatcmid)});
+            if (!count) return false;
+            before = *count > 0;
+            if (before) return false;
+          }
           auto row = base::Dictionary::make({{"_chatid", record.chatId},
                                              {"_cmid", record.chatcmid},
                                              {"_content", record.contents},
@@ -234,30 +239,23 @@ bool ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::str
         })
         .ok();
   });
-  return inserted;
+  return inserted ? Kept::Now : before ? Kept::Before : Kept::Not;
 }
 
 bool ZAChatDBManager::insertSingleChatWithData(const ZAChatJsonData& record) {
-  return insertMessage(record, record.uid, false);
+  return keepChatWithData(record, false) == Kept::Now;
 }
 
 bool ZAChatDBManager::insertGroupChatWithData(const ZAChatJsonData& record) {
-  // The server's own line of one's leaving, without a chat id, is not kept.
-  if (record.chatId.empty() && record.isMeChat && record.contents.find("(TG_QUIT)") != std::string::npos)
-    return false;
-  return insertMessage(record, record.GroupId, true);
+  return keepChatWithData(record, true) == Kept::Now;
 }
 
-bool ZAChatDBManager::holdsMessage(const ZAChatJsonData& record, bool isGroup) {
-  if (record.chatcmid.empty()) return false;
-  auto table = tableName(isGroup ? record.GroupId : record.uid, isGroup);
-  auto* q = table ? queue() : nullptr;
-  if (!q) return false;
-  return q->sync([&](base::Database& db) {
-    return db.tableExists(*table) &&
-           db.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?", {base::Value(record.chatcmid)})
-                   .value_or(0) > 0;
-  });
+ZAChatDBManager::Kept ZAChatDBManager::keepChatWithData(const ZAChatJsonData& record, bool isGroup) {
+  if (!isGroup) return insertMessage(record, record.uid, false);
+  // The server's own line of one's leaving, without a chat id, is not kept.
+  if (record.chatId.empty() && record.isMeChat && record.contents.find("(TG_QUIT)") != std::string::npos)
+    return Kept::Not;
+  return insertMessage(record, record.GroupId, true);
 }
 
 std::optional<ZAChatJsonData> ZAChatDBManager::getChatLastDataWithUid(const std::string& id, bool isGroup) {

@@ -48,8 +48,10 @@ class ZAChatDBManager : public base::Object {
   // it was new, false when it was stored before or could not be stored.
   bool insertSingleChatWithData(const ZAChatJsonData& record);
   bool insertGroupChatWithData(const ZAChatJsonData& record);
-  // Whether a message of that id is stored (false without a store or an id).
-  bool holdsMessage(const ZAChatJsonData& record, bool isGroup);
+  // What storing a message did: kept now, kept already, or not kept (not a text
+  // message, no store, a file that cannot be written, a bad id).
+  enum class Kept { Now, Before, Not };
+  Kept keepChatWithData(const ZAChatJsonData& record, bool isGroup);
   std::optional<ZAChatJsonData> getChatLastDataWithUid(const std::string& id, bool isGroup);
   // Oldest first.
   std::vector<ZAChatJsonData> getChatDataArrWithUid(const std::string& id, bool isGroup);
@@ -73,7 +75,7 @@ class ZAChatDBManager : public base::Object {
   ZAChatDBManager() = default;
   // The queue on the signed-in user's file, opened (and versioned) when needed.
   base::DatabaseQueue* queue();
-  bool insertMessage(const ZAChatJsonData& record, const std::string& id, bool isGroup);
+  Kept insertMessage(const ZAChatJsonData& record, const std::string& id, bool isGroup);
   static bool updateConversation(base::Database& db, const std::string& id, bool isGroup,
                                  const std::string& groupId, std::int64_t time);
 

@@ -115,10 +115,9 @@ void ZAChatDataManager::keep(const ZAChatJsonData& record, bool group) {
   (group ? groupChatJsonData_ : singleChatJsonData_) = record;
   if (record.chatType() != 1) return;
   auto& store = *ZAChatDBManager::sharedInstance();
-  bool fresh = group ? store.insertGroupChatWithData(record) : store.insertSingleChatWithData(record);
   // A message is announced the first time it arrives, and every time it could not
   // be kept (nobody signed in, a file that cannot be written): never lost unheard.
-  if (fresh || !store.holdsMessage(record, group))
+  if (store.keepChatWithData(record, group) != ZAChatDBManager::Kept::Before)
     ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, record.convert2ZEJson().json());
 }
 

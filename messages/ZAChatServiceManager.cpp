@@ -145,6 +145,10 @@ void ZAChatServiceManager::autoConnect() {
   disconnect();
   double delay = reconnectDelay(connectFailures_);
   connectFailures_ = std::min(connectFailures_ + 1, 16);
+  scheduleAutoConnecting(delay);
+}
+
+void ZAChatServiceManager::scheduleAutoConnecting(double delay) {
   base::RunLoop::main().callLater(
       this, delay, base::weakly(this, [](ZAChatServiceManager& m) { m.autoConnecting(); }), "autoConnecting");
 }
@@ -156,9 +160,7 @@ void ZAChatServiceManager::autoConnecting() {
     return;
   }
   // Nothing goes out while there is no network: look again at the first pace.
-  base::RunLoop::main().callLater(this, reconnectDelay(0),
-                                  base::weakly(this, [](ZAChatServiceManager& m) { m.autoConnecting(); }),
-                                  "autoConnecting");
+  scheduleAutoConnecting(reconnectDelay(0));
 }
 
 bool ZAChatServiceManager::networkUsable() const {

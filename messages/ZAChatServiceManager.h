@@ -73,6 +73,7 @@ class ZAChatServiceManager : public ZENamedService, public ZEDataObserver {
   void disconnect();
   void autoConnect();
   void autoConnecting();
+  void scheduleAutoConnecting(double delay);
   void activeGetRemoteTalk();
   void sendDelayMessage();
   void setStatus(std::int32_t status) { status_ = status; }

@@ -849,10 +849,8 @@ void ZAMessageCenterViewController::startReply(const ZEJson& item) {
   commentActionView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
   const auto id = currentReplyId();
   if (id) {
-    auto& drafts = ZAInputCacheManager::sharedInstance();
-    std::string text = drafts.cacheContentWithType(kSavedReplyType, *id);
-    auto tokens = EditorTokens::fromValue(drafts.cacheTokensWithType(kSavedReplyType, *id), text);
-    commentActionView_->setText(text, tokens);
+    auto draft = ZAInputCacheManager::sharedInstance().cacheItemWithType(kSavedReplyType, *id);
+    commentActionView_->setText(draft.text, EditorTokens::fromValue(draft.tokens, draft.text));
   } else {
     commentActionView_->setText("");
   }
