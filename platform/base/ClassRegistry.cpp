@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/Singleton.h"
 
@@ -16,6 +17,16 @@ struct Registry {
   std::mutex mutex;
   std::map<std::string, ClassRegistry::Factory, std::less<>> factories;
   std::unordered_map<std::type_index, std::string> names;
+  // Registrations not yet in `names`, in their order, naming keys of `factories`
+  // (whose nodes never move). Most registrations run before main, and hashing a type
+  // reads its mangled name, scattered over the program's read-only pages; a process
+  // that never asks for a class's name should not fault those pages in at start-up.
+  std::vector<std::pair<std::type_index, const std::string*>> unnamed;
+
+  void nameAll() {
+    for (auto& [type, name] : unnamed) names.emplace(type, *name);
+    unnamed.clear();
+  }
 };
 
 Registry& registry() {
@@ -28,8 +39,8 @@ Registry& registry() {
 bool ClassRegistry::add(std::string name, std::type_index type, Factory factory) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
-  r.names.emplace(type, name);
-  r.factories[std::move(name)] = std::move(factory);
+  auto [it, _] = r.factories.insert_or_assign(std::move(name), std::move(factory));
+  r.unnamed.emplace_back(type, &it->first);
   return true;
 }
 
@@ -54,6 +65,7 @@ bool ClassRegistry::has(std::string_view name) {
 std::string ClassRegistry::nameOf(std::type_index type) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
+  r.nameAll();
   auto it = r.names.find(type);
   return it == r.names.end() ? std::string() : it->second;
 }

@@ -39,3 +39,26 @@ TEST(SharedInstance, EachAccessorAnswersOneInstanceAndItsNameCreatesNoOther) {
   EXPECT_EQ(base::ClassRegistry::create("SharedByPointer"), one);
   EXPECT_EQ(base::ClassRegistry::nameOf(typeid(SharedByPointer)), "SharedByPointer");
 }
+
+namespace {
+class NamedTwice : public base::Object {};
+class NamedLater : public base::Object {};
+}  // namespace
+
+// A type keeps the first name it was registered under, whether it is asked for its
+// name before or after further registrations; a name registered again makes the new
+// factory's objects.
+TEST(ClassRegistry, ATypeKeepsItsFirstNameAcrossLaterRegistrations) {
+  base::ClassRegistry::add<NamedTwice>("NamedTwiceFirst");
+  EXPECT_EQ(base::ClassRegistry::nameOf(typeid(NamedTwice)), "NamedTwiceFirst");
+  base::ClassRegistry::add<NamedTwice>("NamedTwiceSecond");
+  base::ClassRegistry::add<NamedLater>("NamedLater");
+  EXPECT_EQ(base::ClassRegistry::nameOf(typeid(NamedTwice)), "NamedTwiceFirst");
+  EXPECT_EQ(base::ClassRegistry::nameOf(typeid(NamedLater)), "NamedLater");
+  EXPECT_EQ(base::ClassRegistry::create("NamedTwiceSecond")->className(), "NamedTwiceFirst");
+
+  base::ClassRegistry::add<NamedLater>("NamedTwiceFirst");
+  EXPECT_NE(std::dynamic_pointer_cast<NamedLater>(base::ClassRegistry::create("NamedTwiceFirst")), nullptr);
+  EXPECT_EQ(base::ClassRegistry::nameOf(typeid(NamedTwice)), "NamedTwiceFirst");
+  EXPECT_EQ(base::ClassRegistry::nameOf(typeid(int)), "");
+}
