@@ -14,7 +14,6 @@
 // again by the request's id or user when the answer comes.
 
 #include <array>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,6 +175,4 @@ class ZAMessageCenterViewController : public ZEBaseViewController,
   ZEJson replyJson_;
   std::shared_ptr<ZAUICommentInputView> commentActionView_;
   int friendSelectedTag_ = 0;
-  // The mentions of the kept texts, by reply id, so that a restored text mentions
-  // whom it mentioned (the text itself is kept by the input cache).
 };
