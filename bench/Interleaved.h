@@ -48,7 +48,7 @@ class Interleaved {
   }
 
   template <class F>
-  static double seconds(F& f) {
+  static double seconds(F&& f) {
     auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

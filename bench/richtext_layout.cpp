@@ -1,16 +1,21 @@
-// Lays out 1000 generated feed texts (Chinese, Latin words, faces, links, mentions,
-// topics) 300 points wide with the FreeType measurer, one text at a time, and reports
-// the median time per text next to the median time HarfBuzz takes to shape the same
-// texts' characters alone, and the median ratio of the two per text (goal at most
-// 2.5) with its spread. The peer is HarfBuzz by itself: each text split into runs of
-// one font file and one script, as the layout picks faces, and every run shaped with
-// hb_shape at the layout's size, nothing kept from one text to the next. The layout
-// starts each round from a fresh measurer, so its shaping is never served from an
-// earlier round's cache (within a round it keeps what it shaped, as in a feed).
+// Typesetting feed text with the FreeType measurer against HarfBuzz shaping the
+// same characters alone, text by text in turns (bench/Interleaved.h), reporting the
+// median time per text on each side and the median ratio per text with its spread.
+// The peer is HarfBuzz by itself: each text split into runs of one font file and one
+// script, as the layout picks faces, and every run shaped with hb_shape at the
+// layout's size, nothing kept from one text to the next. The layout starts each
+// round of 1,000 texts from a fresh measurer, so its shaping is never served from
+// an earlier round's cache (within a round it keeps what it shaped, as in a feed).
 //
-// For comparison with earlier figures, `vs_clusters_*` times the measurer's own
-// clusters() as the peer, its segment cache warm from the round's earlier texts:
-// that is not HarfBuzz alone.
+// BM_RichTextLayoutDiverse: texts like a real feed's, every one new: phrases of 6-12
+// characters drawn from 6,000 Han characters, random Latin words, faces, mentions,
+// links and topics, no text repeated within the run. Goal: ratio at most 2.0.
+//
+// BM_RichTextLayoutWarmText: 1,000 texts built from ten Chinese phrases and ten
+// Latin words, so that after a few texts every segment the measurer shapes is one it
+// has seen: what laying out warm text costs. For comparison with earlier figures,
+// `vs_clusters_*` times the measurer's own clusters() as the peer, its segment cache
+// warm from the round's earlier texts: that is not HarfBuzz alone.
 
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -18,6 +23,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Interleaved.h"
@@ -44,10 +50,55 @@ struct Corpus {
   std::vector<std::string> plain;  // the characters each text shows, for the shaping baseline
 };
 
-Corpus makeCorpus(std::size_t count) {
-  std::mt19937 rng(20241214);
-  auto pick = [&](auto& table) { return table[rng() % (sizeof(table) / sizeof(table[0]))]; };
-  Corpus c;
+// The words a corpus is made of.
+struct Words {
+  virtual ~Words() = default;
+  virtual std::string chinese() = 0;  // a phrase
+  virtual std::string latin() = 0;    // a word
+  virtual std::string name() = 0;     // a user's name
+};
+
+// Ten phrases and ten words, over and over.
+struct FewWords : Words {
+  explicit FewWords(std::mt19937& rng) : rng(rng) {}
+  template <std::size_t N>
+  const char* pick(const char* const (&table)[N]) {
+    return table[rng() % N];
+  }
+  std::string chinese() override { return pick(kChinese); }
+  std::string latin() override { return pick(kLatin); }
+  std::string name() override { return std::string("用户") + std::to_string(rng() % 1000); }
+  std::mt19937& rng;
+};
+
+// Phrases of 6-12 characters drawn from 6,000 Han characters, Latin words of random
+// letters, names of two or three Han characters.
+struct ManyWords : Words {
+  explicit ManyWords(std::mt19937& rng) : rng(rng) {
+    // Every third code point from U+4E00: 6,000 characters across the common block.
+    for (char32_t c = 0x4E00; han.size() < 6000; c += 3) han.push_back(c);
+  }
+  std::string hanText(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) gfx::utf::appendUtf8(out, han[rng() % han.size()]);
+    return out;
+  }
+  std::string chinese() override { return hanText(6 + rng() % 7); }
+  std::string latin() override {
+    std::string out;
+    const std::size_t length = 2 + rng() % 8;
+    for (std::size_t i = 0; i < length; ++i) out += static_cast<char>('a' + rng() % 26);
+    if (rng() % 4 == 0) out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return out;
+  }
+  std::string name() override { return hanText(2 + rng() % 2); }
+  std::mt19937& rng;
+  std::vector<char32_t> han;
+};
+
+// `count` feed texts of 4 to 9 pieces each: text, faces, mentions, links, topics.
+void addTexts(Corpus& c, std::size_t count, Words& words, std::mt19937& rng) {
+  auto pickFace = [&] { return kFaces[rng() % (sizeof(kFaces) / sizeof(kFaces[0]))]; };
   for (std::size_t n = 0; n < count; ++n) {
     auto segs = base::Array::make();
     std::string plain;
@@ -57,17 +108,17 @@ Corpus makeCorpus(std::size_t count) {
         case 0:
         case 1:
         case 2: {
-          std::string t = std::string(pick(kChinese)) + "，" + pick(kLatin) + " " + pick(kLatin) + "！";
+          std::string t = words.chinese() + "，" + words.latin() + " " + words.latin() + "！";
           segs->push(Dictionary::make({{"t", 1}, {"c", t}}));
           plain += t;
           break;
         }
         case 3:
-          segs->push(Dictionary::make({{"t", 6}, {"c", pick(kFaces)}}));
+          segs->push(Dictionary::make({{"t", 6}, {"c", pickFace()}}));
           break;
         case 4: {
           segs->push(Dictionary::make({{"t", 1}, {"c", "@"}}));
-          std::string name = std::string("用户") + std::to_string(rng() % 1000);
+          std::string name = words.name();
           segs->push(Dictionary::make(
               {{"t", 2},
                {"c",
@@ -82,13 +133,13 @@ Corpus makeCorpus(std::size_t count) {
           plain += "网页链接";
           break;
         case 6: {
-          std::string topic = std::string("#") + pick(kChinese) + "#";
+          std::string topic = "#" + words.chinese() + "#";
           segs->push(Dictionary::make({{"t", 8}, {"c", topic}}));
           plain += topic;
           break;
         }
         default: {
-          std::string t = std::string(" ") + pick(kLatin) + " " + pick(kLatin) + " " + pick(kLatin) + " ";
+          std::string t = " " + words.latin() + " " + words.latin() + " " + words.latin() + " ";
           segs->push(Dictionary::make({{"t", 1}, {"c", t}}));
           plain += t;
         }
@@ -96,6 +147,29 @@ Corpus makeCorpus(std::size_t count) {
     }
     c.segments.push_back(segs);
     c.plain.push_back(plain);
+  }
+}
+
+Corpus warmCorpus(std::size_t count) {
+  std::mt19937 rng(20241214);
+  FewWords words(rng);
+  Corpus c;
+  addTexts(c, count, words, rng);
+  return c;
+}
+
+// `count` texts of which no two show the same characters.
+Corpus diverseCorpus(std::size_t count) {
+  std::mt19937 rng(20250301);
+  ManyWords words(rng);
+  Corpus c;
+  std::unordered_set<std::string> seen;
+  while (c.plain.size() < count) {
+    Corpus one;
+    addTexts(one, 1, words, rng);
+    if (!seen.insert(one.plain[0]).second) continue;
+    c.segments.push_back(one.segments[0]);
+    c.plain.push_back(one.plain[0]);
   }
   return c;
 }
@@ -197,65 +271,108 @@ class HarfBuzzShaper {
   hb_buffer_t* buffer_ = hb_buffer_create();
 };
 
-// Each text is laid out, shaped by HarfBuzz and measured by clusters() in turns, the
-// order turning each text, so a shift of load falls on every side alike; every round
-// of texts starts from fresh measurers.
-void BM_RichTextLayout(benchmark::State& state) {
-  static const Corpus corpus = makeCorpus(1000);
+// The widths HarfBuzz and the measurer give the texts agree when both shape the same
+// characters in the same faces.
+double widthAgreement(const Corpus& corpus, std::size_t from, std::size_t to, const gfx::Font& font,
+                      HarfBuzzShaper& harfBuzz) {
+  auto measurer = freshMeasurer(font);
+  double measured = 0, shaped = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    measured += measurer->width(font, corpus.plain[i]);
+    shaped += static_cast<double>(harfBuzz.shape(corpus.plain[i])) / 64;
+  }
+  return measured > 0 ? shaped / measured : 0;
+}
+
+// Lays out texts [from, to) of the corpus, each in turn with HarfBuzz shaping it and
+// (when asked) the measurer's clusters() of it, the order turning each text, so a
+// shift of load falls on every side alike; all from fresh measurers.
+struct Rounds {
+  bench_support::Interleaved layout, vsClusters;
+  std::size_t lines = 0, turn = 0;
+  std::int64_t shapedWidth = 0;
+
+  void run(const Corpus& corpus, std::size_t from, std::size_t to, const gfx::Font& font,
+           HarfBuzzShaper& harfBuzz, bool withClusters) {
+    gfx::TextMeasurer::Scope scope(freshMeasurer(font));
+    auto clusterMeasurer = withClusters ? freshMeasurer(font) : nullptr;
+    const std::size_t sides = withClusters ? 3 : 2;
+    for (std::size_t i = from; i < to; ++i) {
+      double t[3] = {0, 0, 0};
+      for (std::size_t k = 0; k < sides; ++k) {
+        switch ((turn + k) % sides) {
+          case 0:
+            t[0] = bench_support::Interleaved::seconds([&] { lines += layOutOne(corpus.segments[i], font); });
+            break;
+          case 1:
+            t[1] =
+                bench_support::Interleaved::seconds([&] { shapedWidth += harfBuzz.shape(corpus.plain[i]); });
+            break;
+          default:
+            t[2] = bench_support::Interleaved::seconds(
+                [&] { clustersOne(*clusterMeasurer, font, corpus.plain[i]); });
+        }
+      }
+      ++turn;
+      layout.record(t[0], t[1]);
+      if (withClusters) vsClusters.record(t[0], t[2]);
+    }
+  }
+
+  void report(benchmark::State& state) const {
+    layout.report(state, "median_layout", "median_harfbuzz");
+    state.counters["lines_per_text"] = static_cast<double>(lines) / static_cast<double>(layout.rounds());
+    benchmark::DoNotOptimize(shapedWidth);
+  }
+};
+
+constexpr std::size_t kTextsPerRound = 1000;
+constexpr int kDiverseRounds = 5;
+
+void BM_RichTextLayoutDiverse(benchmark::State& state) {
+  static const Corpus corpus = diverseCorpus(kTextsPerRound * kDiverseRounds);
   const gfx::Font font = gfx::Font::systemFont(15);
   HarfBuzzShaper harfBuzz(font);
   if (!harfBuzz.usable()) {
     state.SkipWithError("font files missing");
     return;
   }
-  // Both shape the same characters in the same faces: their widths agree.
-  {
-    auto measurer = freshMeasurer(font);
-    double measured = 0, shaped = 0;
-    for (const std::string& text : corpus.plain) {
-      measured += measurer->width(font, text);
-      shaped += static_cast<double>(harfBuzz.shape(text)) / 64;
-    }
-    state.counters["harfbuzz_width_to_measured"] = measured > 0 ? shaped / measured : 0;
-  }
-  bench_support::Interleaved rounds, vsClusters;
-  std::size_t lines = 0, turn = 0;
-  std::int64_t shapedWidth = 0;
+  state.counters["harfbuzz_width_to_measured"] = widthAgreement(corpus, 0, kTextsPerRound, font, harfBuzz);
+  Rounds rounds;
+  std::size_t next = 0;
   for (auto _ : state) {
-    gfx::TextMeasurer::Scope scope(freshMeasurer(font));
-    auto clusterMeasurer = freshMeasurer(font);
-    for (std::size_t i = 0; i < corpus.segments.size(); ++i) {
-      auto layout = [&] { lines += layOutOne(corpus.segments[i], font); };
-      auto shape = [&] { shapedWidth += harfBuzz.shape(corpus.plain[i]); };
-      auto clusters = [&] { clustersOne(*clusterMeasurer, font, corpus.plain[i]); };
-      double t[3] = {0, 0, 0};
-      for (std::size_t k = 0; k < 3; ++k) {
-        switch ((turn + k) % 3) {
-          case 0:
-            t[0] = bench_support::Interleaved::seconds(layout);
-            break;
-          case 1:
-            t[1] = bench_support::Interleaved::seconds(shape);
-            break;
-          default:
-            t[2] = bench_support::Interleaved::seconds(clusters);
-        }
-      }
-      ++turn;
-      rounds.record(t[0], t[1]);
-      vsClusters.record(t[0], t[2]);
+    if (next + kTextsPerRound > corpus.plain.size()) {
+      state.SkipWithError("more rounds than distinct texts");
+      break;
     }
+    rounds.run(corpus, next, next + kTextsPerRound, font, harfBuzz, false);
+    next += kTextsPerRound;
   }
-  benchmark::DoNotOptimize(shapedWidth);
-  rounds.report(state, "median_layout", "median_harfbuzz");
-  state.counters["layout_to_harfbuzz"] = rounds.ratio();
-  state.counters["vs_clusters_us"] = vsClusters.peerMedian() * 1e6;
-  state.counters["vs_clusters_ratio"] = vsClusters.ratio();
-  state.counters["vs_clusters_p10"] = vsClusters.ratioLow();
-  state.counters["vs_clusters_p90"] = vsClusters.ratioHigh();
-  state.counters["lines_per_text"] = static_cast<double>(lines) / static_cast<double>(rounds.rounds());
+  rounds.report(state);
+  state.counters["texts"] = static_cast<double>(next);
 }
-BENCHMARK(BM_RichTextLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RichTextLayoutDiverse)->Unit(benchmark::kMillisecond)->Iterations(kDiverseRounds);
+
+void BM_RichTextLayoutWarmText(benchmark::State& state) {
+  static const Corpus corpus = warmCorpus(kTextsPerRound);
+  const gfx::Font font = gfx::Font::systemFont(15);
+  HarfBuzzShaper harfBuzz(font);
+  if (!harfBuzz.usable()) {
+    state.SkipWithError("font files missing");
+    return;
+  }
+  state.counters["harfbuzz_width_to_measured"] =
+      widthAgreement(corpus, 0, corpus.plain.size(), font, harfBuzz);
+  Rounds rounds;
+  for (auto _ : state) rounds.run(corpus, 0, corpus.plain.size(), font, harfBuzz, true);
+  rounds.report(state);
+  state.counters["layout_to_harfbuzz"] = rounds.layout.ratio();
+  state.counters["vs_clusters_us"] = rounds.vsClusters.peerMedian() * 1e6;
+  state.counters["vs_clusters_ratio"] = rounds.vsClusters.ratio();
+  state.counters["vs_clusters_p10"] = rounds.vsClusters.ratioLow();
+  state.counters["vs_clusters_p90"] = rounds.vsClusters.ratioHigh();
+}
+BENCHMARK(BM_RichTextLayoutWarmText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

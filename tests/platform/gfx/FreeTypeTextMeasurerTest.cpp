@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <hb.h>
 
+#include <string>
 #include <thread>
 
 #include "platform/gfx/FreeTypeTextMeasurer.h"
+#include "platform/gfx/Utf8.h"
 
 namespace gfx {
 namespace {
@@ -82,6 +85,63 @@ TEST_F(FreeTypeTextMeasurerTest, DrawRunsSwitchFacesForChineseAndMeasureAlike) {
   EXPECT_EQ(runs.runs[0].face, runs.runs[2].face);
   EXPECT_DOUBLE_EQ(runs.width, m_.width(f, "ab中c"));
   EXPECT_GT(runs.runs[1].glyphs[0].x, 0);
+}
+
+// CJK characters are measured from the face's glyphs, without shaping, where no
+// lookup of the font can change them: every one measures exactly as HarfBuzz shapes
+// it alone, in the face the measurer takes it from.
+TEST_F(FreeTypeTextMeasurerTest, CJKCharactersMeasureExactlyAsShapedAlone) {
+  struct HbFont {
+    hb_font_t* font = nullptr;
+    ~HbFont() { hb_font_destroy(font); }
+  };
+  auto open = [](const FontFile& file) {
+    hb_blob_t* blob = hb_blob_create_from_file(std::string(file.path).c_str());
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(file.faceIndex));
+    hb_blob_destroy(blob);
+    hb_font_t* font = hb_font_create(face);
+    const int upem = static_cast<int>(hb_face_get_upem(face));
+    hb_font_set_scale(font, upem, upem);
+    hb_face_destroy(face);
+    return font;
+  };
+  hb_buffer_t* buffer = hb_buffer_create();
+  for (const Font& f : {Font::systemFont(15), Font::withName("STHeitiSC-Light", 13).value()}) {
+    HbFont primary{open(f.entry().primary)}, fallback{open(f.entry().fallback)};
+    int compared = 0, differing = 0;
+    for (auto [from, to] : {std::pair<char32_t, char32_t>{0x2E80, 0x9FFF},
+                            {0xAC00, 0xD7A3},
+                            {0xF900, 0xFAFF},
+                            {0xFE30, 0xFE4F},
+                            {0xFF00, 0xFF60}}) {
+      for (char32_t c = from; c <= to; ++c) {
+        hb_codepoint_t glyph;
+        hb_font_t* font = hb_font_get_nominal_glyph(primary.font, c, &glyph)    ? primary.font
+                          : hb_font_get_nominal_glyph(fallback.font, c, &glyph) ? fallback.font
+                                                                                : nullptr;
+        if (!font) continue;
+        std::string text;
+        utf::appendUtf8(text, c);
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0,
+                           static_cast<int>(text.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+        double shaped = 0;
+        for (unsigned i = 0; i < n; ++i)
+          shaped += pos[i].x_advance / static_cast<double>(hb_face_get_upem(hb_font_get_face(font)));
+        ++compared;
+        if (m_.width(f, text) != shaped * f.pointSize() && ++differing <= 5)
+          ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " measures " << m_.width(f, text)
+                        << " but shapes to " << shaped * f.pointSize();
+      }
+    }
+    EXPECT_GT(compared, 20000) << f.name();
+    EXPECT_EQ(differing, 0) << f.name();
+  }
+  hb_buffer_destroy(buffer);
 }
 
 TEST_F(FreeTypeTextMeasurerTest, MalformedTextAndManyThreadsAreSafe) {
