@@ -3,7 +3,8 @@
 // The fonts the client knows by name, and the font files that stand in for them.
 // Latin text is set in Liberation Sans, Chinese in WenQuanYi Micro Hei (both installed
 // by scripts/setup); every entry names a second file that supplies the glyphs the
-// first one lacks.
+// first one lacks. Emoji come from the colour emoji font behind both
+// (FreeTypeTextMeasurer::kEmojiFontPath).
 
 #include <string_view>
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
+#include "platform/gfx/PixelProbe.h"
 #include "support/OutputDir.h"
 #include "support/ResultAssertions.h"
 
@@ -119,6 +121,32 @@ TEST(CanvasTest, StateAndLayersBalanceAndBadInputIsHarmless) {
   absurd.fillRect({0, 0, 10, 10}, Color::black());
   EXPECT_TRUE(absurd.makeImage().isNull());
   EXPECT_FALSE(absurd.writePng(testing_support::outputDir("gfx") / "never.png"));
+}
+
+// Emoji come from the colour emoji font: drawn in their own colours whatever the
+// text's colour, while the letters beside them keep it.
+TEST(CanvasTest, EmojiDrawInTheirOwnColours) {
+  auto measurer = FreeTypeTextMeasurer::shared();
+  if (!measurer->hasEmojiFace()) GTEST_SKIP() << "no colour emoji font; run scripts/setup";
+  Canvas canvas({120, 40}, 2);
+  canvas.fillRect({0, 0, 120, 40}, Color::white());
+  Font font = Font::systemFont(20);
+  const double letters = measurer->width(font, "ok ");
+  const double width = canvas.drawText("ok 😀", {4, 8}, font, Color::black());
+  EXPECT_GT(width - letters, 15);
+  Image image = canvas.makeImage();
+  // Coloured: the channels of a pixel far apart, as grey text never has them.
+  auto coloured = [&](const Rect& area) {
+    int n = 0;
+    testing_support::forEachPixel(image, area, [&](std::uint32_t p) {
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (std::max({r, g, b}) - std::min({r, g, b}) >= 80) ++n;
+    });
+    return n;
+  };
+  EXPECT_GT(coloured({4 + letters, 4, width - letters, 32}), 100);
+  EXPECT_EQ(coloured({4, 4, letters, 32}), 0);
+  EXPECT_GT(testing_support::inkPixels(image, {4, 4, letters, 32}), 20);
 }
 
 }  // namespace

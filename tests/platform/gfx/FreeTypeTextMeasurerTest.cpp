@@ -144,6 +144,43 @@ TEST_F(FreeTypeTextMeasurerTest, CJKCharactersMeasureExactlyAsShapedAlone) {
   hb_buffer_destroy(buffer);
 }
 
+// Emoji, with their modifiers, joiners and selectors, come whole from the colour
+// emoji font; text without them measures as it does without that font.
+TEST_F(FreeTypeTextMeasurerTest, EmojiComeWholeFromTheEmojiFace) {
+  if (!m_.hasEmojiFace()) GTEST_SKIP() << "no colour emoji font; run scripts/setup";
+  const Font f = Font::systemFont(15);
+  auto faceOf = [&](const std::string& text) {
+    auto runs = m_.drawRuns(f, text);
+    EXPECT_EQ(runs.runs.size(), 1u) << text;
+    return runs.runs.empty() ? nullptr : runs.runs[0].face;
+  };
+  cairo_font_face_t* emoji = faceOf("😀");
+  auto mixed = m_.drawRuns(f, "a😀你");
+  ASSERT_EQ(mixed.runs.size(), 3u);
+  EXPECT_EQ(mixed.runs[1].face, emoji);
+  EXPECT_NE(mixed.runs[0].face, emoji);
+  EXPECT_NE(mixed.runs[2].face, emoji);
+  EXPECT_NEAR(m_.width(f, "😀"), 15 * 1.2, 3);
+
+  // A family joined by zero-width joiners, a skin tone, a keycap and a heart asked
+  // for in its emoji form: each one glyph of the emoji face and one cluster.
+  for (std::string sequence : {"👨\u200d👩\u200d👧", "👍🏽", "1\ufe0f\u20e3", "\u2764\ufe0f"}) {
+    EXPECT_EQ(faceOf(sequence), emoji) << sequence;
+    EXPECT_EQ(m_.drawRuns(f, sequence).runs[0].glyphs.size(), 1u) << sequence;
+    auto clusters = m_.clusters(f, "a" + sequence + "b");
+    ASSERT_EQ(clusters.size(), 3u) << sequence;
+    EXPECT_EQ(clusters[1].length, sequence.size());
+  }
+
+  FreeTypeTextMeasurer without("");
+  EXPECT_FALSE(without.hasEmojiFace());
+  for (const Font& font : {f, Font::boldSystemFont(20), Font::withName("STHeitiSC-Light", 13).value()}) {
+    EXPECT_EQ(m_.metrics(font), without.metrics(font));
+    for (std::string_view text : {"Hello 你好, 1 + 1 = 2 # *", "今天天气很好！Summer Palace 100%"})
+      EXPECT_EQ(m_.width(font, text), without.width(font, text)) << text;
+  }
+}
+
 TEST_F(FreeTypeTextMeasurerTest, MalformedTextAndManyThreadsAreSafe) {
   Font f = Font::systemFont(12);
   EXPECT_GT(m_.width(f, std::string_view("\xff\xfe\xe4\xb8", 4)), 0);
