@@ -48,12 +48,12 @@ std::string chinese(Rng& rng, int words) {
   return out;
 }
 
-// A home-feed answer of about 200 KB: records with Chinese text, numbers given as
+// A home-feed answer of about `bytes`: records with Chinese text, numbers given as
 // numbers and as strings, pictures, tags, comments as nested arrays, places.
-std::string makeFeed() {
+std::string makeFeed(std::size_t bytes) {
   Rng rng;
   std::string out = R"({"ret":1,"t":"ok","total":"1000","data":[)";
-  for (int i = 0; out.size() < 200 * 1024; ++i) {
+  for (int i = 0; out.size() < bytes; ++i) {
     if (i) out += ',';
     const std::uint32_t uid = 100000 + rng.below(900000);
     out += "{\"id\":" + std::to_string(3000000000ULL + static_cast<unsigned>(i) * 7919) + ",\"uid\":\"" +
@@ -90,8 +90,15 @@ std::string makeFeed() {
   return out;
 }
 
+// About 200 KB: a feed page.
 const std::string& feed() {
-  static const std::string text = makeFeed();
+  static const std::string text = makeFeed(200 * 1024);
+  return text;
+}
+
+// 16 MB: an answer far beyond a page, such as a long list fetched whole.
+const std::string& largeFeed() {
+  static const std::string text = makeFeed(16 * 1024 * 1024);
   return text;
 }
 
@@ -261,8 +268,8 @@ bench_support::Interleaved& allRounds() {
 
 // One side each, kept out of line so that a profiler (callgrind's inclusive
 // counts) sees each side as one function.
-[[gnu::noinline]] double parseAndReadOurs() {
-  ZEJson root = ZEJson::jsonWithJsonString(feed());
+[[gnu::noinline]] double parseAndReadOurs(const std::string& text) {
+  ZEJson root = ZEJson::jsonWithJsonString(text);
   return readFeed(root);
 }
 
@@ -278,7 +285,7 @@ void BM_ParseAndReadInterleaved(benchmark::State& state) {
   simdjson::dom::parser parser;
   bench_support::Interleaved rounds;
   double sink = 0;
-  auto ours = [&] { sink += parseAndReadOurs(); };
+  auto ours = [&] { sink += parseAndReadOurs(feed()); };
   auto floor = [&] {
     double sum = parseAndReadSimdjson(parser, padded);
     if (sum < 0) state.SkipWithError("simdjson refused the feed");
@@ -291,6 +298,24 @@ void BM_ParseAndReadInterleaved(benchmark::State& state) {
   benchmark::DoNotOptimize(sink);
   rounds.report(state, "ours", "simdjson");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * feed().size() * 2));
+}
+
+// The same on a 16 MB text, each side parsing it whole every round: goal at most 1.5.
+void BM_ParseAndReadLargeInterleaved(benchmark::State& state) {
+  const simdjson::padded_string padded(largeFeed());
+  simdjson::dom::parser parser;
+  bench_support::Interleaved rounds;
+  double sink = 0;
+  auto ours = [&] { sink += parseAndReadOurs(largeFeed()); };
+  auto floor = [&] {
+    double sum = parseAndReadSimdjson(parser, padded);
+    if (sum < 0) state.SkipWithError("simdjson refused the feed");
+    sink += sum;
+  };
+  for (auto _ : state) rounds.round(ours, floor);
+  benchmark::DoNotOptimize(sink);
+  rounds.report(state, "ours", "simdjson");
+  state.counters["MB"] = static_cast<double>(largeFeed().size()) / (1024 * 1024);
 }
 
 // The parts alone, to see where the time goes.
@@ -328,6 +353,7 @@ void BM_SimdjsonDomReadOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseAndReadInterleaved)->Unit(benchmark::kMicrosecond)->Repetitions(15);
+BENCHMARK(BM_ParseAndReadLargeInterleaved)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_ValueParse)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_SimdjsonDomReadOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5);

@@ -32,6 +32,20 @@ struct Reader {
   int code = 0;  // our own error code when the failure is not simdjson's
   std::string message;
 
+  // Documents over this size are parsed with buffers of their own (Large), let go
+  // of after this many smaller documents in a row.
+  static constexpr std::size_t kLargeDocument = 4 * 1024 * 1024;
+  static constexpr unsigned kSmallBeforeLettingGo = 16;
+  struct Large {
+    dom::parser parser;
+    dom::document doc;
+    // Where a text without room for the parser's look-ahead is copied.
+    std::unique_ptr<char[]> padded;
+    std::size_t paddedSize = 0;
+  };
+  std::unique_ptr<Large> large;
+  unsigned smallSinceLarge = 0;
+
   Reader() {
     // simdjson stops far beyond our own limit, which build() applies exactly.
     // Failing here only leaves the parser to allocate on first use.
@@ -440,31 +454,57 @@ Result<Value> Json::parse(const char* data, std::size_t size, bool padded) {
   r.code = 0;
   r.message.clear();
   r.tooDeep = false;
-  // The thread's parser keeps its buffers for the next answer; a rare large
-  // document gets a parser of its own so its buffers are not kept for ever.
-  constexpr std::size_t kReusedParserLimit = 4 * 1024 * 1024;
-  struct OneOff {
-    dom::parser parser;
-    dom::document doc;
-  };
-  std::unique_ptr<OneOff> oneOff;
-  if (text.size() > kReusedParserLimit) {
-    oneOff = std::make_unique<OneOff>();
-    if (oneOff->parser.allocate(text.size(), kMaxDepth + 8) != simdjson::SUCCESS) oneOff.reset();
+  // The thread's parser keeps its buffers for the next answer. A large document
+  // gets a parser of its own, kept while large documents keep coming (filling
+  // buffers of that size with fresh pages takes far longer than parsing), and let
+  // go of, with the large chunks of the documents before, after a few small ones.
+  const bool large = text.size() > Reader::kLargeDocument;
+  if (large) {
+    r.smallSinceLarge = 0;
+    ValueBlock::keepLargeChunks(true);
+    if (!r.large || r.large->parser.capacity() < text.size()) {
+      r.large.reset();
+      // Room for a somewhat larger document next time.
+      const std::size_t room =
+          (text.size() + text.size() / 4 + (std::size_t(1) << 20)) & ~((std::size_t(1) << 20) - 1);
+      auto made = std::make_unique<Reader::Large>();
+      if (made->parser.allocate(room, kMaxDepth + 8) == simdjson::SUCCESS &&
+          made->doc.allocate(room) == simdjson::SUCCESS)
+        r.large = std::move(made);
+    }
+  } else if (r.large && ++r.smallSinceLarge >= Reader::kSmallBeforeLettingGo) {
+    r.large.reset();
+    ValueBlock::keepLargeChunks(false);
   }
-  dom::parser& parser = oneOff ? oneOff->parser : r.parser;
-  dom::document& doc = oneOff ? oneOff->doc : r.doc;
+  dom::parser& parser = large && r.large ? r.large->parser : r.parser;
+  dom::document& doc = large && r.large ? r.large->doc : r.doc;
   dom::element root;
   error_code ec = simdjson::SUCCESS;
   // The tape is made large enough beforehand, so the parser never replaces the
   // string buffer given to it (which is not its own to free).
   const std::size_t capacity = std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
   if (doc.capacity() < capacity) ec = doc.allocate(capacity);
-  void* strings = ec ? nullptr : std::malloc(ValueBlock::kChunkHeader + stringBufferBytes(text.size()));
+  void* strings =
+      ec ? nullptr : ValueBlock::allocateChunk(ValueBlock::kChunkHeader + stringBufferBytes(text.size()));
   if (!ec && !strings) ec = simdjson::MEMALLOC;
   if (!ec) {
     doc.string_buf.reset(static_cast<std::uint8_t*>(strings) + ValueBlock::kChunkHeader);
-    ec = parser.parse_into_document(doc, text.data(), text.size(), !padded).get(root);
+    // A large text without room after it is copied where the parser's look-ahead
+    // may read on, into memory kept for the next one.
+    const char* input = text.data();
+    bool roomAfter = padded;
+    if (!padded && large && r.large) {
+      Reader::Large& l = *r.large;
+      if (l.paddedSize < text.size() + simdjson::SIMDJSON_PADDING) {
+        l.paddedSize = text.size() + text.size() / 4 + simdjson::SIMDJSON_PADDING;
+        l.padded = std::make_unique_for_overwrite<char[]>(l.paddedSize);
+      }
+      std::memcpy(l.padded.get(), text.data(), text.size());
+      std::memset(l.padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+      input = l.padded.get();
+      roomAfter = true;
+    }
+    ec = parser.parse_into_document(doc, input, text.size(), !roomAfter).get(root);
     Value out;
     r.textsAdopted = false;
     if (!ec) out = r.build(doc, root, doc.string_buf.get());

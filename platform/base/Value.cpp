@@ -1,5 +1,7 @@
 #include "platform/base/Value.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,9 +11,11 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/base/Prefetch.h"
 #include "platform/base/StringNumber.h"
@@ -21,10 +25,90 @@ namespace base {
 
 // ---- Document blocks ----
 
+namespace {
+
+// Large chunks let go of while they are wanted again, best fit first.
+constexpr std::size_t kLargeChunk = std::size_t(1) << 20;
+constexpr std::size_t kSpareBytes = std::size_t(256) << 20;
+constexpr std::size_t kSpareChunks = 8;
+
+struct SpareChunks {
+  std::mutex mutex;
+  bool keeping = false;
+  std::size_t bytes = 0;
+  std::vector<std::pair<void*, std::size_t>> chunks;
+};
+
+SpareChunks& spareChunks() {
+  static auto* spares = new SpareChunks;
+  return *spares;
+}
+
+void freeChunk(void* chunk) noexcept {
+  const std::size_t size = malloc_usable_size(chunk);
+  if (size >= kLargeChunk) {
+    SpareChunks& s = spareChunks();
+    std::lock_guard lock(s.mutex);
+    if (s.keeping && s.bytes + size <= kSpareBytes && s.chunks.size() < kSpareChunks) {
+      s.chunks.emplace_back(chunk, size);
+      s.bytes += size;
+      return;
+    }
+  }
+  std::free(chunk);
+}
+
+// A chunk of at least `bytes`; `size` gets the room it has.
+void* takeChunk(std::size_t bytes, std::size_t& size) noexcept {
+  if (bytes >= kLargeChunk) {
+    SpareChunks& s = spareChunks();
+    std::lock_guard lock(s.mutex);
+    auto best = s.chunks.end();
+    for (auto it = s.chunks.begin(); it != s.chunks.end(); ++it)
+      if (it->second >= bytes && (best == s.chunks.end() || it->second < best->second)) best = it;
+    if (best != s.chunks.end()) {
+      void* chunk = best->first;
+      size = best->second;
+      s.bytes -= size;
+      s.chunks.erase(best);
+      return chunk;
+    }
+  }
+  size = bytes;
+  return std::malloc(bytes);
+}
+
+}  // namespace
+
+void* ValueBlock::allocateChunk(std::size_t bytes) noexcept {
+  std::size_t size;
+  return takeChunk(bytes, size);
+}
+
+void ValueBlock::keepLargeChunks(bool keep) noexcept {
+  SpareChunks& s = spareChunks();
+  std::vector<std::pair<void*, std::size_t>> gone;
+  {
+    std::lock_guard lock(s.mutex);
+    s.keeping = keep;
+    if (!keep) {
+      gone.swap(s.chunks);
+      s.bytes = 0;
+    }
+  }
+  for (const auto& [chunk, size] : gone) std::free(chunk);
+}
+
+std::size_t ValueBlock::keptLargeChunkBytes() noexcept {
+  SpareChunks& s = spareChunks();
+  std::lock_guard lock(s.mutex);
+  return s.bytes;
+}
+
 ValueBlock* ValueBlock::create(std::size_t sizeHint) {
   const std::size_t header = (sizeof(Chunk) + sizeof(ValueBlock) + 7) & ~std::size_t(7);
-  const std::size_t bytes = std::max<std::size_t>(sizeHint, 1024) + header;
-  void* raw = std::malloc(bytes);
+  std::size_t bytes = 0;  // what the chunk has room for
+  void* raw = takeChunk(std::max<std::size_t>(sizeHint, 1024) + header, bytes);
   if (!raw) throw std::bad_alloc();
   auto* chunk = static_cast<Chunk*>(raw);
   chunk->next = nullptr;
@@ -40,7 +124,7 @@ void ValueBlock::destroy(ValueBlock* block) noexcept {
   block->~ValueBlock();
   while (c) {
     Chunk* next = c->next;
-    std::free(c);
+    freeChunk(c);
     c = next;
   }
 }
@@ -48,8 +132,8 @@ void ValueBlock::destroy(ValueBlock* block) noexcept {
 void ValueBlock::grow(std::size_t bytes) {
   // The filled chunks stay as they are; what follows goes to a new one.
   const std::size_t header = (sizeof(Chunk) + 7) & ~std::size_t(7);
-  const std::size_t size = std::max<std::size_t>(bytes, 64 * 1024) + header;
-  void* raw = std::malloc(size);
+  std::size_t size = 0;
+  void* raw = takeChunk(std::max<std::size_t>(bytes, 64 * 1024) + header, size);
   if (!raw) throw std::bad_alloc();
   auto* chunk = static_cast<Chunk*>(raw);
   // The first chunk holds the block itself and stays first in the list.

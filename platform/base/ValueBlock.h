@@ -36,6 +36,17 @@ class ValueBlock {
   static ValueBlock* create(std::size_t sizeHint);
   static void destroy(ValueBlock* block) noexcept;
 
+  // Memory for a chunk of a block (what adopt() takes): from the large chunks kept
+  // (see keepLargeChunks) when one is big enough, else from malloc. Null when there
+  // is no memory.
+  static void* allocateChunk(std::size_t bytes) noexcept;
+  // While on, the chunks of a megabyte or more that blocks let go of are kept (up to
+  // a limit) for the next large document instead of going back to the system, which
+  // would have to fill their pages anew. Turning it off lets go of those kept.
+  static void keepLargeChunks(bool keep) noexcept;
+  // The bytes of the large chunks kept now.
+  static std::size_t keptLargeChunkBytes() noexcept;
+
   // Room for the link that makes memory from malloc a chunk of a block.
   static constexpr std::size_t kChunkHeader = 8;
   // Memory from malloc whose first kChunkHeader bytes are free joins the block,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/base/ValueBlock.h"
 
 using base::Array;
 using base::Dictionary;
@@ -173,6 +174,43 @@ TEST(JsonRead, LargeDocumentsParseAndLeaveTheReaderUsable) {
   EXPECT_GT(big.arrayValue()->count(), 100000u);
   EXPECT_EQ(parseOk(nested(Json::kMaxDepth, "1")).type(), Value::Type::Array);
   EXPECT_EQ(parseError(nested(Json::kMaxDepth + 1)), Json::kTooDeep);
+}
+
+// Large documents are parsed with buffers kept from one to the next, and fill
+// memory that earlier documents let go of: documents still held never lose theirs.
+TEST(JsonRead, LargeDocumentsHeldTogetherStayIntactWhileLaterOnesReuseMemory) {
+  auto make = [](const std::string& word) {
+    std::string text = "[";
+    for (int i = 0; text.size() < 5 * 1024 * 1024; ++i)
+      text += (i ? "," : "") + std::string(R"({"k":")") + word + std::to_string(i) + R"(","n":)" +
+              std::to_string(i) + "}";
+    return text + "]";
+  };
+  const std::string a = make("桔瓦网"), b = make("abc");
+  auto check = [](const Value& v, const std::string& word) {
+    const auto& items = *v.arrayValue();
+    ASSERT_GT(items.count(), 100000u);
+    for (std::size_t i = 0; i < items.count(); i += 997) {
+      const auto& item = *items.at(i).dictionaryValue();
+      ASSERT_EQ(item.get("k").stringValue(), word + std::to_string(i));
+      ASSERT_EQ(item.get("n"), Value(static_cast<long long>(i)));
+    }
+  };
+  Value first = parseOk(a);
+  // Read where it lies, and copied first (no room after the view's text).
+  Value second = parseOk(std::string_view(a));
+  first = Value();
+  Value third = parseOk(b);
+  Value fourth = parseOk(std::string_view(b));
+  check(second, "桔瓦网");
+  check(third, "abc");
+  check(fourth, "abc");
+  second = third = fourth = Value();
+  EXPECT_GT(base::ValueBlock::keptLargeChunkBytes(), 0u);
+  check(parseOk(a), "桔瓦网");
+  // Small documents after them: the large buffers go after a few.
+  for (int i = 0; i < 20; ++i) parseOk("{\"small\":" + std::to_string(i) + "}");
+  EXPECT_EQ(base::ValueBlock::keptLargeChunkBytes(), 0u);
 }
 
 TEST(JsonRead, ReadersOnSeveralThreadsDoNotInterfere) {
