@@ -33,6 +33,13 @@ const char* categoryOf(int kind) {
                                                             : nullptr;
 }
 
+ZAThreadListData* listData(int kind) {
+  const char* category = categoryOf(kind);
+  if (!category) return nullptr;
+  return dynamic_cast<ZAThreadListData*>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(category).get());
+}
+
 std::string stripTokens(std::string text) {
   for (const char* marker : {"[#", "#]", "[@", "@]"}) {
     for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) text.erase(at, 2);
@@ -76,12 +83,28 @@ ZEJson ZAMessageCenterThreadSource::threadList(int kind) {
   return data->getZEJsonObjectForID(signedInUid()).getJsonForKey("data");
 }
 
-void ZAMessageCenterThreadSource::send(const char* category, int type, base::DictionaryRef args) {
+ZEJson ZAMessageCenterThreadSource::ownList() const {
+  auto* data = listData(detailType_);
+  if (!data || data->storedThread() != openThread_) return ZEJson::jsonWithArray();
+  return threadList(detailType_);
+}
+
+ZEJson ZAMessageCenterThreadSource::adoptOwnList() {
+  auto* data = listData(detailType_);
+  if (!data) return ZEJson::jsonWithArray();
+  data->beginThread(openThread_, signedInUid());
+  ZEJson stored = data->getZEJsonObjectForID(signedInUid());
+  // An answer without "data" leaves nowhere to put a reply.
+  if (!stored.getObjectForKey("data").isArray()) stored.setDataForKey(base::Array::make(), "data");
+  return stored.getJsonForKey("data");
+}
+
+bool ZAMessageCenterThreadSource::send(const char* category, int type, base::DictionaryRef args) {
   auto task = ZETask::createWithSender(shared_from_this(), category, type, signedInUid());
   if (args) task->setArgDict(std::move(args));
-  ZEEngine::sharedInstance().addTask(task);
   ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
                                              category);
+  return ZEEngine::sharedInstance().addTask(task);
 }
 
 bool ZAMessageCenterThreadSource::processMessageAndLeaveCellSelected(const ZEJson& item) {
@@ -107,20 +130,32 @@ bool ZAMessageCenterThreadSource::processMessageAndLeaveCellSelected(const ZEJso
 }
 
 void ZAMessageCenterThreadSource::refreshDetailList(int kind, const ZEJson& item) {
-  if (kind == kMessages)
-    send(kMessageThread, 0, base::Dictionary::make({{"mid", std::string(item.getStringForKey("mid"))}}));
-  else if (kind == kLeaveWords)
-    send(kLeaveThread, 0,
-         base::Dictionary::make({{"thread_cid", std::string(item.getStringForKey("thread_cid"))}}));
+  auto* data = listData(kind);
+  if (!data) return;
+  openThread_ = item.getStringForKey(kind == kMessages ? "mid" : "thread_cid");
+  // What the store holds of another thread is never shown as this one's.
+  data->beginThread(openThread_, signedInUid());
+  loadFirstPage();
+}
+
+void ZAMessageCenterThreadSource::loadFirstPage() {
+  const char* category = categoryOf(detailType_);
+  if (!category) return;
+  loading_ = send(category, 0,
+                  base::Dictionary::make({{detailType_ == kMessages ? "mid" : "thread_cid", openThread_}}));
+  updateScreen();
 }
 
 void ZAMessageCenterThreadSource::getBeforeDetailList(int kind) {
-  if (const char* category = categoryOf(kind)) send(category, 1, nullptr);
+  const char* category = categoryOf(kind);
+  if (!category) return;
+  // The category refuses an older page when nothing of the thread is stored.
+  if (!send(category, 1, nullptr) && kind == detailType_) loadFirstPage();
 }
 
 std::optional<ZAMessageDetailObj> ZAMessageCenterThreadSource::bubble(int row, bool forHeight) const {
   if (!categoryOf(detailType_)) return std::nullopt;
-  ZEJson list = threadList(detailType_);
+  ZEJson list = ownList();
   if (row < 0 || static_cast<std::size_t>(row) >= list.count()) return std::nullopt;
   const ZEJson& entry = list.getJsonForIndex(row);
   ZAMessageDetailObj item = ZAMessageDetailObj::data();
@@ -142,7 +177,7 @@ std::optional<ZAMessageDetailObj> ZAMessageCenterThreadSource::bubble(int row, b
 int ZAMessageCenterThreadSource::messageDetailViewNumberOfRows(ZAMessageDetailViewController& view, int) {
   detailViewController_ = &view;
   detailScreen_ = std::dynamic_pointer_cast<ZAMessageDetailViewController>(view.shared_from_this());
-  return static_cast<int>(threadList(detailType_).count());
+  return static_cast<int>(ownList().count());
 }
 
 const ZAMessageDetailObj* ZAMessageCenterThreadSource::messageDetailViewItem(
@@ -161,9 +196,17 @@ int ZAMessageCenterThreadSource::messageDetailViewHeightForRow(ZAMessageDetailVi
   return item ? static_cast<int>(ZAMessageDetailCell::height(&*item)) : 0;
 }
 
+bool ZAMessageCenterThreadSource::messageDetailViewIsLoading(ZAMessageDetailViewController&) {
+  return loading_;
+}
+
 void ZAMessageCenterThreadSource::zaMessageDetailViewDidPop(ZAMessageDetailViewController&) {
   detailViewController_ = nullptr;
   detailScreen_.reset();
+}
+
+void ZAMessageCenterThreadSource::zaMessageDetailViewNeedsRefresh(ZAMessageDetailViewController&) {
+  loadFirstPage();
 }
 
 void ZAMessageCenterThreadSource::zaMessageDetailViewNeedsGetBefore(ZAMessageDetailViewController&) {
@@ -172,7 +215,7 @@ void ZAMessageCenterThreadSource::zaMessageDetailViewNeedsGetBefore(ZAMessageDet
 
 void ZAMessageCenterThreadSource::zaMessageDetailViewLogoClicked(ZAMessageDetailViewController& view,
                                                                  ui::IndexPath indexPath) {
-  ZEJson list = threadList(detailType_);
+  ZEJson list = ownList();
   if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= list.count()) return;
   const ZEJson& entry = list.getJsonForIndex(indexPath.row);
   if (auto* stack = view.context())
@@ -182,21 +225,24 @@ void ZAMessageCenterThreadSource::zaMessageDetailViewLogoClicked(ZAMessageDetail
                                 {"UNIVIEW_USER_NAME", std::string(entry.getStringForKey("fname"))}}));
 }
 
-void ZAMessageCenterThreadSource::zaMessageDetailViewTextSubmit(ZAMessageDetailViewController& view,
-                                                                const std::string& typed) {
+bool ZAMessageCenterThreadSource::queueReply(const std::string& text, long long tempId) {
   const char* category = detailType_ == kLeaveWords ? "ZAUploadLeaveReply"
                          : detailType_ == kMessages ? "ZAUploadMsgReply"
                                                     : nullptr;
-  if (!category) return;
-  const std::string text = stripTokens(typed);
-  const std::int64_t tempId = nextTempId();
-  auto args = base::Dictionary::make({{"content", text}, {"tempId", static_cast<long long>(tempId)}});
-  auto thread = ZEDataManager::sharedInstance().getZEDataForCategory(categoryOf(detailType_));
-  if (auto* list = dynamic_cast<ZAThreadListData*>(thread.get()))
-    args->set(detailType_ == kLeaveWords ? "thread_id" : "mid", list->thread());
+  if (!category) return false;
   auto task = ZETask::createWithSender(nullptr, category, 0, 0);
-  task->setArgDict(args);
-  task->addToUploadQueue();
+  task->setArgDict(base::Dictionary::make({{detailType_ == kLeaveWords ? "thread_id" : "mid", openThread_},
+                                           {"content", text},
+                                           {"tempId", tempId}}));
+  return task->addToUploadQueue();
+}
+
+void ZAMessageCenterThreadSource::zaMessageDetailViewTextSubmit(ZAMessageDetailViewController& view,
+                                                                const std::string& typed) {
+  if (!categoryOf(detailType_)) return;
+  const std::string text = stripTokens(typed);
+  const auto tempId = static_cast<long long>(nextTempId());
+  queueReply(text, tempId);
 
   ZAMessageDetailObj item = ZAMessageDetailObj::data();
   if (auto info = ZAConfigs::sharedInstance().myUserInfo()) item.flogo = info->logoUrl().value_or("");
@@ -205,9 +251,10 @@ void ZAMessageCenterThreadSource::zaMessageDetailViewTextSubmit(ZAMessageDetailV
   item.showTime = false;
   item.chatContentString = text;
   item.chatState = ZAMessageDetailObj::kSending;
-  item.tempId = static_cast<long long>(tempId);
-  ZEJson list = threadList(detailType_);
+  item.tempId = tempId;
+  ZEJson list = adoptOwnList();
   list.insertDataAtIndex(item.convert2ZEJson().json(), static_cast<std::int32_t>(list.count()));
+  view.updateEmptyView();
   if (auto table = view.detailListTableView()) {
     table->reloadData();
     const int rows = static_cast<int>(list.count());
@@ -216,10 +263,42 @@ void ZAMessageCenterThreadSource::zaMessageDetailViewTextSubmit(ZAMessageDetailV
   }
 }
 
+void ZAMessageCenterThreadSource::zaMessageDetailViewShouldRetrySend(ZAMessageDetailViewController& view,
+                                                                     ui::IndexPath indexPath) {
+  ZEJson list = ownList();
+  if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= list.count()) return;
+  const ZEJson& entry = list.getJsonForIndex(indexPath.row);
+  const std::string key = entry.getStringForKey("tempId");
+  if (entry.getIntForKey("chatState") != ZAMessageDetailObj::kFailed || key.empty() || key == "0") return;
+  // The failed upload is still queued: it goes again. One removed from the outbox is queued anew.
+  auto queue = ZEUploadQueueItemsManager::sharedInstance();
+  bool retried = false;
+  for (const auto& item : queue->uploadItems()) {
+    auto info = item->uploadQueueItemDetailInfo() ? item->uploadQueueItemDetailInfo()
+                                                  : queue->getUploadItemInfo(item);
+    if (!info || info->description() != key) continue;
+    queue->retry(item->uploadQueueItemID());
+    retried = true;
+    break;
+  }
+  if (!retried &&
+      !queueReply(std::string(entry.getStringForKey("content")), entry.getLongLongForKey("tempId")))
+    return;
+  entry.setDataForKey(ZAMessageDetailObj::kSending, "chatState");
+  if (auto table = view.detailListTableView()) table->reloadData();
+}
+
+void ZAMessageCenterThreadSource::updateScreen() {
+  if (auto screen = detailScreen_.lock(); screen && detailViewController_) screen->updateEmptyView();
+}
+
 void ZAMessageCenterThreadSource::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   const std::string category(task->dataCategory().text());
   if (category != kMessageThread && category != kLeaveThread) return;
+  // Whoever sent it, a first page of the category ends the open thread's load: it was
+  // that load, or it replaced it.
+  if (category == categoryOf(detailType_) && task->dataRequestType() == 0) loading_ = false;
   // A screen that was popped meanwhile gets nothing.
   auto screen = detailScreen_.lock();
   if (!screen || !detailViewController_) return;
@@ -232,14 +311,18 @@ void ZAMessageCenterThreadSource::requestSuccessForTask(const std::shared_ptr<ZE
     const int rows = table ? table->numberOfRows(0) : 0;
     if (rows > 0)
       table->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, false);
-  } else {
-    screen->finishRefresh();
   }
+  // A pull that fell back to the first page ends here too.
+  screen->finishRefresh();
 }
 
-void ZAMessageCenterThreadSource::requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) {
-  // Only the network-error stamp; the thread screen keeps its pull header.
+void ZAMessageCenterThreadSource::requestFailedForTask(const std::shared_ptr<ZETask>& task,
+                                                       const base::Error&) {
   (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
+  if (!task || !categoryOf(detailType_) || task->dataCategory().text() != categoryOf(detailType_)) return;
+  if (task->dataRequestType() == 0) loading_ = false;
+  // The pull header stops and a thread without rows offers its retry.
+  if (auto screen = detailScreen_.lock(); screen && detailViewController_) screen->finishRefresh();
 }
 
 void ZAMessageCenterThreadSource::uploadQueueStateChange(const base::Value& queueItem) {
@@ -248,6 +331,7 @@ void ZAMessageCenterThreadSource::uploadQueueStateChange(const base::Value& queu
   auto info = ZEUploadQueueItemsManager::sharedInstance()->getUploadItemInfo(item);
   if (!info) return;
   const std::string key = info->description();
+  if (key.empty() || key == "0") return;
   // Waiting and uploading leave the bubble sending; only the end of the upload tells.
   const int status = item->status();
   if (status != ZEUploadQueueItem::kFailed && status != ZEUploadQueueItem::kSucceeded) return;
@@ -255,11 +339,11 @@ void ZAMessageCenterThreadSource::uploadQueueStateChange(const base::Value& queu
     ZEJson list = threadList(kind);
     for (std::size_t i = list.count(); i-- > 0;) {
       const ZEJson& entry = list.getJsonForIndex(static_cast<std::int32_t>(i));
-      if (entry.getStringForKey("tempId") != key || key.empty()) continue;
-      entry.setDataForKey(
-          status == ZEUploadQueueItem::kFailed ? ZAMessageDetailObj::kFailed : ZAMessageDetailObj::kSent,
-          "chatState");
-      entry.setDataForKey(0, "tempId");
+      if (entry.getStringForKey("tempId") != key) continue;
+      // A failed reply keeps its id: the queue may still send it, or a tap sends it again.
+      const bool failed = status == ZEUploadQueueItem::kFailed;
+      entry.setDataForKey(failed ? ZAMessageDetailObj::kFailed : ZAMessageDetailObj::kSent, "chatState");
+      if (!failed) entry.setDataForKey(0, "tempId");
       if (auto screen = detailScreen_.lock(); screen && kind == detailType_)
         if (auto table = screen->detailListTableView()) table->reloadData();
       return;

@@ -5,6 +5,12 @@
 // hands out one bubble per row, opens a profile for a tapped avatar, sends a typed
 // reply through the upload queue while showing it at once in the sending state, and
 // marks that bubble sent or failed when its upload ends.
+//
+// A screen shows only the rows of the thread it opened: until that thread's first
+// page is stored (or when its load failed or another thread's load replaced it) it
+// has no rows, and its retry or pull-down asks for that first page again. A failed
+// reply keeps its temporary id, so the queue's later success still finds it, and a
+// tap on its mark sends it again.
 
 #include <cstdint>
 #include <memory>
@@ -31,9 +37,15 @@ class ZAMessageCenterThreadSource : public base::Object,
   // Opens the thread of a 30011 or 30012 item; false for any other item.
   bool processMessageAndLeaveCellSelected(const ZEJson& item);
   void refreshDetailList(int kind, const ZEJson& item);
+  // The page before the thread's first stored item; the first page when the thread
+  // has none stored.
   void getBeforeDetailList(int kind);
   int detailType() const { return detailType_; }
-  // The thread list of a kind (an empty list for other kinds).
+  // The thread that was opened last ("mid" or "thread_cid").
+  const std::string& openThread() const { return openThread_; }
+  // Whether the first page of the open thread is on its way.
+  bool isLoading() const { return loading_; }
+  // The thread list of a kind (an empty list for other kinds), whichever thread the store holds.
   static ZEJson threadList(int kind);
   // Reply ids: unique within the process, close to the send time in milliseconds.
   static std::int64_t nextTempId();
@@ -42,8 +54,12 @@ class ZAMessageCenterThreadSource : public base::Object,
   const ZAMessageDetailObj* messageDetailViewItem(ZAMessageDetailViewController& view,
                                                   ui::IndexPath indexPath) override;
   int messageDetailViewHeightForRow(ZAMessageDetailViewController& view, ui::IndexPath indexPath) override;
+  bool messageDetailViewIsLoading(ZAMessageDetailViewController& view) override;
   void zaMessageDetailViewDidPop(ZAMessageDetailViewController&) override;
+  void zaMessageDetailViewNeedsRefresh(ZAMessageDetailViewController&) override;
   void zaMessageDetailViewNeedsGetBefore(ZAMessageDetailViewController&) override;
+  void zaMessageDetailViewShouldRetrySend(ZAMessageDetailViewController& view,
+                                          ui::IndexPath indexPath) override;
   void zaMessageDetailViewTextSubmit(ZAMessageDetailViewController& view, const std::string& text) override;
   void zaMessageDetailViewLogoClicked(ZAMessageDetailViewController& view, ui::IndexPath indexPath) override;
 
@@ -55,10 +71,21 @@ class ZAMessageCenterThreadSource : public base::Object,
  private:
   ZAMessageCenterThreadSource() = default;
   std::optional<ZAMessageDetailObj> bubble(int row, bool forHeight) const;
-  void send(const char* category, int type, base::DictionaryRef args);
+  bool send(const char* category, int type, base::DictionaryRef args);
+  // The first page of the open thread.
+  void loadFirstPage();
+  // The open thread's list: its stored items, or none while the store holds another thread.
+  ZEJson ownList() const;
+  // The open thread's list in the store, made the store's own thread first when it was not.
+  ZEJson adoptOwnList();
+  // Queues a reply to the open thread; false when it could not be handed to the queue.
+  bool queueReply(const std::string& text, long long tempId);
+  void updateScreen();
 
   Widget* owner_ = nullptr;
   int detailType_ = kMessages;
+  std::string openThread_;
+  bool loading_ = false;
   ZAMessageDetailViewController* detailViewController_ = nullptr;
   std::weak_ptr<ZAMessageDetailViewController> detailScreen_;
   ZAMessageDetailObj current_;

@@ -21,6 +21,19 @@ std::string ZAThreadListData::thread() const {
   return thread_;
 }
 
+std::string ZAThreadListData::storedThread() const {
+  std::lock_guard lock(mutex_);
+  return storedThread_;
+}
+
+void ZAThreadListData::beginThread(const std::string& thread, std::int64_t dataID) {
+  std::lock_guard lock(mutex_);
+  if (storedThread_ == thread && !thread.empty()) return;
+  refreshMergeDictionarySource(base::Dictionary::make({{"data", base::Array::make()}}),
+                               getZEJsonObjectForID(dataID).json());
+  storedThread_ = thread;
+}
+
 std::shared_ptr<ZEDataRequest> ZAThreadListData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
   auto request = ZAProjectData::getDataRequestForTask(task);
   const int type = task->dataRequestType();
@@ -30,10 +43,13 @@ std::shared_ptr<ZEDataRequest> ZAThreadListData::getDataRequestForTask(const std
     std::lock_guard lock(mutex_);
     thread_ = ZEJson::jsonWithObject(task->argDict()).getStringForKey(threadKey());
   } else {
+    // Older than the first item of the thread being shown, and only of that thread.
     pos = getZEJsonObjectForID(task->dataID())
               .getJsonForKey("data")
               .getJsonForIndex(0)
               .getStringForKey(itemKey());
+    std::lock_guard lock(mutex_);
+    if (pos.empty() || thread_.empty() || storedThread_ != thread_) return nullptr;
   }
   request->setHttpMethod(ZEDataRequest::kHttpGet);
   request->setRequestApi("/mobile/agent3.json");
@@ -59,12 +75,22 @@ bool ZAThreadListData::processJson(const ZEJson& json, const std::shared_ptr<ZET
   ZAProjectData::processJson(json, task);
   ZEJson stored = getZEJsonObjectForID(task->dataID());
   bool merged;
-  if (task->dataRequestType() == 0)
+  if (task->dataRequestType() == 0) {
     merged = refreshMergeDictionarySource(json.json(), stored.json());
-  else if (task->dataRequestType() == 1)
+    if (merged) {
+      std::lock_guard lock(mutex_);
+      storedThread_ = ZEJson::jsonWithObject(task->argDict()).getStringForKey(threadKey());
+    }
+  } else if (task->dataRequestType() == 1) {
+    {
+      // A page of a thread the store no longer holds is not put in front of another's.
+      std::lock_guard lock(mutex_);
+      if (storedThread_ != thread_) return false;
+    }
     merged = getMoreMergeDictionarySourceByReverseOrder(json.json(), stored.json(), "data");
-  else
+  } else {
     return true;
+  }
   markTimeLines(stored.getJsonForKey("data"));
   return merged;
 }

@@ -6,6 +6,10 @@
 // the latest ten items of a thread, an older page (type 1) puts the ten before the
 // first stored item in front. Every thread is stored under the signed-in user's id,
 // one at a time; after every merge each item carries "showTime".
+//
+// The category knows which thread its store holds, so that a screen shows only its
+// own thread's items and an older page is asked for only before that thread's first
+// item: a load that failed or was superseded leaves the store to its own thread.
 
 #include <mutex>
 #include <string>
@@ -24,8 +28,13 @@ class ZAThreadListData : public ZAProjectData {
 
   // The first item and each one more than 300 s from the last marked get a time line.
   static void markTimeLines(const ZEJson& items);
-  // The thread being shown.
+  // The thread of the last request built.
   std::string thread() const;
+  // The thread whose items the store holds ("" when unknown, as after a restart).
+  std::string storedThread() const;
+  // A thread is being opened: a store that holds another thread is emptied (an
+  // empty "data") and stands for this one from now on.
+  void beginThread(const std::string& thread, std::int64_t dataID);
 
  protected:
   // The thread's argument, the items' id key and the inner path of a page.
@@ -36,6 +45,7 @@ class ZAThreadListData : public ZAProjectData {
  private:
   mutable std::mutex mutex_;
   std::string thread_;
+  std::string storedThread_;
 };
 
 class ZAMessageDetailListData : public ZAThreadListData {

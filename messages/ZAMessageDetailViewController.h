@@ -5,6 +5,9 @@
 // delegate (the message centre is both). Opened by "ZAMessageDetailViewController"
 // with {"sourceDelegate", "viewDelegate": objects with these interfaces,
 // "navTitle": the title}; neither is retained.
+//
+// Without rows it says so over the list: that the thread is loading while the source
+// loads it, else that nothing was loaded, with a button that asks for it again.
 
 #include <memory>
 #include <string>
@@ -21,12 +24,16 @@ class ZAMessageDetailViewSourceDelegate {
   virtual const ZAMessageDetailObj* messageDetailViewItem(ZAMessageDetailViewController& view,
                                                           ui::IndexPath indexPath) = 0;
   virtual int messageDetailViewHeightForRow(ZAMessageDetailViewController& view, ui::IndexPath indexPath) = 0;
+  // Whether the thread's rows are on their way.
+  virtual bool messageDetailViewIsLoading(ZAMessageDetailViewController&) { return false; }
 };
 
 class ZAMessageDetailViewDelegate {
  public:
   virtual ~ZAMessageDetailViewDelegate() = default;
   virtual void zaMessageDetailViewDidPop(ZAMessageDetailViewController&) {}
+  // The empty list's button: load the thread again.
+  virtual void zaMessageDetailViewNeedsRefresh(ZAMessageDetailViewController&) {}
   virtual void zaMessageDetailViewNeedsGetBefore(ZAMessageDetailViewController&) {}
   virtual void zaMessageDetailViewTextSubmit(ZAMessageDetailViewController&, const std::string& /*text*/) {}
   virtual void zaMessageDetailViewShouldRetrySend(ZAMessageDetailViewController&, ui::IndexPath) {}
@@ -35,14 +42,24 @@ class ZAMessageDetailViewDelegate {
 
 class ZAMessageDetailViewController : public ZABubbleListScreen {
  public:
+  static constexpr const char* kLoadingText = "正在加载…";
+  static constexpr const char* kEmptyText = "没有加载到消息";
+  static constexpr const char* kRetryTitle = "重新加载";
+
+  ui::ViewRef loadView() override;
   bool widgetWillShow(bool animated) override;
   void widgetWillAppear() override;
   void widgetDidPop() override;
 
-  // Ends the pull-down's refresh state (a thread page arrived).
+  // Ends the pull-down's refresh state (a thread page arrived, or did not).
   void finishRefresh();
   // Reloads the rows and goes back to the top.
   void reloadTableView();
+  // Shows the empty list's words and button when there are no rows.
+  void updateEmptyView();
+  ui::View& emptyView() const { return *emptyView_; }
+  ui::Label& emptyLabel() const { return *emptyLabel_; }
+  ui::Button& retryButton() const { return *retryButton_; }
 
   void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
   void zaMessageDetailCellClickedFriendLogo(ZAMessageDetailCell& cell) override;
@@ -60,4 +77,7 @@ class ZAMessageDetailViewController : public ZABubbleListScreen {
 
   std::weak_ptr<base::Object> sourceDelegate_;
   std::weak_ptr<base::Object> viewDelegate_;
+  std::shared_ptr<ui::View> emptyView_;
+  std::shared_ptr<ui::Label> emptyLabel_;
+  std::shared_ptr<ui::Button> retryButton_;
 };

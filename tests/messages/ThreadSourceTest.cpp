@@ -5,6 +5,8 @@
 #include "core/ZEUploadQueueItemsManager.h"
 #include "messages/ZAMessageCenterThreadSource.h"
 #include "platform/base/Json.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 // The message centre as the data source of a thread: opening, rows, replies and
 // their upload states.
@@ -32,8 +34,118 @@ class ThreadSourceTest : public ChatScreenTest {
     if (!source_->processMessageAndLeaveCellSelected(item)) return nullptr;
     return std::dynamic_pointer_cast<ZAMessageDetailViewController>(stack_->currentWidget());
   }
+  // The screen's rows as its table asks for them.
+  int rows(ZAMessageDetailViewController& screen) {
+    return screen.numberOfRows(*screen.detailListTableView(), 0);
+  }
+  std::vector<std::string> texts(ZAMessageDetailViewController& screen) {
+    std::vector<std::string> out;
+    for (int i = 0; i < rows(screen); ++i) {
+      const ZAMessageDetailObj* item = source_->messageDetailViewItem(screen, {0, i});
+      ZEJson intro = ZEJson::jsonWithObject(item ? item->chatContentKxJson : base::Value());
+      out.push_back(item && item->chatContentString
+                        ? *item->chatContentString
+                        : std::string(intro.getJsonForIndex(0).getStringForKey("c")));
+    }
+    return out;
+  }
+  bool loadEnded() {
+    return waitFor([&] { return !source_->isLoading(); });
+  }
+  // Back to the root, once the push has ended.
+  bool back(const std::shared_ptr<ZAMessageDetailViewController>& screen) {
+    return waitFor([&] {
+      stack_->popWidget(screen.get(), false);
+      return stack_->currentWidget() == root_;
+    });
+  }
+  // The thread page request in flight, by its inner path.
+  static std::string pageInFlight() {
+    for (const auto& request : ZEEngine::sharedInstance().getAllRequest())
+      if (request->task() && request->task()->dataCategory().text() == "ZAMessageDetailListData")
+        return std::string(ZEJson::jsonWithObject(request->requestParams()).getStringForKey("rurl"));
+    return "";
+  }
   std::shared_ptr<ZAMessageCenterThreadSource> source_;
 };
+
+TEST_F(ThreadSourceTest, AThreadShowsOnlyItsOwnMessagesWhateverTheStoreHeld) {
+  auto first = openThread(R"({"mctype":30011,"fname":"A","mid":"7001"})");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(waitFor([&] { return rows(*first) == 5; }));
+  EXPECT_TRUE(first->emptyView().isHidden());
+  ASSERT_TRUE(back(first));
+
+  // A thread the server refuses: nothing of 7001, the empty state and its retry.
+  auto refused = openThread(R"({"mctype":30011,"fname":"B","mid":"99999"})");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->navigationItem()->title(), "B的短消息");
+  EXPECT_EQ(rows(*refused), 0);
+  EXPECT_EQ(refused->emptyLabel().text(), ZAMessageDetailViewController::kLoadingText);
+  ASSERT_TRUE(loadEnded());
+  EXPECT_EQ(rows(*refused), 0);
+  EXPECT_FALSE(refused->emptyView().isHidden());
+  EXPECT_EQ(refused->emptyLabel().text(), ZAMessageDetailViewController::kEmptyText);
+  EXPECT_FALSE(refused->retryButton().isHidden());
+  // Pulling down asks for this thread's first page, never for a page of another thread.
+  server_->holdCalls();
+  refused->tableViewNeedRefresh(*refused->detailListTableView());
+  EXPECT_NE(pageInFlight().find("mid=99999&n=10&pos=0&"), std::string::npos) << pageInFlight();
+  server_->releaseCalls();
+  ASSERT_TRUE(loadEnded());
+  ASSERT_TRUE(back(refused));
+
+  // A load that another one replaced: the empty state, and its retry loads the thread.
+  server_->chat().addThreadItem("msg", "7002", 10003, "7002 的第一条", 100);
+  server_->holdCalls();
+  auto replaced = openThread(R"({"mctype":30011,"fname":"C","mid":"7002"})");
+  ASSERT_TRUE(replaced);
+  auto other = ZETask::createWithSender(nullptr, "ZAMessageDetailListData", 0, kDemoUid);
+  other->argDict()->set("mid", "7001");
+  other->addToEngine();
+  server_->releaseCalls();
+  ASSERT_TRUE(loadEnded());
+  EXPECT_EQ(ZAMessageCenterThreadSource::threadList(0).count(), 5u);
+  EXPECT_EQ(rows(*replaced), 0);
+  EXPECT_FALSE(replaced->emptyView().isHidden());
+  replaced->retryButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  ASSERT_TRUE(waitFor([&] { return rows(*replaced) == 1; }));
+  EXPECT_EQ(texts(*replaced), std::vector<std::string>{"7002 的第一条"});
+  EXPECT_TRUE(replaced->emptyView().isHidden());
+}
+
+TEST_F(ThreadSourceTest, AFailedReplyKeepsItsIdSoALaterSuccessOrATapSendsIt) {
+  auto screen = openThread(R"({"mctype":30011,"fname":"张伟","mid":"7001"})");
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(waitFor([&] { return rows(*screen) == 5; }));
+  auto queue = ZEUploadQueueItemsManager::sharedInstance();
+  auto reply = [&](const std::string& text) {
+    server_->setFaults({.failFirst = 1, .pathPrefix = "/mobile/agent3.json"});
+    source_->zaMessageDetailViewTextSubmit(*screen, text);
+    ZEJson mine = ZAMessageCenterThreadSource::threadList(0).getJsonForIndex(rows(*screen) - 1);
+    EXPECT_TRUE(waitFor([&] { return mine.getIntForKey("chatState") == ZAMessageDetailObj::kFailed; }));
+    EXPECT_NE(mine.getLongLongForKey("tempId"), 0);
+    return mine;
+  };
+
+  // The queue's own retry, later, still finds the bubble.
+  ZEJson first = reply("第一次");
+  queue->retryAll();
+  EXPECT_TRUE(waitFor([&] { return first.getIntForKey("chatState") == ZAMessageDetailObj::kSent; }));
+
+  // A tap on the failed mark sends it again.
+  ZEJson second = reply("第二次");
+  ZAMessageDetailCell cell;
+  cell.setTag(rows(*screen) - 1);
+  screen->zaMessageDetailCellShouldRetrySend(cell);
+  EXPECT_EQ(second.getIntForKey("chatState"), ZAMessageDetailObj::kSending);
+  EXPECT_TRUE(waitFor([&] { return second.getIntForKey("chatState") == ZAMessageDetailObj::kSent; }));
+  auto page = server_->chat().threadPage("msg", "7001", 0, 2);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].text, "第一次");
+  EXPECT_EQ(page[1].text, "第二次");
+  server_->setFaults({});
+}
 
 TEST_F(ThreadSourceTest, ALeaveWordThreadOpensWithItsTitleAndRows) {
   EXPECT_FALSE(openThread(R"({"mctype":30013})"));
