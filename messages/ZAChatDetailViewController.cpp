@@ -89,6 +89,12 @@ bool ZAChatDetailViewController::widgetWillShow(bool animated) {
   return true;
 }
 
+std::string ZAChatDetailViewController::friendLogo() const {
+  // The profile's chat button hands the avatar over as "logo", the other openers as "logo120".
+  std::string logo = record_.getStringForKey("logo120");
+  return logo.empty() ? std::string(record_.getStringForKey("logo")) : logo;
+}
+
 std::string ZAChatDetailViewController::title() const {
   if (!isGroup()) return record_.getStringForKey("real_name");
   std::string gid = record_.getStringForKey("gid");
@@ -196,7 +202,7 @@ ZAMessageDetailObj ZAChatDetailViewController::convertSingle(const ZEJson& messa
     item = ownBubble();
   } else {
     item.fuid = record_.getStringForKey("otheruid");
-    item.flogo = item.flogo50 = record_.getStringForKey("logo120");
+    item.flogo = item.flogo50 = friendLogo();
     item.fname = record_.getStringForKey("real_name");
   }
   fillFromHistory(item, message);
@@ -311,7 +317,7 @@ void ZAChatDetailViewController::onNewChatArrived(const ZEJson& record) {
   } else {
     item.fuid = record_.getStringForKey("otheruid");
     item.fname = record_.getStringForKey("real_name");
-    item.flogo = item.flogo50 = record_.getStringForKey("logo120");
+    item.flogo = item.flogo50 = friendLogo();
   }
   ZEJson body = ZEJson::jsonWithJsonString(std::string(record.getStringForKey("_content")));
   if (body.haveStringValueForKey("content"))

@@ -38,6 +38,8 @@ class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObser
   const std::string& conversationId() const { return conversationId_; }
   const std::vector<ZAMessageDetailObj>& chatListArray() const { return chatListArray_; }
   std::string title() const;
+  // The friend's avatar of a single chat: the record's "logo120", else its "logo".
+  std::string friendLogo() const;
 
   // Sends the text as the user's own message (what the input bar's commit does).
   void sendText(const std::string& text);

@@ -66,6 +66,41 @@ TEST_F(ChatScreenTest, ASingleChatShowsItsHistorySendsAndTakesArrivals) {
   EXPECT_EQ(screen->chatListArray().size(), 7u);
 }
 
+TEST_F(ChatScreenTest, TheFriendsBubblesShowTheAvatarTheOpenerHandedOver) {
+  const std::string logo = "http://img.tavelo.test/s/f/zozododo3/avatar/10007.jpg";
+  struct Case {
+    const char* opener;
+    base::DictionaryRef record;
+    std::string avatar;
+  };
+  const Case cases[] = {
+      // The profile's chat button names it "logo".
+      {"profile", base::Dictionary::make({{"otheruid", "10007"}, {"real_name", "周小北"}, {"logo", logo}}),
+       logo},
+      {"message centre",
+       base::Dictionary::make(
+           {{"otheruid", "10007"}, {"real_name", "周小北"}, {"logo120", logo + "?120"}, {"logo", logo}}),
+       logo + "?120"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opener);
+    auto screen = open<ZAChatDetailViewController>(
+        "ZAChatDetailViewController", base::Dictionary::make({{"chatType", 0}, {"json", c.record}}));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return !screen->chatListArray().empty(); }));
+    int friends = 0;
+    for (const auto& item : screen->chatListArray()) {
+      if (item.fuid != "10007") continue;
+      ++friends;
+      EXPECT_EQ(item.flogo, c.avatar);
+      EXPECT_EQ(item.flogo50, c.avatar);
+    }
+    EXPECT_GT(friends, 0);
+    stack_->popWidget(screen.get(), false);
+    base::RunLoop::main().runUntilIdle();
+  }
+}
+
 TEST_F(ChatScreenTest, AFailedSendIsMarkedAndCanBeSentAgain) {
   auto screen =
       open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("99999999", "无此人"));
@@ -108,15 +143,16 @@ TEST_F(ChatScreenTest, AGroupChatShowsItsMembersLinesAndTitle) {
                         {{"gid", "9001T"}, {"ginfo", base::Dictionary::make({{"name", "小分队"}})}})}}));
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->title(), "多聊");
-  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 3; }));
+  const auto lines = server_->chat().groupHistory("9001T", 20).size();
+  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == lines; }));
   EXPECT_EQ(screen->chatListArray()[0].fname, "张伟");
   EXPECT_EQ(screen->chatListArray()[2].fuid, "10001");
   server_->chat().sendGroup(kPeerUid, "9001T", "出发！", now());
-  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == lines + 1; }));
   EXPECT_EQ(screen->chatListArray().back().fname, "周小北");
   screen->sendText("等等我");
   EXPECT_TRUE(waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kSent; }));
-  EXPECT_EQ(screen->chatListArray().size(), 5u);
+  EXPECT_EQ(screen->chatListArray().size(), lines + 2);
 }
 
 TEST_F(ChatScreenTest, ChatInfoInvitesCreatesAndQuits) {
