@@ -114,6 +114,15 @@ bool ChatHub::seed(double nowSeconds) {
               return false;
           for (const auto& line : group.lines)
             if (!add(line.from, 0, group.gid, line.text, now - line.minutesAgo * 60LL)) return false;
+          // What the others wrote after a member's own last line is unread to that member.
+          for (auto uid : group.members) {
+            std::int64_t unread = 0;
+            for (const auto& line : group.lines) unread = line.from == uid ? 0 : unread + 1;
+            if (!db.execute("UPDATE tgroup_members SET unread = ? WHERE gid = ? AND uid = ?",
+                            {Value(unread), Value(group.gid), Value(uid)})
+                     .ok())
+              return false;
+          }
         }
         for (const auto& thread : DemoWorld::threads())
           for (std::size_t i = 0; i < thread.lines.size(); ++i)
@@ -557,11 +566,16 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     auto tgroups = base::Dictionary::make();
     auto tunreads = base::Dictionary::make();
     for (const auto& gid : hub.groupsOf(call.uid)) {
-      tgroups->set(
-          gid, base::Dictionary::make({{"gid", gid},
-                                       {"chatid", hub.groupChatId(gid)},
-                                       {"ginfo", base::Dictionary::make({{"name", hub.groupName(gid)}})}}));
-      tunreads->set(gid, base::Dictionary::make({{"chat", hub.groupUnread(call.uid, gid)}}));
+      tgroups->set(gid,
+                   base::Dictionary::make(
+                       {{"gid", gid},
+                        {"chatid", hub.groupChatId(gid)},
+                        {"ginfo", base::Dictionary::make(
+                                      {{"name", hub.groupName(gid)},
+                                       {"member", static_cast<std::int64_t>(hub.members(gid).size())}})}}));
+      // Only the chats with something unread: the client lists each of them.
+      if (auto unread = hub.groupUnread(call.uid, gid); unread > 0)
+        tunreads->set(gid, base::Dictionary::make({{"chat", unread}}));
     }
     return base::Dictionary::make(
         {{"ret", 1},

@@ -321,7 +321,11 @@ const std::vector<DemoChatGroup>& DemoWorld::chatGroups() {
        "9001",
        "周末爬山小分队",
        {kDemoUid, kPeerUid, 10002},
-       {{10002, 0, "这周六谁去爬山？", 90}, {kPeerUid, 0, "我去！", 88}, {kDemoUid, 0, "算我一个", 30}}},
+       {{10002, 0, "这周六谁去爬山？", 90},
+        {kPeerUid, 0, "我去！", 88},
+        {kDemoUid, 0, "算我一个", 30},
+        {kPeerUid, 0, "周六早上七点，山脚下集合", 12},
+        {10002, 0, "好，我带些水和零食", 9}}},
   };
   return kGroups;
 }

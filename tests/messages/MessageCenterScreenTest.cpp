@@ -10,6 +10,7 @@
 #include "core/ZEUploadQueueItemsManager.h"
 #include "messages/MessageCenterTargets.h"
 #include "messages/ZAChatDataManager.h"
+#include "messages/ZAChatTalkedFriendCell.h"
 #include "messages/ZAMessageCenterThreadSource.h"
 #include "messages/ZAMessageCenterViewController.h"
 #include "platform/base/Json.h"
@@ -104,6 +105,44 @@ TEST_F(MessageCenterScreenTest, AConversationRowShowsTheGrainWhenPressed) {
   cell->setHighlighted(true);
   EXPECT_FALSE(cell->selectedBackgroundView()->isHidden());
   ZAChatDataManager::sharedInstance().reset();
+}
+
+TEST_F(MessageCenterScreenTest, TheChatsTabListsOnlyConversationsWithSomethingUnread) {
+  // The demo world's multi-person chat has lines the user has not read.
+  const auto unread = server_->chat().groupUnread(kDemoUid, "9001T");
+  ASSERT_GT(unread, 0);
+  chat().start();
+  ASSERT_TRUE(connected());
+  auto centre = openCentre(base::Dictionary::make({{"TabChange", 2}}));
+  ASSERT_TRUE(centre);
+  auto& table = *centre->tableFor(2);
+  ASSERT_TRUE(waitFor([] { return ZAMessageCenterViewController::conversations().size() == 1; }));
+  table.reloadData();
+  auto header = centre->viewForHeader(table, 0);
+  ASSERT_TRUE(header);
+  auto headerText = [](const ui::ViewRef& view) {
+    for (const auto& sub : view->subviews())
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(sub)) return label->text();
+    return std::string();
+  };
+  EXPECT_EQ(headerText(header), "未读聊天");
+  auto cell = centre->cellForRow(table, ui::IndexPath::forRow(0, 0));
+  auto* row = dynamic_cast<ZAChatTalkedFriendCell*>(cell->contentView().viewWithTag(1000));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->labelOfname().text(), "周末爬山小分队等3人");
+  EXPECT_EQ(row->labelOfPrompt().text(), std::to_string(unread));
+
+  // Read, it leaves the list: no conversation shows a count of 0.
+  ASSERT_TRUE(waitFor([] {
+    for (const auto& request : ZEEngine::sharedInstance().getAllRequest())
+      if (request->task() && request->task()->dataCategory().text() == "ZAChatInitSystem") return false;
+    return true;
+  }));
+  server_->chat().clearGroupUnread(kDemoUid, "9001T");
+  ZAChatDataManager::sharedInstance().updateChatInitialiseInfo();
+  ASSERT_TRUE(waitFor([] { return ZAMessageCenterViewController::conversations().empty(); }));
+  table.reloadData();
+  EXPECT_NE(headerText(centre->viewForHeader(table, 0)), "未读聊天");
 }
 
 TEST_F(MessageCenterScreenTest, TheTabFollowsTheDataOrTheCounts) {
