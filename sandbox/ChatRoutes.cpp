@@ -192,10 +192,7 @@ std::pair<std::string, std::int64_t> ChatHub::issueCookie(std::int64_t uid) {
   return {cookie, nextSeqLocked(uid)};
 }
 
-std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq,
-                                          const std::string& cookieHeader) {
-  const std::string error = R"({"t":"error"})";
-  std::unique_lock lock(mutex_);
+bool ChatHub::cookieOfLocked(std::int64_t uid, const std::string& cookieHeader) {
   std::string cookie;
   std::size_t start = 0;
   while (start <= cookieHeader.size()) {
@@ -207,7 +204,20 @@ std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq,
       cookie = p.substr(std::string(kCookieName).size() + 1);
   }
   auto owner = db_.intForQuery("SELECT uid FROM cookies WHERE cookie = ?", {Value(cookie)});
-  if (!owner || *owner != uid) return {200, error};
+  return owner && *owner == uid;
+}
+
+std::pair<int, std::string> ChatHub::context(std::int64_t uid, const std::string& cookieHeader) {
+  std::lock_guard lock(mutex_);
+  if (!cookieOfLocked(uid, cookieHeader)) return {200, R"({"t":"error"})"};
+  return {200, jsonText(base::Dictionary::make({{"t", "ctx"}, {"seq", nextSeqLocked(uid)}}))};
+}
+
+std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq,
+                                          const std::string& cookieHeader) {
+  const std::string error = R"({"t":"error"})";
+  std::unique_lock lock(mutex_);
+  if (!cookieOfLocked(uid, cookieHeader)) return {200, error};
   if (failNext_.erase(uid) || failNext_.erase(0)) return {200, error};
   if (held_ >= kMaxHeldPolls) return {503, "busy"};
   const auto generation = ++pollGeneration_[uid];
@@ -728,6 +738,21 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                       answer.body = std::move(body);
                       return answer;
                     });
+  // The sequence the next poll should carry, asked for on its own.
+  server.addHeldGet(R"(/chat/g/(\d+)/(\d+)/ctx)", [&hub](const std::string& path, const std::string& cookie) {
+    static const std::regex pattern(R"(/chat/g/(\d+)/(\d+)/ctx)");
+    std::smatch m;
+    WebAnswer answer;
+    answer.contentType = "application/json; charset=utf-8";
+    if (!std::regex_match(path, m, pattern)) {
+      answer.status = 404;
+      return answer;
+    }
+    auto [status, body] = hub.context(base::parseInt64(m[2].str()).value_or(0), cookie);
+    answer.status = status;
+    answer.body = std::move(body);
+    return answer;
+  });
 }
 
 }  // namespace sandbox

@@ -1,7 +1,8 @@
 #pragma once
 
-// The sandbox's chat service: the IM calls of the agent endpoint and the long poll
-// "/chat/k/<rand>/<uid>/<seq>" on the sandbox's own address.
+// The sandbox's chat service: the IM calls of the agent endpoint, the long poll
+// "/chat/k/<rand>/<uid>/<seq>" and the context call "/chat/g/<rand>/<uid>/ctx" on
+// the sandbox's own address.
 //
 // Every message is an event in the log of each user who should hear of it (the
 // receiver, the sender's other sessions, the members of a multi-person chat), under
@@ -63,6 +64,9 @@ class ChatHub {
   std::pair<std::string, std::int64_t> issueCookie(std::int64_t uid);
   // The poll: status and JSON body.
   std::pair<int, std::string> poll(std::int64_t uid, std::int64_t seq, const std::string& cookieHeader);
+  // The context call "/chat/g/<rand>/<uid>/ctx": {"t": "ctx", "seq": the sequence the
+  // next poll should carry}, or "error" for a cookie not issued to that user.
+  std::pair<int, std::string> context(std::int64_t uid, const std::string& cookieHeader);
 
   // Stores a single-chat message and tells both sides; the message's object.
   base::Value sendSingle(std::int64_t from, std::int64_t to, const std::string& text, std::int64_t time);
@@ -104,6 +108,8 @@ class ChatHub {
 
  private:
   std::int64_t nextSeqLocked(std::int64_t uid);
+  // Whether the header carries the chat cookie issued to `uid`.
+  bool cookieOfLocked(std::int64_t uid, const std::string& cookieHeader);
   void addEventLocked(std::int64_t uid, const std::string& kind, const base::Value& object);
   base::Value messageObjectLocked(std::int64_t cmid, std::int64_t from, std::int64_t to,
                                   const std::string& gid, const std::string& chatid, const std::string& text,

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <regex>
+
 #include "ChatSandbox.h"
 #include "core/ZEDataManager.h"
 #include "messages/ZAChatCalls.h"
+#include "platform/base/StringNumber.h"
 
 // The IM calls' requests, and the records and counts of the chat data manager.
 
@@ -118,6 +122,53 @@ TEST_F(ChatSandboxTest, AnInformAnswerTellsLeavesBeforeItsMessagesAndOnlyTextsAr
       ZEJson::jsonWithJsonString(R"({"t":"ctx","seq":20})"));
   EXPECT_EQ(ZAChatServiceConfig::sharedInstance().chatImSeq(), 15);
   ZAUtils_EventBus::removeEventListenerWithTarget(&order);
+}
+
+TEST_F(ChatSandboxTest, TheContextCallHandsTheNextSequenceToThePoll) {
+  ASSERT_TRUE(sendAndWait(task("ZAChatGetSystemCookies", {})));
+  auto& config = ZAChatServiceConfig::sharedInstance();
+  auto cookies = ZEDataManager::sharedInstance().getZEDataForCategory("ZAChatGetSystemCookies");
+  config.setChatCookiesJson(cookies->getZEJsonObjectForID(0));
+  const int first = config.chatImSeq();
+
+  // A GET to the chat host with the chat cookie, in the foreground.
+  auto seq = ZEDataManager::sharedInstance().getZEDataForCategory("ZAChatGetRemoteSEQData");
+  ASSERT_TRUE(seq);
+  auto request = seq->getDataRequestForTask(task("ZAChatGetRemoteSEQData", {}));
+  ASSERT_TRUE(request);
+  const std::string url = request->requestUrl(), head = config.chatHost() + "/g/", tail = "/10001/ctx";
+  ASSERT_GT(url.size(), head.size() + tail.size()) << url;
+  EXPECT_EQ(url.substr(0, head.size()), head);
+  EXPECT_EQ(url.substr(url.size() - tail.size()), tail);
+  EXPECT_TRUE(std::regex_match(url.substr(head.size(), url.size() - head.size() - tail.size()),
+                               std::regex(R"(\d{1,6})")))
+      << url;
+  EXPECT_EQ(request->httpMethod(), ZEDataRequest::kHttpGet);
+  EXPECT_EQ(request->headerParams()->get("Cookie").stringValue(),
+            std::string(sandbox::ChatHub::kCookieName) + "=" + config.chatCookiesValue());
+  EXPECT_FALSE(request->isBackGround());
+  EXPECT_EQ(request->queueType(), ZEDataRequest::kQueueChat);
+
+  // Two messages later the server names the sequence after them.
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
+  server_->chat().sendSingle(kPeerUid, kDemoUid, "一", now);
+  auto last = server_->chat().sendSingle(kPeerUid, kDemoUid, "二", now);
+  // Read already, so that later tests are not told of them.
+  server_->chat().markRead(
+      kDemoUid, kPeerUid,
+      {base::parseInt64(ZEJson::jsonWithObject(last).getStringForKey("cmid")).value_or(0)});
+  ASSERT_TRUE(sendAndWait(task("ZAChatGetRemoteSEQData", {})));
+  EXPECT_EQ(config.chatImSeq(), first + 2);
+  EXPECT_EQ(seq->getZEJsonObjectForID(0).getStringForKey("t"), "ctx");
+
+  // Any other answer is kept and moves nothing; a host the cookie may not go to gets nothing sent.
+  config.chatCookiesJson().setDataForKey("not-issued", "cookie");
+  ASSERT_TRUE(sendAndWait(task("ZAChatGetRemoteSEQData", {})));
+  EXPECT_EQ(seq->getZEJsonObjectForID(0).getStringForKey("t"), "error");
+  EXPECT_EQ(config.chatImSeq(), first + 2);
+  config.chatCookiesJson().setDataForKey("http://chat.tavelo.test", "host");
+  EXPECT_FALSE(ZEEngine::sharedInstance().addTask(task("ZAChatGetRemoteSEQData", {})));
+  EXPECT_EQ(config.chatImSeq(), first + 2);
 }
 
 TEST_F(ChatSandboxTest, UnreadCountsComeFromTheInitAnswer) {
