@@ -28,7 +28,17 @@ std::string encoded(const std::string& text) { return Utils::urlEncodeString(std
 
 }  // namespace
 
-ZEPrivateMsgObject::~ZEPrivateMsgObject() { close(); }
+ZEPrivateMsgObject::ZEPrivateMsgObject(const gfx::Rect& viewFrame)
+    : view_(std::make_shared<ZEPrivateMsgView>(viewFrame)) {
+  view_->listView().setDataSource(this);
+  view_->listView().setTableDelegate(this);
+}
+
+ZEPrivateMsgObject::~ZEPrivateMsgObject() {
+  view_->listView().setDataSource(nullptr);
+  view_->listView().setTableDelegate(nullptr);
+  close();
+}
 
 bool ZEPrivateMsgObject::open(const std::string& faceid) {
   if (running_) return false;
@@ -172,6 +182,11 @@ void ZEPrivateMsgObject::handleList(const ZEJson& list) {
 
 bool ZEPrivateMsgObject::insertMessage(const ZEJson& message) {
   return SQLMessageHelper::insertOrUpdateMessageInfo(message, queue_.get());
+}
+
+bool ZEPrivateMsgObject::insertMeSendMessage(const ZEJson& message, std::int64_t friendId,
+                                             const ZEJson& friendInfo) {
+  return SQLMessageHelper::insertMeSendMessage(message, friendId, friendInfo, queue_.get());
 }
 
 void ZEPrivateMsgObject::deleteMessage(std::int64_t newsid, std::int64_t friendUid) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/ZEJson.h"
+#include "messages/ZEPrivateMsgView.h"
 #include "platform/base/DatabaseQueue.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/Object.h"
@@ -27,13 +28,19 @@ class ZEPrivateMsgObserver {
   virtual void updateMesageList(const ZEJson& /*list*/) {}
 };
 
-class ZEPrivateMsgObject : public base::Object {
+// The data source and delegate of its view's list, which stays empty.
+class ZEPrivateMsgObject : public base::Object, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
   static constexpr const char* kAllMessages = "message_all";
   static constexpr double kRetrySeconds = 5.0;
 
-  ZEPrivateMsgObject() = default;
+  // Makes its view with the frame.
+  explicit ZEPrivateMsgObject(const gfx::Rect& viewFrame = {});
   ~ZEPrivateMsgObject() override;
+
+  ZEPrivateMsgView& view() const { return *view_; }
+  int numberOfRows(ui::TableView&, int) override { return 0; }
+  ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath) override { return nullptr; }
 
   // Opens the message file of `useruid` and the face id and fetches the offline
   // messages; false when the file cannot be opened (or the ids are not ids).
@@ -50,6 +57,9 @@ class ZEPrivateMsgObject : public base::Object {
   std::string offlineUrl(int start) const;
 
   bool insertMessage(const ZEJson& message);
+  // A message the user sent to the friend, stored with the friend's information
+  // ({"uid", "faceid", "name", "sex", "type", "logo", "cover", "syscover"}).
+  bool insertMeSendMessage(const ZEJson& message, std::int64_t friendId, const ZEJson& friendInfo);
   void deleteMessage(std::int64_t newsid, std::int64_t friendUid);
   void deleteFriendMessages(std::int64_t friendUid);
   void resetUnreadCount(std::int64_t friendUid);
@@ -75,6 +85,7 @@ class ZEPrivateMsgObject : public base::Object {
   void handleList(const ZEJson& list);
   void scheduleRetry();
 
+  std::shared_ptr<ZEPrivateMsgView> view_;
   bool running_ = false;
   std::shared_ptr<base::DatabaseQueue> queue_;
   std::shared_ptr<base::HttpQueue> pullQueue_;

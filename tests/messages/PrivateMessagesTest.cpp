@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../core/EngineTestSupport.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEDataRequest.h"
 #include "messages/SQLMessageHelper.h"
 #include "messages/ZEPrivateMsgObject.h"
 
@@ -64,6 +66,49 @@ TEST(PrivateMessages, MessagesAreStoredOnceListedAndPaged) {
   EXPECT_TRUE(SQLMessageHelper::deleteMessageItem(5, 10007, queue.get()));
   EXPECT_TRUE(SQLMessageHelper::deleteAllMessageOfUser(10002, queue.get()));
   EXPECT_EQ(SQLMessageHelper::queryMessageBoxListInDBQueue(queue.get()).count(), 1u);
+}
+
+TEST(PrivateMessages, TheClientsViewIsOneEmptyListOverItsBounds) {
+  ZEPrivateMsgObject client({0, 20, 320, 400});
+  auto& view = client.view();
+  EXPECT_EQ(view.frame(), (gfx::Rect{0, 20, 320, 400}));
+  ui::TableView& list = view.listView();
+  EXPECT_EQ(list.frame(), view.bounds());
+  view.setFrame({0, 0, 300, 500});
+  EXPECT_EQ(list.frame(), (gfx::Rect{0, 0, 300, 500}));
+  EXPECT_EQ(list.dataSource(), &client);
+  list.reloadData();
+  EXPECT_EQ(list.numberOfRows(0), 0);
+
+  // Its data category asks for nothing real.
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory("ZEPrivateMsgData");
+  ASSERT_TRUE(data);
+  auto request = data->getDataRequestForTask(ZETask::createWithSender(nullptr, "ZEPrivateMsgData", 0, 0));
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->httpMethod(), ZEDataRequest::kHttpGet);
+  EXPECT_EQ(request->requestUrl(), "");
+}
+
+TEST(PrivateMessages, AMessageTheUserSentJoinsTheFriendsConversation) {
+  engine_test::DataFolder folder("10001");
+  ZEPrivateMsgObject client;
+  client.setUseruid("10001");
+  ZEJson sent = message(10001, 42, 500, "我");
+  auto friendInfo = ZEJson::jsonWithObject(
+      base::Dictionary::make({{"uid", 10007}, {"faceid", 7}, {"name", "周小北"}, {"logo", "l.jpg"}}));
+  EXPECT_FALSE(client.insertMeSendMessage(sent, 10007, friendInfo));  // not open
+  ASSERT_TRUE(client.open("5"));
+  ASSERT_TRUE(client.insertMeSendMessage(sent, 10007, friendInfo));
+  EXPECT_FALSE(client.insertMeSendMessage(sent, 10007, friendInfo));  // stored once
+  ZEJson list = client.localMessageBoxList();
+  ASSERT_EQ(list.count(), 1u);
+  const ZEJson& entry = list.getJsonForIndex(0);
+  EXPECT_EQ(entry.getJsonForKey("user").getLongLongForKey("uid"), 10007);
+  EXPECT_EQ(entry.getJsonForKey("user").getStringForKey("name"), "周小北");
+  EXPECT_TRUE(entry.getBoolForKey("isMe"));
+  EXPECT_EQ(entry.getLongLongForKey("newsid"), 42);
+  EXPECT_FALSE(client.insertMeSendMessage(sent, -1, friendInfo));
+  client.close();
 }
 
 TEST(PrivateMessages, ThePollGoesEncryptedToAPlainHostName) {
