@@ -538,12 +538,19 @@ bool isMember(ChatHub& hub, const std::string& gid, std::int64_t uid) {
   return std::find(people.begin(), people.end(), uid) != people.end();
 }
 
+// A seeded avatar is drawn by the sandbox; an uploaded one is served as it came.
+std::string logoOf(const std::optional<UserRow>& user, const std::string& host) {
+  if (!user) return "";
+  return user->logo120.rfind(host, 0) == 0 ? user->logo120 : DemoWorld::avatarUrl(host, user->uid);
+}
+
 }  // namespace
 
 void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
   hub.setPeople([&server](std::int64_t uid) {
     auto user = server.database().userById(uid);
-    return user ? std::make_pair(user->name, user->logo120) : std::make_pair(std::string(), std::string());
+    return user ? std::make_pair(user->name, logoOf(user, server.baseUrl()))
+                : std::make_pair(std::string(), std::string());
   });
   auto route = [&server](const char* method, std::function<Value(const InnerCall&, SandboxDatabase&)> work) {
     server.addInnerRoute(method,
@@ -560,7 +567,7 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                                    {"cookie", cookie},
                                    {"imseq", seq}});
   });
-  route("IM.initChat", [&hub](const InnerCall& call, SandboxDatabase& db) -> Value {
+  route("IM.initChat", [&server, &hub](const InnerCall& call, SandboxDatabase& db) -> Value {
     auto fusers = base::Array::make();
     auto fmsgs = base::Dictionary::make();
     for (auto from : hub.unreadSenders(call.uid)) {
@@ -570,7 +577,7 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
       fusers->push(std::to_string(from));
       fmsgs->set(std::to_string(from), base::Dictionary::make({{"otheruid", std::to_string(from)},
                                                                {"real_name", user ? user->name : ""},
-                                                               {"logo120", user ? user->logo120 : ""},
+                                                               {"logo120", logoOf(user, server.baseUrl())},
                                                                {"msgs", msgs}}));
     }
     auto tgroups = base::Dictionary::make();
@@ -642,7 +649,7 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
     hub.markRead(call.uid, *from, idsOf(call.arg("cmids")));
     return ok();
   });
-  route("IM.getBuddyMessage", [&hub](const InnerCall& call, SandboxDatabase& db) -> Value {
+  route("IM.getBuddyMessage", [&server, &hub](const InnerCall& call, SandboxDatabase& db) -> Value {
     auto other = base::parseInt64(call.arg("otheruid"));
     if (!other) return SandboxServer::errorAnswer(1, "参数错误");
     auto user = db.userById(*other);
@@ -654,14 +661,14 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                                          {"content", row.text},
                                          {"cmid", std::to_string(row.cmid)},
                                          {"otheruid", std::to_string(*other)},
-                                         {"logo120", user ? user->logo120 : ""}}));
+                                         {"logo120", logoOf(user, server.baseUrl())}}));
     return base::Dictionary::make({{"ret", 1}, {"data", base::Dictionary::make({{"msgs", msgs}})}});
   });
   route("IM.clearTgroupUnread", [&hub](const InnerCall& call, SandboxDatabase&) -> Value {
     hub.clearGroupUnread(call.uid, call.arg("gid"));
     return ok();
   });
-  route("IM.getTgroupChats", [&hub](const InnerCall& call, SandboxDatabase& db) -> Value {
+  route("IM.getTgroupChats", [&server, &hub](const InnerCall& call, SandboxDatabase& db) -> Value {
     std::string gid = call.arg("gid");
     if (!isMember(hub, gid, call.uid)) return SandboxServer::errorAnswer(1, "不在该会话中");
     auto msgs = base::Array::make();
@@ -673,13 +680,14 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                                          {"cmid", std::to_string(row.cmid)}}));
     for (auto uid : hub.members(gid))
       if (auto user = db.userById(uid))
-        users->set(std::to_string(uid),
-                   base::Dictionary::make({{"name", user->name}, {"icon120", user->logo120}}));
+        users->set(
+            std::to_string(uid),
+            base::Dictionary::make({{"name", user->name}, {"icon120", logoOf(user, server.baseUrl())}}));
     return ok(base::Dictionary::make({{"msgs", msgs}, {"users", users}}));
   });
   // The older threads: a page of items oldest first, and replies.
-  auto thread = [&hub](const char* kind, const char* threadKey, const char* idKey) {
-    return [&hub, kind, threadKey, idKey](const InnerCall& call, SandboxDatabase& db) -> Value {
+  auto thread = [&server, &hub](const char* kind, const char* threadKey, const char* idKey) {
+    return [&server, &hub, kind, threadKey, idKey](const InnerCall& call, SandboxDatabase& db) -> Value {
       if (call.uid == 0) return notSignedIn();
       std::string id = call.arg(threadKey);
       auto pos = base::parseInt64(call.arg("pos"));
@@ -694,8 +702,8 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
                                             {"ctime", row.time},
                                             {"fuid", std::to_string(row.from)},
                                             {"fname", user ? user->name : ""},
-                                            {"flogo", user ? user->logo120 : ""},
-                                            {"flogo50", user ? user->logo90 : ""},
+                                            {"flogo", logoOf(user, server.baseUrl())},
+                                            {"flogo50", logoOf(user, server.baseUrl())},
                                             {"detail_info", base::Dictionary::make({{"intro", intro}})}}));
       }
       return base::Dictionary::make({{"ret", 1}, {"data", items}});

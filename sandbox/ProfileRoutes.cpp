@@ -84,6 +84,7 @@ std::string diaryTime(std::int64_t ctime) {
 void ProfileRoutes::addUserInformation(base::Dictionary& user, SandboxServer& server, SandboxDatabase& db,
                                        const UserRow& u) {
   const std::string host = server.baseUrl();
+  user.set("flogo90", logoOf(u, host));
   user.set("flogo120", logoOf(u, host));
   user.remove("gender");
   if (u.sex > 0) user.set("gender", u.sex == 2 ? 1 : 0);
