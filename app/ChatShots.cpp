@@ -5,15 +5,21 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "frame/Model2UICommonAction.h"
 #include "frame/ZENavigationController.h"
+#include "friends/ZAFriendDataManager.h"
 #include "messages/ZAChatDetailViewController.h"
 #include "messages/ZAChatServiceManager.h"
 #include "messages/ZAMessageDetailViewController.h"
 #include "platform/base/StringNumber.h"
+#include "profile/ZAProfileViewController.h"
 
 namespace chat_shots {
 
 namespace {
+
+// The demo world's peer, a friend of the demo user.
+constexpr std::int64_t kPeer = 10007;
 
 void popTop(ShotsWalk& w) {
   w.popMainScreen();
@@ -75,13 +81,7 @@ class ThreadRows : public base::Object,
 }  // namespace
 
 std::vector<ShotStep> steps() {
-  // The demo world's peer and its chats.
-  auto single = base::Dictionary::make(
-      {{"chatType", 0},
-       {"json",
-        base::Dictionary::make({{"otheruid", "10007"},
-                                {"real_name", "周小北"},
-                                {"logo120", "http://img.tavelo.test/s/f/zozododo3/avatar/10007.jpg"}})}});
+  // The demo world's chats.
   auto group = base::Dictionary::make(
       {{"chatType", 1},
        {"chatid", "9001"},
@@ -89,8 +89,27 @@ std::vector<ShotStep> steps() {
                     {{"gid", "9001T"}, {"ginfo", base::Dictionary::make({{"name", "周末爬山小分队"}})}})}});
   auto rows = std::make_shared<ThreadRows>();
   return {
-      // The conversation with the peer: its history with time lines.
-      ShotStep::push("chat-single", "ZAChatDetailViewController", single),
+      // The conversation with the peer, opened as the online friends' list opens it: its
+      // history with time lines.
+      {"chat-single", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         ZEJson peer =
+             ZEJson::jsonWithObject(ZAFriendDataManager::sharedInstance()->findUserInfoWithUid(kPeer));
+         auto stack = w.shell().mainNavigationController();
+         if (!stack || !stack->currentWidget()) return w.skip("chat-single", "no screen to open it from");
+         stack->pushWidget(
+             stack->currentWidget().get(), "ZAChatDetailViewController",
+             base::Dictionary::make(
+                 {{"chatType", 0},
+                  {"json",
+                   base::Dictionary::make({{"otheruid", std::to_string(kPeer)},
+                                           {"real_name", std::string(peer.getStringForKey("fname"))},
+                                           {"logo120", std::string(peer.getStringForKey("flogo_120"))}})}}),
+             false);
+         w.settleRequests();
+         return mainTop<ZAChatDetailViewController>(w) ? ShotStep::kShoot
+                                                       : w.skip("chat-single", "the chat did not open");
+       }},
       // A message typed and sent, caught on its way.
       {"chat-single-sending", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
@@ -126,6 +145,37 @@ std::vector<ShotStep> steps() {
                            base::Dictionary::make({{"uid", "9001T"}, {"isgroup", true}}), false);
          w.settle();
          return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         popTop(w);
+         popTop(w);
+       }},
+      // The chat button of a friend's page, opened as a tap on the friend's avatar does:
+      // the friend's bubbles carry the avatar the page had.
+      {"chat-from-profile", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto stack = w.shell().mainNavigationController();
+         if (!stack || !stack->currentWidget()) return w.skip("chat-from-profile", "no screen to tap on");
+         // As the friend list's avatar tap opens it.
+         ZEJson peer =
+             ZEJson::jsonWithObject(ZAFriendDataManager::sharedInstance()->findUserInfoWithUid(kPeer));
+         Model2UICommonAction::handleCommonMessages(
+             base::Dictionary::make(
+                 {{"touch_type", 1},
+                  {"touch_info",
+                   base::Dictionary::make(
+                       {{"UNIVIEW_USER_UID", std::to_string(kPeer)},
+                        {"UNIVIEW_USER_NAME", std::string(peer.getStringForKey("fname"))},
+                        {"UNIVIEW_USER_LOGO", std::string(peer.getStringForKey("flogo_120"))}})}}),
+             stack.get(), stack->currentWidget().get());
+         w.settleRequests();
+         auto page = mainTop<ZAProfileViewController>(w);
+         if (!page) return w.skip("chat-from-profile", "the profile did not open");
+         page->functionBtnClicked();
+         w.settleRequests();
+         return mainTop<ZAChatDetailViewController>(w)
+                    ? ShotStep::kShoot
+                    : w.skip("chat-from-profile", "no chat button on the page");
        },
        [](ShotsWalk& w) {
          popTop(w);

@@ -4,6 +4,7 @@
 #include "app/ZEAppDelegate.h"
 #include "frame/ZAPulledTips.h"
 #include "frame/ZENavigationController.h"
+#include "messages/ZAMessageCenterThreadSource.h"
 #include "messages/ZAMessageCenterViewController.h"
 #include "messages/ZANoticeManager.h"
 #include "messages/ZARemindManager.h"
@@ -72,6 +73,22 @@ std::vector<ShotStep> steps() {
            return ShotStep::kShoot;
          }
          return w.skip("messages-thread-from-centre", "no private message in the list");
+       },
+       [](ShotsWalk& w) {
+         if (!mainTop<ZAMessageCenterViewController>(w)) w.popMainScreen();
+         w.settle();
+       }},
+      // A private message whose thread the server no longer has: the empty list and its retry.
+      {"messages-thread-not-loaded", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto screen = mainTop<ZAMessageCenterViewController>(w);
+         if (!screen) return w.skip("messages-thread-not-loaded", "the message centre is not on top");
+         auto item = ZEJson::jsonWithObject(
+             base::Dictionary::make({{"mctype", 30011}, {"fname", "张伟"}, {"mid", "99999"}}));
+         if (!screen->threads().processMessageAndLeaveCellSelected(item))
+           return w.skip("messages-thread-not-loaded", "the thread did not open");
+         w.settleRequests();
+         return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
          if (!mainTop<ZAMessageCenterViewController>(w)) w.popMainScreen();
