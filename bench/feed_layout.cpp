@@ -1,13 +1,19 @@
-// The home feed's layout speed and memory.
+// The home feed's layout speed and memory, on answers whose texts are all new (the
+// first page's items with every text rewritten, bench/BenchSupport.h), so that no
+// text is measured from an earlier answer's cache.
 //
-// BM_FeedPageParseAndLayout: parses a 20-item answer of every kind (the sandbox's
-// first page) and lays every item out as the list does for new rows: the height
-// pass, the drawing pass, and the cell taking the result (its views come back to
-// the pool). FreeType metrics; caches warm (pictures in memory, views pooled).
-// Goal: median at most 2 ms on one core.
+// BM_FeedPageParseAndLayout: parses a 20-item answer of every kind and lays every
+// item out as the list does for new rows: the height pass, the drawing pass, and the
+// cell taking the result (its views come back to the pool). FreeType metrics; every
+// iteration a page of its own, none repeated within the run; pictures in memory and
+// views pooled. Goal: median at most 2 ms on one core.
 //
 // BM_FeedHoldThousandItems: parses 50 such pages (1000 items) and keeps every item
-// with its laid-out cell info; reports resident memory. Goal: at most 50 MB.
+// with its laid-out cell info; several samples, each with answers of its own, and
+// the median of the bytes the cell infos hold per item (what the layout left
+// allocated and letting go of the infos gave back), and the resident growth of the
+// first sample (the later ones reuse its pages). Goals: at most 50 MB; one item at
+// most 4 KB.
 //
 // BM_TopicFeedPageAndThousandItems: the same items as a topic's feed: each page goes
 // through the topic feed's category (the first replaces, the next 49 append), every
@@ -18,10 +24,12 @@
 // BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items into cells of their own,
 // every picture still loading (each page's pictures have addresses of their own),
 // and times letting go of all of them: each view cancels its pending calls and
-// loads on the way. Goal: at most 100 ms for 10,000, growing linearly.
+// loads on the way. Several samples, each with answers of its own; medians. Goal: at
+// most 50 ms of processor time for 10,000, growing linearly.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +38,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Interleaved.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "feed/ZAFeedCell.h"
@@ -68,58 +77,96 @@ std::vector<base::DictionaryRef> layOut(const ZEJson& news, std::vector<std::sha
   return infos;
 }
 
+constexpr int kPageIterations = 100;
+constexpr int kPageRepetitions = 5;
+
+// One 20-item page per iteration of every repetition, every one with texts of its own.
+const std::vector<std::string>& newPages() {
+  static const std::vector<std::string> pages = [] {
+    std::vector<std::string> out;
+    for (int p = 0; p < kPageIterations * kPageRepetitions + 3; ++p)
+      out.push_back(newTextsAnswer(1, 7000 + static_cast<std::uint32_t>(p)));
+    return out;
+  }();
+  return pages;
+}
+
 void BM_FeedPageParseAndLayout(benchmark::State& state) {
   setUp();
-  std::string answer = feedAnswer(1);
-  cachePictures(answer);
+  const auto& pages = newPages();
+  static std::size_t next = 0;
+  cachePictures(pages[0]);
   std::vector<std::shared_ptr<ZAFeedCell>> cells;
   for (int i = 0; i < 20; ++i) cells.push_back(std::make_shared<ZAFeedCell>());
-  // Warm: avatars clipped and cached, views in the pool, texts measured once.
-  for (int round = 0; round < 3; ++round) {
-    layOut(ZEJson::jsonWithJsonString(answer).getJsonForKey("news"), &cells);
+  // Warm: avatars clipped and cached, views in the pool; the texts of these pages
+  // are not laid out again.
+  for (; next < 3; ++next) {
+    layOut(ZEJson::jsonWithJsonString(pages[next]).getJsonForKey("news"), &cells);
     base::RunLoop::main().runUntilIdle();
   }
   for (auto _ : state) {
-    ZEJson json = ZEJson::jsonWithJsonString(answer);
+    if (next >= pages.size()) {
+      state.SkipWithError("more iterations than new pages");
+      break;
+    }
+    ZEJson json = ZEJson::jsonWithJsonString(pages[next++]);
     layOut(json.getJsonForKey("news"), &cells);
   }
   state.counters["items"] = 20;
 }
 
+// The median of the samples.
+double medianOf(std::vector<double> samples) { return median(samples); }
+
+constexpr int kHoldSamples = 5;
+
 void BM_FeedHoldThousandItems(benchmark::State& state) {
   setUp();
-  std::string answer = feedAnswer(50);
-  cachePictures(answer);
-  double before = residentMegabytes();
+  std::vector<double> growth, itemBytes;
+  std::uint32_t seed = 9000;
   for (auto _ : state) {
+    state.PauseTiming();
+    const std::string answer = newTextsAnswer(50, seed++);
+    cachePictures(answer);
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+    double before = residentMegabytes();
     ZEJson json = ZEJson::jsonWithJsonString(answer);
     ZEJson news = json.getJsonForKey("news");
-    state.counters["parsed_MB"] = residentMegabytes() - before;
-    std::vector<base::DictionaryRef> heights;
+    std::vector<base::DictionaryRef> heightInfos;
     for (std::int32_t i = 0; i < 1000; ++i)
-      heights.push_back(
+      heightInfos.push_back(
           ZAFeedModel2UI::layoutItem(news.getJsonForIndex(i), ui::IndexPath::forRow(i, 0), 320, true));
-    state.counters["heights_MB"] = residentMegabytes() - before;
+    HeapMeter meter;
+    meter.start();
     auto infos = layOut(news, nullptr);
     base::RunLoop::main().runUntilIdle();
+    meter.stop();
+    growth.push_back(residentMegabytes() - before);
+    const std::size_t held = meter.liveBytes();
     state.counters["items"] = static_cast<double>(infos.size());
+    infos.clear();
+    base::RunLoop::main().runUntilIdle();
+    itemBytes.push_back(static_cast<double>(held - std::min(held, meter.liveBytes())) / 1000);
     state.counters["rss_MB"] = residentMegabytes();
-    state.counters["rss_growth_MB"] = residentMegabytes() - before;
-    benchmark::DoNotOptimize(infos);
   }
+  // Only the first sample takes fresh pages: the later ones reuse what it let go of.
+  if (!growth.empty()) state.counters["rss_growth_MB_first"] = growth.front();
+  state.counters["item_KB"] = medianOf(itemBytes) / 1024;
+  if (!itemBytes.empty())
+    state.counters["item_KB_max"] = *std::max_element(itemBytes.begin(), itemBytes.end()) / 1024;
 }
 
-// A feed answer of `pages` pages whose pictures are all new: each page's addresses
-// carry the page's own folder, so no two pages share a picture.
-std::string uncachedAnswer(int pages) {
-  std::string text = R"({"ret":1,"hasmore":1,"sign":"s","news":[)";
+// A feed answer of `pages` pages whose pictures are all new and whose texts are
+// new: each page's picture addresses carry a folder of the sample's and the page's
+// own, so no two pages share a picture.
+std::string uncachedAnswer(int pages, int sample) {
   const std::string picture = std::string(kHost) + "/pic/";
-  for (int p = 0; p < pages; ++p) {
-    const std::string own = picture + "release" + std::to_string(p) + "/";
-    for (std::size_t i = 0; i < firstPageItems().size(); ++i)
-      text += (p || i ? "," : "") + base::replaceAll(firstPageItems()[i], picture, own);
-  }
-  return text + "]}";
+  const std::string folder = picture + "release" + std::to_string(sample) + "-";
+  return newTextsAnswer(pages, 11000 + static_cast<std::uint32_t>(sample),
+                        [&](const std::string& item, int p) {
+                          return base::replaceAll(item, picture, folder + std::to_string(p) + "/");
+                        });
 }
 
 // The calling thread's processor time: what the release costs, however busy the
@@ -136,10 +183,11 @@ double threadCpuSeconds() {
 void BM_ReleaseLaidOutItems(benchmark::State& state) {
   setUp();
   const auto count = static_cast<int>(state.range(0));
-  const std::string answer = uncachedAnswer(count / 20);
-  double releaseSeconds = 0, releaseCpuSeconds = 0;
+  static int sample = 0;
+  std::vector<double> wall, cpu;
   for (auto _ : state) {
     state.PauseTiming();
+    const std::string answer = uncachedAnswer(count / 20, sample++);
     std::vector<std::shared_ptr<ZAFeedCell>> cells;
     {
       ZEJson json = ZEJson::jsonWithJsonString(answer);
@@ -156,16 +204,16 @@ void BM_ReleaseLaidOutItems(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     const double cpuStart = threadCpuSeconds();
     releaseCells(cells);
-    releaseCpuSeconds += threadCpuSeconds() - cpuStart;
-    releaseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu.push_back(threadCpuSeconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     base::RunLoop::main().runUntilIdle();
     state.ResumeTiming();
   }
-  state.counters["release_ms"] = 1000 * releaseSeconds / static_cast<double>(state.iterations());
-  state.counters["release_cpu_ms"] = 1000 * releaseCpuSeconds / static_cast<double>(state.iterations());
-  state.counters["release_us_per_item"] =
-      1e6 * releaseSeconds / static_cast<double>(state.iterations()) / count;
+  state.counters["release_ms"] = 1000 * medianOf(wall);
+  state.counters["release_cpu_ms"] = 1000 * medianOf(cpu);
+  state.counters["release_cpu_ms_max"] = 1000 * *std::max_element(cpu.begin(), cpu.end());
+  state.counters["release_us_per_item"] = 1e6 * medianOf(wall) / count;
 }
 
 void BM_TopicFeedPageAndThousandItems(benchmark::State& state) {
@@ -206,10 +254,11 @@ void BM_TopicFeedPageAndThousandItems(benchmark::State& state) {
 
 BENCHMARK(BM_FeedPageParseAndLayout)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Iterations(kPageIterations)
+    ->Repetitions(kPageRepetitions)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FeedHoldThousandItems)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FeedHoldThousandItems)->Unit(benchmark::kMillisecond)->Iterations(kHoldSamples);
 BENCHMARK(BM_TopicFeedPageAndThousandItems)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReleaseLaidOutItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReleaseLaidOutItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -80,5 +80,6 @@ function(tavelo_use_mimalloc target)
     # Linked before the C library, so its definitions are the ones found first.
     target_link_libraries(${target} PRIVATE mimalloc)
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    target_compile_definitions(${target} PRIVATE TAVELO_MIMALLOC=1)
   endif()
 endfunction()
