@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace gfx {
 namespace {
@@ -113,11 +114,8 @@ std::size_t ShapeCache::entries() const noexcept { return young_->count + old_->
 
 ShapeCache::Entry* ShapeCache::add(Generation& g, const void* owner, std::string_view text,
                                    std::uint64_t hash, std::size_t size) {
-  auto* e = reinterpret_cast<Entry*>(g.take(Entry::bytesFor(text.size(), size)));
-  e->owner = owner;
-  e->hash = hash;
-  e->textSize = static_cast<std::uint32_t>(text.size());
-  e->valueSize = static_cast<std::uint32_t>(size);
+  auto* e = new (g.take(Entry::bytesFor(text.size(), size)))
+      Entry{owner, hash, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(size)};
   std::memcpy(const_cast<char*>(e->text()), text.data(), text.size());
   g.index(e);
   return e;
