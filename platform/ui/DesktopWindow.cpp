@@ -13,6 +13,7 @@
 #include "platform/base/SharedLibrary.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Motion.h"
 #include "platform/ui/Screen.h"
@@ -89,9 +90,21 @@ DesktopWindow::DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Op
   sdl_.SDL_StartTextInput();
   // The computer's own keyboard types: none is drawn over the screens.
   Keyboard::setOnScreen(false);
+  // Copy and paste reach the desktop's clipboard, and so other programs.
+  const SdlLibrary* table = &sdl_;
+  Clipboard::setBackend({[table] {
+                           std::string text;
+                           if (char* held = table->SDL_GetClipboardText()) {
+                             text = held;
+                             table->SDL_free(held);
+                           }
+                           return text;
+                         },
+                         [table](const std::string& text) { table->SDL_SetClipboardText(text.c_str()); }});
 }
 
 DesktopWindow::~DesktopWindow() {
+  Clipboard::setBackend({});
   Keyboard::setOnScreen(true);
   sdl_.SDL_StopTextInput();
   sdl_.SDL_DestroyWindow(window_);
@@ -197,9 +210,57 @@ void DesktopWindow::handle(const SDL_Event& e) {
         Keyboard::typeBackspace();
       else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
         Keyboard::typeReturn();
+      else
+        typeEditKey(e.key.keysym);
       break;
     default:
       break;
+  }
+}
+
+// The caret's keys (Shift selects) and the clipboard's chords.
+void DesktopWindow::typeEditKey(const SDL_Keysym& key) {
+  using Key = Keyboard::EditKey;
+  bool shift = key.mod & KMOD_SHIFT, ctrl = key.mod & KMOD_CTRL;
+  if (ctrl && !shift && !(key.mod & KMOD_ALT)) {
+    switch (key.sym) {
+      case SDLK_a:
+        Keyboard::typeEditKey(Key::SelectAll);
+        return;
+      case SDLK_c:
+        Keyboard::typeEditKey(Key::Copy);
+        return;
+      case SDLK_x:
+        Keyboard::typeEditKey(Key::Cut);
+        return;
+      case SDLK_v:
+        Keyboard::typeEditKey(Key::Paste);
+        return;
+      default:
+        break;
+    }
+  }
+  switch (key.sym) {
+    case SDLK_LEFT:
+      Keyboard::typeEditKey(Key::Left, shift);
+      return;
+    case SDLK_RIGHT:
+      Keyboard::typeEditKey(Key::Right, shift);
+      return;
+    case SDLK_UP:
+      Keyboard::typeEditKey(Key::Up, shift);
+      return;
+    case SDLK_DOWN:
+      Keyboard::typeEditKey(Key::Down, shift);
+      return;
+    case SDLK_HOME:
+      Keyboard::typeEditKey(Key::Home, shift);
+      return;
+    case SDLK_END:
+      Keyboard::typeEditKey(Key::End, shift);
+      return;
+    default:
+      return;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/PointerInput.h"
 
 struct SDL_Window;
+struct SDL_Keysym;
 union SDL_Event;
 
 namespace gfx {
@@ -79,6 +80,7 @@ class DesktopWindow {
  private:
   DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Options& options);
   void handle(const SDL_Event& event);
+  void typeEditKey(const SDL_Keysym& key);
   void present(const std::vector<gfx::Rect>& rects, gfx::Point origin);
 
   const SdlLibrary& sdl_;

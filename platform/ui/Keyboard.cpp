@@ -93,6 +93,12 @@ bool Keyboard::typeReturn() {
   return true;
 }
 
+bool Keyboard::typeEditKey(EditKey key, bool extendSelection) {
+  if (!responder) return false;
+  if (auto edit = typing.editKey) edit(key, extendSelection);
+  return true;
+}
+
 gfx::Rect Keyboard::frameFromUserInfo(const base::DictionaryRef& info, const char* key) {
   if (!info) return {};
   const auto& v = info->get(key);

@@ -39,11 +39,16 @@ class Keyboard {
   static void show();
   static void hide();
 
+  // Keys of a computer's keyboard that move the caret (with Shift, select) or
+  // use the clipboard.
+  enum class EditKey { Left, Right, Up, Down, Home, End, SelectAll, Copy, Cut, Paste };
+
   // What typing on the keyboard does to the input that has it.
   struct Typing {
     std::function<bool(const std::string&)> insertText;
     std::function<void()> deleteBackward;
     std::function<void()> pressReturn;
+    std::function<void(EditKey, bool extend)> editKey;
   };
 
   // The one text input that has the keyboard (the first responder). An input that
@@ -58,6 +63,7 @@ class Keyboard {
   static bool typeText(const std::string& text);
   static bool typeBackspace();
   static bool typeReturn();
+  static bool typeEditKey(EditKey key, bool extendSelection = false);
   static gfx::Rect frameFromUserInfo(const base::DictionaryRef& info, const char* key);
 };
 

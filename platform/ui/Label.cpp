@@ -205,6 +205,23 @@ std::vector<Label::Line> Label::linesForWidth(double maxWidth, gfx::Font* usedFo
   return lines;
 }
 
+std::vector<Label::LineRange> Label::lineRangesForWidth(double maxWidth) const {
+  auto measurer = gfx::TextMeasurer::current();
+  double limit = maxWidth > 0 && std::isfinite(maxWidth) ? maxWidth : INFINITY;
+  bool byWord = lineBreakMode_ != LineBreakMode::CharacterWrap;
+  std::string_view text = text_;
+  std::vector<LineRange> ranges;
+  for (std::size_t pos = 0;;) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    for (Span s : wrap(*measurer, font_, text.substr(pos, end - pos), limit, byWord))
+      ranges.push_back({pos + s.begin, pos + s.end});
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+  return ranges;
+}
+
 gfx::Size Label::sizeThatFits(gfx::Size size) const {
   if (text_.empty()) return {0, 0};
   // A one-line label asks for its whole text; more lines wrap at the given width.

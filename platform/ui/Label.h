@@ -91,6 +91,14 @@ class Label : public View {
     double width = 0;
   };
   std::vector<Line> linesForWidth(double width, gfx::Font* usedFont = nullptr) const;
+  // Where the lines of the whole text begin and end when it wraps at this width
+  // (bytes of the text): a line keeps the blanks it ends with; a line feed belongs
+  // to no line.
+  struct LineRange {
+    std::size_t begin = 0, end = 0;
+    bool operator==(const LineRange&) const = default;
+  };
+  std::vector<LineRange> lineRangesForWidth(double width) const;
   // Where the text goes inside `bounds`: its lines' size, centred vertically.
   gfx::Rect textRectForBounds(const gfx::Rect& bounds) const;
 

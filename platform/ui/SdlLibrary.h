@@ -23,7 +23,7 @@ namespace ui {
   X(SDL_UpdateWindowSurfaceRects) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_ConvertPixels) X(SDL_FillRect) \
   X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) \
   X(SDL_CloseAudioDevice) X(SDL_RWFromConstMem) X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT) \
-  X(SDL_ConvertAudio)
+  X(SDL_ConvertAudio) X(SDL_GetClipboardText) X(SDL_SetClipboardText) X(SDL_free)
 // clang-format on
 
 struct SdlLibrary {

@@ -4,6 +4,7 @@
 
 #include "platform/base/Utf16.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/BackspaceRange.h"
 #include "platform/ui/Keyboard.h"
 
@@ -22,27 +23,22 @@ void TextField::setText(std::string text) {
 
 std::size_t TextField::length() const { return base::utf16Length(text_); }
 
-TextRange TextRange::clampedTo(std::size_t textLength) const {
-  std::size_t start = std::min(location, textLength);
-  return {start, std::min(length, textLength - start)};
+void TextField::setSelectedRange(TextRange range) {
+  selection_ = range.clampedTo(length());
+  if (editing_) blink_.start();
+  setNeedsDisplay();
 }
-
-std::size_t replaceTextRange(std::string& text, TextRange range, const std::string& replacement) {
-  std::size_t total = base::utf16Length(text);
-  text = base::utf16Substring(text, 0, range.location) + replacement +
-         base::utf16Substring(text, range.location + range.length, total);
-  return range.location + base::utf16Length(replacement);
-}
-
-void TextField::setSelectedRange(TextRange range) { selection_ = range.clampedTo(length()); }
 
 bool TextField::becomeFirstResponder() {
   if (editing_) return true;
   if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
   editing_ = true;
-  Keyboard::becameFirstResponder(this, [this] { resignFirstResponder(); },
-                                 {[this](const std::string& t) { return insertText(t); },
-                                  [this] { deleteBackward(); }, [this] { pressReturn(); }});
+  Keyboard::becameFirstResponder(
+      this, [this] { resignFirstResponder(); },
+      {[this](const std::string& t) { return insertText(t); }, [this] { deleteBackward(); },
+       [this] { pressReturn(); }, [this](Keyboard::EditKey key, bool extend) { editKey(key, extend); }});
+  blink_.start();
+  setNeedsDisplay();
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(kEditingDidBegin);
   return true;
@@ -56,6 +52,9 @@ bool TextField::resignFirstResponder() {
   ending_ = false;
   if (!allowed || !editing_) return !editing_;
   editing_ = false;
+  blink_.stop();
+  scrollX_ = 0;
+  setNeedsDisplay();
   Keyboard::resignedFirstResponder(this);
   if (delegate_) delegate_->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(kEditingDidEnd);
@@ -66,6 +65,7 @@ bool TextField::replace(TextRange range, const std::string& text) {
   std::string clean = base::sanitizeUtf8(text);
   if (delegate_ && !delegate_->shouldChangeCharacters(*this, range, clean)) return false;
   selection_ = {replaceTextRange(text_, range, clean), 0};
+  if (editing_) blink_.start();
   sendActionsForControlEvents(kEditingChanged);
   setNeedsDisplay();
   return true;
@@ -111,6 +111,30 @@ void TextField::clearButtonPressed() {
   setNeedsDisplay();
 }
 
+std::size_t TextField::lineStop(std::size_t focus, Keyboard::EditKey key) {
+  switch (key) {
+    case Keyboard::EditKey::Up:
+    case Keyboard::EditKey::Home:
+      return 0;
+    case Keyboard::EditKey::Down:
+    case Keyboard::EditKey::End:
+      return length();
+    default:
+      return focus;
+  }
+}
+
+// One line only: line breaks come in as blanks.
+std::string TextField::pastedText(std::string text) const {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
+  return out;
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
   Control::touchesEnded(touches, event);
   if (!isEnabled()) return;
@@ -119,28 +143,97 @@ void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
     clearButtonPressed();
     return;
   }
+  bool wasEditing = editing_;
   becomeFirstResponder();
+  // A tap in the text being edited puts the caret where it landed.
+  if (wasEditing && editing_ && !touches.empty())
+    setSelectedRange({positionAt(touches.front()->locationInView(this)), 0});
+}
+
+// --- Drawing ---
+
+namespace {
+constexpr double kCaretWidth = 2;
+const gfx::Color kCaretColor = gfx::Color::hex(0x426BF2);
+const gfx::Color kSelectionColor = gfx::Color::rgba(0.26, 0.42, 0.95, 0.25);
+const gfx::Color kPlaceholderColor = gfx::Color::hex(0xB3B3B3);
+}  // namespace
+
+std::string TextField::shownText() const {
+  if (!secure_) return text_;
+  std::string dots;
+  for (std::size_t i = 0; i < length(); ++i) dots += "\u2022";
+  return dots;
+}
+
+gfx::Rect TextField::textArea() const {
+  gfx::Rect area = bounds();
+  if (showsClearButton()) area.size.width = std::max(0.0, area.width() - clearButtonRect().width() - 2);
+  return area;
+}
+
+// A password shows one dot a unit, so positions count the same in both.
+double TextField::xOf(const std::string& shown, std::size_t location) const {
+  return gfx::TextMeasurer::current()->width(font_, base::utf16Substring(shown, 0, location));
+}
+
+void TextField::scrollToFocus() {
+  std::string shown = shownText();
+  double room = std::max(0.0, textArea().width() - kCaretWidth);
+  double focus = xOf(shown, selectionFocus());
+  if (focus - scrollX_ > room) scrollX_ = focus - room;
+  if (focus < scrollX_) scrollX_ = focus;
+  // No blank room at the right end while the text is longer than the field.
+  double total = gfx::TextMeasurer::current()->width(font_, shown);
+  scrollX_ = std::clamp(scrollX_, 0.0, std::max(0.0, total - room));
+}
+
+gfx::Rect TextField::caretRect(std::size_t location) const {
+  gfx::Rect area = textArea();
+  double lineHeight = gfx::TextMeasurer::current()->metrics(font_).lineHeight;
+  double x = area.x() - scrollX_ + xOf(shownText(), std::min(location, length()));
+  return {x, area.y() + (area.height() - lineHeight) / 2, kCaretWidth, std::ceil(lineHeight)};
+}
+
+std::size_t TextField::positionAt(gfx::Point point) const {
+  std::size_t at = caretStopNearX(font_, shownText(), point.x - textArea().x() + scrollX_);
+  // Never between the halves of a character (a password's dots count units).
+  if (at == 0 || at >= length()) return std::min(at, length());
+  return nextCaretStop(text_, previousCaretStop(text_, at));
+}
+
+void TextField::drawEditing(gfx::Canvas& canvas, const gfx::Rect& area) {
+  scrollToFocus();
+  std::string shown = shownText();
+  double lineHeight = gfx::TextMeasurer::current()->metrics(font_).lineHeight;
+  double top = area.y() + (area.height() - lineHeight) / 2, left = area.x() - scrollX_;
+  canvas.save();
+  canvas.clipToRect(area);
+  if (selection_.length > 0) {
+    double x0 = xOf(shown, selection_.location), x1 = xOf(shown, selection_.location + selection_.length);
+    canvas.fillRect({left + x0, top, x1 - x0, lineHeight}, kSelectionColor);
+  }
+  if (text_.empty())
+    canvas.drawText(placeholder_, {area.x(), top}, font_, kPlaceholderColor);
+  else
+    canvas.drawText(shown, {left, top}, font_, textColor_);
+  if (selection_.length == 0 && blink_.isShown())
+    canvas.fillRect(caretRect(selection_.location), kCaretColor);
+  canvas.restore();
 }
 
 void TextField::draw(gfx::Canvas& canvas, const gfx::Rect&) {
   bool clearShown = showsClearButton();
-  gfx::Rect textArea = bounds();
-  if (clearShown) textArea.size.width = std::max(0.0, textArea.width() - clearButtonRect().width() - 2);
-  Label label(textArea);
-  label.setFont(font_);
-  label.setTextColor(textColor_);
-  if (text_.empty()) {
-    label.setText(placeholder_);
-    label.setTextColor(gfx::Color::hex(0xB3B3B3));
+  gfx::Rect area = textArea();
+  if (editing_) {
+    drawEditing(canvas, area);
   } else {
-    std::string shown = text_;
-    if (secure_) {
-      shown.clear();
-      for (std::size_t i = 0; i < length(); ++i) shown += "\u2022";
-    }
-    label.setText(shown);
+    Label label(area);
+    label.setFont(font_);
+    label.setTextColor(text_.empty() ? kPlaceholderColor : textColor_);
+    label.setText(text_.empty() ? placeholder_ : shownText());
+    label.draw(canvas, area);
   }
-  label.draw(canvas, textArea);
   if (clearShown) {
     // A grey disc with a white cross.
     gfx::Rect b = clearButtonRect();

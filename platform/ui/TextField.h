@@ -4,29 +4,19 @@
 // selected range count UTF-16 units, as the phone's do. Becoming the first
 // responder shows the keyboard (its notifications go out); resigning hides it.
 // Typing goes through insertText, which replaces the selection after asking
-// the delegate.
+// the delegate. While it edits, a caret blinks at the insertion point (or the
+// selection shows) and the text slides sideways to keep it in sight; the editing
+// keys of a computer's keyboard move it (see TextEditing.h).
 
 #include <string>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextEditing.h"
 
 namespace ui {
 
 class TextField;
-
-// A range of a text in UTF-16 units, as text input counts them.
-struct TextRange {
-  std::size_t location = 0;
-  std::size_t length = 0;
-  bool operator==(const TextRange&) const = default;
-  // The part of the range that lies within a text of `textLength` units.
-  TextRange clampedTo(std::size_t textLength) const;
-};
-
-// Replaces `range` (UTF-16 units, already within the text) of the UTF-8 `text` with
-// `replacement`; answers the caret position just after the inserted text.
-std::size_t replaceTextRange(std::string& text, TextRange range, const std::string& replacement);
 
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done };
 // When the clear button (a small cross at the right end) shows; it never shows on
@@ -49,7 +39,7 @@ class TextFieldDelegate {
   virtual bool textFieldShouldClear(TextField&) { return true; }
 };
 
-class TextField : public Control {
+class TextField : public Control, private TextEditingKeys {
  public:
   TextField();
   explicit TextField(const gfx::Rect& frame);
@@ -106,11 +96,34 @@ class TextField : public Control {
   // The return key: asks the delegate and sends kEditingDidEndOnExit when allowed.
   void pressReturn();
 
+  // A key of a computer's keyboard (arrows, Home, End, select all, clipboard).
+  void pressEditKey(Keyboard::EditKey key, bool extend = false) { editKey(key, extend); }
+  bool isCaretShown() const { return blink_.isShown(); }
+  // Where the caret stands for a position while editing (in the field's bounds).
+  gfx::Rect caretRect(std::size_t location) const;
+  // The position nearest to a point, as a tap in the edited field finds it.
+  std::size_t positionAt(gfx::Point point) const;
+
   void touchesEnded(const TouchSet& touches, const Event& event) override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
  private:
   bool replace(TextRange range, const std::string& text);
+  // The text as it shows: dots for a password.
+  std::string shownText() const;
+  gfx::Rect textArea() const;
+  double xOf(const std::string& shown, std::size_t location) const;
+  // Slides the text so that the moving end of the selection shows.
+  void scrollToFocus();
+  void drawEditing(gfx::Canvas& canvas, const gfx::Rect& area);
+
+  const std::string& editedText() const override { return text_; }
+  TextRange editedSelection() const override { return selection_; }
+  void selectForKey(TextRange range) override { setSelectedRange(range); }
+  bool replaceForKey(TextRange range, const std::string& text) override { return replace(range, text); }
+  std::size_t lineStop(std::size_t focus, Keyboard::EditKey key) override;
+  bool allowsCopy() const override { return !secure_; }
+  std::string pastedText(std::string text) const override;
   std::string text_;
   std::string placeholder_;
   gfx::Font font_ = gfx::Font::systemFont(17);
@@ -122,6 +135,8 @@ class TextField : public Control {
   TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   bool editing_ = false;
   bool ending_ = false;  // asking the delegate whether to stop editing
+  double scrollX_ = 0;   // how far the edited text has slid left
+  CaretBlink blink_{[this] { setNeedsDisplay(); }};
 };
 
 }  // namespace ui

@@ -5,11 +5,15 @@
 // from the text measured at the view's width. Lines are set as the phone's text
 // view sets them: 8 points in from every edge, one point of leading below each
 // line of the font's height rounded up to whole points (a 15-point font gives
-// rows 19 points apart and a one-line content height of 35).
+// rows 19 points apart and a one-line content height of 35). While it edits, a
+// caret blinks at the insertion point, or the selection shows; the editing keys
+// of a computer's keyboard move them (see TextEditing.h).
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
@@ -26,7 +30,7 @@ class TextViewDelegate {
   virtual void textViewDidEndEditing(TextView&) {}
 };
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, private TextEditingKeys {
  public:
   // Posted on the default centre after every edit the user makes (typing,
   // deleting, return), with the text view as object.
@@ -75,16 +79,41 @@ class TextView : public ScrollView {
   double lineAdvance() const;
   // Scrolls so that the line holding the end of the range shows.
   void scrollRangeToVisible(TextRange range);
+  // Where the caret stands for a position: its rectangle in content coordinates.
+  gfx::Rect caretRect(std::size_t location);
+  // The position nearest to a point of the content.
+  std::size_t positionAt(gfx::Point point);
+  bool isCaretShown() const { return blink_.isShown(); }
+  // A key of a computer's keyboard (arrows, Home, End, select all, clipboard).
+  void pressEditKey(Keyboard::EditKey key, bool extend = false) { editKey(key, extend); }
 
   void touchesEnded(const TouchSet& touches, const Event& event) override;
   void layoutSubviews() override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
  private:
+  // One line of the wrapped text: bytes of the text and the positions they hold.
+  struct Line {
+    std::size_t byteBegin = 0, byteEnd = 0;
+    std::size_t begin = 0, end = 0;
+    bool endsParagraph = false;
+  };
   bool replace(TextRange range, const std::string& text);
   void updateContentSize();
-  // Where the text up to a position ends: its line and the x after it.
-  std::pair<std::size_t, double> caretPosition(std::size_t location) const;
+  // The wrapped lines, worked out again after the text, the font or the width changed.
+  const std::vector<Line>& lines();
+  std::size_t lineOf(std::size_t location);
+  // The x of a position on its line, and the position on a line nearest to an x.
+  double xOnLine(std::size_t line, std::size_t location);
+  std::size_t positionOnLine(std::size_t line, double x);
+
+  const std::string& editedText() const override { return text_; }
+  TextRange editedSelection() const override { return selection_; }
+  void selectForKey(TextRange range) override;
+  bool replaceForKey(TextRange range, const std::string& text) override;
+  std::size_t lineStop(std::size_t focus, Keyboard::EditKey key) override;
+  std::string pastedText(std::string text) const override;
+
   std::string text_;
   gfx::Font font_ = gfx::Font::systemFont(17);
   gfx::Color textColor_ = gfx::Color::black();
@@ -95,6 +124,10 @@ class TextView : public ScrollView {
   bool editing_ = false;
   bool askingToBegin_ = false;
   double laidOutWidth_ = -1;
+  std::vector<Line> lines_;
+  bool linesValid_ = false;
+  double linesWidth_ = -1;
+  CaretBlink blink_{[this] { setNeedsDisplay(); }};
 };
 
 }  // namespace ui

@@ -54,12 +54,14 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DesktopWindow.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/HostsTable.h"
@@ -349,6 +351,156 @@ TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
   XCloseDisplay(x);
   gfx::Image expected = ui::Renderer::renderScreen({window.get()}, kScale);
   EXPECT_LT(differingShare(shot, expected), 0.001);
+}
+
+// Pixels of the screenshot inside a rectangle of the key window (points) that are
+// near a colour.
+int pixelsNear(const gfx::Image& shot, const gfx::Rect& inWindow, gfx::Color color) {
+  gfx::Point origin = onScreen(inWindow.origin);
+  int count = 0;
+  for (int y = int(origin.y * kScale); y < int((origin.y + inWindow.height()) * kScale); ++y)
+    for (int x = int(origin.x * kScale); x < int((origin.x + inWindow.width()) * kScale); ++x) {
+      if (x < 0 || y < 0 || x >= shot.pixelWidth() || y >= shot.pixelHeight()) continue;
+      gfx::Color c = shot.colorAt(x, y);
+      if (std::abs(c.r - color.r) + std::abs(c.g - color.g) + std::abs(c.b - color.b) < 0.15) ++count;
+    }
+  return count;
+}
+
+// A person edits a field and a text view with the keyboard: typing goes in at a
+// caret that arrows, Home and End move and that shows on the screen; Shift
+// selects; Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through the desktop's
+// clipboard, from the field into the text view and back.
+TEST(DesktopWindow, AFieldAndATextViewTakeACaretItsKeysAndTheClipboard) {
+  Xvfb xvfb;
+  std::string why;
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
+  auto opened = ui::DesktopWindow::open({kScale, kTitle});
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto desktop = std::move(*opened);
+  gfx::Rect screen = ui::Screen::main().bounds();
+  auto window = ui::View::make<ui::Window>(gfx::Rect(0, 20, screen.width(), screen.height() - 20));
+  window->setBackgroundColor(gfx::Color::white());
+  auto field = ui::View::make<ui::TextField>(gfx::Rect(20, 40, 280, 31));
+  auto view = ui::View::make<ui::TextView>(gfx::Rect(20, 100, 280, 120));
+  view->setBackgroundColor(gfx::Color::hex(0xF4F4F4));
+  window->addSubview(field);
+  window->addSubview(view);
+  window->makeKeyAndVisible();
+
+  std::string failure;
+  std::atomic<bool> driven{false};
+  std::thread driver([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      ~Done() {
+        flag = true;
+        base::RunLoop::main().wakeUp();
+      }
+    } done{driven};
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* x = XOpenDisplay(xvfb.display().c_str());
+    std::string id =
+        output(std::string("timeout 10 xdotool search --sync --onlyvisible --name ") + kTitle + " | head -1");
+    auto fail = [&](std::string text) {
+      failure = std::move(text);
+      if (x && !id.empty()) {
+        gfx::Image shot = screenshot(x, std::stoul(id));
+        (void)shot.writePng(testing_support::outputDir("window") / "editing-failed.png");
+      }
+      if (x) XCloseDisplay(x);
+      desktop->stop();
+    };
+    if (!x) return fail("the test cannot reach the display");
+    if (id.empty()) return fail("the window did not appear");
+    auto xdo = [&](const std::string& args) { return run("timeout 10 xdotool " + args) == 0; };
+    auto click = [&](const ui::View& target) {
+      gfx::Point p = onScreen(onMain([&] {
+        gfx::Rect b = target.bounds();
+        return target.convertPointTo({b.midX(), b.midY()}, nullptr);
+      }));
+      return xdo("mousemove --sync --window " + id + " " + std::to_string(int(p.x * kScale)) + " " +
+                 std::to_string(int(p.y * kScale)) + " click 1");
+    };
+    auto keys = [&](const std::string& names) {
+      return xdo("windowfocus --sync " + id + " key --delay 30 " + names);
+    };
+    auto type = [&](const std::string& text) {
+      return xdo("windowfocus --sync " + id + " type --delay 30 '" + text + "'");
+    };
+    // The text and the selection ("text|location+length") once they come to `want`.
+    auto state = [](auto& input) {
+      return onMain([&] {
+        ui::TextRange r = input->selectedRange();
+        return input->text() + "|" + std::to_string(r.location) + "+" + std::to_string(r.length);
+      });
+    };
+    auto reaches = [&](auto& input, const std::string& want, const std::string& step) {
+      if (waitFor([&] { return state(input) == want; }, 10)) return true;
+      fail(step + ": \"" + state(input) + "\" in place of \"" + want + "\"");
+      return false;
+    };
+    auto clipboardHolds = [&](const std::string& want, const std::string& step) {
+      if (waitFor([&] { return onMain([] { return ui::Clipboard::text(); }) == want; }, 10)) return true;
+      fail(step + ": the clipboard holds \"" + onMain([] { return ui::Clipboard::text(); }) + "\"");
+      return false;
+    };
+
+    // Typing, then the caret moved by the arrows, Home and End.
+    if (!click(*field)) return fail("xdotool failed");
+    if (!waitFor([&] { return onMain([&] { return field->isFirstResponder(); }); }, 10))
+      return fail("a click did not give the field the keyboard");
+    if (!type("hello") || !reaches(field, "hello|5+0", "typing")) return;
+    if (!keys("Left Left") || !reaches(field, "hello|3+0", "two arrows left")) return;
+    if (!type("X") || !reaches(field, "helXlo|4+0", "typing at the caret")) return;
+    if (!keys("Home") || !type("A") || !reaches(field, "AhelXlo|1+0", "Home, then typing")) return;
+    if (!keys("End") || !type("Z") || !reaches(field, "AhelXloZ|8+0", "End, then typing")) return;
+
+    // The caret shows on the screen where the insertion point is (it blinks: look
+    // until a frame drawn while it shows has reached the display).
+    bool caretSeen = waitFor(
+        [&] {
+          auto caret = onMain([&]() -> std::optional<gfx::Rect> {
+            if (!field->isCaretShown()) return std::nullopt;
+            desktop->drawFrame();
+            return field->convertRectTo(field->caretRect(8), nullptr);
+          });
+          if (!caret) return false;
+          gfx::Image shot = screenshot(x, std::stoul(id));
+          return pixelsNear(shot, *caret, gfx::Color::hex(0x426BF2)) > 20;
+        },
+        10);
+    if (!caretSeen) return fail("no caret on the screen at the field's insertion point");
+
+    // Shift selects; the clipboard takes a copy and a cut.
+    if (!keys("shift+Home") || !reaches(field, "AhelXloZ|0+8", "Shift+Home")) return;
+    if (!keys("ctrl+c") || !clipboardHolds("AhelXloZ", "Ctrl+C")) return;
+    if (!keys("ctrl+x") || !reaches(field, "|0+0", "Ctrl+X")) return;
+
+    // The text view: two lines, a paste at the start of the first.
+    if (!click(*view)) return fail("xdotool failed");
+    if (!waitFor([&] { return onMain([&] { return view->isFirstResponder(); }); }, 10))
+      return fail("a click did not give the text view the keyboard");
+    if (!type("one") || !keys("Return") || !type("two") || !reaches(view, "one\ntwo|7+0", "typing two lines"))
+      return;
+    if (!keys("Up Home") || !reaches(view, "one\ntwo|0+0", "Up and Home")) return;
+    if (!keys("ctrl+v") || !reaches(view, "AhelXloZone\ntwo|8+0", "Ctrl+V")) return;
+    if (!keys("End") || !reaches(view, "AhelXloZone\ntwo|11+0", "End")) return;
+    if (!keys("Down End") || !reaches(view, "AhelXloZone\ntwo|15+0", "Down and End")) return;
+    if (!keys("ctrl+a ctrl+c") || !clipboardHolds("AhelXloZone\ntwo", "Ctrl+A, Ctrl+C")) return;
+
+    // Back into the field, where the line break comes in as a blank.
+    if (!click(*field) || !keys("ctrl+v") || !reaches(field, "AhelXloZone two|15+0", "Ctrl+V into the field"))
+      return;
+    XCloseDisplay(x);
+    desktop->stop();
+  });
+  desktop->run();
+  base::RunLoop::main().runUntil([&] { return driven.load(); }, 60);
+  driver.join();
+  EXPECT_EQ(failure, "");
+  desktop.reset();
+  ui::Application::shared().reset();
 }
 
 TEST(DesktopWindow, SignsInThroughTheLoginFieldsWithMouseAndKeyboard) {
