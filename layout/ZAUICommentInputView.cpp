@@ -314,7 +314,10 @@ void ZAUICommentInputView::setStateAnimated(int state, bool animated) {
       computeFrame(animated);
       break;
     case kTyping:
-      if (preState_ == kUnset || preState_ == kClosed || preState_ == kDocked)
+      // Coming from the faces, the rising keyboard covers the face keyboard; where
+      // none is drawn (a desktop's own keyboard types), nothing would.
+      if (preState_ == kUnset || preState_ == kClosed || preState_ == kDocked ||
+          (preState_ == kFaces && !ui::Keyboard::isOnScreen()))
         inputViewOfEmotion_->setHidden(true);
       backGroundView_->setUserInteractionEnabled(enableClickOut_);
       inputViewOfTxt_->becomeFirstResponder();

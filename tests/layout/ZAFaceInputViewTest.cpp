@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "layout/LayoutResources.h"
 #include "layout/ZAFaceInputView.h"
 #include "layout/ZAUtils_Emotional.h"
+#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
 
@@ -142,6 +147,69 @@ TEST_F(ZAFaceInputViewTest, PageDotsFollowTheScrollingAndScrollWhenTapped) {
   view->reset();  // the position stays, the dots start again
   EXPECT_EQ(scroll.contentOffset().x, 960);
   EXPECT_EQ(view->pageControl().currentPage(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// How far apart two colours are, summed over the channels.
+double distance(gfx::Color a, gfx::Color b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// The shipped faces each have a picture of their own, and the keyboard shows each
+// face's picture in its key: where a picture is opaque, its key's pixels are the
+// picture's, and they differ from every other face's picture.
+TEST_F(ZAFaceInputViewTest, EveryKeyShowsItsOwnFacesPicture) {
+  ZAUtils_Emotional::setSharedInstance(
+      std::make_shared<ZAUtils_Emotional>(base::Paths::resourcesDir() / "emotions_cn.plist"));
+  auto& table = *ZAUtils_Emotional::sharedInstance();
+  ASSERT_GE(table.numberOfFace(), 32u);
+  std::vector<gfx::Image> pictures;
+  for (std::size_t i = 0; i < table.numberOfFace(); ++i) {
+    pictures.push_back(LayoutResources::image("emotions_" + std::to_string(i) + "@2x.png"));
+    ASSERT_FALSE(pictures.back().isNull()) << i;
+  }
+  // Mean distance over the pixels where `picture` is opaque, with `at` giving the
+  // other colour at a picture pixel.
+  auto meanDistance = [](const gfx::Image& picture, const std::function<gfx::Color(int, int)>& at) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < picture.pixelHeight(); ++y)
+      for (int x = 0; x < picture.pixelWidth(); ++x)
+        if (gfx::Color c = picture.colorAt(x, y); c.a > 0.99) {
+          sum += distance(c, at(x, y));
+          ++n;
+        }
+    return n ? sum / n : 3.0;
+  };
+  // Faces share their round shape: they differ in their features.
+  auto differing = [](const gfx::Image& a, const gfx::Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+      for (int x = 0; x < a.pixelWidth(); ++x) {
+        gfx::Color p = a.colorAt(x, y), q = b.colorAt(x, y);
+        if (distance(p, q) + std::abs(p.a - q.a) > 0.5) ++n;
+      }
+    return n;
+  };
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    for (std::size_t j = i + 1; j < pictures.size(); ++j)
+      EXPECT_GT(differing(pictures[i], pictures[j]), 40) << "faces " << i << " and " << j << " look alike";
+
+  auto panel = std::make_shared<ZAFaceInputView>(gfx::Rect(0, 264, 320, 216), keys_, 1);
+  gfx::Image shown = ui::Renderer::renderToImage(*panel, 2);
+  const auto& keys = panel->faceInputSubView().keys();
+  for (std::size_t k = 0; k < ZAFaceInputSubView::kKeysPerPage; ++k) {
+    if (keys[k]->itemtype != ZAFaceInputSubViewItem::kFace) continue;
+    std::size_t face = k;  // the first page holds faces 0 to 30, then its delete key
+    const gfx::Image& picture = pictures[face];
+    // The picture is 23 points in a 40-point cell, centred and cut to whole points.
+    int left = 2 * (40 * static_cast<int>(k % 8) + 8), top = 2 * (40 * static_cast<int>(k / 8) + 8);
+    EXPECT_LT(meanDistance(picture, [&](int x, int y) { return shown.colorAt(left + x, top + y); }), 0.05)
+        << "key " << k << " does not show " << *table.faceStringForIndex(face);
+  }
 }
 
 }  // namespace

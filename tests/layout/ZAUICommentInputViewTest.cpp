@@ -312,6 +312,27 @@ TEST_F(ZAUICommentInputViewTest, StatesMoveTheBarWithTheKeyboards) {
   other->resignFirstResponder();
 }
 
+// A desktop's own keyboard types and none is drawn: back from the faces, the bar
+// rests on the bottom edge and the face keyboard goes, as nothing covers it.
+TEST_F(ZAUICommentInputViewTest, BackFromTheFacesWithoutAnOnScreenKeyboardTheFacesGo) {
+  ui::Keyboard::setOnScreen(false);
+  bar_->addFaceButton();
+  auto& toggle = *bar_->commonButtons()[0];
+  bar_->setState(ZAUICommentInputView::kTyping);
+  settle();
+  EXPECT_EQ(bar_->frame().y(), 480 - 52);
+  bar_->toEmotionOrKeybroad(toggle);
+  settle();
+  EXPECT_FALSE(bar_->inputViewOfEmotion().isHidden());
+  EXPECT_EQ(bar_->frame().y(), 480 - 216 - 52);
+  bar_->toEmotionOrKeybroad(toggle);
+  settle();
+  EXPECT_EQ(bar_->state(), ZAUICommentInputView::kTyping);
+  EXPECT_TRUE(bar_->inputViewOfEmotion().isHidden());
+  EXPECT_EQ(bar_->frame().y(), 480 - 52);
+  ui::Keyboard::setOnScreen(true);
+}
+
 TEST_F(ZAUICommentInputViewTest, ATapIntoTheTextStartsTypingAndTouchesAboveAreCaughtWhenAsked) {
   bar_->setEnableClickOut(true);
   bar_->setState(ZAUICommentInputView::kDocked);
