@@ -10,7 +10,9 @@
 #include "detail/ZAObjectCommentListData.h"
 #include "feed/DynamicViewController.h"
 #include "frame/ZENavigationController.h"
+#include "layout/ZAUICommentInputView.h"
 #include "platform/base/StringNumber.h"
+#include "platform/ui/Keyboard.h"
 
 namespace comment_shots {
 
@@ -48,6 +50,23 @@ void back(ShotsWalk& w) {
 
 std::vector<ShotStep> steps() {
   return {
+      // Words typed and a face picked; the face keyboard stands under the bar.
+      {"detail-comment-faces", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto outcome = openRecord(w, "detail-comment-faces");
+         if (outcome != ShotStep::kShoot) return outcome;
+         bar(w)->startInput();
+         w.settle();
+         auto input = bar(w)->bar();
+         for (const char* key : {"好", "看", "!"}) ui::Keyboard::typeText(key);
+         input->faceInputViewFaceSelect(input->inputViewOfEmotion(), "鼓掌");
+         if (auto* toggle =
+                 dynamic_cast<ui::Button*>(input->viewWithTag(ZAUICommentInputView::kFaceButtonTag)))
+           input->toEmotionOrKeybroad(*toggle);
+         return ShotStep::kShoot;
+       },
+       back},
+      // Typing, the caret moved back into the words.
       {"detail-comment-typing", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          auto outcome = openRecord(w, "detail-comment-typing");
@@ -55,12 +74,13 @@ std::vector<ShotStep> steps() {
          bar(w)->startInput();
          bar(w)->bar()->setText(kWords);
          w.settle();
-         return ShotStep::kShoot;
-       },
-       [](ShotsWalk& w) {
+         // The caret blinks: taken just after a key, while it shows.
+         for (int i = 0; i < 6; ++i) ui::Keyboard::typeEditKey(ui::Keyboard::EditKey::Left);
+         w.shoot("detail-comment-typing");
          // The text goes out through the upload queue; the list takes the new row.
          if (auto b = bar(w)) b->commentInputViewCommitString(*b->bar(), b->bar()->text());
          w.settle(8);
+         return ShotStep::kSkip;
        }},
       {"detail-comment-posted", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
