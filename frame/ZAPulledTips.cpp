@@ -33,8 +33,10 @@ void ZAPulledTips::purgeSharedInstance() { sharedSlot().take(); }
 
 ZAPulledTips::ZAPulledTips() {
   globalView_ = ZEFrameShell::shared().mainNavigationController();
+  // The tap that dismisses a banner is the banner's: it cancels the touch for the view
+  // under it, so nothing there acts on it (a control, the banner's own tap area
+  // included, keeps its single taps).
   viewClickRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
-  viewClickRecognizer_->setCancelsTouchesInView(false);
   for (int type = 0; type <= 3; ++type) registerViewBuilder(&ZAPulledTips::normalBuilder, type);
 }
 

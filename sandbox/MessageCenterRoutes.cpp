@@ -20,6 +20,7 @@ namespace {
 struct World {
   std::mutex mutex;
   int polls = 0;
+  long long unreadReplies = 2;                  // grows only when a reply arrives
   std::map<std::string, std::string> answered;  // smid -> "30026" or "30027"
   std::map<std::int64_t, base::ArrayRef> reminders;
 };
@@ -226,6 +227,12 @@ void MessageCenterRoutes::setReminders(SandboxServer& server, std::int64_t uid, 
   world->reminders[uid] = std::move(items);
 }
 
+void MessageCenterRoutes::addReply(SandboxServer& server) {
+  auto world = worldOf(server);
+  std::lock_guard lock(world->mutex);
+  ++world->unreadReplies;
+}
+
 int MessageCenterRoutes::countPolls(SandboxServer& server) {
   auto world = worldOf(server);
   std::lock_guard lock(world->mutex);
@@ -260,19 +267,20 @@ void MessageCenterRoutes::install(SandboxServer& server) {
     std::lock_guard lock(worldsMutex);
     worlds()[&server] = world;
   }
-  // The counts grow by one message every poll and come round again after three.
+  // The counts change only when something new arrives, as the service's do: a reply
+  // (addReply) or a friend request answered.
   server.addInnerRoute(
       "messageCenter.getNewMsgNumCommon",
       [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
         if (call.uid == 0) return notSignedIn();
         std::lock_guard lock(world->mutex);
-        const int poll = world->polls++;
+        ++world->polls;
         long long pending = kFriendRequests;
         for (int i = 0; i < kFriendRequests; ++i)
           if (world->answered.count(requestSmid(i))) --pending;
         const std::string host = server.baseUrl();
         auto list = base::Array::make(
-            {countItem(3001, 2 + poll % 3, std::string(personAt(0)->name) + " 回复了你的记录",
+            {countItem(3001, world->unreadReplies, std::string(personAt(0)->name) + " 回复了你的记录",
                        DemoWorld::avatarUrl(host, uidAt(0))),
              countItem(3002, pending, std::string(personAt(11)->name) + " 请求加你为好友",
                        DemoWorld::avatarUrl(host, uidAt(11))),

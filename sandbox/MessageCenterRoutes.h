@@ -1,8 +1,9 @@
 #pragma once
 
-// The sandbox's message centre: the unread counts (which grow between polls), the
-// messages and notices lists with every kind of row, friend requests answered by
-// their "smid", one user's name and avatar, and the server's reminders.
+// The sandbox's message centre: the unread counts (which change only when something
+// new arrives: a reply, an answered friend request), the messages and notices lists
+// with every kind of row, friend requests answered by their "smid", one user's name
+// and avatar, and the server's reminders.
 //
 // The world is the same for every signed-in user and kept in memory per server:
 // the notices list starts with 8 recent visitors and 3 pending friend requests.
@@ -30,6 +31,8 @@ class MessageCenterRoutes {
   // The "smid" of pending friend request i (0-based) and its sender.
   static std::string requestSmid(int i);
   static std::int64_t requestSender(int i);
+  // A new reply to the user's records: the unread message count grows by one.
+  static void addReply(SandboxServer& server);
   // The count polls answered so far.
   static int countPolls(SandboxServer& server);
 };

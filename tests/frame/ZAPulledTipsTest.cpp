@@ -6,6 +6,7 @@
 #include "FrameTestSupport.h"
 #include "frame/ZAPulledTips.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/OutputDir.h"
@@ -110,6 +111,56 @@ TEST_F(ZAPulledTipsTest, TouchPauseAndCustomBuilder) {
   tips_->continueMessage();
   advance(0);
   EXPECT_EQ(shownText(), "waits");
+}
+
+// A screen under the banners that counts the taps it takes, as a feed row does.
+class TapCountingView : public ui::View {
+ public:
+  using ui::View::View;
+  void touchesEnded(const ui::TouchSet&, const ui::Event&) override { ++taps; }
+  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override { ++cancelled; }
+  int taps = 0, cancelled = 0;
+};
+
+TEST_F(ZAPulledTipsTest, TheTapThatDismissesABannerIsTheBanners) {
+  auto screen = std::make_shared<TapCountingView>(parent_->bounds());
+  parent_->addSubview(screen);
+  int bannerTaps = 0;
+  tips_->registerViewBuilder(
+      [&](const ZAPulledTipsEvent&) {
+        auto banner = ui::View::make(gfx::Rect(0, 0, 320, 38));
+        auto area = std::make_shared<ui::Button>(ui::ButtonType::Custom, banner->bounds());
+        area->addTarget(
+            this, [&](ui::Control&) { ++bannerTaps; }, ui::kTouchUpInside);
+        banner->addSubview(area);
+        return banner;
+      },
+      5);
+  auto show = [&](const char* text) {
+    tips_->postMessage(text, 5, nullptr, base::Dictionary::make(), 0);
+    advance(0);
+    advance(0.5);  // down, and listening for the touch that takes it away
+    ASSERT_NE(tips_->currentTipView(), nullptr);
+  };
+
+  // A tap on the screen under it: the banner goes, the screen does nothing.
+  show("one");
+  window_->tap({100, 300});
+  EXPECT_EQ(screen->taps, 0);
+  EXPECT_EQ(screen->cancelled, 1);
+  EXPECT_EQ(bannerTaps, 0);
+  advance(0.5);
+  EXPECT_EQ(tips_->currentTipView(), nullptr);
+  // Once it has gone the screen takes its taps again.
+  window_->tap({100, 300});
+  EXPECT_EQ(screen->taps, 1);
+
+  // A tap on the banner is the banner's.
+  show("two");
+  window_->tap({100, 44 + 19});
+  EXPECT_EQ(bannerTaps, 1);
+  EXPECT_EQ(screen->taps, 1);
+  EXPECT_EQ(screen->cancelled, 1);
 }
 
 TEST_F(ZAPulledTipsTest, ScreenWithBarAndTipRendersToPNG) {

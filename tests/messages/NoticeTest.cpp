@@ -3,9 +3,11 @@
 #include "NoticeFixture.h"
 #include "account/ZASettingConfig.h"
 #include "messages/ChatKeys.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 
 // Unread counts: the poll, the answers every request brings, chat events, badges
 // and banners.
@@ -53,9 +55,15 @@ TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
   clock_->advance(179);
   base::RunLoop::main().runUntil([] { return false; }, 0.1);
   EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 1);
+  const int notifiedBefore = notified_;
   clock_->advance(1.1);
   ASSERT_TRUE(waitFor([&] { return sandbox::MessageCenterRoutes::countPolls(*server_) == before + 2; }));
-  ASSERT_TRUE(waitFor([&] { return manager_->numberOfMessageType(3001) != messages; }));
+  ASSERT_TRUE(waitFor([&] { return notified_ > notifiedBefore; }));  // the answer was read
+  // The same counts again: the poll drops no banner.
+  EXPECT_EQ(banners(), 2u);
+  sandbox::MessageCenterRoutes::addReply(*server_);
+  clock_->advance(180);
+  ASSERT_TRUE(waitFor([&] { return manager_->numberOfMessageType(3001) == messages + 1; }));
   // Only the changed count drops a banner again.
   EXPECT_EQ(banners(), 3u);
 
@@ -65,7 +73,7 @@ TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
   manager_->checkNewMessage();
   clock_->advance(181);
   base::RunLoop::main().runUntil([] { return false; }, 0.2);
-  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 2);
+  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 3);
 }
 
 TEST_F(NoticeTest, AnswersOfEveryRequestAreReadOnTheMainThreadInOrder) {
@@ -238,6 +246,55 @@ TEST_F(NoticeTest, BannersOpenTheMessageCentreOnTheirTab) {
   button->sendActionsForControlEvents(ui::kTouchUpInside);
   EXPECT_TRUE(noticeShell_->coverHidden);
   EXPECT_EQ(noticeShell_->pushes.size(), 1u);
+}
+
+TEST_F(NoticeTest, ABannerShowsUnderTheTitleBarUntilATouchAndItsTapIsItsOwn) {
+  root_->view()->setBackgroundColor(gfx::Color::white());
+  auto tips = ZAPulledTips::sharedInstance();
+  auto settle = [&](double seconds) {
+    clock_->advance(seconds);
+    base::RunLoop::main().runUntilIdle();
+  };
+  manager_->processJson(answer("notices", {item(3001, 2, "张伟 回复了你的记录")}));
+  tips->continueMessage();
+  settle(0);
+  settle(0.5);
+  auto banner = tips->currentTipView();
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->superview(), stack_.get());
+  EXPECT_EQ(banner->frame(), gfx::Rect(0, 44, 320, 38));
+  // It stays until touched: no delay takes it away.
+  settle(30);
+  ASSERT_EQ(tips->currentTipView(), banner);
+
+  // Drawn: a dark band under the bar with the count's red badge and the white text.
+  const gfx::Rect band = banner->convertRectTo(banner->bounds(), window_.get());
+  const gfx::Image shot = ui::Renderer::renderToImage(*window_, 1);
+  using testing_support::inkPixels;
+  using testing_support::pixelsNear;
+  const int bandPixels = static_cast<int>(band.width() * band.height());
+  EXPECT_GT(pixelsNear(shot, band, gfx::Color::hex(0x3E3C3B), 26), bandPixels / 2);
+  const gfx::Rect text{band.x() + 85, band.y() + 9, 230, 20};
+  EXPECT_GT(pixelsNear(shot, text, gfx::Color::white(), 30), 40);
+  EXPECT_GT(inkPixels(shot, {band.x() + 15, band.y() + 9, 19, 19}), 40);
+  // Below it the screen is untouched.
+  EXPECT_EQ(pixelsNear(shot, {0, band.maxY() + 2, 320, 40}, gfx::Color::white(), 2), 320 * 40);
+
+  // A touch elsewhere only takes it away.
+  window_->tap({160, 300});
+  settle(0.5);
+  EXPECT_EQ(tips->currentTipView(), nullptr);
+  EXPECT_TRUE(noticeShell_->pushes.empty());
+  // A tap on the banner opens the message centre on its tab.
+  manager_->processJson(answer("notices", {item(3001, 3, "李娜 回复了你的记录")}));
+  settle(0);
+  settle(0.5);
+  ASSERT_TRUE(tips->currentTipView());
+  window_->tapView(*tips->currentTipView());
+  ASSERT_EQ(noticeShell_->pushes.size(), 1u);
+  EXPECT_EQ(noticeShell_->pushes[0].first, "ZAMessageCenterViewController");
+  settle(0.5);
+  EXPECT_EQ(tips->currentTipView(), nullptr);
 }
 
 TEST(NoticeVibration, TheHourWindowIncludesItsStartAndNotItsEnd) {
