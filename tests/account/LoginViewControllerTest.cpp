@@ -11,8 +11,11 @@
 #include "platform/base/FileUtil.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Paths.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Renderer.h"
 #include "sandbox/SandboxServer.h"
 #include "support/LocalHttpServer.h"
 
@@ -54,6 +57,28 @@ TEST_F(LoginViewControllerTest, EmptyFieldsAreRefusedBeforeAnythingIsSent) {
   // The password of blanks was emptied and has the focus.
   EXPECT_EQ(screen->inputPassword().text(), "");
   EXPECT_TRUE(screen->inputPassword().isFirstResponder());
+}
+
+TEST_F(LoginViewControllerTest, TheErrorStripReadsAboveTheFields) {
+  auto screen = present();
+  login(*screen, "", "x");
+  auto& strip = screen->errorStrip();
+  ASSERT_TRUE(strip.isShowed());
+  const gfx::Rect area = strip.convertRectTo(strip.bounds(), window_.get());
+  const gfx::Image shot = ui::Renderer::renderToImage(*window_, 1);
+  using testing_support::pixelsNear;
+  // The strip's red band covers its whole area, the top of the account field under
+  // it included, and carries white text and a white warning sign.
+  const int areaPixels = static_cast<int>(area.width() * area.height());
+  EXPECT_GT(pixelsNear(shot, area, gfx::Color::hex(0xC93E35), 30), areaPixels * 2 / 3);
+  const gfx::Rect overField{20, area.y() + 22, 280, 14};
+  EXPECT_GT(pixelsNear(shot, overField, gfx::Color::hex(0xC93E35), 30), 280 * 14 / 2);
+  const gfx::Rect icon = strip.iconView().convertRectTo(strip.iconView().bounds(), window_.get());
+  const gfx::Rect text = strip.label().convertRectTo(strip.label().bounds(), window_.get());
+  EXPECT_GT(pixelsNear(shot, icon, gfx::Color::white(), 30), 24 * 21 / 3);
+  EXPECT_GT(pixelsNear(shot, text, gfx::Color::white(), 40), 60);
+  // Icon and text centred together.
+  EXPECT_NEAR(icon.x() - area.x(), area.maxX() - text.maxX(), 3);
 }
 
 // Each failure shows its own text; a server that does not answer in time is a
