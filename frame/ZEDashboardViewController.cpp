@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <initializer_list>
 
 #include "core/MyUserInfo.h"
 #include "core/Utils.h"
@@ -218,6 +219,9 @@ void ZEDashboardViewController::viewDidLoad() {
 
   dashboardTableView_ = std::make_shared<ui::TableView>(
       gfx::Rect(0, kHeaderHeight + 2, width, height - kHeaderHeight - 2 - kFooterHeight));
+  // The side panel gives the menu the height below the status bar once it has loaded:
+  // the table takes what is left and the footer keeps to the bottom edge.
+  dashboardTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   dashboardTableView_->setBackgroundColor(gfx::Color::clear());
   dashboardTableView_->setDataSource(this);
   dashboardTableView_->setTableDelegate(this);
@@ -239,6 +243,9 @@ void ZEDashboardViewController::viewDidLoad() {
       std::make_shared<ui::ImageView>(gfx::Rect(kFooterLeft + 108, height - kFooterHeight + 10, 8, 8));
   newTaskImageView_->setHidden(true);
   root->addSubview(newTaskImageView_);
+  for (const auto& footer :
+       std::initializer_list<ui::ViewRef>{settingButton_, taskButton_, activityButton_, newTaskImageView_})
+    footer->setAutoresizingMask(ui::kFlexibleTopMargin);
 
   // 1 to 7 of the load order.
   auto me = record();

@@ -86,6 +86,8 @@ class ZEDashboardViewController : public ui::ViewController,
   Uniview* stateUniview() const { return stateUniview_.get(); }
   ui::ImageView* selectedBackground() const { return selectedBackground_.get(); }
   ui::Button* settingButton() const { return settingButton_.get(); }
+  ui::Button* taskButton() const { return taskButton_.get(); }
+  ui::Button* activityButton() const { return activityButton_.get(); }
 
   // --- Table ---
   int numberOfRows(ui::TableView&, int section) override;

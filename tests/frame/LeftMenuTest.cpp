@@ -145,6 +145,20 @@ TEST_F(LeftMenuTest, RendersItsRowsWithBadgesAndTheUser) {
   EXPECT_TRUE(ui::Renderer::renderToPNG(*window_, out));
 }
 
+TEST_F(LeftMenuTest, TheFooterStaysWholeInThePanelBelowTheStatusBar) {
+  // The side panel loads the menu at the screen's height and then gives it its own,
+  // 20 points less under the status bar.
+  menu_->view()->setFrame({0, 20, 320, 460});
+  menu_->view()->layoutIfNeeded();
+  const double bottom = menu_->view()->bounds().maxY();
+  for (ui::Button* b : {menu_->settingButton(), menu_->taskButton(), menu_->activityButton()}) {
+    SCOPED_TRACE(b->currentTitle());
+    EXPECT_LE(b->frame().maxY(), bottom);
+    EXPECT_GE(b->frame().y(), bottom - 44);
+    EXPECT_GE(b->frame().y(), menu_->dashboardTableView()->frame().maxY());
+  }
+}
+
 TEST_F(LeftMenuTest, BadgeCountsClearWidenAndDropForMissingRows) {
   struct Case {
     long long total;
