@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kSeedCall = "seed";
+constexpr const char* kFrameCall = "frame";
 
 struct SeedStart {
   double x;
@@ -89,10 +90,33 @@ void ZAFlowerBgAnimationView::startAnimation() {
         base::weakly(this, [info](ZAFlowerBgAnimationView& self) { self._realCreateOneAnimation(info); }),
         kSeedCall);
   }
+  step();
+}
+
+void ZAFlowerBgAnimationView::didMoveToWindow() { step(); }
+
+bool ZAFlowerBgAnimationView::seen() const {
+  for (const ui::View* v = this; v; v = v->superview())
+    if (v->isHidden() || v->alpha() <= 0) return false;
+  return true;
+}
+
+void ZAFlowerBgAnimationView::step() {
+  auto& loop = base::RunLoop::main();
+  loop.cancelCalls(this, kFrameCall);
+  if (!running_ || !window()) return;
+  const bool visible = seen();
+  if (visible && !seeds_.empty()) {
+    setNeedsLayout();
+    layoutIfNeeded();
+  }
+  loop.callLater(this, visible ? kFrameInterval : kUnseenInterval,
+                 base::weakly(this, [](ZAFlowerBgAnimationView& self) { self.step(); }), kFrameCall);
 }
 
 void ZAFlowerBgAnimationView::closeAnimation() {
   base::RunLoop::main().cancelCalls(this, kSeedCall);
+  base::RunLoop::main().cancelCalls(this, kFrameCall);
   if (!running_) return;
   cleanAnimation();
   setHidden(true);
@@ -153,8 +177,7 @@ void ZAFlowerBgAnimationView::createOneFlowerAnimationWithX(double x, int flower
   setNeedsLayout();
 }
 
-// The platform has no layer animations along a path: a seed stands where its
-// animations put it at the time of the view's layout.
+// A seed stands where its animations put it at the time of the view's layout.
 void ZAFlowerBgAnimationView::layoutSubviews() {
   double now = base::Clock::nowSeconds();
   for (const auto& seed : seeds_) {

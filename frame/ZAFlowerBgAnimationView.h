@@ -5,7 +5,9 @@
 // screen to beyond its bottom (18 s, repeated) while it spins.
 //
 // The random draws come from the view's own generator, seeded with the time at
-// creation; tests seed it themselves.
+// creation; tests seed it themselves. The platform has no layer animations along a
+// path: while the seeds run in a window the view moves them itself, a frame at a
+// time on the run-loop clock, and only looks now and then while it is not seen.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +24,8 @@ class ZAFlowerBgAnimationView : public ui::View {
  public:
   static constexpr int kSeedCount = 10;
   static constexpr double kPathDuration = 18;
+  static constexpr double kFrameInterval = 1.0 / 30;
+  static constexpr double kUnseenInterval = 0.5;
 
   // One seed's way down: a start point and four quadratic curves.
   struct SeedPath {
@@ -71,9 +75,14 @@ class ZAFlowerBgAnimationView : public ui::View {
 
   void layoutSubviews() override;
   void willMoveToSuperview(View* newSuperview) override;
+  void didMoveToWindow() override;
 
  private:
   std::uint32_t nextRandom();
+  // Moves the seeds to where their animations have them now and asks for the next
+  // frame, while running in a window.
+  void step();
+  bool seen() const;
 
   bool running_ = false;
   std::minstd_rand random_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FrameTestSupport.h"
 #include "core/FileFunctions.h"
 #include "core/ZALogService.h"
@@ -10,8 +12,10 @@
 #include "frame/ZABgAnimationConfigViewController.h"
 #include "frame/ZABgAnimationManager.h"
 #include "frame/ZABgAnimationView.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/TempDir.h"
 
@@ -143,6 +147,48 @@ TEST_F(BgAnimationTest, ASeedSwaysDownFourCurvesFromAboveTheScreen) {
     // Half the way is the middle curve's end, by symmetry of the sway.
     EXPECT_NEAR(path.pointAt(0.5).y, path.curves[1].end.y, 0.5);
   }
+}
+
+TEST_F(BgAnimationTest, SeedsDriftOnTheClockWhileTheyAreSeen) {
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->setBackgroundColor(gfx::Color::hex(0x333333));
+  window->setHidden(false);
+  auto flower = std::make_shared<ZAFlowerBgAnimationView>(gfx::Rect(0, 0, 320, 480));
+  flower->setRandomSeed(3);
+  window->addSubview(flower);
+  flower->startAnimation();
+  // Once the ten have started, nothing else lays the view out.
+  advance(0);
+  advance(28);
+  ASSERT_EQ(flower->seeds().size(), 10u);
+  const auto& seed = flower->seeds()[0];
+  const gfx::Point start = seed.view->center();
+  const gfx::Image before = ui::Renderer::renderToImage(*window, 1);
+  advance(3);
+  // Down its path at the path's pace: about 40 points a second.
+  const gfx::Point later = seed.view->center();
+  EXPECT_GT(std::abs(later.y - start.y), 60);
+  auto at = [&] {
+    double elapsed = base::Clock::nowSeconds() - seed.startedAt;
+    return seed.path.pointAt(std::fmod(elapsed, 18) / 18);
+  };
+  gfx::Point expected = at();
+  EXPECT_NEAR(later.y, expected.y, 2);
+  EXPECT_NEAR(later.x, expected.x, 2);
+  const gfx::Image after = ui::Renderer::renderToImage(*window, 1);
+  int changed = 0;
+  for (int y = 0; y < after.pixelHeight(); ++y)
+    for (int x = 0; x < after.pixelWidth(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_GT(changed, 100);
+
+  // Unseen a while (the panel hidden), they are where the clock has them when seen again.
+  window->setHidden(true);
+  advance(3);
+  window->setHidden(false);
+  advance(ZAFlowerBgAnimationView::kUnseenInterval);
+  expected = at();
+  EXPECT_NEAR(seed.view->center().y, expected.y, 2);
+  flower->closeAnimation();
 }
 
 TEST_F(BgAnimationTest, SnowLoopsRunOnTheClock) {
