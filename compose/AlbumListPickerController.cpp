@@ -57,7 +57,16 @@ void AlbumListPickerController::loadAlbum() {
         assetGroups_.push_back(g);
       if (listTableView_) listTableView_->reloadData();
     }
+    albumsRead_ = true;
+    showEmptyNote();
   });
+}
+
+// A missing or empty pictures folder gives no album: the list says so rather than
+// staying blank.
+void AlbumListPickerController::showEmptyNote() {
+  if (!emptyNote_) return;
+  emptyNote_->setHidden(!albumsRead_ || !assetGroups_.empty());
 }
 
 void AlbumListPickerController::accessFailed(const base::Error& error) {
@@ -124,6 +133,16 @@ void AlbumListPickerController::viewDidLoad() {
   listTableView_->setDataSource(this);
   listTableView_->setTableDelegate(this);
   root->addSubview(listTableView_);
+  emptyNote_ = std::make_shared<ui::Label>(gfx::Rect(20, 120, root->bounds().width() - 40, 60));
+  emptyNote_->setAutoresizingMask(ui::kFlexibleWidth);
+  emptyNote_->setText(kNoPhotosText);
+  emptyNote_->setNumberOfLines(2);
+  emptyNote_->setTextAlignment(ui::TextAlignment::Center);
+  emptyNote_->setFont(gfx::Font::systemFont(15));
+  emptyNote_->setTextColor(gfx::Color::hex(0x999999));
+  emptyNote_->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(emptyNote_);
+  showEmptyNote();
 }
 
 void AlbumListPickerController::viewWillAppear(bool) {

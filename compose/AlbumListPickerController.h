@@ -20,6 +20,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+namespace ui {
+class Label;
+}
+
 class AlbumListPickerController;
 
 class ZEAlbumPhotoPickerDelegate {
@@ -38,6 +42,8 @@ class AlbumListPickerController : public ui::ViewController,
  public:
   static constexpr const char* kAssetsKey = "ALAssets";
   static constexpr const char* kDeniedText = "访问相册失败，请在设置》隐私》照片中开启“桔瓦网”的权限";
+  // Shown over the list when the pictures folder holds no album.
+  static constexpr const char* kNoPhotosText = "没有照片\n图片文件夹里还没有可以选择的照片";
 
   AlbumListPickerController();
   ~AlbumListPickerController() override;
@@ -62,6 +68,8 @@ class AlbumListPickerController : public ui::ViewController,
   ui::Button& rightButton() { return *rightButton_; }
   // The alert shown when the library refused access (none otherwise).
   const std::shared_ptr<ui::AlertView>& accessAlert() const { return accessAlert_; }
+  // The note that there are no photos, shown once the albums were read and none was found.
+  const std::shared_ptr<ui::Label>& emptyNote() const { return emptyNote_; }
 
   // The photos of an album row, listed on its first opening and kept.
   const std::vector<services::PhotoAssetRef>& objectsOfAssetsGroup(int row);
@@ -82,6 +90,7 @@ class AlbumListPickerController : public ui::ViewController,
   void loadAlbum();
   void accessFailed(const base::Error& error);
   void updateCounts();
+  void showEmptyNote();
 
   std::weak_ptr<ZEAlbumPhotoPickerDelegate> delegate_;
   int maxSelectPhoto_ = 20;
@@ -96,6 +105,8 @@ class AlbumListPickerController : public ui::ViewController,
   std::shared_ptr<ui::Button> rightButton_;
   std::shared_ptr<ui::TableView> listTableView_;
   std::shared_ptr<ui::AlertView> accessAlert_;
+  std::shared_ptr<ui::Label> emptyNote_;
+  bool albumsRead_ = false;
   base::ScopedObservation accessAlertDelegation_;
   // The poster of a row, once decoded; null while it is decoded in the background.
   gfx::Image posterOf(int row);

@@ -35,7 +35,8 @@ class ColorTrackingViewController : public ui::ViewController,
     kShutterIconTag = 105
   };
   static constexpr const char* kShutterBlinkSequence = "1,1,0,1,0,1,1,1,1,1,1,1";
-  static constexpr const char* kNoCameraText = "访问相机失败，请在设置》隐私》相机中开启“桔瓦网”的权限";
+  // The desktop has no camera settings to send the user to: a capture device is missing.
+  static constexpr const char* kNoCameraText = "这台电脑没有找到摄像头，接上摄像头后再试";
 
   static std::shared_ptr<ColorTrackingViewController> presentFromController(
       const std::shared_ptr<ui::ViewController>& presenter, bool animated = true);

@@ -162,6 +162,31 @@ TEST_F(AlbumPickerTest, SingleImageFinishesWithTheFirstTap) {
   EXPECT_TRUE(picker_->selectedIndexArray().empty());
 }
 
+TEST_F(AlbumPickerTest, APicturesFolderWithoutPhotosSaysSo) {
+  open();
+  EXPECT_TRUE(picker_->emptyNote()->isHidden());  // albums to show
+  shell_->container->dismissViewController(false);
+  advance(0.5);
+
+  testing_support::TempDir empty;
+  ASSERT_TRUE(base::FileUtil::makeDirs(empty.path() / "Empty"));
+  for (const auto& root : {empty.path(), empty.path() / "missing"}) {
+    SCOPED_TRACE(root.string());
+    PhotoLibrary::setRootOverride(root);
+    open();
+    EXPECT_TRUE(picker_->assetGroups().empty());
+    ASSERT_FALSE(picker_->emptyNote()->isHidden());
+    EXPECT_EQ(picker_->emptyNote()->text(), AlbumListPickerController::kNoPhotosText);
+    EXPECT_TRUE(picker_->emptyNote()->window());
+    shell_->container->dismissViewController(false);
+    advance(0.5);
+  }
+  // A refused library has its alert and no note.
+  PhotoLibrary::setAuthorizationOverride(PhotoLibrary::Authorization::Denied);
+  open();
+  EXPECT_TRUE(picker_->emptyNote()->isHidden());
+}
+
 TEST_F(AlbumPickerTest, RefusedLibraryShowsThePhotoTextAndItsButtonCancels) {
   for (auto status : {PhotoLibrary::Authorization::Denied, PhotoLibrary::Authorization::Restricted}) {
     PhotoLibrary::setAuthorizationOverride(status);
