@@ -6,7 +6,6 @@
 #include "core/ZEDataManager.h"
 #include "detail/DynamicFinalInputController.h"
 #include "detail/ZACommonFinalController.h"
-#include "detail/ZACommonFinalHeaderController.h"
 #include "detail/ZAObjectCommentListData.h"
 #include "feed/DynamicViewController.h"
 #include "frame/ZENavigationController.h"
@@ -77,18 +76,17 @@ std::vector<ShotStep> steps() {
          // The caret blinks: taken just after a key, while it shows.
          for (int i = 0; i < 6; ++i) ui::Keyboard::typeEditKey(ui::Keyboard::EditKey::Left);
          w.shoot("detail-comment-typing");
-         // The text goes out through the upload queue; the list takes the new row.
-         if (auto b = bar(w)) b->commentInputViewCommitString(*b->bar(), b->bar()->text());
+         // Sent as the bar's send does: the text goes out through the upload queue and
+         // the list takes the new row.
+         if (auto b = bar(w)) b->bar()->commit();
          w.settle(8);
          return ShotStep::kSkip;
        }},
       {"detail-comment-posted", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto p = mainTop<ZACommonFinalController>(w);
-         if (!p) return w.skip("detail-comment-posted", "the detail page is not on top");
-         // The tabs at the top, the comments under them.
-         if (p->tableView())
-           p->tableView()->setContentOffset({0, -ZACommonFinalHeaderController::kSwitchBarHeight});
+         // The page as the sender sees it once the bar has docked again.
+         if (!mainTop<ZACommonFinalController>(w))
+           return w.skip("detail-comment-posted", "the detail page is not on top");
          w.settle();
          return ShotStep::kShoot;
        },

@@ -263,9 +263,11 @@ void DynamicFinalInputController::commentInputViewCommitString(ZAUICommentInputV
   exitInput(true);
 }
 
-void DynamicFinalInputController::commentInputViewBeginEdit(ZAUICommentInputView&, ui::TextView&) {
+void DynamicFinalInputController::commentInputViewBeginEdit(ZAUICommentInputView& bar, ui::TextView&) {
   bShowInput_ = true;
   resetInputButtonsForEditing(true);
+  // The page remembers where it stood, to go back there when the input ends.
+  if (delegate_) delegate_->commentInputViewWillBegin(bar);
 }
 
 void DynamicFinalInputController::commentInputViewWillChangeFrame(ZAUICommentInputView& bar,

@@ -3,6 +3,7 @@
 // forward uploads count.
 
 #include "DetailPageFixture.h"
+#include "detail/DynamicFinalInputController.h"
 #include "detail/ZAObjectVisitorListData.h"
 #include "detail/ZAVisitorListController.h"
 #include "feed/ZAHeaderIconView.h"
@@ -262,6 +263,31 @@ TEST_F(DetailPageTest, KeyboardKeepsTheHeaderInSightAndScrollsBack) {
   EXPECT_EQ(table->contentOffset().y, before + 50);
   page->commentInputViewCancel(bar);
   advance(0.5);
+  EXPECT_EQ(table->contentOffset().y, before);
+}
+
+TEST_F(DetailPageTest, APostedCommentLeavesThePageWhereItWas) {
+  // A record of the demo world with comments, opened with the record in sight.
+  auto page = open("ZACommonFinalController", json(R"({"ntype":1018,"rid":"500003","fuid":"10005",
+    "fname":"刘洋","cnum":4,"intro":[{"t":1,"c":"周末去爬山"}],"stime":"刚刚"})")
+                                                  .json());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitUi(engineIdle));
+  advance(0.5);
+  auto table = page->tableView();
+  const double before = table->contentOffset().y;
+  auto input = std::dynamic_pointer_cast<DynamicFinalInputController>(page->inputController());
+  ASSERT_TRUE(input);
+  input->startInput();
+  advance(0.5);
+  // The bar rises with the keyboard: the record scrolls up out of its way.
+  page->commentInputViewWillChangeFrame(*input->bar(), {0, 100, 320, 49});
+  advance(0.5);
+  EXPECT_GT(table->contentOffset().y, before);
+  input->bar()->setText("拍得真好");
+  input->bar()->commit();
+  advance(1);
+  // Back where it stood, the record in sight.
   EXPECT_EQ(table->contentOffset().y, before);
 }
 
