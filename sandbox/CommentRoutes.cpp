@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <regex>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Strings.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/RouteAnswers.h"
@@ -26,17 +26,7 @@ long long number(const std::string& s, long long fallback = 0) {
 
 Value badArguments() { return SandboxServer::errorAnswer(1, "参数错误"); }
 
-std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-// "12-03 18:20" in Beijing time.
-std::string shownTime(std::int64_t t) {
-  std::time_t local = static_cast<std::time_t>(t + 8 * 3600);
-  std::tm tm{};
-  gmtime_r(&local, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%m-%d %H:%M", &tm);
-  return out;
-}
+std::int64_t now() { return static_cast<std::int64_t>(base::Clock::wallSeconds()); }
 
 std::string avatar(const std::string& host, std::int64_t uid) {
   return host + "/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + ".png";
@@ -107,7 +97,7 @@ Value commentRow(const CommentRow& c, std::int64_t main, SandboxDatabase& db, co
                            {"flogo", avatar(host, c.uid)},
                            {"fstar", 0},
                            {"abscont", segments(c.content, host)},
-                           {"stime", shownTime(c.ctime)},
+                           {"stime", shownTime(c.ctime, "MM-dd HH:mm")},
                            {"ctime", static_cast<long long>(c.ctime)},
                            {"appid", c.appid}});
 }
@@ -120,7 +110,7 @@ Value forwardRow(const ForwardRow& f, SandboxDatabase& db, const std::string& ho
                                {"star", 0},
                                {"content", segments(f.content, host)},
                                {"time", static_cast<long long>(f.ctime)},
-                               {"stime", shownTime(f.ctime)},
+                               {"stime", shownTime(f.ctime, "MM-dd HH:mm")},
                                {"gender", a.sex}});
   if (withAppid) row->set("appid", f.appid);
   return row;

@@ -1,6 +1,5 @@
 #include "sandbox/ProfileRoutes.h"
 
-#include <ctime>
 #include <string>
 
 #include "platform/base/Json.h"
@@ -70,14 +69,7 @@ Value visitorJson(const UserRow& u, std::int64_t time, const std::string& host) 
                            {"time", static_cast<long long>(time)}});
 }
 
-std::string diaryTime(std::int64_t ctime) {
-  std::time_t t = static_cast<std::time_t>(ctime);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &tm);
-  return buffer;
-}
+std::string diaryTime(std::int64_t ctime) { return shownTime(ctime, "yyyy-MM-dd HH:mm"); }
 
 }  // namespace
 

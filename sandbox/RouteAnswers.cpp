@@ -1,5 +1,7 @@
 #include "sandbox/RouteAnswers.h"
 
+#include "platform/base/Date.h"
+#include "platform/base/DateFormatter.h"
 #include "platform/base/StringNumber.h"
 #include "sandbox/SandboxServer.h"
 
@@ -17,6 +19,10 @@ std::optional<long long> numberArgument(const std::string& text, long long low, 
   auto v = base::parseInt64(text);
   if (!v || *v < low || *v > high) return std::nullopt;
   return *v;
+}
+
+std::string shownTime(std::int64_t seconds, std::string_view pattern) {
+  return base::DateFormatter(pattern).format(base::Date(static_cast<double>(seconds)));
 }
 
 }  // namespace sandbox

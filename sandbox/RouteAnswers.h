@@ -2,8 +2,10 @@
 
 // Answers and argument checks the inner routes share.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Value.h"
 
@@ -17,5 +19,9 @@ base::Value badArgument(const std::string& what);
 // when it is no number or out of range.
 std::optional<long long> numberArgument(const std::string& text, long long low, long long high,
                                         long long fallback);
+// An instant written for display ("MM-dd HH:mm" ...) in the zone the client shows its
+// own times in, the device's: a label the sandbox sends and one the client makes
+// for the same moment read alike.
+std::string shownTime(std::int64_t seconds, std::string_view pattern);
 
 }  // namespace sandbox

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommentSandbox.h"
+#include "core/ZAUtils_Time.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"
 #include "detail/DynamicInputDraft.h"
@@ -11,6 +12,7 @@
 #include "detail/ZAObjectForwardListData.h"
 #include "detail/ZAUploadCommentPost.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/TimeZone.h"
 #include "sandbox/CommentRoutes.h"
 #include "support/ScopedManualClock.h"
 
@@ -92,6 +94,36 @@ TEST_F(CommentUploadsTest, ACommentAndAReplyReachTheServerAndJoinTheHeldList) {
   EXPECT_EQ(list.getIntForKey("total"), 6);
   EXPECT_EQ(list.getIntForKey("main_num"), 4);
   EXPECT_EQ(list.getJsonForKey("comments").getJsonForIndex(0).getLongLongForKey("thread_cid"), cid);
+}
+
+// The server's label of a comment's time and the one the page makes when it takes
+// the comment in read alike, in a zone of a half-hour offset, neither the host's
+// nor China's.
+TEST_F(CommentUploadsTest, TheServersTimeLabelIsInTheZoneThePageShowsItsOwn) {
+  base::TimeZone::setDevice(*base::TimeZone::byId("America/St_Johns"));
+  struct Reset {
+    ~Reset() { base::TimeZone::resetDevice(); }
+  } reset;
+  ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500003, 0, listArgs(500003)));
+  ASSERT_TRUE(upload(kCommentCategory, 0,
+                     Dictionary::make({{kThreadId, "500003"},
+                                       {kOuid, "10005"},
+                                       {kAppId, "1018"},
+                                       {kContent, "几点了"},
+                                       {kOwnerName, "刘洋"},
+                                       {kObjectName, "记录"}})));
+  ZEJson own = held(ZAObjectCommentListData::kCategory, 500003).getJsonForKey("comments").getJsonForIndex(0);
+  const std::int64_t cid = own.getLongLongForKey("thread_cid");
+  ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500003, 0, listArgs(500003)));
+  ZEJson served =
+      held(ZAObjectCommentListData::kCategory, 500003).getJsonForKey("comments").getJsonForIndex(0);
+  ASSERT_EQ(served.getLongLongForKey("thread_cid"), cid);
+  // "MM-dd HH:mm" from the server, "HH:mm" (or a day before it) from the page.
+  const std::string server(served.getStringForKey("stime"));
+  const std::string page =
+      ZAUtils_Time::convert2ChatTime(static_cast<double>(served.getLongLongForKey("ctime")));
+  ASSERT_GE(server.size(), 5u);
+  EXPECT_EQ(server.substr(server.size() - 5), page.substr(page.size() - 5)) << server << " / " << page;
 }
 
 TEST_F(CommentUploadsTest, PagesAreCountedInMainComments) {
