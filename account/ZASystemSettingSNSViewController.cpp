@@ -67,8 +67,8 @@ std::shared_ptr<services::OutsideKit> ZASystemSettingSNSViewController::kit(Kit:
 
 ui::ViewRef ZASystemSettingSNSViewController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  // The grouped rows stand 10 points in from the left, as on the phone.
-  tableView_ = std::make_shared<ui::TableView>(gfx::Rect(10, 0, 320, root->bounds().height()),
+  // The grouped rows set themselves 10 points in from either side, as on the phone.
+  tableView_ = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, root->bounds().height()),
                                                ui::TableViewStyle::Grouped);
   tableView_->setBackgroundColor(gfx::Color::clear());
   tableView_->setRowHeight(44);

@@ -1,5 +1,6 @@
 #include "layout/ZATableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -71,6 +72,17 @@ void ZATableViewCell::setPosition(int position) {
   lineView_->setHidden(position != kMiddle && position != kBottom);
   bgImageView_->setImage(centreStretched(name + "@2x.png"));
   bgSelectedImageView_->setImage(centreStretched(name + "_pressed@2x.png"));
+}
+
+void ZATableViewCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  if (atLeastSystem7()) return;
+  gfx::Rect content = contentView().frame();
+  contentView().setFrame(
+      {kGroupedInset, content.y(), std::max(0.0, content.width() - 2 * kGroupedInset), content.height()});
+  gfx::Rect block{kGroupedInset, 0, std::max(0.0, bounds().width() - 2 * kGroupedInset), bounds().height()};
+  bgImageView_->setFrame(block);
+  bgSelectedImageView_->setFrame(block);
 }
 
 void ZATableViewCell::setHighlighted(bool highlighted, bool animated) {

@@ -30,6 +30,10 @@ class ZATableViewCell : public ui::TableViewCell {
   ui::View& lineView() { return *lineView_; }
 
   void setHighlighted(bool highlighted, bool animated = false) override;
+  // Before 7.0 the phone's grouped tables set their rows 10 points in from either side,
+  // content and background alike; the row does it here, as our tables do not.
+  void layoutSubviews() override;
+  static constexpr double kGroupedInset = 10;
 
  private:
   std::shared_ptr<ui::ImageView> bgImageView_;

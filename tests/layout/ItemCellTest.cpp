@@ -13,6 +13,7 @@
 #include "layout/ZEModel2UI.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Json.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -132,6 +133,25 @@ TEST(ItemCellTest, GroupedRowsShowTheSeparatorOnMiddleAndBottomRowsOnly) {
   cell.setHighlighted(false);
   EXPECT_TRUE(cell.bgSelectedImageView().isHidden());
   EXPECT_FALSE(cell.bgImageView().isHidden());
+}
+
+TEST(ItemCellTest, GroupedRowsStandInTheBlockTheirSystemGivesThem) {
+  struct Case {
+    const char* version;
+    gfx::Rect content, background;
+  };
+  const std::string before = ui::Screen::main().systemVersion();
+  for (const Case& c : {Case{"6.1", {10, 0, 300, 44}, {10, 0, 300, 44}},   // inset by the grouped table
+                        Case{"7.0", {0, 0, 320, 44}, {8, 0, 304, 44}}}) {  // the row's own inset
+    SCOPED_TRACE(c.version);
+    ui::Screen::main().setSystemVersion(c.version);
+    ZATableViewCell cell;
+    cell.setFrame({0, 0, 320, 44});
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.contentView().frame(), c.content);
+    EXPECT_EQ(cell.bgImageView().convertRectTo(cell.bgImageView().bounds(), &cell), c.background);
+  }
+  ui::Screen::main().setSystemVersion(before);
 }
 
 TEST(ItemCellTest, TheTemplateCategoryPagesByTimeAndTotal) {
