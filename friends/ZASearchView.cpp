@@ -18,7 +18,9 @@ ZASearchView::ZASearchView(const gfx::Rect& frame) : ui::View(frame) {
   searchBarBgImageView_->addSubview(smallIconImageView_);
   inputTextFiled_ = std::make_shared<ui::TextField>();
   inputTextFiled_->setFont(gfx::Font::systemFont(15));
-  inputTextFiled_->setTextColor(gfx::Color::hex(0xB4B4B4));
+  // Typed words in the dark of the client's text: in the grey of the placeholder they
+  // read as the placeholder still.
+  inputTextFiled_->setTextColor(gfx::Color::hex(0x333333));
   inputTextFiled_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
   inputTextFiled_->setPlaceholder(kPlaceholder);
   inputTextFiled_->setReturnKeyType(ui::ReturnKeyType::Done);

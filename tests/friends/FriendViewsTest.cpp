@@ -14,6 +14,7 @@
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "support/ScopedManualClock.h"
 
@@ -62,6 +63,31 @@ class BarDelegate : public ZASearchViewDelegate {
   }
   std::vector<std::string> calls;
 };
+
+// The darkest channel of anything drawn in the field: typed words must stand apart
+// from the grey placeholder.
+int darkestInk(ui::View& field) {
+  gfx::Image shot = ui::Renderer::renderToImage(field, 2);
+  int darkest = 255;
+  for (int i = 0; i < shot.pixelWidth() * shot.pixelHeight(); ++i) {
+    std::uint32_t p = shot.pixels()[i];
+    if ((p >> 24) < 200) continue;
+    darkest = std::min({darkest, int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)});
+  }
+  return darkest;
+}
+
+TEST_F(FriendViewsTest, TypedSearchWordsAreDarkerThanThePlaceholder) {
+  auto bar = std::make_shared<ZASearchView>(gfx::Rect(0, 0, 320, 45));
+  window_->addSubview(bar);
+  auto& field = bar->inputTextFiled();
+  field.setBackgroundColor(gfx::Color::white());
+  const int placeholder = darkestInk(field);
+  field.insertText("张");
+  const int typed = darkestInk(field);
+  EXPECT_GT(placeholder, 150);
+  EXPECT_LT(typed, 100);
+}
 
 TEST_F(FriendViewsTest, TheSearchBarReportsTypingReturnAndClear) {
   auto bar = std::make_shared<ZASearchView>(gfx::Rect(0, 0, 320, 45));
