@@ -71,6 +71,21 @@ std::vector<ShotStep> accountShotSteps() {
                      return openLogin(w) ? ShotStep::kShoot
                                          : w.skip("login", "the login screen did not open");
                    }});
+  // The error strip over the fields, after a login without an account.
+  steps.push_back({"login-error", ShotStep::kSignedOut,
+                   [](ShotsWalk& w) {
+                     auto login = openLogin(w);
+                     if (!login) return w.skip("login-error", "the login screen did not open");
+                     type(w, login->inputAccount(), "");
+                     w.shell().window()->tapView(login->loginButton());
+                     w.settle();  // the strip has slid in
+                     return login->errorStrip().isShowed() ? ShotStep::kShoot
+                                                           : w.skip("login-error", "no error strip showed");
+                   },
+                   [](ShotsWalk& w) {
+                     if (auto login = openLogin(w)) login->errorStrip().hideError();
+                     w.settle();
+                   }});
   // The captcha dialogue of its own challenge, with the picture from the web host.
   steps.push_back({"captcha", ShotStep::kSignedOut,
                    [](ShotsWalk& w) {

@@ -2,6 +2,8 @@
 
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppDelegate.h"
+#include "core/MyUserInfo.h"
+#include "core/ZAConfigs.h"
 #include "frame/ZAPulledTips.h"
 #include "frame/ZENavigationController.h"
 #include "messages/ZAMessageCenterThreadSource.h"
@@ -41,6 +43,12 @@ int showRow(ShotsWalk& w, ZAMessageCenterViewController& screen, Pick pick) {
     return row;
   }
   return -1;
+}
+
+// The user's birthday as it was before the cakes' step.
+MyUserInfo::Text& birthdayBefore() {
+  static MyUserInfo::Text before;
+  return before;
 }
 
 // A button of a row, as its cell reports it.
@@ -92,6 +100,27 @@ std::vector<ShotStep> steps() {
        },
        [](ShotsWalk& w) {
          if (!mainTop<ZAMessageCenterViewController>(w)) w.popMainScreen();
+         w.settle();
+       }},
+      // On the user's birthday a new message centre rains cakes.
+      {"messages-birthday-cakes", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto me = ZAConfigs::sharedInstance().myUserInfo();
+         if (!me) return w.skip("messages-birthday-cakes", "no user record");
+         birthdayBefore() = me->birthdaynew();
+         me->setBirthdaynew(std::string("1990-") + ZAConfigs::formateDateToString());
+         auto& stack = *w.shell().mainNavigationController();
+         stack.pushWidget(stack.currentWidget().get(), "ZAMessageCenterViewController", {}, false);
+         auto screen = mainTop<ZAMessageCenterViewController>(w);
+         if (!screen || screen->fallingCakes() == 0)
+           return w.skip("messages-birthday-cakes", "no cakes on the birthday");
+         w.wait(4);  // a dozen cakes on their way down
+         return ShotStep::kShoot;
+       },
+       [](ShotsWalk& w) {
+         if (auto me = ZAConfigs::sharedInstance().myUserInfo()) me->setBirthdaynew(birthdayBefore());
+         if (auto screen = mainTop<ZAMessageCenterViewController>(w))
+           w.shell().mainNavigationController()->popWidget(screen.get(), false);
          w.settle();
        }},
       // "回复" on a reply to the user's leave word: the bar rises with the keyboard.

@@ -93,9 +93,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
                                    {"XDG_PICTURES_DIR", testing_support::fixturePath("pictures").string()}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::vector<std::string> expected;
-  for (const char* name : {"01-login-cover", "02-login", "03-captcha", "04-register", "05-profile-completion",
-                           "06-profile-birthday-picker", "07-profile-place-picker", "08-home",
-                           "09-home-menu-open", "10-home-menu-closed", "11-feed-list"})
+  for (const char* name : {"01-login-cover", "02-login", "03-login-error", "04-captcha", "05-register",
+                           "06-profile-completion", "07-profile-birthday-picker", "08-profile-place-picker",
+                           "09-home", "10-home-menu-open", "11-home-menu-closed", "12-feed-list"})
     expected.push_back((out.path() / (std::string(name) + ".png")).string());
   std::vector<std::string> printed;
   std::string line;
