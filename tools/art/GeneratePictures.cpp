@@ -32,7 +32,6 @@ constexpr Color kAlertRed = Color::hex(0xD73C32);
 constexpr Color kPraiseRed = Color::hex(0xE5533D);
 constexpr Color kBeigeLine = Color::hex(0xE2DAD0);
 constexpr Color kPaper = Color::hex(0xF7F4F0);
-constexpr Color kAvatarGround = Color::hex(0xDADDE2);
 constexpr Color kAvatarLight = Color::hex(0xF5F6F8);
 constexpr Color kText = Color::hex(0x555555);
 constexpr Color kWhite = Color::white();
@@ -248,13 +247,14 @@ void person(Canvas& c, double cx, double headTop, double headSize, double should
 // Three people on the ground of the default avatar: a group chat.
 void drawGroupAvatar(Canvas& c) {
   double s = c.size().width;
-  c.fillRect({0, 0, s, s}, kAvatarGround);
+  const Color ground = Color::hex(0xC8CED7);
+  c.fillRect({0, 0, s, s}, ground);
   c.save();
   c.clipToRect({0, 0, s, s});
-  person(c, s * 0.27, s * 0.28, s * 0.22, s * 0.4, Color::hex(0xEBEDF1));
-  person(c, s * 0.73, s * 0.28, s * 0.22, s * 0.4, Color::hex(0xEBEDF1));
+  person(c, s * 0.27, s * 0.27, s * 0.22, s * 0.4, Color::hex(0xE3E7EC));
+  person(c, s * 0.73, s * 0.27, s * 0.22, s * 0.4, Color::hex(0xE3E7EC));
   // The front one, with a rim of the ground colour so the three stay apart.
-  person(c, s * 0.5, s * 0.36 - 1.2, s * 0.28 + 2.4, s * 0.52 + 2.4, kAvatarGround);
+  person(c, s * 0.5, s * 0.36 - 1.5, s * 0.28 + 3, s * 0.52 + 3, ground);
   person(c, s * 0.5, s * 0.36, s * 0.28, s * 0.52, kAvatarLight);
   c.restore();
 }
