@@ -4,6 +4,10 @@
 // from the sandbox on loopback. The dynamic loader's work is most of it, so every
 // library linked rather than opened on use shows here. Beside them, an empty
 // process (/bin/true) on the same machine: what exec alone costs under its load.
+// BM_Help also counts the shared objects the dynamic loader brings in for
+// `tavelo --help` (the program's own libraries and theirs, from its own report
+// under LD_DEBUG=files). Goal: at most 25. TAVELO_BENCH_CLI runs another build
+// of the client in place of this one's.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +57,30 @@ double childCpuSeconds(const std::vector<std::string>& argv, const std::vector<s
   return WIFEXITED(status) && WEXITSTATUS(status) == expected ? seconds : -1;
 }
 
+const std::string& cli() {
+  static const std::string path =
+      std::getenv("TAVELO_BENCH_CLI") ? std::getenv("TAVELO_BENCH_CLI") : TAVELO_CLI;
+  return path;
+}
+
+// The shared objects the dynamic loader maps for the command, however they come
+// (needed by the program or a library, or opened on the way); -1 when it cannot tell.
+int sharedObjectsLoaded(const std::vector<std::string>& argv, int expected) {
+  auto log = std::filesystem::temp_directory_path() / ("tavelo-bench-ld-" + std::to_string(::getpid()));
+  if (childCpuSeconds(argv, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string()}, expected) < 0) return -1;
+  // The loader writes its report to LOG.PID.
+  int count = -1;
+  for (const auto& entry : std::filesystem::directory_iterator(log.parent_path())) {
+    if (entry.path().filename().string().rfind(log.filename().string() + ".", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    count = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("generating link map") != std::string::npos) ++count;
+    std::filesystem::remove(entry.path());
+  }
+  return count;
+}
+
 // The sandbox and a data folder in which the demo user is signed in.
 struct World {
   std::filesystem::path home;
@@ -74,7 +103,7 @@ struct World {
     std::filesystem::remove_all(home, ec);
   }
   std::vector<std::string> command(std::vector<std::string> args) const {
-    std::vector<std::string> argv = {TAVELO_CLI, "--home", home.string(), "--api-host", server->baseUrl()};
+    std::vector<std::string> argv = {cli(), "--home", home.string(), "--api-host", server->baseUrl()};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
   }
@@ -99,7 +128,10 @@ void run(benchmark::State& state, const std::vector<std::string>& argv, const st
 
 void BM_EmptyProcess(benchmark::State& state) { run(state, {"/bin/true"}, {}); }
 // The usage text, with the status of a command line it does not take.
-void BM_Help(benchmark::State& state) { run(state, {TAVELO_CLI, "--help"}, {}, 2); }
+void BM_Help(benchmark::State& state) {
+  run(state, {cli(), "--help"}, {}, 2);
+  state.counters["shared_objects"] = sharedObjectsLoaded({cli(), "--help"}, 2);
+}
 void BM_HeadlessFriends(benchmark::State& state) { run(state, world().command({"friends"}), world().env); }
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
