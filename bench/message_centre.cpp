@@ -6,6 +6,11 @@
 // their buttons) bound to a 320 x 416 table: every row's height measured and kept in
 // its item, and the rows of the first screen laid out. The items start without kept
 // heights each time. FreeType metrics. Goal: median at most 2 ms.
+// BM_NoticesReload: the message centre's notices table, 10,000 rows in sight of
+// their first screen, reloaded after an answer (the items' kept heights dropped,
+// as new items have none): the table as the message centre sets it up (/1: rows
+// measured as they come into sight) beside every height measured first (/0).
+// Goal: median at most 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -102,9 +107,48 @@ void BM_NoticesFirstScreen(benchmark::State& state) {
   state.counters["first_screen_rows"] = shown;
 }
 
+void BM_NoticesReload(benchmark::State& state) {
+  setenv("http_proxy", kHost, 1);
+  base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / "tavelo-bench-notices");
+  gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
+  ZEJson items = noticesList(10000);
+  Rows rows(items);
+  auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
+  if (state.range(0)) table->setEstimatedRowHeight(ZAMessageCenterTableViewCell::kEstimatedHeight);
+  table->setDataSource(&rows);
+  table->setTableDelegate(&rows);
+  table->reloadData();
+  int asked = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < items.count(); ++i)
+      items.getJsonForIndex(static_cast<std::int32_t>(i)).setDataForKey(-1, "cacheHeight");
+    state.ResumeTiming();
+    table->reloadData();
+    table->layoutIfNeeded();
+    state.PauseTiming();
+    asked = 0;
+    for (std::size_t i = 0; i < items.count(); ++i)
+      asked += items.getJsonForIndex(static_cast<std::int32_t>(i)).getIntForKey("cacheHeight") > 0;
+    base::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = table->numberOfRows(0);
+  state.counters["heights_measured"] = asked;
+  state.counters["shown"] = static_cast<double>(table->visibleCells().size());
+  table->setDataSource(nullptr);
+  table->setTableDelegate(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_NoticeHook)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NoticesFirstScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NoticesReload)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

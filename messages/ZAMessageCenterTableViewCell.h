@@ -54,6 +54,9 @@ class ZAMessageCenterTableViewCell : public ui::TableViewCell,
  public:
   static constexpr const char* kReuseIdentifier = "MessageCell";
   static constexpr double kMinHeight = 53;
+  // What a row is taken to be before its item is measured: a title, a line and
+  // the buttons.
+  static constexpr double kEstimatedHeight = 91;
 
   explicit ZAMessageCenterTableViewCell(std::string reuseIdentifier = kReuseIdentifier);
   ~ZAMessageCenterTableViewCell() override;

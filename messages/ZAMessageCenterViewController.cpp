@@ -135,6 +135,8 @@ ui::ViewRef ZAMessageCenterViewController::loadView() {
     table->setDataSource(this);
     table->setDelegate(this);
     table->setOpaque(i != kChats);
+    // A long list of messages or notices measures only the rows it shows.
+    if (i != kChats) table->setEstimatedRowHeight(ZAMessageCenterTableViewCell::kEstimatedHeight);
     view->addSubview(table);
     tables_[i] = table;
   }

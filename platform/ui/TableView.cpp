@@ -112,8 +112,14 @@ void TableView::computeGeometry() {
     sec.headerHeight = hh;
     y += hh;
     int rows = std::max(0, dataSource_->numberOfRows(*this, s));
+    sec.rowY.reserve(static_cast<std::size_t>(rows));
+    sec.rowHeight.reserve(static_cast<std::size_t>(rows));
+    bool estimate = estimatedRowHeight_ > 0 && tableDelegate_;
+    sec.estimated.assign(static_cast<std::size_t>(rows), estimate);
     for (int r = 0; r < rows; ++r) {
-      double h = tableDelegate_ ? tableDelegate_->heightForRow(*this, {s, r}) : -1;
+      double h = estimate         ? estimatedRowHeight_
+                 : tableDelegate_ ? tableDelegate_->heightForRow(*this, {s, r})
+                                  : -1;
       if (h < 0) h = rowHeight_;
       sec.rowY.push_back(y);
       sec.rowHeight.push_back(h);
@@ -133,6 +139,50 @@ void TableView::computeGeometry() {
     y += f.height();
   }
   setContentSize({w, y});
+  // What is in sight has its real heights, so that cells are placed where they stay.
+  measureRowsTo(bounds().y() + bounds().height());
+}
+
+void TableView::measureRow(int section, int row) {
+  auto& sec = sections_[static_cast<std::size_t>(section)];
+  auto r = static_cast<std::size_t>(row);
+  if (!sec.estimated[r]) return;
+  sec.estimated[r] = false;
+  double h = tableDelegate_ ? tableDelegate_->heightForRow(*this, {section, row}) : -1;
+  if (h < 0) h = rowHeight_;
+  double delta = h - sec.rowHeight[r];
+  sec.rowHeight[r] = h;
+  if (delta == 0) return;
+  for (std::size_t i = r + 1; i < sec.rowY.size(); ++i) sec.rowY[i] += delta;
+  sec.footerY += delta;
+  for (std::size_t s = static_cast<std::size_t>(section) + 1; s < sections_.size(); ++s) {
+    auto& after = sections_[s];
+    after.headerY += delta;
+    for (double& y : after.rowY) y += delta;
+    after.footerY += delta;
+  }
+  if (tableFooterView_) {
+    auto f = tableFooterView_->frame();
+    tableFooterView_->setFrame({f.x(), f.y() + delta, f.width(), f.height()});
+  }
+  setContentSize({contentSize().width, contentSize().height + delta});
+}
+
+void TableView::measureRowsTo(double bottom) {
+  if (estimatedRowHeight_ <= 0) return;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    const auto& sec = sections_[static_cast<std::size_t>(s)];
+    if (sec.headerY >= bottom) return;
+    for (int r = 0; r < static_cast<int>(sec.rowY.size()) && sec.rowY[static_cast<std::size_t>(r)] < bottom;
+         ++r)
+      measureRow(s, r);
+  }
+}
+
+void TableView::measureRowsThrough(IndexPath p) {
+  if (estimatedRowHeight_ <= 0 || p.row < 0 || p.row >= numberOfRows(p.section)) return;
+  for (int s = 0; s <= p.section; ++s)
+    for (int r = 0, n = s < p.section ? numberOfRows(s) : p.row + 1; r < n; ++r) measureRow(s, r);
 }
 
 int TableView::numberOfRows(int section) const {
@@ -214,6 +264,7 @@ TableViewCellRef TableView::makeCell(IndexPath p) {
 
 void TableView::tile() {
   if (!loaded_) return;
+  measureRowsTo(bounds().y() + bounds().height());
   gfx::Rect visible = bounds();
   double top = visible.y(), bottom = visible.y() + visible.height();
   // Out: cells whose rows left the visible band.
@@ -465,6 +516,7 @@ void TableView::deselectRow(IndexPath p, bool animated) {
 }
 
 void TableView::scrollToRow(IndexPath p, TableViewScrollPosition position, bool animated) {
+  measureRowsThrough(p);
   auto r = rectForRow(p);
   if (r.isEmpty()) return;
   double h = bounds().height();

@@ -5,6 +5,9 @@
 // queue of its identifier, and the data source takes it back with
 // dequeueReusableCell. Heights come from the delegate (or the row height),
 // headers and footers from the delegate's views or the data source's titles.
+// With an estimated row height, a row's height is asked for only once it or a row
+// below it comes into sight (or is scrolled to), so that reloading a long list
+// costs what its first screen costs; until then the row takes the estimate.
 
 #include <map>
 #include <optional>
@@ -66,6 +69,9 @@ class TableView : public ScrollView {
 
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double height) { rowHeight_ = height; }
+  // Zero (the default): every row's height is asked for at each reload.
+  double estimatedRowHeight() const { return estimatedRowHeight_; }
+  void setEstimatedRowHeight(double height) { estimatedRowHeight_ = height > 0 ? height : 0; }
   const ViewRef& tableHeaderView() const { return tableHeaderView_; }
   void setTableHeaderView(ViewRef view);
   const ViewRef& tableFooterView() const { return tableFooterView_; }
@@ -127,8 +133,14 @@ class TableView : public ScrollView {
     double headerY = 0, headerHeight = 0;
     double footerY = 0, footerHeight = 0;
     std::vector<double> rowY, rowHeight;
+    std::vector<bool> estimated;  // the row still has the estimate, not its height
   };
   void computeGeometry();
+  // Asks for the height of a row that has the estimate; the rows after it move.
+  void measureRow(int section, int row);
+  // Measures the estimated rows from the top down to `bottom`.
+  void measureRowsTo(double bottom);
+  void measureRowsThrough(IndexPath indexPath);
   void tile();
   void enqueue(const TableViewCellRef& cell);
   TableViewCellRef makeCell(IndexPath indexPath);
@@ -141,6 +153,7 @@ class TableView : public ScrollView {
   TableViewDataSource* dataSource_ = nullptr;
   TableViewDelegate* tableDelegate_ = nullptr;
   double rowHeight_ = 44;
+  double estimatedRowHeight_ = 0;
   ViewRef tableHeaderView_;
   ViewRef tableFooterView_;
   bool allowsSelection_ = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
@@ -149,6 +151,73 @@ TEST_F(TableViewTest, SelectionStaysWithItsRowWhenRowsAboveComeAndGo) {
   source_.rows[0] = 29;
   table_->deleteRows({{0, 2}}, TableViewRowAnimation::None);
   EXPECT_FALSE(table_->indexPathForSelectedRow().has_value());
+}
+
+// Two sections of 1,000 rows of three heights; the rows whose height was asked for.
+class Measured : public Source {
+ public:
+  Measured() { rows = {1000, 1000}; }
+  std::set<IndexPath> asked;
+  static double heightOf(IndexPath p) { return 30 + (p.row % 3) * 25 + p.section; }
+  double heightForRow(TableView&, IndexPath p) override {
+    asked.insert(p);
+    return heightOf(p);
+  }
+};
+
+TEST(TableViewEstimateTest, RowsAreMeasuredAsTheyComeIntoSightAndLieWhereTheirHeightsPutThem) {
+  Measured exact, lazy;
+  auto reference = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 220));
+  auto table = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 220));
+  for (auto [t, s] : {std::pair{reference.get(), &exact}, std::pair{table.get(), &lazy}}) {
+    t->setDataSource(s);
+    t->setTableDelegate(s);
+  }
+  table->setEstimatedRowHeight(50);
+  reference->reloadData();
+  table->reloadData();
+  EXPECT_EQ(exact.asked.size(), 2000u);
+  // Only the first screen was measured; the rest counts at the estimate.
+  EXPECT_LE(lazy.asked.size(), 8u);
+  EXPECT_EQ(table->indexPathsForVisibleRows(), reference->indexPathsForVisibleRows());
+  double measured = 0;
+  for (const auto& p : lazy.asked) measured += Measured::heightOf(p);
+  EXPECT_EQ(table->contentSize().height,
+            22 + measured + 50.0 * (2000 - static_cast<double>(lazy.asked.size())) + 22);
+
+  auto samePlaces = [&] {
+    ASSERT_FALSE(table->visibleCells().empty());
+    for (const auto& p : table->indexPathsForVisibleRows()) {
+      EXPECT_TRUE(lazy.asked.count(p)) << p.section << "." << p.row;
+      EXPECT_EQ(table->cellForRow(p)->frame(), reference->rectForRow(p)) << p.section << "." << p.row;
+    }
+  };
+  samePlaces();
+  // Scrolled down step by step: each row is measured as it enters.
+  for (int i = 0; i < 40; ++i) {
+    table->setContentOffset({0, table->contentOffset().y + 37});
+    reference->setContentOffset(table->contentOffset());
+    samePlaces();
+  }
+  // Scrolled to a far row (in the second section), it is at its true place, at the top.
+  table->scrollToRow({1, 600}, TableViewScrollPosition::Top, false);
+  EXPECT_EQ(table->contentOffset().y, reference->rectForRow({1, 600}).y());
+  EXPECT_EQ(table->rectForHeaderInSection(1), reference->rectForHeaderInSection(1));
+  samePlaces();
+  EXPECT_LT(lazy.asked.size(), 1700u);
+  // A reload measures again: the rows down to what is in sight, so that nothing
+  // moves under the reader.
+  lazy.asked.clear();
+  table->reloadData();
+  samePlaces();
+  table->setContentOffset({0, 0});
+  lazy.asked.clear();
+  table->reloadData();
+  EXPECT_LE(lazy.asked.size(), 8u);
+  table->setDataSource(nullptr);
+  table->setTableDelegate(nullptr);
+  reference->setDataSource(nullptr);
+  reference->setTableDelegate(nullptr);
 }
 
 TEST_F(TableViewTest, SectionsIndexTitlesScrollToRowAndTapSelects) {
