@@ -168,13 +168,16 @@ void DesktopWindow::handle(const SDL_Event& e) {
           break;
         // A minimised or hidden window is the application gone to the background;
         // one restored or shown again comes back to the foreground and is active.
+        // Nothing is drawn while nothing can be seen.
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+          hidden_ = true;
           pointer_.cancel();
           Application::shared().enterBackground();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+          hidden_ = false;
           presentAll_ = true;
           Application::shared().becomeActive();
           break;
@@ -265,6 +268,7 @@ void DesktopWindow::typeEditKey(const SDL_Keysym& key) {
 }
 
 bool DesktopWindow::frameWanted() const {
+  if (hidden_) return false;
   if (presentAll_ || !compositor_) return true;
   auto key = Application::shared().keyWindowRef();
   if (key != shown_.lock()) return true;

@@ -70,7 +70,8 @@ class DesktopWindow {
   bool pumpEvents();
   // Draws what changed in the key window and sends it to the display.
   void drawFrame();
-  // Whether drawFrame() has anything to do.
+  // Whether drawFrame() has anything to do: never while the window is hidden or
+  // minimised.
   bool frameWanted() const;
   const Stats& stats() const { return stats_; }
 
@@ -95,6 +96,7 @@ class DesktopWindow {
   int connectionFd_ = -1;
   bool running_ = false;
   bool presentAll_ = true;
+  bool hidden_ = false;  // minimised or off the screen
   double nextFrame_ = 0;
   Stats stats_;
 };

@@ -351,6 +351,22 @@ TEST(DesktopWindow, ComposesAFrameOnlyWhenAViewChanged) {
   XCloseDisplay(x);
   gfx::Image expected = ui::Renderer::renderScreen({window.get()}, kScale);
   EXPECT_LT(differingShare(shot, expected), 0.001);
+
+  // Taken off the screen (as minimised), the window draws nothing, whatever
+  // changes; shown again, it draws what it missed.
+  ASSERT_EQ(std::system(("timeout 10 xdotool windowunmap --sync " + id).c_str()), 0);
+  ASSERT_TRUE(
+      runUntil([] { return ui::Application::shared().state() == ui::Application::State::Background; }));
+  before = desktop->stats();
+  base::RunLoop::main().post([&] { box->setCenter({100, 200}); });
+  ASSERT_TRUE(runUntil([&] { return desktop->stats().turns >= before.turns + 20; }));
+  EXPECT_FALSE(desktop->frameWanted());
+  EXPECT_EQ(desktop->stats().composed, before.composed);
+  EXPECT_EQ(desktop->stats().presented, before.presented);
+  ASSERT_EQ(std::system(("timeout 10 xdotool windowmap --sync " + id).c_str()), 0);
+  ASSERT_TRUE(
+      runUntil([&] { return desktop->stats().composed > before.composed && !desktop->frameWanted(); }));
+  EXPECT_GT(desktop->stats().presented, before.presented);
 }
 
 // Pixels of the screenshot inside a rectangle of the key window (points) that are
