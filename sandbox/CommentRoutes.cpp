@@ -6,7 +6,6 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Strings.h"
-#include "sandbox/FeedWorld.h"
 #include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
@@ -66,25 +65,6 @@ struct Author {
 Author author(SandboxDatabase& db, std::int64_t uid) {
   auto user = db.userById(uid);
   return user ? Author{user->name, user->sex} : Author{"桔瓦用户", 0};
-}
-
-// The demo feed's records (ids 500000 on, one per feed position) carry as many main
-// comments as the feed shows for them, and a reply under the first.
-void seedComments(SandboxDatabase& db, const std::string& appid, const std::string& objid) {
-  long long id = number(objid, -1);
-  if (appid != "1018" || id < 500000 || id > 500999 || !db.markCommentsSeeded(appid, objid)) return;
-  int index = static_cast<int>(id - 500000);
-  static const char* words[] = {"太美了(#鼓掌)", "一起去吧", "羡慕(#可爱)", "哈哈哈", "周末约起来"};
-  int mains = index % 5;
-  std::int64_t t = FeedWorld::kNewestSeedTime - index * 1800LL;
-  std::int64_t first = 0;
-  for (int i = 0; i < mains; ++i) {
-    std::int64_t uid = 10002 + (index + i + 1) % 5;
-    auto cid = db.addComment({0, appid, objid, uid, 0, words[(index + i) % 5], t + 120 * (i + 1)});
-    if (i == 0 && cid) first = *cid;
-  }
-  if (first != 0 && mains >= 2)
-    db.addComment({0, appid, objid, 10002 + (index + 3) % 5, first, "好啊，算我一个", t + 900});
 }
 
 Value commentRow(const CommentRow& c, std::int64_t main, SandboxDatabase& db, const std::string& host) {
@@ -151,7 +131,6 @@ void CommentRoutes::install(SandboxServer& server) {
     if (call.uid == 0) return notSignedIn();
     std::string appid = call.arg("type"), objid = call.arg("id");
     if (!base::isDigits(appid) || !base::isDigits(objid)) return badArguments();
-    seedComments(db, appid, objid);
     auto all = db.commentsOf(appid, objid);
     std::vector<CommentRow> mains;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -179,7 +158,6 @@ void CommentRoutes::install(SandboxServer& server) {
       answer->set("errstring", content.empty() ? "评论内容不能为空" : kRefusedText);
       return answer;
     }
-    seedComments(db, appid, objid);
     auto cid = db.addComment({0, appid, objid, call.uid, 0, content, now()});
     if (!cid) return SandboxServer::errorAnswer(2, "保存失败");
     return Dictionary::make({{"ret", 1}, {"cid", static_cast<long long>(*cid)}});

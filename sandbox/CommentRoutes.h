@@ -4,9 +4,9 @@
 // comments of an item with their replies, "/comment/post.php" and
 // "/comment/reply.php" store new ones, "Forward.forward" and "Record.forward" store
 // forwards, "forward.getForwardList" and "record.getForwardList" page them. The
-// demo feed's records get a few comments of friends the first time they are asked
-// for. A comment holding kRefusedWord is refused with the server's own message, a
-// forward holding kForbiddenWord with code 20.
+// demo feed's own comments and forwards are seeded with it (FeedWorld). A comment
+// holding kRefusedWord is refused with the server's own message, a forward holding
+// kForbiddenWord with code 20.
 
 #include "platform/base/Value.h"
 

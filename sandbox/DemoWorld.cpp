@@ -350,9 +350,7 @@ const std::vector<DemoThread>& DemoWorld::threads() {
   return kThreads;
 }
 
-std::string DemoWorld::avatarOf(std::int64_t uid) {
-  return "http://img.tavelo.test/s/f/zozododo3/avatar/" + std::to_string(uid) + ".jpg";
-}
+std::string DemoWorld::avatarOf(std::int64_t uid) { return avatarUrl(FeedWorld::kHost, uid); }
 
 std::string DemoWorld::avatarUrl(const std::string& host, std::int64_t uid) {
   return host + "/pic/s/f/zozododo3/avatar/" + std::to_string(uid) + ".png";
@@ -412,7 +410,7 @@ bool DemoWorld::seed(SandboxDatabase& db, double nowSeconds) {
     guarded.name = "守门人";
     ok = db.addUser(guarded, kPassword).has_value() && ok;
   }
-  ok = FeedWorld::seed(db) && ok;
+  ok = FeedWorld::seed(db, nowSeconds) && ok;
   ok = ComposeRoutes::seed(db) && ok;
   ok = PhotoRoutes::seed(db) && ok;
   ok = ProfileRoutes::seed(db, nowSeconds) && ok;

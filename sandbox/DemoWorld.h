@@ -132,6 +132,8 @@ class DemoWorld {
   // The birthday a person is seeded with on the day of `nowSeconds` (local time).
   static std::string birthdayOn(const DemoPerson& person, double nowSeconds);
   static std::string accountOf(const DemoPerson& person);
+  // The avatar a person is stored with: avatarUrl on FeedWorld::kHost, which the
+  // server fills in with its own address when it answers.
   static std::string avatarOf(std::int64_t uid);
   // The picture the sandbox draws for a person's avatar, on the sandbox `host`.
   static std::string avatarUrl(const std::string& host, std::int64_t uid);

@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
-#include "platform/base/Strings.h"
-#include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
 #include "sandbox/ProfileRoutes.h"
 #include "sandbox/RouteAnswers.h"
@@ -36,13 +33,8 @@ void FeedRoutes::install(SandboxServer& server) {
     bool more = static_cast<long long>(rows.size()) > *n;
     if (more) rows.pop_back();
     auto news = base::Array::make();
-    for (const auto& row : rows) {
-      base::Value item =
-          base::Json::parse(base::replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
-      if (!item.isDictionary()) continue;
-      FeedScreenRoutes::applyLikes(*item.dictionaryValue(), call.uid, db);
-      news->push(item);
-    }
+    for (const auto& row : rows)
+      if (base::Value item = FeedWorld::served(server, row.json, call.uid, db)) news->push(item);
     return base::Dictionary::make(
         {{"ret", 1}, {"news", news}, {"hasmore", more ? 1 : 0}, {"sign", FeedWorld::kSign}});
   });

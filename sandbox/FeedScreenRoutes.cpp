@@ -1,7 +1,5 @@
 #include "sandbox/FeedScreenRoutes.h"
 
-#include <charconv>
-
 #include "platform/base/Strings.h"
 #include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
@@ -9,27 +7,6 @@
 namespace sandbox {
 
 namespace {
-
-std::string text(const base::Dictionary& d, const char* key) {
-  const base::Value& v = d.get(key);
-  if (v.isString()) return std::string(v.stringValue());
-  if (v.isNumber()) return std::to_string(v.intValue());
-  return "";
-}
-
-long long number(const base::Dictionary& d, const char* key) {
-  std::string s = text(d, key);
-  long long v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v);
-  return v;
-}
-
-std::string groupOf(const base::Dictionary& item) {
-  const base::Value& groups = item.get("glist");
-  if (!groups.isArray() || groups.arrayValue()->count() == 0) return "";
-  const base::Value& first = groups.arrayValue()->at(0);
-  return first.isDictionary() ? text(*first.dictionaryValue(), "gid") : "";
-}
 
 base::DictionaryRef banner(const std::string& id, const std::string& type, const std::string& link,
                            base::DictionaryRef info, const std::string& begin, const std::string& end,
@@ -59,24 +36,6 @@ std::string campaignPhoto(int i, const std::string& name, const std::string& enc
 }
 
 }  // namespace
-
-void FeedScreenRoutes::applyLikes(base::Dictionary& item, std::int64_t viewer, SandboxDatabase& db) {
-  long long ntype = number(item, "ntype");
-  std::string kind = "praise", group, object;
-  if (ntype == 88) {
-    kind = "topic";
-    group = groupOf(item);
-    object = text(item, "topic_id");
-  } else {
-    group = std::to_string(ntype);
-    object = text(item, ntype == 1018 ? "rid" : "id");
-  }
-  if (object.empty()) return;
-  std::int64_t count = db.likeCount(kind, group, object);
-  if (count == 0) return;
-  item.set("upnum", number(item, "upnum") + count);
-  if (db.liked(viewer, kind, group, object)) item.set("zan", 1);
-}
 
 base::ArrayRef FeedScreenRoutes::banners(const std::string& host) {
   const std::string always = "2013-01-01 00:00:00", never = "2099-12-31 23:59:59";

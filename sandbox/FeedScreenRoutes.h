@@ -2,7 +2,7 @@
 
 // What the home feed screen calls besides the feed itself: likes of items
 // ("/common/up.php") and of group topics ("bbs.likeTopic"), stored once per user
-// and counted into the feed's items; the banners ("activity.getBannerInfo": several
+// and counted into the feed's items (FeedWorld::served); the banners ("activity.getBannerInfo": several
 // jump kinds, one banner out of its window and one of a kind the client does not
 // know); and a photo campaign page whose photos carry the client's own links.
 
@@ -12,7 +12,6 @@
 
 namespace sandbox {
 
-class SandboxDatabase;
 class SandboxServer;
 
 class FeedScreenRoutes {
@@ -24,8 +23,6 @@ class FeedScreenRoutes {
   static constexpr const char* kCampaignId = "31";
 
   static void install(SandboxServer& server);
-  // The feed item with the stored likes counted in ("upnum", and "zan" for the viewer).
-  static void applyLikes(base::Dictionary& item, std::int64_t viewer, SandboxDatabase& db);
   // The banner items, pictures and links on `host`.
   static base::ArrayRef banners(const std::string& host);
 };

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Json.h"
+#include "platform/base/StringNumber.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/GroupRoutes.h"
+#include "sandbox/RouteAnswers.h"
 
 namespace sandbox {
 
@@ -169,11 +174,12 @@ base::DictionaryRef voice(int index, const Person& a) {
   item->set("rid", std::to_string(510000 + index));
   auto clip = Dictionary::make(
       {{"link", host("/voice/" + std::to_string(index) + ".amr")}, {"aulen", 5 + index % 40}});
+  // Sent from the phone's voice composer, under its topic.
   if (index % 2) {
-    item->set("intro",
-              segments({text("给大家唱首歌"), face("得意"), Dictionary::make({{"t", 5}, {"c", clip}})}));
+    item->set("intro", segments({topic("#手机桔瓦发语音#"), text("给大家唱首歌"), face("得意"),
+                                 Dictionary::make({{"t", 5}, {"c", clip}})}));
   } else {
-    item->set("intro", segments({text("早上好，听听今天的天气预报")}));
+    item->set("intro", segments({topic("#手机桔瓦发语音#"), text("早上好，听听今天的天气预报")}));
     item->set("audio", clip);
   }
   item->set("images", Array::make());
@@ -278,30 +284,23 @@ base::DictionaryRef gift(int index, const Person& a) {
   return item;
 }
 
+// The author's own topic of the group world, so that the topic page opens what the
+// row shows; its comment count and latest comments are filled in when it is sent.
 base::DictionaryRef groupTopic(int index, const Person& a) {
+  auto seeded = GroupRoutes::seededTopicBy(a.uid);
+  if (!seeded) return record(index, a);
   auto item = head(index, a, 88, "topicnews");
-  // Topics of the group world, so that the topic page opens them.
-  item->set("glist", Array::make({Dictionary::make({{"gid", std::to_string(GroupRoutes::kAdminGid)},
-                                                    {"name", "猫咪小组"},
-                                                    {"icon", host("/pic/s/f/zozododo3/group/" +
-                                                                  std::to_string(index % 3) + ".png")}})}));
-  item->set("topic_id", std::to_string(GroupRoutes::kFirstTopicId + 4 + index % 6));
-  item->set("intro", segments({text("大家推荐一下周末好去处"), face("疑问"), topic("#周末去哪儿#")}));
-  item->set("imglist", index % 2 ? picture("t" + std::to_string(index), 640, 480) : "");
-  int cnum = 1 + index % 3;
-  counters(item, index, cnum, 0, 0);
-  item->set("zan", index % 2);
-  auto list = Array::make();
-  for (int i = 0; i < std::min(cnum, 2); ++i) {
-    const Person& c = kFriends[(index + i) % 5];
-    list->push(Dictionary::make(
-        {{"user",
-          Dictionary::make(
-              {{"uid", std::to_string(c.uid)}, {"name", c.name}, {"logo", avatar(c.uid)}, {"star", 0}})},
-         {"content", segments({text("西溪湿地不错"), face("强")})},
-         {"stime", "10分钟前"}}));
-  }
-  item->set("comments", list);
+  item->set("glist",
+            Array::make({Dictionary::make(
+                {{"gid", std::to_string(seeded->gid)},
+                 {"name", seeded->groupName},
+                 {"icon", host("/pic/s/app/group/team" + std::to_string(seeded->gid) + "_160x160.png")}})}));
+  item->set("topic_id", std::to_string(seeded->id));
+  item->set("intro", segments({text(seeded->text)}));
+  item->set("imglist", seeded->pictures.empty() ? std::string() : seeded->pictures.front());
+  counters(item, index, 0, 0, seeded->likes);
+  item->set("zan", 0);
+  item->set("comments", Array::make());
   return item;
 }
 
@@ -397,56 +396,170 @@ base::DictionaryRef avatarChange(int index, const Person& a) {
   return item;
 }
 
-std::string timeLabel(int index) {
-  if (index < 6) return std::to_string(index * 9 + 1) + "分钟前";
-  if (index < 30) return std::to_string(index / 2) + "小时前";
-  return std::to_string(index / 24 + 1) + "天前";
+long long intOf(const Value& v) {
+  if (v.isString()) return base::parseInt64(std::string(v.stringValue())).value_or(0);
+  return v.isNumber() ? v.intValue() : 0;
+}
+
+std::string textOf(const Value& v) {
+  if (v.isString()) return std::string(v.stringValue());
+  return v.isNumber() ? std::to_string(v.intValue()) : std::string();
+}
+
+const base::Array& itemsOfList(const Value& v) {
+  return v.isArray() ? *v.arrayValue() : *Array::emptyPlaceholder();
+}
+
+// A counter written back as the item sent it: as text or as a number.
+void setCount(base::Dictionary& item, const char* key, long long n) {
+  if (item.get(key).isString())
+    item.set(key, std::to_string(n));
+  else
+    item.set(key, n);
+}
+
+// Where the comments, forwards and likes of an item are kept: its kind and id.
+// Group topics keep theirs in the group world; items without counters have none.
+std::optional<std::pair<std::string, std::string>> keyOf(const base::Dictionary& item) {
+  long long ntype = intOf(item.get("ntype"));
+  if (ntype == 88 || !item.contains("cnum")) return std::nullopt;
+  std::string id = textOf(item.get(ntype == 1018 ? "rid" : "id"));
+  if (id.empty()) return std::nullopt;
+  return std::make_pair(std::to_string(ntype), id);
+}
+
+std::vector<ForwardRow> forwardsOf(SandboxDatabase& db, const std::string& appid, const std::string& objid) {
+  return appid == "1018" ? db.forwardsOf("record", appid, objid) : db.forwardsOf("object", appid, objid);
+}
+
+// The people the seeded counters stand for: as many comments, forwards and likes
+// as the item shows, written after it, and a reply under the first of two comments
+// or more; a seeded "zan" is the demo user's like.
+ItemActivityRow activityOf(const base::Dictionary& item, int index, std::int64_t ctime) {
+  static const char* kWords[] = {"太美了(#鼓掌)", "一起去吧", "羡慕(#可爱)", "哈哈哈", "周末约起来"};
+  static const char* kForwardWords[] = {"好内容，转走了", "转给大家看看(#强)", "收藏一下"};
+  auto key = keyOf(item);
+  ItemActivityRow row;
+  row.appid = key->first;
+  row.objid = key->second;
+  long long cnum = intOf(item.get("cnum")), tnum = intOf(item.get("tnum")), upnum = intOf(item.get("upnum"));
+  for (long long i = 0; i < cnum; ++i)
+    row.comments.push_back(
+        {kFriends[(index + i + 1) % 5].uid, kWords[(index + i) % 5], ctime + 120 * (i + 1), -1});
+  if (cnum >= 2) row.comments.push_back({kFriends[(index + 3) % 5].uid, "好啊，算我一个", ctime + 900, 0});
+  for (long long i = 0; i < tnum; ++i)
+    row.forwards.push_back({0, row.appid == "1018" ? "record" : "object", row.appid, row.objid,
+                            kFriends[(index + i + 2) % 5].uid, kForwardWords[(index + i) % 3],
+                            ctime + 300 * (i + 1)});
+  std::int64_t author = intOf(item.get("fuid"));
+  for (std::int64_t uid : DemoWorld::friendsOfDemo()) {
+    if (static_cast<long long>(row.likers.size()) >= upnum) break;
+    if (uid != author) row.likers.push_back(uid);
+  }
+  if (intOf(item.get("zan")) == 1) row.likers.push_back(kDemo);
+  return row;
+}
+
+// Stores the items of a feed (`owner` 0: of nobody's) with their seeded activity;
+// `ctimeOf` gives each item's time.
+bool store(SandboxDatabase& db, std::int64_t owner, const std::vector<base::DictionaryRef>& items,
+           const std::function<std::int64_t(int)>& ctimeOf) {
+  std::vector<FeedItemRow> rows;
+  std::vector<ItemActivityRow> activity;
+  for (int index = 0; index < static_cast<int>(items.size()); ++index) {
+    const auto& item = items[static_cast<std::size_t>(index)];
+    std::int64_t ctime = ctimeOf(index);
+    // The time is sometimes sent as text.
+    if (index % 3 == 2)
+      item->set("ctime", std::to_string(ctime));
+    else
+      item->set("ctime", static_cast<long long>(ctime));
+    // The pictures of a photo item were taken when it was posted.
+    if (const auto& pictures = item->get("imglist").arrayValue())
+      for (const auto& picture : *pictures)
+        if (const auto& fields = picture.dictionaryValue(); fields && fields->contains("albumid"))
+          fields->set("ctime", static_cast<long long>(ctime));
+    if (keyOf(*item)) activity.push_back(activityOf(*item, index, ctime));
+    rows.push_back({0, owner, ctime, base::Json::write(Value(item)).value_or("{}")});
+  }
+  return db.addFeedItems(rows) && db.addItemActivity(activity);
 }
 
 }  // namespace
 
-bool FeedWorld::seed(SandboxDatabase& db) {
+bool FeedWorld::seed(SandboxDatabase& db, double nowSeconds) {
   if (db.feedCount(kDemo) > 0) return true;
-  // Four rounds of every kind: 68 items over four pages.
+  // Four rounds of every kind: 68 items over four pages, every half hour back from now.
   const Maker kinds[kKindCount] = {record,     photos,   diary,        record,   checkIn,     gift,
                                    groupTopic, voice,    addFriend,    record,   photos,      forwardedPhotos,
                                    recommend,  birthday, joinedGroups, reshares, avatarChange};
-  std::vector<FeedItemRow> rows;
-  int index = 0;
+  std::vector<base::DictionaryRef> items;
   for (int round = 0; round < 4; ++round)
     for (const Maker& make : kinds) {
-      auto item = make(index, kFriends[index % 5]);
-      std::int64_t ctime = kNewestSeedTime - index * 1800;
-      // The time is sometimes sent as text.
-      if (index % 3 == 2)
-        item->set("ctime", std::to_string(ctime));
-      else
-        item->set("ctime", static_cast<long long>(ctime));
-      item->set("stime", timeLabel(index));
-      // The pictures of a photo item were taken when it was posted.
-      if (const auto& pictures = item->get("imglist").arrayValue())
-        for (const auto& picture : *pictures)
-          if (const auto& fields = picture.dictionaryValue(); fields && fields->contains("albumid"))
-            fields->set("ctime", static_cast<long long>(ctime));
-      rows.push_back({0, kDemo, ctime, base::Json::write(Value(item)).value_or("{}")});
-      ++index;
+      int index = static_cast<int>(items.size());
+      items.push_back(make(index, kFriends[index % 5]));
     }
-  return db.addFeedItems(rows);
+  const auto now = static_cast<std::int64_t>(nowSeconds);
+  return store(db, kDemo, items, [now](int index) { return now - index * 1800LL; });
 }
 
-bool FeedWorld::seedOwnItems(SandboxDatabase& db, std::int64_t uid, int count) {
+bool FeedWorld::seedOwnItems(SandboxDatabase& db, std::int64_t uid, int count, double nowSeconds) {
   if (!DemoWorld::person(uid) || !db.authoredPage(uid, 0, 0, 1).empty()) return true;
   const Maker kinds[] = {record, photos, diary, checkIn, record, voice, photos, reshares, avatarChange};
-  std::vector<FeedItemRow> rows;
+  std::vector<base::DictionaryRef> items;
   for (int index = 0; index < count; ++index) {
     auto item = kinds[index % std::size(kinds)](index, known(uid));
-    std::int64_t ctime = kNewestSeedTime - 600 - index * 3600;
-    item->set("ctime", static_cast<long long>(ctime));
-    item->set("stime", timeLabel(index * 2 + 1));
-    // Owner 0: the item belongs to no one's home feed.
-    rows.push_back({0, 0, ctime, base::Json::write(Value(item)).value_or("{}")});
+    // Ids of their own, apart from the home feed's.
+    std::string id = std::to_string(kOwnItemIds + (uid - 10000) * 100 + index);
+    for (const char* key : {"rid", "id"})
+      if (item->contains(key)) item->set(key, id);
+    items.push_back(item);
   }
-  return db.addFeedItems(rows);
+  const auto now = static_cast<std::int64_t>(nowSeconds);
+  return store(db, 0, items, [now](int index) { return now - 600 - index * 3600LL; });
+}
+
+base::Value FeedWorld::served(SandboxServer& server, const std::string& json, std::int64_t viewer,
+                              SandboxDatabase& db) {
+  Value item = base::Json::parse(json).value_or({});
+  if (!item.isDictionary()) return {};
+  auto& fields = *item.dictionaryValue();
+  const auto now = static_cast<std::int64_t>(base::Clock::wallSeconds());
+  if (fields.contains("ctime")) fields.set("stime", timeLabel(intOf(fields.get("ctime")), now));
+  if (intOf(fields.get("ntype")) == 88) {
+    // A group topic: the likes of the topic, its comments as the group world has them.
+    const Value& group = itemsOfList(fields.get("glist")).at(0);
+    std::string gid = group.isDictionary() ? textOf(group.dictionaryValue()->get("gid")) : std::string();
+    std::string topic = textOf(fields.get("topic_id"));
+    if (topic.empty()) return item;
+    if (long long likes = db.likeCount("topic", gid, topic))
+      setCount(fields, "upnum", intOf(fields.get("upnum")) + likes);
+    if (db.liked(viewer, "topic", gid, topic)) fields.set("zan", 1);
+    GroupRoutes::refreshFeedItem(server, fields);
+    return item;
+  }
+  auto key = keyOf(fields);
+  if (!key) return item;
+  const auto& [appid, objid] = *key;
+  auto comments = db.commentsOf(appid, objid);
+  setCount(fields, "cnum", static_cast<long long>(comments.size()));
+  setCount(fields, "tnum", static_cast<long long>(forwardsOf(db, appid, objid).size()));
+  setCount(fields, "upnum", db.likeCount("praise", appid, objid));
+  fields.set("zan", db.liked(viewer, "praise", appid, objid) ? 1 : 0);
+  // The newest two comments on the item itself.
+  auto shown = Array::make();
+  for (auto it = comments.rbegin(); it != comments.rend() && shown->count() < 2; ++it) {
+    if (it->thread != 0) continue;
+    auto who = db.userById(it->uid);
+    shown->push(Dictionary::make({{"fuid", static_cast<long long>(it->uid)},
+                                  {"fname", who ? who->name : std::string()},
+                                  {"flogo", avatar(it->uid)},
+                                  {"fstar", 0},
+                                  {"abscont", it->content},
+                                  {"stime", timeLabel(it->ctime, now)}}));
+  }
+  fields.set("comments", Value(shown));
+  return item;
 }
 
 bool FeedWorld::recordPosted(SandboxDatabase& db, const RecordRow& record, std::int64_t id) {

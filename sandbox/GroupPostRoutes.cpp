@@ -1,13 +1,13 @@
 #include "sandbox/GroupPostRoutes.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Id.h"
 #include "platform/base/StringNumber.h"
+#include "sandbox/FeedWorld.h"
 #include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxServer.h"
 
@@ -17,30 +17,6 @@ namespace {
 
 using base::Dictionary;
 using base::Value;
-
-struct Media {
-  std::string contentType;
-  std::string bytes;
-};
-
-// The posted pictures and clips; a URL names one by its place here.
-class MediaStore {
- public:
-  std::size_t add(Media media) {
-    std::lock_guard lock(mutex_);
-    media_.push_back(std::move(media));
-    return media_.size() - 1;
-  }
-  std::optional<Media> at(std::size_t index) const {
-    std::lock_guard lock(mutex_);
-    if (index >= media_.size()) return std::nullopt;
-    return media_[index];
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Media> media_;
-};
 
 std::optional<std::string> innerArg(const InnerCall& call, const std::string& key) {
   for (const auto& [k, v] : call.query)
@@ -66,8 +42,15 @@ const FilePart* part(const InnerCall& call, const std::string& name) {
   return nullptr;
 }
 
-Value postTopic(SandboxServer& server, MediaStore& store, const GroupRoutes::Posting& posting,
-                const InnerCall& call, SandboxDatabase& db) {
+// Keeps a posted file: its address on this host, or nothing when it could not be kept.
+std::optional<std::string> kept(SandboxDatabase& db, const FilePart& part, const char* kind, const char* type,
+                                const char* suffix) {
+  auto id = db.addMedia(type ? type : part.contentType, part.content);
+  if (!id) return std::nullopt;
+  return std::string(FeedWorld::kHost) + "/upload/group/" + kind + "/" + std::to_string(*id) + suffix;
+}
+
+Value postTopic(const GroupRoutes::Posting& posting, const InnerCall& call, SandboxDatabase& db) {
   if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
   if (call.method != "POST") return SandboxServer::errorAnswer(1, "请使用 POST");
   // Nobody posts in another's name.
@@ -86,8 +69,9 @@ Value postTopic(SandboxServer& server, MediaStore& store, const GroupRoutes::Pos
     for (int i = 0; i < *n; ++i) {
       const FilePart* pic = part(call, *n == 1 ? std::string("pic") : "pic_" + std::to_string(i));
       if (!pic || pic->content.empty()) continue;
-      std::size_t at = store.add({pic->contentType, pic->content});
-      pictures->push(server.baseUrl() + "/upload/group/pic/" + std::to_string(at));
+      auto url = kept(db, *pic, "pic", nullptr, "");
+      if (!url) return SandboxServer::errorAnswer(5000000, "保存失败");
+      pictures->push(*url);
     }
   }
   topic.extra->set("image", Value(pictures));
@@ -99,11 +83,9 @@ Value postTopic(SandboxServer& server, MediaStore& store, const GroupRoutes::Pos
     // A voice post comes with its voice.
     const FilePart* voice = part(call, GroupPostRoutes::kVoicePart);
     if (!voice || voice->content.empty()) return badArgument(GroupPostRoutes::kVoicePart);
-    std::size_t at = store.add({"audio/amr", voice->content});
-    topic.extra->set(
-        "audio",
-        Dictionary::make({{"url", server.baseUrl() + "/upload/group/voice/" + std::to_string(at) + ".amr"},
-                          {"len", static_cast<long long>(*length)}}));
+    auto url = kept(db, *voice, "voice", "audio/amr", ".amr");
+    if (!url) return SandboxServer::errorAnswer(5000000, "保存失败");
+    topic.extra->set("audio", Dictionary::make({{"url", *url}, {"len", static_cast<long long>(*length)}}));
   }
   if (topic.text.empty() && pictures->empty() && !topic.extra->contains("audio"))
     return badArgument("content");
@@ -120,34 +102,34 @@ Value postComment(const GroupRoutes::Posting& posting, const InnerCall& call, Sa
   if (!gid || !topicid || !objid || !objtype) return badArgument("topic");
   // A comment on the topic names the topic itself.
   if (*objtype == 1 && *objid != *topicid) return badArgument("objid");
-  GroupRoutes::NewComment comment{call.uid, *gid, *topicid, call.arg("content")};
+  GroupRoutes::NewComment comment{call.uid, *gid, *topicid, call.arg("content"), static_cast<int>(*objtype),
+                                  *objid};
   if (comment.text.empty()) return badArgument("content");
   return posting.comment(comment, db);
 }
 
-std::optional<BinaryAnswer> served(const MediaStore& store, const std::string& path) {
+std::optional<BinaryAnswer> served(SandboxDatabase& db, const std::string& path) {
   auto slash = path.rfind('/');
   std::string name = path.substr(slash + 1);
   if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
-  auto index = number(name, 0, INT32_MAX);
-  auto media = index ? store.at(static_cast<std::size_t>(*index)) : std::nullopt;
+  auto id = number(name, 1, INT64_MAX);
+  auto media = id ? db.media(*id) : std::nullopt;
   if (!media) return std::nullopt;
-  return BinaryAnswer{media->contentType.empty() ? "image/jpeg" : media->contentType, media->bytes};
+  return BinaryAnswer{media->first.empty() ? "image/jpeg" : media->first, media->second};
 }
 
 }  // namespace
 
 void GroupPostRoutes::install(SandboxServer& server, GroupRoutes::Posting posting) {
-  auto store = std::make_shared<MediaStore>();
   auto shared = std::make_shared<GroupRoutes::Posting>(std::move(posting));
-  server.addInnerRoute("bbs.postTopic", [&server, store, shared](const InnerCall& call, SandboxDatabase& db) {
-    return postTopic(server, *store, *shared, call, db);
+  server.addInnerRoute("bbs.postTopic", [shared](const InnerCall& call, SandboxDatabase& db) {
+    return postTopic(*shared, call, db);
   });
   server.addInnerRoute("bbs.postComment", [shared](const InnerCall& call, SandboxDatabase& db) {
     return postComment(*shared, call, db);
   });
-  server.addBinaryPage(R"(/upload/group/(pic/[0-9]{1,9}|voice/[0-9]{1,9}\.amr))",
-                       [store](const std::string& path) { return served(*store, path); });
+  server.addBinaryPage(R"(/upload/group/(pic/[0-9]{1,18}|voice/[0-9]{1,18}\.amr))",
+                       [&server](const std::string& path) { return served(server.database(), path); });
 }
 
 }  // namespace sandbox

@@ -2,9 +2,9 @@
 
 // Posting in groups: "bbs.postTopic" (a multipart POST with the pictures as "pic"
 // or "pic_0".."pic_8" and the voice clip as "upload_audio" with "audio_length" and
-// "audio_format" amr) and "bbs.postComment" (a GET). The posted pictures and clips
-// are kept in memory for the server's life and served under "/upload/group/"; the
-// topics and comments join the group world through GroupRoutes.
+// "audio_format" amr) and "bbs.postComment" (a GET; objtype 2 answers the comment
+// objid). The posted pictures and clips are kept in the database and served under
+// "/upload/group/"; the topics and comments join the group world through GroupRoutes.
 
 #include "sandbox/GroupRoutes.h"
 

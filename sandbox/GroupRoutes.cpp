@@ -10,8 +10,11 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Id.h"
+#include "platform/base/Json.h"
+#include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
 #include "sandbox/DemoWorld.h"
+#include "sandbox/FeedWorld.h"
 #include "sandbox/GroupPostRoutes.h"
 #include "sandbox/RouteAnswers.h"
 #include "sandbox/SandboxDatabase.h"
@@ -26,6 +29,7 @@ using base::Dictionary;
 using base::Value;
 
 constexpr const char* kSeededKey = "bbs.world";
+constexpr const char* kStateKey = "bbs.state";
 
 const char* const kCategoryNames[GroupRoutes::kCategories] = {
     "兴趣爱好", "影视", "音乐", "读书", "旅行", "美食", "摄影", "运动", "游戏", "校园", "情感", "猜你喜欢"};
@@ -40,6 +44,15 @@ const char* const kGroupSuffixes[3] = {"小组", "同好会", "交流站"};
 const char* const kTopicTexts[6] = {"周末有人一起吗？",   "分享一张今天拍的照片", "新人报到，请多关照",
                                     "这个问题大家怎么看", "推荐几本最近在读的书", "今天的收获"};
 
+// A comment on a topic, or a reply (`source`: the comment it answers; 0 for none).
+struct Comment {
+  std::int64_t id = 0;
+  std::int64_t uid = 0;
+  std::string text;
+  std::int64_t source = 0;
+  std::int64_t time = 0;
+};
+
 struct Topic {
   std::int64_t id = 0;
   std::int64_t gid = 0;
@@ -49,8 +62,8 @@ struct Topic {
   std::int64_t replyTime = 0;
   int baseLikes = 0;
   bool deleted = false;
-  std::vector<std::pair<std::int64_t, std::string>> comments;  // author, text; oldest first
-  base::DictionaryRef extra;                                   // posted pictures and voice
+  std::vector<Comment> comments;  // in the order of writing
+  base::DictionaryRef extra;      // pictures and voice
 };
 
 struct Group {
@@ -63,6 +76,174 @@ struct Group {
   std::set<std::int64_t> admins;
   std::vector<std::string> bulletins;
 };
+
+Value pictureList(std::int64_t topicid, int count) {
+  auto images = Array::make();
+  for (int k = 0; k < count; ++k)
+    images->push(std::string(FeedWorld::kHost) + "/pic/s/f/zozododo3/photo/t" + std::to_string(topicid) +
+                 "_" + std::to_string(k) + "_640x480.png");
+  return Value(images);
+}
+
+// The seeded world, its times counted back from `now`.
+void seedWorld(std::vector<Group>& groups, std::vector<Topic>& topics, std::int64_t now) {
+  std::vector<std::int64_t> people;
+  for (const auto& m : DemoWorld::people())
+    if (m.person.uid != DemoWorld::kDemoUid && m.person.uid != DemoWorld::kPeerUid &&
+        m.group != DemoWorld::Group::PublicAccount)
+      people.push_back(m.person.uid);
+  const std::set<std::int64_t> demoJoined = {GroupRoutes::kAdminGid, 104, 108, 113, GroupRoutes::kBigGid};
+  for (int i = 0; i < GroupRoutes::kGroups; ++i) {
+    Group g;
+    g.gid = i == GroupRoutes::kGroups - 1 ? GroupRoutes::kBigGid : GroupRoutes::kAdminGid + i;
+    g.name = std::string(kGroupWords[i % 20]) + kGroupSuffixes[(i / 20) % 3];
+    g.cateid = i % (GroupRoutes::kCategories - 1) + 1;
+    g.detail = i % 9 == 4 ? "" : "喜欢" + std::string(kGroupWords[i % 20]) + "的朋友都来这里聊聊吧。";
+    g.flag = i % 4;
+    std::size_t count =
+        g.gid == GroupRoutes::kAdminGid ? GroupRoutes::kAdminGroupMembers - 1 : 3 + (i * 7) % 30;
+    if (g.gid == GroupRoutes::kAdminGid) {
+      g.members.push_back(DemoWorld::kDemoUid);
+      g.admins = {DemoWorld::kDemoUid, GroupRoutes::kCoAdminUid};
+      g.members.push_back(GroupRoutes::kCoAdminUid);
+      for (std::size_t k = 0; g.members.size() < GroupRoutes::kAdminGroupMembers && k < people.size(); ++k)
+        if (people[k] != GroupRoutes::kCoAdminUid) g.members.push_back(people[k]);
+    } else {
+      for (std::size_t k = 0; k < count; ++k) g.members.push_back(people[(i * 5 + k) % people.size()]);
+      g.admins = {g.members.front()};
+      if (demoJoined.count(g.gid)) g.members.push_back(DemoWorld::kDemoUid);
+    }
+    if (i % 3 == 0) g.bulletins.push_back("欢迎新朋友，发帖前先看看置顶哦");
+    groups.push_back(std::move(g));
+  }
+  auto group = [&](std::int64_t gid) -> const Group& {
+    for (const auto& g : groups)
+      if (g.gid == gid) return g;
+    return groups.front();
+  };
+  for (int k = 0; k < GroupRoutes::kTopics; ++k) {
+    Topic t;
+    t.id = GroupRoutes::kFirstTopicId + k;
+    static const std::int64_t kTopicGroups[] = {104, 108, 113, GroupRoutes::kBigGid, 120};
+    t.gid = k < 25 ? GroupRoutes::kAdminGid : kTopicGroups[k % 5];
+    const Group& g = group(t.gid);
+    t.uid = g.members[(k * 3) % g.members.size()];
+    t.text = std::string(kTopicTexts[k % 6]) + " #" + std::to_string(k + 1);
+    t.postTime = now - 3600LL * (k * 2 + 1);
+    t.baseLikes = (k * 7) % 13;
+    t.extra = Dictionary::make();
+    // The topics that the home feed's authors (10002 to 10006) share there show photos.
+    bool shared = t.gid == GroupRoutes::kAdminGid && t.uid >= 10002 && t.uid <= 10006;
+    int pictures = t.id % 4 == 0 || shared ? 1 + static_cast<int>(t.id % 3) : 0;
+    Value images = pictureList(t.id, pictures);
+    t.extra->set("image", images);
+    t.extra->set("pic", pictures > 0 ? images.arrayValue()->at(0) : Value(""));
+    for (int c = 0; c < k % 6; ++c)
+      t.comments.push_back({t.id * 1000 + c + 1, g.members[(k + c + 1) % g.members.size()],
+                            "说得好 " + std::to_string(c + 1), 0, t.postTime + 60LL * (c + 1)});
+    if (t.id == GroupRoutes::kVoiceTopicId) {
+      t.text = "周末练了一首新歌，录了一段，大家听听";
+      t.extra->set("image", Array::make());
+      t.extra->set("pic", "");
+      t.extra->set("audio",
+                   Dictionary::make({{"url", std::string(FeedWorld::kHost) + GroupRoutes::kVoiceClipPath},
+                                     {"len", GroupRoutes::kVoiceTopicSeconds}}));
+      // Replies under the first and the last comment.
+      const Comment first = t.comments.front(), last = t.comments.back();
+      t.comments.push_back({t.id * 1000 + 4, t.uid, "谢谢！下次录一首完整的", first.id, last.time + 60});
+      t.comments.push_back({t.id * 1000 + 5, first.uid, "同求完整版！", last.id, last.time + 120});
+    }
+    t.replyTime = t.comments.empty() ? t.postTime : now - 600LL * ((k * 11) % 40);
+    topics.push_back(std::move(t));
+  }
+}
+
+// ---- The world in the database: one JSON document ----
+
+Value idArray(const std::vector<std::int64_t>& ids) {
+  auto out = Array::make();
+  for (auto id : ids) out->push(static_cast<long long>(id));
+  return Value(out);
+}
+
+const base::ArrayRef& itemsOf(const Value& v) {
+  return v.isArray() ? v.arrayValue() : Array::emptyPlaceholder();
+}
+
+std::vector<std::int64_t> idsOf(const Value& v) {
+  std::vector<std::int64_t> out;
+  for (const auto& id : *itemsOf(v)) out.push_back(id.intValue());
+  return out;
+}
+
+std::string textOf(const Value& v) { return std::string(v.stringValue()); }
+
+Value groupValue(const Group& g) {
+  auto bulletins = Array::make();
+  for (const auto& b : g.bulletins) bulletins->push(b);
+  return Dictionary::make({{"gid", static_cast<long long>(g.gid)},
+                           {"name", g.name},
+                           {"cateid", g.cateid},
+                           {"detail", g.detail},
+                           {"flag", g.flag},
+                           {"members", idArray(g.members)},
+                           {"admins", idArray({g.admins.begin(), g.admins.end()})},
+                           {"bulletins", Value(bulletins)}});
+}
+
+Group groupOf(const Dictionary& d) {
+  Group g;
+  g.gid = d.get("gid").intValue();
+  g.name = textOf(d.get("name"));
+  g.cateid = static_cast<int>(d.get("cateid").intValue());
+  g.detail = textOf(d.get("detail"));
+  g.flag = static_cast<int>(d.get("flag").intValue());
+  g.members = idsOf(d.get("members"));
+  for (auto id : idsOf(d.get("admins"))) g.admins.insert(id);
+  for (const auto& b : *itemsOf(d.get("bulletins"))) g.bulletins.push_back(textOf(b));
+  return g;
+}
+
+Value topicValue(const Topic& t) {
+  auto comments = Array::make();
+  for (const auto& c : t.comments)
+    comments->push(Dictionary::make({{"id", static_cast<long long>(c.id)},
+                                     {"uid", static_cast<long long>(c.uid)},
+                                     {"text", c.text},
+                                     {"source", static_cast<long long>(c.source)},
+                                     {"time", static_cast<long long>(c.time)}}));
+  return Dictionary::make({{"id", static_cast<long long>(t.id)},
+                           {"gid", static_cast<long long>(t.gid)},
+                           {"uid", static_cast<long long>(t.uid)},
+                           {"text", t.text},
+                           {"post", static_cast<long long>(t.postTime)},
+                           {"reply", static_cast<long long>(t.replyTime)},
+                           {"likes", t.baseLikes},
+                           {"deleted", t.deleted},
+                           {"comments", Value(comments)},
+                           {"extra", t.extra ? Value(t.extra) : Value(Dictionary::make())}});
+}
+
+Topic topicOf(const Dictionary& d) {
+  Topic t;
+  t.id = d.get("id").intValue();
+  t.gid = d.get("gid").intValue();
+  t.uid = d.get("uid").intValue();
+  t.text = textOf(d.get("text"));
+  t.postTime = d.get("post").intValue();
+  t.replyTime = d.get("reply").intValue();
+  t.baseLikes = static_cast<int>(d.get("likes").intValue());
+  t.deleted = d.get("deleted").boolValue();
+  for (const auto& c : *itemsOf(d.get("comments"))) {
+    if (!c.isDictionary()) continue;
+    const auto& f = *c.dictionaryValue();
+    t.comments.push_back({f.get("id").intValue(), f.get("uid").intValue(), textOf(f.get("text")),
+                          f.get("source").intValue(), f.get("time").intValue()});
+  }
+  const Value& extra = d.get("extra");
+  t.extra = extra.isDictionary() ? extra.dictionaryValue() : Dictionary::make();
+  return t;
+}
 
 Value ok(std::initializer_list<Dictionary::Entry> data) {
   return Dictionary::make({{"ret", 1}, {"data", Value(Dictionary::make(data))}});
@@ -117,7 +298,9 @@ class GroupHub {
     std::lock_guard lock(mutex_);
     ensureWorld(db);
     auto route = routes().find(method);
-    return route == routes().end() ? badArgument() : (this->*(route->second))(call, db);
+    if (route == routes().end()) return badArgument();
+    Value answer = (this->*(route->second))(call, db);
+    return saved(db) ? answer : storeFailure();
   }
 
   Value items(SandboxDatabase& db, std::int64_t viewer, const GroupRoutes::GroupPick& pick) {
@@ -137,8 +320,10 @@ class GroupHub {
     t.uid = posted.uid;
     t.text = posted.text;
     t.postTime = t.replyTime = static_cast<std::int64_t>(base::Clock::wallSeconds());
-    t.extra = posted.extra;
+    t.extra = posted.extra ? posted.extra : Dictionary::make();
     topics_.push_back(std::move(t));
+    dirty_ = true;
+    if (!saved(db)) return storeFailure();
     return Dictionary::make({{"ret", 1}, {"data", topicItem(topics_.back(), posted.uid, db)}});
   }
   Value addComment(const GroupRoutes::NewComment& posted, SandboxDatabase& db) {
@@ -146,9 +331,38 @@ class GroupHub {
     ensureWorld(db);
     Topic* t = topic(posted.topicid);
     if (!t || t->gid != posted.gid) return refusal(40003, "话题不存在");
-    t->comments.push_back({posted.uid, posted.text});
-    t->replyTime = static_cast<std::int64_t>(base::Clock::wallSeconds());
+    std::int64_t source = 0;
+    if (posted.objtype == 2) {
+      auto answered = std::find_if(t->comments.begin(), t->comments.end(),
+                                   [&](const Comment& c) { return c.id == posted.objid; });
+      if (answered == t->comments.end()) return refusal(40003, "评论不存在");
+      source = answered->id;
+    }
+    auto now = static_cast<std::int64_t>(base::Clock::wallSeconds());
+    // Ids follow the order of writing within the topic.
+    std::int64_t id = t->id * 1000 + static_cast<std::int64_t>(t->comments.size()) + 1;
+    t->comments.push_back({id, posted.uid, posted.text, source, now});
+    t->replyTime = now;
+    dirty_ = true;
+    if (!saved(db)) return storeFailure();
     return Dictionary::make({{"ret", 1}});
+  }
+  std::optional<std::pair<long long, Value>> feedComments(SandboxDatabase& db, std::int64_t topicid) {
+    std::lock_guard lock(mutex_);
+    ensureWorld(db);
+    const Topic* t = topic(topicid);
+    if (!t) return std::nullopt;
+    auto now = static_cast<std::int64_t>(base::Clock::wallSeconds());
+    auto list = Array::make();
+    for (auto it = t->comments.rbegin(); it != t->comments.rend() && list->count() < 2; ++it) {
+      Value user = person(it->uid);
+      user.dictionaryValue()->set("star", 0);
+      list->push(
+          Dictionary::make({{"user", user},
+                            {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", it->text}})})},
+                            {"stime", timeLabel(it->time, now)}}));
+    }
+    return std::make_pair(static_cast<long long>(t->comments.size()), Value(list));
   }
 
   static std::vector<std::string> methods() {
@@ -196,59 +410,70 @@ class GroupHub {
   void ensureWorld(SandboxDatabase& db) {
     if (built_ || !db.keyedAnswer(0, kSeededKey)) return;
     built_ = true;
-    std::vector<std::int64_t> people;
-    for (const auto& m : DemoWorld::people())
-      if (m.person.uid != DemoWorld::kDemoUid && m.person.uid != DemoWorld::kPeerUid &&
-          m.group != DemoWorld::Group::PublicAccount)
-        people.push_back(m.person.uid);
-    const std::set<std::int64_t> demoJoined = {GroupRoutes::kAdminGid, 104, 108, 113, GroupRoutes::kBigGid};
-    for (int i = 0; i < GroupRoutes::kGroups; ++i) {
-      Group g;
-      g.gid = i == GroupRoutes::kGroups - 1 ? GroupRoutes::kBigGid : GroupRoutes::kAdminGid + i;
-      g.name = std::string(kGroupWords[i % 20]) + kGroupSuffixes[(i / 20) % 3];
-      g.cateid = i % (GroupRoutes::kCategories - 1) + 1;
-      g.detail = i % 9 == 4 ? "" : "喜欢" + std::string(kGroupWords[i % 20]) + "的朋友都来这里聊聊吧。";
-      g.flag = i % 4;
-      std::size_t count =
-          g.gid == GroupRoutes::kAdminGid ? GroupRoutes::kAdminGroupMembers - 1 : 3 + (i * 7) % 30;
-      if (g.gid == GroupRoutes::kAdminGid) {
-        g.members.push_back(DemoWorld::kDemoUid);
-        g.admins = {DemoWorld::kDemoUid, GroupRoutes::kCoAdminUid};
-        g.members.push_back(GroupRoutes::kCoAdminUid);
-        for (std::size_t k = 0; g.members.size() < GroupRoutes::kAdminGroupMembers && k < people.size(); ++k)
-          if (people[k] != GroupRoutes::kCoAdminUid) g.members.push_back(people[k]);
-      } else {
-        for (std::size_t k = 0; k < count; ++k) g.members.push_back(people[(i * 5 + k) % people.size()]);
-        g.admins = {g.members.front()};
-        if (demoJoined.count(g.gid)) g.members.push_back(DemoWorld::kDemoUid);
-      }
-      if (i % 3 == 0) g.bulletins.push_back("欢迎新朋友，发帖前先看看置顶哦");
-      groups_.push_back(std::move(g));
-    }
+    if (auto kept = db.keyedAnswer(0, kStateKey); kept && load(*kept)) return;
+    // No world kept yet (or none that reads): the seeded one, kept from now on.
+    groups_.clear();
+    topics_.clear();
+    visits_.clear();
+    collects_.clear();
+    unread_.clear();
+    seedWorld(groups_, topics_, static_cast<std::int64_t>(base::Clock::wallSeconds()));
     visits_[DemoWorld::kDemoUid] = {GroupRoutes::kAdminGid, 104, 110, 115, 120, 130};
     unread_[{DemoWorld::kDemoUid, 104}] = 3;
     unread_[{DemoWorld::kDemoUid, 108}] = 120;
     unread_[{DemoWorld::kDemoUid, 113}] = 1;
-    const auto now = static_cast<std::int64_t>(base::Clock::wallSeconds());
-    for (int k = 0; k < GroupRoutes::kTopics; ++k) {
-      Topic t;
-      t.id = GroupRoutes::kFirstTopicId + k;
-      static const std::int64_t kTopicGroups[] = {104, 108, 113, GroupRoutes::kBigGid, 120};
-      t.gid = k < 25 ? GroupRoutes::kAdminGid : kTopicGroups[k % 5];
-      Group* g = group(t.gid);
-      t.uid = g->members[(k * 3) % g->members.size()];
-      t.text = std::string(kTopicTexts[k % 6]) + " #" + std::to_string(k + 1);
-      t.postTime = now - 3600LL * (k * 2 + 1);
-      t.baseLikes = (k * 7) % 13;
-      for (int c = 0; c < k % 6; ++c)
-        t.comments.push_back(
-            {g->members[(k + c + 1) % g->members.size()], "说得好 " + std::to_string(c + 1)});
-      t.replyTime = t.comments.empty() ? t.postTime : now - 600LL * ((k * 11) % 40);
-      topics_.push_back(std::move(t));
-    }
     collects_[DemoWorld::kDemoUid] = {GroupRoutes::kFirstTopicId + 1, GroupRoutes::kFirstTopicId + 30,
                                       GroupRoutes::kFirstTopicId + 31};
+    dirty_ = true;
   }
+
+  // The world as the database keeps it.
+  std::string state() const {
+    auto groups = Array::make(), topics = Array::make(), unread = Array::make();
+    for (const auto& g : groups_) groups->push(groupValue(g));
+    for (const auto& t : topics_) topics->push(topicValue(t));
+    auto visits = Dictionary::make(), collects = Dictionary::make();
+    for (const auto& [uid, ids] : visits_) visits->set(std::to_string(uid), idArray(ids));
+    for (const auto& [uid, ids] : collects_) collects->set(std::to_string(uid), idArray(ids));
+    for (const auto& [key, n] : unread_)
+      unread->push(Array::make({static_cast<long long>(key.first), static_cast<long long>(key.second), n}));
+    return base::Json::write(Value(Dictionary::make({{"groups", Value(groups)},
+                                                     {"topics", Value(topics)},
+                                                     {"visits", Value(visits)},
+                                                     {"collects", Value(collects)},
+                                                     {"unread", Value(unread)}})))
+        .value_or("");
+  }
+  bool load(const std::string& text) {
+    Value parsed = base::Json::parse(text).value_or(Value());
+    if (!parsed.isDictionary()) return false;
+    const auto& d = *parsed.dictionaryValue();
+    for (const auto& g : *itemsOf(d.get("groups")))
+      if (g.isDictionary()) groups_.push_back(groupOf(*g.dictionaryValue()));
+    for (const auto& t : *itemsOf(d.get("topics")))
+      if (t.isDictionary()) topics_.push_back(topicOf(*t.dictionaryValue()));
+    auto byUser = [](const Value& v, std::map<std::int64_t, std::vector<std::int64_t>>& out) {
+      if (!v.isDictionary()) return;
+      for (const auto& [uid, ids] : *v.dictionaryValue())
+        out[base::parseInt64(std::string_view(uid)).value_or(0)] = idsOf(ids);
+    };
+    byUser(d.get("visits"), visits_);
+    byUser(d.get("collects"), collects_);
+    for (const auto& entry : *itemsOf(d.get("unread"))) {
+      const auto& f = *itemsOf(entry);
+      unread_[{f.at(0).intValue(), f.at(1).intValue()}] = f.at(2).intValue();
+    }
+    return !groups_.empty();
+  }
+  // Writes what changed; false when the database refused it.
+  bool saved(SandboxDatabase& db) {
+    if (!dirty_) return true;
+    std::string text = state();
+    if (text.empty() || !db.setKeyedAnswer(0, kStateKey, text)) return false;
+    dirty_ = false;
+    return true;
+  }
+  static Value storeFailure() { return refusal(5000000, "服务器错误"); }
 
   Group* group(std::int64_t gid) {
     for (auto& g : groups_)
@@ -418,6 +643,7 @@ class GroupHub {
     seen.erase(std::remove(seen.begin(), seen.end(), g->gid), seen.end());
     seen.insert(seen.begin(), g->gid);
     unread_.erase({call.uid, g->gid});
+    dirty_ = true;
     auto notices = Array::make();
     for (auto it = g->bulletins.rbegin(); it != g->bulletins.rend(); ++it) notices->push(*it);
     return ok({{"ginfo", groupInfo(*g, call.uid)}, {"bulletin_list", Value(notices)}});
@@ -467,6 +693,7 @@ class GroupHub {
     if (joinedCount(call.uid) + adding > GroupRoutes::kJoinLimit) return refusal(40009, "加入的小组已达上限");
     for (auto id : ids)
       if (Group* g = group(id); !isMember(*g, call.uid)) g->members.push_back(call.uid);
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
   Value quit(const InnerCall& call, SandboxDatabase&) {
@@ -487,6 +714,7 @@ class GroupHub {
       g->admins.erase(*fuid);
       unread_.erase({*fuid, id});
     }
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
   Value invite(const InnerCall& call, SandboxDatabase&) {
@@ -504,6 +732,7 @@ class GroupHub {
     std::string text = call.arg("content");
     if (text.size() > 300) return refusal(40005, "公告太长了");
     g->bulletins.push_back(text);
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
 
@@ -521,19 +750,15 @@ class GroupHub {
     author.dictionaryValue()->set("is_admin", g && g->admins.count(t.uid) ? 1 : 0);
     auto latest = Array::make();
     for (auto it = t.comments.rbegin(); it != t.comments.rend() && latest->count() < 3; ++it)
-      latest->push(commentValue(it->first, it->second));
-    auto images = Array::make();
-    if (t.id % 4 == 0)
-      for (int k = 0; k < 1 + static_cast<int>(t.id % 3); ++k)
-        images->push(host() + "/pic/s/f/zozododo3/photo/t" + id + "_" + std::to_string(k) + "_640x480.png");
+      latest->push(commentValue(it->uid, it->text));
     Value item = Dictionary::make({{"topicid", id},
                                    {"gid", gid},
                                    {"user", author},
                                    {"unread_news", 0},
                                    {"post_time", t.postTime},
                                    {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", t.text}})})},
-                                   {"image", Value(images)},
-                                   {"pic", images->empty() ? Value("") : images->at(0)},
+                                   {"image", Array::make()},
+                                   {"pic", ""},
                                    {"cnum", static_cast<long long>(t.comments.size())},
                                    {"upnum", t.baseLikes + db.likeCount("topic", gid, id)},
                                    {"like_flag", db.liked(viewer, "topic", gid, id)},
@@ -603,7 +828,8 @@ class GroupHub {
     d->set("collect_flag", std::find(mine.begin(), mine.end(), t->id) != mine.end() ? 1 : 0);
     Group* g = group(t->gid);
     d->set("is_admin", g && g->admins.count(call.uid) ? 1 : 0);
-    d->set("audio", Array::make());
+    // A topic without a voice clip has an empty "audio".
+    if (!d->contains("audio")) d->set("audio", Array::make());
     return Dictionary::make({{"ret", 1}, {"data", item}});
   }
   Value likers(const InnerCall& call, SandboxDatabase& db) {
@@ -623,23 +849,43 @@ class GroupHub {
     }
     return ok({{"like_user", Value(list)}});
   }
+  // The comments in the order the page shows them: the newest comment on the topic
+  // first, each followed by the replies in its thread in the order of writing.
+  static std::vector<const Comment*> threaded(const Topic& t) {
+    auto rootOf = [&](const Comment& c) {
+      const Comment* at = &c;
+      for (std::size_t hops = 0; at->source != 0 && hops < t.comments.size(); ++hops) {
+        auto up = std::find_if(t.comments.begin(), t.comments.end(),
+                               [&](const Comment& o) { return o.id == at->source; });
+        if (up == t.comments.end()) break;
+        at = &*up;
+      }
+      return at;
+    };
+    std::vector<const Comment*> out;
+    for (auto it = t.comments.rbegin(); it != t.comments.rend(); ++it) {
+      if (rootOf(*it) != &*it) continue;
+      out.push_back(&*it);
+      for (const auto& reply : t.comments)
+        if (&reply != &*it && rootOf(reply) == &*it) out.push_back(&reply);
+    }
+    return out;
+  }
   Value commentPage(const InnerCall& call, SandboxDatabase&) {
     Topic* t = topicArg(call);
     auto start = pageArg(call, "start", 0), num = pageArg(call, "num", 20);
     if (!t) return refusal(40003, "话题不存在");
     if (!start || !num) return badArgument();
+    auto shown = threaded(*t);
     auto list = Array::make();
-    for (std::size_t k = *start; k < t->comments.size() && list->count() < static_cast<std::size_t>(*num);
-         ++k) {
-      std::size_t index = t->comments.size() - 1 - k;
-      const auto& [uid, text] = t->comments[index];
-      // Ids and times follow the order of writing.
-      list->push(Dictionary::make(
-          {{"comment_id", std::to_string(t->id * 1000 + static_cast<std::int64_t>(index) + 1)},
-           {"source_comment_id", "0"},
-           {"comment_time", t->postTime + 60 * static_cast<std::int64_t>(index + 1)},
-           {"user", person(uid)},
-           {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", text}})})}}));
+    for (std::size_t k = *start; k < shown.size() && list->count() < static_cast<std::size_t>(*num); ++k) {
+      const Comment& c = *shown[k];
+      list->push(
+          Dictionary::make({{"comment_id", std::to_string(c.id)},
+                            {"source_comment_id", std::to_string(c.source)},
+                            {"comment_time", c.time},
+                            {"user", person(c.uid)},
+                            {"content", Array::make({Dictionary::make({{"t", "1"}, {"c", c.text}})})}}));
     }
     return ok({{"comment_list", Value(list)}});
   }
@@ -665,6 +911,7 @@ class GroupHub {
     if (!t) return refusal(40003, "话题不存在");
     auto& mine = collects_[call.uid];
     if (std::find(mine.begin(), mine.end(), t->id) == mine.end()) mine.insert(mine.begin(), t->id);
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
   Value uncollect(const InnerCall& call, SandboxDatabase&) {
@@ -672,6 +919,7 @@ class GroupHub {
     if (!id) return badArgument();
     auto& mine = collects_[call.uid];
     mine.erase(std::remove(mine.begin(), mine.end(), *id), mine.end());
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
   Value deleteOwn(const InnerCall& call, SandboxDatabase&) {
@@ -679,6 +927,7 @@ class GroupHub {
     if (!t) return refusal(40003, "话题不存在");
     if (t->uid != call.uid) return refusal(40003, "没有权限");
     t->deleted = true;
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
   Value adminDelete(const InnerCall& call, SandboxDatabase&) {
@@ -688,12 +937,14 @@ class GroupHub {
     if (!g || !g->admins.count(call.uid) || idArg(call, "fuid") != call.uid)
       return refusal(40003, "没有权限");
     t->deleted = true;
+    dirty_ = true;
     return Dictionary::make({{"ret", 1}});
   }
 
   SandboxServer& server_;
   std::mutex mutex_;
   bool built_ = false;
+  bool dirty_ = false;  // changed since the database last kept it
   std::vector<Group> groups_;
   std::vector<Topic> topics_;
   std::map<std::int64_t, std::vector<std::int64_t>> visits_;
@@ -715,6 +966,12 @@ std::map<const SandboxServer*, std::weak_ptr<GroupHub>>& hubs() {
   return all;
 }
 
+std::shared_ptr<GroupHub> hubOf(SandboxServer& server) {
+  std::lock_guard lock(hubsMutex);
+  auto it = hubs().find(&server);
+  return it == hubs().end() ? nullptr : it->second.lock();
+}
+
 }  // namespace
 
 void GroupRoutes::install(SandboxServer& server) {
@@ -733,13 +990,44 @@ void GroupRoutes::install(SandboxServer& server) {
 }
 
 base::Value GroupRoutes::groupItems(SandboxServer& server, std::int64_t viewer, const GroupPick& pick) {
-  std::shared_ptr<GroupHub> hub;
-  {
-    std::lock_guard lock(hubsMutex);
-    auto it = hubs().find(&server);
-    if (it != hubs().end()) hub = it->second.lock();
-  }
+  auto hub = hubOf(server);
   return hub ? hub->items(server.database(), viewer, pick) : Value(Array::make());
+}
+
+std::optional<GroupRoutes::SeededTopic> GroupRoutes::seededTopicBy(std::int64_t uid) {
+  static const auto kWorld = [] {
+    std::pair<std::vector<Group>, std::vector<Topic>> world;
+    seedWorld(world.first, world.second, 0);
+    return world;
+  }();
+  for (const auto& t : kWorld.second) {
+    if (t.uid != uid || t.gid != kAdminGid) continue;
+    SeededTopic out{t.id, t.gid, t.uid, {}, t.text, {}, t.baseLikes};
+    for (const auto& g : kWorld.first)
+      if (g.gid == t.gid) out.groupName = g.name;
+    for (const auto& picture : *itemsOf(t.extra->get("image"))) out.pictures.push_back(textOf(picture));
+    return out;
+  }
+  return std::nullopt;
+}
+
+long long GroupRoutes::joinedCount(SandboxServer& server, std::int64_t uid) {
+  Value groups = groupItems(server, uid, [](std::int64_t, const std::string&) { return true; });
+  long long n = 0;
+  for (const auto& item : *itemsOf(groups)) n += item.dictionaryValue()->get("join").intValue() == 1 ? 1 : 0;
+  return n;
+}
+
+void GroupRoutes::refreshFeedItem(SandboxServer& server, base::Dictionary& item) {
+  const Value& id = item.get("topic_id");
+  auto topicid =
+      base::parseInt64(id.isString() ? std::string(id.stringValue()) : std::to_string(id.intValue()));
+  auto hub = hubOf(server);
+  if (!topicid || !hub) return;
+  auto comments = hub->feedComments(server.database(), *topicid);
+  if (!comments) return;
+  item.set("cnum", comments->first);
+  item.set("comments", comments->second);
 }
 
 }  // namespace sandbox

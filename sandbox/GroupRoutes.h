@@ -11,13 +11,17 @@
 // The world: 12 categories (the last the "may like" row), 60 groups, one of them
 // with an id above 2^31; the demo user administers kAdminGid (kAdminGroupMembers
 // members, a second administrator among them) and has joined a few more; the peer
-// account has joined none (the group home's welcome); 60 topics. Its state lives
-// in memory for the server's life, like the chat hub's; an unseeded sandbox has
+// account has joined none (the group home's welcome); 60 topics, among them
+// kVoiceTopicId with a voice clip and replies under its comments. The world is
+// kept in the sandbox's database and changed there by every call that changes
+// it, so a restarted sandbox carries on where it stopped; an unseeded sandbox has
 // no groups.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Value.h"
 
@@ -41,6 +45,12 @@ class GroupRoutes {
   // A user may be in this many groups (errno 40009 past it).
   static constexpr int kJoinLimit = 10;
   static constexpr std::int64_t kFirstTopicId = 7001;
+  // A topic of the administrated group with a voice clip, whose comments carry
+  // replies; its author (王芳) shares it in the home feed.
+  static constexpr std::int64_t kVoiceTopicId = kFirstTopicId + 9;
+  static constexpr int kVoiceTopicSeconds = 8;
+  // The clip of the seeded voice topic, on the sandbox's own host.
+  static constexpr const char* kVoiceClipPath = "/voice/group-topic.amr";
 
   // What the posting calls (GroupPostRoutes) add to the world. A topic's `extra`
   // fields ("image", "pic", "audio") go into its item as they stand. Each answers
@@ -51,11 +61,14 @@ class GroupRoutes {
     std::string text;
     base::DictionaryRef extra;
   };
+  // A comment on the topic (objtype 1) or a reply to its comment `objid` (objtype 2).
   struct NewComment {
     std::int64_t uid = 0;
     std::int64_t gid = 0;
     std::int64_t topicid = 0;
     std::string text;
+    int objtype = 1;
+    std::int64_t objid = 0;
   };
   struct Posting {
     std::function<base::Value(const NewTopic&, SandboxDatabase&)> topic;
@@ -71,6 +84,25 @@ class GroupRoutes {
   // world's order; an empty list when the server has no group world.
   using GroupPick = std::function<bool(std::int64_t gid, const std::string& name)>;
   static base::Value groupItems(SandboxServer& server, std::int64_t viewer, const GroupPick& pick);
+
+  // How many groups `uid` has joined (0 without a group world).
+  static long long joinedCount(SandboxServer& server, std::int64_t uid);
+
+  // A topic as the seeded world writes it, for the home feed's group items.
+  struct SeededTopic {
+    std::int64_t id = 0;
+    std::int64_t gid = 0;
+    std::int64_t uid = 0;
+    std::string groupName;
+    std::string text;
+    std::vector<std::string> pictures;  // addresses on FeedWorld::kHost
+    int likes = 0;                      // besides the likes users add
+  };
+  // The first topic of the administrated group that `uid` writes in the seeded world.
+  static std::optional<SeededTopic> seededTopicBy(std::int64_t uid);
+  // Brings a home feed item of a group topic ("topicnews") up to date with the
+  // topic: its comment count and its latest comments.
+  static void refreshFeedItem(SandboxServer& server, base::Dictionary& item);
 };
 
 }  // namespace sandbox

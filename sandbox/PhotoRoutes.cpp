@@ -77,18 +77,20 @@ std::vector<Photo> photosOf(SandboxDatabase& db, const AlbumRow& album, const st
   return out;
 }
 
-Value photoJson(const Photo& p, const AlbumRow& album) {
-  // Counts that differ from photo to photo, the same on every call.
-  int likes = static_cast<int>(p.pid % 7), comments = static_cast<int>(p.pid % 5);
+// A photo with what people did with it (photos are app 1): the counts the photo
+// page shows before and after it asks for its comments agree.
+Value photoJson(SandboxDatabase& db, const Photo& p, const AlbumRow& album, std::int64_t viewer) {
+  std::string pid = std::to_string(p.pid);
   return Dictionary::make({{"pid", static_cast<long long>(p.pid)},
                            {"uid", static_cast<long long>(album.uid)},
                            {"albumid", static_cast<long long>(album.id)},
                            {"title", p.title},
                            {"thumbnail", p.large},
                            {"large", p.large},
-                           {"upnum", likes},
-                           {"zan", 0},
-                           {"cnum", comments},
+                           {"upnum", static_cast<long long>(db.likeCount("praise", "1", pid))},
+                           {"zan", db.liked(viewer, "praise", "1", pid) ? 1 : 0},
+                           {"cnum", static_cast<long long>(db.commentsOf("1", pid).size())},
+                           {"tnum", static_cast<long long>(db.forwardsOf("object", "1", pid).size())},
                            {"privacy", album.privacy}});
 }
 
@@ -250,7 +252,7 @@ void PhotoRoutes::install(SandboxServer& server) {
         auto n = std::min<std::int64_t>(number(call.arg("n")).value_or(40), 200);
         auto page = Array::make();
         for (std::int64_t i = start; i < static_cast<std::int64_t>(photos.size()) && i < start + n; ++i)
-          page->push(photoJson(photos[static_cast<std::size_t>(i)], *album));
+          page->push(photoJson(db, photos[static_cast<std::size_t>(i)], *album, call.uid));
         return Dictionary::make(
             {{"ret", 1}, {"total", static_cast<long long>(photos.size())}, {"photos", page}});
       });
@@ -298,7 +300,7 @@ void PhotoRoutes::install(SandboxServer& server) {
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     auto found = lookUp(call, db);
     if (!found) return SandboxServer::errorAnswer(1, "照片不存在");
-    auto photo = photoJson(found->photo, found->album).dictionaryValue();
+    auto photo = photoJson(db, found->photo, found->album, call.uid).dictionaryValue();
     auto user = db.userById(found->album.uid);
     photo->set("albumname", found->album.title);
     photo->set("user", Dictionary::make({{"uid", static_cast<long long>(found->album.uid)},
@@ -310,9 +312,10 @@ void PhotoRoutes::install(SandboxServer& server) {
     if (call.uid == 0) return SandboxServer::errorAnswer(40102, "令牌无效");
     auto found = lookUp(call, db);
     if (!found) return SandboxServer::errorAnswer(1, "照片不存在");
-    return Dictionary::make({{"ret", 1},
-                             {"data", Dictionary::make({{"zan", static_cast<long long>(found->photo.pid % 7)},
-                                                        {"activity", Value()}})}});
+    return Dictionary::make(
+        {{"ret", 1},
+         {"data", Dictionary::make({{"zan", db.likeCount("praise", "1", std::to_string(found->photo.pid))},
+                                    {"activity", Value()}})}});
   });
 }
 

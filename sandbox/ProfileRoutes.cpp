@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
-#include "platform/base/Strings.h"
 #include "sandbox/DemoWorld.h"
-#include "sandbox/FeedScreenRoutes.h"
 #include "sandbox/FeedWorld.h"
+#include "sandbox/GroupRoutes.h"
 #include "sandbox/PhotoRoutes.h"
 #include "sandbox/ProfileCardRoutes.h"
 #include "sandbox/RouteAnswers.h"
@@ -22,30 +20,29 @@ using base::Array;
 using base::Dictionary;
 using base::Value;
 
-const char* const kConstellations[] = {"白羊座", "金牛座", "双子座", "巨蟹座", "狮子座", "处女座",
-                                       "天秤座", "天蝎座", "射手座", "摩羯座", "水瓶座", "双鱼座"};
-const char* const kCities[] = {"北京", "上海", "杭州", "成都", "广州", "南京"};
-
 const char* const kLevelTitles[] = {"桔瓦新人", "桔瓦达人", "资深桔友", "桔瓦明星"};
 
 // A seeded avatar is drawn by the sandbox; an uploaded one is served as it came.
 std::string logoOf(const UserRow& u, const std::string& host) {
-  return u.logo120.rfind(host, 0) == 0 ? u.logo120 : DemoWorld::avatarUrl(host, u.uid);
+  return u.logo120.empty() ? DemoWorld::avatarUrl(host, u.uid) : u.logo120;
 }
 
 // The header part of a profile feed answer: the user's summary and counts.
-void addSummary(Dictionary& answer, SandboxServer& server, SandboxDatabase& db, const UserRow& u) {
+void addSummary(Dictionary& answer, SandboxServer& server, SandboxDatabase& db, const UserRow& u,
+                std::int64_t viewer) {
   const std::string host = server.baseUrl();
   auto cover = PhotoRoutes::coverOf(db, u.uid, host);
-  std::int64_t records = 0;
-  for (const auto& r : db.recordsOf(u.uid)) records += r.status == 1 ? 0 : 1;
+  auto records = static_cast<long long>(ProfileRoutes::recordsOf(server, db, u.uid, viewer).size());
+  // City and sign as the profile card has them.
+  auto personal = Dictionary::make({{"birthday", u.birthday}});
+  ProfileCardRoutes::addPersonalFields(*personal, db, u.uid);
   auto diaries = static_cast<long long>(db.diariesOf(u.uid).size());
   auto friends = static_cast<long long>(db.friendsOf(u.uid).size());
   answer.set("logo", logoOf(u, host));
   answer.set("note", u.state);
   if (u.sex > 0) answer.set("gender", u.sex == 2 ? 1 : 0);
-  answer.set("city", kCities[u.uid % std::size(kCities)]);
-  answer.set("constellation", kConstellations[u.uid % std::size(kConstellations)]);
+  answer.set("city", personal->get("city"));
+  answer.set("constellation", personal->get("astro"));
   answer.set("cover", Dictionary::make({{"url", cover.dictionaryValue()->get("url")}}));
   answer.set("new_photo", PhotoRoutes::newestPhoto(db, u.uid, host));
   answer.set(
@@ -53,9 +50,9 @@ void addSummary(Dictionary& answer, SandboxServer& server, SandboxDatabase& db, 
       Array::make({Dictionary::make(
                        {{"aid", 1}, {"num", static_cast<long long>(PhotoRoutes::photoCount(db, u.uid))}}),
                    Dictionary::make({{"aid", 2}, {"num", diaries}}),
-                   Dictionary::make({{"aid", 1018}, {"num", static_cast<long long>(records + 12)}}),
+                   Dictionary::make({{"aid", 1018}, {"num", records}}),
                    Dictionary::make({{"aid", 1088}, {"num", static_cast<long long>(u.uid % 9)}})}));
-  answer.set("join_bbs_num", static_cast<long long>(u.uid % 5 + 1));
+  answer.set("join_bbs_num", GroupRoutes::joinedCount(server, u.uid));
   answer.set("friendnum", friends);
 }
 
@@ -80,14 +77,13 @@ void ProfileRoutes::addUserInformation(base::Dictionary& user, SandboxServer& se
   user.set("flogo120", logoOf(u, host));
   user.remove("gender");
   if (u.sex > 0) user.set("gender", u.sex == 2 ? 1 : 0);
-  user.set("astro", kConstellations[u.uid % std::size(kConstellations)]);
   ProfileCardRoutes::addPersonalFields(user, db, u.uid);
   user.set("cover", PhotoRoutes::coverOf(db, u.uid, host));
   auto level = static_cast<long long>(u.uid % 17 + 3);
   std::string badge = host + "/pic/group/level" + std::to_string(level) + "_36x36.png";
   user.set("upgrade_info",
            Dictionary::make(
-               {{"level", level},
+               {{"level", std::to_string(level)},
                 {"title", kLevelTitles[level % std::size(kLevelTitles)]},
                 {"exp", std::to_string(level * 120)},
                 {"image", Dictionary::make({{"large", badge}, {"middle", badge}, {"small", badge}})}}));
@@ -119,25 +115,35 @@ Value ProfileRoutes::profileFeed(SandboxServer& server, const InnerCall& call, S
   bool more = static_cast<long long>(rows.size()) > *n;
   if (more) rows.pop_back();
   auto news = Array::make();
-  for (const auto& row : rows) {
-    Value item =
-        base::Json::parse(base::replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
-    if (!item.isDictionary()) continue;
-    FeedScreenRoutes::applyLikes(*item.dictionaryValue(), call.uid, db);
-    news->push(item);
-  }
+  for (const auto& row : rows)
+    if (Value item = FeedWorld::served(server, row.json, call.uid, db)) news->push(item);
   auto answer =
       Dictionary::make({{"ret", 1}, {"news", news}, {"hasmore", more ? 1 : 0}, {"sign", FeedWorld::kSign}});
-  addSummary(*answer, server, db, *user);
+  addSummary(*answer, server, db, *user, call.uid);
   return answer;
 }
 
+std::vector<Value> ProfileRoutes::recordsOf(SandboxServer& server, SandboxDatabase& db, std::int64_t fuid,
+                                            std::int64_t viewer) {
+  std::vector<Value> out;
+  for (const auto& row : db.authoredPage(fuid, 0, 0, 100000)) {
+    Value item = FeedWorld::served(server, row.json, viewer, db);
+    if (!item.isDictionary()) continue;
+    const auto& fields = *item.dictionaryValue();
+    // Records only the author may see stay the author's.
+    if (fields.get("ntype").intValue() != 1018 || (viewer != fuid && fields.get("privacy").intValue() == 2))
+      continue;
+    out.push_back(item);
+  }
+  return out;
+}
+
 bool ProfileRoutes::seed(SandboxDatabase& db, double nowSeconds) {
-  bool ok = FeedWorld::seedOwnItems(db, DemoWorld::kDemoUid, 12);
-  ok = FeedWorld::seedOwnItems(db, DemoWorld::kPeerUid, 8) && ok;
+  bool ok = FeedWorld::seedOwnItems(db, DemoWorld::kDemoUid, 12, nowSeconds);
+  ok = FeedWorld::seedOwnItems(db, DemoWorld::kPeerUid, 8, nowSeconds) && ok;
   // A stranger's and a public account's pages.
-  ok = FeedWorld::seedOwnItems(db, kStrangerUid, 4) && ok;
-  ok = FeedWorld::seedOwnItems(db, kPublicAccountUid, 6) && ok;
+  ok = FeedWorld::seedOwnItems(db, kStrangerUid, 4, nowSeconds) && ok;
+  ok = FeedWorld::seedOwnItems(db, kPublicAccountUid, 6, nowSeconds) && ok;
   auto now = static_cast<std::int64_t>(nowSeconds);
   // Visits: the demo user's page had 45 visitors, some of them twice; the second
   // account's a dozen.

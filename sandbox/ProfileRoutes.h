@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Value.h"
 
@@ -51,6 +52,10 @@ class ProfileRoutes {
   // the sex as the header shows it (1 a woman), city, constellation, cover and level.
   static void addUserInformation(base::Dictionary& user, SandboxServer& server, SandboxDatabase& db,
                                  const UserRow& u);
+  // The records `fuid` wrote that `viewer` may read, newest first, as the feed sends
+  // them: the record list of a profile and its count.
+  static std::vector<base::Value> recordsOf(SandboxServer& server, SandboxDatabase& db, std::int64_t fuid,
+                                            std::int64_t viewer);
   // The feed of one user with its header summary, for "feed.getFeedNews" with "fuid".
   static base::Value profileFeed(SandboxServer& server, const InnerCall& call, SandboxDatabase& db,
                                  std::int64_t fuid);

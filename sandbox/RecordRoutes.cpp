@@ -1,6 +1,8 @@
 #include "sandbox/RecordRoutes.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -38,6 +40,15 @@ const FilePart* part(const InnerCall& call, const char* name) {
 }  // namespace
 
 void RecordRoutes::install(SandboxServer& server) {
+  // The demo world's own voice clips (the feed's voice items, the group's voice
+  // topic) all play one recorded tune.
+  server.addBinaryPage(
+      R"(/voice/([0-9]{1,9}|group-topic)\.amr)", [](const std::string&) -> std::optional<BinaryAnswer> {
+        std::ifstream in(std::string(TAVELO_SANDBOX_MEDIA_DIR) + "/voice.amr", std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return BinaryAnswer{"audio/amr", bytes};
+      });
   // The voice clips of posted records, as their feed items link them.
   server.addBinaryPage(R"(/voice/record-[0-9]{1,18}\.amr)",
                        [&server](const std::string& path) -> std::optional<BinaryAnswer> {

@@ -208,8 +208,8 @@ void installDiaryPage(SandboxServer& server) {
   });
 }
 
-// The records of a user as the signed-in user's feed shows them, newest first, 20
-// from `start`, with the feed's host filled in.
+// The records of a user, newest first, 20 from `start`: what the user's profile
+// counts (ProfileRoutes::recordsOf).
 void installRecordList(SandboxServer& server) {
   server.addInnerRoute(
       "Record.getList", [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
@@ -217,24 +217,11 @@ void installRecordList(SandboxServer& server) {
         auto fuid = idArg(call, "fuid");
         std::int64_t start = base::toInt64(call.arg("start"));
         if (!fuid || start < 0) return SandboxServer::errorAnswer(1, "参数错误: fuid/start");
-        auto all = db.feedPage(call.uid, 0, 0, 100000);
+        auto all = ProfileRoutes::recordsOf(server, db, *fuid, call.uid);
         auto news = base::Array::make();
-        std::int64_t seen = 0;
-        bool more = false;
-        for (const auto& row : all) {
-          std::string json = row.json;
-          for (std::size_t at = 0; (at = json.find(FeedWorld::kHost, at)) != std::string::npos;)
-            json.replace(at, std::string(FeedWorld::kHost).size(), server.baseUrl());
-          base::Value item = base::Json::parse(json).value_or({});
-          ItemFields read(item);
-          if (read.integer("ntype") != 1018 || read.integer("fuid") != *fuid) continue;
-          if (seen++ < start) continue;
-          if (news->count() == 20) {
-            more = true;
-            break;
-          }
-          news->push(item);
-        }
+        for (auto k = static_cast<std::size_t>(start); k < all.size() && news->count() < 20; ++k)
+          news->push(all[k]);
+        bool more = static_cast<std::size_t>(start) + news->count() < all.size();
         return base::Value(base::Dictionary::make(
             {{"ret", 1}, {"news", news}, {"hasmore", more ? 1 : 0}, {"sign", "records"}}));
       });

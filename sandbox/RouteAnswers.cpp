@@ -25,4 +25,13 @@ std::string shownTime(std::int64_t seconds, std::string_view pattern) {
   return base::DateFormatter(pattern).format(base::Date(static_cast<double>(seconds)));
 }
 
+std::string timeLabel(std::int64_t time, std::int64_t now) {
+  std::int64_t age = now - time;
+  if (age >= 0 && age <= 60) return "刚刚";
+  if (age > 60 && age <= 3600) return std::to_string(age / 60) + "分钟前";
+  if (age > 0 && shownTime(time, "yyyyMMdd") == shownTime(now, "yyyyMMdd"))
+    return std::to_string(age / 3600) + "小时前";
+  return shownTime(time, "MM月dd日");
+}
+
 }  // namespace sandbox

@@ -23,5 +23,8 @@ std::optional<long long> numberArgument(const std::string& text, long long low, 
 // own times in, the device's: a label the sandbox sends and one the client makes
 // for the same moment read alike.
 std::string shownTime(std::int64_t seconds, std::string_view pattern);
+// How the service writes an instant (seconds since 1970) at `now` for lists:
+// "刚刚", "N分钟前", "N小时前" on the same day, else "MM月dd日" (as shownTime writes them).
+std::string timeLabel(std::int64_t time, std::int64_t now);
 
 }  // namespace sandbox

@@ -204,6 +204,9 @@ base::Result<> SandboxDatabase::open(const std::string& path) {
                  "CREATE TABLE IF NOT EXISTS keyed_answers (uid INTEGER NOT NULL, key TEXT NOT NULL,"
                  " answer TEXT NOT NULL, PRIMARY KEY (uid, key));");
   ok = ok && exec(
+                 "CREATE TABLE IF NOT EXISTS media (id INTEGER PRIMARY KEY, type TEXT NOT NULL,"
+                 " bytes BLOB NOT NULL);");
+  ok = ok && exec(
                  "CREATE TABLE IF NOT EXISTS repaste_marks (kind TEXT NOT NULL, uid INTEGER NOT NULL, item "
                  "INTEGER NOT NULL,"
                  " PRIMARY KEY (kind, uid, item));");
@@ -923,10 +926,7 @@ bool SandboxDatabase::createCommentTables() {
          exec(
              "CREATE TABLE IF NOT EXISTS forwards (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
              " appid TEXT NOT NULL, objid TEXT NOT NULL, uid INTEGER NOT NULL, content TEXT NOT NULL,"
-             " ctime INTEGER NOT NULL);") &&
-         exec(
-             "CREATE TABLE IF NOT EXISTS comment_seeds (appid TEXT NOT NULL, objid TEXT NOT NULL,"
-             " PRIMARY KEY (appid, objid));");
+             " ctime INTEGER NOT NULL);");
 }
 
 bool SandboxDatabase::addRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item) {
@@ -996,10 +996,65 @@ std::vector<ForwardRow> SandboxDatabase::forwardsOf(const std::string& kind, con
   return out;
 }
 
-bool SandboxDatabase::markCommentsSeeded(const std::string& appid, const std::string& objid) {
+bool SandboxDatabase::addItemActivity(const std::vector<ItemActivityRow>& items) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "INSERT OR IGNORE INTO comment_seeds (appid, objid) VALUES (?1, ?2)");
-  return s.bind(1, appid).bind(2, objid).run() && sqlite3_changes(db_) > 0;
+  if (!exec("BEGIN")) return false;
+  bool ok = true;
+  for (const auto& item : items) {
+    std::vector<std::int64_t> ids;
+    for (const auto& c : item.comments) {
+      std::int64_t thread =
+          c.replyTo >= 0 && static_cast<std::size_t>(c.replyTo) < ids.size() ? ids[c.replyTo] : 0;
+      Statement s(
+          db_,
+          "INSERT INTO comments (appid, objid, uid, thread, content, ctime) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+      ok = s.bind(1, item.appid)
+               .bind(2, item.objid)
+               .bind(3, c.uid)
+               .bind(4, thread)
+               .bind(5, c.content)
+               .bind(6, c.ctime)
+               .run() &&
+           ok;
+      ids.push_back(sqlite3_last_insert_rowid(db_));
+    }
+    for (const auto& f : item.forwards) {
+      Statement s(
+          db_,
+          "INSERT INTO forwards (kind, appid, objid, uid, content, ctime) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+      ok = s.bind(1, f.kind)
+               .bind(2, item.appid)
+               .bind(3, item.objid)
+               .bind(4, f.uid)
+               .bind(5, f.content)
+               .bind(6, f.ctime)
+               .run() &&
+           ok;
+    }
+    for (auto uid : item.likers) {
+      Statement s(db_, "INSERT OR IGNORE INTO likes (uid, kind, grp, item) VALUES (?1, 'praise', ?2, ?3)");
+      ok = s.bind(1, uid).bind(2, item.appid).bind(3, item.objid).run() && ok;
+    }
+  }
+  return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+std::optional<std::int64_t> SandboxDatabase::addMedia(const std::string& contentType,
+                                                      const std::string& bytes) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "INSERT INTO media (type, bytes) VALUES (?1, ?2)");
+  if (!s.bind(1, contentType).bindBlob(2, std::vector<std::uint8_t>(bytes.begin(), bytes.end())).run())
+    return std::nullopt;
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<std::pair<std::string, std::string>> SandboxDatabase::media(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT type, bytes FROM media WHERE id = ?1");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  auto bytes = s.blob(1);
+  return std::make_pair(s.text(0), std::string(bytes.begin(), bytes.end()));
 }
 
 std::optional<std::string> SandboxDatabase::keyedAnswer(std::int64_t uid, const std::string& key) {

@@ -167,6 +167,23 @@ struct ForwardRow {
   std::int64_t ctime = 0;
 };
 
+// What people did with one item of the demo world before anybody signed in: its
+// comments (replyTo: the place in `comments` of the main comment a reply answers,
+// -1 for a main comment), its forwards and who liked it.
+struct ItemActivityRow {
+  struct Comment {
+    std::int64_t uid = 0;
+    std::string content;
+    std::int64_t ctime = 0;
+    int replyTo = -1;
+  };
+  std::string appid;
+  std::string objid;
+  std::vector<Comment> comments;
+  std::vector<ForwardRow> forwards;
+  std::vector<std::int64_t> likers;
+};
+
 // One gift as it went out: from `uid` to `fuid`, with its greeting and quiet flag.
 struct SentGiftRow {
   std::int64_t id = 0;
@@ -318,12 +335,17 @@ class SandboxDatabase {
   // Newest first.
   std::vector<ForwardRow> forwardsOf(const std::string& kind, const std::string& appid,
                                      const std::string& objid);
+  // The activity of several items, stored all at once or not at all.
+  bool addItemActivity(const std::vector<ItemActivityRow>& items);
   // Marks of a user on a repaste ("vote", "share", "deleted"): false when it was
   // marked already.
   bool addRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item);
   bool hasRepasteMark(const std::string& kind, std::int64_t uid, std::int64_t item);
-  // True the first time it is asked for the item (the sandbox seeds its comments then).
-  bool markCommentsSeeded(const std::string& appid, const std::string& objid);
+
+  // Files users posted with group topics (pictures, voice clips), kept as they came:
+  // the new file's id; a file's content type and bytes.
+  std::optional<std::int64_t> addMedia(const std::string& contentType, const std::string& bytes);
+  std::optional<std::pair<std::string, std::string>> media(std::int64_t id);
 
   // The first answer given to a user's call under an idempotency key, kept for repeats.
   // Web games: each player's best score per game (a game is its page's path and

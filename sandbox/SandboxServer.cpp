@@ -23,6 +23,7 @@
 #include "sandbox/DetailRoutes.h"
 #include "sandbox/FeedRoutes.h"
 #include "sandbox/FeedScreenRoutes.h"
+#include "sandbox/FeedWorld.h"
 #include "sandbox/FindFriendRoutes.h"
 #include "sandbox/FriendRoutes.h"
 #include "sandbox/GiftRoutes.h"
@@ -96,6 +97,13 @@ base::Value notUtf8Answer() { return SandboxServer::errorAnswer(1, "参数错误
 
 void sendJson(httplib::Response& res, const base::Value& v) {
   res.set_content(SandboxServer::toJson(v), "application/json; charset=utf-8");
+}
+
+// Stored addresses of this server hold FeedWorld::kHost: its own address is known
+// only once it listens, and changes from run to run over the same database.
+std::string withHost(const std::string& text, const std::string& baseUrl) {
+  return text.find(FeedWorld::kHost) == std::string::npos ? text
+                                                          : base::replaceAll(text, FeedWorld::kHost, baseUrl);
 }
 
 }  // namespace
@@ -242,14 +250,14 @@ void SandboxServer::addUnsignedInnerRoute(const std::string& key, InnerHandler h
 }
 
 void SandboxServer::addPage(const std::string& path, PageHandler handler) {
-  impl_->http.Get(path,
-                  [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-                    std::size_t q = req.target.find('?');
-                    Params query = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
-                    // The client's signed GET values carry their spaces as %2520.
-                    for (auto& [k, v] : query) v = base::replaceAll(v, "%20", " ");
-                    sendJson(res, handler(query, db_));
-                  });
+  impl_->http.Get(
+      path, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+        std::size_t q = req.target.find('?');
+        Params query = q == std::string::npos ? Params{} : splitQuery(req.target.substr(q + 1));
+        // The client's signed GET values carry their spaces as %2520.
+        for (auto& [k, v] : query) v = base::replaceAll(v, "%20", " ");
+        res.set_content(withHost(toJson(handler(query, db_)), baseUrl()), "application/json; charset=utf-8");
+      });
 }
 
 void SandboxServer::addBinaryPage(const std::string& pathPattern, BinaryHandler handler) {
@@ -495,7 +503,7 @@ base::Result<> SandboxServer::open() {
       InnerHandler handler;
       if (innerCall(req, params, true, &call, &handler) && handler) {
         call.files = std::move(files);
-        sendJson(res, handler(call, db_));
+        res.set_content(withHost(toJson(handler(call, db_)), baseUrl()), "application/json; charset=utf-8");
         return;
       }
     }
@@ -521,11 +529,12 @@ base::Result<> SandboxServer::open() {
     // A user's call under a key it sent before is not worked out again.
     const std::string* key = findParam(*p, kIdempotencyKey);
     if (key && call.uid != 0 && !key->empty() && key->size() <= 128) {
-      res.set_content(impl_->answerOnce(call.uid, *key, db_, [&] { return handler(call, db_); }),
-                      "application/json; charset=utf-8");
+      res.set_content(
+          withHost(impl_->answerOnce(call.uid, *key, db_, [&] { return handler(call, db_); }), baseUrl()),
+          "application/json; charset=utf-8");
       return;
     }
-    sendJson(res, handler(call, db_));
+    res.set_content(withHost(toJson(handler(call, db_)), baseUrl()), "application/json; charset=utf-8");
   };
   http.Get("/mobile/agent3.json", agent);
   http.Post("/mobile/agent3.json", agent);
@@ -635,20 +644,21 @@ bool SandboxServer::run(const std::string& host, int port, const std::function<v
 }
 
 void SandboxServer::addWebPage(const std::string& path, WebPageHandler handler) {
-  impl_->http.Get(path, [handler = std::move(handler)](const httplib::Request&, httplib::Response& res) {
-    WebAnswer answer = handler();
-    res.status = answer.status;
-    if (!answer.location.empty()) res.set_header("Location", answer.location);
-    res.set_content(answer.body, answer.contentType);
-  });
+  impl_->http.Get(path,
+                  [this, handler = std::move(handler)](const httplib::Request&, httplib::Response& res) {
+                    WebAnswer answer = handler();
+                    res.status = answer.status;
+                    if (!answer.location.empty()) res.set_header("Location", answer.location);
+                    res.set_content(withHost(answer.body, baseUrl()), answer.contentType);
+                  });
 }
 
 void SandboxServer::addHeldGet(const std::string& pathPattern, HeldGetHandler handler) {
   impl_->http.Get(pathPattern,
-                  [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+                  [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
                     WebAnswer answer = handler(req.path, req.get_header_value("Cookie"));
                     res.status = answer.status;
-                    res.set_content(answer.body, answer.contentType);
+                    res.set_content(withHost(answer.body, baseUrl()), answer.contentType);
                   });
 }
 

@@ -5,7 +5,9 @@
 // inner call travels in the "rurl" parameter and is dispatched to a registered
 // route (by the inner "method" argument, else by the inner path). Every request
 // must carry a valid OAuth 1.0 signature; an invalid one gets the token-error
-// answer. Tests start it in-process on a free loopback port.
+// answer. Addresses of the sandbox's own pictures and pages are stored with
+// FeedWorld::kHost in place of the host, which every text answer fills in with
+// baseUrl(). Tests start it in-process on a free loopback port.
 
 #include <chrono>
 #include <cstdint>

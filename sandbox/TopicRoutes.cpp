@@ -20,20 +20,31 @@ namespace {
 using base::Dictionary;
 using base::Value;
 
+// Whether a record's text names the topic ("#word#").
+bool carries(const Value& record, const std::string& topic) {
+  const Value& intro = record.dictionaryValue()->get("intro");
+  if (intro.isString()) return intro.stringValue().find(topic) != std::string::npos;
+  if (!intro.isArray()) return false;
+  for (const auto& segment : *intro.arrayValue()) {
+    const Value& c = segment.isDictionary() ? segment.dictionaryValue()->get("c") : Value();
+    if (c.isString() && c.stringValue().find(topic) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // The records of the caller's home feed, as the feed sends them.
-std::vector<Value> feedRecords(const SandboxServer& server, const InnerCall& call, SandboxDatabase& db) {
+std::vector<Value> feedRecords(SandboxServer& server, const InnerCall& call, SandboxDatabase& db) {
   std::vector<Value> records;
   for (const auto& row : db.feedPage(call.uid, 0, 0, 1000)) {
-    Value item =
-        base::Json::parse(base::replaceAll(row.json, FeedWorld::kHost, server.baseUrl())).value_or({});
-    if (!item.isDictionary() || item.dictionaryValue()->get("ntype").intValue() != 1018) continue;
-    FeedScreenRoutes::applyLikes(*item.dictionaryValue(), call.uid, db);
-    records.push_back(item);
+    Value item = FeedWorld::served(server, row.json, call.uid, db);
+    if (item.isDictionary() && item.dictionaryValue()->get("ntype").intValue() == 1018)
+      records.push_back(item);
   }
   return records;
 }
 
-Value recordPage(const SandboxServer& server, const InnerCall& call, SandboxDatabase& db, bool hottest) {
+// A topic's records, or (`hottest`) the most forwarded records of all.
+Value recordPage(SandboxServer& server, const InnerCall& call, SandboxDatabase& db, bool hottest) {
   if (call.uid == 0) return notSignedIn();
   std::string topic = call.arg("topic");
   auto start = numberArgument(call.arg("start"), 0, 1000000, 0);
@@ -41,6 +52,7 @@ Value recordPage(const SandboxServer& server, const InnerCall& call, SandboxData
   if (topic.empty()) return badArgument("topic");
   if (!start || !num) return badArgument("start/num");
   auto records = feedRecords(server, call, db);
+  if (!hottest) std::erase_if(records, [&](const Value& record) { return !carries(record, topic); });
   if (hottest)
     std::stable_sort(records.begin(), records.end(), [](const Value& a, const Value& b) {
       return a.dictionaryValue()->get("tnum").intValue() > b.dictionaryValue()->get("tnum").intValue();

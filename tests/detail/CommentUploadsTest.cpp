@@ -127,19 +127,19 @@ TEST_F(CommentUploadsTest, TheServersTimeLabelIsInTheZoneThePageShowsItsOwn) {
 }
 
 TEST_F(CommentUploadsTest, PagesAreCountedInMainComments) {
-  // 500004: four main comments, a reply under the newest... oldest first is the seed.
-  ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500004, 0, listArgs(500004, 0, 2)));
-  EXPECT_EQ(comments().countOfMainthread(500004), 2);
-  EXPECT_TRUE(comments().canGetMoreForID(500004));
+  // The demo record 500009: four main comments and a reply under the first.
+  ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500009, 0, listArgs(500009, 0, 2)));
+  EXPECT_EQ(comments().countOfMainthread(500009), 2);
+  EXPECT_TRUE(comments().canGetMoreForID(500009));
   // The get-more starts after the main comments held, whatever replies sit between.
-  std::string more = rurlOf(ZAObjectCommentListData::kCategory, 1, 500004, listArgs(500004));
+  std::string more = rurlOf(ZAObjectCommentListData::kCategory, 1, 500009, listArgs(500009));
   EXPECT_NE(more.find("start=2&num=20"), std::string::npos) << more;
-  ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500004, 1, listArgs(500004)));
-  EXPECT_EQ(comments().countOfMainthread(500004), 4);
-  EXPECT_EQ(held(ZAObjectCommentListData::kCategory, 500004).getJsonForKey("comments").count(), 5u);
-  EXPECT_FALSE(comments().canGetMoreForID(500004));
+  ASSERT_TRUE(load(ZAObjectCommentListData::kCategory, 500009, 1, listArgs(500009)));
+  EXPECT_EQ(comments().countOfMainthread(500009), 4);
+  EXPECT_EQ(held(ZAObjectCommentListData::kCategory, 500009).getJsonForKey("comments").count(), 5u);
+  EXPECT_FALSE(comments().canGetMoreForID(500009));
   // A refresh without a page size asks for 20.
-  EXPECT_NE(rurlOf(ZAObjectCommentListData::kCategory, 0, 500004, listArgs(500004)).find("start=0&num=20"),
+  EXPECT_NE(rurlOf(ZAObjectCommentListData::kCategory, 0, 500009, listArgs(500009)).find("start=0&num=20"),
             std::string::npos);
 }
 
@@ -349,13 +349,13 @@ TEST_F(CommentUploadsTest, IdsStayInsideTheirParametersOfTheInnerPath) {
   std::string reply = rurlOf(
       kReplyCategory, 0, 0,
       Dictionary::make(
-          {{kThreadId, "9?a=b"}, {kContent, "嗯"}, {kFuid, "10002"}, {kType, "1 2"}, {kId, "500004&uid=1"}}));
+          {{kThreadId, "9?a=b"}, {kContent, "嗯"}, {kFuid, "10002"}, {kType, "1 2"}, {kId, "500009&uid=1"}}));
   EXPECT_NE(reply.find("thread_cid=9%3Fa%3Db&"), std::string::npos) << reply;
-  EXPECT_NE(reply.find("&fuid=10002&type=1%202&id=500004%26uid%3D1"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("&fuid=10002&type=1%202&id=500009%26uid%3D1"), std::string::npos) << reply;
   // Plain numeric ids read as before.
   std::string plain =
-      rurlOf(kCommentCategory, 0, 0, Dictionary::make({{kThreadId, 500004}, {kOuid, 10002}, {kAppId, 1018}}));
-  EXPECT_NE(plain.find("id=500004&ouid=10002&type=1018&"), std::string::npos) << plain;
+      rurlOf(kCommentCategory, 0, 0, Dictionary::make({{kThreadId, 500009}, {kOuid, 10002}, {kAppId, 1018}}));
+  EXPECT_NE(plain.find("id=500009&ouid=10002&type=1018&"), std::string::npos) << plain;
 }
 
 TEST_F(CommentUploadsTest, DraftsAreOfferedForTwentyMinutes) {

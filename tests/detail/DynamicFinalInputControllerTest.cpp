@@ -153,10 +153,11 @@ TEST_F(DynamicFinalInputControllerTest, ReplyAndCommentDraftsAreKeptApart) {
 }
 
 TEST_F(DynamicFinalInputControllerTest, ALikeIsSentOnceAndGivenBackWhenRefused) {
+  const std::int64_t before = server_->database().likeCount("praise", "1018", "500003");
   bar_->likeButtonClicked();
   EXPECT_FALSE(bar_->likeButton().isEnabled());
-  ASSERT_TRUE(
-      waitFor([&] { return server_->database().likeCount("praise", "1018", "500003") == 1 && idle(); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return server_->database().likeCount("praise", "1018", "500003") == before + 1 && idle(); }));
   base::RunLoop::main().runUntilIdle();
   EXPECT_FALSE(bar_->likeButton().isEnabled());
 

@@ -61,6 +61,8 @@ TEST_F(PhotoRequestsTest, AnswersAreKeptForTheObserversAndAHiddenPhotoFails) {
         {{"uid", static_cast<long long>(sandbox::DemoWorld::kPeerUid)}, {"pid", std::to_string(pid)}}));
     task->addToEngine();
   };
+  // One like, which the photo's information counts.
+  ASSERT_TRUE(server_->database().addLike(engine_test::kDemoUid, "praise", "1", std::to_string(open)));
   send(ZAPhotoDetail::kCategory, open);
   send(ZAPhotoGetPhotoInfo::kCategory, open);
   ASSERT_TRUE(waitFor([&] { return observer->successes == 2; }));
@@ -74,7 +76,7 @@ TEST_F(PhotoRequestsTest, AnswersAreKeptForTheObserversAndAHiddenPhotoFails) {
   EXPECT_EQ(detail->getZEJsonObjectForID(0).getLongLongForKey("pid"), open);
   auto info = std::dynamic_pointer_cast<ZAPhotoGetPhotoInfo>(
       ZEDataManager::sharedInstance().getZEDataForCategory(ZAPhotoGetPhotoInfo::kCategory));
-  EXPECT_EQ(ZEJson::jsonWithObject(info->value()).getLongLongForKey("zan"), open % 7);
+  EXPECT_EQ(ZEJson::jsonWithObject(info->value()).getLongLongForKey("zan"), 1);
 
   send(ZAPhotoDetail::kCategory, hidden);
   ASSERT_TRUE(waitFor([&] { return observer->failures == 1; }));

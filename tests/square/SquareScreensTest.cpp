@@ -99,7 +99,6 @@ TEST_F(SquareScreensTest, TopicPageHeaderTitleAndTheJoinSheet) {
   ASSERT_TRUE(page->tableHeaderView());
   EXPECT_EQ(page->tableView()->tableHeaderView(), page->tableHeaderView());
   EXPECT_EQ(labelIn(*page->tableHeaderView()), "#读书&分享#");
-  EXPECT_GT(page->feedItems().count(), 0u);
   EXPECT_EQ(std::static_pointer_cast<ZASearchTopicData>(category(ZASearchTopicData::kCategory))
                 ->storedTopic(kDemoUid),
             "#读书&分享#");

@@ -47,29 +47,30 @@ TEST_F(TopicDataTest, TopicFeedKeepsItsTopicAndPagesUntilTheServerHasNoMore) {
       "/capi/"
       "rest.php?method=topic.getRecordTopicList&uid=&topic=%23%E8%AF%BB%E4%B9%A6%26%E5%88%86%E4%BA%AB%23"
       "&start=20&num=20");
-  ASSERT_TRUE(load(ZASearchTopicData::kCategory, 0, {{"topic", "#读书&分享#"}, {"kBaseData_Int32_Num", 5}}));
-  EXPECT_EQ(feed->storedTopic(kDemoUid), "#读书&分享#");
+  const char* weekend = "#周末去哪儿#";
+  ASSERT_TRUE(load(ZASearchTopicData::kCategory, 0, {{"topic", weekend}, {"kBaseData_Int32_Num", 5}}));
+  EXPECT_EQ(feed->storedTopic(kDemoUid), weekend);
   EXPECT_EQ(feed->objectListCountForID(kDemoUid), 5);
   EXPECT_TRUE(feed->canGetMoreForID(kDemoUid));
   EXPECT_EQ(feed->getDataStatusForID(kDemoUid)->onlineStatus(), 1);
 
   std::int32_t held = 5;
   for (int page = 0; page < 40 && feed->canGetMoreForID(kDemoUid); ++page) {
-    ASSERT_TRUE(
-        load(ZASearchTopicData::kCategory, 1, {{"topic", "#读书&分享#"}, {"kBaseData_Int32_Num", 5}}));
-    EXPECT_GE(feed->objectListCountForID(kDemoUid), held);
+    ASSERT_TRUE(load(ZASearchTopicData::kCategory, 1, {{"topic", weekend}, {"kBaseData_Int32_Num", 5}}));
+    EXPECT_GT(feed->objectListCountForID(kDemoUid), held);
     held = feed->objectListCountForID(kDemoUid);
   }
   EXPECT_FALSE(feed->canGetMoreForID(kDemoUid));
   // A page past the end brings nothing and keeps "hasmore" at 0.
-  ASSERT_TRUE(load(ZASearchTopicData::kCategory, 1, {{"topic", "#读书&分享#"}, {"kBaseData_Int32_Num", 5}}));
+  ASSERT_TRUE(load(ZASearchTopicData::kCategory, 1, {{"topic", weekend}, {"kBaseData_Int32_Num", 5}}));
   EXPECT_EQ(feed->objectListCountForID(kDemoUid), held);
   EXPECT_EQ(feed->getZEJsonObjectForID(kDemoUid).getLongLongForKey("hasmore"), 0);
 
   // A refresh replaces the whole answer.
-  ASSERT_TRUE(load(ZASearchTopicData::kCategory, 0, {{"topic", "#周末去哪儿#"}, {"kBaseData_Int32_Num", 5}}));
-  EXPECT_EQ(feed->storedTopic(kDemoUid), "#周末去哪儿#");
-  EXPECT_EQ(feed->objectListCountForID(kDemoUid), 5);
+  ASSERT_TRUE(
+      load(ZASearchTopicData::kCategory, 0, {{"topic", "#手机桔瓦发语音#"}, {"kBaseData_Int32_Num", 2}}));
+  EXPECT_EQ(feed->storedTopic(kDemoUid), "#手机桔瓦发语音#");
+  EXPECT_EQ(feed->objectListCountForID(kDemoUid), 2);
 }
 
 TEST_F(TopicDataTest, HotForwardsArePatchedLikeTheFeedUnderTheirOwnName) {
