@@ -3,6 +3,7 @@
 #include "core/ZALogService.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
+#include "frame/ZATextureBGView.h"
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
 #include "square/ZASearchTopicData.h"
@@ -18,23 +19,31 @@ ZEJson TopicFeedViewController::getDynamicData(std::int64_t id) {
   return data ? data->objectListDataForID(id) : ZEJson();
 }
 
-bool TopicFeedViewController::widgetWillShow(bool animated) {
-  FeedItemsViewController::widgetWillShow(animated);
-  ZALogService::sharedInstance().recordTopic("in");
+bool TopicFeedViewController::showsOtherTopic() {
   auto feed = std::dynamic_pointer_cast<ZASearchTopicData>(
       ZEDataManager::sharedInstance().getZEDataForCategory(listCategory()));
   std::int64_t me = signedInUid();
-  if (feed && feed->dataDict()->contains(ZEBaseData::getIDFromLongLong(me)) &&
-      feed->storedTopic(me) != topicTitle())
-    feed->clearCacheForID(me);
+  if (!feed || feed->storedTopic(me) == topicTitle()) return false;
+  if (feed->dataDict()->contains(ZEBaseData::getIDFromLongLong(me))) feed->clearCacheForID(me);
+  return true;
+}
+
+bool TopicFeedViewController::widgetWillShow(bool animated) {
+  FeedItemsViewController::widgetWillShow(animated);
+  ZALogService::sharedInstance().recordTopic("in");
+  showsOtherTopic();
   return true;
 }
 
 void TopicFeedViewController::viewDidLoadInitUI() {
-  tableView_->setBackgroundColor(gfx::Color::hex(0xF4F1EC));
+  if (tableView_) addBGTexture(tableView_)->setAutoresizingMask(ui::kFlexibleWidth);
 }
 
 void TopicFeedViewController::widgetWillAppearInitData() {
+  // The list is shared by every page of its kind: a topic opened further down this
+  // page's stack has replaced it meanwhile. Back on top, the page starts its own
+  // topic over instead of showing the other one at the old place.
+  if (showsOtherTopic()) offsetWhenDisappeared_ = kRefreshMarker;
   FeedItemsViewController::widgetWillAppearInitData();
   if (tableView_) tableView_->setTableHeaderView(nullptr);
 }

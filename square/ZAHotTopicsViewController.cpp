@@ -109,11 +109,6 @@ ZEJson ZAHotTopicsViewController::_getTopicListData() {
   return data ? data->topicList(myUid()) : ZEJson();
 }
 
-bool ZAHotTopicsViewController::showsGetMore() {
-  auto data = topics();
-  return haveGetMore_ && data && data->canGetMoreForID(myUid());
-}
-
 int ZAHotTopicsViewController::numberOfRows(ui::TableView&, int) {
   return static_cast<int>(_getTopicListData().count()) + (showsGetMore() ? 1 : 0);
 }
@@ -141,7 +136,6 @@ void ZAHotTopicsViewController::didSelectRow(ui::TableView& table, ui::IndexPath
 }
 
 void ZAHotTopicsViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  // Past the last page nothing more is asked for.
   if (!getMoreCell_->superview() || !showsGetMore()) return;
   double seen = scrollView.contentOffset().y + scrollView.frame().height() - getMoreCell_->frame().y();
   if (seen <= 0.8 * getMoreCell_->frame().height()) return;

@@ -51,8 +51,9 @@ class ZAHotTopicsViewController : public ZEBaseViewController,
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
-  // The list ends with the get-more row: once refreshed, while more may come.
-  bool showsGetMore();
+  // The list ends with the get-more row from the first refresh on: the answers do
+  // not tell the last page.
+  bool showsGetMore() const { return haveGetMore_; }
   ZEPullRefreshTableView& topicsTableView() { return *topicsTableView_; }
   const std::shared_ptr<ZEGetMoreCell>& getMoreCell() const { return getMoreCell_; }
 

@@ -5,18 +5,8 @@
 TAVELO_REGISTER_CLASS(ZALatestTopicData);
 TAVELO_REGISTER_CLASS(ZAHotTopicData);
 
-namespace {
-// Kept beside the answer: the last page came back short.
-constexpr const char* kEndKey = "kLatestTopic_End";
-}  // namespace
-
 ZEJson ZALatestTopicData::topicList(std::int64_t dataID) {
   return getZEJsonObjectForID(dataID).getJsonForKey("topics").getJsonForKey("list");
-}
-
-bool ZALatestTopicData::canGetMoreForID(std::int64_t dataID) const {
-  const base::Value& stored = dataDict()->get(getIDFromLongLong(dataID));
-  return stored.isDictionary() && !ZEJson::jsonWithObject(stored).getBoolForKey(kEndKey);
 }
 
 std::shared_ptr<ZEDataRequest> ZALatestTopicData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
@@ -30,7 +20,6 @@ std::shared_ptr<ZEDataRequest> ZALatestTopicData::getDataRequestForTask(const st
 bool ZALatestTopicData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
   base::Value page = json.getJsonForKey("topics").getObjectForKey("list");
-  std::size_t count = page.isArray() ? page.arrayValue()->count() : 0;
   ZEJson stored = getZEJsonObjectForID(task->dataID());
   if (task->dataRequestType() == 0) {
     if (!refreshMergeDictionarySource(json.json(), stored.json())) return false;
@@ -41,6 +30,5 @@ bool ZALatestTopicData::processJson(const ZEJson& json, const std::shared_ptr<ZE
   } else {
     return false;
   }
-  stored.insertDataForKey(base::Value(count < static_cast<std::size_t>(kPage)), kEndKey);
   return true;
 }

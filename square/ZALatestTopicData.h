@@ -5,8 +5,8 @@
 // the count held and appends its "topics" → "list" items.
 //   ZALatestTopicData  record.getLatestTopics, cached on disk (the square's topic list)
 //   ZAHotTopicData     record.getHotTopics, not cached
-// A page that brings fewer than 20 topics is the last: the list then has no more
-// (canGetMoreForID), so that scrolling to its end does not ask for it again.
+// The answer says nothing of the end of the list: a short or empty page may be
+// followed by more, so the list always offers a further page.
 
 #include "core/ZAProjectData.h"
 
@@ -19,7 +19,6 @@ class ZALatestTopicData : public ZAProjectData {
   bool isUploadQueueTask(const ZETask&) const override { return false; }
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   std::int32_t getPageSize() const override { return kPage; }
-  bool canGetMoreForID(std::int64_t dataID) const override;
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 

@@ -29,6 +29,9 @@ bool ZASearchTopicData::processJson(const ZEJson& json, const std::shared_ptr<ZE
     return refreshMergeDictionarySource(json.json(), stored.json());
   }
   if (task->dataRequestType() != 1) return false;
+  // A page of the topic the list held before another topic replaced it.
+  std::string topic = ZEJson::jsonWithObject(base::Value(task->argDict())).getStringForKey(kArgTopic);
+  if (stored.getStringForKey("topic") != topic) return false;
   base::Value newsValue = json.getObjectForKey(kListKey);
   auto news = newsValue.isArray() ? newsValue.arrayValue() : base::Array::make();
   if (!stored.getObjectForKey(kListKey).isArray()) stored.insertDataForKey(base::Array::make(), kListKey);

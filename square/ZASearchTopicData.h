@@ -22,8 +22,9 @@ class ZASearchTopicData : public DynamicData {
   std::string topicPath(std::string_view topic, std::int32_t start, std::int32_t num) const;
 
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  // A refresh replaces the stored answer; a next page appends its items and takes its
-  // "hasmore" (0 when it brought none).
+  // A refresh replaces the stored answer; a next page of the stored topic appends its
+  // items and takes its "hasmore" (0 when it brought none); a page of another topic
+  // is not taken.
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // The stored answer's "topic" for the id ("" without one).

@@ -10,7 +10,6 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "square/ZAWebViewController.h"
@@ -82,8 +81,8 @@ bool ZASquareWebViewController::shouldStartLoad(ui::WebView& web, const ui::WebR
     case Kind::AppStore:
       base::RunLoop::main().callLater(this, 0,
                                       base::weakly(this, [url = link.value](ZASquareWebViewController& me) {
-                                        ui::Application::shared().openURL(url);
-                                        if (me.context()) me.context()->popWidget(&me, true);
+                                        if (ZAWebViewController::openOutside(url) && me.context())
+                                          me.context()->popWidget(&me, true);
                                       }));
       return false;
     case Kind::Video:

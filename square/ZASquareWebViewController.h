@@ -4,8 +4,9 @@
 // {"SQUARE_WEB_VIEW_URL", "SQUARE_WEB_VIEW_DISPLAY_TITLE"}: the page under a
 // loading overlay, with a reload button. From the service's own pages,
 // "extern://application.open=" hands an app's address to the system and closes
-// the page, and "extern://video=" opens the video page; App Store links go to the
-// system from any page. Other "extern://" links do nothing.
+// the page once the app opens (when nothing opens it the page stays and says so),
+// and "extern://video=" opens the video page; App Store links go to the system from
+// any page, alike. Other "extern://" links do nothing.
 
 #include <memory>
 

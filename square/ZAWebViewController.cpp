@@ -10,6 +10,7 @@
 #include "frame/Model2UICommonAction.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZAActivityIndicatorView.h"
+#include "frame/ZALumapaneHelper.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "layout/ZATiledImageView.h"
@@ -20,6 +21,7 @@
 #include "platform/base/Url.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "square/ZAWapAgent.h"
@@ -224,8 +226,7 @@ void ZAWebViewController::act(const Link& link) {
       return;
     case LinkKind::OpenApplication:
     case LinkKind::AppStore:
-      ui::Application::shared().openURL(link.value);
-      popSelf();
+      if (openOutside(link.value)) popSelf();
       return;
     case LinkKind::Video:
       // Only web addresses play; the page builds its own markup around them.
@@ -264,6 +265,12 @@ void ZAWebViewController::act(const Link& link) {
       return;
     }
   }
+}
+
+bool ZAWebViewController::openOutside(const std::string& url) {
+  if (ui::Application::shared().openURL(url)) return true;
+  ZALumapaneHelper::buildTextHUB(kNothingOpens)->flashInKeyWindow(1.5);
+  return false;
 }
 
 void ZAWebViewController::popSelf() {

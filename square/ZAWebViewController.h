@@ -7,7 +7,8 @@
 // usage-log value of a picture link.
 //
 // Pages talk to the client through links of its own schemes, read before a load:
-// a game's score ("objc:getRelscore"), another app ("extern://application.open="),
+// a game's score ("objc:getRelscore"), another app ("extern://application.open=";
+// the browser closes once the app opens, and stays saying so when nothing does),
 // a video ("extern://video="), a profile ("extern://profile"), a photo
 // ("extern://picturedetail") and a record to write ("partnerextern://share/record/").
 // They count only at the start of a link and only from the service's own pages
@@ -57,6 +58,8 @@ class ZAWebViewController : public ZEBaseViewController,
   static constexpr const char* kShareRecordPrefix = "share/record/";
   static constexpr const char* kStoreWebPrefix = "https://itunes.apple.com/";
   static constexpr const char* kStoreSchemePrefix = "itmss://itunes.apple.com/";
+  // Said when an app or store link finds nothing on this system to open it.
+  static constexpr const char* kNothingOpens = "没有可以打开这个链接的应用";
   // The moments share's title when the server gives none.
   static constexpr const char* kDefaultShareTitle =
       "桔瓦游戏：偷菜、城市等大翻新喽~想知道有什么？快来体验吧~ ";
@@ -89,6 +92,9 @@ class ZAWebViewController : public ZEBaseViewController,
   static std::string scoreMessage(const std::string& shareMessage, const ZEJson& userInfo);
   // The usage-log action of a game's moments share, for the games counted (else null).
   static const char* gameShareAction(const std::string& appId);
+  // Hands an app or store link to the system: true when something opened it;
+  // otherwise says so in the key window, and the page stays.
+  static bool openOutside(const std::string& url);
 
   ZAWebViewController();
   ~ZAWebViewController() override;

@@ -3,6 +3,7 @@
 
 #include "SquareFixture.h"
 #include "core/MyUserInfo.h"
+#include "frame/ZATextureBGView.h"
 #include "sandbox/TopicRoutes.h"
 #include "square/TopicFeedViewController.h"
 #include "square/ZAHotTopicsViewController.h"
@@ -170,6 +171,36 @@ TEST_F(SquareScreensTest, AnotherTopicsListIsClearedBeforeThePageShows) {
   ASSERT_TRUE(answered());
 }
 
+TEST_F(SquareScreensTest, ATopicPageBackOnTopShowsItsOwnTopicAgainOverTheTexture) {
+  auto feed = std::static_pointer_cast<ZASearchTopicData>(category(ZASearchTopicData::kCategory));
+  const std::string mine = "#周末去哪儿#";
+  auto a = open<ZATopicFinalViewController>("ZATopicFinalViewController", topic(mine));
+  ASSERT_TRUE(a && answered());
+  // The textured page behind the rows, as the home feed has it.
+  auto* texture = dynamic_cast<ZATextureBGView*>(a->tableView()->superview()->subviews().front().get());
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->foregroundView(), a->tableView());
+  EXPECT_EQ(a->tableView()->backgroundColor(), gfx::Color::clear());
+  // Deeper down, another topic's page fills the shared list; then the user comes back.
+  stack_->pushWidget(a.get(), "ZATopicFinalViewController", topic("#手机桔瓦发语音#"), false);
+  ASSERT_TRUE(answered());
+  ASSERT_EQ(feed->storedTopic(kDemoUid), "#手机桔瓦发语音#");
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(a->navigationItem()->title(), "周末去哪儿");
+  EXPECT_EQ(feed->storedTopic(kDemoUid), mine);
+  ZEJson shown = a->feedItems();
+  ASSERT_GT(shown.count(), 0u);
+  for (std::size_t i = 0; i < shown.count(); ++i) {
+    std::string text;
+    ZEJson intro = shown.getJsonForIndex(static_cast<int>(i)).getJsonForKey("intro");
+    for (std::size_t k = 0; k < intro.count(); ++k)
+      text += intro.getJsonForIndex(static_cast<int>(k)).getStringForKey("c");
+    EXPECT_NE(text.find(mine), std::string::npos) << text;
+  }
+  EXPECT_EQ(a->tableView()->numberOfRows(0), static_cast<int>(shown.count()));
+}
+
 TEST_F(SquareScreensTest, HotForwardsAreAFeedWithoutHeader) {
   auto page = open<TopicFeedViewController>("ZAHotForwardRecordsViewController", topic("#手机桔瓦发语音#"));
   ASSERT_TRUE(page && answered());
@@ -185,7 +216,7 @@ TEST_F(SquareScreensTest, HotForwardsAreAFeedWithoutHeader) {
 
 // ---- Latest topics ----
 
-TEST_F(SquareScreensTest, LatestTopicsPageByScrollingAndStopAtTheEnd) {
+TEST_F(SquareScreensTest, LatestTopicsPageByScrollingAndKeepAskingPastTheEnd) {
   auto list = open<ZAHotTopicsViewController>("ZAHotTopicsViewController");
   ASSERT_TRUE(list && answered());
   auto& table = list->topicsTableView();
@@ -203,16 +234,16 @@ TEST_F(SquareScreensTest, LatestTopicsPageByScrollingAndStopAtTheEnd) {
     table.layoutIfNeeded();
     list->scrollViewDidEndDecelerating(table);
   };
-  scrollToEnd();
-  ASSERT_TRUE(answered());
-  EXPECT_EQ(table.numberOfRows(0), 30);  // the last page: no get-more row
-  // Further scrolls ask for nothing.
-  scrollToEnd();
-  EXPECT_TRUE(ZEEngine::sharedInstance().getAllRequest().empty());
-  EXPECT_EQ(std::static_pointer_cast<ZALatestTopicData>(category(ZALatestTopicData::kCategory))
-                ->topicList(kDemoUid)
-                .count(),
-            30u);
+  auto topics = std::static_pointer_cast<ZALatestTopicData>(category(ZALatestTopicData::kCategory));
+  // A short page and an empty one: the server may still have more, so the get-more
+  // row stays and the next scroll asks from the count held again.
+  for (int round = 0; round < 2; ++round) {
+    scrollToEnd();
+    EXPECT_FALSE(idle()) << round;
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(table.numberOfRows(0), 31) << round;
+    EXPECT_EQ(topics->topicList(kDemoUid).count(), 30u);
+  }
 
   list->didSelectRow(table, {0, 6});
   settle();

@@ -66,10 +66,13 @@ TEST_F(TopicDataTest, TopicFeedKeepsItsTopicAndPagesUntilTheServerHasNoMore) {
   EXPECT_EQ(feed->objectListCountForID(kDemoUid), held);
   EXPECT_EQ(feed->getZEJsonObjectForID(kDemoUid).getLongLongForKey("hasmore"), 0);
 
-  // A refresh replaces the whole answer.
+  // A refresh replaces the whole answer; a late page of the topic before is not
+  // added to it.
   ASSERT_TRUE(
       load(ZASearchTopicData::kCategory, 0, {{"topic", "#手机桔瓦发语音#"}, {"kBaseData_Int32_Num", 2}}));
   EXPECT_EQ(feed->storedTopic(kDemoUid), "#手机桔瓦发语音#");
+  EXPECT_EQ(feed->objectListCountForID(kDemoUid), 2);
+  ASSERT_TRUE(load(ZASearchTopicData::kCategory, 1, {{"topic", weekend}, {"kBaseData_Int32_Num", 5}}));
   EXPECT_EQ(feed->objectListCountForID(kDemoUid), 2);
 }
 
@@ -111,21 +114,20 @@ TEST_F(TopicDataTest, TopicInformationSendsTheWordEncoded) {
   EXPECT_EQ(info.getStringForKey("title"), "#读书&分享#");
 }
 
-TEST_F(TopicDataTest, LatestTopicsPageToTheEndAndThenStopAsking) {
+TEST_F(TopicDataTest, LatestTopicsPageFromTheCountHeld) {
   auto topics = data<ZALatestTopicData>();
-  EXPECT_FALSE(topics->canGetMoreForID(kDemoUid));  // nothing held yet
   ASSERT_TRUE(load(ZALatestTopicData::kCategory, 0));
   EXPECT_EQ(topics->topicList(kDemoUid).count(), 20u);
-  EXPECT_TRUE(topics->canGetMoreForID(kDemoUid));
   ASSERT_TRUE(load(ZALatestTopicData::kCategory, 1));
   ZEJson list = topics->topicList(kDemoUid);
   ASSERT_EQ(list.count(), sandbox::TopicRoutes::topicWords().size());
   EXPECT_EQ(list.getJsonForIndex(20).getStringForKey("tword"), sandbox::TopicRoutes::topicWords()[20]);
-  EXPECT_FALSE(topics->canGetMoreForID(kDemoUid));
+  // A page past the end adds nothing.
+  ASSERT_TRUE(load(ZALatestTopicData::kCategory, 1));
+  EXPECT_EQ(topics->topicList(kDemoUid).count(), sandbox::TopicRoutes::topicWords().size());
   // A refresh starts over.
   ASSERT_TRUE(load(ZALatestTopicData::kCategory, 0));
   EXPECT_EQ(topics->topicList(kDemoUid).count(), 20u);
-  EXPECT_TRUE(topics->canGetMoreForID(kDemoUid));
 }
 
 TEST_F(TopicDataTest, DebateInformationOpinionsAndOneVotePerUser) {

@@ -120,6 +120,21 @@ TEST_F(BrowserTest, AnAppLinkOfTheServiceOpensTheAppAndClosesTheBrowser) {
             std::vector<std::string>{"https://apps.tavelo.test/open"});
 }
 
+TEST_F(BrowserTest, AnAppLinkThatNothingOpensLeavesTheBrowserSayingSo) {
+  ui::Application::shared().setURLHandler([](const std::string&) { return false; });
+  auto page = openPage(sandbox::SquareRoutes::kLinksPage);
+  ASSERT_TRUE(page);
+  click(*page, "app");
+  ASSERT_TRUE(base::RunLoop::main().runUntil(
+      [&] {
+        settle(0.1);
+        return overlayText() == ZAWebViewController::kNothingOpens;
+      },
+      kWebWait));
+  EXPECT_EQ(top(), "ZAWebViewController");
+  EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+}
+
 TEST_F(BrowserTest, AGamePageSendsItsScoreThroughTheBridgeAndOpensItsRanking) {
   auto page = openPage(sandbox::SquareRoutes::kGamePage);
   ASSERT_TRUE(page);

@@ -5,6 +5,7 @@
 #include "sandbox/SquareRoutes.h"
 #include "square/ZASquareWebViewController.h"
 #include "square/ZAWebVideoViewController.h"
+#include "square/ZAWebViewController.h"
 
 namespace {
 
@@ -56,6 +57,21 @@ TEST_F(WebPagesTest, SquarePageOpensAppsAndVideosOfTheServiceAndNothingElse) {
   ASSERT_TRUE(until([&] { return top() == "Root"; }));
   EXPECT_EQ(ui::Application::shared().openedURLs(),
             std::vector<std::string>{"https://apps.tavelo.test/open"});
+}
+
+TEST_F(WebPagesTest, ASquarePageStaysWhenNothingOpensItsAppAndSaysSo) {
+  ui::Application::shared().setURLHandler([](const std::string&) { return false; });
+  auto page = open<ZASquareWebViewController>(
+      "ZASquareWebViewController",
+      base::Value(base::Dictionary::make(
+          {{"SQUARE_WEB_VIEW_URL", server_->baseUrl() + sandbox::SquareRoutes::kLinksPage},
+           {"SQUARE_WEB_VIEW_DISPLAY_TITLE", "吃美食"}})));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(until([&] { return !page->loadingView(); }));
+  page->squareWebView()->stringByEvaluatingJavaScriptFromString("document.getElementById('app').click()");
+  ASSERT_TRUE(until([&] { return overlayText() == ZAWebViewController::kNothingOpens; }));
+  EXPECT_EQ(top(), "ZASquareWebViewController");
+  EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
 }
 
 TEST_F(WebPagesTest, AVideoStaysBehindTheSpinnerUntilItPlaysAndAFailedLoadShowsThePage) {
