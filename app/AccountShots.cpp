@@ -105,7 +105,8 @@ std::vector<ShotStep> accountShotSteps() {
                      if (!login) return w.skip("register", "the login screen did not open");
                      auto page = std::make_shared<RegisterWebViewController>();
                      login->presentViewController(page, false);
-                     // Its page loaded and drawn.
+                     // Its page loaded and drawn; a page that did not load is closed
+                     // again below, as after its picture.
                      ShotsWalk::waitUntil([&] { return page->webView() != nullptr; });
                      auto* web = page->webView();
                      if (!web || !ShotsWalk::webPageShown(*web) || web->title() != "注册桔瓦网")
@@ -114,7 +115,8 @@ std::vector<ShotStep> accountShotSteps() {
                      return ShotStep::kShoot;
                    },
                    [](ShotsWalk& w) {
-                     if (auto login = openLogin(w)) login->dismissViewController(false);
+                     auto login = openLogin(w);
+                     if (login && login->presentedViewController()) login->dismissViewController(false);
                    }});
   // Profile completion as a half-made account sees it, on the login navigation.
   steps.push_back({"profile-completion", ShotStep::kSignedOut,

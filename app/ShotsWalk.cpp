@@ -582,10 +582,11 @@ int ShotsWalk::run() {
     ShotStep::Outcome outcome = step.action ? step.action(*this) : ShotStep::kShoot;
     if (outcome == ShotStep::kStop) return 1;
     settle();
-    if (outcome == ShotStep::kSkip) continue;
-    if (!step.name.empty() &&
+    if (outcome == ShotStep::kShoot && !step.name.empty() &&
         !shoot(step.name, step.above ? step.above(*this) : decltype(step.above(*this)){}, step.screenClass))
       return 1;
+    // A skipped step undoes what it got as far as opening, or the next steps would
+    // draw its screen under their names.
     if (step.after) {
       step.after(*this);
       settle();

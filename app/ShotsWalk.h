@@ -43,7 +43,8 @@ struct ShotStep {
   When when = kAlways;
   // What to do first (nothing when empty).
   std::function<Outcome(ShotsWalk&)> action;
-  // What to undo once the picture is taken (nothing when empty).
+  // What to undo once the picture is taken, or once the step is skipped (nothing
+  // when empty): it finds the screen open or not, and leaves the walk as before.
   std::function<void(ShotsWalk&)> after = nullptr;
   // Windows of their own (a splash, a coach mark) drawn over the shell's window
   // in the picture, bottom to top (none when empty).

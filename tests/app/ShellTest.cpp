@@ -497,6 +497,33 @@ TEST_F(ShellTest, TheScreenWalkShootsRegisteredScreensAndSkipsTheOthers) {
   EXPECT_EQ(shell_->qvSidePanelController()->state(), QVSidePanelController::kStateCenter);
 }
 
+TEST_F(ShellTest, ASkippedStepClosesWhatItOpenedBeforeTheNextPicture) {
+  storeSession();
+  testing_support::TempDir out;
+  ShotsWalk::Options options;
+  options.out = out.path();
+  options.steps = {
+      ShotStep::main("main", "ZAMenuScreen"),
+      // Its screen opened, then the step found it unfit for a picture.
+      {"half-open", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         w.shell().containerControllr()->presentViewController(std::make_shared<TestPresentedScreen>(),
+                                                               false);
+         return w.skip("half-open", "its page did not load");
+       },
+       [](ShotsWalk& w) { w.shell().containerControllr()->dismissViewController(false); }},
+      {"next", ShotStep::kSignedIn, nullptr},
+  };
+  ShotsWalk walk(options);
+  ASSERT_EQ(walk.run(), 0);
+  shell_ = ZEAppDelegate::sharedInstance();
+  std::ifstream index(out.path() / ShotsWalk::kIndexName);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(index, line);) lines.push_back(line);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"01-main.png\tTestShellScreen", "02-next.png\tTestShellScreen"}));
+}
+
 TEST_F(ShellTest, TheWalkIndexListsEachPictureWithTheScreenOnTop) {
   storeSession();
   testing_support::TempDir out;
