@@ -111,8 +111,8 @@ pid_t startVirtualDisplay() {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  std::vector<std::string> args = {"Xvfb",        "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                   "800x1000x24", "-nolisten",  "tcp"};
+  std::vector<std::string> args = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1000x24", "-nolisten", "tcp"};
   auto argv = pointers(args);
   pid_t pid = -1;
   if (::posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -171,13 +171,15 @@ void BM_IdleWindow(benchmark::State& state) {
   }
   auto home = std::filesystem::temp_directory_path() / ("tavelo-bench-idle-" + std::to_string(::getpid()));
   const char* other = std::getenv("TAVELO_BENCH_CLI");
-  std::vector<std::string> client = {other ? other : TAVELO_CLI, "--home", home.string(), "--api-host", server.baseUrl()};
+  std::vector<std::string> client = {other ? other : TAVELO_CLI, "--home", home.string(), "--api-host",
+                                     server.baseUrl()};
   auto with = [&](std::vector<std::string> more) {
     auto args = client;
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  if (exitStatus(spawn(with({"login", sandbox::DemoWorld::kDemoAccount, sandbox::DemoWorld::kPassword}))) != 0) {
+  if (exitStatus(spawn(with({"login", sandbox::DemoWorld::kDemoAccount, sandbox::DemoWorld::kPassword}))) !=
+      0) {
     state.SkipWithError("the demo user cannot sign in");
     return;
   }
