@@ -1,5 +1,6 @@
 #include "platform/base/Database.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/base/FileUtil.h"
@@ -87,6 +88,17 @@ double Rows::doubleForColumn(std::string_view column) const {
   return i < 0 ? 0 : sqlite3_column_double(statement_, i);
 }
 
+std::string Rows::stringAt(int index) const {
+  if (!statement_ || index < 0) return {};
+  auto* text = sqlite3_column_text(statement_, index);
+  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, index))
+              : std::string();
+}
+
+std::int64_t Rows::int64At(int index) const {
+  return statement_ && index >= 0 ? sqlite3_column_int64(statement_, index) : 0;
+}
+
 Bytes Rows::dataForColumn(std::string_view column) const {
   int i = columnIndex(column);
   if (i < 0) return {};
@@ -122,15 +134,22 @@ DictionaryRef Rows::rowDictionary() const {
 
 // --- Database ---
 
-Database::Database(std::filesystem::path path) : path_(std::move(path)) {}
+Database::Database(std::filesystem::path path, Setup setup)
+    : path_(std::move(path)), setup_(std::move(setup)) {}
 
 Database::~Database() { close(); }
 
 Error Database::error(int code, std::string_view what) const {
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
   std::string message(what);
   message += ": ";
   message += db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   return Error{kErrorDomain, code, message, {}};
+}
+
+void Database::setBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds;
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
 Result<> Database::openFile() {
@@ -143,39 +162,62 @@ Result<> Database::openFile() {
   }
   sqlite3_extended_result_codes(db_, 0);
   // Another connection to the same file (a reader on its own thread) waits its turn.
-  sqlite3_busy_timeout(db_, 5000);
-  // The header is read here, so a file that is not a database shows itself at once.
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  // The schema is read here, so a file that is not a database, or whose first page
+  // is damaged, shows itself at once (the header alone would pass for more).
   sqlite3_stmt* probe = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &probe, nullptr);
+  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
   sqlite3_finalize(probe);
-  if (rc == SQLITE_OK) {
-    // Write-ahead logging: readers do not wait for a writer, and a commit costs one
-    // sync of the log instead of two of the file.
-    if (path_ != ":memory:") (void)executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
-    return {};
+  if (rc != SQLITE_OK) {
+    Error e = error(rc, "reading " + path_.filename().string());
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return e;
   }
-  Error e = error(rc, "reading " + path_.filename().string());
-  sqlite3_close(db_);
-  db_ = nullptr;
-  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) e.code = rc;
-  return e;
+  // Write-ahead logging: readers do not wait for a writer, and a commit costs one
+  // sync of the log instead of two of the file.
+  if (path_ != ":memory:") (void)executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+  if (setup_) setup_(*this);
+  return {};
 }
 
 Result<> Database::open() {
   if (db_) return {};
   auto opened = openFile();
-  if (opened || path_ == ":memory:") return opened;
-  if (opened.error().code != SQLITE_NOTADB && opened.error().code != SQLITE_CORRUPT) return opened;
-  auto aside = FileUtil::setAside(path_, path_.parent_path() / "damaged");
-  if (!aside) return opened;
+  // Damage found by the first read or by the setup: the file goes aside.
+  if (!damaged_ || path_ == ":memory:") return opened;
+  return remake();
+}
+
+Result<> Database::remakeIfDamaged() {
+  if (!damaged_ || path_ == ":memory:") return {};
+  return remake();
+}
+
+Result<> Database::remake() {
+  close();
+  const auto folder = path_.parent_path() / "damaged";
+  auto aside = FileUtil::setAside(path_, folder);
+  if (!aside && FileUtil::exists(path_))
+    return Error{
+        kErrorDomain, SQLITE_CORRUPT, path_.filename().string() + " is damaged and cannot be set aside", {}};
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     std::filesystem::path companion = path_;
     companion += suffix;
-    if (FileUtil::exists(companion)) (void)FileUtil::setAside(companion, path_.parent_path() / "damaged");
+    if (FileUtil::exists(companion)) (void)FileUtil::setAside(companion, folder);
   }
-  Log::warning("database " + path_.filename().string() + " was damaged; moved to " + aside->string());
-  return openFile();
+  damaged_ = false;
+  Log::warning("database " + path_.filename().string() + " was damaged; moved to " +
+               (aside ? aside->string() : folder.string()) + "; a new one is made");
+  auto opened = openFile();
+  if (opened && damaged_) {
+    // The new file fails as well: not the file's fault; no further files are set aside.
+    damaged_ = false;
+    close();
+    return Error{kErrorDomain, SQLITE_CORRUPT, "a new " + path_.filename().string() + " fails too", {}};
+  }
+  return opened;
 }
 
 void Database::finalizeAll() {
@@ -217,6 +259,17 @@ Result<sqlite3_stmt*> Database::prepare(std::string_view sql, bool* cached) {
     return Error{kErrorDomain, SQLITE_MISUSE, "more than one statement", {}};
   }
   *cached = found == statements_.end();
+  if (*cached && statements_.size() >= kMaxKeptStatements) {
+    // Full: one that is not being read makes room.
+    auto idle =
+        std::find_if(statements_.begin(), statements_.end(), [](const auto& e) { return !e.second.inUse; });
+    if (idle == statements_.end()) {
+      *cached = false;
+    } else {
+      sqlite3_finalize(idle->second.statement);
+      statements_.erase(idle);
+    }
+  }
   if (*cached) statements_.emplace(std::string(sql), Kept{statement, true});
   return statement;
 }
@@ -379,8 +432,12 @@ Result<> Database::transaction(const std::function<bool(Database&)>& body) {
   }
   if (auto began = execute("BEGIN EXCLUSIVE TRANSACTION"); !began) return began;
   bool commit = body(*this);
-  // A statement inside may have ended the transaction already (a failed COMMIT of its own).
-  if (!inTransaction()) return {};
+  // A statement inside may have ended the transaction already: SQLite rolls back by
+  // itself after some failures (a full disk), or the body committed on its own.
+  if (!inTransaction()) {
+    if (commit) return {};
+    return Error{kErrorDomain, SQLITE_ABORT, "rolled back", {}};
+  }
   if (commit) {
     if (auto done = execute("COMMIT TRANSACTION"); done)
       return {};

@@ -12,7 +12,9 @@
 //
 // A file that is not a database (damaged, or something else under its name) is moved
 // aside into the "damaged" folder beside it and a new, empty database is made; it is
-// never overwritten.
+// never overwritten. Damage found later, by any statement (SQLITE_CORRUPT,
+// SQLITE_NOTADB), marks the database damaged: remakeIfDamaged() then does the same,
+// and a DatabaseQueue does it before its next piece of work.
 
 #include <sqlite3.h>
 
@@ -60,6 +62,9 @@ class Rows {
   bool boolForColumn(std::string_view column) const { return int64ForColumn(column) != 0; }
   double doubleForColumn(std::string_view column) const;
   Bytes dataForColumn(std::string_view column) const;
+  // By position (columnIndex() once, then these for every row).
+  std::string stringAt(int index) const;
+  std::int64_t int64At(int index) const;
   // The column as it is stored: integer, double, text, data or null.
   Value valueAt(int index) const;
   // The whole row, keyed by column name, in column order.
@@ -80,8 +85,12 @@ class Database {
  public:
   static constexpr const char* kErrorDomain = "SQLiteErrorDomain";
 
+  // Run on every file opened, a new one included, before any other work: the
+  // tables and settings the owner relies on.
+  using Setup = std::function<void(Database&)>;
+
   // ":memory:" gives a database in memory.
-  explicit Database(std::filesystem::path path);
+  explicit Database(std::filesystem::path path, Setup setup = {});
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -93,6 +102,14 @@ class Database {
   bool isOpen() const { return db_ != nullptr; }
   // Closes the connection; rows still being read are finished first by their owner.
   void close();
+
+  // True once a statement failed because the file is damaged, until it is made anew.
+  bool isDamaged() const { return damaged_; }
+  // A damaged file is closed, set aside with its journal and a new one opened, with a
+  // warning; nothing for a sound one. Rows of the old file must be finished first.
+  Result<> remakeIfDamaged();
+  // How long a statement waits for another connection's lock (5 s unless set).
+  void setBusyTimeout(int milliseconds);
 
   // Runs one statement that returns no rows.
   Result<> execute(std::string_view sql, const std::vector<Value>& arguments = {});
@@ -118,8 +135,10 @@ class Database {
   // 128 bytes. Only such names may be joined into a statement.
   static bool isIdentifier(std::string_view name);
 
-  // Statements kept prepared (for tests).
+  // Statements kept prepared (for tests). At most kMaxKeptStatements are kept: a
+  // table per conversation would otherwise keep a few per conversation ever seen.
   std::size_t cachedStatementCount() const { return statements_.size(); }
+  static constexpr std::size_t kMaxKeptStatements = 128;
 
  private:
   friend class Rows;
@@ -134,12 +153,17 @@ class Database {
   Result<> bindAll(sqlite3_stmt* statement, const std::vector<Value>& arguments);
   Result<> bindNamed(sqlite3_stmt* statement, const Dictionary& named);
   Result<> run(sqlite3_stmt* statement, bool cached);
+  // Also marks the database damaged for the codes of damage.
   Error error(int code, std::string_view what) const;
   Result<> openFile();
+  Result<> remake();
   void finalizeAll();
 
   std::filesystem::path path_;
+  Setup setup_;
   sqlite3* db_ = nullptr;
+  int busyTimeoutMs_ = 5000;
+  mutable bool damaged_ = false;
   struct Kept {
     sqlite3_stmt* statement = nullptr;
     bool inUse = false;

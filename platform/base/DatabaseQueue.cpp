@@ -4,13 +4,16 @@
 
 namespace base {
 
-std::shared_ptr<DatabaseQueue> DatabaseQueue::make(std::filesystem::path path, std::string label) {
-  return std::shared_ptr<DatabaseQueue>(new DatabaseQueue(std::move(path), std::move(label)));
+std::shared_ptr<DatabaseQueue> DatabaseQueue::make(std::filesystem::path path, std::string label,
+                                                   Database::Setup setup) {
+  return std::shared_ptr<DatabaseQueue>(
+      new DatabaseQueue(std::move(path), std::move(label), std::move(setup)));
 }
 
-DatabaseQueue::DatabaseQueue(std::filesystem::path path, std::string label)
+DatabaseQueue::DatabaseQueue(std::filesystem::path path, std::string label, Database::Setup setup)
     : queue_(DispatchQueue::serial(std::move(label))),
-      database_(std::make_unique<Database>(path)),
+      setup_(std::move(setup)),
+      database_(std::make_unique<Database>(path, setup_)),
       path_(path) {}
 
 DatabaseQueue::~DatabaseQueue() {
@@ -25,7 +28,10 @@ std::filesystem::path DatabaseQueue::path() const {
 }
 
 Database& DatabaseQueue::prepared() {
-  if (!database_->isOpen()) {
+  if (database_->isDamaged()) {
+    if (auto remade = database_->remakeIfDamaged(); !remade)
+      Log::warning("database: " + remade.error().message);
+  } else if (!database_->isOpen()) {
     if (auto opened = database_->open(); !opened) Log::warning("database: " + opened.error().message);
   }
   return *database_;
@@ -49,7 +55,7 @@ Result<> DatabaseQueue::reopen(std::filesystem::path path) {
   }
   return onQueue([&]() -> Result<> {
     database_->close();
-    database_ = std::make_unique<Database>(path);
+    database_ = std::make_unique<Database>(path, setup_);
     return database_->open();
   });
 }

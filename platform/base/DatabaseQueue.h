@@ -5,7 +5,9 @@
 // any thread never share the connection. The file opens on the queue before each
 // piece of work when it is not open (a connection closed after a failure comes back
 // by itself), and reopen() moves the queue to another file, as a sign-out moves the
-// client from one user's file to the next.
+// client from one user's file to the next. A file found damaged by earlier work is
+// set aside and made anew before the next piece of work; `setup` runs on every file
+// opened (the tables its owner relies on).
 //
 //   auto queue = base::DatabaseQueue::make(dir / "__chat_42.db");
 //   queue->inTransaction([&](base::Database& db) {
@@ -31,7 +33,8 @@ namespace base {
 
 class DatabaseQueue {
  public:
-  static std::shared_ptr<DatabaseQueue> make(std::filesystem::path path, std::string label = "database");
+  static std::shared_ptr<DatabaseQueue> make(std::filesystem::path path, std::string label = "database",
+                                             Database::Setup setup = {});
   // Runs the work already queued, then closes the file.
   ~DatabaseQueue();
   DatabaseQueue(const DatabaseQueue&) = delete;
@@ -73,7 +76,7 @@ class DatabaseQueue {
   void close();
 
  private:
-  DatabaseQueue(std::filesystem::path path, std::string label);
+  DatabaseQueue(std::filesystem::path path, std::string label, Database::Setup setup);
   // The queue's database, opened when it is not (queue thread only).
   Database& prepared();
   template <class F>
@@ -87,6 +90,7 @@ class DatabaseQueue {
   }
 
   std::shared_ptr<DispatchQueue> queue_;
+  Database::Setup setup_;
   std::unique_ptr<Database> database_;  // queue thread only
   mutable std::mutex pathMutex_;
   std::filesystem::path path_;

@@ -86,4 +86,27 @@ std::string hugePng(std::uint32_t width, std::uint32_t height, bool interlaced) 
   return out;
 }
 
+bool damageDatabase(const std::filesystem::path& path, DatabaseDamage damage) {
+  std::error_code ec;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path.string() + suffix, ec);
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size < 100) return false;
+  if (damage == DatabaseDamage::CutToHeader) {
+    std::filesystem::resize_file(path, 100, ec);
+    return !ec;
+  }
+  // The page size, big-endian at offset 16 (1 stands for 65536).
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char header[18] = {};
+  bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  std::size_t page = (std::size_t(header[16]) << 8) | header[17];
+  if (page == 1) page = 65536;
+  ok = ok && size > page;
+  const std::string junk(size > page ? size - page : 0, '\x5a');
+  ok = ok && writeAt(fd, junk, 0, junk.size(), static_cast<off_t>(page));
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace testing_support

@@ -22,4 +22,10 @@ bool writeSparsePropertyList(const std::filesystem::path& path, const base::Valu
 // kilobytes, however large it claims to be; interlaced when asked.
 std::string hugePng(std::uint32_t width, std::uint32_t height, bool interlaced = false);
 
+// A closed SQLite file damaged as a failing disk or a stray write leaves it: cut to
+// its 100-byte header, or its first page kept and every later one overwritten (the
+// header and the list of tables still read well). Its journal files are removed.
+enum class DatabaseDamage { CutToHeader, LaterPagesOverwritten };
+bool damageDatabase(const std::filesystem::path& path, DatabaseDamage damage);
+
 }  // namespace testing_support

@@ -7,7 +7,9 @@
 #include "platform/base/Database.h"
 #include "platform/base/DatabaseQueue.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 using base::Database;
@@ -138,6 +140,67 @@ TEST(DatabaseFileTest, ADamagedFileIsSetAsideAndANewOneMade) {
   Database missingFolder(dir.path() / "no" / "such" / "x.db");
   EXPECT_FALSE(missingFolder.open());
   EXPECT_FALSE(missingFolder.execute("SELECT 1"));
+}
+
+TEST_F(DatabaseTest, AWriteThatSQLiteUndidByItselfIsAFailure) {
+  ASSERT_TRUE(db_.execute("INSERT INTO t(_uid) VALUES(1)"));
+  // The file may not grow: the disk is full.
+  auto pages = db_.intForQuery("PRAGMA page_count");
+  ASSERT_TRUE(pages);
+  ASSERT_TRUE(db_.execute("PRAGMA max_page_count = " + std::to_string(*pages)));
+  auto full = db_.transaction([](Database& db) {
+    for (int i = 0; i < 50; ++i)
+      if (!db.execute("INSERT INTO t(_content) VALUES(?)", {Value(std::string(2000, 'a' + i % 26))}))
+        return false;
+    return true;
+  });
+  EXPECT_FALSE(full);
+  EXPECT_FALSE(db_.inTransaction());
+  EXPECT_EQ(db_.intForQuery("SELECT count(*) FROM t"), 1);
+}
+
+TEST(DatabaseFileTest, DamageFoundByAnyStatementSetsTheFileAsideBeforeTheNextWork) {
+  using testing_support::DatabaseDamage;
+  for (auto damage : {DatabaseDamage::CutToHeader, DatabaseDamage::LaterPagesOverwritten}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    testing_support::TempDir dir;
+    const auto path = dir.path() / "__chat_42.db";
+    int setups = 0;
+    auto setup = [&setups](Database& db) {
+      ++setups;
+      (void)db.execute("CREATE TABLE IF NOT EXISTS t(x TEXT)");
+    };
+    auto insert = [](Database& db) { return db.execute("INSERT INTO t VALUES('new')").ok(); };
+    {
+      auto queue = DatabaseQueue::make(path, "q", setup);
+      ASSERT_TRUE(queue->inTransaction([](Database& db) {
+        for (int i = 0; i < 2000; ++i)
+          if (!db.execute("INSERT INTO t VALUES(?)",
+                          {Value("row " + std::to_string(i) + std::string(80, '.'))}))
+            return false;
+        return true;
+      }));
+    }
+    ASSERT_TRUE(testing_support::damageDatabase(path, damage));
+    const auto damagedBytes = base::FileUtil::readFile(path);
+    std::vector<std::string> warnings;
+    base::Log::setSink([&](base::Log::Level level, std::string_view line) {
+      if (level == base::Log::Level::Warning) warnings.emplace_back(line);
+    });
+    setups = 0;
+    auto queue = DatabaseQueue::make(path, "q", setup);
+    // Found at opening, or by the first write (the first page reads well): that write
+    // fails, and the next work has a new file with its tables.
+    bool first = queue->inTransaction(insert).ok();
+    EXPECT_TRUE(queue->inTransaction(insert));
+    EXPECT_EQ(queue->sync([](Database& db) { return db.intForQuery("SELECT count(*) FROM t"); }),
+              first ? 2 : 1);
+    base::Log::setSink({});
+    EXPECT_EQ(setups, first ? 1 : 2);  // the cut file never opened
+    EXPECT_EQ(base::FileUtil::readFile(dir.path() / "damaged" / "__chat_42.db"), damagedBytes);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("damaged"), std::string::npos);
+  }
 }
 
 TEST(DatabaseFileTest, IdentifiersAreOnlyPlainNames) {
