@@ -15,6 +15,7 @@
 #include "messages/ZAChatGetRemoteTalkData.h"
 #include "messages/ZAChatServiceConfig.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Log.h"
 #include "platform/base/Reachability.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
@@ -200,9 +201,8 @@ void ZAChatServiceManager::activeGetRemoteTalk() {
   if (!pollTask_) {
     pollTask_ = connectionTask(kPoll);
     if (!ZEEngine::sharedInstance().addTask(pollTask_)) {
-      // No usable chat host in the cookie answer: start over, later.
       pollTask_.reset();
-      autoConnect();
+      refuseChatHost();
       return;
     }
   }
@@ -226,7 +226,12 @@ void ZAChatServiceManager::requestSuccessForTask(const std::shared_ptr<ZETask>& 
   // An answer that arrives while idle opens the connection again.
   if (!isRunning()) start();
   if (isCategory(*task, kCookies)) {
-    ZAChatServiceConfig::sharedInstance().setChatCookiesJson(storeOf(kCookies));
+    auto& config = ZAChatServiceConfig::sharedInstance();
+    config.setChatCookiesJson(storeOf(kCookies));
+    if (!ZAChatGetRemoteTalkData::isAcceptableChatHost(config.chatHost())) {
+      refuseChatHost();
+      return;
+    }
     if (!ZEEngine::sharedInstance().addTask(connectionTask(kInit))) autoConnect();
   } else if (isCategory(*task, kInit)) {
     ZAChatDataManager::sharedInstance().setChatInitJson(storeOf(kInit));
@@ -340,6 +345,20 @@ void ZAChatServiceManager::finishSend(const std::shared_ptr<ZETask>& task, bool 
     }
   }
   pumpSends();
+}
+
+void ZAChatServiceManager::refuseChatHost() {
+  base::Log::warning(
+      "chat: the chat host the server named is refused (it must be https); trying again later");
+  // Nothing waits for a poll that cannot go out.
+  std::vector<std::shared_ptr<ZETask>> waiting(delaySendArray_.begin(), delaySendArray_.end());
+  waiting.insert(waiting.end(), sendQueue_.begin(), sendQueue_.end());
+  delaySendArray_.clear();
+  sendQueue_.clear();
+  autoConnect();
+  for (const auto& task : waiting)
+    ZEEngine::sharedInstance().notifyRequestFailedForTask(
+        task, base::Error{kErrorDomain, kChatHostRefused, "聊天服务器不安全，消息未发送", {}});
 }
 
 void ZAChatServiceManager::failDropped(const std::vector<std::shared_ptr<ZETask>>& tasks) {

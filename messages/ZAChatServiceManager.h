@@ -9,6 +9,10 @@
 // Every send is answered to the chat screen: by its call's answer, or, when the
 // connection drops it (sign-out), by a failure.
 //
+// A chat host that the client refuses (plain http to another machine) can never be
+// polled: the sends waiting for the connection fail with a message saying so, and
+// the connection tries again as after any failure.
+//
 // A poll that fails without an answer is sent again after 1 s, doubling up to 60 s;
 // a refused answer (or "t" "error") makes the connection start over from the cookie,
 // 2 s later and doubling while it keeps failing. Everything runs on the main thread.
@@ -29,6 +33,8 @@ class ZAChatServiceManager : public ZENamedService, public ZEDataObserver {
   static constexpr const char* kErrorDomain = "ZAChatErrorDomain";
   // The error of a send the connection dropped.
   static constexpr long long kSendDropped = -1;
+  // The error of a send that waited for a connection whose chat host was refused.
+  static constexpr long long kChatHostRefused = -2;
 
   static std::shared_ptr<ZAChatServiceManager> sharedInstance();
   // The instance, when one was made (tests).
@@ -84,6 +90,7 @@ class ZAChatServiceManager : public ZENamedService, public ZEDataObserver {
   void pumpSends();
   void finishSend(const std::shared_ptr<ZETask>& task, bool succeeded);
   void failDropped(const std::vector<std::shared_ptr<ZETask>>& tasks);
+  void refuseChatHost();
   std::shared_ptr<ZETask> connectionTask(const char* category);
 
   std::int32_t status_ = kIdle;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 
 #include "ChatSandbox.h"
@@ -189,6 +190,46 @@ TEST_F(ChatSandboxTest, AReturningNetworkConnectsTwoSecondsLaterWhateverFailedBe
   ASSERT_TRUE(connected());
   EXPECT_EQ(added(*seen, "ZAChatGetSystemCookies"), 4u);
   base::Reachability::setStatusOverride(std::nullopt);
+  ZEEngine::sharedInstance().removeDataObserver(seen);
+}
+
+TEST_F(ChatSandboxTest, AChatHostRefusedAsUnsafeFailsTheWaitingSendsWithAMessage) {
+  testing_support::ScopedManualClock clock;
+  // The cookie answer names a plain-http host on another machine (the sandbox's
+  // own host again at the end, whatever happens).
+  static std::atomic<bool> unsafe;
+  struct CookieRoute {
+    CookieRoute() {
+      unsafe = true;
+      server_->addInnerRoute("IM.getIMCookie", [](const sandbox::InnerCall& call, sandbox::SandboxDatabase&) {
+        auto [cookie, seq] = server_->chat().issueCookie(call.uid);
+        return base::Value(base::Dictionary::make(
+            {{"ret", 1},
+             {"host", unsafe ? "http://chat.example.test" : server_->baseUrl() + "/chat"},
+             {"ckey", sandbox::ChatHub::kCookieName},
+             {"cookie", cookie},
+             {"imseq", seq}}));
+      });
+    }
+    ~CookieRoute() { unsafe = false; }
+  } route;
+  auto seen = std::make_shared<RecordingObserver>();
+  for (const char* c : {"ZAChatSendSingleChat", "ZAChatGetRemoteTalkData", "ZAChatInitSystem"})
+    ZEEngine::sharedInstance().addDataObserver(seen, c);
+  chat().sendChat("10007", "", "等着的", false, base::Value(1.0));
+  ASSERT_TRUE(waitFor([&] { return seen->count("failed") == 1; }));
+  auto failure = seen->events().back();
+  EXPECT_EQ(failure.kind, "failed");
+  EXPECT_EQ(failure.error.code, ZAChatServiceManager::kChatHostRefused);
+  EXPECT_EQ(failure.error.message, "聊天服务器不安全，消息未发送");
+  EXPECT_EQ(added(*seen, "ZAChatSendSingleChat"), 0u);
+  EXPECT_EQ(added(*seen, "ZAChatGetRemoteTalkData"), 0u);
+  EXPECT_EQ(added(*seen, "ZAChatInitSystem"), 0u);
+  EXPECT_TRUE(chat().delaySendArray().empty());
+  // The connection tries again later; a host that is safe by then is used.
+  unsafe = false;
+  clock->advance(ZAChatServiceManager::reconnectDelay(0) + 0.1);
+  EXPECT_TRUE(connected());
   ZEEngine::sharedInstance().removeDataObserver(seen);
 }
 
