@@ -1,8 +1,11 @@
 #include "app/ChatCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <optional>
+#include <unordered_map>
 
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
@@ -73,9 +76,86 @@ int send(const std::string& uid, const std::vector<std::string>& texts) {
   return failed == 0 ? 0 : 1;
 }
 
+// The read marks of what was shown, one call at a time (a new mark of a kind cancels
+// one of that kind still out), each for what one conversation showed meanwhile.
+class ReadMarks : public ZEDataObserver {
+ public:
+  static constexpr std::size_t kIdsPerMark = 50;
+
+  void add(bool group, const std::string& conversation, const std::string& chatId, const std::string& cmid) {
+    std::string key = (group ? "g" : "s") + conversation;
+    auto open = open_.find(key);
+    if (open == open_.end() || open->second->cmids.size() >= kIdsPerMark) {
+      pending_.push_back({group, conversation, chatId, {}});
+      open = open_.insert_or_assign(key, &pending_.back()).first;
+    }
+    open->second->cmids.push_back(cmid);
+    pump();
+  }
+  bool idle() const { return !inFlight_ && pending_.empty(); }
+
+  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override { answered(task); }
+  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override {
+    if (task != inFlight_) return;
+    std::fprintf(stderr, "tavelo: a read mark failed: %s\n", error.message.c_str());
+    answered(task);
+  }
+
+ private:
+  struct Mark {
+    bool group = false;
+    std::string conversation, chatId;
+    std::vector<std::string> cmids;
+  };
+
+  void answered(const std::shared_ptr<ZETask>& task) {
+    if (task != inFlight_) return;
+    inFlight_.reset();
+    pump();
+  }
+
+  void pump() {
+    if (inFlight_ || pending_.empty()) return;
+    Mark mark = std::move(pending_.front());
+    std::string key = (mark.group ? "g" : "s") + mark.conversation;
+    if (auto open = open_.find(key); open != open_.end() && open->second == &pending_.front())
+      open_.erase(open);
+    pending_.pop_front();
+    auto task = ZETask::createWithSender(
+        nullptr, mark.group ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat");
+    auto& args = *task->argDict();
+    if (mark.group) {
+      // The group's unread count goes as a whole, up to its last message.
+      args.set(chat_keys::kGroupGID, mark.conversation);
+      args.set(chat_keys::kGroupChatID, mark.chatId);
+      args.set(chat_keys::kGroupCMID, mark.cmids.back());
+    } else {
+      std::string cmids;
+      for (const auto& id : mark.cmids) cmids += (cmids.empty() ? "" : ",") + id;
+      args.set(chat_keys::kSingleOtherUID, mark.conversation);
+      args.set(chat_keys::kSingleCMIDS, cmids);
+    }
+    inFlight_ = task;
+    if (!ZEEngine::sharedInstance().addTask(task)) {
+      inFlight_.reset();
+      pump();
+    }
+  }
+
+  std::deque<Mark> pending_;
+  // The last mark of each conversation not yet sent, still taking ids.
+  std::unordered_map<std::string, Mark*> open_;
+  std::shared_ptr<ZETask> inFlight_;
+};
+
 int listen(int count, double seconds) {
   int printed = 0;
   int token = 0;
+  auto marks = std::make_shared<ReadMarks>();
+  auto& engine = ZEEngine::sharedInstance();
+  engine.addDataObserver(marks, "ZAChatClearSingleHistoryChat");
+  engine.addDataObserver(marks, "ZAChatClearGroupHistoryChat");
+  // A message is announced once it is stored, so what is marked read here is kept.
   ZAUtils_EventBus::addEventListener(chat_keys::kNewChatArrive, &token, [&](const base::Notification& n) {
     ZEJson record = ZEJson::jsonWithObject(n.object);
     if (!record.haveStringValueForKey("_uid") || record.getBoolForKey("_isme")) return;
@@ -83,36 +163,26 @@ int listen(int count, double seconds) {
     std::string text = ZEJson::jsonWithJsonString(std::string(record.getStringForKey("_content")))
                            .getStringForKey("content");
     std::printf("%s\t%s\n", sender.c_str(), text.c_str());
+    // Out before its read mark: a listener killed now has said what it marked.
     std::fflush(stdout);
     ++printed;
     // Shown, so read: the server stops offering it among the unread messages.
     bool group = record.getBoolForKey(chat_keys::kIsGroup);
-    auto mark = ZETask::createWithSender(
-        nullptr, group ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat");
-    auto& args = *mark->argDict();
-    if (group) {
-      args.set(chat_keys::kGroupGID, record.getStringForKey(chat_keys::kGroupID));
-      args.set(chat_keys::kGroupChatID, record.getStringForKey("_chatid"));
-      args.set(chat_keys::kGroupCMID, record.getStringForKey("_cmid"));
-    } else {
-      args.set(chat_keys::kSingleOtherUID, sender);
-      args.set(chat_keys::kSingleCMIDS, record.getStringForKey("_cmid"));
-    }
-    mark->addToEngine();
+    marks->add(group, group ? std::string(record.getStringForKey(chat_keys::kGroupID)) : sender,
+               record.getStringForKey("_chatid"), record.getStringForKey("_cmid"));
   });
+  const auto started = std::chrono::steady_clock::now();
   auto chat = ZAChatServiceManager::sharedInstance();
   chat->start();
   base::RunLoop::main().runUntil([&] { return count > 0 && printed >= count; }, seconds);
-  // The last read marks go out before the end.
-  base::RunLoop::main().runUntil(
-      [] {
-        for (const auto& r : ZEEngine::sharedInstance().requestsOfQueue(ZEDataRequest::kQueueChat))
-          if (r->task() && r->task()->dataCategory().text() != "ZAChatGetRemoteTalkData") return false;
-        return true;
-      },
-      10);
   ZAUtils_EventBus::removeEventListenerWithTarget(&token);
   chat->stop();
+  // The last read marks go out within the time limit (a second more when it has
+  // passed). A mark that does not go out only means the server offers the message
+  // again: it is stored, so it is not shown twice.
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  base::RunLoop::main().runUntil([&] { return marks->idle(); }, std::max(seconds - spent, 1.0));
+  engine.removeDataObserver(marks);
   if (count > 0 && printed < count) {
     std::fprintf(stderr, "tavelo: %d of %d messages arrived in %g s\n", printed, count, seconds);
     return 1;
@@ -122,8 +192,15 @@ int listen(int count, double seconds) {
 
 int history(const std::string& uid) {
   const std::string me = ZAConfigs::sharedInstance().uid().value_or("");
-  for (const auto& r : ZAChatDBManager::sharedInstance()->getChatDataArrWithUid(uid, false))
-    std::printf("%s\t%s\n", (r.isMeChat ? me : r.uid).c_str(), r.text().c_str());
+  auto& store = *ZAChatDBManager::sharedInstance();
+  // Page by page, so that a long conversation is never held whole.
+  std::optional<ZAChatDBManager::Cursor> from;
+  do {
+    auto page = store.getChatPage(uid, false, 1000, false, from);
+    for (const auto& r : page.records)
+      std::printf("%s\t%s\n", (r.isMeChat ? me : r.uid).c_str(), r.text().c_str());
+    from = page.next;
+  } while (from);
   return 0;
 }
 

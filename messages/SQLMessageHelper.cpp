@@ -56,9 +56,12 @@ std::optional<std::filesystem::path> SQLMessageHelper::messageFile(const std::st
 
 std::shared_ptr<base::DatabaseQueue> SQLMessageHelper::open(const std::filesystem::path& file) {
   if (!base::FileUtil::makeDirs(file.parent_path())) return nullptr;
-  auto queue = base::DatabaseQueue::make(file, "private messages");
-  bool made = queue->sync(
-      [](base::Database& db) { return db.isOpen() && db.executeScript(sqlConstructInitalTables()).ok(); });
+  // A file made anew after damage gets its tables again.
+  auto queue = base::DatabaseQueue::make(file, "private messages", [](base::Database& db) {
+    (void)db.executeScript(sqlConstructInitalTables());
+  });
+  bool made =
+      queue->sync([](base::Database& db) { return db.isOpen() && db.tableExists("_t_msg_user_list"); });
   return made ? queue : nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "messages/ZAChatDBManager.h"
 
+#include <unordered_map>
+
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZEBaseData.h"
@@ -19,16 +21,20 @@ constexpr const char* kMessageColumns =
     "(_id INTEGER PRIMARY KEY AUTOINCREMENT,_chatid TEXT ,_cmid TEXT, _content TEXT, _uid INTEGER, _chattime "
     "INTEGER, _has_read INTEGER DEFAULT 0, _isme  INTEGER DEFAULT 0, _ext TEXT)";
 
+// The columns every message read selects, in this order.
+constexpr const char* kMessageSelect =
+    "SELECT _id, _chatid, _cmid, _content, _uid, _chattime, _has_read, _isme, _ext FROM ";
+
 ZAChatJsonData recordFromRow(const base::Rows& row) {
   ZAChatJsonData r;
-  r.chatId = row.stringForColumn("_chatid");
-  r.chatcmid = row.stringForColumn("_cmid");
-  r.contents = row.stringForColumn("_content");
-  r.uid = row.stringForColumn("_uid");
-  r.extInfo = row.stringForColumn("_ext");
-  r.time = row.intForColumn("_chattime");
-  r.hasRead = row.boolForColumn("_has_read");
-  r.isMeChat = row.boolForColumn("_isme");
+  r.chatId = row.stringAt(1);
+  r.chatcmid = row.stringAt(2);
+  r.contents = row.stringAt(3);
+  r.uid = row.stringAt(4);
+  r.time = static_cast<std::int32_t>(row.int64At(5));
+  r.hasRead = row.int64At(6) != 0;
+  r.isMeChat = row.int64At(7) != 0;
+  r.extInfo = row.stringAt(8);
   return r;
 }
 
@@ -89,28 +95,59 @@ base::DatabaseQueue* ZAChatDBManager::queue() {
   if (queue_ && openPath_ == path) return queue_.get();
   if (!base::FileUtil::makeDirs(path.parent_path())) return nullptr;
   if (!queue_)
-    queue_ = base::DatabaseQueue::make(path, "chat store");
-  else if (!queue_->reopen(path).ok())
-    return nullptr;
+    queue_ = base::DatabaseQueue::make(path, "chat store", [this](base::Database& db) { setUp(db); });
+  else
+    (void)queue_->reopen(path);  // a file that does not open now is tried again by the next work
   openPath_ = path;
-  version_ = queue_->sync([](base::Database& db) -> int {
-    if (!db.isOpen()) return 0;
-    int version = 1;
-    if (db.tableExists("DBVersion")) {
-      version = static_cast<int>(db.intForQuery("SELECT _verbose FROM DBVersion").value_or(1));
-    } else {
-      (void)db.execute(
-          "CREATE TABLE IF NOT EXISTS DBVersion(_id INTEGER PRIMARY KEY ,_verbose INTEGER DEFAULT 0,_ext "
-          "TEXT)");
-      (void)db.execute("REPLACE INTO DBVersion(_id,_verbose,_ext) VALUES(:_id,:_verbose,:_ext)",
-                       *base::Dictionary::make({{"_id", 0}, {"_verbose", 1}, {"_ext", ""}}));
-    }
-    (void)db.execute(
-        "CREATE TABLE IF NOT EXISTS TotalChatHistory(_uid VARCHAR(50) PRIMARY KEY,_isgroup  INTEGER,_groupid "
-        "VARCHAR(50), _lastchattime INTEGER,_unreadmsgcount  INTEGER, _ext TEXT)");
-    return version;
+  // The version step ran on opening; a file not open yet reports the first version.
+  queue_->sync([this](base::Database& db) {
+    if (!db.isOpen()) version_ = 1;
   });
   return queue_.get();
+}
+
+void ZAChatDBManager::setUp(base::Database& db) {
+  knownTables_.clear();
+  // The main thread waits for the store: what cannot be written soon is held and
+  // tried again by the caller, not waited for.
+  db.setBusyTimeout(500);
+  int version = 1;
+  if (db.tableExists("DBVersion")) {
+    version = static_cast<int>(db.intForQuery("SELECT _verbose FROM DBVersion").value_or(1));
+  } else {
+    (void)db.execute(
+        "CREATE TABLE IF NOT EXISTS DBVersion(_id INTEGER PRIMARY KEY ,_verbose INTEGER DEFAULT 0,_ext "
+        "TEXT)");
+    (void)db.execute("REPLACE INTO DBVersion(_id,_verbose,_ext) VALUES(:_id,:_verbose,:_ext)",
+                     *base::Dictionary::make({{"_id", 0}, {"_verbose", 1}, {"_ext", ""}}));
+  }
+  (void)db.execute(
+      "CREATE TABLE IF NOT EXISTS TotalChatHistory(_uid VARCHAR(50) PRIMARY KEY,_isgroup  INTEGER,_groupid "
+      "VARCHAR(50), _lastchattime INTEGER,_unreadmsgcount  INTEGER, _ext TEXT)");
+  version_ = version;
+}
+
+base::Result<> ZAChatDBManager::makeTable(base::Database& db, const std::string& table) {
+  if (knownTables_.count(table)) return {};
+  if (auto made = db.execute("CREATE TABLE IF NOT EXISTS " + table + kMessageColumns); !made) return made;
+  if (auto made = db.execute("CREATE INDEX IF NOT EXISTS " + table + "_cmid ON " + table + "(_cmid)"); !made)
+    return made;
+  return db.execute("CREATE INDEX IF NOT EXISTS " + table + "_chattime ON " + table + "(_chattime)");
+}
+
+bool ZAChatDBManager::hasTable(base::Database& db, const std::string& table) {
+  if (knownTables_.count(table)) return true;
+  auto found = db.intForQuery("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                              {base::Value(table)});
+  if (!found || *found == 0) return false;
+  // A table of an older store: its time index is made once (reading works without).
+  if (db.execute("CREATE INDEX IF NOT EXISTS " + table + "_chattime ON " + table + "(_chattime)").ok())
+    knownTables_.insert(table);
+  return true;
+}
+
+void ZAChatDBManager::withDatabase(const std::function<void(base::Database&)>& work) {
+  if (auto* q = queue()) q->sync([&](base::Database& db) { work(db); });
 }
 
 void ZAChatDBManager::reset() {
@@ -189,57 +226,124 @@ void ZAChatDBManager::onGroupChatUserQuit(const ZEJson& event) {
 
 // ---- Messages ----
 
-bool ZAChatDBManager::updateConversation(base::Database& db, const std::string& id, bool isGroup,
-                                         const std::string& groupId, std::int64_t time) {
+namespace {
+
+// What one batch did to a conversation.
+struct Touched {
+  bool isGroup = false;
+  std::int64_t added = 0;
+  std::int64_t lastTime = 0;
+};
+
+// The conversation row: the latest time, the unread count grown by what was added.
+base::Result<> updateConversation(base::Database& db, const std::string& id, const Touched& t) {
   auto previous =
       db.intForQuery("SELECT _unreadmsgcount FROM TotalChatHistory WHERE _uid=?", {base::Value(id)});
-  return executeInsert(
-      db, "TotalChatHistory",
-      *base::Dictionary::make({{"_uid", id},
-                               {"_isgroup", isGroup ? 1 : 0},
-                               {"_groupid", groupId},
-                               {"_lastchattime", static_cast<long long>(time)},
-                               {"_unreadmsgcount", static_cast<long long>(previous.value_or(0) + 1)},
-                               {"_ext", ""}}),
-      true);
+  return db.execute(
+      "REPLACE INTO TotalChatHistory(_uid, _isgroup, _groupid, _lastchattime, _unreadmsgcount, _ext) "
+      "VALUES(?, ?, ?, ?, ?, '')",
+      {base::Value(id), base::Value(t.isGroup ? 1 : 0), base::Value(t.isGroup ? id : std::string()),
+       base::Value(static_cast<long long>(t.lastTime)),
+       base::Value(static_cast<long long>(previous.value_or(0) + t.added))});
 }
 
-ZAChatDBManager::Kept ZAChatDBManager::insertMessage(const ZAChatJsonData& record, const std::string& id,
-                                                     bool isGroup) {
-  if (record.chatType() != 1) return Kept::Not;
-  auto table = tableName(id, isGroup);
-  auto* q = table ? queue() : nullptr;
-  if (!q) return Kept::Not;
-  bool before = false;
-  bool inserted = q->sync([&](base::Database& db) {
-    return db
-        .transaction([&](base::Database& tx) {
-          if (!tx.execute("CREATE TABLE IF NOT EXISTS " + *table + kMessageColumns).ok()) return false;
+}  // namespace
+
+ZAChatDBManager::Keeping ZAChatDBManager::keepChats(const std::vector<Incoming>& messages) {
+  Keeping out;
+  out.kept.assign(messages.size(), Kept::Not);
+  // The table of each message that may be kept.
+  std::vector<std::optional<std::string>> tables(messages.size());
+  bool any = false;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const auto& [record, isGroup] = messages[i];
+    if (record.chatType() != 1) continue;
+    // The server's own line of one's leaving, without a chat id, is not kept.
+    if (isGroup && record.chatId.empty() && record.isMeChat &&
+        record.contents.find("(TG_QUIT)") != std::string::npos)
+      continue;
+    tables[i] = tableName(isGroup ? record.GroupId : record.uid, isGroup);
+    any |= tables[i].has_value();
+  }
+  auto* q = any ? queue() : nullptr;
+  if (!q) {
+    // A user without a folder for the store: that may pass.
+    if (any && !currentPath().empty()) {
+      out.failure = "the chat store's folder cannot be made";
+      for (std::size_t i = 0; i < messages.size(); ++i)
+        if (tables[i]) out.kept[i] = Kept::Later;
+    }
+    return out;
+  }
+  q->sync([&](base::Database& db) {
+    for (int attempt = 0;; ++attempt) {
+      std::vector<Kept> kept(messages.size(), Kept::Not);
+      std::unordered_set<std::string> made;
+      std::unordered_map<std::string, Touched> touched;
+      std::optional<base::Error> failed;
+      auto fail = [&](base::Error e) {
+        failed = std::move(e);
+        return false;
+      };
+      auto done = db.isOpen() ? db.transaction([&](base::Database& tx) {
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+          if (!tables[i]) continue;
+          const auto& [record, isGroup] = messages[i];
+          const std::string& table = *tables[i];
+          if (!made.count(table)) {
+            if (auto ok = makeTable(tx, table); !ok) return fail(ok.error());
+            made.insert(table);
+          }
           // A message comes by the poll, by the init answer and as the echo of one's
           // own send: it is kept once.
-          if (!tx.execute("CREATE INDEX IF NOT EXISTS " + *table + "_cmid ON " + *table + "(_cmid)").ok())
-            return false;
           if (!record.chatcmid.empty()) {
-            auto count = tx.intForQuery("SELECT COUNT(*) FROM " + *table + " WHERE _cmid=?",
-                                        {base::Value(record.chatcmid)});
-            if (!count) return false;
-            before = *count > 0;
-            if (before) return false;
+            auto rows =
+                tx.query("SELECT 1 FROM " + table + " WHERE _cmid=? LIMIT 1", {base::Value(record.chatcmid)});
+            if (!rows) return fail(rows.error());
+            bool before = rows->next();
+            if (rows->error()) return fail(*rows->error());
+            if (before) {
+              kept[i] = Kept::Before;
+              continue;
+            }
           }
-          auto row = base::Dictionary::make({{"_chatid", record.chatId},
-                                             {"_cmid", record.chatcmid},
-                                             {"_content", record.contents},
-                                             {"_uid", record.uid},
-                                             {"_chattime", static_cast<long long>(record.time)},
-                                             {"_has_read", record.hasRead},
-                                             {"_isme", record.isMeChat},
-                                             {"_ext", record.extInfo}});
-          return executeInsert(tx, *table, *row) &&
-                 updateConversation(tx, id, isGroup, isGroup ? id : std::string(), record.time);
-        })
-        .ok();
+          auto inserted = tx.execute(
+              "INSERT INTO " + table +
+                  "(_chatid, _cmid, _content, _uid, _chattime, _has_read, _isme, _ext) VALUES(?, ?, ?, ?, ?, "
+                  "?, ?, ?)",
+              {base::Value(record.chatId), base::Value(record.chatcmid), base::Value(record.contents),
+               base::Value(record.uid), base::Value(static_cast<long long>(record.time)),
+               base::Value(record.hasRead), base::Value(record.isMeChat), base::Value(record.extInfo)});
+          if (!inserted) return fail(inserted.error());
+          kept[i] = Kept::Now;
+          auto& t = touched[isGroup ? record.GroupId : record.uid];
+          t.isGroup = isGroup;
+          ++t.added;
+          t.lastTime = record.time;
+        }
+        for (const auto& [id, t] : touched)
+          if (auto ok = updateConversation(tx, id, t); !ok) return fail(ok.error());
+        return true;
+      })
+                              : base::Result<>(base::Error{base::Database::kErrorDomain,
+                                                           SQLITE_CANTOPEN,
+                                                           "the chat store cannot be opened",
+                                                           {}});
+      if (done) {
+        knownTables_.insert(made.begin(), made.end());
+        out.kept = std::move(kept);
+        return;
+      }
+      // A damaged file goes aside and the answer is written to a new one.
+      if (attempt == 0 && db.isDamaged() && db.remakeIfDamaged().ok()) continue;
+      out.failure = failed ? failed->message : done.error().message;
+      // Those found stored before stay so; the others wait.
+      for (std::size_t i = 0; i < messages.size(); ++i)
+        if (tables[i]) out.kept[i] = kept[i] == Kept::Before ? Kept::Before : Kept::Later;
+      return;
+    }
   });
-  return inserted ? Kept::Now : before ? Kept::Before : Kept::Not;
+  return out;
 }
 
 bool ZAChatDBManager::insertSingleChatWithData(const ZAChatJsonData& record) {
@@ -251,23 +355,44 @@ bool ZAChatDBManager::insertGroupChatWithData(const ZAChatJsonData& record) {
 }
 
 ZAChatDBManager::Kept ZAChatDBManager::keepChatWithData(const ZAChatJsonData& record, bool isGroup) {
-  if (!isGroup) return insertMessage(record, record.uid, false);
-  // The server's own line of one's leaving, without a chat id, is not kept.
-  if (record.chatId.empty() && record.isMeChat && record.contents.find("(TG_QUIT)") != std::string::npos)
-    return Kept::Not;
-  return insertMessage(record, record.GroupId, true);
+  return keepChats({Incoming{record, isGroup}}).kept.front();
+}
+
+ZAChatDBManager::Page ZAChatDBManager::getChatPage(const std::string& id, bool isGroup, std::size_t limit,
+                                                   bool newestFirst, std::optional<Cursor> from) {
+  auto table = tableName(id, isGroup);
+  auto* q = table && limit > 0 ? queue() : nullptr;
+  if (!q) return {};
+  return q->sync([&](base::Database& db) {
+    Page page;
+    if (!hasTable(db, *table)) return page;
+    const char* order =
+        newestFirst ? " ORDER BY _chattime DESC, _id DESC LIMIT ?" : " ORDER BY _chattime, _id LIMIT ?";
+    std::string sql = kMessageSelect + *table;
+    std::vector<base::Value> args;
+    if (from) {
+      sql += newestFirst ? " WHERE _chattime < ? OR (_chattime = ? AND _id < ?)"
+                         : " WHERE _chattime > ? OR (_chattime = ? AND _id > ?)";
+      args = {base::Value(static_cast<long long>(from->time)),
+              base::Value(static_cast<long long>(from->time)),
+              base::Value(static_cast<long long>(from->rowId))};
+    }
+    args.push_back(base::Value(static_cast<long long>(limit)));
+    auto rows = db.query(sql + order, args);
+    Cursor last;
+    while (rows.ok() && rows->next()) {
+      page.records.push_back(recordFromRow(*rows));
+      last = {rows->int64At(5), rows->int64At(0)};
+    }
+    if (page.records.size() == limit) page.next = last;
+    return page;
+  });
 }
 
 std::optional<ZAChatJsonData> ZAChatDBManager::getChatLastDataWithUid(const std::string& id, bool isGroup) {
-  auto table = tableName(id, isGroup);
-  auto* q = table ? queue() : nullptr;
-  if (!q) return std::nullopt;
-  return q->sync([&](base::Database& db) -> std::optional<ZAChatJsonData> {
-    if (!db.tableExists(*table)) return std::nullopt;
-    auto rows = db.query("SELECT * FROM " + *table + " ORDER BY _chattime DESC, _id DESC LIMIT 1");
-    if (!rows.ok() || !rows->next()) return std::nullopt;
-    return recordFromRow(*rows);
-  });
+  auto page = getChatPage(id, isGroup, 1, true);
+  if (page.records.empty()) return std::nullopt;
+  return std::move(page.records.front());
 }
 
 std::vector<ZAChatJsonData> ZAChatDBManager::getChatDataArrWithUid(const std::string& id, bool isGroup) {
@@ -276,8 +401,8 @@ std::vector<ZAChatJsonData> ZAChatDBManager::getChatDataArrWithUid(const std::st
   if (!q) return {};
   return q->sync([&](base::Database& db) {
     std::vector<ZAChatJsonData> out;
-    if (!db.tableExists(*table)) return out;
-    auto rows = db.query("SELECT * FROM " + *table + " ORDER BY _chattime ASC, _id ASC");
+    if (!hasTable(db, *table)) return out;
+    auto rows = db.query(kMessageSelect + *table + " ORDER BY _chattime, _id");
     while (rows.ok() && rows->next()) out.push_back(recordFromRow(*rows));
     return out;
   });
@@ -288,7 +413,7 @@ std::size_t ZAChatDBManager::messageCount(const std::string& id, bool isGroup) {
   auto* q = table ? queue() : nullptr;
   if (!q) return 0;
   return q->sync([&](base::Database& db) -> std::size_t {
-    if (!db.tableExists(*table)) return 0;
+    if (!hasTable(db, *table)) return 0;
     return static_cast<std::size_t>(db.intForQuery("SELECT COUNT(*) FROM " + *table).value_or(0));
   });
 }
@@ -331,7 +456,7 @@ void ZAChatDBManager::clearChatHistoryWithUid(const std::string& id, bool isGrou
   auto* q = table ? queue() : nullptr;
   if (!q) return;
   bool done = q->sync(
-      [&](base::Database& db) { return db.tableExists(*table) && db.execute("DELETE FROM " + *table).ok(); });
+      [&](base::Database& db) { return hasTable(db, *table) && db.execute("DELETE FROM " + *table).ok(); });
   if (done) ZAUtils_EventBus::dispatchEvent(chat_keys::kClearHistory, clearedEvent(id, isGroup));
 }
 
@@ -341,7 +466,9 @@ void ZAChatDBManager::clearChatAllInfoWithUid(const std::string& id, bool isGrou
   auto table = tableName(id, isGroup);
   bool dropped = q->sync([&](base::Database& db) {
     if (!db.execute("DELETE FROM TotalChatHistory WHERE _uid=?", {base::Value(id)}).ok()) return false;
-    return table && db.tableExists(*table) && db.execute("DROP TABLE IF EXISTS " + *table).ok();
+    if (!table || !hasTable(db, *table)) return false;
+    knownTables_.erase(*table);
+    return db.execute("DROP TABLE IF EXISTS " + *table).ok();
   });
   if (dropped) ZAUtils_EventBus::dispatchEvent(chat_keys::kClearAllInfo, clearedEvent(id, isGroup));
 }

@@ -11,11 +11,17 @@
 // digits (a multi-person chat's id may end in "T").
 //
 // Main thread. The work runs on the file's serial database queue and is waited for.
+// A conversation's table carries an index on the message id (a message is kept
+// once) and one on the time (pages are read along it); tables made before the time
+// index get it when first used.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZEJson.h"
@@ -48,13 +54,39 @@ class ZAChatDBManager : public base::Object {
   // it was new, false when it was stored before or could not be stored.
   bool insertSingleChatWithData(const ZAChatJsonData& record);
   bool insertGroupChatWithData(const ZAChatJsonData& record);
-  // What storing a message did: kept now, kept already, or not kept (not a text
-  // message, no store, a file that cannot be written, a bad id).
-  enum class Kept { Now, Before, Not };
+  // What storing a message did: kept now, kept already, never to be kept (not a
+  // text message, a bad id, nobody signed in), or not kept yet: the store cannot
+  // write now (locked, full, cannot be opened) and the message should be tried again.
+  enum class Kept { Now, Before, Not, Later };
+  struct Incoming {
+    ZAChatJsonData record;
+    bool isGroup = false;
+  };
+  struct Keeping {
+    std::vector<Kept> kept;  // one for each message given, in order
+    std::string failure;     // why those Later were not kept
+  };
+  // Stores the messages of one answer in one transaction, in order: all that are
+  // new, or (when the store fails) none. A store found damaged is set aside, made
+  // anew and written once more.
+  Keeping keepChats(const std::vector<Incoming>& messages);
   Kept keepChatWithData(const ZAChatJsonData& record, bool isGroup);
   std::optional<ZAChatJsonData> getChatLastDataWithUid(const std::string& id, bool isGroup);
   // Oldest first.
   std::vector<ZAChatJsonData> getChatDataArrWithUid(const std::string& id, bool isGroup);
+  // Where a page of a conversation ended: the next page starts past it.
+  struct Cursor {
+    std::int64_t time = 0;
+    std::int64_t rowId = 0;
+  };
+  struct Page {
+    std::vector<ZAChatJsonData> records;
+    std::optional<Cursor> next;  // none after the last page
+  };
+  // Up to `limit` messages of a conversation read along its time index: the newest
+  // first (from the newest, or from just before `from`), or the oldest first.
+  Page getChatPage(const std::string& id, bool isGroup, std::size_t limit, bool newestFirst,
+                   std::optional<Cursor> from = {});
   std::size_t messageCount(const std::string& id, bool isGroup);
 
   // Conversations.
@@ -70,16 +102,23 @@ class ZAChatDBManager : public base::Object {
   // The file of the user signed in now (empty with nobody signed in).
   std::filesystem::path currentPath() const;
   int schemaVersion() const { return version_; }
+  // Runs `work` on the connection to the signed-in user's file (tests: its limits).
+  void withDatabase(const std::function<void(base::Database&)>& work);
 
  private:
   ZAChatDBManager() = default;
   // The queue on the signed-in user's file, opened (and versioned) when needed.
   base::DatabaseQueue* queue();
-  Kept insertMessage(const ZAChatJsonData& record, const std::string& id, bool isGroup);
-  static bool updateConversation(base::Database& db, const std::string& id, bool isGroup,
-                                 const std::string& groupId, std::int64_t time);
+  // Run on every file the queue opens: the version step and the conversation list.
+  void setUp(base::Database& db);
+  // The conversation's table with its indexes, made when missing (queue thread).
+  base::Result<> makeTable(base::Database& db, const std::string& table);
+  // Whether the table exists; an existing one gets the indexes it lacks (queue thread).
+  bool hasTable(base::Database& db, const std::string& table);
 
   std::shared_ptr<base::DatabaseQueue> queue_;
   std::filesystem::path openPath_;
-  int version_ = 0;
+  std::atomic<int> version_ = 0;
+  // Tables known to exist with their indexes in the open file (queue thread).
+  std::unordered_set<std::string> knownTables_;
 };

@@ -1,5 +1,8 @@
 #include "messages/ZAChatDataManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZENamedService.h"
@@ -7,6 +10,7 @@
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatDBManager.h"
 #include "messages/ZAChatServiceConfig.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 
@@ -26,17 +30,25 @@ ZAChatDataManager& ZAChatDataManager::sharedInstance() {
 void ZAChatDataManager::setChatInitJson(const ZEJson& json) {
   chatInitJson_ = json;
   // The unread messages of single chats: those that came while nobody listened.
+  std::vector<ZAChatDBManager::Incoming> unread;
   const ZEJson& fmsgs = json.getJsonForKey("messages").getJsonForKey("fmsgs");
   if (fmsgs.json().isDictionary()) {
     for (const auto& key : fmsgs.json().dictionaryValue()->keys()) {
       // Newest first: taken in oldest first.
       const ZEJson& msgs = fmsgs.getJsonForKey(key).getJsonForKey("msgs");
       for (std::size_t i = msgs.count(); i-- > 0;) {
-        const ZEJson& event = msgs.getJsonForIndex(static_cast<std::int32_t>(i));
-        if (event.json().isDictionary()) setSingleChatJsonData(singleChatJsonData(event));
+        ZEJson event = msgs.getJsonForIndex(static_cast<std::int32_t>(i));
+        if (!event.json().isDictionary()) continue;
+        // Listed under its sender: a message that does not name one is theirs.
+        if (event.getStringForKey("uid").empty()) {
+          event = ZEJson::jsonWithObject(event.json().deepCopy());
+          event.setDataForKey(std::string(key), "uid");
+        }
+        unread.push_back({singleChatJsonData(event), false});
       }
     }
   }
+  if (!unread.empty()) take(std::move(unread));
   ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, json.json());
 }
 
@@ -58,20 +70,17 @@ void ZAChatDataManager::initRemoteTalkJson() {
   updateChatInitialiseInfo();
   config.setChatImSeq(answer.getIntForKey("seq"));
   const ZEJson& infos = answer.getJsonForKey("infos");
+  // The messages of the answer, stored together at the next turn, after the join
+  // and quit events of the same answer.
+  std::vector<ZEJson> events;
+  std::vector<bool> groups;
   for (std::size_t i = 0; i < infos.count(); ++i) {
     const ZEJson& info = infos.getJsonForIndex(static_cast<std::int32_t>(i));
     std::string c = info.getStringForKey("c");
     ZEJson event = info.getJsonForKey("o");
     if (c == "chat.msg" || c == "tchat.msg" || c == "gchat.msg") {
-      // Messages after the join and quit events of the same answer, in order.
-      bool group = c != "chat.msg";
-      base::RunLoop::main().post([this, event, group, generation = generation_] {
-        if (generation != generation_) return;
-        if (group)
-          setGroupChatJsonData(groupChatJsonData(event));
-        else
-          setSingleChatJsonData(singleChatJsonData(event));
-      });
+      events.push_back(std::move(event));
+      groups.push_back(c != "chat.msg");
     } else if (c == "tchat.added") {
       ZAUtils_EventBus::dispatchEvent(chat_keys::kGroupUserJoin, event.json());
     } else if (c == "tchat.quit" || c == "gchat.out") {
@@ -79,6 +88,17 @@ void ZAChatDataManager::initRemoteTalkJson() {
       ZAChatDBManager::sharedInstance()->onGroupChatUserQuit(event);
     }
   }
+  if (events.empty()) return;
+  base::RunLoop::main().post(
+      [this, events = std::move(events), groups = std::move(groups), generation = generation_] {
+        if (generation != generation_) return;
+        std::vector<ZAChatDBManager::Incoming> messages;
+        messages.reserve(events.size());
+        for (std::size_t i = 0; i < events.size(); ++i)
+          messages.push_back(
+              {groups[i] ? groupChatJsonData(events[i]) : singleChatJsonData(events[i]), groups[i]});
+        take(std::move(messages));
+      });
 }
 
 void ZAChatDataManager::updateChatInitialiseInfo() {
@@ -111,18 +131,82 @@ ZAChatJsonData ZAChatDataManager::groupChatJsonData(const ZEJson& event) {
   return r;
 }
 
-void ZAChatDataManager::keep(const ZAChatJsonData& record, bool group) {
-  (group ? groupChatJsonData_ : singleChatJsonData_) = record;
-  if (record.chatType() != 1) return;
-  auto& store = *ZAChatDBManager::sharedInstance();
-  // A message is announced the first time it arrives, and every time it could not
-  // be kept (nobody signed in, a file that cannot be written): never lost unheard.
-  if (store.keepChatWithData(record, group) != ZAChatDBManager::Kept::Before)
-    ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, record.convert2ZEJson().json());
+namespace {
+
+// Messages that can never be stored, remembered as announced: a bound, as such
+// messages are rare and a flood of them is not worth the memory.
+constexpr std::size_t kMaxRemembered = 10000;
+
+// A message's place in its conversation, for telling it apart from others.
+std::string keyOf(const ZAChatDBManager::Incoming& m) {
+  const auto& r = m.record;
+  return (m.isGroup ? "g" + r.GroupId : "s" + r.uid) + "/" + (r.chatcmid.empty() ? r.extInfo : r.chatcmid);
 }
 
-void ZAChatDataManager::setSingleChatJsonData(const ZAChatJsonData& record) { keep(record, false); }
-void ZAChatDataManager::setGroupChatJsonData(const ZAChatJsonData& record) { keep(record, true); }
+}  // namespace
+
+double ZAChatDataManager::keepRetryDelay(int failures) {
+  return std::min(60.0, std::ldexp(1.0, std::clamp(failures - 1, 0, 6)));
+}
+
+void ZAChatDataManager::remember(const ZAChatJsonData& record, bool group) {
+  (group ? groupChatJsonData_ : singleChatJsonData_) = record;
+}
+
+void ZAChatDataManager::take(std::vector<ZAChatDBManager::Incoming> messages) {
+  for (const auto& m : messages) remember(m.record, m.isGroup);
+  // Those held came first; a held message offered again is taken once.
+  std::vector<ZAChatDBManager::Incoming> batch = std::move(held_);
+  held_.clear();
+  std::unordered_set<std::string> waiting;
+  for (const auto& m : batch) waiting.insert(keyOf(m));
+  for (auto& m : messages) {
+    if (m.record.chatType() != 1 || !waiting.insert(keyOf(m)).second) continue;
+    batch.push_back(std::move(m));
+  }
+  if (batch.empty()) return;
+  auto keeping = ZAChatDBManager::sharedInstance()->keepChats(batch);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    using Kept = ZAChatDBManager::Kept;
+    Kept kept = keeping.kept[i];
+    if (kept == Kept::Later) {
+      held_.push_back(std::move(batch[i]));
+      continue;
+    }
+    if (kept == Kept::Before) continue;
+    // A message that can never be stored is announced the first time only.
+    if (kept == Kept::Not) {
+      if (announcedUnkept_.size() >= kMaxRemembered) announcedUnkept_.clear();
+      if (!announcedUnkept_.insert(keyOf(batch[i])).second) continue;
+    }
+    ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, batch[i].record.convert2ZEJson().json());
+  }
+  auto& loop = base::RunLoop::main();
+  loop.cancelCalls(this, "keepHeld");
+  if (held_.empty()) {
+    if (keepFailures_ > 0) base::Log::info("chat: the messages held for the store are kept now");
+    keepFailures_ = 0;
+    return;
+  }
+  keepFailures_ = std::min(keepFailures_ + 1, 16);
+  const double delay = keepRetryDelay(keepFailures_);
+  base::Log::warning("chat: " + std::to_string(held_.size()) + " messages cannot be stored now (" +
+                     keeping.failure + "); they are held and tried again in " +
+                     std::to_string(static_cast<int>(delay)) + " s");
+  loop.callLater(
+      this, delay,
+      [this, generation = generation_] {
+        if (generation == generation_) retryHeld();
+      },
+      "keepHeld");
+}
+
+void ZAChatDataManager::retryHeld() {
+  if (!held_.empty()) take({});
+}
+
+void ZAChatDataManager::setSingleChatJsonData(const ZAChatJsonData& record) { take({{record, false}}); }
+void ZAChatDataManager::setGroupChatJsonData(const ZAChatJsonData& record) { take({{record, true}}); }
 
 std::int32_t ZAChatDataManager::getSingleChatUnreadCount() const {
   const ZEJson& messages = chatInitJson_.getJsonForKey("messages");
@@ -163,6 +247,10 @@ std::int32_t ZAChatDataManager::getAllChatHistroyUnreadCount() const {
 
 void ZAChatDataManager::reset() {
   ++generation_;
+  base::RunLoop::main().cancelCalls(this);
+  held_.clear();
+  keepFailures_ = 0;
+  announcedUnkept_.clear();
   chatInitJson_ = ZEJson();
   chatRemoteTalkJson_ = ZEJson();
   singleChatJsonData_ = ZAChatJsonData();

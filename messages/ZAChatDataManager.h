@@ -6,11 +6,21 @@
 // messages of an init answer, is kept in the chat store once and announced once with
 // "kEventChatNewChatArrive" (its dictionary form); the init answer itself is
 // announced with the same event. Main thread.
+//
+// The messages of one answer are stored together, in one transaction. A message is
+// announced (and so shown and marked read) only once it is stored: while the store
+// cannot write (locked, full) the messages are held, tried again with the next answer
+// and after a pause (1 s, doubling up to 60 s), and the failure is logged. A message
+// that can never be stored (a bad id) is announced once all the same.
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/ZEJson.h"
+#include "messages/ZAChatDBManager.h"
 #include "messages/ZAChatJsonData.h"
 
 class ZAChatDataManager {
@@ -44,12 +54,21 @@ class ZAChatDataManager {
   const ZAChatJsonData& singleChatJsonData() const { return singleChatJsonData_; }
   const ZAChatJsonData& groupChatJsonData() const { return groupChatJsonData_; }
 
-  // Sign-out: what the last user's answers said goes.
+  // Messages waiting for the store.
+  std::size_t heldCount() const { return held_.size(); }
+  // The pause before trying the store again after `failures` failed tries in a row.
+  static double keepRetryDelay(int failures);
+
+  // Sign-out: what the last user's answers said goes, held messages too (the server
+  // offers them again, as they were never marked read).
   void reset();
 
  private:
   ZAChatDataManager() = default;
-  void keep(const ZAChatJsonData& record, bool group);
+  // Stores the messages (after those held) and announces those kept now.
+  void take(std::vector<ZAChatDBManager::Incoming> messages);
+  void remember(const ZAChatJsonData& record, bool group);
+  void retryHeld();
 
   ZEJson chatInitJson_;
   ZEJson chatRemoteTalkJson_;
@@ -57,4 +76,8 @@ class ZAChatDataManager {
   ZAChatJsonData groupChatJsonData_;
   // Grows with every reset: conversions posted for the last user are dropped.
   std::uint64_t generation_ = 0;
+  std::vector<ZAChatDBManager::Incoming> held_;
+  int keepFailures_ = 0;
+  // Messages that can never be stored, announced already.
+  std::unordered_set<std::string> announcedUnkept_;
 };

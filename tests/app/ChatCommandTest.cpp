@@ -2,6 +2,7 @@
 // processes, two data folders, the sandbox on loopback.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "CommandTestSupport.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Command.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,6 +57,44 @@ TEST(ChatCommand, MessagesSentBackToBackArriveOnceInOrderAcrossARestartedListene
   auto history = tavelo(demo, host, {"chat", "history", "10007"});
   EXPECT_EQ(history.out, expected);
   EXPECT_EQ(tavelo(peer, host, {"chat", "history", "10001"}).out, expected);
+}
+
+TEST(ChatCommand, ListenKeepsEveryMessageThroughAnotherProcesssLockAndADamagedStore) {
+  sandbox::SandboxServer server(command_test::sandboxOptions());
+  ASSERT_TRUE(server.start());
+  const std::string host = server.baseUrl();
+  testing_support::TempDir demo, peer;
+  ASSERT_EQ(tavelo(demo, host, {"login", "demo@tavelo.test", "tavelo123"}).exitCode, 0);
+  ASSERT_EQ(tavelo(peer, host, {"login", "peer@tavelo.test", "tavelo123"}).exitCode, 0);
+  const auto store = peer.path() / "Documents" / "chatdbs" / "__chat_10007.db";
+  ASSERT_EQ(tavelo(peer, host, {"chat", "history", "10001"}).out, "");  // the store is made
+  ASSERT_TRUE(std::filesystem::exists(store));
+
+  // Another process holds the store's lock while three messages come: none is shown,
+  // none is marked read, and the listener says why.
+  ASSERT_EQ(tavelo(demo, host, {"chat", "send", "10007", "一", "二", "三"}).exitCode, 0);
+  {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto locked = tavelo(peer, host, {"chat", "listen", "--timeout", "3"});
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(locked.out, "");
+    EXPECT_NE(locked.err.find("cannot be stored now"), std::string::npos) << locked.err;
+  }
+  // The lock gone, the server offers them again; they are kept and shown.
+  auto after = tavelo(peer, host, {"chat", "listen", "--count", "3", "--timeout", "30"});
+  EXPECT_EQ(after.out, "10001\t一\n10001\t二\n10001\t三\n") << after.err;
+
+  // The store damaged between two runs: set aside, a new one made, nothing lost.
+  ASSERT_TRUE(testing_support::damageDatabase(store, testing_support::DatabaseDamage::LaterPagesOverwritten));
+  ASSERT_EQ(tavelo(demo, host, {"chat", "send", "10007", "四", "五"}).exitCode, 0);
+  auto damaged = tavelo(peer, host, {"chat", "listen", "--count", "2", "--timeout", "30"});
+  EXPECT_EQ(damaged.out, "10001\t四\n10001\t五\n") << damaged.err;
+  EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+  EXPECT_EQ(tavelo(peer, host, {"chat", "history", "10001"}).out, "10001\t四\n10001\t五\n");
+  EXPECT_TRUE(std::filesystem::exists(store.parent_path() / "damaged" / store.filename()));
 }
 
 TEST(ChatCommand, NamesEachMessageThatWasNotTaken) {
