@@ -122,7 +122,7 @@ void ImageDownloader::download(const std::string& url,
       return deliverLater(load, std::move(result));
     }
   }
-  if (failed_.count(url) && !(options & kImageDownloadRetryFailed))
+  if (failed_.count(url) && !((options & kImageDownloadRetryFailed) && mayRetry(url)))
     return failLater(load, downloadError(kFailedBefore, "failed before"));
 
   const bool low = options & kImageDownloadLowPriority;
@@ -363,8 +363,20 @@ void ImageDownloader::finish(const std::shared_ptr<Fetch>& fetch, const ImageDow
   }
 }
 
+bool ImageDownloader::mayRetry(const std::string& url) const {
+  auto it = failed_.find(url);
+  if (it == failed_.end()) return true;
+  double wait = kRetryFirstSeconds;
+  for (int i = 1; i < it->second.count && wait < kRetryMaxSeconds; ++i) wait *= 2;
+  return base::Clock::now() - it->second.at >= base::Clock::toDuration(std::min(wait, kRetryMaxSeconds));
+}
+
 void ImageDownloader::fail(const std::shared_ptr<Fetch>& fetch, const base::Error& error, bool remember) {
-  if (remember) failed_.insert(fetch->url);
+  if (remember) {
+    auto& failure = failed_[fetch->url];
+    failure.at = base::Clock::now();
+    ++failure.count;
+  }
   endFetch(fetch);
   for (const auto& load : fetch->loads) {
     if (!load->live) continue;

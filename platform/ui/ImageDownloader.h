@@ -17,11 +17,11 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
@@ -38,7 +38,9 @@ class ImageDownloader;
 enum class ImageDownloadKind { Image, File };
 
 enum ImageDownloadOptions : unsigned {
-  kImageDownloadRetryFailed = 1 << 0,  // try again a URL that failed before
+  // Try again a URL that failed before, once its back-off has passed: a failed URL
+  // waits kRetryFirstSeconds, doubled with each further failure up to kRetryMaxSeconds.
+  kImageDownloadRetryFailed = 1 << 0,
   kImageDownloadLowPriority = 1 << 1,  // start only when no ordinary load waits
 };
 
@@ -86,6 +88,8 @@ class ImageDownloader {
   static constexpr std::size_t kMaxBodyBytes = 32u << 20;
   static constexpr double kTotalSeconds = 120;
   static constexpr int kMaxRunning = 4;
+  static constexpr double kRetryFirstSeconds = 15;
+  static constexpr double kRetryMaxSeconds = 15 * 60;
 
   static ImageDownloader& shared();
   explicit ImageDownloader(ImageCache& cache);
@@ -109,6 +113,8 @@ class ImageDownloader {
   // Network requests started and not yet ended.
   int runningCount() const { return running_; }
   bool hasFailed(const std::string& url) const { return failed_.count(url) > 0; }
+  // Whether a load with the retry-failed option would go to the network for a failed URL now.
+  bool mayRetry(const std::string& url) const;
 
  private:
   friend struct ImageDownloaderLoad;
@@ -147,7 +153,12 @@ class ImageDownloader {
   Load* listed_ = nullptr;
   Load* ownerless_ = nullptr;
   std::size_t loadCount_ = 0;
-  std::set<std::string> failed_;
+  // URLs whose last load failed: when, and how many failures in a row.
+  struct Failure {
+    base::Clock::TimePoint at;
+    int count = 0;
+  };
+  std::unordered_map<std::string, Failure> failed_;
   int running_ = 0;
 };
 

@@ -186,12 +186,19 @@ TEST_F(TablePictureLoaderTest, ScrollingCancelsAndOnlyRowsStillOnScreenGetTheirP
   EXPECT_TRUE(arrived_.empty());
 }
 
-TEST_F(TablePictureLoaderTest, APictureThatFailedIsTriedAgainOnTheNextPass) {
+TEST_F(TablePictureLoaderTest, APictureThatFailedIsTriedAgainOnAPassAfterItsWait) {
   broken_ = server_.url("/pic/broken.png");
   screen_.loader->loadVisibleRows();
   ASSERT_TRUE(settled());
   EXPECT_EQ(requests("/pic/broken.png"), 1);
   EXPECT_FALSE(arrived_.count({2, 1}));
+  for (int pass = 0; pass < 3; ++pass) {
+    clock_->advance(1);
+    screen_.loader->loadVisibleRows();
+    ASSERT_TRUE(settled());
+  }
+  EXPECT_EQ(requests("/pic/broken.png"), 1);
+  clock_->advance(ui::ImageDownloader::kRetryFirstSeconds);
   screen_.loader->loadVisibleRows();
   ASSERT_TRUE(settled());
   EXPECT_EQ(requests("/pic/broken.png"), 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -13,6 +14,7 @@
 #include "platform/ui/ImageDownloader.h"
 #include "support/HostileFiles.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -83,6 +85,15 @@ class ImageDownloaderTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content(pngOf(2, 2), "image/png");
     });
+    // Fails three times, then answers.
+    server_.Get("/flaky.png", [this](const httplib::Request& req, httplib::Response& res) {
+      log(req.path);
+      if (++flakyHits_ <= 3) {
+        res.status = 500;
+        return;
+      }
+      res.set_content(pngOf(3, 3), "image/png");
+    });
     server_.Get("/moved.png", [this](const httplib::Request& req, httplib::Response& res) {
       log(req.path);
       res.set_redirect(url("/pic/moved.png"), 302);
@@ -120,6 +131,7 @@ class ImageDownloaderTest : public ::testing::Test {
   ImageDownloader downloader_{cache_};
   testing_support::LocalHttpServer server_;
   std::atomic<bool> release_{false};
+  std::atomic<int> flakyHits_{0};
   std::mutex mutex_;
   std::vector<std::string> hits_;
   std::set<std::string> releasedPaths_;
@@ -215,6 +227,7 @@ TEST_F(ImageDownloaderTest, HugePicturesArriveAtPhoneSizeAndMemoryStaysWithinThe
 }
 
 TEST_F(ImageDownloaderTest, BadAnswersFailWithoutCachingAndAreNotRetriedUnlessAsked) {
+  testing_support::ScopedManualClock clock;
   gfx::ImageDecodeOptions limit;
   limit.maxPixels = 100 * 100;  // the 200 x 200 picture is over it
   cache_.setDecodeOptions(limit);
@@ -239,6 +252,7 @@ TEST_F(ImageDownloaderTest, BadAnswersFailWithoutCachingAndAreNotRetriedUnlessAs
     downloader_.download(url(c.path), r);
     ASSERT_TRUE(runUntil([&] { return r->ended() == 2; }));
     EXPECT_EQ(r->failed[1].second.code, ImageDownloader::kFailedBefore);
+    clock->advance(ImageDownloader::kRetryFirstSeconds);
     downloader_.download(url(c.path), r, ui::kImageDownloadRetryFailed);
     ASSERT_TRUE(runUntil([&] { return r->ended() == 3; }));
     EXPECT_EQ(r->failed[2].second.code, c.code);
@@ -251,6 +265,51 @@ TEST_F(ImageDownloaderTest, BadAnswersFailWithoutCachingAndAreNotRetriedUnlessAs
   downloader_.download("http://127.0.0.1:1/refused.png", r);
   ASSERT_TRUE(runUntil([&] { return r->ended() == 3; }));
   EXPECT_EQ(r->failed.size(), 3u);
+}
+
+// Screens ask for their pictures with the retry-failed option on every pass (each
+// reload, each scroll); a URL that fails is asked again only as its back-off allows.
+TEST_F(ImageDownloaderTest, AFailedPictureIsAskedAgainOnlyAfterItsBackOff) {
+  testing_support::ScopedManualClock clock;
+  auto r = std::make_shared<Recorder>();
+  auto pass = [&] {
+    const std::size_t before = r->ended();
+    downloader_.download(url("/flaky.png"), r, ui::kImageDownloadRetryFailed);
+    downloader_.download(url("/missing.png"), r, ui::kImageDownloadRetryFailed);
+    EXPECT_TRUE(runUntil([&] { return r->ended() == before + 2; }));
+  };
+  auto requests = [&](const std::string& path) {
+    const auto all = hits();
+    return std::count(all.begin(), all.end(), path);
+  };
+  const double first = ImageDownloader::kRetryFirstSeconds;
+  // Passes a second apart within the first back-off, then at its end, then within and at the
+  // end of the doubled one.
+  struct Step {
+    double advance;
+    long missing;
+  } steps[] = {{0, 1}, {1, 1}, {1, 1}, {first - 2, 2}, {1, 2}, {2 * first - 2, 2}, {1, 3}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.advance);
+    clock->advance(step.advance);
+    pass();
+    EXPECT_EQ(requests("/missing.png"), step.missing);
+    EXPECT_EQ(requests("/flaky.png"), step.missing);
+  }
+  // The fourth request of the flaky picture succeeds; after that it is no failure any more.
+  clock->advance(4 * first);
+  pass();
+  EXPECT_EQ(requests("/flaky.png"), 4);
+  EXPECT_FALSE(downloader_.hasFailed(url("/flaky.png")));
+  ASSERT_FALSE(r->finished.empty());
+  EXPECT_EQ(r->finished.back().url, url("/flaky.png"));
+
+  // However long it keeps failing, the wait stops growing at its longest.
+  for (int i = 0; i < 12; ++i) {
+    clock->advance(ImageDownloader::kRetryMaxSeconds);
+    pass();
+  }
+  EXPECT_EQ(requests("/missing.png"), 4 + 12);
 }
 
 TEST_F(ImageDownloaderTest, CancelEndsOnlyThatDelegatesLoadsSilently) {
