@@ -1,14 +1,35 @@
 #include "frame/WYImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "frame/WYImageDecodeGIFOperation.h"
 #include "platform/gfx/GifDecoder.h"
 #include "platform/gfx/ImageCodec.h"
 
+namespace {
+std::atomic<std::size_t> gFramesBytes{0};
+}  // namespace
+
 WYImage::WYImage() = default;
-WYImage::~WYImage() = default;
+WYImage::~WYImage() { releaseFrameBytes(bytes_); }
+
+std::size_t WYImage::framesBytes() { return gFramesBytes.load(); }
+
+bool WYImage::reserveFrameBytes(std::size_t bytes, std::size_t budget) {
+  std::size_t held = gFramesBytes.load();
+  do {
+    if (held > budget || bytes > budget - held) return false;
+  } while (!gFramesBytes.compare_exchange_weak(held, held + bytes));
+  return true;
+}
+
+void WYImage::releaseFrameBytes(std::size_t bytes) { gFramesBytes -= bytes; }
+
+std::size_t WYImage::bytesOf(const gfx::Image& frame) {
+  return std::size_t(std::max(0, frame.pixelWidth())) * std::size_t(std::max(0, frame.pixelHeight())) * 4;
+}
 
 double WYImage::frameDuration(bool hasDelay, double delay) {
   return hasDelay ? static_cast<double>(static_cast<float>(delay)) : 0.0;
@@ -65,12 +86,20 @@ void WYImage::setDecodeGIFFinished(bool finished) {
   }
 }
 
-void WYImage::appendFrame(const gfx::Image& frame, double duration) {
+void WYImage::appendFrame(const gfx::Image& frame, double duration, bool reserved) {
+  const std::size_t bytes = bytesOf(frame);
+  if (!reserved) gFramesBytes += bytes;
+  bytes_ += bytes;
   frameDurations_.push_back(duration);
   gifImages_.push_back(frame);
   totalDuration_ += duration;
 }
 
 void WYImage::abandonGIFImages() {
-  if (gifImages_.size() > 1) gifImages_.resize(1);
+  if (gifImages_.size() <= 1) return;
+  std::size_t dropped = 0;
+  for (std::size_t i = 1; i < gifImages_.size(); ++i) dropped += bytesOf(gifImages_[i]);
+  releaseFrameBytes(dropped);
+  bytes_ -= dropped;
+  gifImages_.resize(1);
 }

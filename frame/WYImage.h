@@ -54,10 +54,22 @@ class WYImage : public base::Object {
   const base::DataRef& gifData() const { return gifData_; }
   double totalDuration() const { return totalDuration_; }
 
-  // Main thread: adds one decoded frame.
-  void appendFrame(const gfx::Image& frame, double duration);
+  // Main thread: adds one decoded frame. Its memory counts towards framesBytes(): taken
+  // now, or already taken by reserveFrameBytes() when `reserved`.
+  void appendFrame(const gfx::Image& frame, double duration, bool reserved = false);
   // Main thread: drops every frame but the first.
   void abandonGIFImages();
+
+  // What the frames of every animated picture alive take in memory together. Frames
+  // after the first are decoded only while this stays within the picture memory
+  // budget, so a GIF of many large frames, or many GIFs, show their first frames and
+  // stop there instead of growing without bound.
+  static std::size_t framesBytes();
+  // Any thread: takes `bytes` for a frame about to be decoded; false, and nothing
+  // taken, when that would go past `budget`.
+  static bool reserveFrameBytes(std::size_t bytes, std::size_t budget);
+  static void releaseFrameBytes(std::size_t bytes);
+  static std::size_t bytesOf(const gfx::Image& frame);
 
   // Fits a frame into kMaxFrameSide x kMaxFrameSide, keeping its aspect ratio, without
   // interpolation.
@@ -72,4 +84,5 @@ class WYImage : public base::Object {
   std::vector<gfx::Image> gifImages_;
   base::DataRef gifData_;
   double totalDuration_ = 0;
+  std::size_t bytes_ = 0;  // what its frames count in framesBytes()
 };

@@ -6,6 +6,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
 #include "platform/gfx/GifDecoder.h"
+#include "platform/ui/ImageCache.h"
 
 namespace {
 int gPending = 0;  // main thread only
@@ -38,6 +39,7 @@ void WYImageDecodeGIFOperation::setGifImage(const std::shared_ptr<WYImage>& imag
   gifImage_ = image;
   data_ = image ? image->gifData() : nullptr;
   scaleFrames_ = false;
+  budget_ = ui::ImageCache::shared().memoryBudget();
   if (image) {
     image->setWaitingInOperatorQueue(true);
     gfx::Size first = image->size();
@@ -70,8 +72,13 @@ void WYImageDecodeGIFOperation::main() {
     });
   };
   if (!image || !data_) return end(End::Nothing);
-  auto opened = gfx::GifDecoder::open(*data_);
-  if (!opened) return end(End::Nothing);
+  // The decoder holds the canvas, what a restoring frame covered and the frame handed
+  // out, each as large as the canvas: a canvas that would take them past the budget
+  // keeps its first frame only.
+  gfx::ImageDecodeOptions options;
+  options.maxPixels = std::min<std::uint64_t>(options.maxPixels, budget_ / (3 * 4));
+  auto opened = gfx::GifDecoder::open(*data_, options);
+  if (!opened) return end(End::Finished);
   auto& decoder = *opened;
   const int count = decoder->frameCount();
   if (count <= 1) return end(End::Finished);
@@ -99,9 +106,15 @@ void WYImageDecodeGIFOperation::main() {
     if (!read || !*read) break;  // damaged from here on: keep what was read
     const gfx::GifFrame* frame = &**read;
     gfx::Image picture = scaleFrames_ ? WYImage::fitted(frame->image) : frame->image;
+    // Past the budget the picture plays the frames it has.
+    const std::size_t bytes = WYImage::bytesOf(picture);
+    if (!WYImage::reserveFrameBytes(bytes, budget_)) break;
     double duration = WYImage::frameDuration(frame->hasDelay, frame->delay);
-    base::RunLoop::main().post([weak, picture = std::move(picture), duration] {
-      if (auto target = weak.lock()) target->appendFrame(picture, duration);
+    base::RunLoop::main().post([weak, picture = std::move(picture), duration, bytes] {
+      if (auto target = weak.lock())
+        target->appendFrame(picture, duration, true);
+      else
+        WYImage::releaseFrameBytes(bytes);
     });
   }
   end(End::Finished);

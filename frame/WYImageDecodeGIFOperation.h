@@ -6,6 +6,7 @@
 // thread, which alone changes the image's lists. When nothing but the operation holds
 // the image any more, decoding stops and the image goes back to its first frame.
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,7 @@ class WYImageDecodeGIFOperation : public std::enable_shared_from_this<WYImageDec
   // What the decode thread reads, taken on the main thread when the image is set.
   base::DataRef data_;
   bool scaleFrames_ = false;
+  std::size_t budget_ = 0;    // the picture memory budget, which all GIF frames share
   mutable std::mutex mutex_;  // cancel() may come while main() starts
   std::shared_ptr<WYImage> gifImage_;
 };

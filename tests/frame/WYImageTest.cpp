@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "FrameTestSupport.h"
@@ -8,6 +9,7 @@
 #include "frame/WYImageManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/ImageCache.h"
 #include "support/ScopedManualClock.h"
 
 namespace {
@@ -193,6 +195,51 @@ TEST(WYImageTest, AbandonKeepsOnlyTheFirstFrame) {
   image->abandonGIFImages();
   ASSERT_EQ(image->gifImages().size(), 1u);
   EXPECT_EQ(sourceFrameOf(image->gifImages()[0]), 0);
+}
+
+// A GIF of many large frames, shown several times over: all its frames together keep
+// within the picture memory budget, and every copy still shows its first frame.
+TEST(WYImageTest, FramesOfAllGifsKeepWithinThePictureMemoryBudget) {
+  auto& cache = ui::ImageCache::shared();
+  const std::size_t savedBudget = cache.memoryBudget();
+  const std::size_t frame = 200 * 200 * 4;
+  const std::size_t before = WYImage::framesBytes();
+  cache.setMemoryBudget(before + 8 * frame + frame / 2);
+  {
+    const auto bomb = writeGif(200, 200, 60);
+    std::vector<std::shared_ptr<WYImage>> shown;
+    for (int i = 0; i < 3; ++i) shown.push_back(animated(bomb));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
+      for (const auto& image : shown) WYImage::decodeGIF(image);
+      return std::all_of(shown.begin(), shown.end(), [](auto& image) { return image->decodeGIFFinished(); });
+    }));
+    EXPECT_LE(WYImage::framesBytes(), cache.memoryBudget());
+    std::size_t frames = 0;
+    for (const auto& image : shown) {
+      ASSERT_FALSE(image->gifImages().empty());
+      EXPECT_EQ(sourceFrameOf(image->gifImages()[0]), 0);
+      frames += image->gifImages().size();
+    }
+    EXPECT_EQ(frames, 8u);
+    EXPECT_EQ(shown[0]->gifImages().size(), 6u) << "the first decoded takes what the three first frames left";
+
+    // A picture let go of gives its frames back to the others.
+    shown.erase(shown.begin());
+    EXPECT_EQ(WYImage::framesBytes(), before + 2 * frame);
+    auto next = animated(bomb);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return next->decodeGIFFinished(); }));
+    EXPECT_EQ(next->gifImages().size(), 6u);
+
+    // A canvas whose decoding alone would take the budget shows its first frame only.
+    auto huge = animated(writeGif(1000, 1000, 3));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
+      WYImage::decodeGIF(huge);
+      return huge->decodeGIFFinished();
+    }));
+    EXPECT_EQ(huge->gifImages().size(), 1u);
+  }
+  EXPECT_EQ(WYImage::framesBytes(), before);
+  cache.setMemoryBudget(savedBudget);
 }
 
 class WYImageManagerTest : public ::testing::Test, public WYImageManagerDelegate {
