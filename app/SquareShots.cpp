@@ -22,7 +22,9 @@ namespace square_shots {
 
 namespace {
 
-constexpr double kPageWait = 20;
+// A bound, not a pause: each wait ends when its page is there, and a loaded machine
+// may take long to get there.
+constexpr double kPageWait = 60;
 
 template <class T>
 std::shared_ptr<T> topOf(const std::shared_ptr<ZENavigationController>& stack) {
