@@ -20,7 +20,8 @@ namespace {
 struct World {
   std::mutex mutex;
   int polls = 0;
-  long long unreadReplies = 2;                  // grows only when a reply arrives
+  long long unreadReplies = 2;                  // grows when a reply arrives; read with the list
+  bool requestsSeen = false;                    // the notices list was read since they came
   std::map<std::string, std::string> answered;  // smid -> "30026" or "30027"
   std::map<std::int64_t, base::ArrayRef> reminders;
 };
@@ -204,6 +205,12 @@ base::Value page(const base::ArrayRef& all, const std::string& before, std::int6
   return base::Dictionary::make({{"ret", 1}, {"data", out}});
 }
 
+// The newest page: what the user sees first, after which the list counts as read.
+bool firstPage(const InnerCall& call) {
+  auto cursor = base::parseInt64(call.arg("before"));
+  return !cursor || *cursor <= 0;
+}
+
 std::int64_t pageSize(const InnerCall& call) {
   auto n = base::parseInt64(call.arg("n"));
   return n && *n > 0 && *n <= 50 ? *n : 10;
@@ -267,17 +274,20 @@ void MessageCenterRoutes::install(SandboxServer& server) {
     std::lock_guard lock(worldsMutex);
     worlds()[&server] = world;
   }
-  // The counts change only when something new arrives, as the service's do: a reply
-  // (addReply) or a friend request answered.
+  // The counts change only when something changes, as the service's do: a reply
+  // arrives (addReply), a list is read (its newest page), a friend request is answered.
   server.addInnerRoute(
       "messageCenter.getNewMsgNumCommon",
       [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
         if (call.uid == 0) return notSignedIn();
         std::lock_guard lock(world->mutex);
         ++world->polls;
-        long long pending = kFriendRequests;
-        for (int i = 0; i < kFriendRequests; ++i)
-          if (world->answered.count(requestSmid(i))) --pending;
+        long long pending = 0;
+        if (!world->requestsSeen) {
+          pending = kFriendRequests;
+          for (int i = 0; i < kFriendRequests; ++i)
+            if (world->answered.count(requestSmid(i))) --pending;
+        }
         const std::string host = server.baseUrl();
         auto list = base::Array::make(
             {countItem(3001, world->unreadReplies, std::string(personAt(0)->name) + " 回复了你的记录",
@@ -287,15 +297,21 @@ void MessageCenterRoutes::install(SandboxServer& server) {
              countItem(3005, kVisitors, "", "")});
         return base::Dictionary::make({{"ret", 1}, {"notices", list}});
       });
-  server.addInnerRoute(
-      "messageCenter.getTrendsList", [&server](const InnerCall& call, SandboxDatabase&) -> base::Value {
-        if (call.uid == 0) return notSignedIn();
-        return page(trends(server.baseUrl(), base::Clock::wallSeconds()), call.arg("before"), pageSize(call));
-      });
+  server.addInnerRoute("messageCenter.getTrendsList",
+                       [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+                         if (call.uid == 0) return notSignedIn();
+                         if (firstPage(call)) {
+                           std::lock_guard lock(world->mutex);
+                           world->unreadReplies = 0;
+                         }
+                         return page(trends(server.baseUrl(), base::Clock::wallSeconds()), call.arg("before"),
+                                     pageSize(call));
+                       });
   server.addInnerRoute("messageCenter.getNoticesList",
                        [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
                          if (call.uid == 0) return notSignedIn();
                          std::lock_guard lock(world->mutex);
+                         if (firstPage(call)) world->requestsSeen = true;
                          return page(notices(*world, server.baseUrl(), base::Clock::wallSeconds()),
                                      call.arg("before"), pageSize(call));
                        });

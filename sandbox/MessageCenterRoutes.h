@@ -1,7 +1,8 @@
 #pragma once
 
 // The sandbox's message centre: the unread counts (which change only when something
-// new arrives: a reply, an answered friend request), the messages and notices lists
+// happens: a reply arrives, a list's newest page is read, a friend request is
+// answered), the messages and notices lists
 // with every kind of row, friend requests answered by their "smid", one user's name
 // and avatar, and the server's reminders.
 //

@@ -67,13 +67,27 @@ TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
   // Only the changed count drops a banner again.
   EXPECT_EQ(banners(), 3u);
 
+  // The message centre reads both lists and clears their counts: the server has them
+  // read too, so the next poll drops no banner for what was already seen.
+  for (const char* category : {"ZAMessageListData", "ZANoticeListData"})
+    ASSERT_TRUE(sendAndWait(ZETask::createWithSender(nullptr, category, 0, kDemoUid))) << category;
+  manager_->resetMessageNum();
+  manager_->resetNoticeNum();
+  const int notifiedAfterReading = notified_;
+  clock_->advance(180);
+  ASSERT_TRUE(waitFor([&] { return sandbox::MessageCenterRoutes::countPolls(*server_) == before + 4; }));
+  ASSERT_TRUE(waitFor([&] { return notified_ > notifiedAfterReading; }));
+  EXPECT_EQ(manager_->numberOfMessageType(3001), 0);
+  EXPECT_EQ(manager_->numberOfMessageType(3002), 0);
+  EXPECT_EQ(banners(), 3u);
+
   // Signed out, the loop keeps going without asking.
   ZAConfigs::sharedInstance().clearLoginInfo();
   manager_->stopNoticeLoopService();
   manager_->checkNewMessage();
   clock_->advance(181);
   base::RunLoop::main().runUntil([] { return false; }, 0.2);
-  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 3);
+  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 4);
 }
 
 TEST_F(NoticeTest, AnswersOfEveryRequestAreReadOnTheMainThreadInOrder) {
@@ -81,7 +95,8 @@ TEST_F(NoticeTest, AnswersOfEveryRequestAreReadOnTheMainThreadInOrder) {
   // Any answer of the engine: the poll's category, sent by someone else.
   auto task = ZETask::createWithSender(nullptr, "ZANoticeData", 0, kDemoUid);
   task->addToEngine();
-  ASSERT_TRUE(waitFor([&] { return manager_->numberOfMessageType(3002) == 3; }));
+  ASSERT_TRUE(waitFor(
+      [&] { return manager_->numberOfMessageType(3005) == sandbox::MessageCenterRoutes::kVisitors; }));
   EXPECT_GT(notified_, 0);
   EXPECT_FALSE(offMain_);
   EXPECT_EQ(ui::Application::shared().iconBadgeNumber(), manager_->numberOfMessageType(3006));
