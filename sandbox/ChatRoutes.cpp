@@ -80,12 +80,17 @@ bool ChatHub::open() {
           "NULL);"
           "CREATE TABLE IF NOT EXISTS thread_items (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
           " thread TEXT NOT NULL, uid INTEGER NOT NULL, content TEXT NOT NULL, t INTEGER NOT NULL);"
+          "CREATE TABLE IF NOT EXISTS thread_parties (kind TEXT NOT NULL, thread TEXT NOT NULL,"
+          " a INTEGER NOT NULL, b INTEGER NOT NULL, PRIMARY KEY (kind, thread));"
           "CREATE TABLE IF NOT EXISTS tgroup_members (gid TEXT NOT NULL, uid INTEGER NOT NULL,"
           " unread INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (gid, uid));")
       .ok();
 }
 
 bool ChatHub::seed(double nowSeconds) {
+  // The parties first: a database seeded before they were kept gets them too.
+  for (const auto& thread : DemoWorld::threads())
+    if (!addThread(thread.kind, thread.thread, thread.a, thread.b)) return false;
   std::lock_guard lock(mutex_);
   if (db_.intForQuery("SELECT COUNT(*) FROM messages").value_or(1) > 0) return true;
   const auto now = static_cast<std::int64_t>(nowSeconds);
@@ -219,18 +224,22 @@ std::pair<int, std::string> ChatHub::poll(std::int64_t uid, std::int64_t seq,
   std::unique_lock lock(mutex_);
   if (!cookieOfLocked(uid, cookieHeader)) return {200, error};
   if (failNext_.erase(uid) || failNext_.erase(0)) return {200, error};
-  if (held_ >= kMaxHeldPolls) return {503, "busy"};
+  // A newer poll of the user's releases the older ones, which are answered as they stand.
   const auto generation = ++pollGeneration_[uid];
+  changed_.notify_all();
   auto pending = [&] {
     return db_.intForQuery("SELECT COUNT(*) FROM events WHERE uid = ? AND seq >= ?", {Value(uid), Value(seq)})
                .value_or(0) > 0;
   };
   if (!pending()) {
+    if (heldOf_[uid] >= kMaxHeldPollsPerUser || held_ >= kMaxHeldPolls) return {503, "busy"};
     ++held_;
+    ++heldOf_[uid];
     changed_.wait_for(lock, std::chrono::duration<double>(holdSeconds_), [&] {
       return stopping_ || pending() || pollGeneration_[uid] != generation || failNext_.count(uid);
     });
     --held_;
+    if (--heldOf_[uid] == 0) heldOf_.erase(uid);
     if (failNext_.erase(uid)) return {200, error};
   }
   auto infos = base::Array::make();
@@ -488,10 +497,28 @@ std::int64_t ChatHub::addThreadItem(const std::string& kind, const std::string& 
   return db_.lastInsertRowId();
 }
 
+bool ChatHub::addThread(const std::string& kind, const std::string& thread, std::int64_t a, std::int64_t b) {
+  std::lock_guard lock(mutex_);
+  return db_
+      .execute("INSERT OR IGNORE INTO thread_parties (kind, thread, a, b) VALUES (?, ?, ?, ?)",
+               {Value(kind), Value(thread), Value(a), Value(b)})
+      .ok();
+}
+
+bool ChatHub::isThreadParty(const std::string& kind, const std::string& thread, std::int64_t uid) {
+  std::lock_guard lock(mutex_);
+  return db_.intForQuery(
+                "SELECT COUNT(*) FROM thread_parties WHERE kind = ?1 AND thread = ?2 AND (a = ?3 OR b = ?3)",
+                {Value(kind), Value(thread), Value(uid)})
+             .value_or(0) > 0;
+}
+
 bool ChatHub::threadExists(const std::string& kind, const std::string& thread) {
   std::lock_guard lock(mutex_);
-  return db_.intForQuery("SELECT COUNT(*) FROM thread_items WHERE kind = ? AND thread = ?",
-                         {Value(kind), Value(thread)})
+  return db_.intForQuery(
+                "SELECT (SELECT COUNT(*) FROM thread_parties WHERE kind = ?1 AND thread = ?2) +"
+                " (SELECT COUNT(*) FROM thread_items WHERE kind = ?1 AND thread = ?2)",
+                {Value(kind), Value(thread)})
              .value_or(0) > 0;
 }
 
@@ -692,7 +719,8 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
       std::string id = call.arg(threadKey);
       auto pos = base::parseInt64(call.arg("pos"));
       auto n = base::parseInt64(call.arg("n")).value_or(10);
-      if (!pos || !hub.threadExists(kind, id)) return SandboxServer::errorAnswer(1, "参数错误");
+      // Another's thread is answered as one that does not exist.
+      if (!pos || !hub.isThreadParty(kind, id, call.uid)) return SandboxServer::errorAnswer(1, "参数错误");
       auto items = base::Array::make();
       for (const auto& row :
            hub.threadPage(kind, id, *pos, static_cast<int>(std::clamp<std::int64_t>(n, 1, 50)))) {
@@ -716,7 +744,8 @@ void ChatRoutes::install(SandboxServer& server, ChatHub& hub) {
       if (call.uid == 0) return notSignedIn();
       std::string id = call.arg(threadKey);
       std::string text = call.arg(textKey);
-      if (text.empty() || !hub.threadExists(kind, id)) return SandboxServer::errorAnswer(1, "参数错误");
+      if (text.empty() || !hub.isThreadParty(kind, id, call.uid))
+        return SandboxServer::errorAnswer(1, "参数错误");
       auto item = hub.addThreadItem(kind, id, call.uid, text, now());
       return base::Dictionary::make({{"ret", 1}, {"id", std::to_string(item)}});
     };

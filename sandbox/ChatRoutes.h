@@ -9,9 +9,10 @@
 // that user's next sequence number. A poll carrying sequence S is answered at once
 // with the events from S on ("inform", and the sequence to ask for next), or held
 // until one arrives or kHoldSeconds pass ("refresh"). A poll whose cookie is not the
-// one issued to that user is answered "error". At most kMaxHeldPolls polls are held
-// at a time, so that held polls never take every worker of the server: a poll past
-// that is answered 503 at once, and a user's newer poll releases their older one.
+// one issued to that user is answered "error". A user's newer poll releases their
+// older ones, and at most kMaxHeldPollsPerUser of one user's are held at a time, so
+// that no user takes the others' place; kMaxHeldPolls in all keep held polls from
+// taking every worker of the server. A poll past either is answered 503 at once.
 //
 // The chats live in a SQLite database of their own beside the sandbox's.
 
@@ -39,6 +40,7 @@ class ChatHub {
  public:
   static constexpr int kHoldSeconds = 25;
   static constexpr int kMaxHeldPolls = 16;
+  static constexpr int kMaxHeldPollsPerUser = 2;
   static constexpr const char* kCookieName = "tvim";
 
   // ":memory:" or a file.
@@ -96,8 +98,11 @@ class ChatHub {
   std::vector<Row> groupHistory(const std::string& gid, int count);
   std::size_t messageCount(std::int64_t a, std::int64_t b);
 
-  // Private-message ("msg") and leave-word ("leave") threads: an item's id, and a
-  // page of at most `n` items oldest first, the newest or those before `pos`.
+  // Private-message ("msg") and leave-word ("leave") threads between two parties,
+  // who alone read and write them: a thread (its parties are kept once), an item's
+  // id, and a page of at most `n` items oldest first, the newest or those before `pos`.
+  bool addThread(const std::string& kind, const std::string& thread, std::int64_t a, std::int64_t b);
+  bool isThreadParty(const std::string& kind, const std::string& thread, std::int64_t uid);
   std::int64_t addThreadItem(const std::string& kind, const std::string& thread, std::int64_t uid,
                              const std::string& text, std::int64_t time);
   std::vector<Row> threadPage(const std::string& kind, const std::string& thread, std::int64_t pos, int n);
@@ -123,6 +128,7 @@ class ChatHub {
   int held_ = 0;
   std::set<std::int64_t> failNext_;
   std::map<std::int64_t, std::uint64_t> pollGeneration_;
+  std::map<std::int64_t, int> heldOf_;
   People people_;
 };
 

@@ -96,6 +96,7 @@ TEST_F(ThreadSourceTest, AThreadShowsOnlyItsOwnMessagesWhateverTheStoreHeld) {
   ASSERT_TRUE(back(refused));
 
   // A load that another one replaced: the empty state, and its retry loads the thread.
+  server_->chat().addThread("msg", "7002", 10003, kDemoUid);
   server_->chat().addThreadItem("msg", "7002", 10003, "7002 的第一条", 100);
   server_->holdCalls();
   auto replaced = openThread(R"({"mctype":30011,"fname":"C","mid":"7002"})");

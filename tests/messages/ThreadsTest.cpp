@@ -73,6 +73,34 @@ TEST_F(ThreadsTest, AThreadLoadsPageByPageWithTimeLines) {
   EXPECT_FALSE(load("ZALeaveDetailListData", 0, {{"thread_cid", "8001&pos=1"}}));
 }
 
+TEST_F(ThreadsTest, OnlyAThreadsTwoPartiesReadAndWriteIt) {
+  auto reply = [this](const char* category, const char* threadKey, const char* thread) {
+    auto task = ZETask::createWithSender(nullptr, category, 0, kDemoUid);
+    task->setArgDict(base::Dictionary::make({{threadKey, thread}, {"content", "插一句"}, {"tempId", 1}}));
+    return sendAndWait(task);
+  };
+  auto& hub = server_->chat();
+  const auto messages = hub.threadPage("msg", "7001", 0, 50).size();
+  const auto leaves = hub.threadPage("leave", "8001", 0, 50).size();
+  // 10003 is a party of neither demo thread: both are refused, reading and writing.
+  signInAs(10003);
+  EXPECT_FALSE(load("ZAMessageDetailListData", 0, {{"mid", "7001"}}));
+  EXPECT_FALSE(load("ZALeaveDetailListData", 0, {{"thread_cid", "8001"}}));
+  EXPECT_FALSE(reply("ZAUploadMsgReply", "mid", "7001"));
+  EXPECT_FALSE(reply("ZAUploadLeaveReply", "thread_id", "8001"));
+  EXPECT_EQ(hub.threadPage("msg", "7001", 0, 50).size(), messages);
+  EXPECT_EQ(hub.threadPage("leave", "8001", 0, 50).size(), leaves);
+  // The other party of each reads and writes it.
+  signInAs(10002);
+  EXPECT_TRUE(load("ZAMessageDetailListData", 0, {{"mid", "7001"}}));
+  EXPECT_TRUE(reply("ZAUploadMsgReply", "mid", "7001"));
+  EXPECT_FALSE(load("ZALeaveDetailListData", 0, {{"thread_cid", "8001"}}));
+  signInAs(10004);
+  EXPECT_TRUE(reply("ZAUploadLeaveReply", "thread_id", "8001"));
+  EXPECT_EQ(hub.threadPage("msg", "7001", 0, 1).at(0).from, 10002);
+  EXPECT_EQ(hub.threadPage("leave", "8001", 0, 1).at(0).from, 10004);
+}
+
 TEST_F(ThreadsTest, RepliesGoThroughTheUploadQueueEscapedAndDescribedByTheirOwnTempId) {
   ZEUploadQueueItemsManager::installHandlers();
   ZEUploadQueueItemsManager::sharedInstance();
