@@ -293,7 +293,8 @@ void PhotoRoutes::install(SandboxServer& server) {
     auto owner = number(call.arg("ouid")), pid = number(call.arg("pid"));
     if (!owner || !pid) return std::nullopt;
     auto found = findPhoto(db, *owner, *pid, server.baseUrl());
-    if (!found || (found->album.privacy >= 2 && call.uid != found->album.uid)) return std::nullopt;
+    // The album's own rule: a photo of a friends' album is not a stranger's by its id.
+    if (!found || refusedAccess(db, found->album, call.uid, call.arg("passwd"))) return std::nullopt;
     return found;
   };
   server.addInnerRoute("Photo.getPhotoDetail", [lookUp](const InnerCall& call, SandboxDatabase& db) -> Value {

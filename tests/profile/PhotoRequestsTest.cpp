@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../core/EngineSandbox.h"
+#include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
 #include "profile/ZAPhotoDetail.h"
@@ -83,6 +86,33 @@ TEST_F(PhotoRequestsTest, AnswersAreKeptForTheObserversAndAHiddenPhotoFails) {
   // A failure leaves the last answer in place.
   EXPECT_EQ(ZEJson::jsonWithObject(detail->dictionary()).getLongLongForKey("pid"), open);
   engine.removeDataObserver(observer);
+}
+
+TEST_F(PhotoRequestsTest, APhotoIsSeenByWhoMaySeeItsAlbum) {
+  auto& db = server_->database();
+  const std::int64_t peer = sandbox::DemoWorld::kPeerUid;
+  const std::int64_t stranger = db.userByAccount(sandbox::DemoWorld::kGuardedAccount)->uid;
+  ASSERT_TRUE(db.areFriends(engine_test::kDemoUid, peer));
+  ASSERT_FALSE(db.areFriends(stranger, peer));
+  auto seen = [&](std::int64_t viewer, std::int64_t pid) {
+    auto token = db.issueToken(viewer);
+    ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(viewer));
+    auto task = ZETask::createWithSender(nullptr, std::string_view(ZAPhotoDetail::kCategory));
+    task->setArgDict(
+        base::Dictionary::make({{"uid", static_cast<long long>(peer)}, {"pid", std::to_string(pid)}}));
+    return sendAndWait(task);
+  };
+  // privacy: 0 everybody, 1 friends, 2 with the password, 3 only the owner.
+  const bool friendSees[] = {true, true, false, false}, strangerSees[] = {true, false, false, false};
+  std::set<int> privacies;
+  for (const auto& a : db.albumsOf(peer)) {
+    if (a.seededPhotos == 0 || !privacies.insert(a.privacy).second) continue;
+    std::int64_t pid = sandbox::PhotoRoutes::kSeededPhotoBase + a.id * sandbox::PhotoRoutes::kPhotosPerAlbum;
+    EXPECT_EQ(seen(engine_test::kDemoUid, pid), friendSees[a.privacy]) << a.title;
+    EXPECT_EQ(seen(stranger, pid), strangerSees[a.privacy]) << a.title;
+    EXPECT_TRUE(seen(peer, pid)) << a.title;
+  }
+  EXPECT_EQ(privacies.size(), 4u);
 }
 
 }  // namespace
