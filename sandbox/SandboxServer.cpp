@@ -564,8 +564,10 @@ base::Result<> SandboxServer::open() {
           res.set_content("sandbox: the signature or the user does not match", "text/plain; charset=utf-8");
           return;
         }
-        // Only a path of this host: never a redirect elsewhere.
-        if (!rurl || rurl->empty() || rurl->front() != '/' || rurl->starts_with("//")) {
+        // Only a path of this host: never a redirect elsewhere. Browsers read a
+        // back-slash as a slash, so "/\host" names another host as "//host" does.
+        if (!rurl || rurl->empty() || rurl->front() != '/' ||
+            (rurl->size() > 1 && ((*rurl)[1] == '/' || (*rurl)[1] == '\\'))) {
           res.status = 404;
           res.set_content("sandbox: no such page", "text/plain; charset=utf-8");
           return;

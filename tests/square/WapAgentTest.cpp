@@ -118,6 +118,20 @@ TEST_F(WapAgentSandboxTest, TheSandboxServesTheSignedPageAndRefusesAnAlteredOne)
   }
 }
 
+TEST_F(WapAgentSandboxTest, TheSandboxRedirectsOnlyToAPathOfItsOwn) {
+  httplib::Client client("127.0.0.1", server_->port());
+  client.set_url_encode(false);
+  auto status = [&](const std::string& page) {
+    std::string url = ZAWapAgent::wapagent(page);
+    auto answer = client.Get(url.substr(url.find("/mobile/")));
+    return answer ? answer->status : 0;
+  };
+  // A browser reads a back-slash as a slash: "/\x" names another host as "//x" does.
+  for (const char* elsewhere : {"//evil.example/x", "/\\evil.example/x", "/\\/evil.example", "x/y"})
+    EXPECT_EQ(status(elsewhere), 404) << elsewhere;
+  for (const char* own : {"/wap/x", "/", "/a\\b"}) EXPECT_EQ(status(own), 302) << own;
+}
+
 TEST_F(WapAgentSandboxTest, WhatLeavesTheClientIsThePageWithoutTheSigning) {
   std::string url = ZAWapAgent::wapagent("http://m.tavelo.cn/wap/city.php?gid=5&verify=abc");
   std::string shared = ZAWapAgent::publicAddress(url);
