@@ -1,6 +1,8 @@
 #include "friends/ZAPhoneAddressBookHelper.h"
 
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -37,7 +39,17 @@ std::vector<std::string> ZAPhoneAddressBookHelper::numbersOfContacts(
 
 std::string ZAPhoneAddressBookHelper::mobilesText(const std::vector<std::string>& numbers) {
   std::string text;
-  for (const auto& number : numbers) text += number + ",";
+  std::size_t taken = 0;
+  std::unordered_set<std::string_view> sent;
+  for (const auto& number : numbers) {
+    std::size_t size = 5;  // the comma
+    for (char c : number) size += isDigit(c) ? 1 : 5;
+    // A number that does not fit is left out; a shorter one after it may still fit.
+    if (taken + size > kMaxMobilesInAddress || !sent.insert(number).second) continue;
+    taken += size;
+    text += number;
+    text += ',';
+  }
   return text;
 }
 

@@ -43,8 +43,8 @@ TEST(ZAPhoneAddressBookHelperTest, NumbersAreNormalisedAndJoined) {
     EXPECT_EQ(ZAPhoneAddressBookHelper::normalisedNumber(c.written), c.sent) << c.written;
   std::vector<services::Contact> contacts = {{"A", {"+1 2-3", "x"}}, {"B", {"(0)45", "(0)45"}}};
   auto numbers = ZAPhoneAddressBookHelper::numbersOfContacts(contacts);
-  EXPECT_EQ(numbers, (std::vector<std::string>{"+123", "045", "045"}));  // no de-duplication
-  EXPECT_EQ(ZAPhoneAddressBookHelper::mobilesText(numbers), "+123,045,045,");
+  EXPECT_EQ(numbers, (std::vector<std::string>{"+123", "045", "045"}));
+  EXPECT_EQ(ZAPhoneAddressBookHelper::mobilesText(numbers), "+123,045,");  // each number once
   EXPECT_EQ(ZAPhoneAddressBookHelper::mobilesText({}), "");
 }
 
@@ -151,6 +151,41 @@ TEST_F(FindFriendsDataTest, PeopleYouMayKnowCarryTheNumbersEncodedAndPageTwentyA
   EXPECT_GE(end, sandbox::FindFriendRoutes::kFriendsOfFriends);
   ASSERT_TRUE(run(ZAMaybeKnowFriendListData::kCategory, 0, args));
   EXPECT_EQ(data->currentStartIndex(), end);
+  data->resetState();
+}
+
+TEST_F(FindFriendsDataTest, AnyAddressBookIsAskedWithTheNumbersThatFitTheAddress) {
+  auto data = ZAMaybeKnowFriendListData::shared();
+  ASSERT_TRUE(data);
+  // The fixture's numbers first (they match people), then numbers of nobody, each
+  // twice: 600 numbers, and a book of 1,050,000.
+  for (std::size_t size : {std::size_t{600}, std::size_t{1'050'000}}) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> numbers = {"+8613800138000", "01065529988", "12", "13900139000"};
+    for (std::size_t i = 0; numbers.size() < size; ++i) {
+      std::string number = "+86" + std::to_string(15000000000 + i);
+      numbers.push_back(number);
+      numbers.push_back(number);
+    }
+    std::string mobiles = ZAPhoneAddressBookHelper::mobilesText(numbers);
+    EXPECT_EQ(mobiles.rfind("+8613800138000,01065529988,12,13900139000,+8615000000000,+8615000000001,", 0),
+              0u);
+    auto task = ZETask::createWithSender(nullptr, ZAMaybeKnowFriendListData::kCategory, 0, kDemoUid);
+    task->argDict()->set(ZAMaybeKnowFriendListData::kUseAddressBook, "1");
+    task->argDict()->set(ZAMaybeKnowFriendListData::kMobiles, mobiles);
+    auto request = data->getDataRequestForTask(task);
+    ASSERT_TRUE(request);
+    EXPECT_LE(request->requestParams()->get("rurl").stringValue().size(),
+              ZAPhoneAddressBookHelper::kMaxMobilesInAddress + 200);
+    data->resetState();
+    auto args = base::Dictionary::make(
+        {{ZAMaybeKnowFriendListData::kUseAddressBook, "1"}, {ZAMaybeKnowFriendListData::kMobiles, mobiles}});
+    ASSERT_TRUE(run(ZAMaybeKnowFriendListData::kCategory, 0, args));
+    ZEJson people = stored(ZAMaybeKnowFriendListData::kCategory).getJsonForKey("userinfos");
+    ASSERT_EQ(people.count(), 20u);
+    EXPECT_EQ(uids(people)[0], "10012");
+    EXPECT_EQ(people.getJsonForIndex(0).getStringForKey("bycontact"), "1");
+  }
   data->resetState();
 }
 
