@@ -29,7 +29,7 @@ ShotStep::Outcome openRecord(ShotsWalk& w, const std::string& step) {
   w.restAtCentre();
   auto tapped = w.tapFeedItem(step, "record with comments", [](const ZEJson& item) {
     return feedKindOf(item) == FeedKind::kRecord && item.getStringForKey("ntypename") != "audio" &&
-           item.getIntForKey("cnum") >= 2 && !item.haveJsonValueForKey("sub_info");
+           item.getCountForKey("cnum") >= 2 && !item.haveJsonValueForKey("sub_info");
   });
   if (tapped != ShotStep::kShoot) return tapped;
   w.settle();

@@ -34,5 +34,5 @@ bool ReadRepasteData::processJson(const ZEJson& json, const std::shared_ptr<ZETa
 bool ZAReadRepasteFriendData::canGetMoreForID(std::int64_t dataID) const {
   auto& self = const_cast<ZAReadRepasteFriendData&>(*this);
   ZEJson root = self.getZEJsonObjectForID(dataID);
-  return self.objectListCountForID(dataID) < root.getLongLongForKey("total");
+  return self.objectListCountForID(dataID) < root.getCountForKey("total");
 }

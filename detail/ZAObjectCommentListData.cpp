@@ -83,8 +83,7 @@ int ZAObjectCommentListData::countOfMainthread(std::int64_t dataID) const {
 bool ZAObjectCommentListData::canGetMoreForID(std::int64_t dataID) const {
   auto stored = heldDictionary(dataID);
   if (!stored) return false;
-  return countOfMainthread(dataID) <
-         ZEJson::jsonWithObject(base::Value(stored)).getLongLongForKey("main_num");
+  return countOfMainthread(dataID) < ZEJson::jsonWithObject(base::Value(stored)).getCountForKey("main_num");
 }
 
 std::shared_ptr<ZEDataRequest> ZAObjectCommentListData::getDataRequestForTask(

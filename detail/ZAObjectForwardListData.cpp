@@ -17,7 +17,7 @@ bool rowsShort(const base::DictionaryRef& stored, const char* key) {
   if (!stored) return false;
   auto list = stored->get(key).arrayValue();
   std::int64_t held = list ? static_cast<std::int64_t>(list->count()) : 0;
-  return held < ZEJson::jsonWithObject(base::Value(stored)).getLongLongForKey("total");
+  return held < ZEJson::jsonWithObject(base::Value(stored)).getCountForKey("total");
 }
 
 // The forward row of the signed-in user, first in the list of the id (made when

@@ -247,7 +247,7 @@ void ZAPhotoFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>
   ZEJson answer = store ? store->getZEJsonObjectForID(task->dataID()) : ZEJson();
   if (!parameters_) return;
   if (category == kPhotoInfoCategory) {
-    parameters_->set("zan", answer.getIntForKey("zan"));
+    parameters_->set("zan", answer.getCountForKey("zan"));
     parameters_->set("activity", answer.getObjectForKey("activity"));
     setPrepared();
     setActionParam(inputDataDictionary());

@@ -103,7 +103,7 @@ base::DictionaryRef ZAFeedModel2UI::addFriendData(const ZEJson& item, ui::IndexP
   if (!onlyHeight) heading(*list, item, true);
   int length = 0;
   ZEJson intro = people(item, "intro", &length);
-  std::int64_t friends = item.getLongLongForKey("cuser_num"), pages = item.getLongLongForKey("star_num");
+  std::int64_t friends = item.getCountForKey("cuser_num"), pages = item.getCountForKey("star_num");
   __int128 wanted = static_cast<__int128>(friends) + pages;
   int m = static_cast<int>(std::max<__int128>(0, std::min<__int128>(wanted, length)));
   auto isPage = [&](int i) { return static_cast<bool>(intro.getJsonForIndex(i).getObjectForKey("type")); };

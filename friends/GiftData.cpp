@@ -23,7 +23,7 @@ bool ZAGiftData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& 
 bool ZAGiftListData::canGetMoreForID(std::int64_t dataID) const {
   auto self = const_cast<ZAGiftListData*>(this);
   ZEJson stored = self->getZEJsonObjectForID(dataID);
-  return static_cast<std::int64_t>(stored.getJsonForKey("list").count()) < stored.getLongLongForKey("total");
+  return static_cast<std::int64_t>(stored.getJsonForKey("list").count()) < stored.getCountForKey("total");
 }
 
 // Only the whole list is ever asked for; a page after it has no call of its own.

@@ -192,7 +192,7 @@ void ZATeamDetailTableViewCell::setInfo(const ZEJson& t) {
     admin_->setFrame({rightOf(*flogoView_) - 16, avatar.y() + avatar.height() - 18, 20, 20});
 
   replyView_->setFrame({rightOf(*fnameView_), fnameView_->frame().y(), 25, fnameView_->frame().height()});
-  long long unread = t.getLongLongForKey("unread_news");
+  long long unread = t.getCountForKey("unread_news");
   replyView_->setHidden(unread < 1);
   if (unread >= 1) replyView_->setNum(static_cast<unsigned>(std::min<long long>(unread, 1000000)));
 
@@ -248,13 +248,13 @@ void ZATeamDetailTableViewCell::setInfo(const ZEJson& t) {
   // Buttons and counts.
   commentButton_->setFrame({188, y2 - 5, 68, 39});
   commentLabel_->setFrame({rightOf(*commentButton_) + 2 - 29, y2 - 1, 27, 29});
-  commentLabel_->setText(countText(t.getLongLongForKey("cnum")));
+  commentLabel_->setText(countText(t.getCountForKey("cnum")));
   intervalImageView_->setFrame({rightOf(*commentLabel_), y2 - 1, 2, 29});
   likeButton_->setFrame({rightOf(*intervalImageView_) - 5, y2 - 5, 68, 39});
   likeButton_->setImage(screen_images::image(t.getBoolForKey("like_flag") ? "ugc_btn_praise_pressed@2x.png"
                                                                           : "ugc_btn_praise@2x.png"));
   likeLabel_->setFrame({rightOf(*likeButton_) + 2 - 29, y2 - 1, 29, 29});
-  likeLabel_->setText(countText(t.getLongLongForKey("upnum")));
+  likeLabel_->setText(countText(t.getCountForKey("upnum")));
 
   // Another topic starts its strip at the first comment; the same one keeps its place.
   std::string topicid = t.getStringForKey("topicid");

@@ -442,8 +442,8 @@ void ZATeamDetailViewController::showGroupDetail() {
           sized, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()), 0,
           ui::ImageDownloadKind::Image, base::Dictionary::make({{"imageType", "logoImage"}}));
   }
-  numberOfPeople_->setText(std::to_string(groupDetail_.getIntForKey("pnum")));
-  numberOfArticle_->setText(std::to_string(groupDetail_.getIntForKey("topic_num")));
+  numberOfPeople_->setText(std::to_string(groupDetail_.getCountForKey("pnum")));
+  numberOfArticle_->setText(std::to_string(groupDetail_.getCountForKey("topic_num")));
   button_->setHidden(isMember());
   button_->setEnabled(true);
   inviteButton_->setHidden(!isMember());

@@ -85,7 +85,7 @@ void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
   const auto& item = topic.json().dictionaryValue();
   if (!item || truthy(topic, "like_flag")) return;
   // Counted in the held item, so the row keeps it when it is made again.
-  long long likes = base::saturatingAdd<long long>(topic.getLongLongForKey("upnum"), 1);
+  std::int32_t likes = base::saturatingAdd<std::int32_t>(topic.getCountForKey("upnum"), 1);
   if (item->isMutable()) {
     item->set("upnum", likes);
     item->set("like_flag", "1");

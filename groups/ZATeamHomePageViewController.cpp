@@ -368,7 +368,7 @@ void ZATeamHomePageViewController::_updateUI() {
   _setReommendNum(counts);
   homeTableView_->reloadData();
   const ZEJson& unread = data.getJsonForKey("unread_news");
-  long long mygroup = unread.getLongLongForKey("mygroup"), mycollect = unread.getLongLongForKey("mycollect");
+  long long mygroup = unread.getCountForKey("mygroup"), mycollect = unread.getCountForKey("mycollect");
   myJoinAlertNum_->setNum(static_cast<unsigned>(std::max(0LL, mygroup)));
   myFavAlertNum_->setNum(static_cast<unsigned>(std::max(0LL, mycollect)));
   if (mygroup + mycollect >= 1) ZEDashboardViewController::setNotice("新", kMenuRow, false);
@@ -508,7 +508,7 @@ void ZATeamHomePageViewController::requestSuccessForTask(const std::shared_ptr<Z
     const ZEJson& counts =
         held(ZATeamGetNewMsgNumData::kCategory).getJsonForKey("data").getJsonForKey("msgnum");
     myJoinAlertNum_->setNum(static_cast<unsigned>(std::max(0, counts.getIntForKey("join"))));
-    myFavAlertNum_->setNum(static_cast<unsigned>(std::max(0, counts.getIntForKey("collect"))));
+    myFavAlertNum_->setNum(static_cast<unsigned>(counts.getCountForKey("collect")));
   } else if (category == ZATeamJoinGroup::kCategory && task->senders()->contains(this) && welcomeMode()) {
     // The welcome ends once the groups are joined, not before: a failed join keeps it.
     feedback_.succeeded("加入成功", 2.0);

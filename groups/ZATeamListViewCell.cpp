@@ -75,7 +75,7 @@ ZATeamListViewCell::ZATeamListViewCell(const std::string& reuseIdentifier)
 }
 
 std::string ZATeamListViewCell::unreadText(const ZEJson& item) {
-  long long n = item.getLongLongForKey("unread_news");
+  long long n = item.getCountForKey("unread_news");
   if (n <= 0) return "";
   return n > 99 ? "99+" : std::to_string(n);
 }
@@ -89,8 +89,8 @@ void ZATeamListViewCell::setData(const ZEJson& item) {
   showLogo(*logo_, item);
   name_->setText(std::string(item.getStringForKey("name")));
   intro_->setText(std::string(item.getStringForKey("detail")));
-  numberOfPeople_->setText(std::to_string(item.getIntForKey("pnum")));
-  numberOfArticle_->setText(std::to_string(item.getIntForKey("topic_num")));
+  numberOfPeople_->setText(std::to_string(item.getCountForKey("pnum")));
+  numberOfArticle_->setText(std::to_string(item.getCountForKey("topic_num")));
   std::string unread = unreadText(item);
   numberOfMessage_->setText(unread);
   arrow_->setHidden(false);

@@ -1,7 +1,5 @@
 #include "groups/ZATeamMyFaveViewController.h"
 
-#include <limits>
-
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
@@ -23,6 +21,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Saturating.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
@@ -303,8 +302,7 @@ void ZATeamMyFaveViewController::_cellLikeButtonPressed(int row) {
   if (!topic) return;
   ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
   if (t.getBoolForKey("like_flag") || !topic->isMutable()) return;
-  long long likes = t.getLongLongForKey("upnum");
-  if (likes < std::numeric_limits<long long>::max()) ++likes;
+  const std::int32_t likes = base::saturatingAdd<std::int32_t>(t.getCountForKey("upnum"), 1);
   topic->set("upnum", likes);
   topic->set("like_flag", "1");
   if (auto cell = topicCell(row)) {

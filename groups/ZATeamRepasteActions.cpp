@@ -194,7 +194,7 @@ void ZATeamRepasteViewController::commentInputViewCommitString(ZAUICommentInputV
   insertLocalComment(comment, sourceId);
   if (isShowingCommentList_) reloadShownList(true);
   if (auto d = detailDict()) {
-    d->set("cnum", base::saturatingAdd<long long>(detail().getLongLongForKey("cnum"), 1));
+    d->set("cnum", base::saturatingAdd<std::int32_t>(detail().getCountForKey("cnum"), 1));
     _updateHeaderUI();
   }
   bar.setTag(kTopicTag);
@@ -276,7 +276,7 @@ void ZATeamRepasteViewController::likeButtonClicked() {
   likeButton_->setEnabled(false);
   if (auto d = detailDict()) {
     d->set("like_flag", "1");
-    d->set("upnum", base::saturatingAdd<long long>(detail().getLongLongForKey("upnum"), 1));
+    d->set("upnum", base::saturatingAdd<std::int32_t>(detail().getCountForKey("upnum"), 1));
     std::string me = ZEBaseData::currentUserId();
     base::ArrayRef likers = d->get("list").arrayValue();
     if (!likers || !likers->isMutable()) {
@@ -416,7 +416,7 @@ void ZATeamRepasteViewController::actionSucceeded(const std::string& category,
     flash(true, "收藏成功");
     if (d) {
       d->set("collect_flag", "1");
-      d->set("collectnum", base::saturatingAdd<long long>(detail().getLongLongForKey("collectnum"), 1));
+      d->set("collectnum", base::saturatingAdd<std::int32_t>(detail().getCountForKey("collectnum"), 1));
       _updateHeaderUI();
     }
     if (auto list = heldArray(ZATeamTopicCollectListData::kCategory, "list")) {
@@ -435,7 +435,7 @@ void ZATeamRepasteViewController::actionSucceeded(const std::string& category,
     hideLoading();
     flash(true, "取消收藏成功");
     if (d) {
-      d->set("collectnum", base::saturatingSub<long long>(detail().getLongLongForKey("collectnum"), 1));
+      d->set("collectnum", base::saturatingSub<std::int32_t>(detail().getCountForKey("collectnum"), 1));
       _updateHeaderUI();
     }
     if (auto list = heldArray(ZATeamTopicCollectListData::kCategory, "list")) {

@@ -233,7 +233,7 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
     }
     visitoreButton_->setHidden(false);
     visitoreButton_->setFrame({286, y + 20, 27, 27});
-    std::int64_t upnum = d.getLongLongForKey("upnum");
+    std::int64_t upnum = d.getCountForKey("upnum");
     visitoreButton_->setTitle(upnum <= 99 ? std::string(d.getStringForKey("upnum")) : std::string("99+"));
     bottom = y + 56;
   } else {
@@ -248,7 +248,7 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
   shadowImageView_->setFrame({0, f, 320, 5});
   tabStrip_->setFrame({0, f, 280, kTabBand});
   _updateCommentFaveState();
-  _setCommentNum(d.getLongLongForKey("cnum"), d.getLongLongForKey("collectnum"));
+  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
   reportButton_->setFrame({291, f + 11, 15, 15});
   lineView3_->setFrame({8, f + 35, 304, 1});
   lineView4_->setFrame({8, f + 36, 304, 1});

@@ -349,7 +349,7 @@ void ZATeamRepasteViewController::commentButtonPressed() {
   isShowingCommentList_ = true;
   _updateCommentFaveState();
   ZEJson d = detail();
-  _setCommentNum(d.getLongLongForKey("cnum"), d.getLongLongForKey("collectnum"));
+  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
   base::RunLoop::main().post(base::weakly(this, [](ZATeamRepasteViewController& me) {
     if (me.tableView_) me.tableView_->reloadData();
   }));
@@ -360,7 +360,7 @@ void ZATeamRepasteViewController::favButtonPressed() {
   isShowingCommentList_ = false;
   _updateCommentFaveState();
   ZEJson d = detail();
-  _setCommentNum(d.getLongLongForKey("cnum"), d.getLongLongForKey("collectnum"));
+  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
   base::RunLoop::main().post(base::weakly(this, [](ZATeamRepasteViewController& me) {
     if (me.tableView_) me.tableView_->reloadData();
   }));

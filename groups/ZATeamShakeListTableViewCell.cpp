@@ -47,8 +47,8 @@ void ZATeamShakeListTableViewCell::setData(const ZEJson& group) {
   data_ = group;
   if (!group.json()) return;
   name_->setText(std::string(group.getStringForKey("name")));
-  numberOfPeople_->setText(std::to_string(group.getIntForKey("pnum")));
-  numberOfArticle_->setText(std::to_string(group.getIntForKey("topic_num")));
+  numberOfPeople_->setText(std::to_string(group.getCountForKey("pnum")));
+  numberOfArticle_->setText(std::to_string(group.getCountForKey("topic_num")));
 
   ZATeamListViewCell::showLogo(*logo_, group);
   ZATeamListViewCell::showFlag(*labelImageView_, group.getLongLongForKey("flag"));

@@ -1,7 +1,6 @@
 #include "groups/ZATeamTopicListData.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
@@ -11,6 +10,7 @@
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/base/Saturating.h"
 
 TAVELO_REGISTER_CLASS(ZATeamGetTopicListReply);
 TAVELO_REGISTER_CLASS(ZATeamGetTopicListNew);
@@ -140,8 +140,7 @@ bool ZATeamTopicListBase::insertComment(const std::shared_ptr<ZETask>& task, std
           return false;
         ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
         // A server count at the top of the range stays there.
-        long long cnum = t.getLongLongForKey("cnum");
-        topic->set("cnum", cnum < std::numeric_limits<long long>::max() ? cnum + 1 : cnum);
+        topic->set("cnum", base::saturatingAdd<std::int32_t>(t.getCountForKey("cnum"), 1));
         return true;
       },
       Announce::Success);

@@ -8,7 +8,7 @@ bool TemplateData::canGetMoreForID(std::int64_t dataID) const {
   const auto& stored = dataDict()->get(getIDFromLongLong(dataID));
   if (!stored.isDictionary()) return false;
   ZEJson data = ZEJson::jsonWithObject(stored);
-  return static_cast<std::int64_t>(data.getJsonForKey("list").count()) < data.getLongLongForKey("total");
+  return static_cast<std::int64_t>(data.getJsonForKey("list").count()) < data.getCountForKey("total");
 }
 
 std::shared_ptr<ZEDataRequest> TemplateData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {

@@ -71,7 +71,7 @@ void ZALBSDetailViewCell::reload(const base::Value& place) {
   title_->setText(dict ? textIn(*dict, "name") : "");
   desc_->setText(dict ? textIn(*dict, "location") : "");
   ZEJson json = ZEJson::jsonWithObject(place);
-  foot_->setHidden(json.getJsonForKey("my_checked").getLongLongForKey("total") == 0);
+  foot_->setHidden(json.getJsonForKey("my_checked").getCountForKey("total") == 0);
 }
 
 // --- Opening ---

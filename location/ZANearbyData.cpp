@@ -52,7 +52,7 @@ bool ZANearbyData::canGetMoreForID(std::int64_t dataID) const {
   if (!held) return false;
   auto list = held->get(listKey(dataID)).arrayValue();
   long long count = list ? static_cast<long long>(list->count()) : 0;
-  return ZEJson::jsonWithObject(base::Value(held)).getLongLongForKey("total") > count;
+  return ZEJson::jsonWithObject(base::Value(held)).getCountForKey("total") > count;
 }
 
 std::string ZANearbyData::innerPathForTask(const ZETask& task) {

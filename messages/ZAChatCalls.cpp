@@ -29,7 +29,7 @@ ZAChatDBDataGroupInfo groupInfoOf(const ZEJson& json, bool withUids = true) {
   const ZEJson& result = json.getJsonForKey("result");
   ZAChatDBDataGroupInfo info;
   info.gid = result.getStringForKey("gid");
-  info.member = result.getIntForKey("member");
+  info.member = result.getCountForKey("member");
   info.groupName = result.getStringForKey("name");
   const ZEJson& uids = result.getJsonForKey("uids");
   if (withUids)

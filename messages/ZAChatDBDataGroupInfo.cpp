@@ -9,7 +9,7 @@ ZEJson ZAChatDBDataGroupInfo::convert2ZEJson() const {
 
 void ZAChatDBDataGroupInfo::fromZEJson(const ZEJson& json) {
   gid = json.getStringForKey("gid");
-  member = json.getIntForKey("member");
+  member = json.getCountForKey("member");
   groupName = json.getStringForKey("groupname");
   uids.clear();
   const ZEJson& list = json.getJsonForKey("uids");

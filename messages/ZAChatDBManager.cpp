@@ -213,7 +213,7 @@ void ZAChatDBManager::onGroupChatUserQuit(const ZEJson& event) {
   if (!event.haveIntValueForKey("uid") || event.haveJsonValueForKey("uids")) return;
   auto info = getGroupInfo(event.getStringForKey("gid"));
   if (!info) return;
-  info->member = event.getIntForKey("member");
+  info->member = event.getCountForKey("member");
   info->groupName = event.getStringForKey("name");
   std::string uid = event.getStringForKey("uid");
   for (auto it = info->uids.begin(); it != info->uids.end(); ++it)

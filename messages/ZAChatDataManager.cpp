@@ -225,7 +225,7 @@ std::int32_t sumOfChat(const ZEJson& counts) {
   if (!counts.json().isDictionary()) return 0;
   std::int64_t sum = 0;
   for (const auto& key : counts.json().dictionaryValue()->keys())
-    sum += std::max(0, counts.getJsonForKey(key).getIntForKey("chat"));
+    sum += counts.getJsonForKey(key).getCountForKey("chat");
   return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 }  // namespace

@@ -420,7 +420,7 @@ ZARecentVisitorsCell::ZARecentVisitorsCell(std::string reuseIdentifier)
 }
 
 std::string ZARecentVisitorsCell::mainText(const ZEJson& item) {
-  const long long total = item.getLongLongForKey("total");
+  const long long total = item.getCountForKey("total");
   const std::string name = item.getJsonForKey("visitorslist").getJsonForIndex(0).getStringForKey("name");
   if (total == 0) return "还没有人访问你的主页";
   if (total == 1) return name + "访问了你的主页";

@@ -130,7 +130,7 @@ class ZARecentVisitorsCell : public ui::TableViewCell {
 
   // Only a recent-visitors item (30020) is drawn; anything else leaves the row.
   void setInfo(const ZEJson& item);
-  static double height(const ZEJson& item) { return item.getLongLongForKey("total") == 0 ? 55 : 100; }
+  static double height(const ZEJson& item) { return item.getCountForKey("total") == 0 ? 55 : 100; }
   static std::string mainText(const ZEJson& item);
 
   void setDelegate(ZARecentVisitorsCellDelegate* delegate) { delegate_ = delegate; }

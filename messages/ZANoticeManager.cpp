@@ -226,7 +226,7 @@ void ZANoticeManager::processJson(const ZEJson& json) {
     for (std::int32_t i = 0; static_cast<std::size_t>(i) < list.count(); ++i) {
       const ZEJson& item = list.getJsonForIndex(i);
       const int type = item.getIntForKey("type");
-      const std::int32_t total = item.getIntForKey("total");
+      const std::int32_t total = item.getCountForKey("total");
       std::int32_t* count = nullptr;
       std::int32_t* shown = nullptr;
       switch (type) {
@@ -297,7 +297,7 @@ void ZANoticeManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task)
   if (category == ZANoticeData::kCategory) {
     processJson(stored);
   } else if (category == kTeamCountCategory) {
-    if (stored.getJsonForKey("data").getIntForKey("total") > 0)
+    if (stored.getJsonForKey("data").getCountForKey("total") > 0)
       ZEDashboardViewController::setNotice("新", kMenuTeamRow, false);
     else
       ZEDashboardViewController::clearNotice(kMenuTeamRow);

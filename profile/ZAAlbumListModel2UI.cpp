@@ -74,7 +74,7 @@ base::DictionaryRef ZAAlbumListModel2UI::itemData(const base::Value& item, ui::I
     if (std::string icon = iconOf(album); !icon.empty()) addImage(*list, icon, {60, 6, 23, 23});
     titleX = 80;
   }
-  addText(*list, title + "(" + std::to_string(album.getLongLongForKey("picnum")) + ")",
+  addText(*list, title + "(" + std::to_string(album.getCountForKey("picnum")) + ")",
           {titleX, 8, 230, lineHeight(fonts.font15())},
           {.font = fonts.font15(), .color = ZATextCache::color333333(), .lineBreak = kTruncateTail});
   addText(*list, std::string(album.getStringForKey("mtime")) + "更新",

@@ -15,7 +15,7 @@ bool ZAPhotoActTop::canGetMoreForID(std::int64_t dataID) const {
   ZEJson list = ZEJson::jsonWithObject(held->get("actlist"));
   auto result = list.getObjectForKey("result").arrayValue();
   std::int64_t count = result ? static_cast<std::int64_t>(result->count()) : 0;
-  return count < list.getLongLongForKey("total");
+  return count < list.getCountForKey("total");
 }
 
 std::shared_ptr<ZEDataRequest> ZAPhotoActTop::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {

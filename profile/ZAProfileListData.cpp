@@ -15,7 +15,7 @@ int ZAProfileListData::heldCount(std::int64_t dataID) const {
 bool ZAProfileListData::canGetMoreForID(std::int64_t dataID) const {
   auto held = heldDictionary(dataID);
   if (!held) return false;
-  return heldCount(dataID) < ZEJson::jsonWithObject(base::Value(held)).getLongLongForKey("total");
+  return heldCount(dataID) < ZEJson::jsonWithObject(base::Value(held)).getCountForKey("total");
 }
 
 bool ZAProfileListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

@@ -387,9 +387,9 @@ void ZAProfileViewController::displayHeaderUIControls() {
   for (int i = 0; apps.json().isArray() && i < static_cast<int>(apps.count()); ++i)
     for (int k = 0; k < 4; ++k)
       if (apps.getJsonForIndex(i).getLongLongForKey("aid") == aids[k])
-        counts[k] = apps.getJsonForIndex(i).getIntForKey("num");
-  fillCounts(counts[0], counts[1], store.getIntForKey("friendnum"), counts[2], counts[3],
-             store.getIntForKey("join_bbs_num"));
+        counts[k] = apps.getJsonForIndex(i).getCountForKey("num");
+  fillCounts(counts[0], counts[1], store.getCountForKey("friendnum"), counts[2], counts[3],
+             store.getCountForKey("join_bbs_num"));
 }
 
 void ZAProfileViewController::fillCounts(int photos, int diaries, int friends, int records, int, int teams) {
@@ -503,7 +503,7 @@ void ZAProfileViewController::setUserInfoGender(int gender, const std::string& c
 void ZAProfileViewController::resetVisitorListView() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAProfileVisitorData::kCategory);
   ZEJson store = data ? data->getZEJsonObjectForID(fuid_) : ZEJson();
-  std::int64_t n = store.getLongLongForKey("allvcount");
+  std::int64_t n = store.getCountForKey("allvcount");
   ZEJson visitors = store.getJsonForKey("userlist");
   int m = visitors.json().isArray() ? static_cast<int>(visitors.count()) : 0;
   visitorDetailButton_->setHidden(true);

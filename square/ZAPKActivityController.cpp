@@ -231,7 +231,7 @@ void ZAPKActivityController::refreshHeader() {
   pkTitleLabel_->setText(info.getStringForKey("tword"));
   redTitle_->setText(info.getStringForKey("redtitle"));
   blueTitle_->setText(info.getStringForKey("bluetitle"));
-  long long red = info.getLongLongForKey("redtotal"), blue = info.getLongLongForKey("bluetotal");
+  long long red = info.getCountForKey("redtotal"), blue = info.getCountForKey("bluetotal");
   redNumberLabel_->setText(std::to_string(red));
   blueNumberLabel_->setText(std::to_string(blue));
   double w = redWidth(red, blue);

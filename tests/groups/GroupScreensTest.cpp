@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GroupScreens.h"
+#include "core/ZAUtils_EventBus.h"
 #include "core/ZEUploadQueueItemsManager.h"
+#include "frame/ZAMsgTabNewTagView.h"
+#include "frame/ZEDashboardViewController.h"
 #include "frame/ZEGetMoreCell.h"
 #include "groups/ZATeamAddGroupViewController.h"
 #include "groups/ZATeamDetailInfoViewController.h"
@@ -309,6 +314,40 @@ TEST_F(GroupScreenTest, TheGroupHomeOpensItsCategories) {
   // The last row is the may-like row: the finder.
   home->didSelectRow(table, ui::IndexPath::forRow(GroupRoutes::kCategories - 1, 0));
   EXPECT_EQ(top(), "ZATeamFindViewController");
+}
+
+TEST_F(GroupScreenTest, TheGroupHomeHoldsItsUnreadCountsWhateverTheServerSends) {
+  auto home = openScreen<ZATeamHomePageViewController>("ZATeamHomePageViewController", base::Value());
+  ASSERT_TRUE(home);
+  int notices = 0;
+  ZAUtils_EventBus::addEventListener(ZEDashboardViewController::kEventSetNotice, this,
+                                     [&](const base::Notification&) { ++notices; });
+  constexpr long long kMax = std::numeric_limits<long long>::max(),
+                      kMin = std::numeric_limits<long long>::min();
+  struct Case {
+    base::Value mygroup, mycollect;
+    const char *join, *fav;  // "" for a hidden badge
+    bool notice;
+  } cases[] = {
+      {kMax, 1, "99+", "1", true}, {kMin, kMin, "", "", false},
+      {"-5", 3, "", "3", true},    {"9223372036854775807", kMax, "99+", "99+", true},
+      {0, 0, "", "", false},
+  };
+  for (const auto& c : cases) {
+    held(ZATeamCategoryListData::kCategory, kDemoUid)
+        .getJsonForKey("data")
+        .setDataForKey(base::Dictionary::make({{"mygroup", c.mygroup}, {"mycollect", c.mycollect}}),
+                       "unread_news");
+    notices = 0;
+    home->_updateUI();
+    auto shown = [](ZAMsgTabNewTagView& badge) {
+      return badge.numLabel().isHidden() ? std::string() : std::string(badge.numLabel().text());
+    };
+    EXPECT_EQ(shown(home->myJoinAlertNum()), c.join) << c.join << " " << c.fav;
+    EXPECT_EQ(shown(home->myFavAlertNum()), c.fav) << c.join << " " << c.fav;
+    EXPECT_EQ(notices > 0, c.notice) << c.join << " " << c.fav;
+  }
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
 }
 
 class GroupWelcomeTest : public GroupScreenTest {
