@@ -18,6 +18,7 @@ ColorTrackingGLView::~ColorTrackingGLView() {
   destroyFramebuffer();
   if (degenTexture_) glDeleteTextures(1, &degenTexture_);
   if (degenFBO_) glDeleteFramebuffers(1, &degenFBO_);
+  context_.reset();
 }
 
 bool ColorTrackingGLView::initGL() {

@@ -44,7 +44,8 @@ class ColorTrackingGLView : public ui::View {
   static base::Bytes bmpFromRgba(int width, int height, const unsigned char* rgba);
 
  protected:
-  media::GLContext* context_ = nullptr;
+  // Held while the view lives; the last view gone closes the context.
+  std::shared_ptr<media::GLContext> context_;
   unsigned viewFramebuffer_ = 0, viewRenderbuffer_ = 0;
   unsigned degenTexture_ = 0, degenFBO_ = 0;
   int backingWidth_ = 0, backingHeight_ = 0;

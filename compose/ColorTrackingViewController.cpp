@@ -40,8 +40,10 @@ std::shared_ptr<ColorTrackingViewController> ColorTrackingViewController::presen
     const std::shared_ptr<ui::ViewController>& presenter, bool animated) {
   auto camera = std::make_shared<ColorTrackingViewController>();
   if (presenter) presenter->presentViewController(camera, animated);
-  if (auto gl = ProcessGLView::sharedProcessGLView())
-    gl->setFrame({0, (ui::Screen::main().bounds().size.height - 480) / 2, 320, 480});
+  // Held from here so that the view is not made twice before the screen is built.
+  camera->glView_ = ProcessGLView::sharedProcessGLView();
+  if (camera->glView_)
+    camera->glView_->setFrame({0, (ui::Screen::main().bounds().size.height - 480) / 2, 320, 480});
   return camera;
 }
 

@@ -75,17 +75,21 @@ bool bgraTextures() {
 const ProcessGLView::UniformTable& ProcessGLView::uniforms() { return uniformTable(); }
 
 std::shared_ptr<ProcessGLView> ProcessGLView::sharedProcessGLView() {
-  static std::shared_ptr<ProcessGLView>* shared = [] {
-    auto view = std::make_shared<ProcessGLView>(gfx::Rect(0, 0, 320, 480));
-    if (!view->initGL()) {
-      base::Log::warning("camera: no OpenGL ES here; the filter view is not available");
-      view.reset();
-    } else {
-      view->setupGestures();
-    }
-    return new std::shared_ptr<ProcessGLView>(view);
-  }();
-  return *shared;
+  // Shared while a screen holds it; once the last camera or photo screen is gone,
+  // the view, its programs and textures and the GL context go with it.
+  static std::weak_ptr<ProcessGLView> shared;
+  static bool unavailable = false;
+  if (auto view = shared.lock()) return view;
+  if (unavailable) return nullptr;
+  auto view = std::make_shared<ProcessGLView>(gfx::Rect(0, 0, 320, 480));
+  if (!view->initGL()) {
+    base::Log::warning("camera: no OpenGL ES here; the filter view is not available");
+    unavailable = true;
+    return nullptr;
+  }
+  view->setupGestures();
+  shared = view;
+  return view;
 }
 
 ProcessGLView::ProcessGLView(const gfx::Rect& frame) : ColorTrackingGLView(frame) {

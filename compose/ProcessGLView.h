@@ -44,8 +44,9 @@ class ProcessGLView : public ColorTrackingGLView {
   };
   static const FilterInfo kFilters[13];
 
-  // The shared view, made on first use at (0, 0, 320, 480); nullptr when this
-  // machine has no OpenGL ES (then there is no filtered picture to show).
+  // The shared view, made at (0, 0, 320, 480) when no screen holds one and let go
+  // with the last screen that held it; nullptr when this machine has no OpenGL ES
+  // (then there is no filtered picture to show).
   static std::shared_ptr<ProcessGLView> sharedProcessGLView();
 
   explicit ProcessGLView(const gfx::Rect& frame);

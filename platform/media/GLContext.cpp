@@ -14,17 +14,19 @@ struct GLContext::State {
   EGLSurface surface = EGL_NO_SURFACE;
 };
 
-GLContext* GLContext::shared() {
-  // Lives until the process ends: GL objects of shared views are never deleted
-  // after the driver went away.
-  static GLContext* context = [] {
-    auto* c = new GLContext();
-    if (!c->open()) {
-      delete c;
-      return static_cast<GLContext*>(nullptr);
-    }
-    return c;
-  }();
+std::shared_ptr<GLContext> GLContext::shared() {
+  // Its holders delete their GL objects before they let go of it, so the driver
+  // is never closed under a live object.
+  static std::weak_ptr<GLContext> current;
+  static bool unavailable = false;
+  if (auto context = current.lock()) return context;
+  if (unavailable) return nullptr;
+  std::shared_ptr<GLContext> context(new GLContext());
+  if (!context->open()) {
+    unavailable = true;
+    return nullptr;
+  }
+  current = context;
   return context;
 }
 

@@ -3,7 +3,9 @@
 // The process's one OpenGL ES 2 context, on EGL without a window (Mesa; the
 // surfaceless platform, else a 1×1 pbuffer). Everything draws into framebuffer
 // objects and reads the pixels back into images. Main thread only: the context is
-// made current once, when it is first asked for, and stays current.
+// made current when it is made and stays current. It lives while someone holds it:
+// when the last holder lets go, the context and the driver's state are closed, and
+// the next request opens a new one.
 
 #include <memory>
 #include <string>
@@ -15,8 +17,8 @@ namespace media {
 class GLContext {
  public:
   // The shared context, or nullptr when none can be made (no EGL, no driver);
-  // the reason is logged once.
-  static GLContext* shared();
+  // the reason is logged once and no later request tries again.
+  static std::shared_ptr<GLContext> shared();
   ~GLContext();
 
   bool makeCurrent();

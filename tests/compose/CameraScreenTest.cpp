@@ -15,6 +15,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/gfx/PixelProbe.h"
+#include "platform/media/GLContext.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
 #include "support/OutputDir.h"
@@ -215,6 +216,29 @@ TEST_F(CameraScreenTest, FlashOnBlinksThenStopsAndCancelCloses) {
   advance(0.4);
   EXPECT_EQ(delegate_->cancels, 1);
   EXPECT_FALSE(shell_->container->presentedViewController());
+}
+
+TEST_F(CameraScreenTest, AClosedCameraGivesBackItsGLViewAndContext) {
+  if (!ProcessGLView::sharedProcessGLView()) GTEST_SKIP() << "no OpenGL ES";
+  useCameras(1);
+  open();
+  deliver(frameFromUprightImage(scene(64, 85)));
+  std::weak_ptr<ProcessGLView> view = camera_->glView();
+  std::weak_ptr<media::GLContext> context = media::GLContext::shared();
+  ASSERT_FALSE(view.expired());
+  press(ColorTrackingViewController::kCancelTag);
+  advance(0.4);
+  ASSERT_FALSE(shell_->container->presentedViewController());
+  camera_.reset();
+  base::RunLoop::current().runUntilIdle();
+  EXPECT_TRUE(view.expired());
+  EXPECT_TRUE(context.expired());
+  // The next camera opens a context of its own and shows its preview again.
+  open();
+  deliver(frameFromUprightImage(scene(64, 85)));
+  ASSERT_TRUE(camera_->glView());
+  EXPECT_FALSE(camera_->glView()->presentedImage().isNull());
+  EXPECT_TRUE(camera_->noCameraLabel().isHidden());
 }
 
 TEST_F(CameraScreenTest, FilterChoiceLastsThroughThePreferences) {
