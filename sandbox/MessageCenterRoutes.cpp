@@ -1,42 +1,44 @@
 #include "sandbox/MessageCenterRoutes.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <tuple>
 #include <utility>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Json.h"
 #include "platform/base/StringNumber.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/RouteAnswers.h"
+#include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
 
-struct World {
-  std::mutex mutex;
-  int polls = 0;
-  long long unreadReplies = 2;                  // grows when a reply arrives; read with the list
-  bool requestsSeen = false;                    // the notices list was read since they came
-  std::map<std::string, std::string> answered;  // smid -> "30026" or "30027"
-  std::map<std::int64_t, base::ArrayRef> reminders;
-};
+// What changes in a user's message centre is kept in the database under the user:
+// the answer given to each friend request, the replies that came, the count polls,
+// the reminders.
+constexpr const char* kPollsKey = "message-centre.polls";
+constexpr const char* kRepliesKey = "message-centre.replies";
+constexpr const char* kRequestsSeenKey = "message-centre.requests-seen";
+constexpr const char* kRemindersKey = "message-centre.reminders";
+std::string answerKey(const std::string& smid) { return "message-centre.answer." + smid; }
 
-std::mutex worldsMutex;
-std::map<const SandboxServer*, std::shared_ptr<World>>& worlds() {
-  static auto* all = new std::map<const SandboxServer*, std::shared_ptr<World>>();
-  return *all;
+// Reading and writing a user's state is one step.
+std::mutex& stateMutex() {
+  static std::mutex m;
+  return m;
 }
 
-std::shared_ptr<World> worldOf(const SandboxServer& server) {
-  std::lock_guard lock(worldsMutex);
-  auto& w = worlds()[&server];
-  if (!w) w = std::make_shared<World>();
-  return w;
+// The demo world's message centre is the demo user's; everybody else's starts empty.
+bool hasDemoCentre(std::int64_t uid) { return uid == DemoWorld::kDemoUid; }
+
+// Replies not yet read: the demo user starts with two; reading the list's newest page
+// reads them all.
+long long unreadReplies(SandboxDatabase& db, std::int64_t uid) {
+  return base::toInt64(db.keyedAnswer(uid, kRepliesKey).value_or(hasDemoCentre(uid) ? "2" : "0"));
 }
 
 base::ArrayRef segments(const std::string& text) {
@@ -115,8 +117,9 @@ base::Value groupItem(const std::string& ntypename, std::size_t i, int age, cons
              {"topicid", "7001"}})}});
 }
 
-base::ArrayRef trends(const std::string& host, double now) {
+base::ArrayRef trends(std::int64_t uid, const std::string& host, double now) {
   auto list = base::Array::make();
+  if (!hasDemoCentre(uid)) return list;
   int age = 2;
   std::size_t who = 0;
   auto add = [&](base::Value item) {
@@ -157,8 +160,9 @@ base::ArrayRef trends(const std::string& host, double now) {
 
 std::int64_t uidAt(std::size_t i) { return personAt(i)->uid; }
 
-base::ArrayRef notices(World& world, const std::string& host, double now) {
+base::ArrayRef notices(SandboxDatabase& db, std::int64_t uid, const std::string& host, double now) {
   auto list = base::Array::make();
+  if (!hasDemoCentre(uid)) return list;
   auto visitors = base::Array::make();
   for (int i = 0; i < MessageCenterRoutes::kVisitors; ++i) {
     const DemoPerson* p = personAt(static_cast<std::size_t>(i) + 3);
@@ -174,8 +178,8 @@ base::ArrayRef notices(World& world, const std::string& host, double now) {
   int age = 3;
   for (int i = 0; i < MessageCenterRoutes::kFriendRequests; ++i, age += 5) {
     const std::string smid = MessageCenterRoutes::requestSmid(i);
-    auto it = world.answered.find(smid);
-    const int mctype = it == world.answered.end() ? 30025 : base::toInt64(it->second);
+    auto answered = db.keyedAnswer(uid, answerKey(smid));
+    const int mctype = answered ? static_cast<int>(base::toInt64(*answered)) : 30025;
     const std::string state = mctype == 30026 ? "已同意" : mctype == 30027 ? "已拒绝" : "请求加你为好友";
     auto item = ordinary(mctype, static_cast<std::size_t>(i) + 11, age, " 请求加你为好友", "你好，我是同事",
                          state, host, now);
@@ -229,21 +233,19 @@ std::string MessageCenterRoutes::requestSmid(int i) { return "sm" + std::to_stri
 std::int64_t MessageCenterRoutes::requestSender(int i) { return uidAt(static_cast<std::size_t>(i) + 11); }
 
 void MessageCenterRoutes::setReminders(SandboxServer& server, std::int64_t uid, base::ArrayRef items) {
-  auto world = worldOf(server);
-  std::lock_guard lock(world->mutex);
-  world->reminders[uid] = std::move(items);
+  std::lock_guard lock(stateMutex());
+  server.database().setKeyedAnswer(uid, kRemindersKey, base::Json::write(base::Value(items)).value_or("[]"));
 }
 
-void MessageCenterRoutes::addReply(SandboxServer& server) {
-  auto world = worldOf(server);
-  std::lock_guard lock(world->mutex);
-  ++world->unreadReplies;
+void MessageCenterRoutes::addReply(SandboxServer& server, std::int64_t uid) {
+  std::lock_guard lock(stateMutex());
+  auto& db = server.database();
+  db.setKeyedAnswer(uid, kRepliesKey, std::to_string(unreadReplies(db, uid) + 1));
 }
 
-int MessageCenterRoutes::countPolls(SandboxServer& server) {
-  auto world = worldOf(server);
-  std::lock_guard lock(world->mutex);
-  return world->polls;
+int MessageCenterRoutes::countPolls(SandboxServer& server, std::int64_t uid) {
+  std::lock_guard lock(stateMutex());
+  return static_cast<int>(base::toInt64(server.database().keyedAnswer(uid, kPollsKey).value_or("0")));
 }
 
 base::ArrayRef MessageCenterRoutes::demoReminders(const std::string& link) {
@@ -268,62 +270,65 @@ base::ArrayRef MessageCenterRoutes::demoReminders(const std::string& link) {
 }
 
 void MessageCenterRoutes::install(SandboxServer& server) {
-  // A server made where an earlier one stood starts afresh.
-  auto world = std::make_shared<World>();
-  {
-    std::lock_guard lock(worldsMutex);
-    worlds()[&server] = world;
-  }
   // The counts change only when something changes, as the service's do: a reply
   // arrives (addReply), a list is read (its newest page), a friend request is answered.
   server.addInnerRoute(
       "messageCenter.getNewMsgNumCommon",
-      [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+      [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
         if (call.uid == 0) return notSignedIn();
-        std::lock_guard lock(world->mutex);
-        ++world->polls;
+        std::lock_guard lock(stateMutex());
+        const auto polls = base::toInt64(db.keyedAnswer(call.uid, kPollsKey).value_or("0"));
+        db.setKeyedAnswer(call.uid, kPollsKey, std::to_string(polls + 1));
+        const long long replies = unreadReplies(db, call.uid);
+        const std::string host = server.baseUrl();
+        if (!hasDemoCentre(call.uid))
+          return base::Dictionary::make(
+              {{"ret", 1},
+               {"notices", base::Array::make({countItem(3001, replies, "", ""), countItem(3002, 0, "", ""),
+                                              countItem(3005, 0, "", "")})}});
         long long pending = 0;
-        if (!world->requestsSeen) {
+        if (!db.keyedAnswer(call.uid, kRequestsSeenKey)) {
           pending = kFriendRequests;
           for (int i = 0; i < kFriendRequests; ++i)
-            if (world->answered.count(requestSmid(i))) --pending;
+            if (db.keyedAnswer(call.uid, answerKey(requestSmid(i)))) --pending;
         }
-        const std::string host = server.baseUrl();
-        auto list = base::Array::make(
-            {countItem(3001, world->unreadReplies, std::string(personAt(0)->name) + " 回复了你的记录",
-                       DemoWorld::avatarUrl(host, uidAt(0))),
-             countItem(3002, pending, std::string(personAt(11)->name) + " 请求加你为好友",
-                       DemoWorld::avatarUrl(host, uidAt(11))),
-             countItem(3005, kVisitors, "", "")});
+        auto list =
+            base::Array::make({countItem(3001, replies, std::string(personAt(0)->name) + " 回复了你的记录",
+                                         DemoWorld::avatarUrl(host, uidAt(0))),
+                               countItem(3002, pending, std::string(personAt(11)->name) + " 请求加你为好友",
+                                         DemoWorld::avatarUrl(host, uidAt(11))),
+                               countItem(3005, kVisitors, "", "")});
         return base::Dictionary::make({{"ret", 1}, {"notices", list}});
       });
   server.addInnerRoute("messageCenter.getTrendsList",
-                       [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+                       [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
                          if (call.uid == 0) return notSignedIn();
                          if (firstPage(call)) {
-                           std::lock_guard lock(world->mutex);
-                           world->unreadReplies = 0;
+                           std::lock_guard lock(stateMutex());
+                           db.setKeyedAnswer(call.uid, kRepliesKey, "0");
                          }
-                         return page(trends(server.baseUrl(), base::Clock::wallSeconds()), call.arg("before"),
-                                     pageSize(call));
-                       });
-  server.addInnerRoute("messageCenter.getNoticesList",
-                       [&server, world](const InnerCall& call, SandboxDatabase&) -> base::Value {
-                         if (call.uid == 0) return notSignedIn();
-                         std::lock_guard lock(world->mutex);
-                         if (firstPage(call)) world->requestsSeen = true;
-                         return page(notices(*world, server.baseUrl(), base::Clock::wallSeconds()),
+                         return page(trends(call.uid, server.baseUrl(), base::Clock::wallSeconds()),
                                      call.arg("before"), pageSize(call));
                        });
-  auto answerRequest = [world](const char* mctype) {
-    return [world, mctype](const InnerCall& call, SandboxDatabase&) -> base::Value {
+  server.addInnerRoute("messageCenter.getNoticesList",
+                       [&server](const InnerCall& call, SandboxDatabase& db) -> base::Value {
+                         if (call.uid == 0) return notSignedIn();
+                         std::lock_guard lock(stateMutex());
+                         if (firstPage(call)) db.setKeyedAnswer(call.uid, kRequestsSeenKey, "1");
+                         return page(notices(db, call.uid, server.baseUrl(), base::Clock::wallSeconds()),
+                                     call.arg("before"), pageSize(call));
+                       });
+  // Only the user a request went to answers it, once.
+  auto answerRequest = [](const char* mctype) {
+    return [mctype](const InnerCall& call, SandboxDatabase& db) -> base::Value {
       if (call.uid == 0) return notSignedIn();
       const std::string smid = call.arg("smid");
-      std::lock_guard lock(world->mutex);
-      for (int i = 0; i < kFriendRequests; ++i) {
+      std::lock_guard lock(stateMutex());
+      for (int i = 0; hasDemoCentre(call.uid) && i < kFriendRequests; ++i) {
         if (requestSmid(i) != smid || std::to_string(requestSender(i)) != call.arg("fuid")) continue;
-        if (world->answered.count(smid)) return SandboxServer::errorAnswer(40031, "请求已处理");
-        world->answered[smid] = mctype;
+        if (db.keyedAnswer(call.uid, answerKey(smid))) return SandboxServer::errorAnswer(40031, "请求已处理");
+        if (!db.setKeyedAnswer(call.uid, answerKey(smid), mctype))
+          return SandboxServer::errorAnswer(2, "保存失败");
         return base::Dictionary::make({{"ret", 1}});
       }
       return SandboxServer::errorAnswer(40030, "好友请求不存在");
@@ -344,12 +349,13 @@ void MessageCenterRoutes::install(SandboxServer& server) {
                                              {"flogo", DemoWorld::avatarUrl(server.baseUrl(), *uid)}}));
         return base::Dictionary::make({{"ret", 1}, {"userlist", users}});
       });
-  server.addInnerRoute("opRemind.getRemind", [world](const InnerCall& call, SandboxDatabase&) -> base::Value {
+  server.addInnerRoute("opRemind.getRemind", [](const InnerCall& call, SandboxDatabase& db) -> base::Value {
     if (call.uid == 0) return notSignedIn();
-    std::lock_guard lock(world->mutex);
-    auto it = world->reminders.find(call.uid);
-    return base::Dictionary::make(
-        {{"ret", 1}, {"data", it == world->reminders.end() ? base::Array::make() : it->second}});
+    std::lock_guard lock(stateMutex());
+    base::Value data = base::Array::make();
+    if (auto kept = db.keyedAnswer(call.uid, kRemindersKey))
+      if (auto items = base::Json::parse(*kept); items && items->isArray()) data = *items;
+    return base::Dictionary::make({{"ret", 1}, {"data", data}});
   });
 }
 

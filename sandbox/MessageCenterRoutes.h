@@ -6,9 +6,11 @@
 // with every kind of row, friend requests answered by their "smid", one user's name
 // and avatar, and the server's reminders.
 //
-// The world is the same for every signed-in user and kept in memory per server:
-// the notices list starts with 8 recent visitors and 3 pending friend requests.
-// Reminders are empty until a test or the walk puts some for a user.
+// Each user has a message centre of their own, kept in the sandbox's database. The
+// demo user's holds the demo world's items: the notices list starts with 8 recent
+// visitors and 3 pending friend requests, which only the demo user answers. Every
+// other user's starts empty. Reminders are empty until a test or the walk puts some
+// for a user.
 
 #include <cstdint>
 #include <string>
@@ -32,10 +34,10 @@ class MessageCenterRoutes {
   // The "smid" of pending friend request i (0-based) and its sender.
   static std::string requestSmid(int i);
   static std::int64_t requestSender(int i);
-  // A new reply to the user's records: the unread message count grows by one.
-  static void addReply(SandboxServer& server);
-  // The count polls answered so far.
-  static int countPolls(SandboxServer& server);
+  // A new reply to the user's records: the user's unread message count grows by one.
+  static void addReply(SandboxServer& server, std::int64_t uid);
+  // The count polls of the user answered so far.
+  static int countPolls(SandboxServer& server, std::int64_t uid);
 };
 
 }  // namespace sandbox

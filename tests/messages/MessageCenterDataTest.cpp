@@ -4,6 +4,7 @@
 #include "core/ZEDataManager.h"
 #include "friends/ZAFriendDataManager.h"
 #include "messages/MessageCenterData.h"
+#include "sandbox/DemoWorld.h"
 #include "sandbox/MessageCenterRoutes.h"
 
 // The message centre's small categories against the sandbox.
@@ -60,6 +61,37 @@ TEST_F(MessageCenterDataTest, FriendRequestsAreAnsweredOnceBySmid) {
   EXPECT_TRUE(send("ZARefuseFriendWithMidData", kDemoUid,
                    {{"fuid", other}, {"mid", sandbox::MessageCenterRoutes::requestSmid(1)}}));
   EXPECT_FALSE(send("ZAAddFriendWithMidData", kDemoUid, {{"fuid", fuid}, {"mid", "sm0"}}));
+}
+
+TEST_F(MessageCenterDataTest, EachUserHasAMessageCentreOfTheirOwn) {
+  const std::int64_t other = sandbox::DemoWorld::kPeerUid;
+  // The last request: the suite's other tests answer the first two.
+  const auto fuid = std::to_string(sandbox::MessageCenterRoutes::requestSender(2));
+  const auto smid = sandbox::MessageCenterRoutes::requestSmid(2);
+  auto items = [](const char* category, std::int64_t uid) {
+    return ZEDataManager::sharedInstance()
+        .getZEDataForCategory(category)
+        ->getZEJsonObjectForID(uid)
+        .getJsonForKey("data")
+        .count();
+  };
+  for (auto uid : {kDemoUid, other}) {
+    auto token = server_->database().issueToken(uid);
+    ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, std::to_string(uid));
+    ASSERT_TRUE(send("ZANoticeListData", uid, {}));
+    ASSERT_TRUE(send("ZAMessageListData", uid, {}));
+    ASSERT_TRUE(send("ZANoticeData", uid, {}));
+  }
+  // The demo world's notices and messages are the demo user's alone.
+  EXPECT_GT(items("ZANoticeListData", kDemoUid), 0u);
+  EXPECT_GT(items("ZAMessageListData", kDemoUid), 0u);
+  EXPECT_EQ(items("ZANoticeListData", other), 0u);
+  EXPECT_EQ(items("ZAMessageListData", other), 0u);
+  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_, other), 1);
+  // Nobody else answers the demo user's friend request, which stays pending for them.
+  EXPECT_FALSE(send("ZAAddFriendWithMidData", other, {{"fuid", fuid}, {"mid", smid}, {"rowNum", "1"}}));
+  signIn();
+  EXPECT_TRUE(send("ZAAddFriendWithMidData", kDemoUid, {{"fuid", fuid}, {"mid", smid}, {"rowNum", "1"}}));
 }
 
 }  // namespace

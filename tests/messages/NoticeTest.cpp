@@ -39,10 +39,10 @@ base::Value chatRecord(const char* text, bool mine) {
 }
 
 TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
-  const int before = sandbox::MessageCenterRoutes::countPolls(*server_);
+  const int before = sandbox::MessageCenterRoutes::countPolls(*server_, kDemoUid);
   manager_->startNoticeLoopService();
   ASSERT_TRUE(waitFor([&] { return manager_->numberOfMessageType(ZANoticeManager::kMessages) > 0; }));
-  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 1);
+  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_, kDemoUid), before + 1);
   const int messages = manager_->numberOfMessageType(3001);
   EXPECT_EQ(manager_->numberOfMessageType(3002), sandbox::MessageCenterRoutes::kFriendRequests);
   EXPECT_EQ(manager_->numberOfMessageType(3005), sandbox::MessageCenterRoutes::kVisitors);
@@ -54,14 +54,15 @@ TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
 
   clock_->advance(179);
   base::RunLoop::main().runUntil([] { return false; }, 0.1);
-  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 1);
+  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_, kDemoUid), before + 1);
   const int notifiedBefore = notified_;
   clock_->advance(1.1);
-  ASSERT_TRUE(waitFor([&] { return sandbox::MessageCenterRoutes::countPolls(*server_) == before + 2; }));
+  ASSERT_TRUE(
+      waitFor([&] { return sandbox::MessageCenterRoutes::countPolls(*server_, kDemoUid) == before + 2; }));
   ASSERT_TRUE(waitFor([&] { return notified_ > notifiedBefore; }));  // the answer was read
   // The same counts again: the poll drops no banner.
   EXPECT_EQ(banners(), 2u);
-  sandbox::MessageCenterRoutes::addReply(*server_);
+  sandbox::MessageCenterRoutes::addReply(*server_, kDemoUid);
   clock_->advance(180);
   ASSERT_TRUE(waitFor([&] { return manager_->numberOfMessageType(3001) == messages + 1; }));
   // Only the changed count drops a banner again.
@@ -75,7 +76,8 @@ TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
   manager_->resetNoticeNum();
   const int notifiedAfterReading = notified_;
   clock_->advance(180);
-  ASSERT_TRUE(waitFor([&] { return sandbox::MessageCenterRoutes::countPolls(*server_) == before + 4; }));
+  ASSERT_TRUE(
+      waitFor([&] { return sandbox::MessageCenterRoutes::countPolls(*server_, kDemoUid) == before + 4; }));
   ASSERT_TRUE(waitFor([&] { return notified_ > notifiedAfterReading; }));
   EXPECT_EQ(manager_->numberOfMessageType(3001), 0);
   EXPECT_EQ(manager_->numberOfMessageType(3002), 0);
@@ -87,7 +89,7 @@ TEST_F(NoticeTest, ThePollAsksEvery180SecondsAndTheCountsFollowTheServer) {
   manager_->checkNewMessage();
   clock_->advance(181);
   base::RunLoop::main().runUntil([] { return false; }, 0.2);
-  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_), before + 4);
+  EXPECT_EQ(sandbox::MessageCenterRoutes::countPolls(*server_, kDemoUid), before + 4);
 }
 
 TEST_F(NoticeTest, AnswersOfEveryRequestAreReadOnTheMainThreadInOrder) {
