@@ -109,16 +109,24 @@ void ZAAddFriendViewController::viewDidLoad() {
       screen_images::stretchable("Record_btn_location_top_pressed@2x.png", 5, 5), ui::kStateHighlighted);
 
   auto weak = std::weak_ptr<base::Object>(shared_from_this());
+  auto uidOf = [](const std::shared_ptr<ZETask>& task) {
+    return std::string(task->argDict()->get(ZAAddFriendData::kFriendUid).stringValue());
+  };
+  // A row stays under way while the captcha screen asks for its code.
   friendRequest_ = ZAFriendRequest::create(
-      {[this, weak](const std::shared_ptr<ZETask>& task) {
-         if (weak.lock())
-           markPerson(std::string(task->argDict()->get(ZAAddFriendData::kFriendUid).stringValue()), "2");
-       },
-       [this, weak](const std::shared_ptr<ZETask>& task, const base::Error&) {
-         if (!weak.lock()) return;
-         markPerson(std::string(task->argDict()->get(ZAAddFriendData::kFriendUid).stringValue()), "0");
-         ZALumapaneHelper::buildFailedHUB("添加好友失败")->flashInKeyWindow(2.0);
-       }});
+      {.succeeded =
+           [this, weak, uidOf](const std::shared_ptr<ZETask>& task) {
+             if (weak.lock()) markPerson(uidOf(task), "2");
+           },
+       .failed =
+           [this, weak, uidOf](const std::shared_ptr<ZETask>& task, const base::Error&) {
+             if (!weak.lock()) return;
+             markPerson(uidOf(task), "0");
+             ZALumapaneHelper::buildFailedHUB("添加好友失败")->flashInKeyWindow(2.0);
+           }},
+      [this, weak, uidOf](const std::shared_ptr<ZETask>& task) {
+        if (weak.lock()) markPerson(uidOf(task), "0");
+      });
 }
 
 bool ZAAddFriendViewController::widgetWillShow(bool) {

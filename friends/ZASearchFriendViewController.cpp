@@ -80,16 +80,22 @@ void ZASearchFriendViewController::viewDidLoad() {
     const auto& uids = task->argDict()->get(ZAAddMoreFriendData::kUidsKey).arrayValue();
     return uids && uids->count() > 0 ? base::Id::textOf(uids->at(0)) : std::string();
   };
+  // A row stays under way while the captcha screen asks for its code.
   friendRequest_ = ZAFriendRequest::create(
-      {[this, weak, firstUid](const std::shared_ptr<ZETask>& task) {
-         if (weak.lock()) markPerson(firstUid(task), "2");
-       },
-       [this, weak, firstUid](const std::shared_ptr<ZETask>& task, const base::Error&) {
-         if (!weak.lock()) return;
-         // The add button comes back, and the user hears why.
-         markPerson(firstUid(task), "0");
-         ZALumapaneHelper::buildFailedHUB(kAddFailed)->flashInKeyWindow(2.0);
-       }});
+      {.succeeded =
+           [this, weak, firstUid](const std::shared_ptr<ZETask>& task) {
+             if (weak.lock()) markPerson(firstUid(task), "2");
+           },
+       .failed =
+           [this, weak, firstUid](const std::shared_ptr<ZETask>& task, const base::Error&) {
+             if (!weak.lock()) return;
+             // The add button comes back, and the user hears why.
+             markPerson(firstUid(task), "0");
+             ZALumapaneHelper::buildFailedHUB(kAddFailed)->flashInKeyWindow(2.0);
+           }},
+      [this, weak, firstUid](const std::shared_ptr<ZETask>& task) {
+        if (weak.lock()) markPerson(firstUid(task), "0");
+      });
   setSearchState(kNothing);
 }
 

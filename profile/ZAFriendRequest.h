@@ -10,6 +10,10 @@
 // the typed code goes out with the challenge id on the very task that was refused,
 // so a later resend carries them again. A wrong code (8010) keeps the screen up with
 // a new picture; a success closes it. Cancelling drops the request.
+//
+// A request refused for its captcha is not over: it waits for the code, and ends
+// when the resent request is answered or the captcha screen goes away without a
+// success. Each request is kept only until it ends.
 
 #include <functional>
 #include <memory>
@@ -30,11 +34,15 @@ class ZAFriendRequest : public base::Object, public ZEDataObserver, public ZACap
 
   struct Outcome {
     std::function<void(const std::shared_ptr<ZETask>&)> succeeded;
-    // After the captcha steps; a refusal that opened the captcha screen ends here too.
+    // The request failed for good: refused without a captcha to answer (or while
+    // another captcha is up), or its resent request failed otherwise.
     std::function<void(const std::shared_ptr<ZETask>&, const base::Error&)> failed;
   };
+  using Cancelled = std::function<void(const std::shared_ptr<ZETask>&)>;
 
-  static std::shared_ptr<ZAFriendRequest> create(Outcome outcome = {});
+  // `cancelled` hears a request whose captcha screen went away unanswered; without
+  // it, `failed` hears that with the refusal that opened the screen.
+  static std::shared_ptr<ZAFriendRequest> create(Outcome outcome = {}, Cancelled cancelled = {});
   ~ZAFriendRequest() override;
 
   // A request to befriend one person ("ZAAddFriendData"), sent now; the sender is
@@ -45,6 +53,8 @@ class ZAFriendRequest : public base::Object, public ZEDataObserver, public ZACap
 
   // The captcha screen this piece opened, while it is up.
   const std::shared_ptr<ZACaptchaViewController>& captchaViewController() const { return captcha_; }
+  // Requests sent and not ended yet (waiting for an answer or for a code).
+  std::size_t pendingCount() const { return sent_.size(); }
 
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
@@ -54,11 +64,16 @@ class ZAFriendRequest : public base::Object, public ZEDataObserver, public ZACap
 
  private:
   ZAFriendRequest() = default;
-  void runCaptchaSteps(const std::shared_ptr<ZETask>& task, const base::Error& error);
-  void dropCaptcha();
+  // True when the request now waits for the code the captcha screen asks for.
+  bool runCaptchaSteps(const std::shared_ptr<ZETask>& task, const base::Error& error);
+  // Lets go of the captcha screen (closing it when asked) and ends the request it
+  // was asking for.
+  void endCaptcha(bool dismiss);
 
   Outcome outcome_;
+  Cancelled cancelled_;
   std::set<std::shared_ptr<ZETask>> sent_;
   std::shared_ptr<ZACaptchaViewController> captcha_;
+  base::Error refusal_;  // the answer that opened the captcha screen
   base::ScopedObservation captchaDelegation_;
 };

@@ -17,6 +17,7 @@
 #include "platform/base/Preferences.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/LabelText.h"
 #include "profile/ZAAddFriendData.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/FindFriendRoutes.h"
@@ -203,6 +204,71 @@ TEST_F(FindFriendScreensTest, SearchListsTheAccountThenTheNamesAndAddsFromARow) 
   screen->setSearchState(ZASearchFriendViewController::kShown);
   screen->zaSearchViewShouldDeleteKeyword(screen->searchBar(), true);
   EXPECT_EQ(screen->friendListTableView().numberOfRows(0), 1);  // the load-more row alone
+}
+
+// A row whose request waits for its captcha stays under way, on both screens that
+// add people, and goes back to its add button without a word when the captcha is
+// cancelled.
+TEST_F(FindFriendScreensTest, ARowStaysUnderWayWhileItsCaptchaIsUpAndACancelGivesItsButtonBack) {
+  const std::string guarded = std::to_string(sandbox::DemoWorld::kGuardedRequestUid);
+  auto captchaOnScreen = [&] {
+    return std::dynamic_pointer_cast<ZACaptchaViewController>(shell_->container->presentedViewController());
+  };
+  auto overlays = [&] { return testing_support::overlayTexts(*window_); };
+  // Waits until the captcha asks, then checks the row and cancels.
+  auto answerThenCancel = [&](const std::function<int()>& rowState) {
+    ASSERT_TRUE(waitUi([&] { return captchaOnScreen() != nullptr && engineIdle(); }));
+    advance(0.5);
+    EXPECT_EQ(rowState(), 1);
+    EXPECT_TRUE(overlays().empty());
+    captchaOnScreen()->onLeftNavigationButtonClick();
+    advance(0.5);
+    EXPECT_FALSE(captchaOnScreen());
+    EXPECT_EQ(rowState(), 0);
+    EXPECT_TRUE(overlays().empty());
+  };
+
+  {
+    SCOPED_TRACE("people you may know");
+    auto screen = open<ZAAddFriendViewController>("ZAAddFriendViewController");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(idle());
+    screen->people().getJsonForIndex(0).setDataForKey(base::Value(guarded), "uid");
+    screen->addFriendTableView().reloadData();
+    auto row = [&] { return cellAt<ZAMaybeKnowTableViewCell>(screen->addFriendTableView(), 0); };
+    ASSERT_TRUE(row());
+    tapButton(row()->addButton());
+    answerThenCancel([&] { return row()->state(); });
+    EXPECT_FALSE(row()->addButton().isHidden());
+    EXPECT_EQ(screen->friendRequest()->pendingCount(), 0u);
+    stack_->popWidget(screen.get(), false);
+    advance(0.5);
+  }
+  {
+    SCOPED_TRACE("search");
+    // Requests from the search need a captcha answered too.
+    server_->addInnerRoute(
+        "friend.addMoreFriend", [](const sandbox::InnerCall& call, sandbox::SandboxDatabase&) {
+          std::string code = call.arg("code"), rcode = call.arg("rcode");
+          auto refusal =
+              server_->captchaRefusal(code.empty() ? nullptr : &code, rcode.empty() ? nullptr : &rcode);
+          if (!refusal) return base::Value(base::Dictionary::make({{"ret", 1}}));
+          auto answer = sandbox::SandboxServer::errorAnswer(refusal->captcha, "请输入验证码");
+          answer.dictionaryValue()->set("captcha", refusal->captcha);
+          answer.dictionaryValue()->set("rcode", refusal->rcode);
+          answer.dictionaryValue()->set("captcha_url", refusal->captchaUrl);
+          return answer;
+        });
+    auto screen = open<ZASearchFriendViewController>("ZASearchFriendViewController");
+    ASSERT_TRUE(screen);
+    screen->search("user40005@tavelo.test");
+    ASSERT_TRUE(idle());
+    auto row = [&] { return cellAt<ZASearchFriendTableViewCell>(screen->friendListTableView(), 0); };
+    ASSERT_TRUE(row());
+    tapButton(row()->addButton());
+    answerThenCancel([&] { return row()->state(); });
+    EXPECT_EQ(screen->friendRequest()->pendingCount(), 0u);
+  }
 }
 
 // ---- Connections ----
