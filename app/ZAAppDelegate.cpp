@@ -138,10 +138,9 @@ void ZAAppDelegate::mockDebugMemoryWarning() { ui::Application::shared().receive
 // list once the service has accepted it; a gift whose send failed goes out again at
 // the next start that day.
 void ZAAppDelegate::sendGift() {
-  auto gifts = birthday_gifts::scheduled();
-  auto due = birthday_gifts::dueOn(gifts, ZAConfigs::formateDateToString());
+  auto due = birthday_gifts::dueAtLaunch(ZAConfigs::formateDateToString());
   if (due.empty()) return;
   auto sender = ZENamedService::named("ZASendGiftManager");
   if (!sender) return;
-  for (std::size_t i : due) sender->perform("startSendGift", gifts->at(i));
+  for (const auto& gift : due) sender->perform("startSendGift", gift);
 }

@@ -4,6 +4,7 @@
 
 #include "core/ZEJson.h"
 #include "friends/GiftData.h"
+#include "friends/ZAMyFriendListData.h"
 #include "platform/base/Id.h"
 #include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
@@ -29,6 +30,32 @@ std::string idText(const base::Value& v) { return v.isString() ? v.stringValue()
 
 }  // namespace
 
+bool knowsDay(std::string_view birthday) {
+  auto number = [&](std::size_t at) {
+    char a = birthday[at], b = birthday[at + 1];
+    return (a >= '0' && a <= '9' && b >= '0' && b <= '9') ? (a - '0') * 10 + (b - '0') : -1;
+  };
+  if (birthday.size() != 10 || birthday[4] != '-' || birthday[7] != '-') return false;
+  int month = number(5), day = number(8);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::string birthdayOf(const base::Value& receiver) {
+  ZEJson r = ZEJson::jsonWithObject(receiver);
+  std::string own = r.getStringForKey(kBirthdayKey);
+  if (knowsDay(own)) return own;
+  auto uid = base::Id::read(r.getObjectForKey("UNIVIEW_USER_UID"));
+  if (!uid) return {};
+  ZEJson friends = ZAMyFriendListData::signedInStore().getJsonForKey("friends");
+  for (std::size_t i = 0; i < friends.count(); ++i) {
+    ZEJson f = friends.getJsonForIndex(static_cast<std::int32_t>(i));
+    if (base::Id::read(f.getObjectForKey("fuid")) != uid) continue;
+    std::string known = f.getStringForKey("birthday");
+    return knowsDay(known) ? known : std::string();
+  }
+  return {};
+}
+
 base::Value entryFor(const base::Value& receiver, const std::string& greeting, bool quiet,
                      std::int64_t giftId) {
   ZEJson r = ZEJson::jsonWithObject(receiver);
@@ -38,7 +65,7 @@ base::Value entryFor(const base::Value& receiver, const std::string& greeting, b
                                  {ZASendGiftData::kShouldQuiet, quiet ? "1" : "0"},
                                  {ZASendGiftData::kGiftId, std::to_string(giftId)},
                                  {"UNIVIEW_USER_UID", uid},
-                                 {kBirthdayKey, r.getStringForKey(kBirthdayKey)}});
+                                 {kBirthdayKey, birthdayOf(receiver)}});
 }
 
 std::vector<std::size_t> dueOn(const base::ArrayRef& entries, std::string_view today) {
@@ -51,6 +78,24 @@ std::vector<std::size_t> dueOn(const base::ArrayRef& entries, std::string_view t
     if (!birthday.isString() || birthday.stringValue().size() < 5) continue;
     if (std::string_view(birthday.stringValue()).substr(5) == today) due.push_back(i);
   }
+  return due;
+}
+
+std::vector<base::Value> dueAtLaunch(std::string_view today) {
+  auto list = scheduled();
+  auto kept = base::Array::make();
+  for (const auto& entry : *list) {
+    const auto& dict = entry.dictionaryValue();
+    const base::Value& birthday = dict ? dict->get(kBirthdayKey) : base::Value();
+    if (birthday.isString() && knowsDay(birthday.stringValue())) kept->push(entry);
+  }
+  if (kept->count() != list->count()) {
+    base::Log::warning("gifts: " + std::to_string(list->count() - kept->count()) +
+                       " scheduled without a birthday could never be sent and are dropped");
+    store(kScheduledKey, kept);
+  }
+  std::vector<base::Value> due;
+  for (std::size_t i : dueOn(kept, today)) due.push_back(kept->at(i));
   return due;
 }
 

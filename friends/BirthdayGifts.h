@@ -11,7 +11,8 @@
 // (the receiver's id as decimal text), "kSendGift_Int_ShouldQuiet" ("0" or "1"),
 // "kSendGift_Int64_GiftId" (decimal text), "UNIVIEW_USER_UID" (as the send-gift screen
 // received it) and "UNIVIEW_USER_BIRTHDAY_DISPLAY" ("YYYY-MM-DD": month and day from
-// the sixth character on).
+// the sixth character on). An entry is made only for a receiver whose day is known:
+// one stored without a day could never be sent.
 
 #include <cstddef>
 #include <string>
@@ -26,7 +27,15 @@ inline constexpr const char* kScheduledKey = "BIRTHDAY_FRIEND";
 inline constexpr const char* kReceiversKey = "gift_receivers";
 inline constexpr const char* kBirthdayKey = "UNIVIEW_USER_BIRTHDAY_DISPLAY";
 
-// The entry for one receiver (a receiver dictionary of the send-gift screen).
+// Whether a birthday text names a day: "YYYY-MM-DD" with a month of 01 to 12 and a
+// day of 01 to 31 (the year is not read: it may be hidden as "0000").
+bool knowsDay(std::string_view birthday);
+// The birthday of a receiver dictionary of the send-gift screen: its own
+// "UNIVIEW_USER_BIRTHDAY_DISPLAY" when that names a day, else that of the friend
+// with its id in the signed-in user's friend list; empty when neither knows it.
+std::string birthdayOf(const base::Value& receiver);
+
+// The entry for one receiver, with its birthday as `birthdayOf` finds it.
 base::Value entryFor(const base::Value& receiver, const std::string& greeting, bool quiet,
                      std::int64_t giftId);
 
@@ -34,6 +43,9 @@ base::Value entryFor(const base::Value& receiver, const std::string& greeting, b
 // sixth character on is `today`. Entries without such a text (missing, shorter than
 // five characters) are never due.
 std::vector<std::size_t> dueOn(const base::ArrayRef& entries, std::string_view today);
+// What start-up sends: the stored entries due on `today`. Entries whose birthday
+// names no day, which no day would ever send, are taken out of the list first.
+std::vector<base::Value> dueAtLaunch(std::string_view today);
 
 // The stored entries (an empty list when none).
 base::ArrayRef scheduled();

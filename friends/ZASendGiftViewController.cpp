@@ -12,6 +12,7 @@
 #include "friends/ZAFriendSelectViewController.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
@@ -240,11 +241,12 @@ void ZASendGiftViewController::zaFriendSelectDidSelected(ui::ViewController&, co
   if (!result || result->empty()) return;
   for (const auto& record : *result) {
     ZEJson f = ZEJson::jsonWithObject(record);
-    selectedReceivers_->push(
-        base::Dictionary::make({{"UNIVIEW_USER_UID", static_cast<long long>(f.getIdForKey("fuid").value())},
-                                {"UNIVIEW_USER_LOGO", std::string(f.getStringForKey("flogo"))},
-                                {"UNIVIEW_USER_NAME", std::string(f.getStringForKey("fname"))},
-                                {"UNIVIEW_USER_GENDER", f.getIntForKey("gender")}}));
+    selectedReceivers_->push(base::Dictionary::make(
+        {{"UNIVIEW_USER_UID", static_cast<long long>(f.getIdForKey("fuid").value())},
+         {"UNIVIEW_USER_LOGO", std::string(f.getStringForKey("flogo"))},
+         {"UNIVIEW_USER_NAME", std::string(f.getStringForKey("fname"))},
+         {"UNIVIEW_USER_GENDER", f.getIntForKey("gender")},
+         {"UNIVIEW_USER_BIRTHDAY_DISPLAY", std::string(f.getStringForKey("birthday"))}}));
   }
   receiversPanel_->reloadData();
   updateSendBtnStatus();
@@ -411,6 +413,20 @@ void ZASendGiftViewController::sendGiftClicked() {
   const std::string greeting = inputTextView_->text();
   std::vector<std::string> uids = selectedUidsOfReceivers();
   if (bSendBirthday_) {
+    // A receiver whose birthday is unknown has no day to be sent on: nothing is
+    // stored, and the user hears whom it is about.
+    std::string unknown;
+    for (const auto& r : *selectedReceivers_)
+      if (birthday_gifts::birthdayOf(r).empty())
+        unknown += (unknown.empty() ? "" : "、") +
+                   std::string(ZEJson::jsonWithObject(r).getStringForKey("UNIVIEW_USER_NAME"));
+    if (!unknown.empty()) {
+      unknownBirthdayAlert_ = std::make_shared<ui::AlertView>(
+          "", "不知道" + unknown + "的生日，无法在生日当天送达。取消“生日当天送达”即可现在送出。", nullptr,
+          "确定");
+      unknownBirthdayAlert_->show();
+      return;
+    }
     std::vector<base::Value> entries;
     for (const auto& r : *selectedReceivers_)
       entries.push_back(birthday_gifts::entryFor(r, greeting, bSendQuietly_, gid));

@@ -5,7 +5,9 @@
 // receiver off), the gifts in pages of eight, a greeting that each chosen gift fills
 // with its own, "send quietly" and "deliver on the birthday". Delivered now, one
 // request goes out for every receiver and the screen closes when it succeeds; on
-// the birthday, one stored entry per receiver is made for the background sender.
+// the birthday, one stored entry per receiver is made for the background sender,
+// and only when every receiver's birthday is known (from the receiver, else from
+// the friend list): otherwise an alert names those without one and nothing is stored.
 //
 // Open data (every key optional): "kGiftViewController_Array_Receivers" (receiver
 // dictionaries: "UNIVIEW_USER_UID", "UNIVIEW_USER_NAME", "UNIVIEW_USER_LOGO",
@@ -26,6 +28,7 @@
 #include "layout/ZAFriendSelectPresenting.h"
 #include "layout/ZATiledImageView.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
 
@@ -63,6 +66,8 @@ class ZASendGiftViewController : public ZEBaseViewController,
   ui::Button& addButton() { return *addButton_; }
   ui::Button& sendBtn() { return *sendBtn_; }
   const std::shared_ptr<ui::ActionSheet>& removeSheet() const { return removeSheet_; }
+  // The alert of the last birthday send refused for a receiver without a known birthday.
+  const std::shared_ptr<ui::AlertView>& unknownBirthdayAlert() const { return unknownBirthdayAlert_; }
   // The tile of gift `index` while the gifts panel shows it.
   ZASelectGiftView* giftTile(int index) const;
   // The avatar of receiver `index` in the receivers panel.
@@ -138,4 +143,5 @@ class ZASendGiftViewController : public ZEBaseViewController,
   std::shared_ptr<ui::Button> quietlyButton_, birthdayButton_, addButton_, sendBtn_;
   std::shared_ptr<ZATiledImageView> bottomBar_;
   std::shared_ptr<ui::ActionSheet> removeSheet_;
+  std::shared_ptr<ui::AlertView> unknownBirthdayAlert_;
 };

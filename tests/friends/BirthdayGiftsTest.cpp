@@ -109,6 +109,32 @@ TEST_F(BirthdayGiftsTest, GiftsAreDueOnTheirMonthAndDayAndEntriesWithoutOneNever
   EXPECT_TRUE(birthday_gifts::dueOn(list, "12-31").empty());
 }
 
+TEST_F(BirthdayGiftsTest, ABirthdayNamesADayOnlyAsYearMonthAndDay) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1992-05-21", true},  {"0000-12-31", true},   {"1992-02-29", true},  {"", false},
+      {"0000-00-00", false}, {"1992-13-01", false},  {"1992-05-32", false}, {"1992-5-21", false},
+      {"05-21", false},      {"1992-05-21 ", false}, {"1992/05/21", false}, {"1992-0a-21", false},
+  };
+  for (const auto& [text, known] : cases) EXPECT_EQ(birthday_gifts::knowsDay(text), known) << text;
+}
+
+// Start-up sends today's gifts and lets go of those that no day would ever send.
+TEST_F(BirthdayGiftsTest, StartUpSendsTodaysGiftsAndDropsThoseWithoutADay) {
+  ASSERT_TRUE(birthday_gifts::schedule({entry("1990-05-12", "1", "1"), entry("", "2", "1"),
+                                        entry("1990-05-13", "3", "1"), entry("0000-00-00", "4", "1"),
+                                        entry("1990-05-12", "5", "1")}));
+  auto due = birthday_gifts::dueAtLaunch("05-12");
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(std::string(ZEJson::jsonWithObject(due[0]).getStringForKey("kSendGift_Str_Fuids")), "1");
+  EXPECT_EQ(std::string(ZEJson::jsonWithObject(due[1]).getStringForKey("kSendGift_Str_Fuids")), "5");
+  // Those due stay until the service has taken them; the others wait for their day.
+  std::vector<std::string> left;
+  auto stored = birthday_gifts::scheduled();
+  for (const auto& e : *stored)
+    left.push_back(std::string(ZEJson::jsonWithObject(e).getStringForKey("kSendGift_Str_Fuids")));
+  EXPECT_EQ(left, (std::vector<std::string>{"1", "3", "5"}));
+}
+
 // What the sandbox received of a send, and the entries left stored.
 TEST_F(BirthdayGiftsTest, AStoredGiftLeavesTheListOnlyOnceTheServiceAcceptedIt) {
   auto manager = ZASendGiftManager::shareInstance();

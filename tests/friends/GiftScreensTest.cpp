@@ -229,6 +229,63 @@ TEST_F(GiftScreensTest, OnTheBirthdayEachReceiverGetsAStoredEntryAndNothingIsSen
   EXPECT_EQ(texts(birthday_gifts::receivers()), (std::vector<std::string>{"10020", "10080"}));
 }
 
+// Delivery on the birthday needs each receiver's day: a friend from the picker
+// brings it, a receiver passed in without one takes it from the friend list, and
+// one whose day nobody knows is refused with a word and nothing stored.
+TEST_F(GiftScreensTest, BirthdayDeliveryTakesEachReceiversDayAndRefusesAnUnknownOne) {
+  loadFriends();
+  ZEJson friends = ZAMyFriendListData::signedInStore().getJsonForKey("friends");
+  auto birthdayOfFriend = [&](const std::string& uid) {
+    for (std::size_t i = 0; i < friends.count(); ++i)
+      if (std::string(friends.getJsonForIndex(static_cast<std::int32_t>(i)).getStringForKey("fuid")) == uid)
+        return std::string(friends.getJsonForIndex(static_cast<std::int32_t>(i)).getStringForKey("birthday"));
+    return std::string("not a friend");
+  };
+
+  // 赵磊 is no friend and comes without a birthday.
+  auto send = openSend(openData({receiver(10011, "赵磊")}, -1));
+  ASSERT_TRUE(send);
+  send->giftViewClicked(*send->giftTile(0));
+  send->sendGiftClicked();
+  EXPECT_EQ(stack_->currentWidget(), send);
+  ASSERT_TRUE(send->unknownBirthdayAlert());
+  EXPECT_NE(send->unknownBirthdayAlert()->message().find("赵磊"), std::string::npos);
+  EXPECT_TRUE(overlays().empty());
+  EXPECT_TRUE(birthday_gifts::scheduled()->empty());
+  EXPECT_TRUE(birthday_gifts::receivers()->empty());
+  send->unknownBirthdayAlert()->dismissWithClickedButtonIndex(0, false);
+  stack_->popWidget(send.get(), false);
+  advance(0.5);
+
+  // A friend passed in without a birthday, and one more from the picker.
+  const std::string passed = std::string(friends.getJsonForIndex(0).getStringForKey("fuid"));
+  send = openSend(openData({receiver(std::stoll(passed), "朋友")}, -1));
+  ASSERT_TRUE(send);
+  ASSERT_TRUE(window_->tapView(send->addButton()));
+  advance(0.5);
+  auto picker = ZAFriendSelectViewController::sharedInstance();
+  picker->chooseFriendAt(ui::IndexPath::forRow(0, 0));
+  picker->selectButtonPressed();
+  advance(0.5);
+  ASSERT_EQ(send->selectedReceivers()->count(), 2u);
+  const std::string picked = send->selectedUidsOfReceivers()[1];
+  ZEJson fromPicker = ZEJson::jsonWithObject(send->selectedReceivers()->at(1));
+  EXPECT_EQ(fromPicker.getStringForKey("UNIVIEW_USER_BIRTHDAY_DISPLAY").str(), birthdayOfFriend(picked));
+  send->giftViewClicked(*send->giftTile(0));
+  send->sendGiftClicked();
+  EXPECT_NE(stack_->currentWidget(), send);
+  EXPECT_EQ(overlays(), (std::vector<std::string>{"发送成功"}));
+  auto stored = birthday_gifts::scheduled();
+  ASSERT_EQ(stored->count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ZEJson e = ZEJson::jsonWithObject(stored->at(i));
+    const std::string uid = e.getStringForKey("kSendGift_Str_Fuids").str();
+    EXPECT_EQ(uid, i == 0 ? passed : picked);
+    EXPECT_TRUE(birthday_gifts::knowsDay(e.getStringForKey("UNIVIEW_USER_BIRTHDAY_DISPLAY").str())) << uid;
+    EXPECT_EQ(e.getStringForKey("UNIVIEW_USER_BIRTHDAY_DISPLAY").str(), birthdayOfFriend(uid));
+  }
+}
+
 TEST_F(GiftScreensTest, AFailedSendKeepsTheScreenAndABackgroundSendLeavesItAlone) {
   // 赵磊 is no friend of the demo user: the service refuses the gift.
   auto send = openSend(openData({receiver(10011, "赵磊")}, std::nullopt));
