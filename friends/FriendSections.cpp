@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 
 #include "core/ZEJson.h"
@@ -56,8 +57,15 @@ std::string FriendSections::uidOf(const base::Value& record) {
   return ZEJson::jsonWithObject(record).getStringForKey("fuid");
 }
 
+namespace {
+std::atomic<std::uint64_t> builds{0};
+}  // namespace
+
+std::uint64_t FriendSections::buildCount() { return builds.load(std::memory_order_relaxed); }
+
 std::vector<FriendSection> FriendSections::build(const base::Value& records,
                                                  const std::vector<std::string>& leftOut) {
+  builds.fetch_add(1, std::memory_order_relaxed);
   const base::ArrayRef& list = arrayOf(records);
   if (!list) return {};
   // One bucket per key, in the order the keys first appear.

@@ -7,6 +7,7 @@
 // sections run A to Z with "#" last. Records are shared, not copied, so a record
 // chosen in one list is the same record in another.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ class FriendSections {
   // among `leftOut`.
   static std::vector<FriendSection> build(const base::Value& records,
                                           const std::vector<std::string>& leftOut = {});
+  // How many lists have been sorted into sections in this process: work a screen
+  // does each time it is shown, which its tests and benchmarks keep to once.
+  static std::uint64_t buildCount();
   // The index titles: the keys in section order.
   static std::vector<std::string> keys(const std::vector<FriendSection>& sections);
   // The record at (section, row), or an absent value.

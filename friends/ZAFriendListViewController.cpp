@@ -263,10 +263,11 @@ void ZAFriendListViewController::tabWillChangeTo(ZA2TabView& tab, int index, int
 // --- Data ---
 
 void ZAFriendListViewController::refreshList() {
+  // The cached list is sorted once and shown as it is.
   myFriendArray_ = FriendSections::build(ZAMyFriendListData::signedInStore().getJsonForKey("friends").json());
   if (!myFriendArray_.empty()) {
     loadingView_->setHidden(true);
-    processFriendData();
+    showFriendData();
   } else {
     loadingView_->setHidden(false);
   }
@@ -274,8 +275,12 @@ void ZAFriendListViewController::refreshList() {
 }
 
 void ZAFriendListViewController::processFriendData() {
+  myFriendArray_ = FriendSections::build(ZAMyFriendListData::signedInStore().getJsonForKey("friends").json());
+  showFriendData();
+}
+
+void ZAFriendListViewController::showFriendData() {
   ZEJson store = ZAMyFriendListData::signedInStore();
-  myFriendArray_ = FriendSections::build(store.getJsonForKey("friends").json());
   myFriendKeyArray_ = FriendSections::keys(myFriendArray_);
   if (!myFriendArray_.empty()) loadingView_->setHidden(true);
   std::size_t birthdays = store.getJsonForKey("birthlist").count();

@@ -111,7 +111,10 @@ class ZAFriendListViewController : public ZEBaseViewController,
   Table tableOf(const ui::TableView& table) const;
   const std::vector<FriendSection>& sectionsOf(Table table) const;
   const base::Value& recordAt(Table table, ui::IndexPath path) const;
+  // Sorts the stored friends into sections and shows them.
   void processFriendData();
+  // Shows the sections already sorted: the index, the birthday strip, the table.
+  void showFriendData();
   void processPublicData();
   void openProfile(Table table, ui::IndexPath path, bool withBirthday);
   void layOutBirthHeader(double stripHeight);

@@ -14,9 +14,12 @@
 #include "friends/ZAMyFriendListData.h"
 #include "layout/ZATiledImageView.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/Singleton.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -44,6 +47,17 @@ std::shared_ptr<ZAFriendSelectViewController> ZAFriendSelectViewController::shar
   static base::Singleton<std::shared_ptr<ZAFriendSelectViewController>> instance(
       [] { return new std::shared_ptr(std::make_shared<ZAFriendSelectViewController>()); });
   return *instance;
+}
+
+ZAFriendSelectViewController::ZAFriendSelectViewController()
+    : memoryWarning_(base::NotificationCenter::defaultCenter().observe(
+          ui::Application::kDidReceiveMemoryWarning,
+          [this](const base::Notification&) { memoryWarning(); })) {}
+
+void ZAFriendSelectViewController::memoryWarning() {
+  if (isViewLoaded() && view()->window()) return;  // on screen: the caller's use goes on
+  blackFuidArray_.clear();
+  max_ = -1;
 }
 
 std::shared_ptr<ZAFriendSelectViewController> ZAFriendSelectViewController::presentFromController(

@@ -18,6 +18,7 @@
 #include "friends/ZASearchView.h"
 #include "layout/ZAFriendSelectPresenting.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -33,6 +34,9 @@ class ZAFriendSelectViewController : public ui::ViewController,
   static constexpr double kBottomBarHeight = 50;
 
   static std::shared_ptr<ZAFriendSelectViewController> sharedInstance();
+  // A memory warning while the picker is off screen forgets the last caller's
+  // limit and friends left out; the next presentation sets both again.
+  ZAFriendSelectViewController();
   // Sets the limit (-1: none) and the friends left out ("fuid" texts), wraps the
   // shared picker in a new navigation controller and presents that from `controller`.
   static std::shared_ptr<ZAFriendSelectViewController> presentFromController(
@@ -102,6 +106,7 @@ class ZAFriendSelectViewController : public ui::ViewController,
   const base::Value& recordAt(ui::IndexPath path) const;
   void dismissAnimated();
   void reloadTable();
+  void memoryWarning();
 
   int max_ = -1;
   std::vector<std::string> blackFuidArray_;
@@ -119,4 +124,5 @@ class ZAFriendSelectViewController : public ui::ViewController,
   std::shared_ptr<ui::ScrollView> selectedScrollView_;
   std::shared_ptr<ui::ImageView> leftMaskImageView_, rightMaskImageView_;
   std::shared_ptr<ZATiledImageView> bottomBgView_;
+  base::ScopedObservation memoryWarning_;
 };

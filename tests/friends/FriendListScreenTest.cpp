@@ -118,6 +118,19 @@ TEST_F(FriendListScreenTest, SearchingFindsNamesThenTheLetterAndPublicPagesOpenA
   EXPECT_EQ(topString("UNIVIEW_USER_TYPE"), "1");
 }
 
+TEST_F(FriendListScreenTest, TheCachedListIsSortedOnceWhenShownAndOnceMoreForItsAnswer) {
+  storeFriends(oneLetterFriends(30));
+  server_->holdCalls();
+  const auto before = FriendSections::buildCount();
+  auto screen = openList();
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->myFriendArray().size(), 1u);
+  EXPECT_EQ(FriendSections::buildCount() - before, 1u);
+  server_->releaseCalls();
+  ASSERT_TRUE(waitUi([] { return engineIdle(); }));
+  EXPECT_GT(screen->myFriendArray().size(), 1u);  // the sandbox's friends
+}
+
 // Rows are found by their index path, however many friends share a letter.
 TEST_F(FriendListScreenTest, AnAvatarPastRowTwoHundredFiftyFiveOpensItsOwnFriend) {
   storeFriends(oneLetterFriends(300));

@@ -169,4 +169,23 @@ TEST_F(FriendPickerTest, RowsPastTwoHundredFiftyFiveUnderOneLetterAreChosenByThe
   EXPECT_FALSE(cell->selectedState());
 }
 
+// A memory warning leaves a picker in use alone; off screen it forgets the last
+// caller's limit and friends left out.
+TEST_F(FriendPickerTest, AMemoryWarningOffScreenForgetsTheLimitAndTheFriendsLeftOut) {
+  storeFriends(oneLetterFriends(3));
+  auto picker = present({"30001"}, 2);
+  ASSERT_TRUE(picker);
+  ui::Application::shared().receiveMemoryWarning();
+  EXPECT_EQ(picker->max(), 2);
+  EXPECT_EQ(picker->blackFuidArray(), (std::vector<std::string>{"30001"}));
+  picker->selectButtonPressed();
+  advance(0.5);
+  ASSERT_FALSE(shell_->container->presentedViewController());
+  EXPECT_EQ(picker->max(), 2);  // the use ended, the limit stays until the next caller
+  picker->setBlackFuidArray({"30002"});
+  ui::Application::shared().receiveMemoryWarning();
+  EXPECT_EQ(picker->max(), -1);
+  EXPECT_TRUE(picker->blackFuidArray().empty());
+}
+
 }  // namespace
