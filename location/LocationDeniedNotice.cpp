@@ -11,7 +11,7 @@ LocationDeniedNotice::LocationDeniedNotice(ui::View& parent, double top) {
   label1_ = std::make_shared<ui::Label>(gfx::Rect(20, top + 110, 280, 22));
   label1_->setText("无法获取你的位置");
   label2_ = std::make_shared<ui::Label>(gfx::Rect(20, top + 136, 280, 40));
-  label2_->setText("请在系统设置中允许桔瓦网使用位置服务");
+  label2_->setText(kDeniedHint);
   label2_->setNumberOfLines(2);
   for (const auto& label : {label1_, label2_}) {
     label->setTextAlignment(ui::TextAlignment::Center);
@@ -22,13 +22,17 @@ LocationDeniedNotice::LocationDeniedNotice(ui::View& parent, double top) {
   }
 }
 
-bool LocationDeniedNotice::denied() {
-  return services::LocationManager::authorizationStatus() == services::AuthorizationStatus::Denied &&
-         services::LocationManager::locationServicesEnabled();
+LocationDeniedNotice::Cause LocationDeniedNotice::cause() {
+  if (!services::LocationManager::locationServicesEnabled()) return Cause::ServicesOff;
+  if (services::LocationManager::authorizationStatus() == services::AuthorizationStatus::Denied)
+    return Cause::Denied;
+  return Cause::None;
 }
 
-void LocationDeniedNotice::setShown(bool shown) {
+void LocationDeniedNotice::showFor(Cause cause) {
+  bool shown = cause != Cause::None;
   picture_->setHidden(!shown);
   label1_->setHidden(!shown);
   label2_->setHidden(!shown);
+  if (shown) label2_->setText(cause == Cause::ServicesOff ? kServicesOffHint : kDeniedHint);
 }

@@ -66,10 +66,19 @@ void ZANearbyBaseViewController::viewDidLoad() {
   updateDeniedNotice();
 }
 
+int ZANearbyBaseViewController::heldRows() const {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
+  return data ? data->objectListCountForID(dataId()) : 0;
+}
+
 void ZANearbyBaseViewController::updateDeniedNotice() {
-  bool denied = LocationDeniedNotice::denied();
-  denied_->setShown(denied);
-  table_->setHidden(denied);
+  auto cause = LocationDeniedNotice::cause();
+  // With location services off the list keeps what it holds; with nothing to show
+  // the notice says why, in place of a blank page.
+  if (cause == LocationDeniedNotice::Cause::ServicesOff && (heldRows() > 0 || empty_))
+    cause = LocationDeniedNotice::Cause::None;
+  denied_->showFor(cause);
+  table_->setHidden(cause != LocationDeniedNotice::Cause::None);
 }
 
 void ZANearbyBaseViewController::logStyleButton(int) {}
@@ -138,6 +147,7 @@ void ZANearbyBaseViewController::widgetWillAppear() {
     list_->displayToOffset(offset_);
   }
   ZEEngine::sharedInstance().addDataObserver(self, kCategory);
+  updateDeniedNotice();
 }
 
 void ZANearbyBaseViewController::widgetDidDisAppear() {
@@ -179,19 +189,22 @@ void ZANearbyBaseViewController::willLoadHttpDataWidthTask(const std::shared_ptr
 
 void ZANearbyBaseViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task || !isViewLoaded()) return;
-  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
-  if (data && data->objectListCountForID(dataId()) > 0) {
+  updateEmptyState();
+}
+
+void ZANearbyBaseViewController::updateEmptyState() {
+  if (heldRows() > 0) {
     if (empty_ && empty_->isViewLoaded()) empty_->view()->removeFromSuperview();
     empty_.reset();
-    return;
+  } else if ((dataId() == 1 || dataId() == 2) && !empty_ && mayShowEmptyState()) {
+    empty_ = std::make_shared<ZANearbyEmptyViewController>();
+    auto emptyView = empty_->view();
+    setHeight(*view(), screenHeight() - 20 - 45);
+    emptyView->setFrame({0, 0, 320, view()->bounds().height()});
+    view()->addSubview(emptyView);
+    empty_->setNearByType(static_cast<int>(dataId()));
   }
-  if ((dataId() != 1 && dataId() != 2) || empty_ || !mayShowEmptyState()) return;
-  empty_ = std::make_shared<ZANearbyEmptyViewController>();
-  auto emptyView = empty_->view();
-  setHeight(*view(), screenHeight() - 20 - 45);
-  emptyView->setFrame({0, 0, 320, view()->bounds().height()});
-  view()->addSubview(emptyView);
-  empty_->setNearByType(static_cast<int>(dataId()));
+  updateDeniedNotice();
 }
 
 // --- People ---
@@ -208,7 +221,6 @@ void ZANearbyPeopleViewController::viewDidLoad() {
 
 void ZANearbyPeopleViewController::widgetWillAppear() {
   ZANearbyBaseViewController::widgetWillAppear();
-  updateDeniedNotice();
   bool allowed = ZANearbyConsent::allowed();
   auto coverView = cover_->view();
   coverView->setAlpha(allowed ? 0 : 1);
@@ -261,6 +273,9 @@ void ZANearbyPeopleViewController::clickedButtonAtIndex(ui::ActionSheet&, int in
 
 void ZANearbyPeopleViewController::onConfirm() {
   if (auto d = delegate_.lock()) d->onConfirm();
+  // A list loaded empty before the user agreed gets its empty state now: the same
+  // position asks for nothing new.
+  if (!(coordinate() == services::Coordinate{})) updateEmptyState();
 }
 
 // --- Photos ---

@@ -63,6 +63,7 @@ class ZANearbyBaseViewController : public ZEBaseViewController,
   const std::shared_ptr<ZANearbyEmptyViewController>& emptyViewController() const { return empty_; }
   const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
   bool showsDeniedNotice() const { return denied_ && denied_->isShown(); }
+  LocationDeniedNotice* deniedNotice() const { return denied_.get(); }
 
   void widgetWillAppear() override;
   void widgetDidDisAppear() override;
@@ -74,8 +75,14 @@ class ZANearbyBaseViewController : public ZEBaseViewController,
  protected:
   ui::ViewRef loadView() override;
   void viewDidLoad() override;
-  // The location-denied notice in place of the list.
+  // The location notice in place of the list: access refused, or location services
+  // off while the list has nothing to show.
   void updateDeniedNotice();
+  // The empty state over an empty list (taken away once the list has rows), after
+  // an answer of the list or whenever its rule may have changed.
+  void updateEmptyState();
+  // The rows the data category holds for this tab.
+  int heldRows() const;
   // Whether an empty answer of this tab shows the empty state.
   virtual bool mayShowEmptyState() const { return true; }
   virtual void logStyleButton(int style);

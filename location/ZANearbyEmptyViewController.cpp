@@ -53,7 +53,6 @@ void ZANearbyEmptyViewController::viewDidLoad() {
   auto self = std::dynamic_pointer_cast<ZANearbyEmptyViewController>(shared_from_this());
   ZEEngine::sharedInstance().addDataObserver(self, ZAGetPoisData::kCategory);
   ZEEngine::sharedInstance().addDataObserver(self, ZANearbyData::kCategory);
-  screen_images::tileBackground(*view());
   auto tiles = std::make_shared<ZATiledImageView>(bottom_->bounds());
   tiles->setImage(ui::BundleImages::named("global_bottom_bg@2x.png"));
   bottom_->addSubview(tiles);
@@ -65,7 +64,9 @@ void ZANearbyEmptyViewController::viewDidLoad() {
   map_->setShowsUserLocation(false);
   map_->setUserInteractionEnabled(false);
   map_->setLocationImageHidden(true);
+  // Behind everything but the page's tiled background, which goes under it.
   view()->insertSubview(map_, 0);
+  screen_images::tileBackground(*view());
   auto avatar = std::make_shared<ZAHeaderIconView>(gfx::Rect(0, 0, 35, 35));
   avatar->setIconType(2);
   avatar->setFrame({0, 0, 35, 35});

@@ -27,8 +27,13 @@ class CheckInComposerTest : public location_test::LocationScreenTest {
     location_->fix(kLat, kLon);
     EXPECT_TRUE(
         waitUi([&] { return composer->picker()->places().size() > static_cast<std::size_t>(index); }));
-    composer->picker()->didSelectRow(composer->picker()->tableOfLocation(), {0, index});
+    // A finger on the row, as the user picks.
+    auto& table = composer->picker()->tableOfLocation();
+    table.layoutIfNeeded();
+    auto row = table.cellForRow({0, index});
+    EXPECT_TRUE(row && window_->tapView(*row));
     advance(0.5);
+    EXPECT_TRUE(presented() && presented()->topViewController() == composer);
     return composer;
   }
   std::string args(const char* key) {
@@ -102,6 +107,18 @@ TEST_F(CheckInComposerTest, OpenedWithAPlaceShowsItAndLeavingWithoutAPickQueuesN
   advance(0.5);
   EXPECT_EQ(presented()->topViewController(), composer->picker());
   EXPECT_EQ(composer->textViewOfInput().text(), "到此一游");
+  // A place row tapped there brings the composer back with that place.
+  location_->fix(kLat, kLon);
+  ASSERT_TRUE(waitUi([&] { return composer->picker()->places().size() > 1; }));
+  auto& table = composer->picker()->tableOfLocation();
+  table.layoutIfNeeded();
+  auto row = table.cellForRow({0, 1});
+  ASSERT_TRUE(row && window_->tapView(*row));
+  advance(0.5);
+  EXPECT_EQ(presented()->topViewController(), composer);
+  EXPECT_EQ(composer->place()->get("name"), composer->picker()->places()[1].dictionaryValue()->get("name"));
+  composer->backToPicker();
+  advance(0.5);
   std::weak_ptr<ZACheckInController> weak = composer;
   composer->picker()->leave();
   composer.reset();

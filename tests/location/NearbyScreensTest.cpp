@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LocationScreens.h"
+#include "feed/ParamButton.h"
 #include "feed/ZAHeaderIconView.h"
 #include "location/ZACheckInController.h"
 #include "location/ZALBSLocationData.h"
@@ -13,6 +16,9 @@
 #include "location/ZANearbyPhotoDetailViewController.h"
 #include "location/ZANearbyViewController.h"
 #include "platform/base/Preferences.h"
+#include "platform/ui/BundleImages.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -89,6 +95,133 @@ TEST_F(NearbyScreensTest, APhotosOwnerAvatarTakesTheOwnersGender) {
   EXPECT_EQ(sexes, (std::vector<int>{1, 0}));
 }
 
+// The views a laid-out row carries, in order.
+std::vector<ui::ViewRef> viewsOf(const base::DictionaryRef& info) {
+  std::vector<ui::ViewRef> views;
+  if (!info) return views;
+  for (const auto& e : *info->get("elements").arrayValue())
+    if (auto v = e.dictionaryValue()->get("view").objectAs<ui::View>()) views.push_back(v);
+  return views;
+}
+template <class T>
+std::vector<std::shared_ptr<T>> only(const std::vector<ui::ViewRef>& views) {
+  std::vector<std::shared_ptr<T>> out;
+  for (const auto& v : views)
+    if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(t);
+  return out;
+}
+bool samePicture(const gfx::Image& a, const char* name) {
+  gfx::Image b = ui::BundleImages::named(name);
+  if (a.isNull() || b.isNull() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+    return false;
+  return std::equal(a.pixels(), a.pixels() + a.pixelWidth() * a.pixelHeight(), b.pixels());
+}
+base::Value checkIn(long long uid, int gender, int distance) {
+  return base::Value(base::Dictionary::make({{"ctime", 1700000000},
+                                             {"distance", distance},
+                                             {"user", base::Dictionary::make({{"uid", std::to_string(uid)},
+                                                                              {"name", "某人"},
+                                                                              {"logo", ""},
+                                                                              {"gender", gender},
+                                                                              {"online", 0},
+                                                                              {"state", "在这儿"}})}}));
+}
+
+// Each layout's rows and their heights, in both passes; the own row and the own
+// grid tile.
+TEST_F(NearbyScreensTest, NearbyRowsGroupByFourAndThreeAndTheOwnRowCarriesTheCheckIn) {
+  const long long me = engine_test::kDemoUid;
+  auto list = [](std::initializer_list<base::Value> items) { return base::Array::make(items); };
+  auto photo = [] { return base::Value(base::Dictionary::make({{"large", ""}, {"thumbnail", ""}})); };
+
+  // Groups: people by 4, photos of one place by 3, places as a header then photos by 4.
+  auto counts = [](const base::ArrayRef& rows) {
+    std::vector<std::size_t> n;
+    for (const auto& r : *rows) n.push_back(r.arrayValue() ? r.arrayValue()->count() : 0);
+    return n;
+  };
+  auto sixList = base::Array::make(), sevenList = base::Array::make();
+  for (int i = 0; i < 6; ++i) sixList->push(checkIn(20000 + i, i % 2, 100 * i));
+  for (int i = 0; i < 7; ++i) sevenList->push(photo());
+  ZANearbyPeopleGroupModel2UI peopleGrid;
+  ZANearbyPhotoDetailModel2UI placePhotos;
+  ZANearbyPhotoGroupModel2UI placesGrid;
+  EXPECT_EQ(counts(peopleGrid.groupedDataOfListData(sixList)), (std::vector<std::size_t>{4, 2}));
+  EXPECT_EQ(counts(placePhotos.groupedDataOfListData(sevenList)), (std::vector<std::size_t>{3, 3, 1}));
+  auto place = base::Dictionary::make(
+      {{"name", "人民公园"},
+       {"poiphotos", base::Dictionary::make({{"0", list({photo(), photo(), photo(), photo(), photo()})}})}});
+  auto placeRows = placesGrid.groupedDataOfListData(list({base::Value(place)}));
+  EXPECT_EQ(counts(placeRows), (std::vector<std::size_t>{1, 4, 1}));
+
+  // Heights, the same whether only measured or laid out.
+  ZANearbyPeopleListModel2UI peopleList;
+  struct Row {
+    const char* what;
+    ZEModel2UI* layout;
+    base::Value item;
+    double height;
+  };
+  const Row rows[] = {
+      {"people list", &peopleList, checkIn(20001, 1, 300), 84},
+      {"people grid", &peopleGrid, peopleGrid.groupedDataOfListData(sixList)->at(0), 84},
+      {"place header", &placesGrid, placeRows->at(0), 37},
+      {"place photos", &placesGrid, placeRows->at(1), 78},
+      {"photos of a place", &placePhotos, placePhotos.groupedDataOfListData(sevenList)->at(2), 106},
+  };
+  for (const auto& r : rows)
+    for (bool onlyHeight : {true, false}) {
+      SCOPED_TRACE(std::string(r.what) + (onlyHeight ? ", measured" : ", laid out"));
+      auto info = r.layout->itemData(r.item, ui::IndexPath::forRow(0, 0), 320, onlyHeight);
+      ASSERT_TRUE(info);
+      EXPECT_EQ(ZEModel2UI::sizeOf(info), (gfx::Size{320, r.height}));
+    }
+
+  // The own row: the check-in button 47 from the right edge, no time, distance or
+  // sex picture, the name 5 lower than in another's row.
+  auto other = viewsOf(peopleList.itemData(checkIn(20001, 1, 300), ui::IndexPath::forRow(0, 0), 320, false));
+  auto own = viewsOf(peopleList.itemData(checkIn(me, 1, 0), ui::IndexPath::forRow(0, 0), 320, false));
+  ASSERT_TRUE(only<ParamButton>(other).empty());
+  auto buttons = only<ParamButton>(own);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0]->frame(), (gfx::Rect{320 - 10 - 37, 23.5, 37, 37}));
+  EXPECT_EQ(ZEJson::jsonWithObject(buttons[0]->param()).getIntForKey("touch_type"), 20);
+  auto otherLabels = only<ui::Label>(other), ownLabels = only<ui::Label>(own);
+  ASSERT_EQ(otherLabels.size(), 3u);  // name, time, distance
+  ASSERT_EQ(ownLabels.size(), 3u);
+  EXPECT_EQ(ownLabels[0]->frame().y(), otherLabels[0]->frame().y() + 5);
+  EXPECT_FALSE(otherLabels[1]->text().empty());
+  EXPECT_EQ(otherLabels[2]->text(), "300米");
+  EXPECT_TRUE(ownLabels[1]->text().empty());
+  EXPECT_TRUE(ownLabels[2]->text().empty());
+  auto ownSex = only<ui::ImageView>(own);
+  ASSERT_FALSE(ownSex.empty());
+  EXPECT_TRUE(ownSex[0]->image().isNull());
+  EXPECT_TRUE(samePicture(only<ui::ImageView>(other)[0]->image(), "Position_People nearby_girl@2x.png"));
+
+  // The own grid tile says "我" with the red pin at the right; another shows its
+  // distance right-aligned with its sex at the left.
+  auto grid = viewsOf(peopleGrid.itemData(base::Value(list({checkIn(20003, 0, 250), checkIn(me, 1, 0)})),
+                                          ui::IndexPath::forRow(0, 0), 320, false));
+  auto avatars = only<ZAHeaderIconView>(grid);
+  ASSERT_EQ(avatars.size(), 2u);
+  EXPECT_EQ(avatars[1]->frame().x(), 87);
+  std::vector<std::shared_ptr<ui::Label>> tiles = only<ui::Label>(grid);
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0]->text(), "250米");
+  EXPECT_EQ(tiles[0]->textAlignment(), ui::TextAlignment::Right);
+  EXPECT_EQ(tiles[1]->text(), "我");
+  EXPECT_EQ(tiles[1]->textAlignment(), ui::TextAlignment::Left);
+  std::vector<std::shared_ptr<ui::ImageView>> marks;
+  for (const auto& v : only<ui::ImageView>(grid))
+    if (v->frame().height() == 12) marks.push_back(v);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_TRUE(samePicture(marks[0]->image(), "Position_People nearby_boy@2x.png"));
+  EXPECT_EQ(marks[0]->contentMode(), ui::ContentMode::Left);
+  EXPECT_TRUE(samePicture(marks[1]->image(), "global_icon_lbs_red@2x.png"));
+  EXPECT_EQ(marks[1]->contentMode(), ui::ContentMode::Right);
+}
+
 TEST_F(NearbyScreensTest, StylesTabsAndTheBannersTab) {
   (void)base::Preferences::standard().set("nearby_people_style", 4);  // not a people style: the grid
   auto nearby = openNearby(base::Dictionary::make({{"TabChange", "1"}}));
@@ -143,6 +276,21 @@ TEST_F(NearbyScreensTest, AnEmptyListShowsTheEmptyStateWithTheNearestPlace) {
   auto state = people->emptyViewController();
   ASSERT_TRUE(state);
   EXPECT_EQ(state->labelOfDesc().text(), ZANearbyEmptyViewController::kPeopleText);
+  // Its map is in sight: nothing shown above it covers it whole.
+  {
+    const ui::View* map = state->zeMapView();
+    ASSERT_TRUE(map);
+    const auto& views = state->view()->subviews();
+    auto at = std::find_if(views.begin(), views.end(), [&](const auto& v) { return v.get() == map; });
+    ASSERT_NE(at, views.end());
+    const gfx::Rect m = map->frame();
+    for (auto v = at + 1; v != views.end(); ++v) {
+      const gfx::Rect f = (*v)->frame();
+      EXPECT_FALSE(!(*v)->isHidden() && f.minX() <= m.minX() && f.minY() <= m.minY() &&
+                   f.maxX() >= m.maxX() && f.maxY() >= m.maxY())
+          << "a view over the whole map at index " << (v - views.begin());
+    }
+  }
   advance(0.3);
   location_->fix(kLat, kLon);  // the empty state's own map
   ASSERT_TRUE(waitUi([&] { return !state->labelOfLocationInfo().text().empty() && engineIdle(); }));
@@ -151,6 +299,43 @@ TEST_F(NearbyScreensTest, AnEmptyListShowsTheEmptyStateWithTheNearestPlace) {
   // An answer with rows takes it away again.
   nearby->currentViewController()->refresh({kLat + 0.001, kLon});
   ASSERT_TRUE(waitUi([&] { return !people->emptyViewController() && engineIdle(); }));
+}
+
+// Never a blank page: nobody around shows the empty state as soon as the user
+// agrees to share (the same position asks for nothing new), and location services
+// off with nothing held show the notice that says so.
+TEST_F(NearbyScreensTest, NobodyAroundShowsTheEmptyStateOnConsentAndServicesOffTheNotice) {
+  constexpr double kQuietLat = 39.99, kQuietLon = 116.30;  // places, but nobody checked in
+  auto nearby = openNearby();
+  auto people = nearby->nearbyPeopleViewController();
+  location_->fix(kQuietLat, kQuietLon);
+  ASSERT_TRUE(waitUi([&] { return engineIdle() && people->coordinate().latitude != 0; }));
+  ASSERT_EQ(data()->objectListCountForID(1), 0);
+  EXPECT_FALSE(people->emptyViewController());  // the consent notice covers the list
+  people->coverController()->toConfrim();
+  ASSERT_TRUE(people->emptyViewController());
+  EXPECT_EQ(people->emptyViewController()->labelOfDesc().text(), ZANearbyEmptyViewController::kPeopleText);
+  EXPECT_FALSE(people->showsDeniedNotice());
+  ASSERT_TRUE(waitUi([&] { return engineIdle(); }));
+  stack_->popWidget(nearby.get(), false);
+  advance(0.5);
+  ASSERT_TRUE(waitUi([&] { return engineIdle(); }));  // what the empty state's map asked for
+
+  location_->enabled = false;
+  nearby = openNearby();
+  people = nearby->nearbyPeopleViewController();
+  advance(0.5);
+  EXPECT_TRUE(people->showsDeniedNotice());
+  EXPECT_EQ(people->deniedNotice()->label2().text(), LocationDeniedNotice::kServicesOffHint);
+  EXPECT_TRUE(people->tableView().isHidden());
+  // Refused rather than off: the other hint.
+  location_->enabled = true;
+  location_->status = services::AuthorizationStatus::Denied;
+  nearby->tabView().changeTabTo(1);
+  auto photos = nearby->nearbyPhotoViewController();
+  ASSERT_TRUE(photos);
+  EXPECT_TRUE(photos->showsDeniedNotice());
+  EXPECT_EQ(photos->deniedNotice()->label2().text(), LocationDeniedNotice::kDeniedHint);
 }
 
 // The tab drops the empty state while its map, its alert or the engine may still
