@@ -100,7 +100,12 @@ std::vector<ShotStep> steps() {
        [](ShotsWalk& w) {
          auto flow = std::dynamic_pointer_cast<ZALBSDetailController>(presentedOverCentre());
          if (!flow || flow->places().size() < 2) return w.skip("checkin-composer", "no picker with places");
-         flow->didSelectRow(flow->tableOfLocation(), ui::IndexPath::forRow(0, 0));
+         // A finger on the first place.
+         auto& table = flow->tableOfLocation();
+         table.layoutIfNeeded();
+         auto row = table.cellForRow(ui::IndexPath::forRow(0, 0));
+         if (!row || !w.shell().window()->tapView(*row))
+           return w.skip("checkin-composer", "the first place row is not shown");
          w.settle();
          auto c = composer();
          if (!c) return w.skip("checkin-composer", "the composer did not open");
@@ -117,7 +122,9 @@ std::vector<ShotStep> steps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         if (auto c = composer()) c->send();
+         // Sent with the title bar's button.
+         if (auto c = composer(); c && c->rightBarItemView())
+           w.shell().window()->tapView(*c->rightBarItemView());
          w.settle();
        }},
       // The nearby screen: the notice asks for consent first.
