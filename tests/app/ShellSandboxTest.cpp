@@ -164,6 +164,9 @@ TEST(ShotsCommand, WritesTheLoginCoverAndTheSignedInHomeOnAFreshFolder) {
   for (const char* step : {"friends", "friends-birthdays", "friends-search", "friends-public-pages"})
     EXPECT_EQ(screenOfStep(step), "ZAFriendListViewController") << step;
   EXPECT_EQ(screenOfStep("friend-picker"), "ZAFriendSelectViewController");
+  // A check-in reached by a tap on a place row, and the nearby empty state.
+  EXPECT_EQ(screenOfStep("checkin-composer"), "ZACheckInController");
+  EXPECT_EQ(screenOfStep("nearby-empty"), "ZANearbyViewController");
   // A group's page from the user's groups: its tabs, the comment bar, the administrator's
   // sheet, and the join prompt of a group the user is not in.
   for (const char* step : {"group-page", "group-page-reply", "group-page-todayhot", "group-page-hot",
