@@ -65,4 +65,10 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool) {
   if (delegate_) delegate_->didDismissWithButtonIndex(*this, index);
 }
 
+bool ActionSheet::backOrCancel() {
+  if (!visible_) return false;
+  if (cancelIndex_ >= 0) dismissWithClickedButtonIndex(cancelIndex_, true);
+  return true;
+}
+
 }  // namespace ui

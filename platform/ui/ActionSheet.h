@@ -37,6 +37,8 @@ class ActionSheet : public ButtonPanel {
   // Covers the view and lays the buttons out at its bottom.
   void showInView(View& view);
   void dismissWithClickedButtonIndex(int index, bool animated) override;
+  // The cancel button's index; a sheet without one stays and takes the request.
+  bool backOrCancel() override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;
 
  private:

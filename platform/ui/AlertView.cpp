@@ -43,6 +43,12 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool) {
   if (delegate_) delegate_->didDismissWithButtonIndex(*this, index);
 }
 
+bool AlertView::backOrCancel() {
+  if (!visible_) return false;
+  if (cancelIndex_ >= 0) dismissWithClickedButtonIndex(cancelIndex_, true);
+  return true;
+}
+
 void AlertView::layoutSubviews() {
   double w = 284, x = (bounds().width() - w) / 2;
   int n = numberOfButtons();

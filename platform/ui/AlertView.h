@@ -41,6 +41,8 @@ class AlertView : public ButtonPanel {
   // Covers the key window, dimming it, with the alert box in the middle.
   void show();
   void dismissWithClickedButtonIndex(int index, bool animated) override;
+  // The cancel button's index; an alert without one stays and takes the request.
+  bool backOrCancel() override;
 
   void layoutSubviews() override;
   void draw(gfx::Canvas& canvas, const gfx::Rect& rect) override;

@@ -188,6 +188,8 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && key)
         pointer_.press(*key, {double(e.button.x), double(e.button.y)}, e.button.clicks);
+      // The mouse's back button: the top screen's back or cancel, as Escape.
+      if (e.button.button == SDL_BUTTON_X1 && key) goBack(*key);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.state & SDL_BUTTON_LMASK) pointer_.drag({double(e.motion.x), double(e.motion.y)});
@@ -206,6 +208,12 @@ void DesktopWindow::handle(const SDL_Event& e) {
       Keyboard::typeText(e.text.text);
       break;
     case SDL_KEYDOWN:
+      // Escape is the phone's back gesture and the bar's back button: once per press,
+      // so a held key does not walk back through every screen.
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+        if (!e.key.repeat && key) goBack(*key);
+        break;
+      }
       // The shake chord, Ctrl+Shift+S: the phone's shake, which the desktop has no way to make.
       if (e.key.keysym.sym == SDLK_s && (e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_SHIFT))
         Shake::perform();
@@ -265,6 +273,11 @@ void DesktopWindow::typeEditKey(const SDL_Keysym& key) {
     default:
       return;
   }
+}
+
+void DesktopWindow::goBack(Window& key) {
+  ++stats_.backRequests;
+  if (key.backOrCancel()) ++stats_.backTaken;
 }
 
 bool DesktopWindow::frameWanted() const {

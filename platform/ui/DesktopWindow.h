@@ -2,8 +2,9 @@
 
 // The phone's screen in a window on a Linux desktop (SDL). It shows the
 // application's key window at `scale` pixels per point, turns the mouse into a
-// finger and the keyboard's typing into the first responder's text, and closing
-// it ends the application through its terminate path. Minimising or hiding it
+// finger and the keyboard's typing into the first responder's text; Escape and
+// the mouse's back button do what the top screen's back or cancel does
+// (View::backOrCancel). Closing it ends the application through its terminate path. Minimising or hiding it
 // sends the application to the background; restoring or showing it brings it
 // back to the foreground, active.
 //
@@ -52,6 +53,8 @@ class DesktopWindow {
     long presented = 0;         // frames that sent pixels to the display
     double composeSeconds = 0;  // CPU time of the main thread composing
     double presentSeconds = 0;  // and presenting
+    long backRequests = 0;      // Escape and the mouse's back button
+    long backTaken = 0;         // those a screen took
   };
 
   // Opens the window, the size of the main screen at the scale; an error when no
@@ -82,6 +85,7 @@ class DesktopWindow {
   DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Options& options);
   void handle(const SDL_Event& event);
   void typeEditKey(const SDL_Keysym& key);
+  void goBack(Window& key);
   void present(const std::vector<gfx::Rect>& rects, gfx::Point origin);
 
   const SdlLibrary& sdl_;

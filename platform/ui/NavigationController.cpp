@@ -147,4 +147,13 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
   return outgoing;
 }
 
+bool NavigationController::backOrCancel() {
+  // The top screen's view (its controller answers) or a sheet over it.
+  if (isViewLoaded() && view()->backOrCancelSubviews()) return true;
+  if (popViewController(true)) return true;
+  if (!presentingViewController()) return false;
+  dismissViewController(true);
+  return true;
+}
+
 }  // namespace ui

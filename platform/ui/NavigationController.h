@@ -34,6 +34,10 @@ class NavigationController : public ViewController {
   // Puts the top controller's bar item views into the bar (its title when it has no title view).
   void updateBarItems(bool animated);
 
+  // The top screen's own back first; else a pop, or on the root the dismissal of
+  // a presented stack.
+  bool backOrCancel() override;
+
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/ViewAnimations.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewObservers.h"
 #include "platform/ui/Window.h"
 
@@ -299,6 +300,29 @@ gfx::Rect View::convertRectTo(const gfx::Rect& r, const View* view) const {
 gfx::Rect View::convertRectFrom(const gfx::Rect& r, const View* view) const {
   if (!view) return toRoot(this, false).inverted().value_or(gfx::AffineTransform{}).apply(r);
   return between(view, this).apply(r);
+}
+
+// --- Going back ---
+
+bool View::backOrCancel() {
+  if (controller_) {
+    // The controller may go with what it closes.
+    auto keep = controller_->weak_from_this().lock();
+    return controller_->backOrCancel();
+  }
+  return backOrCancelSubviews();
+}
+
+bool View::backOrCancelSubviews() {
+  // A copy: an answer changes the tree.
+  auto subviews = subviews_;
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    View& sub = **it;
+    // What a person cannot see or touch has no back to press.
+    if (sub.superview_ != this || sub.hidden_ || !sub.userInteractionEnabled_ || sub.alpha_ < 0.01) continue;
+    if (sub.backOrCancel()) return true;
+  }
+  return false;
 }
 
 // --- Touches ---

@@ -27,6 +27,7 @@ namespace ui {
 
 class Window;
 class ViewAnimations;
+class ViewController;
 class GestureRecognizer;
 
 // Which margins and sizes stretch when the superview changes size.
@@ -196,6 +197,17 @@ class View : public base::Object {
   // contents image and before the subviews.
   virtual void draw(gfx::Canvas& canvas, const gfx::Rect& rect);
 
+  // --- Going back (the desktop's Escape key and the mouse's back button) ---
+  // Does what the top screen's back or cancel does: pops a pushed screen, closes a
+  // sheet, a panel or a viewer. Answers whether something took the request; a modal
+  // panel takes it even when it stays. A controller's view leaves the answer to its
+  // controller; any other view asks its shown subviews, front first.
+  virtual bool backOrCancel();
+  // The shown subviews, front first, until one takes the request.
+  bool backOrCancelSubviews();
+  // The controller whose view this is, while it lives.
+  ViewController* viewController() const { return controller_; }
+
   // --- Tree hooks ---
   virtual void willMoveToSuperview(View* /*newSuperview*/) {}
   virtual void didMoveToSuperview() {}
@@ -222,6 +234,7 @@ class View : public base::Object {
 
  private:
   friend class ViewAnimations;
+  friend class ViewController;
   friend class Window;
   void attach(const std::shared_ptr<View>& view, std::size_t index);
   void detachFromSuperview();
@@ -266,6 +279,7 @@ class View : public base::Object {
   bool needsDisplay_ = true;
   bool isWindow_ = false;  // set by Window for its lifetime
   View* superview_ = nullptr;
+  ViewController* controller_ = nullptr;  // set and cleared by the controller
   std::vector<std::shared_ptr<View>> subviews_;
   std::unique_ptr<ViewAnimations> animations_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;

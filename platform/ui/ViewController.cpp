@@ -10,6 +10,7 @@
 namespace ui {
 
 ViewController::~ViewController() {
+  if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
   for (auto& child : children_) child->parent_ = nullptr;
   if (presented_) presented_->presenting_ = nullptr;
 }
@@ -38,6 +39,7 @@ ViewRef ViewController::view() {
   if (!view_) {
     view_ = loadView();
     if (!view_) view_ = View::make(Screen::main().bounds());
+    if (!view_->controller_) view_->controller_ = this;
     viewDidLoad();
   }
   return view_;
@@ -139,6 +141,14 @@ void ViewController::dismissViewController(bool animated, Completion completion)
         shown->setFrame({f.x(), f.y() + f.height(), f.width(), f.height()});
       },
       [finish](bool) { finish(); });
+}
+
+bool ViewController::backOrCancel() {
+  if (backOrCancelInView()) return true;
+  if (!presenting_) return false;
+  // While it slides in or out the request is taken and nothing more happens.
+  dismissViewController(true);
+  return true;
 }
 
 }  // namespace ui

@@ -69,8 +69,16 @@ class ViewController : public base::Object {
   const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
   ViewController* presentingViewController() const { return presenting_; }
 
+  // --- Going back (see View::backOrCancel) ---
+  // What this screen's back or cancel does. By default something shown inside the
+  // view takes it first; else a presented controller is dismissed. A screen whose
+  // back or cancel button does more answers with that button's action.
+  virtual bool backOrCancel();
+
  protected:
   virtual ViewRef loadView();
+  // Something shown inside the view (a sheet) took the request.
+  bool backOrCancelInView() { return view_ && view_->backOrCancelSubviews(); }
 
  private:
   friend class NavigationController;
