@@ -236,6 +236,23 @@ void QVSidePanelController::showCenterPanelAnimated(bool animated) {
   showCenter(animated, false);
 }
 
+bool QVSidePanelController::backOrCancel() {
+  switch (state_) {
+    case kStateLeft:
+    case kStateRight:
+      showCenterPanelAnimated(true);
+      return true;
+    case kStateCover:
+      if (!coverPanel_ || !coverPanel_->backOrCancel()) setCoverPanelHiddenAnimated(true, true);
+      return true;
+    case kStateCenter:
+      // The centre, and what stands over it in the container (the create menu's fan).
+      return backOrCancelInView();
+    default:
+      return false;
+  }
+}
+
 void QVSidePanelController::toggleLeftPanel() {
   if (state_ == kStateLeft)
     showCenter(true, false);

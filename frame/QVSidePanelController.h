@@ -124,6 +124,12 @@ class QVSidePanelController : public ui::ViewController, public ui::GestureRecog
   // Rotation is never offered.
   bool shouldAutorotateToInterfaceOrientation(int) const { return false; }
 
+  // --- Going back (Escape, the mouse's back button) ---
+  // An open side panel slides back behind the centre, as a tap on the centre's
+  // strip does; the cover panel's stack goes back (its first screen closes the
+  // cover); otherwise the centre and what stands over it answer.
+  bool backOrCancel() override;
+
   // --- Gestures ---
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
   // Drag handling, public so that tests can drive a recogniser's phases.

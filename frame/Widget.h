@@ -49,6 +49,11 @@ class Widget : public base::Object {
   virtual void widgetDeviceOrientation(int /*to*/, int /*from*/) {}
   virtual void widgetDeviceOrientationChanged(int /*orientation*/) {}
   virtual void widgetDidShake() {}
+
+  // Escape and the mouse's back button (ui::View::backOrCancel): answers whether
+  // the screen took the request itself. A screen whose back does more than the
+  // stack's back button answers with that action; the stack goes back otherwise.
+  virtual bool backOrCancel() { return false; }
 };
 
 using WidgetRef = std::shared_ptr<Widget>;

@@ -39,6 +39,8 @@ class ZEBaseViewController : public Widget {
 
   bool widgetWillShow(bool animated) override;
   void widgetWillAppear() override;
+  // What the screen shows over itself (a sheet, a viewer) takes it first.
+  bool backOrCancel() override { return view_ && view_->backOrCancel(); }
 
   bool isViewLoaded() const { return view_ != nullptr; }
   virtual void viewDidLoad() {}

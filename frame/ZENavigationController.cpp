@@ -210,7 +210,9 @@ void ZENavigationController::popToRootWidget(Widget* caller, bool animated) {
   if (caller && caller == currentWidget().get()) pop_to_index(0, animated);
 }
 
-void ZENavigationController::private_navigate_back() {
+void ZENavigationController::private_navigate_back() { navigateBack(); }
+
+bool ZENavigationController::navigateBack() {
   auto& shell = ZEFrameShell::shared();
   long count = static_cast<long>(stack_.size());
   if (shell.sidePanelState() == ZEFrameShell::kStateCoverOpen) {
@@ -219,10 +221,26 @@ void ZENavigationController::private_navigate_back() {
     } else {
       pop_to_index(count - 2, true);
     }
-    return;
+    return true;
   }
   // The bottom screen has nowhere to go back to.
-  if (count > 1) pop_to_index(count - 2, true);
+  if (count < 2) return false;
+  pop_to_index(count - 2, true);
+  return true;
+}
+
+bool ZENavigationController::backOrCancel() {
+  if (isTransitioning()) return true;
+  if (!modalStack_.empty()) {
+    auto top = modalStack_.back();
+    if (!top->backOrCancel()) dismissModalContext(top, true);
+    return true;
+  }
+  auto widget = currentWidget();
+  if (!widget) return false;
+  // The screen may pop itself and go with it.
+  auto keep = widget;
+  return widget->backOrCancel() || navigateBack();
 }
 
 void ZENavigationController::pop_to_index(long index, bool animated) {

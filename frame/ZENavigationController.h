@@ -55,6 +55,13 @@ class ZENavigationController : public ui::View {
   void popToRootWidget(Widget* caller, bool animated = true);
   // The back button's action.
   void private_navigate_back();
+  // The same; answers whether it went anywhere (the bottom screen of the main
+  // stack has nowhere to go).
+  bool navigateBack();
+  // Escape and the mouse's back button: the top modal context's or the top
+  // screen's own back or cancel (Widget::backOrCancel), else the back button's.
+  // Taken, and nothing more, while a transition runs: its touches are shut out too.
+  bool backOrCancel() override;
 
   // --- Modal contexts (other stacks presented over this one) ---
   bool presentModalContext(const std::shared_ptr<ZENavigationController>& context, bool animated);

@@ -6,6 +6,7 @@
 #include "core/ZALogService.h"
 #include "frame/QVSidePanelController.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Window.h"
 #include "support/TempDir.h"
 
@@ -168,6 +169,39 @@ TEST_F(SidePanelTest, TheCoverShowsAtOnceFirstThenSlidesInAndEveryOpeningIsLogge
   drag(100, 0);
   advance(0.3);
   EXPECT_TRUE(panel_->coverPanelHidden());
+}
+
+// Escape and the mouse's back button: an open side panel slides back; the cover's
+// own content goes back first, else the cover closes onto the square; the centre
+// answers for itself, and a plain root takes nothing.
+TEST_F(SidePanelTest, EscapeClosesAnOpenPanelOrTheCoverAndElseAsksTheCentre) {
+  EXPECT_FALSE(window_->backOrCancel());
+  panel_->showLeftPanelAnimated(true);
+  settle();
+  EXPECT_TRUE(window_->backOrCancel());
+  settle();
+  EXPECT_EQ(panel_->state(), QVSidePanelController::kStateCenter);
+  EXPECT_NEAR(centerX(), 0, 0.01);
+
+  panel_->showCoverPanelAnimated(true);
+  settle();
+  auto sheet = std::make_shared<ui::ActionSheet>("", nullptr, "取消", "");
+  sheet->showInView(*cover_->view());
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(panel_->state(), QVSidePanelController::kStateCover);
+  EXPECT_TRUE(window_->backOrCancel());
+  settle();
+  EXPECT_TRUE(panel_->coverPanelHidden());
+  EXPECT_EQ(panel_->state(), QVSidePanelController::kStateRight);
+  EXPECT_TRUE(window_->backOrCancel());
+  settle();
+  EXPECT_EQ(panel_->state(), QVSidePanelController::kStateCenter);
+
+  sheet->showInView(*center_->view());
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(window_->backOrCancel());
 }
 
 TEST_F(SidePanelTest, HidingTheCentreWorksOnlyBesideAnOpenSidePanel) {

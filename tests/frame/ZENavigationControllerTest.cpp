@@ -2,6 +2,7 @@
 
 #include "FrameTestSupport.h"
 #include "frame/ZENavigationController.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -161,6 +162,61 @@ TEST_F(ZENavigationControllerTest, BackButton) {
   square->private_navigate_back();
   EXPECT_EQ(shell_->coverCalls, (std::vector<std::string>{"11"}));
   EXPECT_EQ(square->getControllerStackCount(), 1);
+  shell_->square.reset();
+}
+
+// Escape and the mouse's back button: what the top screen shows over itself, then
+// the screen's own back, then the back button's; nothing on the bottom screen.
+TEST_F(ZENavigationControllerTest, EscapeGoesBackAsTheTopScreenOrItsBackButtonWould) {
+  struct OwnBack : RecordingScreen {
+    bool backOrCancel() override {
+      ++presses;
+      return true;
+    }
+    int presses = 0;
+  };
+  auto stack = stackAB();
+  EXPECT_TRUE(stack->backOrCancel());
+  EXPECT_TRUE(stack->isTransitioning());
+  EXPECT_TRUE(stack->backOrCancel());  // taken while the pop slides, nothing more
+  advance(0.4);
+  EXPECT_EQ(top(*stack)->uuid(), "A");
+  EXPECT_FALSE(stack->backOrCancel());
+  EXPECT_EQ(stack->getControllerStackCount(), 1);
+
+  auto own = std::make_shared<OwnBack>();
+  stack->pushViewController(own, false, ZENavigationController::TransitionType::FromRight);
+  EXPECT_TRUE(stack->backOrCancel());
+  EXPECT_EQ(own->presses, 1);
+  EXPECT_EQ(stack->getControllerStackCount(), 2);
+
+  stack->pushWidget(own.get(), "B", false);
+  auto sheet = std::make_shared<ui::ActionSheet>("", nullptr, "取消", "");
+  sheet->showInView(*top(*stack)->view());
+  EXPECT_TRUE(stack->backOrCancel());
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(stack->getControllerStackCount(), 3);
+
+  // A modal context goes back on its own stack first, then is dismissed.
+  auto modal = makeStack();
+  modal->pushWidget(nullptr, "C", false);
+  modal->pushWidget(top(*modal).get(), "B", false);
+  ASSERT_TRUE(stack->presentModalContext(modal, false));
+  EXPECT_TRUE(stack->backOrCancel());
+  advance(0.4);
+  EXPECT_EQ(modal->getControllerStackCount(), 1);
+  EXPECT_TRUE(stack->backOrCancel());
+  advance(0.4);
+  EXPECT_TRUE(stack->modalStack().empty());
+  EXPECT_EQ(stack->getControllerStackCount(), 3);
+
+  // The square stack's first screen closes the cover.
+  auto square = makeStack();
+  shell_->square = square;
+  shell_->state = ZEFrameShell::kStateCoverOpen;
+  square->pushWidget(nullptr, "B", false);
+  EXPECT_TRUE(square->backOrCancel());
+  EXPECT_EQ(shell_->coverCalls, (std::vector<std::string>{"11"}));
   shell_->square.reset();
 }
 
