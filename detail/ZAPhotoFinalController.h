@@ -56,6 +56,11 @@ class ZAPhotoFinalController : public ZACommonFinalController,
   ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing& viewer,
                                                        ui::IndexPath indexPath) override;
   void ZAPictureDetailPictureImageClick(ZAPictureDetailViewing& viewer, int row) override;
+  // The viewer closes as a tap closes it.
+  bool ZAPictureDetailBackClick(ZAPictureDetailViewing& viewer, int row) override {
+    ZAPictureDetailPictureImageClick(viewer, row);
+    return true;
+  }
   void ZAPictureDetailPictureImageLongClick(ZAPictureDetailViewing& viewer, int row) override;
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;

@@ -44,6 +44,10 @@ class ZAPictureDetailViewDelegate {
   // The top bar's buttons, with the row shown.
   virtual void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
   virtual void ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) {}
+  // Escape or the mouse's back button, with the row shown. A delegate that closes
+  // the viewer its own way (on a tap, on the left button) does so here and answers
+  // true; otherwise the viewer closes itself.
+  virtual bool ZAPictureDetailBackClick(ZAPictureDetailViewing& /*viewer*/, int /*row*/) { return false; }
   // Around the opening and the closing, with the rectangle the viewer opened from.
   virtual void ZAPictureDetailWillShow(ZAPictureDetailViewing& /*viewer*/, const gfx::Rect& /*from*/) {}
   virtual void ZAPictureDetailDidShow(ZAPictureDetailViewing& /*viewer*/, const gfx::Rect& /*from*/) {}

@@ -84,6 +84,11 @@ class ZATeamMyFaveViewController : public ZEBaseViewController,
   int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) override;
   ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&, ui::IndexPath path) override;
   void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing&, int row) override;
+  // The viewer closes as its left button closes it.
+  bool ZAPictureDetailBackClick(ZAPictureDetailViewing& viewer, int row) override {
+    ZAPictureDetailLeftButtonClick(viewer, row);
+    return true;
+  }
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;
 

@@ -165,6 +165,11 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing& viewer,
                                                        ui::IndexPath indexPath) override;
   void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int row) override;
+  // The viewer closes as its left button closes it.
+  bool ZAPictureDetailBackClick(ZAPictureDetailViewing& viewer, int row) override {
+    ZAPictureDetailLeftButtonClick(viewer, row);
+    return true;
+  }
 
   // --- What tests look at ---
   ZEPullRefreshTableView* tableView() const { return tableView_.get(); }

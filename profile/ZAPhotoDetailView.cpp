@@ -112,6 +112,12 @@ void ZAPhotoDetailView::setDisplayImage(const gfx::Image& image) {
   photoScrollView_->setZoomedView(photoImageView_, {0, (h - d) / 2, kWidth, d}, {kWidth, d});
 }
 
+bool ZAPhotoDetailView::backOrCancel() {
+  if (backOrCancelSubviews()) return true;
+  close();
+  return true;
+}
+
 void ZAPhotoDetailView::close() {
   if (closing_) return;
   closing_ = true;

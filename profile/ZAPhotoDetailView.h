@@ -49,6 +49,8 @@ class ZAPhotoDetailView : public ui::View,
   const std::shared_ptr<ui::AlertView>& failureAlert() const { return alert_; }
 
   void close();
+  // Escape or the mouse's back button: its save sheet first, else it closes as a tap does.
+  bool backOrCancel() override;
   void longPressed();
   // Saves the photo on screen; false with the failure alert shown.
   bool savePhoto();

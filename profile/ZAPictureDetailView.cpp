@@ -390,6 +390,14 @@ void ZAPictureDetailView::toClickPicture() {
   if (autoClickShowBar_ && !hiding_) switchBars(!statusBarIsShow_, true);
 }
 
+bool ZAPictureDetailView::backOrCancel() {
+  if (backOrCancelSubviews()) return true;
+  if (hiding_) return true;
+  auto keep = self();  // the delegate may drop the viewer
+  if (!delegate_ || !delegate_->ZAPictureDetailBackClick(*this, currentIndex_)) hideInView();
+  return true;
+}
+
 void ZAPictureDetailView::toLongClickPicture() {
   if (delegate_) delegate_->ZAPictureDetailPictureImageLongClick(*this, currentIndex_);
 }

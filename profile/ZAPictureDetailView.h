@@ -79,6 +79,10 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   ui::ScrollView& scrollView() { return *scroll_; }
   const std::shared_ptr<ZAActivityIndicatorView>& indicator() const { return indicator_; }
 
+  // Escape or the mouse's back button: what the viewer shows over itself (its save
+  // sheet) first, else the delegate's way of closing, else it closes itself.
+  bool backOrCancel() override;
+
   // --- Touches (the recognisers call these) ---
   void toClickPicture();
   void toLongClickPicture();

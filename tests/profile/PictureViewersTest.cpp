@@ -46,7 +46,13 @@ class Source : public base::Object, public ZAPictureDetailSourceDelegate, public
   }
   void ZAPictureDetailDidHide(ZAPictureDetailViewing&) override { events.push_back("didHide"); }
   void ZAPictureDetailPictureImageClick(ZAPictureDetailViewing&, int row) override { clicks.push_back(row); }
+  bool ZAPictureDetailBackClick(ZAPictureDetailViewing&, int row) override {
+    backs.push_back(row);
+    return closesItself;
+  }
 
+  bool closesItself = false;
+  std::vector<int> backs;
   int count = 5;
   int missing = -1;
   std::vector<int> asked, clicks;
@@ -197,6 +203,35 @@ TEST_F(PictureViewersTest, ATapReportsAndTogglesTheBars) {
   EXPECT_TRUE(viewer_->barsShown());
 }
 
+// Escape and the mouse's back button: a sheet over the viewer goes first; then a
+// delegate that closes the viewer its own way does so, else the viewer closes
+// itself. Fading out, it takes no more requests, as it takes no more touches.
+TEST_F(PictureViewersTest, EscapeClosesTheViewerTheDelegatesWayOrItsOwn) {
+  viewer_->showInWindowfromRect({}, gfx::Image(), ZAPictureDetailViewing::kAnimateFade);
+  advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
+  source_->closesItself = true;
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_EQ(source_->backs, std::vector<int>{0});
+  EXPECT_EQ(viewer_->superview(), window_.get());
+
+  auto sheet =
+      std::make_shared<ui::ActionSheet>("", nullptr, "取消", "", std::vector<std::string>{"保存照片"});
+  sheet->showInView(*viewer_);
+  source_->closesItself = false;
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(source_->backs.size(), 1u);
+
+  source_->events.clear();
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_FALSE(window_->backOrCancel());
+  advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
+  EXPECT_EQ(source_->backs, (std::vector<int>{0, 0}));
+  EXPECT_EQ(source_->events, (std::vector<std::string>{"willHide", "didHide"}));
+  EXPECT_EQ(viewer_->superview(), nullptr);
+  EXPECT_FALSE(window_->backOrCancel());
+}
+
 class SinglePhotoTest : public PictureViewersTest {
  protected:
   void SetUp() override {
@@ -240,6 +275,23 @@ TEST_F(SinglePhotoTest, ZoomStopsAtThreeAndOddPicturesGetNoLayout) {
   advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
   EXPECT_FALSE(photo->isShowing());
   EXPECT_EQ(ZAPhotoDetailView::shared(), photo);
+}
+
+// Escape cancels the save sheet first, then closes the photo as a tap does.
+TEST_F(SinglePhotoTest, EscapeTakesTheSaveSheetThenThePhoto) {
+  ZAPhotoDetailView opener;
+  opener.showPhotoWithImage(picture(64, 48));
+  auto photo = ZAPhotoDetailView::shared();
+  advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
+  photo->longPressed();
+  ASSERT_TRUE(photo->saveSheet());
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_FALSE(photo->saveSheet()->isVisible());
+  EXPECT_TRUE(photo->isShowing());
+  EXPECT_TRUE(window_->backOrCancel());
+  advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
+  EXPECT_FALSE(photo->isShowing());
+  EXPECT_EQ(savedFiles(pictures_.path()), 0);
 }
 
 TEST_F(SinglePhotoTest, SavingSavesThePhotoOnScreen) {
