@@ -514,6 +514,11 @@ void ComplementInfoViewController::animationDidStop(const std::string& name, boo
   ZAConfigs::sharedInstance().setIsLoginedForAnimation(true);
 }
 
+bool ComplementInfoViewController::backOrCancel() {
+  if (!backOrCancelInView()) onBackClicked();
+  return true;
+}
+
 void ComplementInfoViewController::onBackClicked() {
   ZAConfigs::sharedInstance().clearLoginInfo();
   if (auto* nav = navigationController()) nav->popViewController(true);

@@ -36,6 +36,8 @@ class ComplementInfoViewController : public ui::ViewController,
                                      public ui::AnimationDelegate,
                                      public ui::PickerViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   ~ComplementInfoViewController() override;
 
   // --- Actions ---

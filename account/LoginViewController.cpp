@@ -380,6 +380,11 @@ void LoginViewController::backgroundClick() {
   inputPassword_->resignFirstResponder();
 }
 
+bool LoginViewController::backOrCancel() {
+  if (!backOrCancelInView()) backButtonPressed();
+  return true;
+}
+
 void LoginViewController::backButtonPressed() {
   dismissViewController(true, [] {});
 }

@@ -33,6 +33,8 @@ class LoginViewController : public ui::ViewController,
                             public ui::ActionSheetDelegate,
                             public ui::TextFieldDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   // The official account that new users may follow with one tap.
   static constexpr std::int64_t kOfficialAccountUid = 10000;
   static constexpr const char* kLastLoginFile = "last_login_email.string";

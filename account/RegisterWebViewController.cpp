@@ -89,6 +89,11 @@ bool RegisterWebViewController::shouldStartLoad(ui::WebView& web, const ui::WebR
   return false;
 }
 
+bool RegisterWebViewController::backOrCancel() {
+  if (!backOrCancelInView()) cancel();
+  return true;
+}
+
 void RegisterWebViewController::cancel() {
   if (delegate_) delegate_->registerWebViewControllerCancel(*this);
 }

@@ -25,6 +25,8 @@ class RegisterWebViewDelegate {
 
 class RegisterWebViewController : public ui::ViewController, public ui::WebViewDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   // The scheme of the page's signal: the service's domain written as a scheme.
   static constexpr const char* kSignalScheme = "tavelo.com";
   static constexpr const char* kSignalHost = "registerAutoLogin";

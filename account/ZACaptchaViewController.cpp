@@ -158,6 +158,11 @@ void ZACaptchaViewController::validatingSuccess(bool success) {
   inputView_->setText("");
 }
 
+bool ZACaptchaViewController::backOrCancel() {
+  if (!backOrCancelInView()) onLeftNavigationButtonClick();
+  return true;
+}
+
 void ZACaptchaViewController::onLeftNavigationButtonClick() {
   if (delegate_) delegate_->captchaViewControllerWillDidCancel(*this);
   ZALogService::sharedInstance().recordCaptcha(std::string("cancel"));

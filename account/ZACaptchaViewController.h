@@ -33,6 +33,8 @@ class ZACaptchaViewControllerDelegate {
 
 class ZACaptchaViewController : public ui::ViewController, public ui::TextFieldDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   // Made, given the three values, and presented modally (animated) by `from`.
   static std::shared_ptr<ZACaptchaViewController> presentFromController(
       ui::ViewController& from, const std::string& captchaImgUrl, const std::string& rcode,

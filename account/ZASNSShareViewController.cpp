@@ -371,6 +371,11 @@ void ZASNSShareViewController::shareFinished(Kit& kit, std::optional<Kit::Failur
   closeViewController();
 }
 
+bool ZASNSShareViewController::backOrCancel() {
+  if (!backOrCancelInView()) leftButtonClicked();
+  return true;
+}
+
 void ZASNSShareViewController::closeViewController() {
   if (closed_) return;
   closed_ = true;

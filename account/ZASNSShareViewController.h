@@ -33,6 +33,8 @@ class ZASNSShareViewController : public ui::ViewController,
                                  public ui::TextViewDelegate,
                                  public ui::AlertViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   enum ShareType : std::int32_t { kWeibo = 0, kWeChatMoments = 1, kQzone = 2 };
   static constexpr std::size_t kTextLimit = 1000;
   static constexpr std::size_t kWeiboLimit = 140;

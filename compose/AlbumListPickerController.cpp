@@ -100,6 +100,11 @@ void AlbumListPickerController::openAlbum(int row) {
 
 // --- Bar buttons ---
 
+bool AlbumListPickerController::backOrCancel() {
+  if (!backOrCancelInView()) onLeftBarClick();
+  return true;
+}
+
 void AlbumListPickerController::onLeftBarClick() {
   if (auto d = delegate()) d->albumPickerDidCancel(*this);
 }

@@ -40,6 +40,8 @@ class AlbumListPickerController : public ui::ViewController,
                                   public ui::TableViewDelegate,
                                   public ui::AlertViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   static constexpr const char* kAssetsKey = "ALAssets";
   static constexpr const char* kDeniedText = "访问相册失败，请在设置》隐私》照片中开启“桔瓦网”的权限";
   // Shown over the list when the pictures folder holds no album.

@@ -303,6 +303,11 @@ void ColorTrackingViewController::leave() {
   if (glView_) glView_->clearScreenAndDraw();
 }
 
+bool ColorTrackingViewController::backOrCancel() {
+  if (!backOrCancelInView()) onCancelClick();
+  return true;
+}
+
 void ColorTrackingViewController::onCancelClick() {
   auto keep = shared_from_this();
   leave();

@@ -25,6 +25,8 @@ class ColorTrackingViewController : public ui::ViewController,
                                     public ColorTrackingCameraDelegate,
                                     public ZETakePhotoDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   enum Tag {
     kBarTag = 1,
     kCancelTag = 100,

@@ -205,6 +205,11 @@ void ProcessPhotoController::onUseClick() {
   if (auto delegate = delegate_.lock()) delegate->useProcessPhoto(result);
 }
 
+bool ProcessPhotoController::backOrCancel() {
+  if (!backOrCancelInView()) onCancelClick();
+  return true;
+}
+
 void ProcessPhotoController::onCancelClick() {
   auto keep = shared_from_this();
   if (glView_) glView_->setFrame(view()->bounds());

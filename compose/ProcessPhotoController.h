@@ -18,6 +18,8 @@
 
 class ProcessPhotoController : public ui::ViewController, public ZETakePhotoDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   static std::shared_ptr<ProcessPhotoController> processPhoto(
       const gfx::Image& photo, const std::shared_ptr<ui::ViewController>& presenter, bool animated);
   // Where the filter view goes for a photo of that size on a W × H screen.

@@ -471,6 +471,11 @@ void ZAAlbumController::pictureDetailRightButtonClick(int index) {
 
 // --- Navigation ---
 
+bool ZAAlbumController::backOrCancel() {
+  if (!backOrCancelInView()) _onLeftNavigationButtonClick();
+  return true;
+}
+
 void ZAAlbumController::_onLeftNavigationButtonClick() {
   if (source_ == Source::Camera) {
     switchTakePhoto(true);

@@ -44,6 +44,8 @@ class ZAAlbumController : public ui::ViewController,
                           public ZAPictureDetailViewDelegate,
                           public ui::ActionSheetDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   static constexpr const char* kDefaultName = "#桔瓦手机发照片#";
   static constexpr const char* kPlaceholder = "输入照片的描述!";
   static constexpr int kLocationSheetTag = 1001;

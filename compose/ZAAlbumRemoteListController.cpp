@@ -157,6 +157,11 @@ void ZACreateAlbumController::requestFailedForTask(const std::shared_ptr<ZETask>
   if (auto* navigation = navigationController()) navigation->popViewController(true);
 }
 
+bool ZACreateAlbumController::backOrCancel() {
+  if (!backOrCancelInView()) onCancel();
+  return true;
+}
+
 void ZACreateAlbumController::onCancel() {
   auto* window = ui::Application::shared().keyWindow();
   if (!window) return;

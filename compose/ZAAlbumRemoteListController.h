@@ -57,6 +57,8 @@ class ZACreateAlbumController : public ui::ViewController,
                                 public ZEDataObserver,
                                 public ui::ActionSheetDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   ~ZACreateAlbumController() override;
   void setDelegate(std::weak_ptr<ZACreateAlbumDelegate> delegate) { delegate_ = std::move(delegate); }
   ui::TextField& albumTitle() { return *albumTitle_; }

@@ -354,6 +354,15 @@ void ZAAudioViewController::discardClip() {
 
 // --- Cancel and leave ---
 
+bool ZAAudioViewController::backOrCancel() {
+  if (backOrCancelInView()) return true;
+  if (cancelButton_ && !cancelButton_->isHidden())
+    cancel();
+  else
+    exit();
+  return true;
+}
+
 void ZAAudioViewController::cancel() {
   inputAreaView_->resignFirstResponder();
   playerView_->stop();

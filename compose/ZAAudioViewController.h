@@ -37,6 +37,8 @@ class ZAAudioViewController : public ZA3ViewController,
                               public ZALBSDetailControllerDelegate,
                               public ui::ActionSheetDelegate {
  public:
+  // Escape and the mouse's back button: as the close or cancel button at the top left, whichever is shown.
+  bool backOrCancel() override;
   enum class State { kUnset = -1, kReady = 0, kRecording = 1, kRecorded = 2 };
   static constexpr std::size_t kMaxLength = 400;
   static constexpr std::uint32_t kMaxRecordMs = 90000;

@@ -91,6 +91,11 @@ void ZACropImageController::onUseClicked() {
   if (auto d = delegate_.lock()) d->cropImageControllerSelectedResult(*this, result);
 }
 
+bool ZACropImageController::backOrCancel() {
+  if (!backOrCancelInView()) onCancelClick();
+  return true;
+}
+
 void ZACropImageController::onCancelClick() {
   if (auto d = delegate_.lock()) d->cropImageControllerCancel(*this);
 }

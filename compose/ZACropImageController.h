@@ -25,6 +25,8 @@ class ZACropImageDelegate {
 
 class ZACropImageController : public ZA3ViewController {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   enum CropType { kRound = 1, kAvatar = 2, kCover = 3 };
   static constexpr const char* kSourceImage = "kCropImage_Source_Image";
   static constexpr const char* kCroppedRect = "kCropImage_Cropped_Rect";

@@ -310,6 +310,11 @@ void ZADairyWriteController::close() {
     dismissViewController(true);
 }
 
+bool ZADairyWriteController::backOrCancel() {
+  if (!backOrCancelInView()) _onLeftNavigationButtonClick();
+  return true;
+}
+
 void ZADairyWriteController::_onLeftNavigationButtonClick() {
   auto* window = ui::Application::shared().keyWindow();
   if (!checkSaveToCache() || !window) {

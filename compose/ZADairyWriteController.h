@@ -28,6 +28,8 @@ class ZADairyWriteController : public ui::ViewController,
                                public ZALBSDetailControllerDelegate,
                                public ui::ActionSheetDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   static constexpr std::size_t kTitleLimit = 50;
   static constexpr std::size_t kTextLimit = 10000;
   static constexpr const char* kDraftFileName = "myDairytmpinfo.data";

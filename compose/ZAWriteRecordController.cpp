@@ -478,6 +478,11 @@ bool ZAWriteRecordController::checkSaveToCache() const {
 
 // --- Cancel and send ---
 
+bool ZAWriteRecordController::backOrCancel() {
+  if (!backOrCancelInView()) _onLeftBarClick();
+  return true;
+}
+
 void ZAWriteRecordController::_onLeftBarClick() {
   inputAreaView_->resignFirstResponder();
   auto* window = ui::Application::shared().keyWindow();

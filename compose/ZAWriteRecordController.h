@@ -37,6 +37,8 @@ class ZAWriteRecordController : public ZA3ViewController,
                                 public ui::ActionSheetDelegate,
                                 public ui::PickerViewDelegate {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   enum ControlType { kRecord = 0, kSignature = 1 };
   static constexpr std::size_t kMaxLength = 400;
   static constexpr const char* kDefaultPrompt = "记下你想说的话吧";

@@ -62,6 +62,11 @@ void ZAWriteRecordPictureEditController::toDelete(base::Object* sender) {
   dismissViewController(true);
 }
 
+bool ZAWriteRecordPictureEditController::backOrCancel() {
+  if (!backOrCancelInView()) toCancel(nullptr);
+  return true;
+}
+
 void ZAWriteRecordPictureEditController::toCancel(base::Object* sender) {
   if (auto d = delegate_.lock()) d->onClickLeftBtn(sender);
   dismissViewController(true);

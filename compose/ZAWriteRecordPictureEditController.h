@@ -21,6 +21,8 @@ class ZAWriteRecordPictureDelegate {
 
 class ZAWriteRecordPictureEditController : public ZA3ViewController {
  public:
+  // Escape and the mouse's back button: as the cancel button.
+  bool backOrCancel() override;
   static std::shared_ptr<ZAWriteRecordPictureEditController> presentFromController(
       const std::shared_ptr<ui::ViewController>& controller);
 

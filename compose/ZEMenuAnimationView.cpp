@@ -275,6 +275,13 @@ void ZEMenuAnimationView::touchesBegan(const ui::TouchSet& touches, const ui::Ev
   startAnimation();
 }
 
+bool ZEMenuAnimationView::backOrCancel() {
+  // Closed (only the quill shows) or still opening: not for the fan.
+  if (!bRespondsUserInterface_) return false;
+  startCloseAnimation();  // once: a running close ignores it
+  return true;
+}
+
 void ZEMenuAnimationView::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
   if (!animationStarted() && bRespondsUserInterface_) hitTestButton(touches);
 }

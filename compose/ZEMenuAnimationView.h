@@ -72,6 +72,8 @@ class ZEMenuAnimationView : public ZEAnimationView,
   void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+  // Escape and the mouse's back button close the open fan, as a touch beside it does.
+  bool backOrCancel() override;
 
   bool bRespondsUserInterface() const { return bRespondsUserInterface_; }
   bool bClickedAnimating() const { return bClickedAnimating_; }

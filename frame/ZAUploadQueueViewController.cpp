@@ -90,6 +90,11 @@ void ZAUploadQueueViewController::reload() {
   if (uploadQueueTableView_) uploadQueueTableView_->reloadData();
 }
 
+bool ZAUploadQueueViewController::backOrCancel() {
+  if (!backOrCancelInView()) _onLeftBarClick();
+  return true;
+}
+
 void ZAUploadQueueViewController::_onLeftBarClick() {
   if (auto* navigation = navigationController()) {
     navigation->dismissViewController(true);

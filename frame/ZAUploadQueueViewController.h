@@ -19,6 +19,8 @@ class ZAUploadQueueViewController : public ui::ViewController,
                                     public ui::TableViewDelegate,
                                     public ui::AlertViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   static constexpr const char* kStateChangeEvent = "NOTIFY_UPLOADQUEUE_STATECHANGE";
   static constexpr double kRowHeight = 54;
   static constexpr int kRowViewTag = 10000;

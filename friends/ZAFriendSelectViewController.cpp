@@ -262,6 +262,11 @@ void ZAFriendSelectViewController::selectButtonPressed() {
   resetState();
 }
 
+bool ZAFriendSelectViewController::backOrCancel() {
+  if (!backOrCancelInView()) dismissModalViewController();
+  return true;
+}
+
 void ZAFriendSelectViewController::dismissModalViewController() {
   if (auto delegate = delegate_.lock()) delegate->zaFriendSelectCancelSelecte(*this);
   resetState();

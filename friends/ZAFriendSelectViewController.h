@@ -30,6 +30,8 @@ class ZAFriendSelectViewController : public ui::ViewController,
                                      public ui::TableViewDelegate,
                                      public ZASearchViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   static constexpr double kStripStep = 45;
   static constexpr double kBottomBarHeight = 50;
 

@@ -533,6 +533,13 @@ bool ZATeamDetailViewController::joinPromptShown() const {
   return addTeamBackground_ && addTeamBackground_->superview();
 }
 
+bool ZATeamDetailViewController::backOrCancel() {
+  if (ZEBaseViewController::backOrCancel()) return true;
+  if (!joinPromptShown()) return false;
+  closeClicked();
+  return true;
+}
+
 void ZATeamDetailViewController::closeClicked() {
   auto background = addTeamBackground_;
   if (!background) return;

@@ -112,6 +112,9 @@ class ZATeamDetailViewController : public ZEBaseViewController,
   void rightButtonClicked();
   void inviteButtonPressed();
   bool joinPromptShown() const;
+  // Escape and the mouse's back button close the join prompt, as its close button
+  // does, before they leave the page.
+  bool backOrCancel() override;
   static double offsetY();
 
   // ---- Topic actions ----
@@ -137,6 +140,11 @@ class ZATeamDetailViewController : public ZEBaseViewController,
   ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing& viewer,
                                                        ui::IndexPath indexPath) override;
   void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int row) override;
+  // The viewer closes as its left button closes it.
+  bool ZAPictureDetailBackClick(ZAPictureDetailViewing& viewer, int row) override {
+    ZAPictureDetailLeftButtonClick(viewer, row);
+    return true;
+  }
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;
 

@@ -90,6 +90,11 @@ void ZATeamEditNoticeViewController::viewDidAppear(bool animated) {
   inputTextView_->becomeFirstResponder();
 }
 
+bool ZATeamEditNoticeViewController::backOrCancel() {
+  if (!backOrCancelInView()) leftButtonClicked();
+  return true;
+}
+
 void ZATeamEditNoticeViewController::leftButtonClicked() { close(); }
 
 // The editor is shown inside its own navigation controller, which is what was presented.

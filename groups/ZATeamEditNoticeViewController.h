@@ -25,6 +25,8 @@ class ZATeamEditNoticeViewController : public ui::ViewController,
                                        public ui::TextViewDelegate,
                                        public ui::AlertViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   static constexpr std::size_t kLimit = 30;
 
   static std::shared_ptr<ZATeamEditNoticeViewController> presentFromController(

@@ -524,6 +524,11 @@ void Ctl::clearCache() {
 
 // --- Leaving and posting ---
 
+bool Ctl::backOrCancel() {
+  if (!backOrCancelInView()) leftButtonClicked();
+  return true;
+}
+
 void Ctl::leftButtonClicked() {
   inputTextView_->resignFirstResponder();
   auto* window = ui::Application::shared().keyWindow();

@@ -38,6 +38,8 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
                                          public ZAPictureDetailViewDelegate,
                                          public ui::ActionSheetDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   enum State : int { kNoClip = 0, kRecording = 1, kRecorded = 2 };
   static constexpr std::size_t kMaxLength = 1000;
   static constexpr int kMaxPictures = 9;
@@ -134,6 +136,11 @@ class ZATeamWriteMessageViewController : public ZA3ViewController,
   int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) override;
   ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&, ui::IndexPath path) override;
   void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing&, int row) override;
+  // The viewer closes as its left button closes it.
+  bool ZAPictureDetailBackClick(ZAPictureDetailViewing& viewer, int row) override {
+    ZAPictureDetailLeftButtonClick(viewer, row);
+    return true;
+  }
   void ZAPictureDetailRightButtonClick(ZAPictureDetailViewing&, int row) override;
   void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
 

@@ -199,6 +199,11 @@ void ZACheckInController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index
   backToPicker();
 }
 
+bool ZACheckInController::backOrCancel() {
+  if (!backOrCancelInView()) backToPicker();
+  return true;
+}
+
 void ZACheckInController::backToPicker() {
   if (auto* navigation = navigationController()) navigation->popViewController(true);
 }

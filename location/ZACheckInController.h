@@ -36,6 +36,8 @@ class ZACheckInController : public ui::ViewController,
                             public ZAPictureDetailSourceDelegate,
                             public ZAPictureDetailViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   static constexpr std::size_t kMaxLength = 400;
   static constexpr int kLocationSheetTag = 1001;
   static constexpr double kInputWidth = compose_views::PictureHolder::kTextWidth,

@@ -303,6 +303,11 @@ void ZALBSDetailController::didSelectRow(ui::TableView& table, ui::IndexPath pat
 
 // --- Leaving ---
 
+bool ZALBSDetailController::backOrCancel() {
+  if (!backOrCancelInView()) leave();
+  return true;
+}
+
 void ZALBSDetailController::leave() {
   auto keep = shared_from_this();
   if (appearMethod_ == 0) {

@@ -50,6 +50,8 @@ class ZALBSDetailController : public ui::ViewController,
                               public ui::TableViewDelegate,
                               public ui::AlertViewDelegate {
  public:
+  // Escape and the mouse's back button: as the back or cancel button.
+  bool backOrCancel() override;
   static constexpr int kSpinnerTag = 43981;
   static constexpr double kRowHeight = 54, kMapHeight = 163;
   static constexpr const char* kSettingsURL = "prefs:root=LOCATION_SERVICES";

@@ -145,6 +145,11 @@ void ZAWebVideoViewController::webViewDidFinishLoad(ui::WebView&) {
 
 void ZAWebVideoViewController::didFailLoadWithError(ui::WebView&, const base::Error&) { reveal(); }
 
+bool ZAWebVideoViewController::backOrCancel() {
+  if (!backOrCancelInView()) backAction();
+  return true;
+}
+
 void ZAWebVideoViewController::backAction() {
   tellDelegate([this](auto& d) { d.videoControllerDidCancel(*this); });
   if (webView_) {

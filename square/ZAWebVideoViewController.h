@@ -34,6 +34,8 @@ class ZAWebVideoViewController : public ui::ViewController,
                                  public ui::WebViewDelegate,
                                  public ui::ActionSheetDelegate {
  public:
+  // Escape and the mouse's back button: as the back button.
+  bool backOrCancel() override;
   static constexpr int kInlineVideo = -203;
   static constexpr double kTitleBarHeight = 44;
   static constexpr const char* kPlayingPrefix = "http://ze_video/";

@@ -124,6 +124,20 @@ TEST_F(MenuTest, LiftingFarFromEveryIconClosesTheFan) {
   for (int tag : {102, 103, 104, 105}) EXPECT_EQ(view_->viewWithTag(tag)->alpha(), 0) << tag;
 }
 
+// Escape and the mouse's back button close the open fan as a touch beside it does;
+// the closed quill is not theirs.
+TEST_F(MenuTest, EscapeClosesTheOpenFanOnly) {
+  EXPECT_FALSE(view_->backOrCancel());
+  open();
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_TRUE(view_->flagIsAnimation());
+  EXPECT_TRUE(window_->backOrCancel());  // closing already
+  advance(0.6);
+  EXPECT_FALSE(view_->bRespondsUserInterface());
+  EXPECT_EQ(view_->frame(), gfx::Rect(0, 412, 66, 68));
+  EXPECT_TRUE(launched().empty());
+}
+
 TEST_F(MenuTest, AlphaTouchesAndHiding) {
   menu_->setMenuAlpha(0.99f);
   EXPECT_FALSE(view_->isUserInteractionEnabled());

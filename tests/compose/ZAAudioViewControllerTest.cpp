@@ -176,6 +176,28 @@ TEST_F(VoiceComposerTest, ReRecordingDeletesTheClipAndLeavingDeletesItToo) {
   EXPECT_TRUE(queued_.empty());
 }
 
+// Escape and the mouse's back button press whichever of "取消" and "关闭" shows:
+// with a clip they ask (and a second press only cancels the question), without one
+// the composer closes.
+TEST_F(VoiceComposerTest, EscapeAsksAboutARecordedClipAndClosesWithoutOne) {
+  open();
+  record(3.1);
+  std::string clip = composer_->filepath();
+  EXPECT_TRUE(window_->backOrCancel());
+  ASSERT_TRUE(composer_->actionSheet());
+  EXPECT_TRUE(composer_->actionSheet()->isVisible());
+  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_FALSE(composer_->actionSheet()->isVisible());
+  EXPECT_EQ(composer_->state(), Ctl::State::kRecorded);
+  EXPECT_TRUE(base::FileUtil::exists(clip));
+  composer_->cancel();
+  answerSheet(0);  // "重新录音"
+  ASSERT_EQ(composer_->state(), Ctl::State::kReady);
+  EXPECT_TRUE(window_->backOrCancel());
+  advance(0.6);
+  EXPECT_TRUE(closed());
+}
+
 TEST_F(VoiceComposerTest, TheMeterLiftsQuietSoundsAndTheRingsSpreadOut) {
   struct Case {
     std::int32_t level;

@@ -187,6 +187,23 @@ TEST_F(GroupPageTest, AGroupWithoutTopicsShowsTheTabsTextAndNoGidAsksNothing) {
   EXPECT_EQ(bare->navigationItem()->title(), "x");
 }
 
+// Escape and the mouse's back button close the join prompt, which stands in the
+// window over the page, before they leave the page.
+TEST_F(GroupPageTest, EscapeClosesTheJoinPromptBeforeItLeavesThePage) {
+  auto page = openPage(112);
+  ASSERT_TRUE(page);
+  int depth = stack_->getControllerStackCount();
+  page->writeMessage(&page->writeMessageButton());
+  ASSERT_TRUE(page->joinPromptShown());
+  EXPECT_TRUE(stack_->backOrCancel());
+  advance(0.35);
+  EXPECT_FALSE(page->joinPromptShown());
+  EXPECT_EQ(stack_->currentWidget(), page);
+  EXPECT_TRUE(stack_->backOrCancel());
+  advance(0.35);
+  EXPECT_EQ(stack_->getControllerStackCount(), depth - 1);
+}
+
 TEST_F(GroupPageTest, ANonMemberJoinsFromThePromptAndTheCountGrowsOnceWithTwoPagesOpen) {
   constexpr std::int64_t kGid = 112;
   auto below = openPage(kGid);
