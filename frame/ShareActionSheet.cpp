@@ -5,6 +5,7 @@
 #include "frame/UIImage_Category.h"
 #include "frame/ZAUtils_Platform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ void ShareActionSheet::clickButton(ui::Button& button) {
 
 void ShareActionSheet::showInView(ui::View& view) {
   ui::ActionSheet::showInView(view);
+  // The sheet keeps only its own frame below; the rest of the screen is dimmed and
+  // a tap there cancels, as "取消" does.
+  if (outside_) outside_->removeFromSuperview();
+  outside_ = ui::View::make(view.bounds());
+  outside_->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.4));
+  std::weak_ptr<base::Object> weak = weak_from_this();
+  outside_->addGestureRecognizer(
+      std::make_shared<ui::TapGestureRecognizer>([this, weak](ui::GestureRecognizer&) {
+        if (auto keep = weak.lock(); keep && isVisible())
+          dismissWithClickedButtonIndex(cancelRowIndex(), true);
+      }));
+  view.insertSubviewBelow(outside_, this);
   gfx::Rect screen = ui::Screen::main().bounds();
   double sw = screen.width(), sh = screen.height();
   layoutRows(modern_);
@@ -60,6 +73,19 @@ void ShareActionSheet::showInView(ui::View& view) {
     for (auto* line : lines) line->removeFromSuperview();
     sub->setFrame({f.x(), f.y() + 100, f.width(), f.height()});
   }
+}
+
+void ShareActionSheet::dismissWithClickedButtonIndex(int index, bool animated) {
+  auto keep = ref();
+  if (outside_) outside_->removeFromSuperview();
+  outside_.reset();
+  ui::ActionSheet::dismissWithClickedButtonIndex(index, animated);
+}
+
+bool ShareActionSheet::backOrCancel() {
+  if (!isVisible()) return false;
+  dismissWithClickedButtonIndex(cancelRowIndex(), true);
+  return true;
 }
 
 // The rows as the phone's sheet stands them in its own frame: from OS 7 on,

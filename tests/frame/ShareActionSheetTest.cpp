@@ -73,6 +73,30 @@ TEST_F(ShareActionSheetTest, BeforeSevenOnlyTheCancelRowMovesDown) {
   EXPECT_TRUE(sheet->isVisible());
 }
 
+// A tap on the dimmed screen above the sheet, Escape or the mouse's back button
+// close it as "取消" does, on both generations; the screen beneath hears no tap.
+TEST_F(ShareActionSheetTest, ATapBesideTheSheetOrEscapeCancelsIt) {
+  int beneath = 0;
+  auto screen = std::make_shared<ui::Button>(ui::ButtonType::Custom, window_->bounds());
+  screen->addTarget(
+      nullptr, [&](ui::Control&) { ++beneath; }, ui::kTouchUpInside);
+  window_->addSubview(screen);
+  for (const char* version : {"7.0", "6.1"}) {
+    auto sheet = show(version, {});
+    ASSERT_NE(sheet->outsideView(), nullptr);
+    window_->tap({160, 100});
+    EXPECT_FALSE(sheet->isVisible()) << version;
+    EXPECT_EQ(sheet->outsideView(), nullptr) << version;
+    EXPECT_EQ(window_->subviews().back(), screen) << version;
+
+    sheet = show(version, {});
+    EXPECT_TRUE(window_->backOrCancel());
+    EXPECT_FALSE(sheet->isVisible()) << version;
+    EXPECT_EQ(window_->subviews().back(), screen) << version;
+  }
+  EXPECT_EQ(beneath, 0);
+}
+
 TEST_F(ShareActionSheetTest, AGoneDelegateIsNotTold) {
   auto listener = std::make_shared<Listener>();
   auto sheet = show("7.1", listener);
