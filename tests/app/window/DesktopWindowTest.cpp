@@ -44,7 +44,10 @@
 #include "detail/ZACommonFinalController.h"
 #include "feed/DynamicViewController.h"
 #include "feed/ZAFeedImageView.h"
+#include "feed/ZAPictureDetailViewing.h"
+#include "frame/QVSidePanelController.h"
 #include "frame/ZENavigationController.h"
+#include "frame/ZENavigationItem.h"
 #include "layout/ZAUICommentInputView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
@@ -52,6 +55,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Clipboard.h"
@@ -63,6 +67,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "profile/ZAPhotoDetailView.h"
 #include "sandbox/ComposeRoutes.h"
 #include "sandbox/HostsTable.h"
 #include "sandbox/SandboxServer.h"
@@ -944,6 +949,247 @@ TEST(DesktopWindow, ANewUserScrollsPullsToRefreshCommentsComposesAndLeavesTheWin
       return fail("a restored window did not make the application active");
     if (!waitFor([&] { return hasStatAction(server, "starttime") && hasStatAction(server, "endtime"); }, 20))
       return fail("the usage log that reached the server lacks \"starttime\" or \"endtime\"");
+
+    closeWindow(x, std::stoul(id));
+    XCloseDisplay(x);
+  });
+  desktop->run();
+  base::RunLoop::main().runUntil([&] { return driven.load(); }, 60);
+  driver.join();
+  EXPECT_EQ(failure, "");
+  ZEAppStartup::shutDown();
+  engine_test::settleDataFolderWrites();
+  server.stop();
+}
+
+// ---- Going back from the keyboard and the mouse ----
+
+int panelState() {
+  auto shell = ZEAppDelegate::sharedInstance();
+  return shell && shell->qvSidePanelController() ? shell->qvSidePanelController()->state() : -1;
+}
+
+std::string topOfMainStack() {
+  auto shell = ZEAppDelegate::sharedInstance();
+  auto stack = shell ? shell->mainNavigationController() : nullptr;
+  auto top = stack ? stack->currentWidget() : nullptr;
+  return top ? top->uuid() + "/" + std::to_string(stack->getControllerStackCount()) : "";
+}
+
+template <class T>
+T* shownInKeyWindow() {
+  auto key = ui::Application::shared().keyWindowRef();
+  if (!key) return nullptr;
+  std::vector<ui::View*> all;
+  collect(*key, all);
+  for (ui::View* v : all)
+    if (auto* found = dynamic_cast<T*>(v); found && visibleInWindow(*v)) return found;
+  return nullptr;
+}
+
+// A picture viewer over everything: the paging one or the single photo's.
+bool viewerShown() {
+  return shownInKeyWindow<ZAPictureDetailViewing>() != nullptr ||
+         shownInKeyWindow<ZAPhotoDetailView>() != nullptr;
+}
+
+// The centre of the menu button in the top screen's title bar, when it has one.
+std::optional<gfx::Point> menuButton() {
+  auto shell = ZEAppDelegate::sharedInstance();
+  auto top = shell->mainNavigationController()->currentWidget();
+  auto left = top ? top->navigationItem()->leftBarViewItem() : nullptr;
+  if (!left || left->subviews().empty()) return std::nullopt;
+  auto* button = dynamic_cast<ui::Button*>(left->subviews().front().get());
+  return button ? hitCentre(*button) : std::nullopt;
+}
+
+// Escape and the mouse's back button do what the top screen's back or cancel does:
+// nothing on the feed, a pop of a pushed page, the picture viewer closed, the
+// composer's save sheet cancelled and then the composer closed; the menu buttons
+// of the own profile, the message centre and the groups home open the menu, and
+// Escape closes it.
+TEST(DesktopWindow, EscapeAndTheMouseBackButtonGoBackAsTheTopScreenWould) {
+  Xvfb xvfb;
+  std::string why;
+  if (!xvfb.startAsTheDisplay(&why)) GTEST_SKIP() << "no virtual display: " << why;
+
+  testing_support::TempDir home;
+  base::Paths::setDataDirOverride(home.path());
+  sandbox::SandboxServer server(sandboxOptions());
+  ASSERT_TRUE(server.start());
+  EXPECT_TRUE(base::Preferences::standard().set("api_host", server.baseUrl()));
+  ZAConfigs::resetSharedInstance();
+  auto token = server.database().issueToken(10001);
+  ZAConfigs::sharedInstance().setupOAuthSuccesWithToken(token.token, token.secret, std::string("10001"));
+  ZAConfigs::sharedInstance().setIsLoginedForAnimation(true);
+
+  auto opened = ui::DesktopWindow::open({kScale, kTitle});
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto desktop = std::move(*opened);
+  auto shell = ZEAppStartup::launch();
+
+  std::string failure;
+  std::atomic<bool> driven{false};
+  std::thread driver([&] {
+    struct Done {
+      std::atomic<bool>& flag;
+      ~Done() {
+        flag = true;
+        base::RunLoop::main().wakeUp();
+      }
+    } done{driven};
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* x = XOpenDisplay(xvfb.display().c_str());
+    if (!x) {
+      failure = "the test cannot reach the display";
+      desktop->stop();
+      return;
+    }
+    std::string id =
+        output(std::string("timeout 10 xdotool search --sync --onlyvisible --name ") + kTitle + " | head -1");
+    auto fail = [&](std::string text) {
+      failure = std::move(text);
+      if (!id.empty()) {
+        gfx::Image shot = screenshot(x, std::stoul(id));
+        (void)shot.writePng(testing_support::outputDir("window") / "going-back-failed.png");
+        closeWindow(x, std::stoul(id));
+      } else {
+        desktop->stop();
+      }
+      XCloseDisplay(x);
+    };
+    if (id.empty()) return fail("the window did not appear");
+    auto xdo = [&](const std::string& args) { return run("timeout 10 xdotool " + args) == 0; };
+    auto pixel = [](gfx::Point p) {
+      p = onScreen(p);
+      return std::to_string(int(p.x * kScale)) + " " + std::to_string(int(p.y * kScale));
+    };
+    // A synchronous move to where the pointer already is never ends: such a click
+    // goes a pixel beside it.
+    std::string pointer;
+    auto click = [&](gfx::Point p, int button = 1) {
+      std::string at = pixel(p);
+      if (at == pointer) at = pixel({p.x + 1 / kScale, p.y});
+      pointer = at;
+      return xdo("mousemove --sync --window " + id + " " + at + " click " + std::to_string(button));
+    };
+    auto quiet = [] { return waitFor([] { return onMain(settled); }, 15); };
+    // One back request, by Escape or by the mouse's back button (X button 8) over the
+    // window; answers whether a screen took it, once the window has handled it.
+    auto back = [&](bool mouse = false) -> std::optional<bool> {
+      auto before = onMain([&] { return desktop->stats(); });
+      bool sent = mouse ? click({160, 300}, 8) : xdo("windowfocus --sync " + id + " key Escape");
+      if (!sent ||
+          !waitFor(
+              [&] { return onMain([&] { return desktop->stats().backRequests; }) > before.backRequests; },
+              10))
+        return std::nullopt;
+      bool taken = onMain([&] { return desktop->stats().backTaken; }) > before.backTaken;
+      quiet();
+      return taken;
+    };
+    const std::string feed = std::string(ZEAppDelegate::kFeedUuid) + "/1";
+
+    // 1. The feed is a root: nothing to go back to.
+    if (!waitFor(
+            [] {
+              return onMain(
+                  [] { return feedScreen() && feedScreen()->feedItems().count() > 3 && settled(); });
+            },
+            40))
+      return fail("the feed did not come");
+    auto taken = back();
+    if (!taken) return fail("Escape did not reach the window");
+    if (*taken || onMain(topOfMainStack) != feed || onMain(panelState) != QVSidePanelController::kStateCenter)
+      return fail("Escape on the feed did something: " + onMain(topOfMainStack));
+
+    // 2. A pushed page goes, by Escape and by the mouse's back button.
+    for (bool mouse : {false, true}) {
+      if (!onMain(openRecord) ||
+          !waitFor([] { return onMain([] { return recordBar() != nullptr && settled(); }); }, 20))
+        return fail("the record's page did not open");
+      taken = back(mouse);
+      if (!taken || !*taken ||
+          !waitFor([&] { return onMain(topOfMainStack) == feed && onMain(settled); }, 10))
+        return fail(std::string(mouse ? "the mouse's back button" : "Escape") + " left " +
+                    onMain(topOfMainStack));
+    }
+
+    // 3. The picture viewer over the feed closes.
+    auto picture = onMain(feedPicture);
+    if (!picture || !click(*picture)) return fail("no feed picture to click");
+    if (!waitFor([] { return onMain([] { return viewerShown() && settled(); }); }, 10))
+      return fail("a click on a feed picture did not open the viewer");
+    taken = back();
+    if (!taken || !*taken || !waitFor([] { return onMain([] { return !viewerShown(); }); }, 10))
+      return fail("Escape left the picture viewer up");
+    if (onMain(topOfMainStack) != feed) return fail("closing the viewer also left the feed");
+
+    // 4. The record composer with text: Escape asks whether to keep it, Escape again
+    // cancels that sheet and leaves the composer; emptied, the composer closes.
+    auto composer = [] { return std::dynamic_pointer_cast<ZAWriteRecordController>(presentedOverCentre()); };
+    onMain([] {
+      return ZAWriteRecordController::presentFromControllerTopic(
+                 ZEAppDelegate::sharedInstance()->containerControllr(), "#窗口#") != nullptr;
+    });
+    if (!waitFor([&] { return onMain([&] { return composer() != nullptr && settled(); }); }, 10))
+      return fail("the record composer did not open");
+    taken = back();
+    if (!taken || !*taken || !onMain([] { return shownInKeyWindow<ui::ActionSheet>() != nullptr; }))
+      return fail("Escape in a composer with text did not ask whether to keep it");
+    taken = back();
+    if (!taken || !*taken || onMain([] { return shownInKeyWindow<ui::ActionSheet>() != nullptr; }) ||
+        !onMain([&] { return composer() != nullptr; }))
+      return fail("Escape did not cancel the save sheet alone");
+    onMain([&] {
+      composer()->inputAreaView().setText("");
+      return true;
+    });
+    taken = back();
+    if (!taken || !*taken ||
+        !waitFor([&] { return onMain([&] { return composer() == nullptr && settled(); }); }, 10))
+      return fail("Escape did not close the empty composer");
+
+    // 5. The own profile, the message centre and the groups home carry the menu
+    // button; it opens the menu, and Escape closes the menu.
+    for (const char* screen :
+         {"ZAMyProfileViewController", "ZAMessageCenterViewController", "ZATeamHomePageViewController"}) {
+      onMain([&] {
+        auto data = base::Dictionary::make({{"UNIVIEW_USER_UID", 10001}});
+        ZEAppDelegate::sharedInstance()->pushMainWidget(screen, base::Value(data));
+        return true;
+      });
+      std::string wanted = std::string(screen) + "/1";
+      if (!waitFor([&] { return onMain(topOfMainStack) == wanted && onMain(settled); }, 20))
+        return fail(std::string(screen) + " did not open: " + onMain(topOfMainStack));
+      // The notice banner may slide over the bar meanwhile and take a click: then
+      // the button is clicked again once it shows.
+      bool opened = false;
+      for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        std::optional<gfx::Point> button;
+        if (!waitFor([&] { return (button = onMain(menuButton)).has_value(); }, 10))
+          return fail(std::string(screen) + " shows no menu button");
+        if (!click(*button)) return fail("xdotool failed");
+        opened = waitFor(
+            [] {
+              return onMain([] { return panelState() == QVSidePanelController::kStateLeft && settled(); });
+            },
+            5);
+      }
+      if (!opened)
+        return fail("the menu button of " + std::string(screen) + " did not open the menu (panel state " +
+                    std::to_string(onMain(panelState)) + ", settled " + std::to_string(onMain(settled)) +
+                    ")");
+      taken = back();
+      if (!taken || !*taken ||
+          !waitFor(
+              [] {
+                return onMain(
+                    [] { return panelState() == QVSidePanelController::kStateCenter && settled(); });
+              },
+              10))
+        return fail("Escape did not close the menu over " + std::string(screen));
+    }
 
     closeWindow(x, std::stoul(id));
     XCloseDisplay(x);
