@@ -56,6 +56,16 @@ std::vector<ShotStep> steps() {
          return onPage(w, "group-topic-collectors",
                        [](ZATeamRepasteViewController& p) { p.favButtonPressed(); });
        }},
+      // The share panel over the page, opened by the input bar's share button.
+      {"group-topic-share", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         return onPage(w, "group-topic-share",
+                       [](ZATeamRepasteViewController& p) { p.shareButtonPressed(); });
+       },
+       [](ShotsWalk& w) {
+         if (auto p = mainTop<ZATeamRepasteViewController>(w)) p->hideSharePanel();
+         w.settle();
+       }},
       // Back on the comments, the reply button of the first comment opens the input.
       {"group-topic-reply", ShotStep::kSignedIn,
        [](ShotsWalk& w) {

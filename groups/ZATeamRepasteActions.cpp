@@ -479,15 +479,34 @@ void ZATeamRepasteViewController::actionFailed(const std::string& category) {
 
 void ZATeamRepasteViewController::shareButtonPressed() {
   if (!snsShareView_) return;
-  auto panel = snsShareView_;
-  if (panel->isHidden()) {
-    panel->setAlpha(0);
-    panel->setHidden(false);
-    ui::Animation::animate(0.2, [panel] { panel->setAlpha(1); });
-  } else {
-    ui::Animation::animate(
-        0.2, [panel] { panel->setAlpha(0); }, [panel](bool) { panel->setHidden(true); });
+  if (!snsShareView_->isHidden()) {
+    hideSharePanel();
+    return;
   }
+  auto panel = snsShareView_;
+  panel->setAlpha(0);
+  panel->setHidden(false);
+  ui::Animation::animate(0.2, [panel] { panel->setAlpha(1); });
+  if (shareCatcher_) shareCatcher_->setHidden(false);
+}
+
+bool ZATeamRepasteViewController::sharePanelShown() const {
+  return snsShareView_ && !snsShareView_->isHidden() && snsShareView_->alpha() > 0;
+}
+
+void ZATeamRepasteViewController::hideSharePanel() {
+  if (shareCatcher_) shareCatcher_->setHidden(true);
+  if (!sharePanelShown()) return;
+  auto panel = snsShareView_;
+  ui::Animation::animate(
+      0.2, [panel] { panel->setAlpha(0); }, [panel](bool) { panel->setHidden(true); });
+}
+
+bool ZATeamRepasteViewController::backOrCancel() {
+  if (ZEBaseViewController::backOrCancel()) return true;
+  if (!sharePanelShown()) return false;
+  hideSharePanel();
+  return true;
 }
 
 void ZATeamRepasteViewController::shareTo(int shareType) {
@@ -503,6 +522,7 @@ void ZATeamRepasteViewController::shareTo(int shareType) {
                                                   RichText(d.getObjectForKey("content")).richString(), image,
                                                   pic, this);
   snsShareView_->setHidden(true);
+  if (shareCatcher_) shareCatcher_->setHidden(true);
 }
 
 void ZATeamRepasteViewController::zaSNSShareViewControllerWillDismissModal(ZASNSShareViewController&) {

@@ -1,7 +1,9 @@
 // The topic page's header (author, time, text, picture, voice clip, likers), its
 // tab strip and the share panel.
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "core/ZAUtils_Time.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -33,6 +36,27 @@ std::shared_ptr<ui::View> line(ui::View& parent, const gfx::Rect& frame, gfx::Co
   v->setBackgroundColor(color);
   parent.addSubview(v);
   return v;
+}
+
+// A share icon at one size whatever its picture: the picture's transparent margins
+// go, and what is left is fitted into a square of `side` points.
+gfx::Image shareIcon(const char* name, double side) {
+  gfx::Image image = screen_images::image(name);
+  int x0 = image.pixelWidth(), y0 = image.pixelHeight(), x1 = -1, y1 = -1;
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x)
+      if (image.pixel(x, y) >> 24) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y);
+        x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return image;
+  gfx::Image inner = image.cropped(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  double pixels = side * image.scale();
+  double k = pixels / std::max(inner.pixelWidth(), inner.pixelHeight());
+  return inner
+      .scaled(std::max(1, int(std::lround(inner.pixelWidth() * k))),
+              std::max(1, int(std::lround(inner.pixelHeight() * k))))
+      .withScale(image.scale());
 }
 
 std::shared_ptr<ui::ImageView> namedImageView(const char* name) {
@@ -310,19 +334,26 @@ void ZATeamRepasteViewController::buildShareView() {
     const char* title;
     int type;
   };
+  // The pictures come from different sets: each is drawn as a 40-point icon above
+  // its name, so the three stand alike.
   const Entry entries[] = {
       {"class_btn_weibo@2x.png", "新浪微博", ZASNSShareViewController::kWeibo},
       {"share_circle_of_friends@2x.png", "朋友圈", ZASNSShareViewController::kWeChatMoments},
-      {"class_btn_zone@2x.png", "QQ空间", ZASNSShareViewController::kQzone}};
+      {"class_btn_zone_pressed@2x.png", "QQ空间", ZASNSShareViewController::kQzone}};
   double x = 30;
   for (const auto& e : entries) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     button->setFrame({x, 8, 64, 64});
-    button->setImage(screen_images::image(e.image));
-    button->setTitle(e.title);
-    button->setFont(gfx::Font::systemFont(11));
-    button->setTitleColor(gfx::Color::white());
-    button->setTitleEdgeInsets({44, -40, 0, 0});
+    button->setImage(shareIcon(e.image, kShareIconSide));
+    button->setImageEdgeInsets({0, 0, 20, 0});
+    auto title = std::make_shared<ui::Label>(gfx::Rect{0, 46, 64, 16});
+    title->setText(e.title);
+    title->setFont(gfx::Font::systemFont(11));
+    title->setTextColor(gfx::Color::white());
+    title->setBackgroundColor(gfx::Color::clear());
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setUserInteractionEnabled(false);
+    button->addSubview(title);
     int type = e.type;
     button->addTarget(this, base::weakly(this, [type](ZATeamRepasteViewController& me) { me.shareTo(type); }),
                       ui::kTouchUpInside);
@@ -331,5 +362,12 @@ void ZATeamRepasteViewController::buildShareView() {
   }
   gfx::Rect b = view()->bounds();
   snsShareView_->setFrame({0, b.height() - 44 - 80, 320, 80});
+  // While the panel is up, a tap anywhere else on the page closes it.
+  shareCatcher_ = std::make_shared<ui::View>(b);
+  shareCatcher_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  shareCatcher_->setHidden(true);
+  shareCatcher_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(base::weakly(
+      this, [](ZATeamRepasteViewController& me, ui::GestureRecognizer&) { me.hideSharePanel(); })));
+  view()->addSubview(shareCatcher_);
   view()->addSubview(snsShareView_);
 }

@@ -220,6 +220,7 @@ void ZATeamRepasteViewController::viewDidUnload() {
   noCommentCell_.reset();
   noFavCell_.reset();
   snsShareView_.reset();
+  shareCatcher_.reset();
   pictureDetailView_.reset();
   ZEBaseViewController::viewDidUnload();
 }

@@ -63,6 +63,8 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
  public:
   static constexpr int kTopicTag = 999999;
   static constexpr int kLikerAvatars = 8;
+  // The share panel's icons, one size (points).
+  static constexpr double kShareIconSide = 40;
   static constexpr const char* kCommentCategory = "ZATeamPostComment";
   // Alerts of the page, by tag.
   enum AlertTag { kDeleteAlert = 1, kAdminDeleteAlert = 2, kReportAlert = 3 };
@@ -111,7 +113,12 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   // --- Actions (ZATeamRepasteActions.cpp) ---
   void atButtonClicked();
   void likeButtonClicked();
+  // The share button opens the share panel and closes it again; so do a tap beside
+  // the open panel, Escape and the mouse's back button.
   void shareButtonPressed();
+  bool sharePanelShown() const;
+  void hideSharePanel();
+  bool backOrCancel() override;
   void shareTo(int shareType);
   void rightButtonClicked();
   void reportButtonPressed();
@@ -260,6 +267,7 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   std::shared_ptr<ui::Label> commentLabel_, favLabel_;
   ui::TableViewCellRef noCommentCell_, noFavCell_;
   std::shared_ptr<ui::View> snsShareView_;
+  std::shared_ptr<ui::View> shareCatcher_;  // the page around the open share panel
 
   std::optional<ReplyTarget> replyTarget_;
   // Comments written here: the upload task of each, by its local key.

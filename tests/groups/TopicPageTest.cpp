@@ -451,5 +451,40 @@ TEST_F(TopicPageTest, AReportTakesThePlaceOfAnEarlierOverlay) {
   EXPECT_FALSE(overlayShows("正在提交"));
 }
 
+// The share panel: its three icons, drawn from pictures of different sizes, stand
+// at one size; a tap on the page beside the open panel closes it without reaching
+// the page, and so does Escape before it leaves the page.
+TEST_F(TopicPageTest, TheSharePanelsIconsAreOneSizeAndATapBesideItOrEscapeClosesIt) {
+  auto page = openTopic(kAdminsTopic);
+  ASSERT_TRUE(page);
+  std::vector<gfx::Rect> icons;
+  for (const auto& v : page->snsShareView().subviews())
+    if (auto* button = dynamic_cast<ui::Button*>(v.get())) icons.push_back(button->imageRect());
+  ASSERT_EQ(icons.size(), 3u);
+  for (const auto& r : icons) EXPECT_EQ(r.size, (gfx::Size{Page::kShareIconSide, Page::kShareIconSide}));
+
+  page->shareButtonPressed();
+  advance(0.3);
+  ASSERT_TRUE(page->sharePanelShown());
+  int depth = stack_->getControllerStackCount();
+  gfx::Point above = page->view()->convertPointTo({160, 120}, nullptr);
+  window_->tap(above);
+  advance(0.3);
+  EXPECT_FALSE(page->sharePanelShown());
+  EXPECT_TRUE(page->snsShareView().isHidden());
+  EXPECT_EQ(stack_->getControllerStackCount(), depth);
+  EXPECT_EQ(stack_->currentWidget(), page);
+
+  page->shareButtonPressed();
+  advance(0.3);
+  EXPECT_TRUE(stack_->backOrCancel());
+  advance(0.3);
+  EXPECT_FALSE(page->sharePanelShown());
+  EXPECT_EQ(stack_->currentWidget(), page);
+  EXPECT_TRUE(stack_->backOrCancel());
+  advance(0.5);
+  EXPECT_EQ(stack_->getControllerStackCount(), depth - 1);
+}
+
 }  // namespace
 }  // namespace group_screen_test
