@@ -74,6 +74,16 @@ std::vector<ShotStep> steps() {
            base::RunLoop::main().runUntilIdle();
            p._cellReplyButtonPressed(0);
          });
+       }},
+      // The reply sent: it stands indented under the comment it answers.
+      {"group-topic-replied", ShotStep::kSignedIn,
+       [](ShotsWalk& w) {
+         auto p = mainTop<ZATeamRepasteViewController>(w);
+         if (!p || !p->inputBar() || !p->replyTarget())
+           return w.skip("group-topic-replied", "no reply under way");
+         p->commentInputViewCommitString(*p->inputBar(), "说得对，我也这么觉得");
+         w.settleRequests();
+         return ShotStep::kShoot;
        },
        back},
   };

@@ -122,7 +122,6 @@ class ZATeamDetailViewController : public ZEBaseViewController,
   void _cellCommentButtonPressed(int index);
   void _cellLogoButtonPressed(int index);
   void _cellImageButtonPressed(ui::Button& button, const base::ArrayRef& images);
-  void sendLikeRequest(const base::Value& topicid, const base::Value& fuid, const base::Value& gid);
   void _buildInputView();
   void atButtonClicked();
   void _onClickToExitInput();

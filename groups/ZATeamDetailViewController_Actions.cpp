@@ -16,6 +16,7 @@
 #include "groups/ZATeamDetailViewController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamTopicData.h"
+#include "groups/ZATeamTopicLike.h"
 #include "groups/ZATeamTopicListData.h"
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
@@ -83,28 +84,15 @@ std::shared_ptr<ZATeamDetailTableViewCell> ZATeamDetailViewController::visibleTo
 void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
   ZEJson topic = topicAt(index);
   const auto& item = topic.json().dictionaryValue();
-  if (!item || truthy(topic, "like_flag")) return;
+  if (!item) return;
   // Counted in the held item, so the row keeps it when it is made again.
-  std::int32_t likes = base::saturatingAdd<std::int32_t>(topic.getCountForKey("upnum"), 1);
-  if (item->isMutable()) {
-    item->set("upnum", likes);
-    item->set("like_flag", "1");
-  }
+  auto likes = ZATeamTopicLike::like(item, shared_from_this(), topic.getObjectForKey("topicid"),
+                                     topic.getJsonForKey("user").getObjectForKey("uid"), gidArgument());
+  if (!likes) return;
   if (auto cell = visibleTopicCell(index)) {
     cell->setLikeState();
-    cell->likeLabel().setText(std::to_string(likes));
+    cell->likeLabel().setText(std::to_string(*likes));
   }
-  ZEJson user = topic.getJsonForKey("user");
-  sendLikeRequest(topic.getObjectForKey("topicid"), user.getObjectForKey("uid"), gidArgument());
-  flash(ZALumapaneHelper::buildLikeHUD(), 1.0);
-}
-
-void ZATeamDetailViewController::sendLikeRequest(const base::Value& topicid, const base::Value& fuid,
-                                                 const base::Value& gid) {
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view("ZATeamLikeTopicData"), 0, myUid());
-  task->setArgDict(base::Dictionary::make({{"topicid", topicid}, {"uid", fuid}, {"gid", gid}}));
-  ZEEngine::sharedInstance().addTask(task);
 }
 
 // ---- Comment ----
@@ -333,6 +321,7 @@ void ZATeamDetailViewController::touchUpUniview(Uniview&, const base::Value& ele
 bool ZATeamDetailViewController::topicActionAnswered(const std::shared_ptr<ZETask>& task) {
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamAdminDeleteGroupTopic::kCategory) {
+    // A delete from a topic page above tells the user there; this page says only its own.
     ZATeamTopicListBase::topicDeleteOnAll(task);
     if (task->senders()->contains(this)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
   } else if (category == ZATeamQuitGroupData::kCategory) {

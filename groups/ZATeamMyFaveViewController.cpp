@@ -16,6 +16,7 @@
 #include "groups/ZATeamDetailTableViewCell.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamLikeTopicData.h"
+#include "groups/ZATeamTopicLike.h"
 #include "groups/ZATeamTopicListData.h"
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
@@ -300,25 +301,19 @@ void ZATeamMyFaveViewController::scrollViewDidEndDecelerating(ui::ScrollView& sc
 void ZATeamMyFaveViewController::_cellLikeButtonPressed(int row) {
   auto topic = item(row);
   if (!topic) return;
-  ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
-  if (t.getBoolForKey("like_flag") || !topic->isMutable()) return;
-  const std::int32_t likes = base::saturatingAdd<std::int32_t>(t.getCountForKey("upnum"), 1);
-  topic->set("upnum", likes);
-  topic->set("like_flag", "1");
-  if (auto cell = topicCell(row)) {
-    cell->setLikeState();
-    cell->likeLabel().setText(std::to_string(likes));
-  }
   if (!observingLikes_) {
     observingLikes_ = true;
     ZEEngine::sharedInstance().addDataObserver(self(), ZATeamLikeTopicData::kCategory);
   }
-  auto task = ZETask::createWithSender(shared_from_this(), ZATeamLikeTopicData::kCategory, 0, myUid());
-  task->setArgDict(base::Dictionary::make({{"topicid", t.getObjectForKey("topicid")},
-                                           {"uid", t.getJsonForKey("user").getObjectForKey("uid")},
-                                           {"gid", t.getObjectForKey("gid")}}));
-  ZEEngine::sharedInstance().addTask(task);
-  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(1.0);
+  ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
+  auto likes =
+      ZATeamTopicLike::like(topic, shared_from_this(), t.getObjectForKey("topicid"),
+                            t.getJsonForKey("user").getObjectForKey("uid"), t.getObjectForKey("gid"));
+  if (!likes) return;
+  if (auto cell = topicCell(row)) {
+    cell->setLikeState();
+    cell->likeLabel().setText(std::to_string(*likes));
+  }
 }
 
 void ZATeamMyFaveViewController::_cellCommentButtonPressed(ui::Button& button) {

@@ -32,8 +32,10 @@ std::string contentOf(const base::Dictionary& args) {
   return v.isString() ? v.stringValue() : std::string();
 }
 
+// The pictures one post carries: "num", up to the most a post sends.
 int pictureCount(const base::Dictionary& args) {
-  return boolValueForKey(args, ZATeamPostTopic::kHasPic) ? intValueForKey(args, ZATeamPostTopic::kNum) : 0;
+  if (!boolValueForKey(args, ZATeamPostTopic::kHasPic)) return 0;
+  return std::clamp(intValueForKey(args, ZATeamPostTopic::kNum), 0, ZATeamPostTopic::kMaxPictures);
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ std::string ZATeamPostTopic::innerPathForTask(const ZETask& task) {
                      "&fuid=" + field(kUid);
   if (boolValueForKey(args, kHasAudio))
     path += "&audio_length=" + std::to_string(intValueForKey(args, kAudioLength)) + "&audio_format=amr";
-  if (boolValueForKey(args, kHasPic)) path += "&num=" + std::to_string(intValueForKey(args, kNum));
+  if (boolValueForKey(args, kHasPic)) path += "&num=" + std::to_string(pictureCount(args));
   return path;
 }
 
@@ -100,7 +102,7 @@ std::shared_ptr<ZEDataRequest> ZATeamPostTopic::getDataRequestForTask(const std:
   }
 
   int count = pictureCount(args);
-  for (int i = 0; i < std::min(count, kMaxPictures); ++i) {
+  for (int i = 0; i < count; ++i) {
     auto image = imageArgument(args, pictureKey(i).c_str());
     if (!image) image = imageInFile(pictureFile(*task, i, count));
     if (!image) continue;
@@ -172,7 +174,7 @@ base::DictionaryRef ZATeamPostTopic::serialize(const ZETask& task) {
     auto clip = source && !source->empty() ? base::FileUtil::readBytes(*source) : std::nullopt;
     if (clip && !base::FileUtil::writeAtomically(voiceCopyFile(task), *clip)) return undo();
   }
-  for (int i = 0; i < std::min(count, kMaxPictures); ++i) {
+  for (int i = 0; i < count; ++i) {
     auto image = imageArgument(args, pictureKey(i).c_str());
     if (!image) continue;
     if (!keepPicture(*image, pictureFile(task, i, count))) return undo();

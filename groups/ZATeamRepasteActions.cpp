@@ -19,7 +19,9 @@
 #include "groups/ZATeamLikeTopicData.h"
 #include "groups/ZATeamRepasteViewController.h"
 #include "groups/ZATeamTopicData.h"
+#include "groups/ZATeamTopicLike.h"
 #include "groups/ZATeamTopicListData.h"
+#include "groups/ZATeamWaitingReplies.h"
 #include "layout/RichText.h"
 #include "platform/base/Id.h"
 #include "platform/base/Saturating.h"
@@ -47,20 +49,6 @@ std::shared_ptr<ui::Button> barButton(const char* background, const char* image,
 }
 
 std::string text(const ZEJson& json, const char* key) { return std::string(json.getStringForKey(key)); }
-
-// The words of a comment without its author in front: the server puts the
-// author and a colon before them, a comment written here only the author.
-std::string wordsOf(const ZEJson& comment) {
-  const ZEJson& content = comment.getJsonForKey("content");
-  std::size_t i = 0, n = content.count();
-  if (i < n && text(content.getJsonForIndex(0), "t") == "2") ++i;
-  if (i < n && text(content.getJsonForIndex(static_cast<std::int32_t>(i)), "t") == "1" &&
-      text(content.getJsonForIndex(static_cast<std::int32_t>(i)), "c") == ":")
-    ++i;
-  auto rest = base::Array::make();
-  for (; i < n; ++i) rest->push(content.getJsonForIndex(static_cast<std::int32_t>(i)).json());
-  return RichText(base::Value(rest)).richString();
-}
 
 std::string myName() {
   auto me = ZAConfigs::sharedInstance().myUserInfo();
@@ -150,82 +138,53 @@ void ZATeamRepasteViewController::_cellReplyButtonPressed(int row) {
 
 // ---- Comments ----
 
+ZATeamWaitingReplies::Topic ZATeamRepasteViewController::topicOfPage() const {
+  return {arg("topicid"), arg("gid"), arg("title")};
+}
+
 std::shared_ptr<ZETask> ZATeamRepasteViewController::queueComment(const std::string& objtype,
                                                                   const std::string& objid,
                                                                   const std::string& words) {
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(kCommentCategory), 0, 0);
   ZEEngine::sharedInstance().addDataObserver(observer(), kCommentCategory);
-  task->setArgDict(base::Dictionary::make({{"objtype", objtype},
-                                           {"objid", objid},
-                                           {"title", "评论" + arg("title")},
-                                           {"fuid", ZEBaseData::currentUserId()},
-                                           {"gid", arg("gid")},
-                                           {"topicid", arg("topicid")},
-                                           {"content", words}}));
-  task->addToUploadQueue();
-  return task;
+  return ZATeamWaitingReplies::queueComment(shared_from_this(), topicOfPage(), objtype, objid, words);
 }
 
 void ZATeamRepasteViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
                                                                const std::string& words) {
+  auto keeper = ZATeamWaitingReplies::shared();
   std::string sourceId = "0";
-  std::shared_ptr<ZETask> task;
-  std::string key = "local-" + std::to_string(++localCount_);
+  std::string key;
   if (!replyTarget_) {
-    task = queueComment("1", arg("topicid"), words);
+    key = keeper->track(topicOfPage(), words, queueComment("1", arg("topicid"), words));
   } else if (!replyTarget_->commentId.empty()) {
     sourceId = replyTarget_->commentId;
-    task = queueComment("2", sourceId, words);
+    key = keeper->track(topicOfPage(), words, queueComment("2", sourceId, words));
   } else {
-    // The answered comment was written here and has no id yet: the reply waits for it.
+    // The answered comment was written here and has no id yet: the reply waits for
+    // it, outside the page, so that leaving the page does not lose it.
     sourceId = replyTarget_->localKey;
-    waitingReplies_.push_back({replyTarget_->localKey, words});
+    key = keeper->waitFor(replyTarget_->localKey, words);
+    ZEEngine::sharedInstance().addDataObserver(observer(), kCommentCategory);
   }
+  // A comment of an earlier sign-in, which nothing here can send a reply to.
+  bool refused = key.empty();
+  if (refused) flash(false, ZATeamWaitingReplies::kFailedText);
   bar.setStateAnimated(ZAUICommentInputView::kDocked, true);
   bar.setPlaceHoldString("评论" + arg("title"));
   bar.inputViewOfTxt().resignFirstResponder();
   bar.removeAllCommonButton();
   bar.addCommonButton(likeButton_);
 
+  bar.setTag(kTopicTag);
+  replyTarget_.reset();
+  if (refused) return;
   auto comment = ZATeamTopicListBase::buildCommentItem(sourceId, base::Value(words));
   comment->set(kLocalKey, key);
-  if (task) localComments_[key] = task;
-  localTexts_[key] = words;
-  insertLocalComment(comment, sourceId);
+  ZATeamWaitingReplies::insertIntoHeld(topicId(), comment, sourceId);
   if (isShowingCommentList_) reloadShownList(true);
   if (auto d = detailDict()) {
     d->set("cnum", base::saturatingAdd<std::int32_t>(detail().getCountForKey("cnum"), 1));
     _updateHeaderUI();
-  }
-  bar.setTag(kTopicTag);
-  replyTarget_.reset();
-}
-
-// A comment on the topic goes first; a reply right after the comment it answers
-// (searched from the end), and nowhere when that comment has gone.
-void ZATeamRepasteViewController::insertLocalComment(const base::DictionaryRef& comment,
-                                                     const std::string& sourceId) {
-  auto list = heldArray(ZATeamCommentListData::kCategory, "comment_list");
-  if (!list) {
-    auto held = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamCommentListData::kCategory);
-    if (!held || sourceId != "0") return;
-    // Nothing held yet for the topic: the comment starts the list.
-    base::DictionaryRef stored =
-        held->dataDict()->get(ZEBaseData::getIDFromLongLong(topicId())).dictionaryValue();
-    if (!stored || !stored->isMutable()) return;
-    list = base::Array::make();
-    stored->set("data", base::Dictionary::make({{"comment_list", base::Value(list)}}));
-  }
-  if (sourceId == "0") {
-    list->insert(0, base::Value(comment));
-    return;
-  }
-  for (std::size_t i = list->count(); i-- > 0;) {
-    ZEJson entry = ZEJson::jsonWithObject(list->at(i));
-    if (text(entry, "comment_id") == sourceId || text(entry, kLocalKey) == sourceId) {
-      list->insert(i + 1, base::Value(comment));
-      return;
-    }
   }
 }
 
@@ -233,67 +192,34 @@ void ZATeamRepasteViewController::commentSent(const std::shared_ptr<ZETask>& tas
   if (!task->argDict() || base::Id::textOf(task->argDict()->get("topicid")) != arg("topicid")) return;
   // The lists take each comment once, whichever pages hear it.
   ZATeamTopicListBase::onTopicCommentPosted(task);
-  for (const auto& [key, sent] : localComments_) {
-    if (sent != task) continue;
-    for (const auto& waiting : waitingReplies_)
-      if (waiting.localKey == key) {
-        refreshCommentListData();
-        return;
-      }
-  }
 }
 
-// After a refresh, a comment written here has its id: the replies waiting for it go out.
-void ZATeamRepasteViewController::sendWaitingReplies() {
-  if (waitingReplies_.empty()) return;
-  ZEJson list = commentList();
-  std::string me = ZEBaseData::currentUserId();
-  std::vector<WaitingReply> still;
-  for (const auto& waiting : waitingReplies_) {
-    std::string id;
-    const std::string& words = localTexts_[waiting.localKey];
-    for (std::size_t i = 0; i < list.count() && id.empty(); ++i) {
-      const ZEJson& c = list.getJsonForIndex(static_cast<std::int32_t>(i));
-      if (text(c, "comment_id").empty() || text(c.getJsonForKey("user"), "uid") != me ||
-          text(c, "source_comment_id") != "0")
-        continue;
-      if (wordsOf(c) == RichText(base::Value(ZEStringExtend::richTextContent(words))).richString())
-        id = text(c, "comment_id");
-    }
-    if (id.empty()) {
-      still.push_back(waiting);
-      continue;
-    }
-    queueComment("2", id, waiting.text);
-    insertLocalComment(ZATeamTopicListBase::buildCommentItem(id, base::Value(waiting.text)), id);
-  }
-  waitingReplies_ = std::move(still);
+std::size_t ZATeamRepasteViewController::waitingReplies() const {
+  return ZATeamWaitingReplies::shared()->waiting(arg("topicid"));
 }
 
 // ---- Like ----
 
 void ZATeamRepasteViewController::likeButtonClicked() {
   likeButton_->setEnabled(false);
-  if (auto d = detailDict()) {
-    d->set("like_flag", "1");
-    d->set("upnum", base::saturatingAdd<std::int32_t>(detail().getCountForKey("upnum"), 1));
-    std::string me = ZEBaseData::currentUserId();
-    base::ArrayRef likers = d->get("list").arrayValue();
-    if (!likers || !likers->isMutable()) {
-      likers = base::Array::make();
-      d->set("list", base::Value(likers));
-    }
-    bool listed = false;
-    for (const auto& liker : *likers) listed = listed || text(ZEJson::jsonWithObject(liker), "uid") == me;
-    if (!listed)
-      likers->insert(
-          0, base::Value(base::Dictionary::make({{"uid", me}, {"name", myName()}, {"logo", myLogo()}})));
-    _updateHeaderUI();
+  auto d = detailDict();
+  if (!ZATeamTopicLike::like(d, shared_from_this(), base::Value(arg("topicid")), base::Value(arg("fuid")),
+                             base::Value(arg("gid"))))
+    return;
+  if (!d) return;
+  // The page also shows its likers: the user joins them at the front, once.
+  std::string me = ZEBaseData::currentUserId();
+  base::ArrayRef likers = d->get("list").arrayValue();
+  if (!likers || !likers->isMutable()) {
+    likers = base::Array::make();
+    d->set("list", base::Value(likers));
   }
-  std::int64_t me = base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value();
-  sendTask(ZATeamLikeTopicData::kCategory, me,
-           base::Dictionary::make({{"topicid", arg("topicid")}, {"uid", arg("fuid")}, {"gid", arg("gid")}}));
-  ZALumapaneHelper::buildLikeHUD()->flashInKeyWindow(1.0);
+  bool listed = false;
+  for (const auto& liker : *likers) listed = listed || text(ZEJson::jsonWithObject(liker), "uid") == me;
+  if (!listed)
+    likers->insert(
+        0, base::Value(base::Dictionary::make({{"uid", me}, {"name", myName()}, {"logo", myLogo()}})));
+  _updateHeaderUI();
 }
 
 // ---- Menu ----
@@ -453,8 +379,10 @@ void ZATeamRepasteViewController::actionSucceeded(const std::string& category,
     ZATeamTopicListBase::topicDeleteOnAll(task);
     if (auto* stack = context()) stack->popWidget(this);
   } else if (category == ZATeamAdminDeleteGroupTopic::kCategory) {
-    // The group page below, when there is one, patches its lists and tells the
-    // user; the page of a topic that is gone closes.
+    // Whoever opened the page, the administrator hears that the topic is gone; the
+    // lists lose it once however many screens hear the answer, and the page closes.
+    flash(true, "删除成功");
+    ZATeamTopicListBase::topicDeleteOnAll(task);
     if (auto* stack = context()) stack->popWidget(this);
   }
 }

@@ -310,7 +310,6 @@ void ZATeamRepasteViewController::requestSuccessForTask(const std::shared_ptr<ZE
     updateSNSShareState();
   } else if (category == ZATeamCommentListData::kCategory) {
     if (!forThisTopic) return;
-    sendWaitingReplies();
     if (isShowingCommentList_) reloadShownList(true);
   } else if (category == ZATeamTopicCollectListData::kCategory) {
     if (forThisTopic && !isShowingCommentList_) reloadShownList(true);

@@ -15,8 +15,8 @@
 //
 // A reply keeps the "comment_id" of the comment it answers, so a refresh between
 // the tap and the send cannot redirect it. A reply to a comment written here,
-// which has no id until the server has it, waits: the page refreshes the comments
-// when that comment is sent, finds it there and then sends the reply.
+// which has no id until the server has it, waits for it in ZATeamWaitingReplies,
+// which sends it (or says it could not) whether or not the page is still open.
 
 #include <array>
 #include <cstdint>
@@ -32,6 +32,7 @@
 #include "feed/ZAPictureDetailViewing.h"
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEPullRefreshTableView.h"
+#include "groups/ZATeamWaitingReplies.h"
 #include "layout/UniviewProtocols.h"
 #include "layout/ZAUICommentInputView.h"
 #include "platform/ui/ActionSheet.h"
@@ -127,8 +128,8 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   std::vector<std::string> menuEntries() const;
   bool isAuthor() const;
   const std::optional<ReplyTarget>& replyTarget() const { return replyTarget_; }
-  // Replies written to comments that wait for their id.
-  std::size_t waitingReplies() const { return waitingReplies_.size(); }
+  // Replies written to comments of this topic that wait for their id.
+  std::size_t waitingReplies() const;
 
   // ZAUICommentInputDelegate.
   void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
@@ -232,9 +233,8 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   // Comments.
   std::shared_ptr<ZETask> queueComment(const std::string& objtype, const std::string& objid,
                                        const std::string& text);
-  void insertLocalComment(const base::DictionaryRef& comment, const std::string& sourceId);
   void commentSent(const std::shared_ptr<ZETask>& task);
-  void sendWaitingReplies();
+  ZATeamWaitingReplies::Topic topicOfPage() const;
   // Action results.
   void actionSucceeded(const std::string& category, const std::shared_ptr<ZETask>& task);
   void actionFailed(const std::string& category);
@@ -270,14 +270,5 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   std::shared_ptr<ui::View> shareCatcher_;  // the page around the open share panel
 
   std::optional<ReplyTarget> replyTarget_;
-  // Comments written here: the upload task of each, by its local key.
-  std::map<std::string, std::shared_ptr<ZETask>> localComments_;
-  std::map<std::string, std::string> localTexts_;
-  struct WaitingReply {
-    std::string localKey;
-    std::string text;
-  };
-  std::vector<WaitingReply> waitingReplies_;
-  int localCount_ = 0;
   ZEJson rows_;
 };

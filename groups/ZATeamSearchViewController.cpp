@@ -221,10 +221,16 @@ void ZATeamSearchViewController::zaSearchViewShouldDeleteKeyword(ZASearchView&, 
 }
 
 ui::TableViewCellRef ZATeamSearchViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<ZATeamListViewCell>(table.dequeueReusableCell(kCellIdentifier));
-  if (!cell) cell = std::make_shared<ZATeamListViewCell>(kCellIdentifier);
-  cell->setDelegate(this);
-  cell->setTag(path.row);
+  auto cell =
+      std::dynamic_pointer_cast<ZATeamSearchTableViewCell>(table.dequeueReusableCell(kCellIdentifier));
+  if (!cell) cell = std::make_shared<ZATeamSearchTableViewCell>(kCellIdentifier);
+  auto& add = cell->addButton();
+  add.setTag(path.row);
+  add.removeTarget(this);
+  add.addTarget(this,
+                base::weakly(this, [](ZATeamSearchViewController& me,
+                                      ui::Control& c) { me.addButtonPressed(c.tag()); }),
+                ui::kTouchUpInside);
   if (path.row >= 0 && path.row < static_cast<int>(teamListArray_.size()))
     cell->setData(teamListArray_[path.row]);
   return cell;

@@ -19,7 +19,7 @@
 #include "frame/ZEPullRefreshTableView.h"
 #include "friends/ZASearchView.h"
 #include "groups/ZATeamJoinFeedback.h"
-#include "groups/ZATeamListViewCell.h"
+#include "groups/ZATeamSearchTableViewCell.h"
 #include "platform/ui/Label.h"
 
 // The line under an empty search result.
@@ -39,8 +39,7 @@ class ZATeamSearchViewController : public ZEBaseViewController,
                                    public ZEDataObserver,
                                    public ZASearchViewDelegate,
                                    public ui::TableViewDataSource,
-                                   public ZEPullRefreshTableViewDelegate,
-                                   public ZATeamListViewCellDelegate {
+                                   public ZEPullRefreshTableViewDelegate {
  public:
   static constexpr const char* kNoResult = "很遗憾，找不到你想搜索的小组";
   static constexpr const char* kCellIdentifier = "SearchTeamCell";
@@ -71,12 +70,10 @@ class ZATeamSearchViewController : public ZEBaseViewController,
   void zaSearchViewFinishInputKeyword(ZASearchView& bar, const std::string& keyword) override;
   void zaSearchViewShouldDeleteKeyword(ZASearchView& bar, bool) override;
 
-  void addTeamClicked(ZATeamListViewCell& cell) override { addButtonPressed(cell.tag()); }
-
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override {}
   int numberOfRows(ui::TableView&, int) override { return static_cast<int>(teamListArray_.size()); }
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  double heightForRow(ui::TableView&, ui::IndexPath) override { return ZATeamListViewCell::rowHeight(); }
+  double heightForRow(ui::TableView&, ui::IndexPath) override { return ZATeamSearchTableViewCell::height(); }
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 

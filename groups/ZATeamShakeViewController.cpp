@@ -298,9 +298,18 @@ void ZATeamShakeViewController::audioPlayerEndInterruption(media::AudioPlayer& p
 
 void ZATeamShakeViewController::audioPlayerDecodeErrorDidOccur(media::AudioPlayer& player,
                                                                const base::Error&) {
-  if (&player == audioPlayer_.get()) resetState();
+  if (&player == audioPlayer_.get()) resetKeepingSearch();
 }
 
 void ZATeamShakeViewController::audioPlayerBeginInterruption(media::AudioPlayer& player) {
-  if (&player == audioPlayer_.get()) resetState();
+  if (&player == audioPlayer_.get()) resetKeepingSearch();
+}
+
+// A call or a broken sound stops the shake where it is, but the screen is still
+// there: a search already asked goes on, and its answer plays the end sound and
+// opens the list (or says none was found) as usual.
+void ZATeamShakeViewController::resetKeepingSearch() {
+  auto search = searchTask_;
+  resetState();
+  searchTask_ = search;
 }

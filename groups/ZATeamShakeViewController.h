@@ -7,8 +7,9 @@
 // ignored until one has run its course.
 //
 // A sound that cannot be played leaves the screen silent and goes on at once. An
-// answer to a search the screen has since given up (it was left, covered, or
-// interrupted) is dropped: nothing plays, vibrates or opens.
+// audio interruption stops the sounds and the animations, but a search under way
+// still ends as usual. An answer to a search the screen has since given up (it was
+// left or covered) is dropped: nothing plays, vibrates or opens.
 
 #include <functional>
 #include <memory>
@@ -90,6 +91,7 @@ class ZATeamShakeViewController : public ZEBaseViewController,
                           std::function<void()> then);
   // Step A, B and C of a shake.
   void searchAfterShake();
+  void resetKeepingSearch();
   void finishWithList();
   void finishWithoutList();
   void wobble(double toAngle, unsigned run);

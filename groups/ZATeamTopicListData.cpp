@@ -132,12 +132,11 @@ bool ZATeamTopicListBase::insertComment(const std::shared_ptr<ZETask>& task, std
         std::size_t index = 0;
         auto topic = findTopic(list, argText(*task, "topicid"), &index);
         if (!topic || !topic->isMutable()) return false;
+        // The server has the comment whether or not the held topic can show it: a
+        // topic without a comment array takes none, but its count grows.
         const auto& comments = topic->get("comment_list").arrayValue();
-        // Counted only when it is really in: a count ahead of its comments would
-        // promise one that never shows.
-        if (!comments ||
-            !comments->insert(0, base::Value(buildCommentItem("0", task->argDict()->get("content")))))
-          return false;
+        if (comments && comments->isMutable())
+          comments->insert(0, base::Value(buildCommentItem("0", task->argDict()->get("content"))));
         ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
         // A server count at the top of the range stays there.
         topic->set("cnum", base::saturatingAdd<std::int32_t>(t.getCountForKey("cnum"), 1));

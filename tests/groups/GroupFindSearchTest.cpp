@@ -187,8 +187,8 @@ class GroupSearchTest : public GroupScreenTest {
       if (screen.teamListArray()[i].getIdForKey("gid").value() == gid) return static_cast<int>(i);
     return -1;
   }
-  static std::shared_ptr<ZATeamListViewCell> row(ZATeamSearchViewController& screen, int i) {
-    return std::dynamic_pointer_cast<ZATeamListViewCell>(
+  static std::shared_ptr<ZATeamSearchTableViewCell> row(ZATeamSearchViewController& screen, int i) {
+    return std::dynamic_pointer_cast<ZATeamSearchTableViewCell>(
         screen.cellForRow(screen.teamListTableView(), ui::IndexPath::forRow(i, 0)));
   }
   static bool keyboardUp(ZATeamSearchViewController& screen) {
@@ -286,9 +286,9 @@ TEST_F(GroupSearchTest, AJoinFromTheResultsMarksTheRowAndARefusalIsShown) {
   int open = rowOf(*screen, 126);
   ASSERT_GE(open, 0);
   auto cell = row(*screen, open);
-  ASSERT_FALSE(cell->button().isHidden());
+  ASSERT_FALSE(cell->addButton().isHidden());
   EXPECT_TRUE(cell->arrow().isHidden());
-  screen->addTeamClicked(*cell);
+  cell->addButton().sendActionsForControlEvents(ui::kTouchUpInside);
   EXPECT_TRUE(overlayShows("正在加入"));
   settle();
   EXPECT_TRUE(overlayShows("加入成功"));
@@ -297,7 +297,7 @@ TEST_F(GroupSearchTest, AJoinFromTheResultsMarksTheRowAndARefusalIsShown) {
   ASSERT_EQ(screen->teamListArray().size(), 3u);
   open = rowOf(*screen, 126);
   EXPECT_EQ(std::string(screen->teamListArray()[open].getStringForKey("join")), "1");
-  EXPECT_TRUE(row(*screen, open)->button().isHidden());
+  EXPECT_TRUE(row(*screen, open)->addButton().isHidden());
   EXPECT_FALSE(row(*screen, open)->arrow().isHidden());
   advance(1.5);
   EXPECT_TRUE(overlays().empty());
@@ -310,7 +310,48 @@ TEST_F(GroupSearchTest, AJoinFromTheResultsMarksTheRowAndARefusalIsShown) {
   auto alert = panel<ui::AlertView>();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "这个小组只接受邀请加入");
-  EXPECT_FALSE(row(*screen, closed)->button().isHidden());
+  EXPECT_FALSE(row(*screen, closed)->addButton().isHidden());
+}
+
+TEST_F(GroupSearchTest, ResultRowsAreTheSearchRowsWithTheirBadgesAndJoinButton) {
+  auto screen = openSearch();
+  ASSERT_FALSE(screen->teamListArray().empty());
+  auto cell = row(*screen, 0);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(screen->heightForRow(screen->teamListTableView(), ui::IndexPath::forRow(0, 0)), 82);
+  EXPECT_EQ(cell->reuseIdentifier(), ZATeamSearchViewController::kCellIdentifier);
+  EXPECT_EQ(cell->addButton().frame(), gfx::Rect(255, 29, 50, 25));
+  EXPECT_EQ(cell->addButton().title(ui::kStateNormal), "加入");
+  // The corner badge sits on the picture's lower right corner.
+  EXPECT_EQ(cell->labelImageView().superview(), static_cast<ui::View*>(&cell->logo()));
+  struct Case {
+    const char* group;
+    bool joinButton;
+    std::string badge;      // "" hidden
+    const char* flagImage;  // none: no badge
+  };
+  const Case cases[] = {
+      {R"({"gid":"1","name":"a","join":0,"unread_news":5,"flag":1})", true, "",
+       "class_list_icon_excellent@2x.png"},
+      {R"({"gid":"2","name":"b","join":"1","unread_news":5,"flag":0})", false, "5", nullptr},
+      {R"({"gid":"3","name":"c","unread_news":120,"flag":2})", false, "99+", "class_list_icon_hot@2x.png"},
+      {R"({"gid":"4","name":"d","unread_news":0,"flag":3})", false, "", "class_list_icon_recommend@2x.png"},
+  };
+  for (const auto& c : cases) {
+    cell->setData(detail_page_test::json(c.group));
+    EXPECT_EQ(!cell->addButton().isHidden(), c.joinButton) << c.group;
+    EXPECT_EQ(cell->arrow().isHidden(), c.joinButton) << c.group;
+    EXPECT_EQ(cell->numberOfMessageBg().isHidden(), c.badge.empty()) << c.group;
+    if (!c.badge.empty()) {
+      EXPECT_EQ(cell->numberOfMessage().text(), c.badge) << c.group;
+      EXPECT_EQ(cell->numberOfMessageBg().frame().maxX(), 286) << c.group;
+    }
+    EXPECT_EQ(cell->labelImageView().isHidden(), c.flagImage == nullptr) << c.group;
+  }
+  cell->setHighlighted(true);
+  EXPECT_FALSE(cell->selectedImageView().isHidden());
+  cell->setHighlighted(false);
+  EXPECT_TRUE(cell->selectedImageView().isHidden());
 }
 
 TEST_F(GroupSearchTest, AJoinFromTheHotListKeepsTheHotList) {
@@ -325,7 +366,7 @@ TEST_F(GroupSearchTest, AJoinFromTheHotListKeepsTheHotList) {
   EXPECT_EQ(screen->searchState(), 5);
   EXPECT_EQ(screen->teamListArray().size(), 10u);
   EXPECT_EQ(screen->teamListArray()[rowOf(*screen, gid)].getIntForKey("join"), 1);
-  EXPECT_TRUE(row(*screen, rowOf(*screen, gid))->button().isHidden());
+  EXPECT_TRUE(row(*screen, rowOf(*screen, gid))->addButton().isHidden());
 }
 
 }  // namespace

@@ -142,6 +142,9 @@ TEST_F(GroupPostUploadTest, TheRequestCarriesThePartsAndParametersOfWhatWasPoste
        "hi&gid=101&fuid=10001&audio_length=12&audio_format=amr&num=2", "pic_0 pic_1", true},
       {"text that looks like fields", topicTask("a&b=c #x", 0, 5), "a%26b%3Dc%20%23x&gid=101&fuid=10001", "",
        false},
+      // More pictures than one post carries: the count names the pictures sent.
+      {"twelve pictures", topicTask("hi", 12, 6), "hi&gid=101&fuid=10001&num=9",
+       "pic_0 pic_1 pic_2 pic_3 pic_4 pic_5 pic_6 pic_7 pic_8", false},
   };
   for (const auto& c : cases) {
     auto r = request(c.task);

@@ -350,6 +350,88 @@ TEST_F(GroupScreenTest, TheGroupHomeHoldsItsUnreadCountsWhateverTheServerSends) 
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
 }
 
+TEST_F(GroupScreenTest, TheGroupHomeHeaderOpensItsScreensAndShowsTheUnreadBadges) {
+  registerScreen("ZATeamHomePageViewController",
+                 {"ZATeamSearchViewController", "ZATeamListViewController", "ZATeamMyFaveViewController",
+                  "ZATeamShakeViewController", "ZATeamDetailViewController"});
+  auto home = openScreen<ZATeamHomePageViewController>("ZATeamHomePageViewController", base::Value());
+  ASSERT_TRUE(home);
+  ASSERT_FALSE(home->welcomeMode());
+  ZEJson store = held(ZATeamCategoryListData::kCategory, kDemoUid).getJsonForKey("data");
+  std::string firstGid = store.getJsonForKey("recommand_group").getJsonForIndex(0).getStringForKey("gid");
+  ASSERT_FALSE(firstGid.empty());
+  struct Case {
+    const char* control;
+    ui::Button* button;  // none: the magnifier in the title bar
+    const char* opens;
+    std::string title;  // of a group list
+    int type;
+  };
+  const Case cases[] = {
+      {"magnifier", nullptr, "ZATeamSearchViewController", "", -1},
+      {"my groups", &home->entryButton(0), "ZATeamListViewController", "我加入的小组", 0},
+      {"collected posts", &home->entryButton(1), "ZATeamMyFaveViewController", "", -1},
+      {"often visited", &home->entryButton(2), "ZATeamListViewController", "我常去的小组", 1},
+      {"shake", &home->entryButton(3), "ZATeamShakeViewController", "", -1},
+      {"first recommended", &home->recommendButton(0), "ZATeamDetailViewController", "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    if (c.button)
+      c.button->sendActionsForControlEvents(ui::kTouchUpInside);
+    else
+      home->searchButtonPressed();
+    ASSERT_EQ(top(), c.opens);
+    ZEJson data = ZEJson::jsonWithObject(topData());
+    if (!c.title.empty()) {
+      EXPECT_EQ(std::string(data.getStringForKey("title")), c.title);
+      EXPECT_EQ(data.getIntForKey("type"), c.type);
+      EXPECT_EQ(std::string(data.getStringForKey("uid")), std::to_string(kDemoUid));
+    }
+    if (std::string(c.opens) == "ZATeamDetailViewController") {
+      EXPECT_EQ(std::string(data.getStringForKey("gid")), firstGid);
+    }
+    stack_->popWidget(stack_->currentWidget().get(), false);
+    advance(0.5);
+  }
+  // A recommended group without an id opens nothing.
+  store.getJsonForKey("recommand_group").getJsonForIndex(1).setDataForKey(base::Value(""), "gid");
+  home->recommendButton(1).sendActionsForControlEvents(ui::kTouchUpInside);
+  EXPECT_EQ(stack_->currentWidget(), home);
+
+  // The badges of the user's groups and collected posts, from the category list and
+  // from the count answer each appearance asks for.
+  struct Badges {
+    long long mygroup, mycollect;
+    const char* join;     // "" hidden
+    const char* collect;  // "" hidden
+  } badges[] = {{0, 0, "", ""}, {3, 0, "3", ""}, {120, 12, "99+", "12"}};
+  auto shown = [](ZAMsgTabNewTagView& badge) {
+    return badge.bgImageView().isHidden() ? std::string() : badge.numLabel().text();
+  };
+  for (const auto& b : badges) {
+    SCOPED_TRACE(b.mygroup);
+    store.setDataForKey(
+        base::Value(base::Dictionary::make({{"mygroup", b.mygroup}, {"mycollect", b.mycollect}})),
+        "unread_news");
+    home->_updateUI();
+    EXPECT_EQ(shown(home->myJoinAlertNum()), b.join);
+    EXPECT_EQ(shown(home->myFavAlertNum()), b.collect);
+  }
+  home->myJoinAlertNum().setNum(0);
+  home->myFavAlertNum().setNum(0);
+  home->widgetWillAppear();  // asks the counts again
+  settle();
+  ZEJson counts =
+      held(ZATeamGetNewMsgNumData::kCategory, kDemoUid).getJsonForKey("data").getJsonForKey("msgnum");
+  ASSERT_TRUE(counts.json().isDictionary());
+  auto badgeText = [](long long n) {
+    return n <= 0 ? std::string() : n > 99 ? std::string("99+") : std::to_string(n);
+  };
+  EXPECT_EQ(shown(home->myJoinAlertNum()), badgeText(counts.getLongLongForKey("join")));
+  EXPECT_EQ(shown(home->myFavAlertNum()), badgeText(counts.getLongLongForKey("collect")));
+}
+
 class GroupWelcomeTest : public GroupScreenTest {
  protected:
   // The group home of the first-run account (no group joined yet), in its welcome.

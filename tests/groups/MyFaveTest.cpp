@@ -1,5 +1,6 @@
 // The collected posts over HTTP against the sandbox: the rows before and after the
-// first answer, paging from what is held, a like counted once, a collection
+// first answer, paging from what is held, a like counted once (also on a topic the
+// list cannot change), a collection
 // cancelled on the topic's page, and a comment's success patched once.
 
 #include <gtest/gtest.h>
@@ -107,6 +108,26 @@ TEST_F(MyFaveTest, ALikeCountsOnceAtOnceAndReachesTheServerOnce) {
   settle();
   EXPECT_EQ(topic.getLongLongForKey("upnum"), before + 1);
   EXPECT_EQ(server_->database().likeCount("topic", gid, id), serverBefore + 1);
+}
+
+// The rule every group screen shares: a held topic that cannot be changed does not
+// keep the like from the server, as on the group page.
+TEST_F(MyFaveTest, ALikeOfATopicTheListCannotChangeStillReachesTheServer) {
+  auto screen = openFave();
+  ASSERT_GE(collected().count(), 1u);
+  ZEJson topic = collected().getJsonForIndex(0);
+  if (topic.getBoolForKey("like_flag")) GTEST_SKIP() << "the first collected topic is liked already";
+  const std::string gid = topic.getStringForKey("gid"), id = topic.getStringForKey("topicid");
+  long long before = topic.getLongLongForKey("upnum");
+  std::int64_t serverBefore = server_->database().likeCount("topic", gid, id);
+  topic.json().dictionaryValue()->setMutable(false);
+  auto cell = cellAt(*screen, 0);
+  ASSERT_TRUE(cell);
+  cell->likeButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  EXPECT_EQ(cell->likeLabel().text(), std::to_string(before + 1));
+  settle();
+  EXPECT_EQ(server_->database().likeCount("topic", gid, id), serverBefore + 1);
+  topic.json().dictionaryValue()->setMutable(true);
 }
 
 TEST_F(MyFaveTest, ACollectionCancelledOnTheTopicsPageLeavesTheListWithoutARequest) {

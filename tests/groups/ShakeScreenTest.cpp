@@ -1,7 +1,8 @@
 // Shake to find groups: the shake data's call, one shake through its states on the
 // manual clock (sounds on a device double that plays at once), the found groups'
 // list and rows, and the shake's failures: no groups, a failed search, a sound
-// that cannot be played and an answer that comes after the screen gave up.
+// that cannot be played, an audio interruption and an answer that comes after the
+// screen gave up.
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,24 @@ TEST_F(ShakeScreenTest, AnAnswerAfterTheScreenGaveUpIsDropped) {
   stack_->popWidget(stack_->currentWidget().get(), false);
   advance(0.35);
   shake();
+  ASSERT_TRUE(listShown());
+  EXPECT_EQ(media::SystemSound::vibrationCount(), vibrations + 1);
+}
+
+TEST_F(ShakeScreenTest, AnAnswerAfterAnAudioInterruptionStillEndsTheShake) {
+  auto screen = openFromGroupHome();
+  ASSERT_TRUE(screen);
+  std::size_t vibrations = media::SystemSound::vibrationCount();
+  server_->holdCalls();
+  shake();
+  ASSERT_TRUE(waitState(*screen, State::Searching));
+  ASSERT_TRUE(screen->audioPlayer());
+  // A call comes in while the server looks: the screen goes back to rest...
+  screen->audioPlayerBeginInterruption(*screen->audioPlayer());
+  EXPECT_EQ(screen->state(), State::Idle);
+  EXPECT_TRUE(screen->lineImageView().isHidden());
+  // ...and the answer that follows still plays, vibrates and opens the list.
+  server_->releaseCalls();
   ASSERT_TRUE(listShown());
   EXPECT_EQ(media::SystemSound::vibrationCount(), vibrations + 1);
 }

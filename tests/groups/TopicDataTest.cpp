@@ -67,7 +67,7 @@ TEST_F(TopicDataTest, CommentsArriveWithTheirAuthorInFront) {
   EXPECT_EQ(content.count(), 3u);
 }
 
-TEST_F(TopicDataTest, ACommentPatchesOnlyAHeldTopicAndCountsOnlyWhatWentIn) {
+TEST_F(TopicDataTest, ACommentPatchesOnlyAHeldTopicAndCountsItEvenWithoutACommentList) {
   loadList(ZATeamGetTopicListNew::kCategory);
   loadList(ZATeamGetTopicListHot::kCategory);
   ZEJson list = topics(ZATeamGetTopicListNew::kCategory);
@@ -81,8 +81,8 @@ TEST_F(TopicDataTest, ACommentPatchesOnlyAHeldTopicAndCountsOnlyWhatWentIn) {
   }
   ASSERT_FALSE(withComments.empty());
   ASSERT_FALSE(without.empty());
-  // One held topic has lost its comment array: nothing can go in there.
-  topicOf(list, without).getJsonForKey("comment_list").json();
+  // One held topic has lost its comment array: nothing can go in there, but the
+  // server has the comment, so the count grows all the same.
   topicOf(list, without).setDataForKey(base::Value("none"), "comment_list");
   watch({ZATeamGetTopicListNew::kCategory, ZATeamGetTopicListHot::kCategory,
          ZATeamGetTopicListReply::kCategory});
@@ -90,7 +90,8 @@ TEST_F(TopicDataTest, ACommentPatchesOnlyAHeldTopicAndCountsOnlyWhatWentIn) {
   struct Case {
     std::string topicid;
     bool changes;
-  } cases[] = {{withComments, true}, {without, false}, {"999999", false}};
+    bool inserted;
+  } cases[] = {{withComments, true, true}, {without, true, false}, {"999999", false, false}};
   for (const auto& c : cases) {
     long long cnum = topicOf(list, c.topicid).getLongLongForKey("cnum");
     std::size_t comments = topicOf(list, c.topicid).getJsonForKey("comment_list").count();
@@ -105,7 +106,11 @@ TEST_F(TopicDataTest, ACommentPatchesOnlyAHeldTopicAndCountsOnlyWhatWentIn) {
       continue;
     }
     ZEJson topic = topicOf(list, c.topicid);
-    EXPECT_EQ(topic.getLongLongForKey("cnum"), cnum + 1);
+    EXPECT_EQ(topic.getLongLongForKey("cnum"), cnum + 1) << c.topicid;
+    if (!c.inserted) {
+      EXPECT_EQ(std::string(topic.getStringForKey("comment_list")), "none");
+      continue;
+    }
     ASSERT_EQ(topic.getJsonForKey("comment_list").count(), comments + 1);
     ZEJson mine = topic.getJsonForKey("comment_list").getJsonForIndex(0);
     EXPECT_EQ(mine.getJsonForKey("user").getIdForKey("uid").value(), kDemoUid);

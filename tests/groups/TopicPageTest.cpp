@@ -1,6 +1,7 @@
 // The group topic page against the sandbox: what it asks for and in which order,
 // a deleted topic, the header's arithmetic, replies that keep their comment
-// across a refresh or wait for one written here, the menus of author,
+// across a refresh or wait for one written here (also after the page has gone,
+// and saying so when they cannot go), the menus of author,
 // administrator and member with their actions, and the group lists patched once
 // per comment.
 
@@ -13,6 +14,7 @@
 #include "groups/ZATeamRepasteViewController.h"
 #include "groups/ZATeamTopicData.h"
 #include "groups/ZATeamTopicListData.h"
+#include "groups/ZATeamWaitingReplies.h"
 #include "layout/Uniview.h"
 #include "platform/ui/Label.h"
 
@@ -50,6 +52,7 @@ class TopicPageTest : public GroupScreenTest {
   }
   void TearDown() override {
     ZETask::setUploadQueueHandler({});
+    ZATeamWaitingReplies::purgeSharedInstance();
     GroupScreenTest::TearDown();
   }
   std::shared_ptr<Page> openTopic(std::int64_t topic) {
@@ -64,9 +67,9 @@ class TopicPageTest : public GroupScreenTest {
     page.commentInputViewCommitString(*page.inputBar(), text);
   }
   // The comments the page holds, as "<comment_id or local>:<source>".
-  static std::vector<std::string> threads(Page& page) {
+  static std::vector<std::string> threads(Page& page) { return threads(page.commentList()); }
+  static std::vector<std::string> threads(const ZEJson& list) {
     std::vector<std::string> out;
-    ZEJson list = page.commentList();
     for (std::size_t i = 0; i < list.count(); ++i) {
       const ZEJson& c = list.getJsonForIndex(static_cast<std::int32_t>(i));
       std::string id = c.getStringForKey("comment_id");
@@ -276,7 +279,7 @@ TEST_F(TopicPageTest, AReplyKeepsItsCommentAcrossARefresh) {
   EXPECT_EQ(page->detail().getIntForKey("cnum"), 5);
 }
 
-TEST_F(TopicPageTest, AReplyToACommentWrittenHereWaitsForItsId) {
+TEST_F(TopicPageTest, AReplyToACommentWrittenHereWaitsForItsIdAndSaysWhenItCannotGo) {
   auto page = openTopic(kAdminsTopic);
   commit(*page, "沙发");
   ASSERT_EQ(queued_.size(), 1u);
@@ -289,29 +292,31 @@ TEST_F(TopicPageTest, AReplyToACommentWrittenHereWaitsForItsId) {
   EXPECT_EQ(queued_.size(), 1u);  // no reply with an empty id
   EXPECT_EQ(page->waitingReplies(), 1u);
 
-  // The comment is sent; the refreshed list carries it with its id.
+  // The comment "is sent" but the server never got it: the comments asked again do
+  // not list it, so the reply cannot go, and the user hears so.
   ZEEngine::sharedInstance().notifyRequestSuccessForTask(queued_[0]);
   settle();
-  EXPECT_EQ(page->waitingReplies(), 1u);  // not in this answer yet
-  auto held = page->commentList().json().arrayValue();
-  held->insert(
-      0, detail_page_test::json(R"({"comment_id":"7005099","source_comment_id":"0","user":{"uid":"10001"},
-      "content":[{"t":"2","c":{"uid":"10001"}},{"t":"1","c":":"},{"t":"1","c":"沙发"}]})")
-             .json());
-  auto refresh =
-      ZETask::createWithSender(nullptr, std::string_view(ZATeamCommentListData::kCategory), 0, kAdminsTopic);
-  ZEEngine::sharedInstance().notifyRequestSuccessForTask(refresh);
-  base::RunLoop::main().runUntilIdle();
-  ASSERT_EQ(queued_.size(), 2u);
-  EXPECT_EQ(queuedArg(1, "objtype"), "2");
-  EXPECT_EQ(queuedArg(1, "objid"), "7005099");
-  EXPECT_EQ(queuedArg(1, "content"), "补充一句");
   EXPECT_EQ(page->waitingReplies(), 0u);
+  EXPECT_EQ(queued_.size(), 1u);
+  EXPECT_TRUE(overlayShows(ZATeamWaitingReplies::kFailedText));
+  advance(1.5);
+
+  // A comment whose upload fails takes the replies waiting on it along.
+  commit(*page, "再来");
+  page->_cellReplyButtonPressed(0);
+  commit(*page, "回复再来");
+  ASSERT_EQ(queued_.size(), 2u);
+  EXPECT_EQ(page->waitingReplies(), 1u);
+  ZEEngine::sharedInstance().notifyRequestFailedForTask(queued_[1], base::Error{"test", 1, "offline", {}});
+  settle();
+  EXPECT_EQ(page->waitingReplies(), 0u);
+  EXPECT_TRUE(overlayShows(ZATeamWaitingReplies::kFailedText));
 }
 
-// The same against the server: the comment goes out as the queue sends it, the
-// page refreshes its comments and the reply names the id the server gave.
-TEST_F(TopicPageTest, AReplyWaitingForItsCommentGoesOutWithTheServersId) {
+// Against the server: the user replies to the comment just written and leaves at
+// once; the comment goes out as the queue sends it, and the reply follows with the
+// id the server gave it, shown under it in the held comments.
+TEST_F(TopicPageTest, AReplyWaitingForItsCommentGoesOutWithTheServersIdAfterThePageHasGone) {
   constexpr std::int64_t kTopic = GroupRoutes::kFirstTopicId + 8;
   auto page = openTopic(kTopic);
   std::size_t before = page->commentList().count();
@@ -319,14 +324,20 @@ TEST_F(TopicPageTest, AReplyWaitingForItsCommentGoesOutWithTheServersId) {
   page->_cellReplyButtonPressed(0);
   commit(*page, "我也觉得");
   ASSERT_EQ(queued_.size(), 1u);
+  stack_->popWidget(page.get(), false);
+  advance(0.5);
+
   ASSERT_TRUE(ZEEngine::sharedInstance().addTask(queued_[0]));
   ASSERT_TRUE(waitUi([&] { return queued_.size() == 2; }));
   std::string id = std::to_string(kTopic * 1000 + static_cast<std::int64_t>(before) + 1);
   EXPECT_EQ(queuedArg(1, "objtype"), "2");
   EXPECT_EQ(queuedArg(1, "objid"), id);
-  EXPECT_EQ(page->waitingReplies(), 0u);
-  // The reply shows under its comment again in the refreshed list.
-  auto shown = threads(*page);
+  EXPECT_EQ(queuedArg(1, "content"), "我也觉得");
+  EXPECT_EQ(ZATeamWaitingReplies::shared()->waiting(std::to_string(kTopic)), 0u);
+  EXPECT_FALSE(overlayShows(ZATeamWaitingReplies::kFailedText));
+  // The page has gone; the comments it showed are still held for the topic.
+  auto shown = threads(
+      held(ZATeamCommentListData::kCategory, kTopic).getJsonForKey("data").getJsonForKey("comment_list"));
   ASSERT_GE(shown.size(), 2u);
   EXPECT_EQ(shown[0], id + ":0");
   EXPECT_EQ(shown[1], "new:" + id);
@@ -422,7 +433,8 @@ TEST_F(TopicPageTest, CollectingLikingAndAnAdministratorsDelete) {
   settle();
   EXPECT_FALSE(page->likeButton().isEnabled());
 
-  // The administrator's delete names the author and closes the page.
+  // The administrator's delete names the author, says it is done (no group page
+  // lies below to say it) and closes the page.
   page->rightButtonClicked();
   page->sheet()->dismissWithClickedButtonIndex(page->sheet()->destructiveButtonIndex(), false);
   ASSERT_TRUE(page->alert());
@@ -430,6 +442,7 @@ TEST_F(TopicPageTest, CollectingLikingAndAnAdministratorsDelete) {
   EXPECT_EQ(page->alert()->message(), "确定删除" + author + "的发言？");
   page->alert()->dismissWithClickedButtonIndex(page->alert()->firstOtherButtonIndex(), false);
   settle();
+  EXPECT_TRUE(overlayShows("删除成功"));
   EXPECT_EQ(top(), "Root");
 }
 
