@@ -276,8 +276,11 @@ bool FeedItemsViewController::touchUpUniview(Uniview& view, const base::Value& e
       like(view, info);
       return false;
     case Feed::kTouchGroup: {
-      logTap(type);
       bool hasGid = !info.getObjectForKey("gid").isAbsent();
+      // A group names itself by "gid", a person's group tap by the user id; with
+      // neither there is no group page to open.
+      if (!hasGid && info.getObjectForKey(ZAUtils_Dynamic::kUserUid).isAbsent()) return false;
+      logTap(type);
       push("ZATeamDetailViewController",
            base::Dictionary::make(
                {{"gid", info.getObjectForKey(hasGid ? "gid" : ZAUtils_Dynamic::kUserUid)},

@@ -5,6 +5,7 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "frame/ScreenImages.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
@@ -36,7 +37,7 @@ ui::ViewRef ZAPhotoViewController::loadView() {
 
 void ZAPhotoViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  view()->setBackgroundColor(gfx::Color::hex(0xF2F2F2));
+  screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle("照片活动");
   std::weak_ptr<ZAPhotoViewController> self =
       std::static_pointer_cast<ZAPhotoViewController>(shared_from_this());

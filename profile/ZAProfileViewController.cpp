@@ -34,9 +34,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "profile/ZAAddFriendData.h"
 #include "profile/ZAFriendRequest.h"
@@ -59,7 +61,11 @@ constexpr const char* kUserInformation = "ZAUserInformationData";
 constexpr const char* kFriendList = "ZAMyFriendListData";
 constexpr int kMaxVisitorIcons = 8;
 constexpr double kResultSeconds = 2.0;
-const char* const kCounterTitles[] = {"照片", "日记", "好友", "记录", "小组"};
+constexpr const char* kCoverDownload = "kProfile_DownloadImage_Cover";
+// The counters in the order they stand: photos, diaries, friends, records, repastes, groups.
+const char* const kCounterTitles[] = {"照片", "日记", "好友", "记录", "转帖", "小组"};
+constexpr int kCounters = 6;
+constexpr int kRepasteCounter = 4;
 
 std::shared_ptr<MyUserInfo> myRecord() { return ZAConfigs::sharedInstance().myUserInfo(); }
 std::string text(const std::optional<std::string>& t) { return t.value_or(std::string()); }
@@ -127,8 +133,9 @@ ui::ViewRef ZAProfileViewController::loadView() {
   coverContainer_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, kCoverPoint));
   coverContainer_->setClipsToBounds(true);
   coverContainer_->setBackgroundColor(gfx::Color::hex(0x6F8FA8));
-  coverImageView_ = std::make_shared<ZACommonImageView>(gfx::Rect(0, 0, 320, kMaxCover));
+  coverImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 320, kMaxCover));
   coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+  coverImageView_->setClipsToBounds(true);
   coverContainer_->addSubview(coverImageView_);
   root->insertSubview(coverContainer_, 0);
   buildHeader();
@@ -143,6 +150,11 @@ void ZAProfileViewController::buildHeader() {
       std::make_shared<ui::View>(gfx::Rect(0, kCoverPoint - 30, 320, kHeaderHeight - kCoverPoint + 30));
   panel->setBackgroundColor(gfx::Color::hex(0xF4F1EC));
   headerView_->addSubview(panel);
+  // The cover shows through the top of the header: a tap there is a tap on the cover.
+  coverButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, 320, 137));
+  coverButton_->addTarget(this, base::weakly(this, &ZAProfileViewController::coverClicked),
+                          ui::kTouchUpInside);
+  headerView_->addSubview(coverButton_);
 
   auto frameBg = std::make_shared<ui::ImageView>(gfx::Rect(8, 137, 82, 82));
   frameBg->setImage(bundleImage("profile_avatar_frame_bg_148X148.png").stretchable(98, 130));
@@ -196,18 +208,24 @@ void ZAProfileViewController::buildHeader() {
   for (const auto& v : std::vector<ui::ViewRef>{functionBtn_, sendGiftBtn_, spinner_})
     headerView_->addSubview(v);
 
-  // The counters, and the newest photo at their end.
+  // The counters in a row that scrolls sideways, and the newest photo at its end.
   using Action = void (ZAProfileViewController::*)();
-  const Action actions[] = {
-      &ZAProfileViewController::profileAlbumClicked, &ZAProfileViewController::profileDirayClicked,
-      &ZAProfileViewController::profileFriendsClicked, &ZAProfileViewController::profileRecordsClicked,
-      &ZAProfileViewController::profileTeamClicked};
-  for (int i = 0; i < 5; ++i) {
-    gfx::Rect frame{8.0 + 50 * i, 258, 48, 44};
+  const Action actions[kCounters] = {
+      &ZAProfileViewController::profileAlbumClicked,    &ZAProfileViewController::profileDirayClicked,
+      &ZAProfileViewController::profileFriendsClicked,  &ZAProfileViewController::profileRecordsClicked,
+      &ZAProfileViewController::profileRepastesClicked, &ZAProfileViewController::profileTeamClicked};
+  segmentScrollView_ = std::make_shared<ui::ScrollView>(gfx::Rect(8, 258, 252, 44));
+  segemntView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 50.0 * kCounters - 2, 44));
+  segmentScrollView_->addSubview(segemntView_);
+  segmentScrollView_->setContentSize(segemntView_->bounds().size);
+  headerView_->addSubview(segmentScrollView_);
+  for (int i = 0; i < kCounters; ++i) {
+    gfx::Rect frame{50.0 * i, 0, 48, 44};
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
     button->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.7));
     button->addTarget(this, base::weakly(this, actions[i]), ui::kTouchUpInside);
-    headerView_->addSubview(button);
+    segemntView_->addSubview(button);
+    counterButtons_.push_back(button);
     auto label = std::make_shared<ui::Label>(frame);
     label->setFont(fonts.font12());
     label->setTextColor(ZATextCache::color333333());
@@ -215,7 +233,7 @@ void ZAProfileViewController::buildHeader() {
     label->setNumberOfLines(2);
     label->setText(kCounterTitles[i]);
     label->setUserInteractionEnabled(false);
-    headerView_->addSubview(label);
+    segemntView_->addSubview(label);
     counterLabels_.push_back(label);
   }
   profileAlbumBtn_ = std::make_shared<ZAProfileAlbumButton>(gfx::Rect(262, 258, 50, 44));
@@ -289,6 +307,9 @@ void ZAProfileViewController::widgetDidDisAppear() {
   for (const char* category : {ZAProfileVisitorData::kCategory, kUserInformation, ZAAddFriendData::kCategory})
     ZEEngine::sharedInstance().removeDataObserver(me, category);
   removeObserverOnMyUserInfo();
+  // A cover still on its way is not needed off screen; the next appearance asks again.
+  ui::ImageDownloader::shared().cancelForDelegate(this);
+  coverAsked_.clear();
 }
 
 void ZAProfileViewController::addObserverOnMyUserInfo() {
@@ -392,11 +413,13 @@ void ZAProfileViewController::displayHeaderUIControls() {
              store.getCountForKey("join_bbs_num"));
 }
 
-void ZAProfileViewController::fillCounts(int photos, int diaries, int friends, int records, int, int teams) {
-  const int values[] = {photos, diaries, friends, records, teams};
-  for (int i = 0; i < 5; ++i) {
+void ZAProfileViewController::fillCounts(int photos, int diaries, int friends, int records, int repastes,
+                                         int teams) {
+  const int values[kCounters] = {photos, diaries, friends, records, repastes, teams};
+  for (int i = 0; i < kCounters; ++i) {
     // The photo count shows when above 0, the others when not 0; a count that does
-    // not qualify keeps the label as it was.
+    // not qualify keeps the label as it was. The repastes keep their bare title.
+    if (i == kRepasteCounter) continue;
     bool shows = i == 0 ? values[i] > 0 : values[i] != 0;
     if (shows) counterLabels_[i]->setText(std::string(kCounterTitles[i]) + " " + std::to_string(values[i]));
   }
@@ -428,14 +451,37 @@ void ZAProfileViewController::setLogoUrl(const std::string& url) {
   headerIconView_->setImageWithURL(base::Value(shown), 0);
 }
 
+// The cover is the page's own download: it ends when the page goes off screen, and
+// a cover that failed is asked again (past the downloader's memory of failures) by
+// the next answer or appearance that names it.
 void ZAProfileViewController::setCoverUrl(const std::string& url) {
-  if (url.empty() || url == coverUrl_) return;
-  bool showedNothing = coverUrl_.empty();
-  coverUrl_ = url;
-  coverImageView_->setImageUrl(url, gfx::Image());
+  if (url.empty() || url == coverShown_ || url == coverAsked_) return;
+  auto& downloader = ui::ImageDownloader::shared();
+  downloader.cancelForDelegate(this);
+  coverAsked_ = url;
+  downloader.download(url, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(self()),
+                      ui::kImageDownloadRetryFailed, ui::ImageDownloadKind::Image,
+                      base::Dictionary::make({{"type", kCoverDownload}}));
+}
+
+void ZAProfileViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
+                                                       const ui::ImageDownloadResult& result) {
+  if (!result.userInfo || result.url != coverAsked_) return;
+  const base::Value& type = result.userInfo->get("type");
+  if (!type.isString() || type.stringValue() != kCoverDownload) return;
+  coverAsked_.clear();
+  if (result.image.isNull()) return;
+  bool showedNothing = coverImageView_->image().isNull();
+  coverShown_ = result.url;
+  coverImageView_->setImage(result.image);
   if (!showedNothing) return;
   coverImageView_->setAlpha(0);
   ui::Animation::animate(1.0, [view = coverImageView_] { view->setAlpha(1); });
+}
+
+void ZAProfileViewController::imageDownloaderDidFail(ui::ImageDownloader&, const std::string& url,
+                                                     const base::Error&, const base::DictionaryRef&) {
+  if (url == coverAsked_) coverAsked_.clear();
 }
 
 void ZAProfileViewController::setState(const std::string& textIn) {

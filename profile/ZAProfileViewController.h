@@ -19,6 +19,7 @@
 #include "compose/ZACropImageController.h"
 #include "feed/FeedItemsViewController.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImageDownloader.h"
 
 class ComposerPhotoFlow;
 class MyUserInfo;
@@ -32,11 +33,13 @@ class Button;
 class ImageView;
 class Label;
 class ProgressHUD;
+class ScrollView;
 }  // namespace ui
 
 class ZAProfileViewController : public FeedItemsViewController,
                                 public ui::ActionSheetDelegate,
-                                public ZACropImageDelegate {
+                                public ZACropImageDelegate,
+                                public ui::ImageDownloaderDelegate {
  public:
   static constexpr double kHeaderHeight = 330;
   static constexpr int kCoverPoint = 220;
@@ -108,6 +111,11 @@ class ZAProfileViewController : public FeedItemsViewController,
   void cropImageControllerCancel(ZACropImageController& controller) override;
   void cropImageControllerSelectedResult(ZACropImageController& controller,
                                          const base::DictionaryRef& result) override;
+  // The cover's download.
+  void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
+                                const ui::ImageDownloadResult& result) override;
+  void imageDownloaderDidFail(ui::ImageDownloader& downloader, const std::string& url,
+                              const base::Error& error, const base::DictionaryRef& userInfo) override;
 
   // --- What tests and the walk look at ---
   std::int64_t fuid() const { return fuid_; }
@@ -118,6 +126,7 @@ class ZAProfileViewController : public FeedItemsViewController,
   const std::shared_ptr<ui::ProgressHUD>& progressHub() const { return progressHub_; }
   ui::View& headerView() const { return *headerView_; }
   ui::View& coverContainer() const { return *coverContainer_; }
+  ui::ImageView& coverImageView() const { return *coverImageView_; }
   ui::Button& functionBtn() const { return *functionBtn_; }
   ui::Button& sendGiftBtn() const { return *sendGiftBtn_; }
   ui::Button& menuButton() const { return *menuButton_; }
@@ -125,7 +134,11 @@ class ZAProfileViewController : public FeedItemsViewController,
   ui::View& visitorPannel() const { return *visitorPannel_; }
   ZAHeaderIconView& headerIconView() const { return *headerIconView_; }
   ZAProfileAlbumButton& profileAlbumBtn() const { return *profileAlbumBtn_; }
+  // The six counters in their row: photos, diaries, friends, records, repastes, groups.
   const std::vector<std::shared_ptr<ui::Label>>& counterLabels() const { return counterLabels_; }
+  const std::vector<std::shared_ptr<ui::Button>>& counterButtons() const { return counterButtons_; }
+  ui::ScrollView& segmentScrollView() const { return *segmentScrollView_; }
+  ui::Button& coverButton() const { return *coverButton_; }
   ui::Label& gradeLevelLabel() const { return *gradeLevelLabel_; }
   const std::string& stateText() const { return stateText_; }
   const std::string& nameLineText() const { return nameLineText_; }
@@ -167,16 +180,21 @@ class ZAProfileViewController : public FeedItemsViewController,
   bool isMyProfile_ = false;
   int relation_ = kUnknown;
   std::string stateText_, nameLineText_;
-  std::string coverUrl_;
+  std::string coverAsked_;  // the cover on its way
+  std::string coverShown_;  // the cover on screen
 
   std::shared_ptr<ui::View> headerView_, coverContainer_, visitorPannel_, spinner_;
-  std::shared_ptr<ZACommonImageView> coverImageView_;
+  std::shared_ptr<ui::ImageView> coverImageView_;
   std::shared_ptr<ZACommonImageView> gradeImageView_;
   std::shared_ptr<ZAHeaderIconView> headerIconView_;
   std::shared_ptr<Uniview> userInfoUniview_, stateUniview_;
   std::shared_ptr<ZAProfileAlbumButton> profileAlbumBtn_;
   std::shared_ptr<ui::Button> functionBtn_, sendGiftBtn_, visitorDetailButton_, menuButton_, gradeInfoButton_;
+  std::shared_ptr<ui::ScrollView> segmentScrollView_;
+  std::shared_ptr<ui::View> segemntView_;
   std::vector<std::shared_ptr<ui::Label>> counterLabels_;
+  std::vector<std::shared_ptr<ui::Button>> counterButtons_;
+  std::shared_ptr<ui::Button> coverButton_;
   std::shared_ptr<ui::Label> gradeLevelLabel_, gradeTitleLabel_;
   std::vector<std::shared_ptr<ZAHeaderIconView>> visitorIcons_;
 

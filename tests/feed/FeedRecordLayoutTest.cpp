@@ -298,6 +298,11 @@ TEST_F(FeedDispatcherTest, AvatarOfTheAuthorOrOfTheGroup) {
   auto icon = std::dynamic_pointer_cast<ZAHeaderIconView>(group[0].view);
   EXPECT_EQ(icon->iconType(), 10);
   EXPECT_EQ(icon->iconURL(), "http://i/t/s80x80/f/zozododo3/g.png");
+  // Without a group: neither a picture nor a group page to open.
+  auto none = placed(row(R"({"ntype":88,"ntypename":"topicnews","fuid":3,"glist":[]})")->get("elements"));
+  EXPECT_EQ(touchType(none[0]), -1);
+  EXPECT_FALSE(none[0].view->isUserInteractionEnabled());
+  EXPECT_EQ(std::dynamic_pointer_cast<ZAHeaderIconView>(none[0].view)->iconURL(), "");
 
   auto joined = placed(row(R"({"ntype":88,"ntypename":"addgroup","fuid":3})")->get("elements"));
   EXPECT_EQ(touchType(joined[0]), 1);

@@ -132,6 +132,9 @@ TEST_F(FeedScreenTest, ElementTapsByTouchCode) {
       tap(31, base::Dictionary::make({{"UNIVIEW_USER_UID", "4"}, {"UNIVIEW_USER_NAME", "旅行小组"}})));
   EXPECT_EQ(ZEJson::jsonWithObject(topData()).getStringForKey("gid"), "4");
   back();
+  // A group tap that names no group (a topic whose "glist" is empty) opens nothing.
+  EXPECT_FALSE(tap(31, base::Dictionary::make()));
+  EXPECT_EQ(top(), "DynamicViewController");
   // A picture tap whose picture cannot be found does nothing.
   EXPECT_FALSE(tap(10, base::Dictionary::make({{"kFeedImage_Tag_Key", 601}})));
   EXPECT_EQ(top(), "DynamicViewController");

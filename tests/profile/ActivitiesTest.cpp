@@ -1,11 +1,14 @@
 // Photo activities against the sandbox's 25: paging twenty at a time, the next
-// page asked only while the server has more, the cards and their taps.
+// page asked only while the server has more, the page's grain, the cards and
+// their taps.
 
 #include <gtest/gtest.h>
 
 #include "ProfileSupport.h"
 #include "core/ZETask.h"
+#include "frame/ScreenImages.h"
 #include "layout/Uniview.h"
+#include "layout/ZATiledImageView.h"
 #include "platform/ui/Button.h"
 #include "profile/ZAPhotoActCell.h"
 #include "profile/ZAPhotoActTop.h"
@@ -42,6 +45,10 @@ TEST_F(ActivitiesTest, PagesUntilTheServerHasNoMoreAndNotAfter) {
   auto screen = open<ZAPhotoViewController>("ZAPhotoViewController", {});
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->navigationItem()->title(), "照片活动");
+  // The page's grain under the cards, as on the other list pages.
+  auto ground = std::dynamic_pointer_cast<ZATiledImageView>(screen->view()->subviews().front());
+  ASSERT_TRUE(ground);
+  EXPECT_EQ(ground->image().size(), screen_images::image("bg@2x.png").size());
   ASSERT_TRUE(waitUi([&] { return screen->activities().count() == 20 && engineIdle(); }));
   EXPECT_EQ(screen->numberOfRows(*screen->photoTableView(), 0), 21);  // the load-more row last
   EXPECT_TRUE(data()->canGetMoreForID(kDemoUid));

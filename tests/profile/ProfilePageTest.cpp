@@ -1,7 +1,8 @@
 // The profile page against the sandbox: its header for the signed-in user, a
-// friend, a stranger and a public account, its requests, menus, the gift receiver,
-// the friendship deletion, and the lists it opens (visitors, diaries with the
-// password, friends).
+// friend, a stranger and a public account (its counters, its cover as it stretches,
+// opens the chooser and downloads), its requests, menus, the gift receiver, the
+// friendship deletion with the held friend list, and the lists it opens (visitors,
+// diaries with the password, friends, repastes).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "core/AudioTestSupport.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
+#include "core/ZAProjectData.h"
 #include "core/ZETask.h"
 #include "detail/ZARepasteDetailData.h"
 #include "feed/ZAFeedModel2UI.h"
@@ -23,16 +25,20 @@
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEFrameShell.h"
 #include "layout/ZECell.h"
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LabelText.h"
 #include "platform/ui/NavigationController.h"
 #include "profile/ZADirayListController.h"
 #include "profile/ZADirayListData.h"
 #include "profile/ZAPasswordPrompt.h"
+#include "profile/ZAProfileAlbumButton.h"
 #include "profile/ZAProfileDynamicData.h"
 #include "profile/ZAProfilePeopleListControllers.h"
 #include "profile/ZAProfileViewController.h"
@@ -42,6 +48,14 @@
 
 namespace profile_test {
 namespace {
+
+// The friend list as its category keeps it (the friends' own classes come later in
+// the build than the profile).
+class HeldFriendList : public ZAProjectData {
+ public:
+  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
+};
+TAVELO_REGISTER_CLASS_NAMED(HeldFriendList, "ZAMyFriendListData");
 
 class ProfilePageTest : public ProfileScreenTest {
  protected:
@@ -55,7 +69,8 @@ class ProfilePageTest : public ProfileScreenTest {
     rows->push(base::Dictionary::make(
         {{"uuid", "ZAMyProfileViewController"}, {"class", "ZAProfileViewController"}}));
     for (const char* id : {"ZASendGiftViewController", "ZADetailViewController", "ZAChatDetailViewController",
-                           "ZAAlbumListController", "ZAProfileCardController"})
+                           "ZAAlbumListController", "ZAProfileCardController", "ZARepasteListController",
+                           "ZAProfileCoverSelectionController"})
       rows->push(base::Dictionary::make({{"uuid", id}, {"class", "DetailOpenedScreen"}}));
     ZENavigationController::setRegistryRows(rows);
   }
@@ -383,6 +398,24 @@ TEST_F(ProfilePageTest, TheGiftReceiverCopiesEveryKeyTheEntryHolds) {
 }
 
 TEST_F(ProfilePageTest, DeletingAFriendAsksFirstThenTurnsTheButtonIntoAddFriend) {
+  // The friend list as the friend screens hold it: the friend is there before.
+  auto friends = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
+  ASSERT_TRUE(friends);
+  ASSERT_TRUE(friends->getZEJsonObjectForID(kDemoUid).insertDataForKey(
+      base::Value(base::Array::make(
+          {base::Dictionary::make({{"fuid", "10009"}, {"fname", "别人"}}),
+           base::Dictionary::make({{"fuid", std::to_string(kFriendUid)}, {"fname", "张伟"}})})),
+      "friends"));
+  auto heldFriend = [&] {
+    ZEJson list = friends->getZEJsonObjectForID(kDemoUid).getJsonForKey("friends");
+    for (std::size_t i = 0; i < list.count(); ++i)
+      if (list.getJsonForIndex(static_cast<int>(i)).getIdForKey("fuid").value() == kFriendUid) return true;
+    return false;
+  };
+  ASSERT_TRUE(heldFriend());
+  auto listening = std::make_shared<engine_test::RecordingObserver>();
+  ZEEngine::sharedInstance().addDataObserver(listening, "ZAMyFriendListData");
+
   auto page = openPage(person(kFriendUid, "张伟"));
   ASSERT_TRUE(page);
   page->optionsMenuClicked();
@@ -403,7 +436,148 @@ TEST_F(ProfilePageTest, DeletingAFriendAsksFirstThenTurnsTheButtonIntoAddFriend)
       waitUi([&] { return engineIdle() && page->relation() == ZAProfileViewController::kNotFriends; }));
   EXPECT_FALSE(server_->database().areFriends(kDemoUid, kFriendUid));
   EXPECT_EQ(page->functionBtn().tag(), ZAProfileViewController::kAddFriendTag);
+  // Gone from the held list at once, the others kept, and every friend list told to redraw.
+  EXPECT_FALSE(heldFriend());
+  EXPECT_EQ(friends->getZEJsonObjectForID(kDemoUid).getJsonForKey("friends").count(), 1u);
+  EXPECT_GE(listening->count("success"), 1u);
+  ZEEngine::sharedInstance().removeDataObserver(listening);
   server_->database().addFriendship(kDemoUid, kFriendUid);
+}
+
+TEST_F(ProfilePageTest, TheRepasteCounterOpensTheUsersRepastesAndTheCountersScrollSideways) {
+  auto page = openPage(person(kFriendUid, "张伟"));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->counterLabels().size(), 6u);
+  const char* titles[] = {"照片", "日记", "好友", "记录", "转帖", "小组"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(page->counterLabels()[i]->text().rfind(titles[i], 0), 0u) << i;
+  }
+  // The repaste count is not shown, whatever the feed says.
+  page->fillCounts(1, 2, 3, 4, 5, 6);
+  EXPECT_EQ(page->counterLabels()[4]->text(), "转帖");
+  EXPECT_EQ(page->counterLabels()[5]->text(), "小组 6");
+  // Six counters are wider than their place beside the album button: the row scrolls.
+  auto& row = page->segmentScrollView();
+  EXPECT_GT(row.contentSize().width, row.bounds().width());
+  EXPECT_LE(row.frame().maxX(), page->profileAlbumBtn().frame().x());
+
+  page->counterButtons()[4]->sendActionsForControlEvents(ui::kTouchUpInside);
+  ASSERT_EQ(top(), "ZARepasteListController");
+  ZEJson data = ZEJson::jsonWithObject(topData());
+  EXPECT_EQ(data.getLongLongForKey("fuid"), kFriendUid);
+  EXPECT_EQ(std::string(data.getStringForKey("fname")), "张伟");
+}
+
+TEST_F(ProfilePageTest, TheAlbumButtonFramesItsPhotoFadesADownloadAndDarkensWhenPressed) {
+  auto& images = ui::ImageCache::shared();
+  images.clearMemory();
+  images.clearDisk();
+  const gfx::Rect full{0, 0, 50, 44}, inset{0.5, 0.5, 49, 43};
+  const gfx::Image fallback = gfx::Image::create(8, 8);
+  const std::string cached = server_->baseUrl() + "/pic/cover/photo/c1_202x202.png";
+  const std::string remote = server_->baseUrl() + "/pic/cover/photo/c2_202x202.png";
+  const std::string missing = server_->baseUrl() + "/nothing/here.png";
+  images.storeImage(cached, gfx::Image::create(20, 20));
+  struct Case {
+    std::string url;
+    gfx::Rect before;  // at once
+    gfx::Rect after;   // once any download has ended
+    bool fades;
+  } cases[] = {
+      {"", full, full, false},        // no photo: the default picture edge to edge
+      {cached, inset, inset, false},  // in memory: framed at once
+      {remote, full, inset, true},    // downloaded: default first, then framed, fading in
+      {missing, full, full, false},   // a failed download leaves the default picture
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto button = std::make_shared<ZAProfileAlbumButton>(full);
+    button->setImageUrl(c.url, fallback);
+    EXPECT_EQ(button->imageView().frame(), c.before);
+    ASSERT_TRUE(waitUi([&] { return ui::ImageDownloader::shared().loadCount(button.get()) == 0; }));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(button->imageView().frame(), c.after);
+    EXPECT_EQ(button->imageView().presentationAlpha() < 1, c.fades);
+    advance(ZAProfileAlbumButton::kFadeSeconds);
+    EXPECT_EQ(button->imageView().presentationAlpha(), 1);
+  }
+  auto button = std::make_shared<ZAProfileAlbumButton>(full);
+  button->setHighlighted(true);
+  EXPECT_FALSE(button->touchView().isHidden());
+  button->setHighlighted(false);
+  EXPECT_TRUE(button->touchView().isHidden());
+}
+
+TEST_F(ProfilePageTest, TheCoverStretchesWhenPulledAndFollowsTheHeaderUp) {
+  auto page = openPage(person(kDemoUid, "我"));
+  ASSERT_TRUE(page);
+  auto& table = *page->tableView();
+  const double rest = -ZAProfileViewController::kHeaderHeight;
+  struct Case {
+    double pulled;  // points pulled down (negative: scrolled up)
+    gfx::Rect cover;
+  } cases[] = {
+      {0, {0, 0, 320, 220}},     {100, {0, 0, 320, 320}},   {200, {0, 0, 320, 420}},
+      {300, {0, 100, 320, 420}}, {-50, {0, -50, 320, 220}}, {-400, {0, -400, 320, 220}},
+  };
+  for (const auto& c : cases) {
+    table.setContentOffset({0, rest - c.pulled});
+    page->scrollViewDidScroll(table);
+    EXPECT_EQ(page->coverContainer().frame(), c.cover) << c.pulled;
+    // The picture stays centred in the container, however tall it is.
+    const gfx::Rect picture = page->coverImageView().frame();
+    EXPECT_EQ(picture.y(), (c.cover.height() - picture.height()) * 0.5) << c.pulled;
+  }
+  table.setContentOffset({0, rest});
+  page->scrollViewDidScroll(table);
+}
+
+TEST_F(ProfilePageTest, TheOwnCoverOpensTheChooserAndItsDownloadEndsWithThePageAndRetries) {
+  auto& images = ui::ImageCache::shared();
+  images.clearMemory();
+  images.clearDisk();
+  // A stranger's cover cannot be fetched while the page opens.
+  sandbox::SandboxServer::Faults faults;
+  faults.failFraction = 1;
+  faults.pathPrefix = "/pic/cover/";
+  server_->setFaults(faults);
+  auto page = openPage(person(kStrangerUid, "赵磊"));
+  ASSERT_TRUE(page);
+  auto* loads = static_cast<ui::ImageDownloaderDelegate*>(page.get());
+  ASSERT_TRUE(waitUi([&] { return ui::ImageDownloader::shared().loadCount(loads) == 0; }));
+  server_->setFaults({});
+  EXPECT_TRUE(page->coverImageView().image().isNull());
+  // The next answer that names the cover asks for it again.
+  page->fillUserInfomation();
+  ASSERT_TRUE(waitUi([&] { return !page->coverImageView().image().isNull(); }));
+
+  // Another user's cover opens nothing.
+  page->coverButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  EXPECT_EQ(top(), "ZAProfileViewController");
+
+  // A cover still coming when the page goes off screen is not waited for.
+  auto info = ZEDataManager::sharedInstance().getZEDataForCategory("ZAUserInformationData");
+  ASSERT_TRUE(info->getZEJsonObjectForID(kStrangerUid)
+                  .insertDataForKey(base::Value(base::Dictionary::make(
+                                        {{"url", server_->baseUrl() + "/pic/cover/photo/c3_640x920.png"}})),
+                                    "cover"));
+  server_->holdCalls();
+  page->fillUserInfomation();
+  EXPECT_EQ(ui::ImageDownloader::shared().loadCount(loads), 1u);
+  ASSERT_TRUE(stack_->pushWidget(page.get(), "ZADetailViewController", base::Value(), false));
+  advance(0.4);
+  EXPECT_EQ(ui::ImageDownloader::shared().loadCount(loads), 0u);
+  server_->releaseCalls();
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  advance(0.4);
+  stack_->popWidget(page.get(), false);
+  advance(0.4);
+
+  // The own cover opens the chooser.
+  auto own = openPage(person(kDemoUid, "我"));
+  ASSERT_TRUE(own);
+  own->coverButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  EXPECT_EQ(top(), "ZAProfileCoverSelectionController");
 }
 
 TEST_F(ProfilePageTest, VisitorsShowAtMostEightAvatarsAndTheCountOrDots) {
