@@ -44,6 +44,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
@@ -541,7 +542,14 @@ bool ShotsWalk::shoot(const std::string& name, const std::vector<std::shared_ptr
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d-", ++index_);
   std::filesystem::path path = options_.out / (prefix + name + ".png");
-  if (auto written = renderStack(*shell_->window(), above, path); !written) {
+  // A viewer up in a window of its own (the key one while it shows) is drawn over
+  // everything, as the user sees it.
+  std::vector<std::shared_ptr<ui::Window>> windows = above;
+  auto key = ui::Application::shared().keyWindowRef();
+  if (key && key != std::static_pointer_cast<ui::Window>(shell_->window()) && !key->isHidden() &&
+      std::find(windows.begin(), windows.end(), key) == windows.end())
+    windows.push_back(key);
+  if (auto written = renderStack(*shell_->window(), windows, path); !written) {
     std::fprintf(stderr, "tavelo: shots: %s could not be written: %s\n", path.c_str(),
                  written.error().message.c_str());
     return false;

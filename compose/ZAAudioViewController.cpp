@@ -14,6 +14,7 @@
 #include "core/ZETask.h"
 #include "frame/Model2UICommonAction.h"
 #include "frame/ZALumapaneHelper.h"
+#include "frame/ZEFrameShell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
@@ -145,13 +146,7 @@ ui::ViewRef ZAAudioViewController::loadView() {
   root->addSubview(pictureHolder_.holder);
   pictureHolder_.button->setHidden(true);
   pictureHolder_.button->addTarget(
-      this,
-      [this](ui::Control&) {
-        playerView_->stop();
-        auto viewer = base::ClassRegistry::createAs<ZAPhotoDetailShowing>("ZAPhotoDetailView");
-        if (viewer) viewer->showPhotoWithImage(picture_);
-      },
-      ui::kTouchUpInside);
+      this, [this](ui::Control&) { showPicture(); }, ui::kTouchUpInside);
 
   // Tools and the place.
   auto tool = [&](const char* name, double x, auto action) {
@@ -439,6 +434,43 @@ void ZAAudioViewController::removePicture() {
   pictureHolder_.hide(*inputAreaView_);
   pictureHolder_.button->setHidden(true);
   picture_ = {};
+}
+
+void ZAAudioViewController::showPicture() {
+  playerView_->stop();
+  // One viewer at a time: a second tap while it is up opens nothing.
+  if (!hasPicture() || (pictureDetailView_ && pictureDetailView_->isOpen())) return;
+  pictureDetailView_ =
+      base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
+  if (!pictureDetailView_) return;
+  pictureDetailView_->setBottomBarHidden(true);
+  pictureDetailHooks_ = ZAPictureDetailViewing::hook(pictureDetailView_, this);
+  auto& button = *pictureHolder_.button;
+  pictureDetailView_->showInView(view().get(), button.convertRectTo(button.bounds(), nullptr), picture_);
+}
+
+ZAPictureDetailPicture ZAAudioViewController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
+                                                                            ui::IndexPath path) {
+  ZAPictureDetailPicture out;
+  if (path.row == 0) out.image = picture_;
+  return out;
+}
+
+void ZAAudioViewController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.hideInView();
+}
+
+void ZAAudioViewController::ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.showDeleteIndicator(true);
+  ui::Application::shared().setStatusBarHidden(false);
+  ZEFrameShell::shared().resetContainerFrame();
+  viewer.hideInView();
+  removePicture();
+}
+
+void ZAAudioViewController::ZAPictureDetailDidHide(ZAPictureDetailViewing&) {
+  pictureDetailHooks_ = {};
+  pictureDetailView_.reset();
 }
 
 // --- Place ---

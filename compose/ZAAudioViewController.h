@@ -21,6 +21,7 @@
 #include "compose/ZAComposerHooks.h"
 #include "compose/ZAVoiceTopic.h"
 #include "core/AudioRecord.h"
+#include "feed/ZAPictureDetailViewing.h"
 #include "frame/ZA3ViewController.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
 #include "platform/ui/ActionSheet.h"
@@ -35,7 +36,9 @@ class ZAAudioViewController : public ZA3ViewController,
                               public AudioRecordDelegate,
                               public ComposerTextEditing,
                               public ZALBSDetailControllerDelegate,
-                              public ui::ActionSheetDelegate {
+                              public ui::ActionSheetDelegate,
+                              public ZAPictureDetailSourceDelegate,
+                              public ZAPictureDetailViewDelegate {
  public:
   // Escape and the mouse's back button: as the close or cancel button at the top left, whichever is shown.
   bool backOrCancel() override;
@@ -114,6 +117,15 @@ class ZAAudioViewController : public ZA3ViewController,
   }
   void useImage(const gfx::Image& image);
   void removePicture();
+  // The attached picture full screen, opened from its button; its back button closes
+  // it into the button again, its delete button removes the picture.
+  void showPicture();
+  const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const { return pictureDetailView_; }
+  int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) override { return hasPicture() ? 1 : 0; }
+  ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&, ui::IndexPath path) override;
+  void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int row) override;
+  void ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& viewer, int row) override;
+  void ZAPictureDetailDidHide(ZAPictureDetailViewing& viewer) override;
 
   // --- Delegates ---
   void recorderTimechanged(std::uint32_t timeMs, std::int32_t level) override;
@@ -152,6 +164,8 @@ class ZAAudioViewController : public ZA3ViewController,
   bool topicChecked_ = false;
   ZAVoiceTopic topic_;
   gfx::Image picture_;
+  std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;
+  base::ScopedObservation pictureDetailHooks_;
   ComposerPlace place_{{7, 7, 280, 106}, 153};
   std::shared_ptr<ComposerPhotoFlow> photoFlow_;
   std::shared_ptr<ui::View> topicView_, exitKeybroad_, bottomBackground_;

@@ -273,6 +273,8 @@ bool ZAPhotoFinalController::touchUpUniview(Uniview& view, const base::Value& el
   ZEJson touch = ZEJson::jsonWithObject(elementInfo);
   switch (touch.getIntForKey("touch_type")) {
     case 7: {
+      // One viewer per tap sequence: the second tap of a double tap finds it opening.
+      if (detailView_ && detailView_->isOpen()) break;
       ZALogService::sharedInstance().recordDynamicFinalActioin("lookfullphoto");
       ui::View* picture = view.viewWithTag(911);
       gfx::Rect from = picture ? picture->convertRectTo(picture->bounds(), nullptr) : gfx::Rect{};

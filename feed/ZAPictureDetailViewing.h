@@ -66,10 +66,24 @@ class ZAPictureDetailViewing : public ui::View {
   // Neither is owned.
   virtual void setDelegate(ZAPictureDetailViewDelegate* delegate) = 0;
   virtual void setSourceDelegate(ZAPictureDetailSourceDelegate* source) = 0;
-  // Covers the key window, starting from the source rectangle (window coordinates).
+  // Opens in the viewer's own window over the application's, starting from the
+  // source rectangle (screen coordinates, which the application window's agree with).
   virtual void showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage, int animateType) = 0;
-  // Closes into the source rectangle, then tells the delegate.
+  // The zoom opening of the composers, which also hides the status bar on systems
+  // before 7.0 (until the viewer closes); `view` is not used: the viewer always
+  // opens in its own window.
+  virtual void showInView(ui::View* /*view*/, const gfx::Rect& rect, const gfx::Image& scaleImage) {
+    showInWindowfromRect(rect, scaleImage, kAnimateZoom);
+  }
+  // Closes into the source rectangle, then tells the delegate. This is the one way
+  // a viewer closes: its back button, a tap for the owners that close on it, and an
+  // owner that lets it go while it is up all come here.
   virtual void hideInView() = 0;
+  // Opened and not closing.
+  virtual bool isOpen() const { return false; }
+  // A deletion under way: touches off and "正在删除" over the pictures until the
+  // viewer goes.
+  virtual void showDeleteIndicator(bool /*show*/) {}
   // Asks the source for its pictures again.
   virtual void reload() = 0;
   virtual ui::IndexPath currentIndexPath() const = 0;

@@ -345,6 +345,8 @@ void Ctl::hidePicture() {
 
 void Ctl::imageClicked() {
   playerView_->stop();
+  // One viewer at a time: a second tap while it is up opens nothing.
+  if (pictureDetailView_ && pictureDetailView_->isOpen()) return;
   pictureDetailHooks_.reset();
   pictureDetailView_ =
       base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
@@ -352,8 +354,7 @@ void Ctl::imageClicked() {
   pictureDetailView_->setBottomBarHidden(true);
   pictureDetailHooks_ = ZAPictureDetailViewing::hook(pictureDetailView_, this);
   gfx::Rect from = imageButton_->convertRectTo(imageButton_->bounds(), nullptr);
-  pictureDetailView_->showInWindowfromRect(from, images_.empty() ? gfx::Image() : images_.front(),
-                                           ZAPictureDetailViewing::kAnimateZoom);
+  pictureDetailView_->showInView(view().get(), from, images_.empty() ? gfx::Image() : images_.front());
 }
 
 int Ctl::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) { return static_cast<int>(images_.size()); }
@@ -372,7 +373,8 @@ void Ctl::closeViewer() {
 
 void Ctl::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing&, int) { closeViewer(); }
 
-void Ctl::ZAPictureDetailRightButtonClick(ZAPictureDetailViewing&, int row) {
+void Ctl::ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& viewer, int row) {
+  viewer.showDeleteIndicator(true);
   // The viewer hid the status bar: it comes back, and the shell's containers with it.
   ui::Application::shared().setStatusBarHidden(false);
   ZEFrameShell::shared().resetContainerFrame();

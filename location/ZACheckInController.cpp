@@ -7,6 +7,7 @@
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZETask.h"
 #include "frame/ZAComposerLaunching.h"
+#include "frame/ZEFrameShell.h"
 #include "location/ZAUploadDataCheckIn.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
@@ -248,8 +249,7 @@ void ZACheckInController::showPhoto() {
   viewerHooks_ = ZAPictureDetailViewing::hook(viewer_, this);
   viewer->viewOfBottom().setHidden(true);
   gfx::Rect from = pictureHolder_.holder->convertRectTo(pictureHolder_.button->frame(), nullptr);
-  viewer_->showInWindowfromRect(from, pictureHolder_.button->image(ui::kStateNormal),
-                                ZAPictureDetailViewing::kAnimateZoom);
+  viewer_->showInView(view().get(), from, pictureHolder_.button->image(ui::kStateNormal));
 }
 
 int ZACheckInController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) { return hasPhoto() ? 1 : 0; }
@@ -264,6 +264,9 @@ void ZACheckInController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing&
 }
 
 void ZACheckInController::ZAPictureDetailRightButtonClick(ZAPictureDetailViewing& viewer, int) {
+  viewer.showDeleteIndicator(true);
+  ui::Application::shared().setStatusBarHidden(false);
+  ZEFrameShell::shared().resetContainerFrame();
   viewer.hideInView();
   removePhoto();
 }

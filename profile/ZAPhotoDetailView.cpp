@@ -15,15 +15,6 @@
 
 TAVELO_REGISTER_CLASS(ZAPhotoDetailView);
 
-namespace {
-
-double screenHeight() {
-  if (auto window = ui::Application::shared().keyWindowRef()) return window->bounds().height();
-  return 480;
-}
-
-}  // namespace
-
 std::shared_ptr<ZAPhotoDetailView> ZAPhotoDetailView::shared() {
   static std::shared_ptr<ZAPhotoDetailView> viewer;
   if (!viewer) {
@@ -34,16 +25,16 @@ std::shared_ptr<ZAPhotoDetailView> ZAPhotoDetailView::shared() {
 }
 
 void ZAPhotoDetailView::build() {
-  double h = screenHeight();
-  container_ = std::make_shared<ui::View>(gfx::Rect(0, 0, kWidth, h));
-  container_->setBackgroundColor(gfx::Color::black());
-  setFrame({0, 0, kWidth, h});
-  photoScrollView_ = std::make_shared<ZAZoomingScrollView>(gfx::Rect(0, 0, kWidth, h));
+  window_ = std::make_unique<ZAViewerWindow>(ZAViewerWindow::kStatusBarLevel + 1);
+  ownWindow().setBackgroundColor(gfx::Color::black());
+  photoScrollView_ = std::make_shared<ZAZoomingScrollView>(gfx::Rect());
   photoScrollView_->setZoomLimits(1.0, kMaximumZoom);
-  photoImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, kWidth, h));
+  photoImageView_ = std::make_shared<ui::ImageView>(gfx::Rect());
   photoImageView_->setContentMode(ui::ContentMode::ScaleToFill);
   photoScrollView_->addSubview(photoImageView_);
   addSubview(photoScrollView_);
+  ownWindow().addSubview(ref());
+  fitWindow();
   addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
       base::weakly(this, [](ZAPhotoDetailView& self, ui::GestureRecognizer& g) {
         if (g.state() == ui::GestureState::Ended) self.close();
@@ -53,6 +44,13 @@ void ZAPhotoDetailView::build() {
         // One sheet per press, however long it lasts.
         if (g.state() == ui::GestureState::Began) self.longPressed();
       })));
+}
+
+void ZAPhotoDetailView::fitWindow() {
+  gfx::Rect whole = ownWindow().bounds();
+  setFrame(whole);
+  photoScrollView_->setFrame({0, 0, whole.width(), whole.height()});
+  setDisplayImage(photoImageView_->image());
 }
 
 void ZAPhotoDetailView::showPhoto(const std::string& url) {
@@ -70,12 +68,11 @@ void ZAPhotoDetailView::showPhotoWithImage(const gfx::Image& image) {
 
 void ZAPhotoDetailView::present() {
   closing_ = false;
-  if (auto window = ui::Application::shared().keyWindowRef()) window->addSubview(container_);
-  if (superview() != container_.get()) container_->addSubview(ref());
-  container_->setHidden(false);
-  container_->setAlpha(0);
-  auto c = container_;
-  ui::Animation::animate(kFadeSeconds, [c] { c->setAlpha(1); });
+  window_->show();
+  fitWindow();
+  auto w = window_->windowRef();
+  w->setAlpha(0);
+  ui::Animation::animate(kFadeSeconds, [w] { w->setAlpha(1); });
 }
 
 void ZAPhotoDetailView::setImageUrl(const std::string& url) {
@@ -100,16 +97,16 @@ void ZAPhotoDetailView::imageDownloaderDidFinish(ui::ImageDownloader&,
 void ZAPhotoDetailView::setDisplayImage(const gfx::Image& image) {
   photoImageView_->setImage(image);
   photoScrollView_->setZoomScale(1.0);
-  double h = screenHeight();
+  double w = bounds().width(), h = bounds().height();
   gfx::Size size = image.isNull() ? gfx::Size{} : image.size();
   if (size.width <= 0 || size.height <= 0) {
     photoImageView_->setHidden(true);
-    photoScrollView_->setZoomedView(photoImageView_, {0, 0, kWidth, h}, {kWidth, h});
+    photoScrollView_->setZoomedView(photoImageView_, {0, 0, w, h}, {w, h});
     return;
   }
   photoImageView_->setHidden(false);
-  double d = kWidth * size.height / size.width;
-  photoScrollView_->setZoomedView(photoImageView_, {0, (h - d) / 2, kWidth, d}, {kWidth, d});
+  double d = w * size.height / size.width;
+  photoScrollView_->setZoomedView(photoImageView_, {0, (h - d) / 2, w, d}, {w, d});
 }
 
 bool ZAPhotoDetailView::backOrCancel() {
@@ -122,12 +119,10 @@ void ZAPhotoDetailView::close() {
   if (closing_) return;
   closing_ = true;
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
-  auto c = container_;
+  auto w = window_->windowRef();
   ui::Animation::animate(
-      kFadeSeconds, [c] { c->setAlpha(0); }, base::weakly(this, [](ZAPhotoDetailView& self, bool) {
-        if (!self.closing_) return;
-        self.container_->setHidden(true);
-        self.container_->removeFromSuperview();
+      kFadeSeconds, [w] { w->setAlpha(0); }, base::weakly(this, [](ZAPhotoDetailView& self, bool) {
+        if (self.closing_) self.window_->hide();
       }));
 }
 

@@ -2,10 +2,11 @@
 
 // One photo full screen over everything, black around it; a tap closes it. It is
 // opened with an address (downloaded when memory and disk do not hold it) or with
-// a picture already on screen. There is one viewer for the whole client, made on
-// first use and kept: every opening reuses it, closing fades it out in 0.3 s and
-// hides it. Two fingers zoom the photo up to 3 times; a long press offers "保存照片",
-// which saves the photo on screen to the user's pictures.
+// a picture already on screen. There is one viewer for the whole client, in a
+// black window of its own above the status bar, made on first use and kept: every
+// opening reuses it and covers the whole screen as it is then, closing fades it
+// out in 0.3 s and hides it. Two fingers zoom the photo up to 3 times; a long press
+// offers "保存照片", which saves the photo on screen to the user's pictures.
 //
 // Instances made by name stand for the one viewer: showPhoto() and
 // showPhotoWithImage() act on it.
@@ -19,6 +20,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
+#include "profile/ZAViewerWindow.h"
 #include "profile/ZAZoomingScrollView.h"
 
 class ZAPhotoDetailView : public ui::View,
@@ -36,9 +38,9 @@ class ZAPhotoDetailView : public ui::View,
 
   // The one viewer, made on first use.
   static std::shared_ptr<ZAPhotoDetailView> shared();
-  // The viewer's container over the key window (its "window").
-  const ui::ViewRef& container() const { return container_; }
-  bool isShowing() const { return container_ && container_->superview() && !container_->isHidden(); }
+  // The viewer's own window.
+  ui::Window& ownWindow() const { return window_->window(); }
+  bool isShowing() const { return window_ && window_->isShown(); }
 
   void setImageUrl(const std::string& url);
   void setDisplayImage(const gfx::Image& image);
@@ -62,8 +64,10 @@ class ZAPhotoDetailView : public ui::View,
  private:
   void build();
   void present();
+  // The photo view and its scroller cover the window; the photo is laid out anew.
+  void fitWindow();
 
-  ui::ViewRef container_;
+  std::unique_ptr<ZAViewerWindow> window_;
   std::shared_ptr<ZAZoomingScrollView> photoScrollView_;
   std::shared_ptr<ui::ImageView> photoImageView_;
   std::shared_ptr<ui::ActionSheet> sheet_;

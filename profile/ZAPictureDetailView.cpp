@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "frame/ZAActivityIndicatorView.h"
 #include "frame/ZALumapaneHelper.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -17,10 +20,9 @@ TAVELO_REGISTER_CLASS(ZAPictureDetailView);
 
 namespace {
 
-gfx::Rect windowBounds() {
-  if (auto window = ui::Application::shared().keyWindowRef()) return window->bounds();
-  return {0, 0, 320, 480};
-}
+gfx::Rect windowBounds() { return ui::Screen::main().bounds(); }
+
+bool beforeSystem7() { return std::strtof(ui::Screen::main().systemVersion().c_str(), nullptr) < 7.0f; }
 
 std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame, const char* title) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
@@ -72,7 +74,11 @@ ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
   buttonLeft_->addTarget(
       this,
       [this](ui::Control&) {
+        // Back always closes: the owner does it, or the viewer itself when the owner
+        // did not (or there is none).
+        auto keep = self();
         if (delegate_) delegate_->ZAPictureDetailLeftButtonClick(*this, currentIndex_);
+        if (isOpen()) hideInView();
       },
       ui::kTouchUpInside);
   buttonRight_->addTarget(
@@ -93,6 +99,52 @@ ZAPictureDetailView::ZAPictureDetailView() : ZAPictureDetailViewing() {
 
 ZAPictureDetailView::~ZAPictureDetailView() {
   if (loadingView_) loadingView_->hide(false);
+  // The window goes with the viewer: the application's window is key again.
+  if (parentWindow_) parentWindow_->hide();
+  if (statusBarBefore_) ui::Application::shared().setStatusBarHidden(*statusBarBefore_);
+}
+
+void ZAPictureDetailView::setDelegate(ZAPictureDetailViewDelegate* delegate) {
+  delegate_ = delegate;
+  if (delegate || !isOpen()) return;
+  // Let go while up: nobody would close it any more. The owner may be going away,
+  // so the closing shrinks what the page shows without asking the source.
+  gfx::Image image;
+  if (auto cell = cellForIndexPath(currentIndexPath())) image = cell->picture();
+  hideInView(image, animateType_);
+}
+
+ui::View& ZAPictureDetailView::topView() {
+  if (!parentWindow_) {
+    parentWindow_ = std::make_unique<ZAViewerWindow>(ZAViewerWindow::kStatusBarLevel - 1);
+    topView_ = std::make_shared<ui::View>(parentWindow_->window().bounds());
+    topView_->setTag(kTopViewTag);
+    topView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+    parentWindow_->window().addSubview(topView_);
+  }
+  return *topView_;
+}
+
+ui::View& ZAPictureDetailView::openWindow() {
+  ui::View& container = topView();
+  parentWindow_->show();
+  hiding_ = false;
+  setHidden(false);
+  setFrame(container.bounds());
+  return container;
+}
+
+// The picture the current page shows, else the source's, GIF data as its first frame.
+gfx::Image ZAPictureDetailView::currentStill() {
+  gfx::Image image;
+  if (auto cell = cellForIndexPath(currentIndexPath())) image = cell->picture();
+  if (image.isNull() && source_) {
+    auto picture = source_->ZAPictureDetailImageFromIndex(*this, currentIndexPath());
+    auto still = std::make_shared<ZAPictureDetailViewCell>(gfx::Rect(0, 0, 1, 1));
+    still->setPicture(picture);
+    image = still->picture();
+  }
+  return image;
 }
 
 std::shared_ptr<ZAPictureDetailView> ZAPictureDetailView::instanceWithNib() {
@@ -214,17 +266,13 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, int animat
 
 void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage,
                                                int animateType) {
-  auto window = ui::Application::shared().keyWindowRef();
-  if (!window) return;
   animateType_ = animateType;
-  hiding_ = false;
-  setHidden(false);
-  setFrame(window->bounds());
+  ui::View& container = openWindow();
   auto keep = self();
   if (animateType == kAnimateFade) {
     // A fade keeps the rectangle of an earlier opening.
     setAlpha(0);
-    window->addSubview(keep);
+    container.addSubview(keep);
     reload();
     if (delegate_) delegate_->ZAPictureDetailWillShow(*this, fromFrame_);
     ui::Animation::animate(
@@ -236,8 +284,8 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx:
   }
   fromFrame_ = rect;
   auto moving = transitionPicture(rect, scaleImage);
-  window->addSubview(moving);
-  window->addSubview(keep);
+  container.addSubview(moving);
+  container.addSubview(keep);
   setAlpha(0);
   reload();
   if (delegate_) delegate_->ZAPictureDetailWillShow(*this, rect);
@@ -245,12 +293,12 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx:
   if (animateType == kAnimateCurl) {
     moving->removeFromSuperview();
     moving->setFrame(full);
-    std::weak_ptr<ui::Window> weakWindow = window;
+    auto box = topView_;
     ui::Animation::transition(
-        *window, kAnimationSeconds, ui::AnimationTransition::CurlDown,
-        [keep, moving, weakWindow] {
+        container, kAnimationSeconds, ui::AnimationTransition::CurlDown,
+        [keep, moving, box] {
           keep->setAlpha(1);
-          if (auto w = weakWindow.lock()) w->insertSubviewAbove(moving, nullptr);
+          box->insertSubviewAbove(moving, nullptr);
           moving->setAlpha(0);
         },
         [keep, moving](bool) {
@@ -268,18 +316,43 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx:
       });
 }
 
+void ZAPictureDetailView::showInView(ui::View* view, const gfx::Rect& rect) {
+  showInView(view, rect, currentStill());
+}
+
+void ZAPictureDetailView::showInView(ui::View*, const gfx::Rect& rect, const gfx::Image& scaleImage) {
+  ui::View& container = openWindow();
+  auto keep = self();
+  fromFrame_ = rect;
+  auto moving = transitionPicture(rect, scaleImage);
+  container.addSubview(moving);
+  container.addSubview(keep);
+  setAlpha(0);
+  reload();
+  if (delegate_) delegate_->ZAPictureDetailWillShow(*this, rect);
+  gfx::Rect full = frame();
+  ui::Animation::animate(
+      kAnimationSeconds,
+      [keep, moving, full] {
+        moving->setFrame(full);
+        moving->setAlpha(0);
+        keep->setAlpha(1);
+      },
+      [keep, moving](bool) {
+        auto& app = ui::Application::shared();
+        bool hidden = beforeSystem7();
+        if (!keep->statusBarBefore_ && app.isStatusBarHidden() != hidden)
+          keep->statusBarBefore_ = app.isStatusBarHidden();
+        app.setStatusBarHidden(hidden);
+        moving->removeFromSuperview();
+        if (keep->delegate_) keep->delegate_->ZAPictureDetailDidShow(*keep, keep->fromFrame_);
+      });
+}
+
 void ZAPictureDetailView::hideInView() { hideInViewWithanimateType(animateType_); }
 
 void ZAPictureDetailView::hideInViewWithanimateType(int animateType) {
-  gfx::Image image;
-  if (auto cell = cellForIndexPath(currentIndexPath())) image = cell->picture();
-  if (image.isNull() && source_) {
-    auto picture = source_->ZAPictureDetailImageFromIndex(*this, currentIndexPath());
-    auto still = std::make_shared<ZAPictureDetailViewCell>(gfx::Rect(0, 0, 1, 1));
-    still->setPicture(picture);
-    image = still->picture();
-  }
-  hideInView(image, animateType);
+  hideInView(currentStill(), animateType);
 }
 
 void ZAPictureDetailView::hideInView(const gfx::Image& image, int animateType) {
@@ -315,6 +388,10 @@ void ZAPictureDetailView::hideInView(const gfx::Image& image, int animateType) {
 
 void ZAPictureDetailView::closed(const gfx::Rect&) {
   removeFromSuperview();
+  // Nothing is left to show: the window goes down and the status bar comes back as
+  // it was before the opening changed it.
+  if (parentWindow_) parentWindow_->hide();
+  if (statusBarBefore_) ui::Application::shared().setStatusBarHidden(*std::exchange(statusBarBefore_, {}));
   if (delegate_) delegate_->ZAPictureDetailDidHide(*this);
 }
 

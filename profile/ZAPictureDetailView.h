@@ -1,14 +1,20 @@
 #pragma once
 
 // The full-screen paging picture viewer: one page per picture, 20 points apart,
-// each zoomable on its own; opened from a rectangle on screen by growing from it,
-// by a page curl or by fading in, and closed the same way back. A tap reports
-// itself and shows or hides the top bar (left button, title, right button) and the
-// bottom bar. Pictures are asked of the source for the current page and its two
-// neighbours only, and pages further away let theirs go, so flicking through many
-// pictures keeps at most three. The current page can be deleted with an animation.
+// each zoomable on its own; opened in a window of its own over the application's
+// (below the status bar) from a rectangle on screen by growing from it, by a page
+// curl or by fading in, and closed the same way back. A tap reports itself and
+// shows or hides the top bar (left button, title, right button) and the bottom bar.
+// Pictures are asked of the source for the current page and its two neighbours
+// only, and pages further away let theirs go, so flicking through many pictures
+// keeps at most three. The current page can be deleted with an animation.
+//
+// A viewer that has lost its delegate while it is up (its owner let it go) closes
+// itself, and its back button closes it when nobody else does: it never stays on
+// screen with a dead "返回".
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "feed/ZAPictureDetailViewing.h"
@@ -19,6 +25,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "profile/ZAPictureDetailViewCell.h"
+#include "profile/ZAViewerWindow.h"
 
 class ZAActivityIndicatorView;
 
@@ -34,13 +41,25 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   ~ZAPictureDetailView() override;
   static std::shared_ptr<ZAPictureDetailView> instanceWithNib();
 
-  void setDelegate(ZAPictureDetailViewDelegate* delegate) override { delegate_ = delegate; }
+  static constexpr int kTopViewTag = 1101;
+
+  void setDelegate(ZAPictureDetailViewDelegate* delegate) override;
   void setSourceDelegate(ZAPictureDetailSourceDelegate* source) override { source_ = source; }
 
-  // --- Opening and closing (rectangles in window coordinates) ---
+  // --- Opening and closing (rectangles in screen coordinates) ---
   void showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage, int animateType) override;
   // The picture of the current page as the starting picture.
   void showInWindowfromRect(const gfx::Rect& rect, int animateType);
+  // The zoom opening that also sets the status bar: hidden on systems before 7.0,
+  // shown from 7.0 on, as it was again once the viewer has closed. The stored kind
+  // of opening stays as it was; `view` is not used.
+  void showInView(ui::View* view, const gfx::Rect& rect, const gfx::Image& scaleImage) override;
+  void showInView(ui::View* view, const gfx::Rect& rect);
+  bool isOpen() const override { return superview() && !hiding_; }
+  // The viewer's own window and the container in it that holds the viewer and its
+  // transition pictures (made on the first opening).
+  ui::Window* parentWindow() const { return parentWindow_ ? &parentWindow_->window() : nullptr; }
+  ui::View& topView();
   // Closes with the kind of the last opening.
   void hideInView() override;
   void hideInViewWithanimateType(int animateType);
@@ -65,7 +84,8 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   int pageCount() const { return static_cast<int>(cells_.size()); }
   // The pages of the paths (the source has removed or is removing their pictures).
   void deletePictureAtIndex(const std::vector<ui::IndexPath>& paths, bool animated);
-  void showDeleteIndicator(bool show);
+  void showDeleteIndicator(bool show) override;
+  const std::shared_ptr<ui::ProgressHUD>& loadingView() const { return loadingView_; }
 
   // --- Bars ---
   ui::View& viewOfTop() { return *viewOfTop_; }
@@ -98,6 +118,9 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   void switchBars(bool show, bool animated);
   double pageStep() const { return bounds().width() + kPageGap; }
   void closed(const gfx::Rect& to);
+  // Into the own window's container, the window up and key.
+  ui::View& openWindow();
+  gfx::Image currentStill();
   std::shared_ptr<ZAPictureDetailView> self();
 
   std::shared_ptr<ui::ScrollView> scroll_;
@@ -119,4 +142,8 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   ZAPictureDetailViewDelegate* delegate_ = nullptr;
   ZAPictureDetailSourceDelegate* source_ = nullptr;
   base::ScopedObservation scrollDelegation_;
+  std::unique_ptr<ZAViewerWindow> parentWindow_;
+  std::shared_ptr<ui::View> topView_;
+  // The status bar as it was before an opening with the status bar changed it.
+  std::optional<bool> statusBarBefore_;
 };

@@ -1,6 +1,7 @@
 // The voice composer: its states over a real recording, the short-clip discard,
 // errors, the 90 s stop, cancel and leave, the meter and rings, the hot topic and
-// the upload arguments of a post; screens rendered to PNG.
+// the upload arguments of a post, the picture in the paging viewer; screens
+// rendered to PNG.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 #include "core/ZAConfigs.h"
 #include "core/ZAUploadDataRecord.h"
 #include "core/ZEDataManager.h"
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/gfx/ImageObject.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "support/OutputDir.h"
 #include "support/ResultAssertions.h"
@@ -267,6 +270,71 @@ TEST_F(VoiceComposerTest, PostsTheClipWithTheRewrittenTextPictureAndPlace) {
   EXPECT_EQ(sent, category->_getCacheAudio(*queued_.back()));
   EXPECT_TRUE(base::FileUtil::exists(sent));
   EXPECT_FALSE(base::FileUtil::exists(clip));
+}
+
+// The paging viewer as the composer drives it: how it is opened and closed.
+class RecordingViewer : public ZAPictureDetailViewing {
+ public:
+  void setDelegate(ZAPictureDetailViewDelegate* d) override { delegate = d; }
+  void setSourceDelegate(ZAPictureDetailSourceDelegate* s) override { source = s; }
+  void showInWindowfromRect(const gfx::Rect&, const gfx::Image&, int) override { calls.push_back("window"); }
+  void showInView(ui::View*, const gfx::Rect& rect, const gfx::Image& image) override {
+    calls.push_back("status bar");
+    from = rect;
+    start = image;
+    open = true;
+  }
+  void hideInView() override {
+    calls.push_back("hide");
+    open = false;
+    if (delegate) delegate->ZAPictureDetailDidHide(*this);
+  }
+  bool isOpen() const override { return open; }
+  void showDeleteIndicator(bool show) override {
+    if (show) calls.push_back("deleting");
+  }
+  void setBottomBarHidden(bool hidden) override { bottomHidden = hidden; }
+  void reload() override {}
+  ui::IndexPath currentIndexPath() const override { return {}; }
+
+  ZAPictureDetailViewDelegate* delegate = nullptr;
+  ZAPictureDetailSourceDelegate* source = nullptr;
+  std::vector<std::string> calls;
+  gfx::Rect from;
+  gfx::Image start;
+  bool open = false;
+  bool bottomHidden = false;
+  static inline std::weak_ptr<RecordingViewer> last;
+};
+
+TEST_F(VoiceComposerTest, ThePictureOpensInThePagingViewerWhoseDeleteRemovesIt) {
+  base::ClassRegistry::add(ZAPictureDetailViewing::kClassName, typeid(RecordingViewer), [] {
+    auto viewer = std::make_shared<RecordingViewer>();
+    RecordingViewer::last = viewer;
+    return viewer;
+  });
+  open();
+  const gfx::Image photo = gfx::Image::create(40, 30);
+  composer_->useImage(photo);
+  advance(0.8);
+  composer_->showPicture();
+  composer_->showPicture();  // a second tap while it is up opens nothing more
+  auto viewer = RecordingViewer::last.lock();
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(composer_->pictureDetailView(), viewer);
+  EXPECT_EQ(viewer->calls, std::vector<std::string>{"status bar"});
+  EXPECT_TRUE(viewer->bottomHidden);
+  EXPECT_EQ(viewer->start.pixelWidth(), 40);
+  EXPECT_FALSE(viewer->from.isEmpty());
+  EXPECT_EQ(viewer->source->ZAPictureDetailNumOfPicture(*viewer), 1);
+  // Delete: the viewer says so and closes, the status bar is back and the picture gone.
+  ui::Application::shared().setStatusBarHidden(true);
+  viewer->delegate->ZAPictureDetailRightButtonClick(*viewer, 0);
+  EXPECT_EQ(viewer->calls, (std::vector<std::string>{"status bar", "deleting", "hide"}));
+  EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
+  EXPECT_FALSE(composer_->hasPicture());
+  EXPECT_FALSE(composer_->pictureDetailView());
+  EXPECT_EQ(composer_->inputAreaView().frame().width(), 287);
 }
 
 TEST_F(VoiceComposerTest, TheHotTopicFillsAnEmptyTextAndARemovedPlaceSendsNoPlace) {

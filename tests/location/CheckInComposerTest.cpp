@@ -7,6 +7,7 @@
 #include "location/ZACheckInController.h"
 #include "location/ZAUploadDataCheckIn.h"
 #include "platform/base/Utf16.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -145,8 +146,14 @@ TEST_F(CheckInComposerTest, APhotoShownFullScreenTakenOffAndSentWithTheCheckIn) 
   // Full screen, its right button takes the photo off; attached again, it goes out.
   composer->showPhoto();
   ASSERT_TRUE(composer->pictureViewer());
+  // The composers' opening: before system 7 the status bar goes while the photo is up.
+  advance(0.6);
+  EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
+  auto viewer = composer->pictureViewer();
   composer->ZAPictureDetailRightButtonClick(*composer->pictureViewer(), 0);
+  EXPECT_FALSE(viewer->isUserInteractionEnabled());  // deleting: no second tap lands
   advance(1);
+  EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
   EXPECT_FALSE(composer->hasPhoto());
   EXPECT_FALSE(composer->pictureViewer());
   EXPECT_EQ(composer->textViewOfInput().frame().width(), ZACheckInController::kInputWidth);

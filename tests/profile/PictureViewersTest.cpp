@@ -1,6 +1,8 @@
-// The two full-screen viewers: the paging viewer's opening and closing kinds, its
-// pages and their zoom, deletion and the pictures it holds; the single photo
-// viewer's zoom limit, its layout of odd pictures and what its save sheet saves.
+// The two full-screen viewers: the paging viewer's own window, its opening and
+// closing kinds (the status bar's opening too), its pages and their zoom, deletion
+// and the pictures it holds, and that it always closes; the single photo viewer's
+// window over the whole screen, its zoom limit, its layout of odd pictures and what
+// its save sheet saves.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,13 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "profile/ZAPhotoDetailView.h"
 #include "profile/ZAPictureDetailView.h"
+#include "profile/ZAViewerWindow.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
@@ -111,19 +116,111 @@ TEST_F(PictureViewersTest, OpensAndClosesByEachKindWithTheRectangleItCameFrom) {
     source_->events.clear();
     source_->rects.clear();
     viewer_->showInWindowfromRect(thumb, picture(70, 70), c.kind);
-    EXPECT_EQ(viewer_->superview(), window_.get());
+    // In its own window, not the application's.
+    ASSERT_TRUE(viewer_->parentWindow());
+    EXPECT_EQ(viewer_->superview(), &viewer_->topView());
+    EXPECT_TRUE(viewer_->parentWindow()->isKeyWindow());
+    EXPECT_TRUE(window_->subviews().empty());
     advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
     EXPECT_EQ(viewer_->alpha(), 1) << c.kind;
     viewer_->hideInView();
     std::weak_ptr<ZAPictureDetailView> weak = viewer_;
+    auto box = viewer_->topView().ref();
     viewer_.reset();  // the running closing keeps it
     advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
     EXPECT_TRUE(weak.expired()) << c.kind;
     EXPECT_EQ(source_->events, (std::vector<std::string>{"willShow", "didShow", "willHide", "didHide"}))
         << c.kind;
     for (const auto& r : source_->rects) EXPECT_EQ(r, c.reported) << c.kind;
-    EXPECT_EQ(window_->subviews().size(), 0u) << c.kind;  // no transition picture left behind
+    EXPECT_EQ(box->subviews().size(), 0u) << c.kind;  // no transition picture left behind
+    EXPECT_TRUE(window_->isKeyWindow()) << c.kind;    // the application's window is key again
   }
+}
+
+// Under the status bar the application's window starts 20 points down; the viewer's
+// own window covers the whole screen all the same, on every screen size.
+TEST_F(PictureViewersTest, TheViewerCoversTheWholeScreenBelowTheStatusBarWhateverWindowIsKey) {
+  auto shell = std::make_shared<ui::Window>(gfx::Rect(0, 20, 320, 460));
+  shell->setBounds({0, 20, 320, 460});
+  shell->makeKeyAndVisible();
+  for (gfx::Size screen : {ui::Screen::kSize480, ui::Screen::kSize568}) {
+    SCOPED_TRACE(screen.height);
+    ui::Screen::main().setSize(screen);
+    viewer_ = ZAPictureDetailView::instanceWithNib();
+    viewer_->setSourceDelegate(source_.get());
+    viewer_->setDelegate(source_.get());
+    viewer_->showInWindowfromRect({20, 100, 70, 70}, picture(70, 70), ZAPictureDetailViewing::kAnimateZoom);
+    advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
+    ui::Window& own = *viewer_->parentWindow();
+    EXPECT_EQ(own.frame(), gfx::Rect({0, 0}, screen));
+    EXPECT_EQ(own.windowLevel(), ZAViewerWindow::kStatusBarLevel - 1);
+    EXPECT_EQ(viewer_->convertRectTo(viewer_->bounds(), nullptr), gfx::Rect({0, 0}, screen));
+    viewer_->hideInView();
+    advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
+    EXPECT_TRUE(own.isHidden());
+    EXPECT_TRUE(shell->isKeyWindow());
+  }
+  ui::Screen::main().setSize(ui::Screen::kSize480);
+  window_->makeKeyWindow();
+}
+
+TEST_F(PictureViewersTest, TheOpeningWithTheStatusBarHidesItBeforeSystemSevenUntilTheViewerCloses) {
+  auto& app = ui::Application::shared();
+  struct Case {
+    const char* system;
+    bool hiddenWhileOpen;
+  } cases[] = {{"6.1", true}, {"7.0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    ui::Screen::main().setSystemVersion(c.system);
+    app.setStatusBarHidden(false);
+    viewer_ = ZAPictureDetailView::instanceWithNib();
+    viewer_->setSourceDelegate(source_.get());
+    viewer_->setDelegate(source_.get());
+    source_->rects.clear();
+    const gfx::Rect from{200, 300, 60, 60};
+    viewer_->showInView(nullptr, from);
+    EXPECT_EQ(viewer_->animateType(), ZAPictureDetailViewing::kAnimateFade);  // the stored kind stays
+    EXPECT_EQ(viewer_->fromFrame(), from);
+    EXPECT_TRUE(viewer_->parentWindow()->isKeyWindow());
+    advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
+    EXPECT_EQ(app.isStatusBarHidden(), c.hiddenWhileOpen);
+    EXPECT_EQ(viewer_->alpha(), 1);
+    ASSERT_FALSE(source_->rects.empty());
+    EXPECT_EQ(source_->rects.front(), from);
+    // The transition picture has gone; only the viewer is in the window.
+    EXPECT_EQ(viewer_->topView().subviews().size(), 1u);
+    viewer_->hideInView();
+    advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
+    EXPECT_FALSE(app.isStatusBarHidden());
+  }
+  ui::Screen::main().setSystemVersion("6.1");
+}
+
+// A viewer never stays up without a way out: let go by its owner while up, it
+// closes; its back button closes it when the owner does nothing with it.
+TEST_F(PictureViewersTest, AViewerLetGoOrWithoutABackHandlerStillCloses) {
+  viewer_->showInWindowfromRect({}, gfx::Image(), ZAPictureDetailViewing::kAnimateFade);
+  advance(0.6);
+  ASSERT_TRUE(viewer_->isOpen());
+  viewer_->setDelegate(nullptr);
+  viewer_->setSourceDelegate(nullptr);
+  advance(0.6);
+  EXPECT_FALSE(viewer_->superview());
+  EXPECT_TRUE(window_->isKeyWindow());
+
+  viewer_ = ZAPictureDetailView::instanceWithNib();
+  viewer_->setSourceDelegate(source_.get());
+  viewer_->setDelegate(source_.get());  // hears the back button and does nothing with it
+  viewer_->showInWindowfromRect({}, gfx::Image(), ZAPictureDetailViewing::kAnimateFade);
+  advance(0.6);
+  viewer_->toClickPicture();  // the bars come up
+  advance(0.3);
+  ASSERT_TRUE(viewer_->barsShown());
+  EXPECT_TRUE(viewer_->parentWindow()->tapView(viewer_->buttonLeft()));
+  advance(0.6);
+  EXPECT_FALSE(viewer_->superview());
+  EXPECT_TRUE(window_->isKeyWindow());
 }
 
 TEST_F(PictureViewersTest, PagesHoldTheirNeighboursOnlyAndAPageLeftReturnsToScaleOne) {
@@ -190,6 +287,13 @@ TEST_F(PictureViewersTest, DeletingTheCurrentLastPageSlidesTheOthersRightAndLays
   EXPECT_EQ(viewer_->currentIndexPath().row, 3);
   viewer_->showDeleteIndicator(true);
   EXPECT_FALSE(viewer_->isUserInteractionEnabled());
+  ASSERT_TRUE(viewer_->loadingView());
+  EXPECT_EQ(viewer_->loadingView()->superview(), viewer_.get());
+  bool says = false;
+  for (const auto& v : viewer_->loadingView()->subviews())
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) says = says || label->text() == "正在删除";
+  EXPECT_TRUE(says);
+  EXPECT_FALSE(viewer_->indicator());  // the spinner is forgotten
 }
 
 TEST_F(PictureViewersTest, ATapReportsAndTogglesTheBars) {
@@ -285,13 +389,44 @@ TEST_F(SinglePhotoTest, EscapeTakesTheSaveSheetThenThePhoto) {
   advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
   photo->longPressed();
   ASSERT_TRUE(photo->saveSheet());
-  EXPECT_TRUE(window_->backOrCancel());
+  // Escape goes to the key window, which is the photo's own.
+  auto escape = [] { return ui::Application::shared().keyWindowRef()->backOrCancel(); };
+  EXPECT_TRUE(escape());
   EXPECT_FALSE(photo->saveSheet()->isVisible());
   EXPECT_TRUE(photo->isShowing());
-  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_TRUE(escape());
   advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
   EXPECT_FALSE(photo->isShowing());
   EXPECT_EQ(savedFiles(pictures_.path()), 0);
+}
+
+// Whatever window is key and however tall the screen, the photo's black window
+// covers all of it (the status bar too), every time it opens.
+TEST_F(SinglePhotoTest, ThePhotoCoversTheWholeScreenEveryTimeItOpens) {
+  auto shell = std::make_shared<ui::Window>(gfx::Rect(0, 20, 320, 460));
+  shell->setBounds({0, 20, 320, 460});
+  shell->makeKeyAndVisible();
+  ZAPhotoDetailView opener;
+  for (gfx::Size screen : {ui::Screen::kSize480, ui::Screen::kSize568, ui::Screen::kSize480}) {
+    SCOPED_TRACE(screen.height);
+    ui::Screen::main().setSize(screen);
+    opener.showPhotoWithImage(picture(640, 480));
+    advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
+    auto photo = ZAPhotoDetailView::shared();
+    ASSERT_TRUE(photo->isShowing());
+    EXPECT_TRUE(photo->ownWindow().isKeyWindow());
+    EXPECT_GT(photo->ownWindow().windowLevel(), ZAViewerWindow::kStatusBarLevel);
+    EXPECT_EQ(photo->ownWindow().frame(), gfx::Rect({0, 0}, screen));
+    EXPECT_EQ(photo->convertRectTo(photo->bounds(), nullptr), gfx::Rect({0, 0}, screen));
+    EXPECT_EQ(photo->photoScrollView().frame(), gfx::Rect({0, 0}, screen));
+    // The photo sits in the middle of this screen.
+    EXPECT_EQ(photo->photoImageView().frame(), gfx::Rect(0, (screen.height - 240) / 2, 320, 240));
+    photo->close();
+    advance(ZAPhotoDetailView::kFadeSeconds + 0.1);
+    EXPECT_FALSE(photo->isShowing());
+    EXPECT_TRUE(shell->isKeyWindow());
+  }
+  window_->makeKeyWindow();
 }
 
 TEST_F(SinglePhotoTest, SavingSavesThePhotoOnScreen) {
