@@ -11,6 +11,7 @@
 #include "frame/ZENavigationController.h"
 #include "layout/UniviewProtocols.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -92,13 +93,16 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   auto& window = *w.shell().window();
   if (!picture || !window.tapView(*picture)) return w.skip("home-picture-viewer", "no feed picture to tap");
   w.settle();
-  if (!window.subviews().empty()) gOpened = window.subviews().back();
+  // The viewer stands in a window of its own, the key one while it is up.
+  auto shown = ui::Application::shared().keyWindowRef();
+  if (shown && shown.get() != &window && !shown->subviews().empty()) gOpened = shown->subviews().back();
   return ShotStep::kShoot;
 }
 
 // A tap closes either viewer.
 void closeViewer(ShotsWalk& w) {
-  if (auto open = gOpened.lock()) w.shell().window()->tapView(*open);
+  if (auto open = gOpened.lock())
+    if (auto* window = open->window()) window->tapView(*open);
   w.settle();
 }
 

@@ -334,7 +334,13 @@ bool ShotsWalk::requestsOut() {
 
 void ShotsWalk::settle(double seconds) {
   auto& loop = base::RunLoop::main();
-  auto still = [&] { return !viewsAnimating(*shell_->window()); };
+  auto still = [&] {
+    // A viewer in a window of its own (the key one while it is up) settles too.
+    auto key = ui::Application::shared().keyWindowRef();
+    if (key && key != std::static_pointer_cast<ui::Window>(shell_->window()) && viewsAnimating(*key))
+      return false;
+    return !viewsAnimating(*shell_->window());
+  };
   auto settled = [&] {
     return still() && ui::ImageDownloader::shared().runningCount() == 0 && !requestsOut();
   };
