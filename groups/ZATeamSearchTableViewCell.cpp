@@ -58,8 +58,8 @@ void ZATeamSearchTableViewCell::setData(const ZEJson& group) {
   ZATeamListViewCell::showLogo(*logo_, group);
   name_->setText(std::string(group.getStringForKey("name")));
   intro_->setText(std::string(group.getStringForKey("detail")));
-  numberOfPeople_->setText(std::to_string(group.getIntForKey("pnum")));
-  numberOfArticle_->setText(std::to_string(group.getIntForKey("topic_num")));
+  numberOfPeople_->setText(std::to_string(group.getCountForKey("pnum")));
+  numberOfArticle_->setText(std::to_string(group.getCountForKey("topic_num")));
   std::string unread = ZATeamListViewCell::unreadText(group);
   numberOfMessage_->setText(unread);
   arrow_->setHidden(false);

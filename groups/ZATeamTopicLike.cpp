@@ -11,8 +11,8 @@
 #include "platform/ui/ProgressHUD.h"
 
 std::optional<std::int32_t> ZATeamTopicLike::like(const base::DictionaryRef& topic,
-                                               const base::ObjectRef& sender, base::Value topicid,
-                                               base::Value author, base::Value gid) {
+                                                  const base::ObjectRef& sender, base::Value topicid,
+                                                  base::Value author, base::Value gid) {
   ZEJson held = ZEJson::jsonWithObject(topic ? base::Value(topic) : base::Value());
   if (held.getBoolForKey("like_flag")) return std::nullopt;
   std::int32_t likes = base::saturatingAdd<std::int32_t>(held.getCountForKey("upnum"), 1);

@@ -21,5 +21,5 @@ class ZATeamTopicLike {
   // the topic's id, its author's id and its group's id as the screen reads them.
   // Answers the new like count, or nothing when the topic was liked already.
   static std::optional<std::int32_t> like(const base::DictionaryRef& topic, const base::ObjectRef& sender,
-                                       base::Value topicid, base::Value author, base::Value gid);
+                                          base::Value topicid, base::Value author, base::Value gid);
 };
