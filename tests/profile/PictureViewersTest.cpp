@@ -314,26 +314,28 @@ TEST_F(PictureViewersTest, EscapeClosesTheViewerTheDelegatesWayOrItsOwn) {
   viewer_->showInWindowfromRect({}, gfx::Image(), ZAPictureDetailViewing::kAnimateFade);
   advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
   source_->closesItself = true;
-  EXPECT_TRUE(window_->backOrCancel());
+  // Escape goes to the key window, which is the viewer's own while it is up.
+  auto escape = [] { return ui::Application::shared().keyWindowRef()->backOrCancel(); };
+  EXPECT_TRUE(escape());
   EXPECT_EQ(source_->backs, std::vector<int>{0});
-  EXPECT_EQ(viewer_->superview(), window_.get());
+  EXPECT_NE(viewer_->superview(), nullptr);
 
   auto sheet =
       std::make_shared<ui::ActionSheet>("", nullptr, "取消", "", std::vector<std::string>{"保存照片"});
   sheet->showInView(*viewer_);
   source_->closesItself = false;
-  EXPECT_TRUE(window_->backOrCancel());
+  EXPECT_TRUE(escape());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(source_->backs.size(), 1u);
 
   source_->events.clear();
-  EXPECT_TRUE(window_->backOrCancel());
-  EXPECT_FALSE(window_->backOrCancel());
+  EXPECT_TRUE(escape());
+  EXPECT_FALSE(escape());
   advance(ZAPictureDetailView::kAnimationSeconds + 0.1);
   EXPECT_EQ(source_->backs, (std::vector<int>{0, 0}));
   EXPECT_EQ(source_->events, (std::vector<std::string>{"willHide", "didHide"}));
   EXPECT_EQ(viewer_->superview(), nullptr);
-  EXPECT_FALSE(window_->backOrCancel());
+  EXPECT_FALSE(escape());
 }
 
 class SinglePhotoTest : public PictureViewersTest {

@@ -547,7 +547,9 @@ TEST_F(ProfilePageTest, TheOwnCoverOpensTheChooserAndItsDownloadEndsWithThePageA
   ASSERT_TRUE(waitUi([&] { return ui::ImageDownloader::shared().loadCount(loads) == 0; }));
   server_->setFaults({});
   EXPECT_TRUE(page->coverImageView().image().isNull());
-  // The next answer that names the cover asks for it again.
+  // The next answer that names the cover, once the failed picture's wait is over,
+  // asks for it again.
+  advance(ui::ImageDownloader::kRetryFirstSeconds + 0.5);
   page->fillUserInfomation();
   ASSERT_TRUE(waitUi([&] { return !page->coverImageView().image().isNull(); }));
 
