@@ -78,6 +78,9 @@ void ZATeamWaitingReplies::purgeSharedInstance() {
   ZAUtils_EventBus::removeEventListenerWithTarget(gone.get());
   ZEEngine::sharedInstance().removeDataObserver(gone);
   ZEEngine::sharedInstance().cancelAllTaskBySender(gone.get());
+  // The uploads it holds name it as their sender: let go of them so both can go.
+  gone->entries_.clear();
+  gone->questions_.clear();
 }
 
 void ZATeamWaitingReplies::observe() {

@@ -36,7 +36,8 @@ GLContext::~GLContext() {
     eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (state_->surface != EGL_NO_SURFACE) eglDestroySurface(state_->display, state_->surface);
     if (state_->context != EGL_NO_CONTEXT) eglDestroyContext(state_->display, state_->context);
-    eglTerminate(state_->display);
+    // The display stays initialised: terminating it unloads the driver, which leaves
+    // its own allocations behind each time, and the next context would load it again.
   }
 }
 
