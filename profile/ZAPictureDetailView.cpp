@@ -267,10 +267,10 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, int animat
 void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx::Image& scaleImage,
                                                int animateType) {
   animateType_ = animateType;
-  ui::View& container = openWindow();
   auto keep = self();
   if (animateType == kAnimateFade) {
     // A fade keeps the rectangle of an earlier opening.
+    ui::View& container = openWindow();
     setAlpha(0);
     container.addSubview(keep);
     reload();
@@ -282,15 +282,10 @@ void ZAPictureDetailView::showInWindowfromRect(const gfx::Rect& rect, const gfx:
         });
     return;
   }
-  fromFrame_ = rect;
-  auto moving = transitionPicture(rect, scaleImage);
-  container.addSubview(moving);
-  container.addSubview(keep);
-  setAlpha(0);
-  reload();
-  if (delegate_) delegate_->ZAPictureDetailWillShow(*this, rect);
+  auto moving = beginZoom(rect, scaleImage);
   gfx::Rect full = frame();
   if (animateType == kAnimateCurl) {
+    ui::View& container = *superview();  // the window's, where the zoom began
     moving->removeFromSuperview();
     moving->setFrame(full);
     auto box = topView_;
@@ -320,16 +315,22 @@ void ZAPictureDetailView::showInView(ui::View* view, const gfx::Rect& rect) {
   showInView(view, rect, currentStill());
 }
 
-void ZAPictureDetailView::showInView(ui::View*, const gfx::Rect& rect, const gfx::Image& scaleImage) {
+std::shared_ptr<ui::ImageView> ZAPictureDetailView::beginZoom(const gfx::Rect& rect,
+                                                              const gfx::Image& scaleImage) {
   ui::View& container = openWindow();
-  auto keep = self();
   fromFrame_ = rect;
   auto moving = transitionPicture(rect, scaleImage);
   container.addSubview(moving);
-  container.addSubview(keep);
+  container.addSubview(self());
   setAlpha(0);
   reload();
   if (delegate_) delegate_->ZAPictureDetailWillShow(*this, rect);
+  return moving;
+}
+
+void ZAPictureDetailView::showInView(ui::View*, const gfx::Rect& rect, const gfx::Image& scaleImage) {
+  auto keep = self();
+  auto moving = beginZoom(rect, scaleImage);
   gfx::Rect full = frame();
   ui::Animation::animate(
       kAnimationSeconds,

@@ -120,6 +120,9 @@ class ZAPictureDetailView : public ZAPictureDetailViewing, public ui::ScrollView
   void closed(const gfx::Rect& to);
   // Into the own window's container, the window up and key.
   ui::View& openWindow();
+  // The start of a zoom opening: the window up, the picture set at `rect` to grow,
+  // the viewer in it unseen and reloaded, the delegate told; answers the picture.
+  std::shared_ptr<ui::ImageView> beginZoom(const gfx::Rect& rect, const gfx::Image& scaleImage);
   gfx::Image currentStill();
   std::shared_ptr<ZAPictureDetailView> self();
 
