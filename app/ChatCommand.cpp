@@ -1,7 +1,6 @@
 #include "app/ChatCommand.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -13,7 +12,9 @@
 #include "core/ZEEngine.h"
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatDBManager.h"
+#include "messages/ZAChatDataManager.h"
 #include "messages/ZAChatServiceManager.h"
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/StringNumber.h"
 
@@ -171,17 +172,24 @@ int listen(int count, double seconds) {
     marks->add(group, group ? std::string(record.getStringForKey(chat_keys::kGroupID)) : sender,
                record.getStringForKey("_chatid"), record.getStringForKey("_cmid"));
   });
-  const auto started = std::chrono::steady_clock::now();
+  // The time limit is read from the process's clock between turns of the loop; an
+  // answer too big for one turn is stored over many.
+  const auto deadline = base::Clock::now() + base::Clock::toDuration(seconds);
+  auto timeLeft = [&] { return base::Clock::toSeconds(deadline - base::Clock::now()); };
   auto chat = ZAChatServiceManager::sharedInstance();
   chat->start();
-  base::RunLoop::main().runUntil([&] { return count > 0 && printed >= count; }, seconds);
-  ZAUtils_EventBus::removeEventListenerWithTarget(&token);
+  auto& loop = base::RunLoop::main();
+  loop.runUntil([&] { return (count > 0 && printed >= count) || timeLeft() <= 0; }, seconds);
   chat->stop();
+  // What is not stored yet is let go: not shown, so not marked read, it is offered
+  // again next time.
+  ZAChatDataManager::sharedInstance().letGo();
   // The last read marks go out within the time limit (a second more when it has
   // passed). A mark that does not go out only means the server offers the message
-  // again: it is stored, so it is not shown twice.
-  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  base::RunLoop::main().runUntil([&] { return marks->idle(); }, std::max(seconds - spent, 1.0));
+  // again: it is stored, so it is not shown twice. Whatever is still stored meanwhile
+  // is shown too.
+  loop.runUntil([&] { return marks->idle(); }, std::max(timeLeft(), 1.0));
+  ZAUtils_EventBus::removeEventListenerWithTarget(&token);
   engine.removeDataObserver(marks);
   if (count > 0 && printed < count) {
     std::fprintf(stderr, "tavelo: %d of %d messages arrived in %g s\n", printed, count, seconds);

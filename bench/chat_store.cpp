@@ -3,11 +3,14 @@
 // each timed in turns with raw sqlite3 reading the same rows from the same file into
 // the same records; and one poll answer of many messages taken in (stored and
 // announced), from one sender and from as many senders as messages, in messages a
-// second, with the file's size and the memory it took.
+// second, with the file's size, the memory it took and the longest turn of the main
+// loop while it was stored.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -73,12 +76,11 @@ void storeConversation() {
   for (int i = 0; i < kMessages; ++i) {
     ZEJson event = ZEJson::jsonWithObject(eventObject(random, i, kPeer, 1700000000 + i * 37 - (i % 5) * 11));
     batch.push_back({ZAChatDataManager::singleChatJsonData(event), false});
-    if (batch.size() == 5000) {
-      (void)store.keepChats(batch);
+    if (batch.size() == 5000 || i == kMessages - 1) {
+      (void)store.keepChats(batch, ZAChatDBManager::kNewTablesPerPiece);  // one conversation: one piece
       batch.clear();
     }
   }
-  (void)store.keepChats(batch);
 }
 
 // Raw sqlite3 on the same file: the statement prepared once, the rows read into the
@@ -175,7 +177,7 @@ void BM_ChatPollAnswer(benchmark::State& state) {
   const int senders = static_cast<int>(state.range(1));
   static int round = 0;
   std::int64_t taken = 0;
-  double megabytes = 0, grown = 0;
+  double megabytes = 0, grown = 0, longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // A user of their own each round: a new, empty store.
@@ -194,7 +196,15 @@ void BM_ChatPollAnswer(benchmark::State& state) {
     const double before = bench_support::residentMegabytes();
     state.ResumeTiming();
     ZAChatDataManager::sharedInstance().setChatRemoteTalkJson(answer);
-    base::RunLoop::main().runUntilIdle();
+    // Turn by turn: the longest is how long the main thread (and a listener's time
+    // limit) waited at most.
+    for (bool worked = true; worked;) {
+      const auto start = std::chrono::steady_clock::now();
+      worked = base::RunLoop::main().runOnce(0);
+      longest = std::max(
+          longest,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     state.PauseTiming();
     grown = bench_support::residentMegabytes() - before;
     taken += messages;
@@ -209,10 +219,12 @@ void BM_ChatPollAnswer(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(taken), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = megabytes;
   state.counters["resident_growth_MB"] = grown;
+  state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(BM_ChatPollAnswer)
     ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Args({2000, 2000})
     ->Args({10000, 10000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

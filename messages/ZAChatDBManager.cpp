@@ -111,6 +111,10 @@ void ZAChatDBManager::setUp(base::Database& db) {
   // The main thread waits for the store: what cannot be written soon is held and
   // tried again by the caller, not waited for.
   db.setBusyTimeout(500);
+  // Every table or index made reads the whole schema again: a file of thousands of
+  // conversations keeps its schema in memory instead of reading it from the file
+  // each time (pages are taken only as they are read).
+  (void)db.execute("PRAGMA cache_size = -32768");
   int version = 1;
   if (db.tableExists("DBVersion")) {
     version = static_cast<int>(db.intForQuery("SELECT _verbose FROM DBVersion").value_or(1));
@@ -249,22 +253,45 @@ base::Result<> updateConversation(base::Database& db, const std::string& id, con
 
 }  // namespace
 
-ZAChatDBManager::Keeping ZAChatDBManager::keepChats(const std::vector<Incoming>& messages) {
+namespace {
+
+// The table of a message that may be kept.
+std::optional<std::string> tableOf(const ZAChatDBManager::Incoming& message) {
+  const auto& [record, isGroup] = message;
+  if (record.chatType() != 1) return std::nullopt;
+  // The server's own line of one's leaving, without a chat id, is not kept.
+  if (isGroup && record.chatId.empty() && record.isMeChat &&
+      record.contents.find("(TG_QUIT)") != std::string::npos)
+    return std::nullopt;
+  return ZAChatDBManager::tableName(isGroup ? record.GroupId : record.uid, isGroup);
+}
+
+}  // namespace
+
+ZAChatDBManager::Keeping ZAChatDBManager::keepChats(std::span<const Incoming> whole,
+                                                    std::size_t maxNewTables) {
+  // The piece: the messages up to the one whose table would be a new table too many.
+  std::vector<std::optional<std::string>> tables;
+  bool any = false;
+  auto measure = [&](const std::unordered_set<std::string>& known) {
+    std::unordered_set<std::string> fresh;
+    for (const auto& message : whole) {
+      auto table = tableOf(message);
+      if (table && !known.count(*table) && fresh.insert(*table).second &&
+          fresh.size() > std::max<std::size_t>(maxNewTables, 1))
+        break;
+      any |= table.has_value();
+      tables.push_back(std::move(table));
+    }
+  };
+  if (auto* open = queue())
+    open->sync([&](base::Database&) { measure(knownTables_); });
+  else
+    measure({});
+  const std::size_t taken = tables.size();
+  const auto messages = whole.first(taken);
   Keeping out;
   out.kept.assign(messages.size(), Kept::Not);
-  // The table of each message that may be kept.
-  std::vector<std::optional<std::string>> tables(messages.size());
-  bool any = false;
-  for (std::size_t i = 0; i < messages.size(); ++i) {
-    const auto& [record, isGroup] = messages[i];
-    if (record.chatType() != 1) continue;
-    // The server's own line of one's leaving, without a chat id, is not kept.
-    if (isGroup && record.chatId.empty() && record.isMeChat &&
-        record.contents.find("(TG_QUIT)") != std::string::npos)
-      continue;
-    tables[i] = tableName(isGroup ? record.GroupId : record.uid, isGroup);
-    any |= tables[i].has_value();
-  }
   auto* q = any ? queue() : nullptr;
   if (!q) {
     // A user without a folder for the store: that may pass.
@@ -355,7 +382,8 @@ bool ZAChatDBManager::insertGroupChatWithData(const ZAChatJsonData& record) {
 }
 
 ZAChatDBManager::Kept ZAChatDBManager::keepChatWithData(const ZAChatJsonData& record, bool isGroup) {
-  return keepChats({Incoming{record, isGroup}}).kept.front();
+  const Incoming message{record, isGroup};
+  return keepChats({&message, 1}, 1).kept.front();
 }
 
 ZAChatDBManager::Page ZAChatDBManager::getChatPage(const std::string& id, bool isGroup, std::size_t limit,

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -63,13 +64,20 @@ class ZAChatDBManager : public base::Object {
     bool isGroup = false;
   };
   struct Keeping {
-    std::vector<Kept> kept;  // one for each message given, in order
+    std::vector<Kept> kept;  // one for each message taken, in order
     std::string failure;     // why those Later were not kept
   };
-  // Stores the messages of one answer in one transaction, in order: all that are
-  // new, or (when the store fails) none. A store found damaged is set aside, made
-  // anew and written once more.
-  Keeping keepChats(const std::vector<Incoming>& messages);
+  // A new conversation's table costs more the more tables the file has (SQLite reads
+  // its whole schema again after each table or index made): an answer that brings
+  // thousands of new conversations is stored in pieces of at most this many new
+  // tables, so that whoever waits for it gets a turn between them.
+  static constexpr std::size_t kNewTablesPerPiece = 100;
+  // Stores the first messages in one transaction, in order: as many as need at most
+  // `maxNewTables` conversation tables not made yet (one message at least), all
+  // that are new or (when the store fails) none. `kept` tells how many were taken;
+  // the caller gives the rest again. A store found damaged is set aside, made anew
+  // and written once more.
+  Keeping keepChats(std::span<const Incoming> messages, std::size_t maxNewTables);
   Kept keepChatWithData(const ZAChatJsonData& record, bool isGroup);
   std::optional<ZAChatJsonData> getChatLastDataWithUid(const std::string& id, bool isGroup);
   // Oldest first.

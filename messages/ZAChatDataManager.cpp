@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
@@ -155,54 +157,83 @@ void ZAChatDataManager::remember(const ZAChatJsonData& record, bool group) {
 
 void ZAChatDataManager::take(std::vector<ZAChatDBManager::Incoming> messages) {
   for (const auto& m : messages) remember(m.record, m.isGroup);
-  // Those held came first; a held message offered again is taken once.
-  std::vector<ZAChatDBManager::Incoming> batch = std::move(held_);
-  held_.clear();
+  // Those waiting come first; a waiting message offered again is taken once.
   std::unordered_set<std::string> waiting;
-  for (const auto& m : batch) waiting.insert(keyOf(m));
+  for (std::size_t i = front_; i < waiting_.size(); ++i) waiting.insert(keyOf(waiting_[i]));
   for (auto& m : messages) {
     if (m.record.chatType() != 1 || !waiting.insert(keyOf(m)).second) continue;
-    batch.push_back(std::move(m));
+    waiting_.push_back(std::move(m));
   }
-  if (batch.empty()) return;
-  auto keeping = ZAChatDBManager::sharedInstance()->keepChats(batch);
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    using Kept = ZAChatDBManager::Kept;
+  keepWaiting();
+}
+
+void ZAChatDataManager::keepWaiting() {
+  using Kept = ZAChatDBManager::Kept;
+  auto& loop = base::RunLoop::main();
+  loop.cancelCalls(this, "keepWaiting");
+  if (heldCount() == 0) return letGo();
+  auto keeping = ZAChatDBManager::sharedInstance()->keepChats(std::span(waiting_).subspan(front_),
+                                                              ZAChatDBManager::kNewTablesPerPiece);
+  // The piece leaves the queue before anyone hears of it; what was not kept goes back
+  // to its front.
+  std::vector<ZAChatDBManager::Incoming> piece(
+      std::make_move_iterator(waiting_.begin() + front_),
+      std::make_move_iterator(waiting_.begin() + front_ + keeping.kept.size()));
+  front_ += piece.size();
+  std::vector<ZAChatDBManager::Incoming> later, announced;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
     Kept kept = keeping.kept[i];
     if (kept == Kept::Later) {
-      held_.push_back(std::move(batch[i]));
+      later.push_back(std::move(piece[i]));
       continue;
     }
     if (kept == Kept::Before) continue;
     // A message that can never be stored is announced the first time only.
     if (kept == Kept::Not) {
       if (announcedUnkept_.size() >= kMaxRemembered) announcedUnkept_.clear();
-      if (!announcedUnkept_.insert(keyOf(batch[i])).second) continue;
+      if (!announcedUnkept_.insert(keyOf(piece[i])).second) continue;
     }
-    ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, batch[i].record.convert2ZEJson().json());
+    announced.push_back(std::move(piece[i]));
   }
-  auto& loop = base::RunLoop::main();
-  loop.cancelCalls(this, "keepHeld");
-  if (held_.empty()) {
+  if (front_ == waiting_.size()) {
+    waiting_.clear();
+    front_ = 0;
+  } else if (front_ >= waiting_.size() / 2) {
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(front_));
+    front_ = 0;
+  }
+  const std::size_t failedCount = later.size();
+  waiting_.insert(waiting_.begin() + static_cast<std::ptrdiff_t>(front_),
+                  std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+  for (const auto& m : announced)
+    ZAUtils_EventBus::dispatchEvent(chat_keys::kNewChatArrive, m.record.convert2ZEJson().json());
+  // A listener may have taken more, or let go of the rest, meanwhile.
+  if (failedCount == 0) {
     if (keepFailures_ > 0) base::Log::info("chat: the messages held for the store are kept now");
     keepFailures_ = 0;
+    if (heldCount() > 0 && !loop.hasPendingCalls(this, "keepWaiting"))
+      loop.callLater(
+          this, 0, [this] { keepWaiting(); }, "keepWaiting");
     return;
   }
   keepFailures_ = std::min(keepFailures_ + 1, 16);
   const double delay = keepRetryDelay(keepFailures_);
-  base::Log::warning("chat: " + std::to_string(held_.size()) + " messages cannot be stored now (" +
+  base::Log::warning("chat: " + std::to_string(heldCount()) + " messages cannot be stored now (" +
                      keeping.failure + "); they are held and tried again in " +
                      std::to_string(static_cast<int>(delay)) + " s");
+  loop.cancelCalls(this, "keepWaiting");
   loop.callLater(
       this, delay,
       [this, generation = generation_] {
-        if (generation == generation_) retryHeld();
+        if (generation == generation_) keepWaiting();
       },
-      "keepHeld");
+      "keepWaiting");
 }
 
-void ZAChatDataManager::retryHeld() {
-  if (!held_.empty()) take({});
+void ZAChatDataManager::letGo() {
+  base::RunLoop::main().cancelCalls(this, "keepWaiting");
+  waiting_.clear();
+  front_ = 0;
 }
 
 void ZAChatDataManager::setSingleChatJsonData(const ZAChatJsonData& record) { take({{record, false}}); }
@@ -248,7 +279,7 @@ std::int32_t ZAChatDataManager::getAllChatHistroyUnreadCount() const {
 void ZAChatDataManager::reset() {
   ++generation_;
   base::RunLoop::main().cancelCalls(this);
-  held_.clear();
+  letGo();
   keepFailures_ = 0;
   announcedUnkept_.clear();
   chatInitJson_ = ZEJson();

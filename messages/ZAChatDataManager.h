@@ -7,7 +7,9 @@
 // "kEventChatNewChatArrive" (its dictionary form); the init answer itself is
 // announced with the same event. Main thread.
 //
-// The messages of one answer are stored together, in one transaction. A message is
+// The messages of one answer are stored together, in one transaction, unless they
+// bring many new conversations: then in pieces (ZAChatDBManager::kNewTablesPerPiece),
+// one per run-loop turn, so that the main thread is never held for long. A message is
 // announced (and so shown and marked read) only once it is stored: while the store
 // cannot write (locked, full) the messages are held, tried again with the next answer
 // and after a pause (1 s, doubling up to 60 s), and the failure is logged. A message
@@ -54,8 +56,11 @@ class ZAChatDataManager {
   const ZAChatJsonData& singleChatJsonData() const { return singleChatJsonData_; }
   const ZAChatJsonData& groupChatJsonData() const { return groupChatJsonData_; }
 
-  // Messages waiting for the store.
-  std::size_t heldCount() const { return held_.size(); }
+  // Messages waiting for the store: held after a failure, or the pieces still to come.
+  std::size_t heldCount() const { return waiting_.size() - front_; }
+  // Lets go of the messages not stored yet (a listener whose time is up): they were
+  // never announced, so never marked read, and the server offers them again.
+  void letGo();
   // The pause before trying the store again after `failures` failed tries in a row.
   static double keepRetryDelay(int failures);
 
@@ -65,10 +70,12 @@ class ZAChatDataManager {
 
  private:
   ZAChatDataManager() = default;
-  // Stores the messages (after those held) and announces those kept now.
+  // Queues the messages (after those waiting) and stores the first piece.
   void take(std::vector<ZAChatDBManager::Incoming> messages);
   void remember(const ZAChatJsonData& record, bool group);
-  void retryHeld();
+  // Stores the next piece of what waits, announces those kept now and plans the
+  // next turn: the next piece at once, or a try after a pause when the store failed.
+  void keepWaiting();
 
   ZEJson chatInitJson_;
   ZEJson chatRemoteTalkJson_;
@@ -76,7 +83,9 @@ class ZAChatDataManager {
   ZAChatJsonData groupChatJsonData_;
   // Grows with every reset: conversions posted for the last user are dropped.
   std::uint64_t generation_ = 0;
-  std::vector<ZAChatDBManager::Incoming> held_;
+  // Messages not stored yet, in order, from front_ on.
+  std::vector<ZAChatDBManager::Incoming> waiting_;
+  std::size_t front_ = 0;
   int keepFailures_ = 0;
   // Messages that can never be stored, announced already.
   std::unordered_set<std::string> announcedUnkept_;

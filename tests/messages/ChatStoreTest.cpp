@@ -82,6 +82,40 @@ TEST_F(ChatSandboxTest, MessagesAreKeptOnceOldestFirstWithTheirConversation) {
   EXPECT_FALSE(store.getChatHistoryListInfo("10007"));
 }
 
+TEST_F(ChatSandboxTest, APieceOfAnAnswerMakesAtMostItsShareOfNewTables) {
+  auto& store = *ZAChatDBManager::sharedInstance();
+  ASSERT_TRUE(store.insertSingleChatWithData(message("10007", "1", "known", 100)));
+  struct Case {
+    const char* name;
+    std::vector<std::string> senders;
+    std::size_t maxNewTables;
+    std::size_t taken;
+  };
+  const std::vector<Case> cases = {
+      {"a known conversation costs nothing", {"10007", "20001", "10007", "20002", "20003"}, 2, 4},
+      {"a new one is counted once", {"20011", "20011", "20012", "20011", "20013"}, 2, 4},
+      {"an id that names no table is taken along", {"x", "20021", "x", "20022"}, 1, 3},
+      {"one message at least", {"20031", "20032"}, 0, 1},
+      {"all when they fit", {"20041", "20042"}, 100, 2},
+  };
+  int serial = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ZAChatDBManager::Incoming> answer;
+    for (const auto& sender : c.senders) {
+      ++serial;
+      answer.push_back(
+          {message(sender, std::to_string(serial), "话" + std::to_string(serial), serial), false});
+    }
+    auto piece = store.keepChats(answer, c.maxNewTables);
+    ASSERT_EQ(piece.kept.size(), c.taken);
+    // The piece is stored whole; the message that would have been one table too many is not.
+    for (std::size_t i = 0; i < c.taken; ++i)
+      EXPECT_EQ(piece.kept[i], c.senders[i] == "x" ? ZAChatDBManager::Kept::Not : ZAChatDBManager::Kept::Now);
+    if (c.taken < c.senders.size()) EXPECT_EQ(store.messageCount(c.senders[c.taken], false), 0u);
+  }
+}
+
 // The store's connection may not grow the file: the disk is full (or has room for
 // `pages` more pages).
 void fillDisk(int pages = 0) {
