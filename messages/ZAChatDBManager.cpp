@@ -8,6 +8,7 @@
 #include "core/ZETask.h"
 #include "messages/ChatKeys.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Singleton.h"
@@ -305,6 +306,9 @@ ZAChatDBManager::Keeping ZAChatDBManager::keepChats(std::span<const Incoming> wh
   q->sync([&](base::Database& db) {
     for (int attempt = 0;; ++attempt) {
       std::vector<Kept> kept(messages.size(), Kept::Not);
+      std::size_t end = messages.size();
+      const auto began = base::Clock::now();
+      std::size_t fresh = 0;
       std::unordered_set<std::string> made;
       std::unordered_map<std::string, Touched> touched;
       std::optional<base::Error> failed;
@@ -318,6 +322,14 @@ ZAChatDBManager::Keeping ZAChatDBManager::keepChats(std::span<const Incoming> wh
           const auto& [record, isGroup] = messages[i];
           const std::string& table = *tables[i];
           if (!made.count(table)) {
+            if (!knownTables_.count(table)) {
+              // A piece that has had its time ends before the next new table.
+              if (fresh > 0 && base::Clock::now() - began >= base::Clock::toDuration(kPieceSeconds)) {
+                end = i;
+                break;
+              }
+              ++fresh;
+            }
             if (auto ok = makeTable(tx, table); !ok) return fail(ok.error());
             made.insert(table);
           }
@@ -358,6 +370,7 @@ ZAChatDBManager::Keeping ZAChatDBManager::keepChats(std::span<const Incoming> wh
                                                            {}});
       if (done) {
         knownTables_.insert(made.begin(), made.end());
+        kept.resize(end);
         out.kept = std::move(kept);
         return;
       }

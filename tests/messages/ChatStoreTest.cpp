@@ -83,6 +83,8 @@ TEST_F(ChatSandboxTest, MessagesAreKeptOnceOldestFirstWithTheirConversation) {
 }
 
 TEST_F(ChatSandboxTest, APieceOfAnAnswerMakesAtMostItsShareOfNewTables) {
+  // Time stands still: no piece ends for its time.
+  testing_support::ScopedManualClock clock;
   auto& store = *ZAChatDBManager::sharedInstance();
   ASSERT_TRUE(store.insertSingleChatWithData(message("10007", "1", "known", 100)));
   struct Case {
