@@ -112,10 +112,10 @@ void ZAChatDBManager::setUp(base::Database& db) {
   // The main thread waits for the store: what cannot be written soon is held and
   // tried again by the caller, not waited for.
   db.setBusyTimeout(500);
-  // Every table or index made reads the whole schema again: a file of thousands of
-  // conversations keeps its schema in memory instead of reading it from the file
-  // each time (pages are taken only as they are read).
-  (void)db.execute("PRAGMA cache_size = -32768");
+  // Every table or index made reads the whole schema again: 8 MB of pages keep the
+  // schema of some 15,000 conversations in memory instead of reading it from the
+  // file each time. Much more costs more than it saves while the file is small.
+  (void)db.execute("PRAGMA cache_size = -8192");
   int version = 1;
   if (db.tableExists("DBVersion")) {
     version = static_cast<int>(db.intForQuery("SELECT _verbose FROM DBVersion").value_or(1));
