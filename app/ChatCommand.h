@@ -7,7 +7,9 @@
 //                                   and waits for every answer
 //   chat listen [--count N] [--timeout S]
 //                                   prints "<sender id><tab><text>" for each message
-//                                   received, until N messages or S seconds
+//                                   received, until N messages or S seconds;
+//                                   what is not stored by then is left unread
+//                                   at the server and comes with the next listen
 //   chat history UID                the stored conversation with UID, oldest first
 
 #include <string>
