@@ -69,21 +69,32 @@ std::int64_t longLongValueForKey(const base::Dictionary& dict, std::string_view 
   return v.intValue();
 }
 
+// A geometry value reads as its dictionary form would: a rectangle also answers
+// as a point (its origin) and as a size.
 gfx::Rect rectValueForKey(const base::Dictionary& dict, std::string_view key) {
+  const base::Value& v = dict.get(key);
+  if (const auto g = v.geometryValue())
+    return g->kind == base::Geometry::Kind::Rect ? gfx::Rect(g->x, g->y, g->width, g->height) : gfx::Rect();
   double n[4];
-  if (!readNumbers(dict.get(key), kRectKeys, n)) return gfx::Rect();
+  if (!readNumbers(v, kRectKeys, n)) return gfx::Rect();
   return gfx::Rect(n[0], n[1], n[2], n[3]);
 }
 
 gfx::Point pointValueForKey(const base::Dictionary& dict, std::string_view key) {
+  const base::Value& v = dict.get(key);
+  if (const auto g = v.geometryValue())
+    return g->kind == base::Geometry::Kind::Size ? gfx::Point() : gfx::Point{g->x, g->y};
   double n[2];
-  if (!readNumbers(dict.get(key), kPointKeys, n)) return gfx::Point();
+  if (!readNumbers(v, kPointKeys, n)) return gfx::Point();
   return gfx::Point{n[0], n[1]};
 }
 
 gfx::Size sizeValueForKey(const base::Dictionary& dict, std::string_view key) {
+  const base::Value& v = dict.get(key);
+  if (const auto g = v.geometryValue())
+    return g->kind == base::Geometry::Kind::Point ? gfx::Size() : gfx::Size{g->width, g->height};
   double n[2];
-  if (!readNumbers(dict.get(key), kSizeKeys, n)) return gfx::Size();
+  if (!readNumbers(v, kSizeKeys, n)) return gfx::Size();
   return gfx::Size{n[0], n[1]};
 }
 

@@ -3,7 +3,8 @@
 // Typed access to plain values in a dictionary, with the same forgiving rules as
 // ZEJson: a missing key or a value of the wrong kind reads as the empty result.
 // Geometry is stored in the platform's dictionary form ("X", "Y", "Width",
-// "Height"), so it travels through property lists and reads back unchanged.
+// "Height"), so it travels through property lists and reads back unchanged; the
+// readers also take a geometry value (base::Geometry), the form layouts keep.
 // An action is stored as its name.
 
 #include <cstdint>

@@ -66,7 +66,7 @@ base::DictionaryRef UniviewObject::convert2Dictionary() const {
   if (z_index != 0) put(k->z_index, static_cast<long long>(z_index));
   if (touch_enabled) put(k->touch_enabled, true);
   if (draw_selector) put(k->draw_selector, *draw_selector);
-  if (!isZero(offset)) put(k->offset, base::Value(pointDictionary(offset)));
+  if (!isZero(offset)) put(k->offset, UniviewValue::pointValue(offset));
   if (lineBreakModel > 0) put(k->lineBreakModel, static_cast<long long>(lineBreakModel));
   if (element_type) put(k->element_type, *element_type);
   if (text) put(k->text, *text);

@@ -47,20 +47,28 @@ std::optional<gfx::Color> UniviewValue::color(const base::Value& v) {
   return std::nullopt;
 }
 
-base::Value UniviewValue::rectValue(const gfx::Rect& r) { return base::Value(rectDictionary(r)); }
+base::Value UniviewValue::rectValue(const gfx::Rect& r) {
+  return base::Value(base::Geometry{base::Geometry::Kind::Rect, r.x(), r.y(), r.width(), r.height()});
+}
 
-base::Value UniviewValue::sizeValue(const gfx::Size& s) { return base::Value(sizeDictionary(s)); }
+base::Value UniviewValue::pointValue(const gfx::Point& p) {
+  return base::Value(base::Geometry{base::Geometry::Kind::Point, p.x, p.y, 0, 0});
+}
+
+base::Value UniviewValue::sizeValue(const gfx::Size& s) {
+  return base::Value(base::Geometry{base::Geometry::Kind::Size, 0, 0, s.width, s.height});
+}
 
 void UniviewValue::setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r) {
-  ::setRect(d, r, key);
+  d.set(key, rectValue(r));
 }
 
 void UniviewValue::setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p) {
-  ::setPoint(d, p, key);
+  d.set(key, pointValue(p));
 }
 
 void UniviewValue::setSize(base::Dictionary& d, std::string_view key, const gfx::Size& s) {
-  ::setSize(d, s, key);
+  d.set(key, sizeValue(s));
 }
 
 gfx::Rect UniviewValue::rect(const base::Dictionary& d, std::string_view key) {

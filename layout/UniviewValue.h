@@ -1,9 +1,10 @@
 #pragma once
 
 // How element dictionaries carry what is not a plain value: fonts and colours as
-// small boxed objects; rectangles, points and sizes in the dictionary form of the
-// typed dictionary access ({"X","Y","Width","Height"}). Readers are forgiving: a
-// missing or mistyped value reads as nothing or zero.
+// small boxed objects; rectangles, points and sizes as geometry values (one small
+// box each, written to files in the dictionary form {"X","Y","Width","Height"}).
+// Readers are forgiving: a missing or mistyped value reads as nothing or zero, and
+// the dictionary form reads as well.
 
 #include <optional>
 #include <string>
@@ -34,8 +35,9 @@ class UniviewValue {
   static std::optional<gfx::Font> font(const base::Value& v);
   static std::optional<gfx::Color> color(const base::Value& v);
 
-  // The dictionary forms that the setters below store.
+  // The values that the setters below store.
   static base::Value rectValue(const gfx::Rect& r);
+  static base::Value pointValue(const gfx::Point& p);
   static base::Value sizeValue(const gfx::Size& s);
   static void setRect(base::Dictionary& d, std::string_view key, const gfx::Rect& r);
   static void setPoint(base::Dictionary& d, std::string_view key, const gfx::Point& p);

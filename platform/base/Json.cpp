@@ -596,6 +596,8 @@ class Writer {
         return fail(Json::kNotWritable, "data has no JSON form");
       case Value::Type::Object:
         return fail(Json::kNotWritable, "object has no JSON form");
+      case Value::Type::Geometry:
+        return write(Value(v.geometryValue()->dictionary()), depth);
     }
     return false;
   }

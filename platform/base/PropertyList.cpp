@@ -147,6 +147,8 @@ plist_t toNode(const Value& v, int depth) {
       }
       return dict.release();
     }
+    case Value::Type::Geometry:
+      return toNode(Value(v.geometryValue()->dictionary()), depth);
     default:
       return nullptr;
   }
@@ -200,6 +202,8 @@ bool representableAt(const Value& v, int depth) {
       for (const auto& [key, item] : *v.dictionaryValue())
         if (!textWritable(key) || !representableAt(item, depth + 1)) return false;
       return true;
+    case Value::Type::Geometry:
+      return representableAt(Value(v.geometryValue()->dictionary()), depth);
     default:
       return false;
   }

@@ -284,6 +284,7 @@ struct Box {
 };
 using DataBox = Box<DataRef>;
 using ObjectBox = Box<ObjectRef>;
+using GeometryBox = Box<Geometry>;
 
 template <class T>
 void releaseBox(const void* p) noexcept {
@@ -425,6 +426,30 @@ void describeString(std::string_view s, std::string& out) {
   out += '"';
 }
 
+// As the platform prints them: {{x, y}, {w, h}}, {x, y} and {w, h}.
+void describeGeometry(const Geometry& g, std::string& out) {
+  auto pair = [&out](double a, double b) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "{%.17g, %.17g}", a, b);
+    out += buf;
+  };
+  switch (g.kind) {
+    case Geometry::Kind::Rect:
+      out += '{';
+      pair(g.x, g.y);
+      out += ", ";
+      pair(g.width, g.height);
+      out += '}';
+      break;
+    case Geometry::Kind::Point:
+      pair(g.x, g.y);
+      break;
+    case Geometry::Kind::Size:
+      pair(g.width, g.height);
+      break;
+  }
+}
+
 void describe(const Value& v, std::string& out, int depth) {
   switch (v.type()) {
     case Value::Type::Absent:
@@ -489,6 +514,9 @@ void describe(const Value& v, std::string& out, int depth) {
     case Value::Type::Object:
       out += v.objectValue()->description();
       break;
+    case Value::Type::Geometry:
+      describeGeometry(*v.geometryValue(), out);
+      break;
   }
 }
 
@@ -513,6 +541,67 @@ Value::Value(ObjectRef o) {
   head_ = tag(Type::Object) | kOwns;
 }
 
+DictionaryRef Geometry::dictionary() const {
+  switch (kind) {
+    case Kind::Point:
+      return Dictionary::make({{"X", x}, {"Y", y}});
+    case Kind::Size:
+      return Dictionary::make({{"Width", width}, {"Height", height}});
+    case Kind::Rect:
+      break;
+  }
+  return Dictionary::make({{"X", x}, {"Y", y}, {"Width", width}, {"Height", height}});
+}
+
+namespace {
+
+// A geometry whose four numbers are whole 64ths within 2^23 either side of zero, as
+// most layout frames are, lies in the value itself: thirty bits a number (two's
+// complement) across the head's upper 56 bits and the payload, the kind in two bits
+// of the head's low byte that only strings use. Any other goes in a box.
+constexpr double kGeometryScale = 64;
+constexpr double kGeometryLimit = 1 << 29;
+constexpr std::uint64_t kKindBit0 = 0x10, kKindBit1 = 0x80;
+using Packed = unsigned __int128;
+
+bool packGeometry(const Geometry& g, Packed& packed) noexcept {
+  const double n[4] = {g.x, g.y, g.width, g.height};
+  packed = 0;
+  for (int i = 3; i >= 0; --i) {
+    const double q = n[i] * kGeometryScale;
+    if (!(q >= -kGeometryLimit && q < kGeometryLimit) || q != std::trunc(q)) return false;
+    packed = (packed << 30) | (static_cast<std::uint32_t>(static_cast<std::int32_t>(q)) & 0x3fffffffu);
+  }
+  return true;
+}
+
+Geometry unpackGeometry(std::uint64_t head, std::uint64_t payload) noexcept {
+  const Packed packed = (static_cast<Packed>(payload) << 56) | (head >> 8);
+  double n[4];
+  for (int i = 0; i < 4; ++i) {
+    // The number's 30 bits at the top of 32, shifted back down with their sign.
+    const auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> (30 * i)) << 2);
+    n[i] = static_cast<double>(bits >> 2) / kGeometryScale;
+  }
+  const auto kind = static_cast<Geometry::Kind>(((head & kKindBit0) ? 1 : 0) | ((head & kKindBit1) ? 2 : 0));
+  return Geometry{kind, n[0], n[1], n[2], n[3]};
+}
+
+}  // namespace
+
+Value::Value(const Geometry& g) {
+  Packed packed;
+  if (packGeometry(g, packed)) {
+    const auto kind = static_cast<unsigned>(g.kind);
+    head_ = tag(Type::Geometry) | ((kind & 1) ? kKindBit0 : 0) | ((kind & 2) ? kKindBit1 : 0) |
+            (static_cast<std::uint64_t>(packed) << 8);
+    i_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(packed >> 56));
+    return;
+  }
+  box_ = new GeometryBox{{1}, g};
+  head_ = tag(Type::Geometry) | kOwns;
+}
+
 void Value::copyFrom(const Value& other) {
   copyBits(other);
   switch (type()) {
@@ -529,6 +618,9 @@ void Value::copyFrom(const Value& other) {
       break;
     case Type::Object:
       retainBox<ObjectRef>(box_);
+      break;
+    case Type::Geometry:
+      if (head_ & kOwns) retainBox<Geometry>(box_);
       break;
     case Type::Array:
     case Type::Dictionary:
@@ -557,6 +649,9 @@ void Value::releaseOwned() noexcept {
       break;
     case Type::Object:
       releaseBox<ObjectRef>(box_);
+      break;
+    case Type::Geometry:
+      releaseBox<Geometry>(box_);
       break;
     case Type::Array:
       Array::release(const_cast<Array*>(static_cast<const Array*>(p_)));
@@ -648,6 +743,11 @@ const ObjectRef& Value::objectValue() const noexcept {
   if (isObject()) return static_cast<const ObjectBox*>(box_)->value;
   return kNoObject;
 }
+std::optional<Geometry> Value::geometryValue() const noexcept {
+  if (!isGeometry()) return std::nullopt;
+  if (head_ & kOwns) return static_cast<const GeometryBox*>(box_)->value;
+  return unpackGeometry(head_, static_cast<std::uint64_t>(i_));
+}
 
 Value Value::deepCopy(bool mutableContainers) const {
   if (isArray()) {
@@ -689,6 +789,8 @@ bool Value::operator==(const Value& other) const {
       return dictionaryValue() == other.dictionaryValue() || *dictionaryValue() == *other.dictionaryValue();
     case Type::Object:
       return objectValue() == other.objectValue() || objectValue()->isEqual(*other.objectValue());
+    case Type::Geometry:
+      return *geometryValue() == *other.geometryValue();
     default:
       return false;
   }
@@ -720,6 +822,12 @@ std::size_t Value::hash() const {
       return mix(3, dictionaryValue()->count());
     case Type::Object:
       return objectValue()->hash();
+    case Type::Geometry: {
+      const Geometry g = *geometryValue();
+      std::size_t h = static_cast<std::size_t>(g.kind);
+      for (double d : {g.x, g.y, g.width, g.height}) h = mix(h, std::hash<double>()(d + 0.0));  // -0 as 0
+      return h;
+    }
   }
   return 0;
 }

@@ -24,6 +24,7 @@
 #include <iosfwd>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -273,11 +274,36 @@ struct Null {
   bool operator==(const Null&) const = default;
 };
 
+// A rectangle, point or size held as one value, the way layouts keep frames: in
+// the value itself when its numbers are whole 64ths of moderate size, else in one
+// small counted box, where the dictionary form ({"X","Y","Width","Height"}) takes a
+// dictionary of four entries. A point keeps width and height zero, a size x and y.
+struct Geometry {
+  enum class Kind : std::uint8_t { Rect, Point, Size };
+  Kind kind = Kind::Rect;
+  double x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry&) const = default;
+  // The dictionary form, for files and answers that carry no such value.
+  DictionaryRef dictionary() const;
+};
+
 // ---- Value ----
 
 class Value {
  public:
-  enum class Type : std::uint8_t { Absent, Null, Bool, Int, Double, String, Data, Array, Dictionary, Object };
+  enum class Type : std::uint8_t {
+    Absent,
+    Null,
+    Bool,
+    Int,
+    Double,
+    String,
+    Data,
+    Array,
+    Dictionary,
+    Object,
+    Geometry
+  };
 
   Value() noexcept {}
   Value(Null) noexcept : head_(tag(Type::Null)) {}
@@ -296,6 +322,7 @@ class Value {
   Value(ArrayRef a) noexcept : head_(a ? tag(Type::Array) | kOwns : 0), array_(std::move(a)) {}
   Value(DictionaryRef d) noexcept : head_(d ? tag(Type::Dictionary) | kOwns : 0), dictionary_(std::move(d)) {}
   Value(ObjectRef o);
+  Value(const Geometry& g);
   // Containers are excluded before is_base_of is asked, so compilers that check
   // these constraints while Array and Dictionary are still incomplete accept them.
   template <class T>
@@ -367,6 +394,7 @@ class Value {
   bool isDictionary() const noexcept { return type() == Type::Dictionary; }
   bool isContainer() const noexcept { return isArray() || isDictionary(); }
   bool isObject() const noexcept { return type() == Type::Object; }
+  bool isGeometry() const noexcept { return type() == Type::Geometry; }
   explicit operator bool() const noexcept { return !isAbsent(); }
 
   // Exact readers: the stored value when the type matches, else the empty value.
@@ -390,6 +418,8 @@ class Value {
     return isDictionary() ? dictionary_ : noDictionary();
   }
   const ObjectRef& objectValue() const noexcept;
+  // The rectangle, point or size held here; nothing for any other value.
+  std::optional<Geometry> geometryValue() const noexcept;
   template <class T>
   std::shared_ptr<T> objectAs() const {
     return std::dynamic_pointer_cast<T>(objectValue());

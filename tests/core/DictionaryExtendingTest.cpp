@@ -111,6 +111,19 @@ TEST(DictionaryExtending, GeometryThatCannotBeReadIsZero) {
   EXPECT_EQ(sizeValueForKey(*d, "partial"), gfx::Size());
 }
 
+TEST(DictionaryExtending, GeometryValuesReadAsTheirDictionaryFormsWould) {
+  using base::Geometry;
+  for (Geometry g :
+       {Geometry{Geometry::Kind::Rect, 1.5, -2, 320, 480.25}, Geometry{Geometry::Kind::Point, 3, 4.5},
+        Geometry{Geometry::Kind::Size, 0, 0, 0.5, 60}}) {
+    auto d = Dictionary::make({{"value", Value(g)}, {"form", g.dictionary()}});
+    SCOPED_TRACE(Value(g).description());
+    EXPECT_EQ(rectValueForKey(*d, "value"), rectValueForKey(*d, "form"));
+    EXPECT_EQ(pointValueForKey(*d, "value"), pointValueForKey(*d, "form"));
+    EXPECT_EQ(sizeValueForKey(*d, "value"), sizeValueForKey(*d, "form"));
+  }
+}
+
 TEST(DictionaryExtending, TextAndActions) {
   Dictionary d;
   setCString(d, "桔瓦", "c");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
+#include "platform/base/Json.h"
+#include "platform/base/PropertyList.h"
 #include "platform/base/Value.h"
 
 using base::Array;
@@ -32,6 +36,70 @@ TEST(Value, PlaceholdersRefuseChanges) {
   EXPECT_FALSE(Dictionary::emptyPlaceholder()->set("k", 1));
   EXPECT_FALSE(Array::emptyPlaceholder()->push(1));
   EXPECT_EQ(Dictionary::emptyPlaceholder()->count(), 0u);
+}
+
+TEST(Value, GeometryIsEqualByKindAndNumbersAndWritesItsDictionaryForm) {
+  using base::Geometry;
+  const Geometry rect{Geometry::Kind::Rect, 1.5, -2, 320, 480.25};
+  Value a(rect);
+  Value copy = a;
+  EXPECT_EQ(copy.geometryValue(), rect);
+  EXPECT_EQ(a, Value(rect));
+  EXPECT_EQ(a.hash(), Value(rect).hash());
+  EXPECT_NE(a, Value(Geometry{Geometry::Kind::Rect, 1.5, -2, 320, 480}));
+  EXPECT_NE(Value(Geometry{Geometry::Kind::Point, 3, 4}), Value(Geometry{Geometry::Kind::Rect, 3, 4}));
+  EXPECT_NE(a, Value(rect.dictionary()));
+  EXPECT_EQ(Value(Geometry{Geometry::Kind::Size, 0, 0, -0.0, 1}).hash(),
+            Value(Geometry{Geometry::Kind::Size, 0, 0, 0.0, 1}).hash());
+  EXPECT_EQ(Value(1).geometryValue(), std::nullopt);
+  EXPECT_EQ(a.description(), "{{1.5, -2}, {320, 480.25}}");
+
+  // Text and property lists carry no such value: they get the dictionary form.
+  auto d = Dictionary::make({{"r", a},
+                             {"p", Value(Geometry{Geometry::Kind::Point, 3, 4.5})},
+                             {"s", Value(Geometry{Geometry::Kind::Size, 0, 0, 0.5, 60})}});
+  auto expected = Dictionary::make({{"r", rect.dictionary()},
+                                    {"p", Dictionary::make({{"X", 3}, {"Y", 4.5}})},
+                                    {"s", Dictionary::make({{"Width", 0.5}, {"Height", 60}})}});
+  EXPECT_EQ(base::Json::parse(base::Json::write(Value(d)).value()).value(), Value(expected));
+  ASSERT_TRUE(base::PropertyList::representable(Value(d)));
+  EXPECT_EQ(base::PropertyList::parse(base::PropertyList::serialize(Value(d)).value()), Value(expected));
+  EXPECT_FALSE(base::PropertyList::representable(
+      Value(Geometry{Geometry::Kind::Rect, 0, 0, std::numeric_limits<double>::infinity(), 1})));
+}
+
+TEST(Value, GeometryReadsBackExactlyWhereverItIsKept) {
+  using base::Geometry;
+  using K = Geometry::Kind;
+  // Whole 64ths near zero lie in the value; the others (fractions of text widths,
+  // huge or unbounded numbers) in a box.
+  const Geometry cases[] = {
+      {K::Rect, 0, 0, 0, 0},
+      {K::Rect, 51.5, 41, 248, 0.015625},
+      {K::Rect, -8388608, 8388607.984375, -0.5, 1},
+      {K::Point, -3, 4.5, 0, 0},
+      {K::Size, 0, 0, 320, 480},
+      {K::Rect, 60.123456789, 17, 240 - 26.345, 3.4028234663852886e38},
+      {K::Rect, 8388608, 0, 0, 0},
+      {K::Rect, 0, 0, 1.0 / 3, 0},
+      {K::Size, 0, 0, 1e-300, -std::numeric_limits<double>::infinity()},
+  };
+  for (const Geometry& g : cases) {
+    Value v(g);
+    SCOPED_TRACE(v.description());
+    EXPECT_TRUE(v.isGeometry());
+    EXPECT_EQ(v.geometryValue(), g);
+    Value copy = v;
+    Value moved = std::move(copy);
+    EXPECT_EQ(moved.geometryValue(), g);
+    EXPECT_EQ(moved, v);
+    EXPECT_EQ(moved.hash(), v.hash());
+    auto list = Array::make({v, v});
+    list->removeAt(0);
+    EXPECT_EQ(list->at(0).geometryValue(), g);
+  }
+  Value nan(Geometry{K::Point, std::nan(""), 1, 0, 0});
+  EXPECT_TRUE(std::isnan(nan.geometryValue()->x));
 }
 
 TEST(Dictionary, KeepsInsertionOrderWithIndexAcrossGrowthAndRemoval) {
