@@ -6,32 +6,44 @@
 
 namespace FeedElements {
 
+namespace {
+
+// The builders live on the stack: only the element dictionary outlives the call.
+UniviewObject builder(const char* type) {
+  UniviewObject o;
+  o.element_type = type;
+  return o;
+}
+
+}  // namespace
+
 void addText(base::Array& list, const std::string& text, const gfx::Rect& frame, const TextStyle& style) {
-  auto e = UniviewObject::textObj();
-  e->text = text;
-  e->font = style.font;
-  e->textColor = style.color;
+  UniviewObject e = builder("UNText");
+  e.lineBreakModel = style.lineBreak > 0 ? style.lineBreak : kClip;
+  e.text = text;
+  e.font = style.font;
+  e.textColor = style.color;
   if (style.shadow) {
-    e->shado_color = style.shadow;
-    e->text_offset = style.shadowOffset;
+    e.shado_color = style.shadow;
+    e.text_offset = style.shadowOffset;
   }
-  if (style.lineBreak > 0) e->lineBreakModel = style.lineBreak;
-  e->frame = frame;
-  UniviewArray::addElementFromUnivewObject(list, *e);
+  e.frame = frame;
+  UniviewArray::addElementFromUnivewObject(list, e);
 }
 
 void addFill(base::Array& list, const gfx::Rect& frame, gfx::Color color) {
-  auto e = UniviewObject::textObj();
-  e->backgroundColor = color;
-  e->frame = frame;
-  UniviewArray::addElementFromUnivewObject(list, *e);
+  UniviewObject e = builder("UNText");
+  e.lineBreakModel = kClip;
+  e.backgroundColor = color;
+  e.frame = frame;
+  UniviewArray::addElementFromUnivewObject(list, e);
 }
 
 void addImage(base::Array& list, const std::string& resource, const gfx::Rect& frame) {
-  auto e = UniviewObject::imageObj();
-  e->resource_name = resource;
-  e->frame = frame;
-  UniviewArray::addElementFromUnivewObject(list, *e);
+  UniviewObject e = builder("UNImage");
+  e.resource_name = resource;
+  e.frame = frame;
+  UniviewArray::addElementFromUnivewObject(list, e);
 }
 
 void addView(base::Array& list, const ui::ViewRef& view, std::int64_t z) {
