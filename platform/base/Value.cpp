@@ -555,33 +555,51 @@ DictionaryRef Geometry::dictionary() const {
 
 namespace {
 
-// A geometry whose four numbers are whole 64ths within 2^23 either side of zero, as
-// most layout frames are, lies in the value itself: thirty bits a number (two's
-// complement) across the head's upper 56 bits and the payload, the kind in two bits
-// of the head's low byte that only strings use. Any other goes in a box.
-constexpr double kGeometryScale = 64;
-constexpr double kGeometryLimit = 1 << 29;
+// A geometry whose four numbers are whole multiples of one power of two from 1 to
+// 1/32768, each within 2^28 of those steps from zero, lies in the value itself:
+// layout frames are whole points, halves, or text widths in steps of the fonts'
+// units (1/2048 of the size). The step's exponent takes four bits and each number
+// 29 (two's complement), across the head's upper 56 bits and the payload; the kind
+// takes two bits of the head's low byte that only strings use. Any other goes in a box.
+constexpr int kGeometryBits = 29;
+constexpr double kGeometryLimit = 1 << (kGeometryBits - 1);
+constexpr int kGeometryMaxExponent = 15;
+constexpr std::uint32_t kGeometryMask = (1u << kGeometryBits) - 1;
 constexpr std::uint64_t kKindBit0 = 0x10, kKindBit1 = 0x80;
 using Packed = unsigned __int128;
 
 bool packGeometry(const Geometry& g, Packed& packed) noexcept {
   const double n[4] = {g.x, g.y, g.width, g.height};
+  int exponent = 0;
+  double scale = 1;
+  for (double v : n) {
+    if (!std::isfinite(v)) return false;
+    while (v * scale != std::trunc(v * scale)) {
+      if (++exponent > kGeometryMaxExponent) return false;
+      scale *= 2;
+    }
+  }
   packed = 0;
   for (int i = 3; i >= 0; --i) {
-    const double q = n[i] * kGeometryScale;
-    if (!(q >= -kGeometryLimit && q < kGeometryLimit) || q != std::trunc(q)) return false;
-    packed = (packed << 30) | (static_cast<std::uint32_t>(static_cast<std::int32_t>(q)) & 0x3fffffffu);
+    const double q = n[i] * scale;
+    if (!(q >= -kGeometryLimit && q < kGeometryLimit)) return false;
+    packed = (packed << kGeometryBits) |
+             (static_cast<std::uint32_t>(static_cast<std::int32_t>(q)) & kGeometryMask);
   }
+  packed |= static_cast<Packed>(exponent) << (4 * kGeometryBits);
   return true;
 }
 
 Geometry unpackGeometry(std::uint64_t head, std::uint64_t payload) noexcept {
   const Packed packed = (static_cast<Packed>(payload) << 56) | (head >> 8);
+  const double scale = static_cast<double>(1 << static_cast<int>(packed >> (4 * kGeometryBits)));
   double n[4];
   for (int i = 0; i < 4; ++i) {
-    // The number's 30 bits at the top of 32, shifted back down with their sign.
-    const auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> (30 * i)) << 2);
-    n[i] = static_cast<double>(bits >> 2) / kGeometryScale;
+    // The number's bits at the top of 32, shifted back down with their sign.
+    constexpr int kSpare = 32 - kGeometryBits;
+    const auto bits =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> (kGeometryBits * i)) << kSpare);
+    n[i] = static_cast<double>(bits >> kSpare) / scale;
   }
   const auto kind = static_cast<Geometry::Kind>(((head & kKindBit0) ? 1 : 0) | ((head & kKindBit1) ? 2 : 0));
   return Geometry{kind, n[0], n[1], n[2], n[3]};

@@ -71,16 +71,19 @@ TEST(Value, GeometryIsEqualByKindAndNumbersAndWritesItsDictionaryForm) {
 TEST(Value, GeometryReadsBackExactlyWhereverItIsKept) {
   using base::Geometry;
   using K = Geometry::Kind;
-  // Whole 64ths near zero lie in the value; the others (fractions of text widths,
-  // huge or unbounded numbers) in a box.
+  // Numbers in steps of a power of two down to 1/32768, not too far from zero, lie
+  // in the value; the others (finer fractions, huge or unbounded numbers) in a box.
   const Geometry cases[] = {
       {K::Rect, 0, 0, 0, 0},
       {K::Rect, 51.5, 41, 248, 0.015625},
-      {K::Rect, -8388608, 8388607.984375, -0.5, 1},
+      {K::Rect, 60 + 13 * 1234 / 2048.0, 17, 240 - 13 * 977 / 2048.0, 13 * 2355 / 2048.0},
+      {K::Rect, -134217728, 134217727.5, -0.5, 1},
+      {K::Rect, 268435456, 0, 0, 0},
+      {K::Rect, 3, 0, 1.0 / 32768, -4096},
+      {K::Rect, 3, 0, 1.0 / 65536, 0},
       {K::Point, -3, 4.5, 0, 0},
       {K::Size, 0, 0, 320, 480},
       {K::Rect, 60.123456789, 17, 240 - 26.345, 3.4028234663852886e38},
-      {K::Rect, 8388608, 0, 0, 0},
       {K::Rect, 0, 0, 1.0 / 3, 0},
       {K::Size, 0, 0, 1e-300, -std::numeric_limits<double>::infinity()},
   };
