@@ -1,5 +1,6 @@
 #include "feed/ZADynamicBannerData.h"
 
+#include "core/AnswerLists.h"
 #include "platform/base/ClassRegistry.h"
 
 TAVELO_REGISTER_CLASS(ZADynamicBannerData);
@@ -12,5 +13,6 @@ std::shared_ptr<ZEDataRequest> ZADynamicBannerData::getDataRequestForTask(
 
 bool ZADynamicBannerData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
-  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
+  return refreshMergeDictionarySource(answer_lists::capped(json.json(), {"bannerInfo"}, kKeptBanners),
+                                      getZEJsonObjectForID(task->dataID()).json());
 }

@@ -3,6 +3,8 @@
 // The feed's banners: per data id (the signed-in user's) the last answer of
 // "activity.getBannerInfo", whose "bannerInfo" array holds the banner items.
 // Refresh answers are kept on disk, so the feed shows the last banners at once.
+// The call has no page size; the strip shows at most ten banners, so an answer
+// keeps its first kKeptBanners items, room enough for ten inside their window.
 
 #include "core/ZAProjectData.h"
 
@@ -10,6 +12,7 @@ class ZADynamicBannerData : public ZAProjectData {
  public:
   static constexpr const char* kCategory = "ZADynamicBannerData";
   static constexpr const char* kInnerPath = "/capi/rest.php?method=activity.getBannerInfo";
+  static constexpr int kKeptBanners = 50;
 
   bool isAutoCache() const override { return true; }
   bool isUploadQueueTask(const ZETask&) const override { return false; }

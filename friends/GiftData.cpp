@@ -1,5 +1,6 @@
 #include "friends/GiftData.h"
 
+#include "core/AnswerLists.h"
 #include "core/Utils.h"
 #include "core/ZEDataManager.h"
 #include "platform/base/ClassRegistry.h"
@@ -17,7 +18,8 @@ std::shared_ptr<ZEDataRequest> ZAGiftData::getDataRequestForTask(const std::shar
 bool ZAGiftData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
   if (task->dataRequestType() != 0) return false;
-  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
+  return refreshMergeDictionarySource(answer_lists::capped(json.json(), {"list"}, getPageSize()),
+                                      getZEJsonObjectForID(task->dataID()).json());
 }
 
 bool ZAGiftListData::canGetMoreForID(std::int64_t dataID) const {

@@ -20,10 +20,13 @@ class ZAGiftData : public ZAProjectData {
 
   bool isAutoCache() const override { return true; }
   bool isUploadQueueTask(const ZETask&) const override { return false; }
+  // The "n" of the call: a longer answer keeps only its first gifts.
+  std::int32_t getPageSize() const override { return 12; }
   ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
   std::optional<std::string> objectListKeyForID(std::int64_t) const override { return std::string("list"); }
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  // A refresh replaces the stored answer; other kinds of request fail.
+  // A refresh replaces the stored answer, its list cut to the page size; other kinds
+  // of request fail.
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 };
 
@@ -33,6 +36,7 @@ class ZAGiftListData : public ZAGiftData {
   static constexpr const char* kCategory = "ZAGiftListData";
   static constexpr const char* kInnerPath = "/capi/rest.php?method=gift.getGiftList&start=0&n=999&bigimg=1";
 
+  std::int32_t getPageSize() const override { return 999; }
   bool canGetMoreForID(std::int64_t dataID) const override;
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   // The stored gifts (an empty list when none).

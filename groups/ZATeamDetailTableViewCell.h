@@ -30,6 +30,8 @@ class ZATeamDetailTableViewCell : public ui::TableViewCell, public ui::ScrollVie
  public:
   static constexpr const char* kReuseIdentifier = "ZATeamDetailTableViewCell";
   static constexpr double kCommentLineHeight = 19;
+  // What a list takes a row to be until it measures it: a few lines and comments.
+  static constexpr double kEstimatedHeight = 150;
   // The tag by which a row's voice player is found again.
   static constexpr int kPlayerTag = 3;
 

@@ -302,6 +302,8 @@ void ZATeamDetailViewController::viewDidLoad() {
   tableView_->setTableHeaderView(headerView_);
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
+  // A topic's height lays its text out: rows are measured as they come into sight.
+  tableView_->setEstimatedRowHeight(ZATeamDetailTableViewCell::kEstimatedHeight);
   atButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, 49, 49));
   atButton_->setImage(screen_images::image("globle_@_btn@2x.png"));
   atButton_->setImage(screen_images::image("globle_@_btn_pressed@2x.png"), ui::kStateHighlighted);

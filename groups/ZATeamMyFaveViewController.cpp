@@ -103,6 +103,8 @@ void ZATeamMyFaveViewController::viewDidLoad() {
   getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   favTableView_->setDataSource(this);
   favTableView_->setDelegate(this);
+  // A topic's height lays its text out: rows are measured as they come into sight.
+  favTableView_->setEstimatedRowHeight(ZATeamDetailTableViewCell::kEstimatedHeight);
   std::weak_ptr<ZATeamMyFaveViewController> weak =
       std::dynamic_pointer_cast<ZATeamMyFaveViewController>(shared_from_this());
   pictureLoader_ = TablePictureLoader::create(favTableView_, [weak](ui::IndexPath row) {

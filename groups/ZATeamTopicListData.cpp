@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/AnswerLists.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_Time.h"
@@ -116,8 +117,10 @@ base::DictionaryRef ZATeamTopicListBase::buildCommentItem(const std::string& com
 }
 
 bool ZATeamTopicListBase::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  prefixAuthors(json.getJsonForKey("data").getJsonForKey(shape().listKey));
-  return ZATeamData::processJson(json, task);
+  ZEJson page =
+      ZEJson::jsonWithObject(answer_lists::capped(json.json(), {"data", shape().listKey}, kPageSize));
+  prefixAuthors(page.getJsonForKey("data").getJsonForKey(shape().listKey));
+  return ZATeamData::processJson(page, task);
 }
 
 std::int64_t ZATeamTopicListBase::patchedID(const ZETask& task) const {

@@ -3,7 +3,8 @@
 // The topic lists of one group in four orders (data id = the group; "gid",
 // "start", "num"), and the signed-in user's collected topics (data id = that
 // user). Auto-cached; a first page replaces the held answer, a further page is
-// appended to the held list.
+// appended to the held list. Every screen asks for 20 topics a page, and an answer
+// keeps no more than that of its list.
 //
 // Before an answer is kept, every comment shown under a topic gets an author
 // element in front of its "content" segments ({"t": "2", "c": {"uid", "name"
@@ -25,6 +26,7 @@
 
 class ZATeamTopicListBase : public ZATeamData {
  public:
+  static constexpr int kPageSize = 20;
   using ZATeamData::ZATeamData;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
@@ -82,7 +84,6 @@ class ZATeamGetTopicListTodayHot : public ZATeamTopicListBase {
 class ZATeamGetMyCollectListData : public ZATeamTopicListBase {
  public:
   static constexpr const char* kCategory = "ZATeamGetMyCollectListData";
-  static constexpr int kPageSize = 20;
   ZATeamGetMyCollectListData();
   static std::shared_ptr<ZATeamGetMyCollectListData> instance();
   std::string innerPathForTask(const ZETask& task) const override;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
+#include "core/AnswerLists.h"
 #include "core/DictionaryExtending.h"
 #include "core/Utils.h"
 #include "core/ZETask.h"
@@ -24,6 +26,34 @@ std::string listKey(std::int64_t dataID) {
   if (dataID == ZANearbyData::kPeopleID) return "checks";
   if (dataID == ZANearbyData::kPlacesID) return "pois";
   return "photos";
+}
+
+// A copy of a strangers answer whose "users" keep the first (the signed-in user's own)
+// and those the check-ins name: an answer may carry far more users than its page.
+base::Value keptPeople(const base::Value& answer) {
+  const auto& dict = answer.dictionaryValue();
+  const auto& checks = dict->get("checks").arrayValue();
+  std::unordered_set<std::int64_t> named;
+  if (checks)
+    for (const auto& check : *checks)
+      if (const auto& c = check.dictionaryValue())
+        if (auto uid = base::Id::read(c->get("uid"))) named.insert(uid->value());
+  auto copy = base::Dictionary::withCapacity(dict->count());
+  for (const auto& [key, value] : *dict) {
+    const auto& users = value.arrayValue();
+    if (std::string_view(key) != "users" || !users) {
+      copy->appendUnchecked(key, value.deepCopy());
+      continue;
+    }
+    auto kept = base::Array::make();
+    for (std::size_t i = 0; i < users->count(); ++i) {
+      const auto& user = users->at(i).dictionaryValue();
+      auto uid = user ? base::Id::read(user->get("uid")) : std::nullopt;
+      if (i == 0 || (uid && named.contains(uid->value()))) kept->push(users->at(i).deepCopy());
+    }
+    copy->appendUnchecked(key, base::Value(kept));
+  }
+  return base::Value(copy);
 }
 
 }  // namespace
@@ -82,13 +112,24 @@ std::shared_ptr<ZEDataRequest> ZANearbyData::getDataRequestForTask(const std::sh
   return agentRequest(task, innerPathForTask(*task));
 }
 
+std::size_t ZANearbyData::pageOfTask(const ZETask& task) {
+  switch (task.dataID()) {
+    case kPeopleID:
+      return task.dataRequestType() == 0 ? kPageSize - 1 : kPageSize;
+    case kPlacesID:
+      return kPlacesPageSize;
+    default:
+      return kPageSize;
+  }
+}
+
 bool ZANearbyData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
   if (!task) return false;
-  base::Value source = json.json();
+  base::Value source = answer_lists::capped(json.json(), {listKey(task->dataID())}, pageOfTask(*task));
   if (task->dataID() == kPeopleID && source.isDictionary()) {
     // Rows gain the own row and their users: a changeable copy of the answer.
-    source = source.deepCopy();
+    source = keptPeople(source);
     auto answer = source.dictionaryValue();
     auto checks = answer->get("checks").arrayValue();
     auto users = answer->get("users").arrayValue();

@@ -11,6 +11,9 @@
 // After a refresh of the strangers list the first row is the signed-in user's own
 // ({"uid"} of the first of "users"), and every check-in carries its user under "user".
 //
+// An answer keeps at most the page its call asked for (kPageSize rows, the own row
+// included; kPlacesPageSize places), and only the users its kept check-ins name.
+//
 // A refresh supersedes a running request of the same list only: the lists share
 // the category, and one screen's refresh must not cancel another's.
 
@@ -43,6 +46,8 @@ class ZANearbyData : public ZAProjectData {
   // A position argument as sent: single precision, widened, six decimals.
   static std::string positionText(const base::Value& value);
 
+  // The most rows of the server's that one answer of the task adds to its list.
+  static std::size_t pageOfTask(const ZETask& task);
   // The inner path of a task (before completion).
   static std::string innerPathForTask(const ZETask& task);
 };

@@ -133,8 +133,7 @@ TEST_F(GroupPageTest, RowsFollowTheHeldListOfEachTab) {
   settle();
 
   // A stop at the foot asks for the next 20 from the count held.
-  table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().height())});
-  table.layoutIfNeeded();
+  restAtFoot(table);
   page->scrollViewDidEndDecelerating(table);
   settle();
   EXPECT_EQ(page->topics()->count(), 25u);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -69,6 +70,17 @@ class GroupScreenTest : public detail_page_test::DetailPageTest {
     waitUi(engineIdle);
     advance(0.5);
     waitUi(engineIdle);
+  }
+  // Scrolls a table to its foot and lays it out, as a flick comes to rest there: the
+  // rows measured on the way in (topic rows start at an estimate) move the foot, so
+  // it goes again until the foot stays put.
+  static void restAtFoot(ui::TableView& table) {
+    for (int pass = 0; pass < 20; ++pass) {
+      double foot = std::max(0.0, table.contentSize().height - table.bounds().height());
+      if (pass > 0 && table.contentOffset().y == foot) return;
+      table.setContentOffset({0, foot});
+      table.layoutIfNeeded();
+    }
   }
   template <class Screen>
   std::shared_ptr<Screen> openScreen(const std::string& uuid, const base::Value& data) {

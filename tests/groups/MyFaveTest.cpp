@@ -77,8 +77,7 @@ TEST_F(MyFaveTest, TheListShowsOnlyTheLoadMoreRowUntilTheAnswerThenPagesFromWhat
   EXPECT_EQ(screen->numberOfRows(table, 0), 21);
 
   // Resting with most of the load-more row on screen asks for the rest.
-  table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
-  table.layoutIfNeeded();
+  restAtFoot(table);
   screen->scrollViewDidEndDecelerating(table);
   settle();
   EXPECT_EQ(collected().count(), 23u);
