@@ -63,6 +63,9 @@ struct HandlePool {
 
 using Steady = std::chrono::steady_clock;
 
+// The transfer thread's longest sleep without transfers: a post or the stop wakes it sooner.
+constexpr long long kIdleWaitMs = 3600 * 1000;
+
 // A data part libcurl reads in place from the request, which the transfer holds.
 struct HeldPart {
   const Bytes* bytes = nullptr;
@@ -386,14 +389,15 @@ void HttpClient::startOnMainLoop() {
 }
 
 void HttpClient::watchIdle() {
+  // Armed for the first moment a transfer may have been silent too long, and no
+  // sooner: a held request (a long poll) costs no wake-ups while it waits. A byte
+  // moving meanwhile only makes that wake-up re-arm for later.
   itimerspec when{};
-  if (!impl_->transfers.empty()) {
-    auto wait = std::chrono::ceil<std::chrono::nanoseconds>(failIdleTransfers()).count();
-    if (!impl_->transfers.empty()) {
-      wait = std::max<long long>(wait, 1000000);  // at least a millisecond, so the timer is armed
-      when.it_value.tv_sec = static_cast<time_t>(wait / 1000000000);
-      when.it_value.tv_nsec = static_cast<long>(wait % 1000000000);
-    }
+  if (auto next = failIdleTransfers()) {
+    auto wait = std::chrono::ceil<std::chrono::nanoseconds>(*next).count();
+    wait = std::max<long long>(wait, 1000000);  // at least a millisecond, so the timer is armed
+    when.it_value.tv_sec = static_cast<time_t>(wait / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(wait % 1000000000);
   }
   if (impl_->idleFd >= 0) ::timerfd_settime(impl_->idleFd, 0, &when, nullptr);
 }
@@ -460,22 +464,25 @@ void HttpClient::threadMain() {
     curl_multi_perform(impl_->multi, &running);
     collectFinished();
     if (impl_->stopping) break;
-    Steady::duration wait = failIdleTransfers();
+    // libcurl shortens the wait to its own next timeout; without transfers only a
+    // post (or the stop) ends it.
+    auto idle = failIdleTransfers();
+    long long waitMs = idle ? std::chrono::ceil<std::chrono::milliseconds>(*idle).count() : kIdleWaitMs;
     // Work posted straight to the loop wakes the poll as well as curl_multi_wakeup does.
     curl_waitfd posted{impl_->loop->wakeFd(), CURL_WAIT_POLLIN, 0};
-    int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-    curl_multi_poll(impl_->multi, &posted, posted.fd >= 0 ? 1 : 0, std::clamp(waitMs, 1, 1000), nullptr);
+    curl_multi_poll(impl_->multi, &posted, posted.fd >= 0 ? 1 : 0,
+                    static_cast<int>(std::clamp<long long>(waitMs, 1, kIdleWaitMs)), nullptr);
   }
 }
 
-Steady::duration HttpClient::failIdleTransfers() {
+std::optional<Steady::duration> HttpClient::failIdleTransfers() {
   auto now = Steady::now();
-  Steady::duration wait = std::chrono::seconds(1);
+  std::optional<Steady::duration> wait;
   for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
     Transfer& t = *it->second;
     auto deadline = t.failsAt();
     if (deadline > now) {
-      wait = std::min(wait, deadline - now);
+      wait = std::min(wait.value_or(deadline - now), deadline - now);
       ++it;
       continue;
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace base {
@@ -45,8 +46,8 @@ class HttpClient {
   void threadMain();
   void stop();
   // Fails the transfers idle past their time-out or past their total limit; answers how
-  // long until the next may be.
-  std::chrono::steady_clock::duration failIdleTransfers();
+  // long until the next may be (nothing without transfers).
+  std::optional<std::chrono::steady_clock::duration> failIdleTransfers();
   void setUp(const std::shared_ptr<HttpRequest>& request, bool wantsUp, bool wantsDown);
   void remove(const std::shared_ptr<HttpRequest>& request);
   void collectFinished();
