@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/FileFunctions.h"
 #include "core/ZEEngine.h"
@@ -287,10 +289,53 @@ namespace {
 // How long a marked container waits before it is written.
 constexpr double kCacheWriteDelaySeconds = 3;
 
-// The container as it was at the answer, and the folder of the user then.
+// The container's text as it was at the answer, and the folder of the user then.
 struct Unwritten {
   std::string dir;
-  base::Value snapshot;
+  std::string text;
+};
+
+// What each cache file holds or is about to hold, as a digest of its text by path:
+// the polls answer the same lists again and again, and an answer equal to its file
+// writes nothing. Any thread (the data thread learns of failed writes and of files
+// read, clearAllCacheSynchronize deletes from anywhere).
+class CacheDigests {
+ public:
+  static CacheDigests& shared() {
+    static base::Singleton<CacheDigests> digests;
+    return *digests;
+  }
+  static std::size_t of(std::string_view text) { return std::hash<std::string_view>()(text); }
+  // Records `digest` for the file; false when the file has it already.
+  bool change(const std::string& path, std::size_t digest) {
+    std::lock_guard lock(mutex_);
+    auto [it, added] = byPath_.try_emplace(path, digest);
+    if (!added && it->second == digest) return false;
+    it->second = digest;
+    return true;
+  }
+  // A file read at load: its digest unless an answer came first.
+  void read(const std::string& path, std::size_t digest) {
+    std::lock_guard lock(mutex_);
+    byPath_.try_emplace(path, digest);
+  }
+  // The file may not hold `digest` (its write failed): the next answer writes.
+  void failed(const std::string& path, std::size_t digest) {
+    std::lock_guard lock(mutex_);
+    if (auto it = byPath_.find(path); it != byPath_.end() && it->second == digest) byPath_.erase(it);
+  }
+  void forget(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    byPath_.erase(path);
+  }
+  void forgetUnder(const std::string& dir) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(byPath_, [&](const auto& entry) { return entry.first.starts_with(dir); });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::size_t> byPath_;
 };
 using UnwrittenIds = std::map<std::int64_t, Unwritten>;
 
@@ -302,14 +347,14 @@ std::map<const ZEBaseData*, UnwrittenIds>& unwritten() {
 
 void writeCache(std::int64_t dataID, Unwritten mark) {
   ZEEngine::sharedInstance().postToDataThread([dataID, mark = std::move(mark)] {
-    auto text = base::Json::write(mark.snapshot);
-    if (!text) return;  // holds something the cache cannot keep
-    if (!base::FileUtil::makeDirs(mark.dir)) return;
+    std::string path = mark.dir + ZEBaseData::cacheFileName(dataID);
     // A lost cache is fetched again, so it skips the flush to disk; a failed write
     // leaves the old file, still a whole answer.
-    if (!base::FileUtil::writeAtomically(mark.dir + ZEBaseData::cacheFileName(dataID), *text, 0644,
-                                         base::FileUtil::Sync::Cached))
+    if (!base::FileUtil::makeDirs(mark.dir) ||
+        !base::FileUtil::writeAtomically(path, mark.text, 0644, base::FileUtil::Sync::Cached)) {
       base::Log::warning("data cache: an answer could not be cached");
+      CacheDigests::shared().failed(path, CacheDigests::of(mark.text));
+    }
   });
 }
 const int kWriteBehindOwner = 0;  // names the delayed flush among the main loop's calls
@@ -337,8 +382,12 @@ void ZEBaseData::saveCacheForID(std::int64_t dataID) {
   if (dir.empty()) return;
   const base::Value& stored = dataDict_->get(getIDFromLongLong(dataID));
   if (!stored.isContainer()) return;
+  auto text = base::Json::write(stored);
+  if (!text) return;  // holds something the cache cannot keep
+  // The same text as the file holds (or as the copy waiting for it): nothing to write.
+  if (!CacheDigests::shared().change(dir + cacheFileName(dataID), CacheDigests::of(*text))) return;
   flushWhenTheApplicationLeaves();
-  unwritten()[this][dataID] = Unwritten{std::move(dir), stored.deepCopy()};
+  unwritten()[this][dataID] = Unwritten{std::move(dir), std::move(*text)};
   auto& loop = base::RunLoop::main();
   if (!loop.hasPendingCalls(&kWriteBehindOwner))
     loop.callLater(&kWriteBehindOwner, kCacheWriteDelaySeconds, [] { flushCacheWrites(); });
@@ -363,7 +412,9 @@ void ZEBaseData::clearCacheForID(std::int64_t dataID) {
     self->dataStatusDict_.erase(key);
     self->dataDict_->remove(key);
     if (dir.empty()) return;
-    ZEEngine::sharedInstance().postToDataThread([path = dir + cacheFileName(dataID)] { removeCache(path); });
+    std::string path = dir + cacheFileName(dataID);
+    CacheDigests::shared().forget(path);
+    ZEEngine::sharedInstance().postToDataThread([path] { removeCache(path); });
   });
 }
 
@@ -386,6 +437,8 @@ void ZEBaseData::loadAllCache() {
       if (!text) continue;
       auto value = base::Json::parse(*text);
       if (!value || !value->isContainer()) continue;  // damaged file: skipped
+      if (it->path().filename() == cacheFileName(*id))
+        CacheDigests::shared().read(it->path().string(), CacheDigests::of(*text));
       loaded.emplace_back(*id, std::move(*value));
     }
     onMain([self, loaded = std::move(loaded)]() mutable { self->installLoaded(std::move(loaded)); });
@@ -479,13 +532,18 @@ void ZEBaseData::clearAllCache() {
   onMain([self, dir] {
     unwritten().erase(self.get());
     self->clearMemory();
-    if (!dir.empty()) ZEEngine::sharedInstance().postToDataThread([dir] { removeCache(dir); });
+    if (dir.empty()) return;
+    CacheDigests::shared().forgetUnder(dir);
+    ZEEngine::sharedInstance().postToDataThread([dir] { removeCache(dir); });
   });
 }
 
 void ZEBaseData::clearAllCacheSynchronize() {
   if (base::RunLoop::isMainThread()) unwritten().erase(this);
   std::string dir = getCacheDir();
-  if (!dir.empty()) removeCache(dir);
+  if (!dir.empty()) {
+    CacheDigests::shared().forgetUnder(dir);
+    removeCache(dir);
+  }
   clearMemory();
 }

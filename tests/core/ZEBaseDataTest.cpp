@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "EngineTestSupport.h"
 #include "core/ZAProjectData.h"
@@ -259,6 +261,63 @@ TEST(ZEBaseDataTest, CacheWritesWaitAndLandAtTheLatestWhenTheApplicationLeaves) 
   ASSERT_TRUE(std::filesystem::exists(file6));
   EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file6)).value_or({}),
             base::Json::parse(R"({"ret":1,"list":[6]})").value());
+}
+
+// A poll answers the same list again and again: an answer equal to what its file
+// holds (written, or read at load) leaves the file alone; a changed one, or one
+// whose file was cleared, writes.
+TEST(ZEBaseDataTest, AnAnswerEqualToItsCacheFileLeavesTheFileAlone) {
+  DataFolder folder("1001");
+  auto data = std::make_shared<TestCachedListData>();
+  data->initializeCategory(CategoryName::constant("TestCachedListData"));
+  base::RunLoop::main().runUntil([&] { return data->isInitialized(); });
+  auto file5 = cacheFile(folder, "1001", "TestCachedListData", "5.dat");
+  // Each write puts a new file in place; the same file is the same inode.
+  auto fileId = [&](std::int64_t id = 5) -> std::optional<ino_t> {
+    struct stat st {};
+    if (::stat((file5.parent_path() / ZEBaseData::cacheFileName(id)).c_str(), &st) != 0) return std::nullopt;
+    return st.st_ino;
+  };
+  auto answer = [&](TestCachedListData& category, const char* text, std::int64_t id = 5) {
+    ASSERT_TRUE(category.processHTTPRequest(requestFor(0, id, "TestCachedListData"), parse(text)));
+    engine_test::flushDataThread();
+  };
+  const char* same = R"({"ret":1,"list":[1,2]})";
+  answer(*data, same);
+  auto first = fileId();
+  ASSERT_TRUE(first);
+  answer(*data, same);
+  EXPECT_EQ(fileId(), first);
+
+  answer(*data, R"({"ret":1,"list":[1,2,3]})");
+  auto changed = fileId();
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)).value_or({}),
+            base::Json::parse(R"({"ret":1,"list":[1,2,3]})").value());
+  // Back and forth before the write: the last answer lands.
+  ASSERT_TRUE(data->processHTTPRequest(requestFor(0, 5, "TestCachedListData"), parse(same)));
+  answer(*data, R"({"ret":1,"list":[1,2,3]})");
+  EXPECT_EQ(base::Json::parse(*base::FileUtil::readFile(file5)).value_or({}),
+            base::Json::parse(R"({"ret":1,"list":[1,2,3]})").value());
+  changed = fileId();
+
+  // A store read back from files that an earlier run wrote, answered with what they hold.
+  const char* earlier = R"({"ret":1,"list":[7]})";
+  std::ofstream(file5.parent_path() / "7.dat") << *base::Json::write(base::Json::parse(earlier).value());
+  auto read = fileId(7);
+  auto again = std::make_shared<TestCachedListData>();
+  again->initializeCategory(CategoryName::constant("TestCachedListData"));
+  base::RunLoop::main().runUntil([&] { return again->isInitialized(); });
+  answer(*again, earlier, 7);
+  answer(*again, R"({"ret":1,"list":[1,2,3]})");
+  EXPECT_EQ(fileId(7), read);
+  EXPECT_EQ(fileId(), changed);
+
+  again->clearCacheForID(5);
+  engine_test::flushDataThread();
+  ASSERT_FALSE(fileId());
+  answer(*again, R"({"ret":1,"list":[1,2,3]})");
+  EXPECT_TRUE(fileId());
 }
 
 TEST(ZEDataManagerTest, OneInstancePerNameAndStoresEmptiedAtLogout) {
