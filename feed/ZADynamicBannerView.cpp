@@ -5,8 +5,10 @@
 
 #include "core/ZEWebImageManager.h"
 #include "feed/FeedElements.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -110,6 +112,11 @@ ZADynamicBannerView::ZADynamicBannerView(const gfx::Rect& frame) : ui::View(fram
       },
       ui::kTouchUpInside);
   addSubview(closeButton_);
+  auto& center = base::NotificationCenter::defaultCenter();
+  applicationStates_.push_back(center.observe(ui::Application::kDidEnterBackground,
+                                              [this](const base::Notification&) { holdAdvance(); }));
+  applicationStates_.push_back(center.observe(ui::Application::kWillEnterForeground,
+                                              [this](const base::Notification&) { resumeAdvance(); }));
 }
 
 ZADynamicBannerView::~ZADynamicBannerView() { base::RunLoop::main().cancelCalls(this); }
@@ -122,6 +129,7 @@ bool ZADynamicBannerView::advancePending() const {
 
 void ZADynamicBannerView::setParamArray(const std::vector<ZADynamicBannerParam>& params) {
   base::RunLoop::main().cancelCalls(this);
+  advanceHeld_ = false;
   if (params.empty()) return;
   params_ = params;
   bannerDelegations_.clear();
@@ -177,12 +185,30 @@ int ZADynamicBannerView::timeLengthAt(int index) const {
   return params_[static_cast<std::size_t>(index)].timeLength;
 }
 
-void ZADynamicBannerView::stopTimer() { base::RunLoop::main().cancelCalls(this, kAdvance); }
+void ZADynamicBannerView::stopTimer() {
+  advanceHeld_ = false;
+  base::RunLoop::main().cancelCalls(this, kAdvance);
+}
 
 void ZADynamicBannerView::restartTimer(int seconds) {
   stopTimer();
+  // Nobody sees the strip turn in the background (a slide that ends there comes here too).
+  if (ui::Application::shared().state() == ui::Application::State::Background) {
+    advanceHeld_ = true;
+    return;
+  }
   base::RunLoop::main().callLater(this, std::max(0, seconds),
                                   base::weakly(this, &ZADynamicBannerView::scrollToNextPage), kAdvance);
+}
+
+void ZADynamicBannerView::holdAdvance() {
+  if (!advancePending()) return;
+  stopTimer();
+  advanceHeld_ = true;
+}
+
+void ZADynamicBannerView::resumeAdvance() {
+  if (advanceHeld_) restartTimer(timeLengthAt(currentIndex));
 }
 
 void ZADynamicBannerView::scrollToNextPage() {

@@ -106,6 +106,10 @@ class ZADynamicBannerView : public ui::View,
   int timeLengthAt(int index) const;
   void restartTimer(int seconds);
   void stopTimer();
+  // The application in the background: the advance waits, and restarts with the
+  // current banner's full time when it comes back.
+  void holdAdvance();
+  void resumeAdvance();
 
   std::shared_ptr<ui::ScrollView> scrollView_;
   std::shared_ptr<ZABannerPageControl> pageControl_;
@@ -117,4 +121,6 @@ class ZADynamicBannerView : public ui::View,
   ZADynamicBannerViewDelegate* delegate_ = nullptr;
   base::ScopedObservation scrollDelegation_;
   std::vector<base::ScopedObservation> bannerDelegations_;
+  std::vector<base::ScopedObservation> applicationStates_;
+  bool advanceHeld_ = false;
 };

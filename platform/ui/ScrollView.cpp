@@ -5,6 +5,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewObservers.h"
 
 namespace ui {
@@ -13,6 +14,7 @@ namespace {
 constexpr double kDecay = 0.998;     // per millisecond
 constexpr double kStopVelocity = 5;  // points per second
 constexpr double kSnapDuration = 0.3;
+constexpr double kStepInterval = 1.0 / 60;
 const double kLogDecay = std::log(kDecay) * 1000;  // per second
 }  // namespace
 
@@ -74,7 +76,10 @@ void ScrollView::animateTo(gfx::Point target, double duration, bool deceleration
   motion_ = Motion{deceleration, false, contentOffset(), target, {}, duration, base::Clock::now()};
   decelerating_ = deceleration;
   ticker_.cancel();
-  ticker_ = base::Timer::every(1.0 / 60, [this] { tick(); });
+  // The steps between are only there to be seen: in the background no frame shows
+  // them, and the move ends in one step, at its end.
+  bool seen = Application::shared().state() != Application::State::Background;
+  ticker_ = base::Timer::every(seen ? kStepInterval : duration, [this] { tick(); });
 }
 
 void ScrollView::tick() {
@@ -185,7 +190,7 @@ void ScrollView::endDrag(gfx::Point fingerVelocity) {
   motion_ = Motion{true, true, o, o, v, 0, base::Clock::now()};
   decelerating_ = true;
   ticker_.cancel();
-  ticker_ = base::Timer::every(1.0 / 60, [this] { tick(); });
+  ticker_ = base::Timer::every(kStepInterval, [this] { tick(); });
 }
 
 void ScrollView::dragBy(gfx::Point distance) {

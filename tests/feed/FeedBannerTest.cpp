@@ -18,6 +18,8 @@
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/TimeZone.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewObservers.h"
 #include "support/ScopedManualClock.h"
 #include "support/TempDir.h"
 
@@ -202,6 +204,54 @@ TEST_F(BannerTest, TheBlueDotFollowsThePageThroughScrollsAndANewSet) {
       {{"http://x/1.png", 3}, {"http://x/2.png", 5}, {"http://x/3.png", 8}, {"http://x/4.png", 8}});
   EXPECT_EQ(view->pageControl().pointViewArray().size(), 4u);
   EXPECT_EQ(blueDots(), std::vector<int>{view->pageControl().currentPage()});
+}
+
+// Steps run only while a slide moves; in the background the strip stands still
+// and a slide started there takes a single step; back in front, the current banner
+// gets its full time again.
+TEST_F(BannerTest, TheStripStepsOnlyWhileSlidingAndWaitsInTheBackground) {
+  auto view = std::make_shared<ZADynamicBannerView>(gfx::Rect(0, 0, 320, 70));
+  view->setParamArray({{"http://x/1.png", 3}, {"http://x/2.png", 3}});
+  int steps = 0;
+  ui::ViewObservers::add(view->scrollView(), this, [&](ui::View&, std::string_view) { ++steps; });
+  auto& app = ui::Application::shared();
+
+  advance(2.9);
+  EXPECT_EQ(steps, 0);
+  EXPECT_FALSE(view->scrollView().isMoving());
+  advance(0.5);  // the slide: a step at every turn of the clock, then none
+  EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 1);
+  EXPECT_GE(steps, 5);
+  EXPECT_FALSE(view->scrollView().isMoving());
+  steps = 0;
+  advance(2);
+  EXPECT_EQ(steps, 0);
+
+  app.enterBackground();
+  EXPECT_FALSE(view->advancePending());
+  advance(10);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 1);
+
+  app.becomeActive();
+  EXPECT_TRUE(view->advancePending());
+  advance(2.9);
+  EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 1);
+  // A slide that starts in the background (from the last banner: the jump to its
+  // copy, then the slide) ends in one step, at its end.
+  app.enterBackground();
+  view->scrollToNextPage();
+  steps = 0;
+  advance(0.25);
+  EXPECT_TRUE(view->scrollView().isMoving());
+  EXPECT_EQ(steps, 0);
+  advance(0.1);
+  EXPECT_EQ(steps, 1);
+  EXPECT_FALSE(view->scrollView().isMoving());
+  EXPECT_EQ(ZADynamicBannerView::getCurrentIndex(), 0);
+  EXPECT_FALSE(view->advancePending());
+  app.becomeActive();
+  ui::ViewObservers::remove(view->scrollView(), this);
 }
 
 TEST_F(BannerTest, OneBannerStandsStillWithoutDotsAndStillTaps) {
