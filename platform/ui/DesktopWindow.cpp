@@ -124,7 +124,9 @@ void DesktopWindow::run() {
     watch = loop.watchFd(connectionFd_, base::RunLoop::kReadable, [this](int, unsigned) { pumpEvents(); });
   while (running_) {
     pumpEvents();
-    if (frameWanted() && realSeconds() >= nextFrame_) {
+    // A frame due within a quarter interval is drawn now, with whatever woke the loop
+    // (an animation's step), rather than after a wake-up of its own.
+    if (frameWanted() && realSeconds() >= nextFrame_ - kFrameInterval / 4) {
       drawFrame();
       // Drawing talks to the display, which may have queued events meanwhile
       // without the connection showing readable again.
