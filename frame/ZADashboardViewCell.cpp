@@ -1,6 +1,7 @@
 #include "frame/ZADashboardViewCell.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/BundleImages.h"
@@ -129,8 +130,12 @@ void ZADashboardViewCell::setSelected(bool selected) {
 }
 
 void ZADashboardViewCell::clearViews() {
+  // Taken out rather than hidden: the birthday poll repeats every few seconds, and
+  // hidden views would pile up in the row for as long as the process runs.
+  std::vector<ui::ViewRef> earlier;
   for (const auto& sub : subviews())
-    if (sub->tag() == kBirthViewTag) sub->setHidden(true);
+    if (sub->tag() == kBirthViewTag) earlier.push_back(sub);
+  for (const auto& view : earlier) view->removeFromSuperview();
 }
 
 void ZADashboardViewCell::setBirthNotice(const base::ArrayRef& list) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -201,6 +202,12 @@ TEST_F(LeftMenuTest, ABirthdayListShowsAtMostTwoAvatarsAndAnEmptyOneChangesNothi
   EXPECT_DOUBLE_EQ(views[1]->frame().origin.x, 236);
   EXPECT_DOUBLE_EQ(views[2]->frame().origin.x, 142);
   EXPECT_EQ(dynamic_cast<ui::Label*>(views[2])->text(), "生日好友");
+
+  // The poll repeats: the row keeps one strip, not one per answer.
+  for (int i = 0; i < 3; ++i) base::NotificationCenter::defaultCenter().post("CHECK_BIRTH_FRIEND");
+  auto tagged = std::count_if(row(2).subviews().begin(), row(2).subviews().end(),
+                              [](const auto& v) { return v->tag() == ZADashboardViewCell::kBirthViewTag; });
+  EXPECT_EQ(tagged, 3);
 }
 
 TEST_F(LeftMenuTest, RowsOpenTheirScreensByIdAndLog) {
