@@ -1,8 +1,12 @@
 #include "platform/base/Reachability.h"
 
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <string>
@@ -68,8 +72,33 @@ bool Reachability::startNotifier() {
   if (started_) return true;
   started_ = true;
   last_ = currentReachabilityStatus();
+  if (listen()) return true;
   std::weak_ptr<Reachability> weak = std::static_pointer_cast<Reachability>(shared_from_this());
   timer_ = Timer::every(kPollSeconds, [weak] {
+    if (auto self = weak.lock()) self->check();
+  });
+  return true;
+}
+
+bool Reachability::listen() {
+  int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+  if (fd < 0) return false;
+  sockaddr_nl local{};
+  local.nl_family = AF_NETLINK;
+  local.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    ::close(fd);
+    return false;
+  }
+  changes_ = fd;
+  changesLoop_ = RunLoop::currentRef();
+  std::weak_ptr<Reachability> weak = std::static_pointer_cast<Reachability>(shared_from_this());
+  changesWatch_ = RunLoop::current().watchFd(fd, RunLoop::kReadable, [weak](int ready, unsigned) {
+    // The reports only say that something changed (a lost one, ENOBUFS, too):
+    // drained, then the interfaces are read once.
+    char buffer[8192];
+    while (::recv(ready, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
     if (auto self = weak.lock()) self->check();
   });
   return true;
@@ -78,6 +107,10 @@ bool Reachability::startNotifier() {
 void Reachability::stopNotifier() {
   started_ = false;
   timer_.cancel();
+  if (changes_ < 0) return;
+  if (auto loop = changesLoop_.lock()) loop->unwatchFd(changesWatch_);
+  ::close(changes_);
+  changes_ = -1;
 }
 
 void Reachability::check() {

@@ -2,9 +2,10 @@
 
 // Reachability of the internet: not reachable, reachable over a mobile data
 // network, or over Wi-Fi (any other local network counts as Wi-Fi). A started
-// notifier re-checks the system every few seconds on its run loop and announces
-// every change as "NetworkReachabilityChangedNotification" with the monitor as
-// the object. Tests pin the status with setStatusOverride().
+// notifier re-checks the system on its run loop whenever the kernel reports a
+// change of links or addresses (every few seconds where it cannot listen) and
+// announces every change as "NetworkReachabilityChangedNotification" with the
+// monitor as the object. Tests pin the status with setStatusOverride().
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@
 
 namespace base {
 
+class RunLoop;
+
 class Reachability : public Object {
  public:
   enum Status { NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
@@ -23,6 +26,8 @@ class Reachability : public Object {
 
   // The shared monitor of the internet connection.
   static std::shared_ptr<Reachability> reachabilityForInternetConnection();
+
+  ~Reachability() override { stopNotifier(); }
 
   Status currentReachabilityStatus() const;
   bool isReachable() const { return currentReachabilityStatus() != NotReachable; }
@@ -41,9 +46,15 @@ class Reachability : public Object {
  private:
   void check();
 
+  // Listens to the kernel's link and address changes; false when it cannot.
+  bool listen();
+
   Status last_ = NotReachable;
   bool started_ = false;
   Timer timer_;
+  int changes_ = -1;  // the kernel's change reports
+  std::weak_ptr<RunLoop> changesLoop_;
+  std::uint64_t changesWatch_ = 0;
 };
 
 }  // namespace base
