@@ -28,19 +28,26 @@ std::string listKey(std::int64_t dataID) {
   return "photos";
 }
 
-// A copy of a strangers answer whose "users" keep the first (the signed-in user's own)
-// and those the check-ins name: an answer may carry far more users than its page.
-base::Value keptPeople(const base::Value& answer) {
+// A changeable copy of a strangers answer with its first `page` check-ins, and of
+// its "users" the first (the signed-in user's own) and those the kept check-ins name:
+// an answer may carry far more of both than its page.
+base::Value keptPeople(const base::Value& answer, std::size_t page) {
   const auto& dict = answer.dictionaryValue();
   const auto& checks = dict->get("checks").arrayValue();
   std::unordered_set<std::int64_t> named;
   if (checks)
-    for (const auto& check : *checks)
-      if (const auto& c = check.dictionaryValue())
+    for (std::size_t i = 0; i < checks->count() && i < page; ++i)
+      if (const auto& c = checks->at(i).dictionaryValue())
         if (auto uid = base::Id::read(c->get("uid"))) named.insert(uid->value());
   auto copy = base::Dictionary::withCapacity(dict->count());
   for (const auto& [key, value] : *dict) {
     const auto& users = value.arrayValue();
+    if (std::string_view(key) == "checks" && checks) {
+      auto kept = base::Array::make();
+      for (std::size_t i = 0; i < checks->count() && i < page; ++i) kept->push(checks->at(i).deepCopy());
+      copy->appendUnchecked(key, base::Value(kept));
+      continue;
+    }
     if (std::string_view(key) != "users" || !users) {
       copy->appendUnchecked(key, value.deepCopy());
       continue;
@@ -126,10 +133,12 @@ std::size_t ZANearbyData::pageOfTask(const ZETask& task) {
 bool ZANearbyData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   ZAProjectData::processJson(json, task);
   if (!task) return false;
-  base::Value source = answer_lists::capped(json.json(), {listKey(task->dataID())}, pageOfTask(*task));
-  if (task->dataID() == kPeopleID && source.isDictionary()) {
+  base::Value source = json.json();
+  if (task->dataID() != kPeopleID) {
+    source = answer_lists::capped(source, {listKey(task->dataID())}, pageOfTask(*task));
+  } else if (source.isDictionary()) {
     // Rows gain the own row and their users: a changeable copy of the answer.
-    source = keptPeople(source);
+    source = keptPeople(source, pageOfTask(*task));
     auto answer = source.dictionaryValue();
     auto checks = answer->get("checks").arrayValue();
     auto users = answer->get("users").arrayValue();
