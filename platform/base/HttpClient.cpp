@@ -317,7 +317,9 @@ std::shared_ptr<RunLoop> HttpClient::runLoop() const { return impl_->loop; }
 void HttpClient::post(std::function<void()> task) {
   if (impl_->stopping) return;
   impl_->loop->post(std::move(task));
-  if (!impl_->socketDriven) curl_multi_wakeup(impl_->multi);
+  // The transfer thread's wait watches the loop's own wake-up, which the post has
+  // rung: a second ring through libcurl would only wake it twice.
+  if (!impl_->socketDriven && impl_->loop->wakeFd() < 0) curl_multi_wakeup(impl_->multi);
 }
 
 bool HttpClient::mayActHere() const {
@@ -464,14 +466,18 @@ void HttpClient::threadMain() {
     curl_multi_perform(impl_->multi, &running);
     collectFinished();
     if (impl_->stopping) break;
-    // libcurl shortens the wait to its own next timeout; without transfers only a
-    // post (or the stop) ends it.
+    // libcurl shortens the wait to its own next timeout; the loop's own timers and
+    // calls are waited for here. Without either only a post (or the stop) ends it.
     auto idle = failIdleTransfers();
     long long waitMs = idle ? std::chrono::ceil<std::chrono::milliseconds>(*idle).count() : kIdleWaitMs;
+    if (auto next = impl_->loop->nextWork())
+      waitMs = std::min<long long>(
+          waitMs,
+          std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()).count()));
     // Work posted straight to the loop wakes the poll as well as curl_multi_wakeup does.
     curl_waitfd posted{impl_->loop->wakeFd(), CURL_WAIT_POLLIN, 0};
     curl_multi_poll(impl_->multi, &posted, posted.fd >= 0 ? 1 : 0,
-                    static_cast<int>(std::clamp<long long>(waitMs, 1, kIdleWaitMs)), nullptr);
+                    static_cast<int>(std::clamp<long long>(waitMs, 0, kIdleWaitMs)), nullptr);
   }
 }
 

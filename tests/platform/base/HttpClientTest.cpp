@@ -318,6 +318,14 @@ TEST_F(HttpClientTest, TheTimeOutIsSilenceNotTheWholeTransfer) {
   EXPECT_EQ(r->responseString(), "tttttt");
 }
 
+// Between transfers the transfer thread sleeps until work comes: a timer made on
+// its loop is work, and fires when due rather than with the next transfer.
+TEST_F(HttpClientTest, ATimerOnTheTransferThreadFiresWithoutTransfers) {
+  std::atomic<bool> fired{false};
+  base::HttpClient::shared().post([&fired] { base::Timer::after(0.05, [&fired] { fired = true; }); });
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired.load(); }, 20));
+}
+
 TEST_F(HttpClientTest, ATrickleIsGivenUpAtTheWholeRequestsLimit) {
   // Never silent for long, so only the limit on the whole request can end it.
   auto r = HttpRequest::requestWithURL(url("/trickle"));
