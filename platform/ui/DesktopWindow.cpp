@@ -1,7 +1,6 @@
 #include "platform/ui/DesktopWindow.h"
 
 #include <cairo.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -31,12 +30,6 @@ namespace {
 double realSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double threadCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The descriptor of the display connection, from the library SDL talks to it
@@ -82,8 +75,11 @@ DesktopWindow::DesktopWindow(const SdlLibrary& sdl, SDL_Window* window, const Op
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (sdl_.SDL_GetWindowWMInfo(window_, &info)) {
-    if (info.subsystem == SDL_SYSWM_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
       connectionFd_ = connectionNumber("libX11.so.6", "XConnectionNumber", info.info.x11.display);
+      auto x11 = base::SharedLibrary::open("libX11.so.6");
+      if (x11 && x11->bind(heldEvents_, "XEventsQueued")) display_ = info.info.x11.display;
+    }
     if (info.subsystem == SDL_SYSWM_WAYLAND)
       connectionFd_ = connectionNumber("libwayland-client.so.0", "wl_display_get_fd", info.info.wl.display);
   }
@@ -130,7 +126,7 @@ void DesktopWindow::run() {
       drawFrame();
       // Drawing talks to the display, which may have queued events meanwhile
       // without the connection showing readable again.
-      pumpEvents();
+      if (mayHoldEvents()) pumpEvents();
     }
     if (!running_) break;
     double wait = frameWanted() ? std::max(0.0, nextFrame_ - realSeconds()) : -1;
@@ -140,6 +136,11 @@ void DesktopWindow::run() {
     ++stats_.turns;
   }
   if (watch) loop.unwatchFd(watch);
+}
+
+bool DesktopWindow::mayHoldEvents() const {
+  constexpr int kQueuedAlready = 0;  // what is read already: no look at the connection
+  return !heldEvents_ || heldEvents_(display_, kQueuedAlready) > 0;
 }
 
 bool DesktopWindow::pumpEvents() {
@@ -312,12 +313,8 @@ void DesktopWindow::drawFrame() {
   }
   std::vector<gfx::Rect> rects;
   if (key) {
-    double start = threadCpuSeconds();
     rects = compositor_->compose(*key, *canvas_).rects();
-    if (compositor_->lastStats().walked) {
-      ++stats_.composed;
-      stats_.composeSeconds += threadCpuSeconds() - start;
-    }
+    if (compositor_->lastStats().walked) ++stats_.composed;
   }
   // The key window stands at its frame on the screen (below the status bar); the
   // compositor draws it from its canvas' corner.
@@ -327,10 +324,8 @@ void DesktopWindow::drawFrame() {
     presentAll_ = false;
   }
   if (rects.empty()) return;
-  double start = threadCpuSeconds();
   present(rects, origin);
   ++stats_.presented;
-  stats_.presentSeconds += threadCpuSeconds() - start;
 }
 
 void DesktopWindow::present(const std::vector<gfx::Rect>& rects, gfx::Point origin) {

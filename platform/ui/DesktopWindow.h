@@ -48,13 +48,11 @@ class DesktopWindow {
 
   // What the window did since it opened, for the benchmarks.
   struct Stats {
-    long turns = 0;             // run-loop turns
-    long composed = 0;          // frames that looked at the view tree
-    long presented = 0;         // frames that sent pixels to the display
-    double composeSeconds = 0;  // CPU time of the main thread composing
-    double presentSeconds = 0;  // and presenting
-    long backRequests = 0;      // Escape and the mouse's back button
-    long backTaken = 0;         // those a screen took
+    long turns = 0;         // run-loop turns
+    long composed = 0;      // frames that looked at the view tree
+    long presented = 0;     // frames that sent pixels to the display
+    long backRequests = 0;  // Escape and the mouse's back button
+    long backTaken = 0;     // those a screen took
   };
 
   // Opens the window, the size of the main screen at the scale; an error when no
@@ -98,6 +96,12 @@ class DesktopWindow {
   std::weak_ptr<Window> shown_;
   PointerInput pointer_;
   int connectionFd_ = -1;
+  // X11: the events the display library has read and holds (XEventsQueued, without
+  // reading more); null elsewhere.
+  int (*heldEvents_)(void* display, int mode) = nullptr;
+  void* display_ = nullptr;
+  // Whether events may wait where the connection's readiness does not show them.
+  bool mayHoldEvents() const;
   bool running_ = false;
   bool presentAll_ = true;
   bool hidden_ = false;  // minimised or off the screen
