@@ -76,6 +76,9 @@ base::Array& combineRichTextElementGroupInfo(base::Array& list, const base::Arra
       infosB->insert(m + k, info ? info : base::Value::null());
     }
   }
+  // Room for all at once: a list that ends up held (a laid-out item's) keeps no
+  // doubling slack.
+  list.reserve(list.count() + other->count() + 1);
   for (const base::Value& e : *other) list.push(e);
   if (groupB)
     list.push(groupB);
