@@ -208,7 +208,11 @@ TEST(WYImageTest, FramesOfAllGifsKeepWithinThePictureMemoryBudget) {
   {
     const auto bomb = writeGif(200, 200, 60);
     std::vector<std::shared_ptr<WYImage>> shown;
-    for (int i = 0; i < 3; ++i) shown.push_back(animated(bomb));
+    {
+      // The three first frames are taken before any decoding, whatever the load.
+      DecodeQueueGate gate;
+      for (int i = 0; i < 3; ++i) shown.push_back(animated(bomb));
+    }
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
       for (const auto& image : shown) WYImage::decodeGIF(image);
       return std::all_of(shown.begin(), shown.end(), [](auto& image) { return image->decodeGIFFinished(); });
