@@ -66,6 +66,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DataFolderLock.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/FreedPages.h"
 #include "platform/base/HttpRequest.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
@@ -536,6 +537,7 @@ int window(double scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::returnFreedPagesAtOnce();
   std::string home;
   std::optional<std::string> apiHost;
   double scale = 2;
