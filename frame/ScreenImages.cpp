@@ -8,6 +8,8 @@ namespace screen_images {
 
 gfx::Image image(const std::string& name) { return UIImage_Category::imageNamed(name); }
 
+gfx::Image ownImage(const std::string& name) { return UIImage_Category::imageUncached(name); }
+
 gfx::Image stretchable(const std::string& name, int leftCap, int topCap) {
   return ZEStretchableImageCache::sharedInstance().imageNamed(name, leftCap, topCap);
 }

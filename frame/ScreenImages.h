@@ -15,6 +15,9 @@ inline constexpr const char* kPageTile = "global_bg_tile@2x.png";
 
 // The bundle picture of the name (high-resolution and tall-screen files first).
 gfx::Image image(const std::string& name);
+// The bundle picture of the name, not kept by the shared cache: for large pictures
+// that one screen shows, so that they go when it goes.
+gfx::Image ownImage(const std::string& name);
 // The bundle picture made stretchable with the caps; null when it is missing.
 gfx::Image stretchable(const std::string& name, int leftCap, int topCap);
 // The named pattern tiled behind every subview of the view, following its size.

@@ -59,13 +59,18 @@ std::string UIImage_Category::bestImageForImageRes(const std::string& name) {
   return isExistsForRes(first) ? first : second;
 }
 
-gfx::Image UIImage_Category::ImageNotCached(const std::string& name) {
+std::string UIImage_Category::resourceFileForName(const std::string& name) {
   std::string file = bestImageForImageRes(name);
   static const std::string kHigh = "@2x.png";
   if (ZAUtils_Platform::sharedInstance().screenType() == 1 && file.ends_with(kHigh)) {
     std::string tall = file.substr(0, file.size() - kHigh.size()) + "-568h@2x.png";
     if (isExistsForRes(tall)) file = tall;
   }
+  return file;
+}
+
+gfx::Image UIImage_Category::ImageNotCached(const std::string& name) {
+  std::string file = resourceFileForName(name);
   auto& cache = ZAUtils_CacheImage::sharedInstance();
   std::any cached = cache.getCacheForKey(base::Value(file));
   if (auto* image = std::any_cast<gfx::Image>(&cached)) return *image;
@@ -73,6 +78,11 @@ gfx::Image UIImage_Category::ImageNotCached(const std::string& name) {
   gfx::Image image = ui::BundleImages::fromResourceFile(file);
   if (!image.isNull()) cache.addCacheForKey(base::Value(file), image);
   return image;
+}
+
+gfx::Image UIImage_Category::imageUncached(const std::string& name) {
+  std::string file = resourceFileForName(name);
+  return isExistsForRes(file) ? ui::BundleImages::fromResourceFile(file) : gfx::Image();
 }
 
 gfx::Image UIImage_Category::fixOrientation(const gfx::Image& image) {

@@ -19,8 +19,13 @@ class UIImage_Category {
  public:
   static gfx::Image imageNamed(const std::string& name) { return ImageNotCached(name); }
   static gfx::Image ImageNotCached(const std::string& name);
+  // The same picture read anew each time and kept by the caller alone: for large
+  // pictures of one screen, which then go with it.
+  static gfx::Image imageUncached(const std::string& name);
   // The resource file to load for a name (see the .cpp for the order).
   static std::string bestImageForImageRes(const std::string& name);
+  // That file, or its tall-screen variant on a tall screen when there is one.
+  static std::string resourceFileForName(const std::string& name);
   static bool isExistsForRes(const std::string& relativeName);
 
   static gfx::Image fixOrientation(const gfx::Image& image);

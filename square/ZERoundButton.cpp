@@ -40,20 +40,20 @@ ZERoundButton::~ZERoundButton() { bDelegate_ = nullptr; }
 void ZERoundButton::build(const std::string& mainImage, const std::string& centerImage,
                           const std::vector<std::string>& partImages) {
   bgView_ = std::make_shared<ui::ImageView>(bounds());
-  bgView_->setImage(screen_images::image(mainImage));
+  bgView_->setImage(screen_images::ownImage(mainImage));
   addSubview(bgView_);
   for (int i = 0; i < kSectors; ++i) {
     auto part = std::make_shared<ui::ImageView>(bounds());
     part->setBackgroundColor(gfx::Color::clear());
     if (static_cast<std::size_t>(i) < partImages.size())
-      part->setImage(screen_images::image(partImages[static_cast<std::size_t>(i)]));
+      part->setImage(screen_images::ownImage(partImages[static_cast<std::size_t>(i)]));
     part->setHidden(i != 0);
     part->setTransform(gfx::AffineTransform::makeRotation(i * kSector));
     addSubview(part);
     fgView_[static_cast<std::size_t>(i)] = part;
   }
   auto center = std::make_shared<ui::ImageView>(bounds());
-  center->setImage(screen_images::image(centerImage));
+  center->setImage(screen_images::ownImage(centerImage));
   addSubview(center);
 
   rotationGestureRecognizer_ = std::make_shared<ui::OneFingerRotationGestureRecognizer>();

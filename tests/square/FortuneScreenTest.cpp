@@ -5,6 +5,7 @@
 
 #include "SquareFixture.h"
 #include "core/FileFunctions.h"
+#include "core/ZAUtils_CacheImage.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Preferences.h"
 #include "platform/ui/AlertView.h"
@@ -100,6 +101,16 @@ TEST_F(FortuneScreenTest, TurningToASignAtOnce) {
   EXPECT_EQ(dial->resultIndex(), 4);
   EXPECT_EQ(dial->highlighted(), 4);
   EXPECT_EQ(dial->currentIndex(), 0);  // only a turn sets it
+}
+
+// The dial's fourteen full-size pictures are its own: the shared picture cache keeps
+// none of them, so they go with the dial.
+TEST_F(FortuneScreenTest, TheDialsPicturesGoWithTheDial) {
+  auto& shared = ZAUtils_CacheImage::sharedInstance();
+  shared.purgeCache();
+  auto dial = std::make_shared<ZERoundButton>(gfx::Rect(0, 0, 307, 307));
+  EXPECT_FALSE(dial->bgView()->image().isNull());
+  EXPECT_EQ(shared.count(), 0u);
 }
 
 TEST_F(FortuneScreenTest, StarsOfAnIndex) {
