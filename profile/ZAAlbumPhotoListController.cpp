@@ -8,11 +8,28 @@
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
+#include "platform/ui/ImageCache.h"
 #include "profile/ZAAlbumPhotoListData.h"
 
 TAVELO_REGISTER_CLASS(ZAAlbumPhotoListController);
 
-ZAAlbumPhotoListController::~ZAAlbumPhotoListController() { base::RunLoop::main().cancelCalls(this); }
+ZAAlbumPhotoListController::~ZAAlbumPhotoListController() {
+  base::RunLoop::main().cancelCalls(this);
+  forgetPictures();
+}
+
+// The grid's pictures are whole photos, a megabyte or more each in memory, that
+// only the grid showed; they go with it (their files stay for the next visit).
+void ZAAlbumPhotoListController::forgetPictures() const {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAAlbumPhotoListData::kCategory);
+  if (!data || albumId_ == 0) return;
+  ZEJson photos = data->getZEJsonObjectForID(albumId_).getJsonForKey("photos");
+  auto& cache = ui::ImageCache::shared();
+  for (int i = 0; photos.json().isArray() && i < static_cast<int>(photos.count()); ++i) {
+    std::string url(photos.getJsonForIndex(i).getStringForKey("large"));
+    if (!url.empty()) cache.removeImage(url, false);
+  }
+}
 
 void ZAAlbumPhotoListController::readEntry(const base::Value& data) {
   ZEJson entry = ZEJson::jsonWithObject(data);

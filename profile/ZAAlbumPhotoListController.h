@@ -5,7 +5,7 @@
 // other refusal or failure: "无权限访问") shows the message and, 2 s later, goes
 // back to the root of the stack. A tap opens the photo page at that photo with the
 // album's photos for paging; opened from a photo page, the tap hands that page the
-// photo and returns to it.
+// photo and returns to it. The grid's pictures leave memory with the grid.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +48,7 @@ class ZAAlbumPhotoListController : public ZAProfileListScreen {
 
  private:
   void openPhoto(int index);
+  void forgetPictures() const;
   WidgetRef parentPage() const;
 
   std::int64_t ownerId_ = 0;

@@ -10,6 +10,7 @@
 #include "frame/ObjectGroupListModelController.h"
 #include "frame/ObjectListModelController.h"
 #include "layout/Uniview.h"
+#include "platform/ui/ImageCache.h"
 #include "profile/ZAAlbumListController.h"
 #include "profile/ZAAlbumListModel2UI.h"
 #include "profile/ZAAlbumPhotoListController.h"
@@ -154,6 +155,40 @@ TEST_F(AlbumsTest, TheRightPasswordShowsThePhotosAndATapOpensThePhotoPage) {
   EXPECT_EQ(page.getStringForKey("albumname"), "密码相册");
   EXPECT_EQ(page.getLongLongForKey("albumid"),
             base::Id::of(peerAlbum("密码相册").getObjectForKey("albumid")).value());
+}
+
+// The grid's photos are shown from memory while it is up; closing it lets them go
+// from memory (their files stay), and the album list's pictures stay.
+TEST_F(AlbumsTest, AClosedGridHoldsNoneOfItsPicturesInMemory) {
+  auto screen = openPeerAlbums();
+  ASSERT_TRUE(screen);
+  tapAlbum(*screen, "密码相册");
+  ASSERT_TRUE(screen->passwordPrompt());
+  screen->passwordPrompt()->field().insertText(sandbox::PhotoRoutes::kPeerAlbumPassword);
+  screen->passwordPrompt()->dismissWithClickedButtonIndex(1, false);
+  ASSERT_EQ(top(), "ZAAlbumPhotoListController");
+  auto grid = std::dynamic_pointer_cast<ZAAlbumPhotoListController>(stack_->currentWidget());
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(waitUi([&] { return grid->jsonOfPhotos().count() == 6 && engineIdle(); }));
+  std::vector<std::string> photos;
+  for (int i = 0; i < 6; ++i)
+    photos.emplace_back(grid->jsonOfPhotos().getJsonForIndex(i).getStringForKey("large"));
+  auto& cache = ui::ImageCache::shared();
+  auto inMemory = [&] {
+    return std::count_if(photos.begin(), photos.end(),
+                         [&](const auto& url) { return cache.imageFromMemory(url).has_value(); });
+  };
+  ASSERT_TRUE(waitUi([&] { return inMemory() == 6; }));
+  std::weak_ptr<ZAAlbumPhotoListController> gone = grid;
+  grid.reset();
+  const std::size_t others = cache.memoryCount() - 6;
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  ASSERT_EQ(top(), "ZAAlbumListController");
+  advance(0.5);
+  ASSERT_TRUE(gone.expired());
+  EXPECT_EQ(inMemory(), 0);
+  EXPECT_EQ(cache.memoryCount(), others);
+  for (const auto& url : photos) EXPECT_TRUE(cache.diskHasKey(url)) << url;
 }
 
 TEST_F(AlbumsTest, LockedAndFriendsAlbumsAreRefusedAndTheOwnPasswordAlbumOpensAtOnce) {
