@@ -3,7 +3,13 @@
 // the screen's last object was let go, as counters in MB. The camera takes the
 // filter view and its GL context, previews a 1280x960 frame through each of the
 // thirteen filters and takes a 960x1280 photo, as a person trying the filters
-// does. Run once per process: the first run is the one that loads the driver.
+// does. The album grid of 1,000 photos is pushed on a widget stack in a window
+// with its first screen's photos in memory as after their download (640x480, as
+// the service sends an album's photos), laid out, drawn and popped. The horoscope
+// page opens on its sign dial, is drawn and let go. Run one benchmark per process
+// (--benchmark_filter): the first run is the one that loads the driver, and what
+// one leaves in the allocator's free pages is taken by the next. The allocator
+// hands freed pages back as the client has it do.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +18,27 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "compose/GLProcessConfig.h"
 #include "compose/ProcessGLView.h"
+#include "core/ZAConfigs.h"
+#include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
+#include "core/ZEJson.h"
+#include "core/ZETask.h"
+#include "frame/ZENavigationController.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/FreedPages.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Preferences.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/FreeTypeTextMeasurer.h"
 #include "platform/media/CaptureDevice.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "profile/ZAAlbumPhotoListController.h"
+#include "square/ZEFortuneController.h"
 
 namespace {
 
@@ -41,6 +65,7 @@ std::vector<std::uint8_t> cameraFrame(int seed) {
 }
 
 void BM_CameraGivesBack(benchmark::State& state) {
+  base::returnFreedPagesAtOnce();
   double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
   for (auto _ : state) {
     before = statusMB("VmRSS");
@@ -74,6 +99,126 @@ void BM_CameraGivesBack(benchmark::State& state) {
   state.counters["held_anon_mb"] = afterAnon - beforeAnon;
 }
 BENCHMARK(BM_CameraGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The screen a pushed screen is pushed from.
+class BenchRootScreen : public ZEBaseViewController {};
+[[maybe_unused]] const bool kRootRegistered = base::ClassRegistry::add<BenchRootScreen>("BenchRootScreen");
+
+// Signed in to a host that never answers, with FreeType metrics and a data folder
+// of its own.
+void signInOffline(const char* folder) {
+  setenv("http_proxy", bench_support::kHost, 1);
+  base::Paths::setDataDirOverride(std::filesystem::temp_directory_path() / folder);
+  gfx::TextMeasurer::setCurrent(gfx::FreeTypeTextMeasurer::shared());
+  auto& configs = ZAConfigs::sharedInstance();
+  configs.setApiHostStr(bench_support::kHost);
+  configs.setConsumerKey("bench-key");
+  configs.setConsumerSecret("bench-secret");
+  configs.setupOAuthSuccesWithToken("bench-token", "bench-secret", std::to_string(bench_support::kUser));
+}
+
+void draw(ui::Window& window) {
+  window.layoutIfNeeded();
+  benchmark::DoNotOptimize(ui::Renderer::renderToImage(window, 2).pixels());
+}
+
+// A photo as downloaded: 640x480 pixels, each one different.
+gfx::Image photo(int seed) {
+  std::vector<std::uint32_t> pixels(640u * 480u);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xff000000u | static_cast<std::uint32_t>((i * 2654435761u) ^ static_cast<std::size_t>(seed));
+  return gfx::Image::fromPixels(640, 480, std::move(pixels), 1);
+}
+
+void BM_AlbumGivesBack(benchmark::State& state) {
+  base::returnFreedPagesAtOnce();
+  constexpr std::int64_t kAlbum = 77;
+  constexpr int kPhotos = 1000;
+  signInOffline("tavelo-bench-album-memory");
+  auto url = [](int i) {
+    return std::string(bench_support::kHost) + "/pic/photo/p" + std::to_string(i) + ".png";
+  };
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto stack = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
+  window->addSubview(stack);
+  ZENavigationController::setRegistryRows(
+      base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "BenchRootScreen"}}),
+                         base::Dictionary::make({{"uuid", "ZAAlbumPhotoListController"},
+                                                 {"class", "ZAAlbumPhotoListController"}})}));
+  if (!stack->pushWidget(nullptr, "Root", {}, false)) std::abort();
+  auto root = stack->currentWidget();
+  draw(*window);
+  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  for (auto _ : state) {
+    before = statusMB("VmRSS");
+    beforeAnon = statusMB("RssAnon");
+    {
+      auto photos = base::Array::make();
+      for (int i = 0; i < kPhotos; ++i)
+        photos->push(
+            base::Dictionary::make({{"pid", 3000000000LL + i}, {"large", url(i)}, {"upnum", i % 7}}));
+      auto data = ZEDataManager::sharedInstance().getZEDataForCategory("ZAAlbumPhotoListData");
+      data->processJson(ZEJson::jsonWithObject(base::Value(
+                            base::Dictionary::make({{"ret", 1}, {"total", kPhotos}, {"photos", photos}}))),
+                        ZETask::createWithSender(nullptr, "ZAAlbumPhotoListData", 0, kAlbum));
+      for (int i = 0; i < 28; ++i) ui::ImageCache::shared().storeImage(url(i), photo(i));
+      auto entry = base::Dictionary::make({{ZAAlbumPhotoListController::kFuid, bench_support::kUser},
+                                           {ZAAlbumPhotoListController::kAlbumId, kAlbum},
+                                           {ZAAlbumPhotoListController::kAlbumTitle, "千张照片"}});
+      stack->pushWidget(root.get(), "ZAAlbumPhotoListController", base::Value(entry), false);
+      base::RunLoop::main().runUntilIdle();
+      draw(*window);
+      opened = statusMB("VmRSS");
+      stack->popWidget(stack->currentWidget().get(), false);
+      ZEEngine::sharedInstance().cancelAllNetWork();
+      base::RunLoop::main().runUntilIdle();
+      draw(*window);
+    }
+    after = statusMB("VmRSS");
+    afterAnon = statusMB("RssAnon");
+  }
+  state.counters["open_mb"] = opened - before;
+  state.counters["held_mb"] = after - before;
+  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  state.counters["pictures_held"] = static_cast<double>(ui::ImageCache::shared().memoryCount());
+}
+BENCHMARK(BM_AlbumGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FortuneGivesBack(benchmark::State& state) {
+  base::returnFreedPagesAtOnce();
+  signInOffline("tavelo-bench-fortune-memory");
+  (void)base::Preferences::standard().set(ZEFortuneController::kShowAlertKey, base::Value(true));
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  draw(*window);
+  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  bool dial = false;
+  for (auto _ : state) {
+    before = statusMB("VmRSS");
+    beforeAnon = statusMB("RssAnon");
+    {
+      auto page = std::make_shared<ZEFortuneController>();
+      window->addSubview(page->view());
+      base::RunLoop::main().runUntilIdle();
+      draw(*window);
+      dial = page->dialShown();
+      opened = statusMB("VmRSS");
+      page->view()->removeFromSuperview();
+      ZEEngine::sharedInstance().cancelAllNetWork();
+      base::RunLoop::main().runUntilIdle();
+    }
+    base::RunLoop::main().runUntilIdle();
+    draw(*window);
+    after = statusMB("VmRSS");
+    afterAnon = statusMB("RssAnon");
+  }
+  if (!dial) state.SkipWithError("the page did not show its dial");
+  state.counters["open_mb"] = opened - before;
+  state.counters["held_mb"] = after - before;
+  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+}
+BENCHMARK(BM_FortuneGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
