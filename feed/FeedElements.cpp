@@ -54,6 +54,14 @@ void addView(base::Array& list, const ui::ViewRef& view, std::int64_t z) {
   UniviewArray::addUnviewObject(list, *e);
 }
 
+void addView(base::Array& list, std::shared_ptr<UniviewViewRecipe> recipe, std::int64_t z) {
+  if (!recipe) return;
+  auto e = UniviewObject::viewObj();
+  e->view = base::Value(base::ObjectRef(std::move(recipe)));
+  e->z_index = z;
+  UniviewArray::addUnviewObject(list, *e);
+}
+
 gfx::Size textSize(const gfx::Font& font, std::string_view text) {
   return gfx::TextMeasurer::current()->size(font, text);
 }

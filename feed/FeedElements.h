@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "layout/RichText.h"
 #include "layout/UniviewObject.h"
+#include "layout/UniviewViewRecipe.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -43,6 +45,14 @@ void addFill(base::Array& list, const gfx::Rect& frame, gfx::Color color);
 void addImage(base::Array& list, const std::string& resource, const gfx::Rect& frame);
 // A real view; negative z puts it behind the element-tree view.
 void addView(base::Array& list, const ui::ViewRef& view, std::int64_t z = 0);
+// A view made (and set up) only when the row is shown, by a callable answering it:
+// the laid-out item itself holds none.
+void addView(base::Array& list, std::shared_ptr<UniviewViewRecipe> recipe, std::int64_t z = 0);
+template <class Make>
+requires std::is_invocable_v<const Make&>
+void addView(base::Array& list, Make make, std::int64_t z = 0) {
+  addView(list, UniviewViewRecipe::of(std::move(make)), z);
+}
 
 // The size of a text on one line in a font.
 gfx::Size textSize(const gfx::Font& font, std::string_view text);

@@ -57,28 +57,30 @@ Layout layoutOf(const ZEJson& item) {
 }
 
 void placeAvatar(base::Array& list, const ZEJson& item, bool ownersFeed) {
-  auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
-  if (feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") == "topicnews") {
-    // The group's picture. A user's own feed shows it as the owner's avatar would
-    // stand (style 0, the address as sent); the home feed in its small group size.
-    // Without a group there is neither a picture nor a page to open.
-    ZEJson group = item.getJsonForKey("glist").getJsonForIndex(0);
-    bool hasGroup = group.json().isDictionary();
-    avatar->setIconTypeFrameOriginAnchor(ownersFeed ? 0 : 10, {8, 10});
-    avatar->setOpaque(true);
-    avatar->setTouchEnable(hasGroup);
-    avatar->setParam(hasGroup ? touch(ZAFeedModel2UI::kTouchGroup, group.json()) : base::Value());
-    std::string icon(group.getStringForKey("icon"));
-    if (!ownersFeed) icon = ZAUtils_URL::imageUrlWithSize(icon, "s80x80").value_or("");
-    avatar->setImageWithURL(hasGroup ? icon : std::string(), 0);
-  } else {
-    auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
-    avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
-    avatar->setTouchEnable(!ownersFeed && base::Id::of(user->get(ZAUtils_Dynamic::kUserUid)).value() >= 1);
-    avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
-    avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
-  }
-  addView(list, avatar);
+  addView(list, [item, ownersFeed] {
+    auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
+    if (feedKindOf(item) == FeedKind::kGroup && item.getStringForKey("ntypename") == "topicnews") {
+      // The group's picture. A user's own feed shows it as the owner's avatar would
+      // stand (style 0, the address as sent); the home feed in its small group size.
+      // Without a group there is neither a picture nor a page to open.
+      ZEJson group = item.getJsonForKey("glist").getJsonForIndex(0);
+      bool hasGroup = group.json().isDictionary();
+      avatar->setIconTypeFrameOriginAnchor(ownersFeed ? 0 : 10, {8, 10});
+      avatar->setOpaque(true);
+      avatar->setTouchEnable(hasGroup);
+      avatar->setParam(hasGroup ? touch(ZAFeedModel2UI::kTouchGroup, group.json()) : base::Value());
+      std::string icon(group.getStringForKey("icon"));
+      if (!ownersFeed) icon = ZAUtils_URL::imageUrlWithSize(icon, "s80x80").value_or("");
+      avatar->setImageWithURL(hasGroup ? icon : std::string(), 0);
+    } else {
+      auto user = ZAUtils_Dynamic::feedUserInfoOfData(item);
+      avatar->setIconTypeFrameOriginAnchor(0, {8, 10});
+      avatar->setTouchEnable(!ownersFeed && base::Id::of(user->get(ZAUtils_Dynamic::kUserUid)).value() >= 1);
+      avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
+      avatar->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
+    }
+    return avatar;
+  });
 }
 
 }  // namespace

@@ -91,28 +91,32 @@ base::DictionaryRef ZAFeedModel2UI::typesettingImages(const ZEJson& images, cons
   if (hasPicture) {
     ZEJson picture = images.getJsonForIndex(0);
     if (!onlyComputeHeight) {
-      auto view = Uniview::getCachedUIView<ZAFeedImageView>();
-      view->setFrame({static_cast<double>(s.x), static_cast<double>(y0), static_cast<double>(w),
-                      static_cast<double>(h)});
-      view->setTag(kTagFirstPicture);
-      view->setImageUrl(picture.getStringForKey("thumbnail"), {});
-      view->setParam(touch(kTouchRecordPicture, pictureInfo(picture.json(), indexPath, kTagFirstPicture)));
-      addView(*elements, view);
+      gfx::Rect frame(s.x, y0, w, h);
+      addView(*elements, [picture, frame, indexPath] {
+        auto view = Uniview::getCachedUIView<ZAFeedImageView>();
+        view->setFrame(frame);
+        view->setTag(kTagFirstPicture);
+        view->setImageUrl(picture.getStringForKey("thumbnail"), {});
+        view->setParam(touch(kTouchRecordPicture, pictureInfo(picture.json(), indexPath, kTagFirstPicture)));
+        return view;
+      });
     }
     end = y0 + h;
   }
   if (hasVideo) {
     ZEJson video = videos.getJsonForIndex(0);
     if (!onlyComputeHeight) {
-      auto view = Uniview::getCachedUIView<ZAFeedVideoImageView>();
-      view->setUserInteractionEnabled(true);
-      view->setFrame({static_cast<double>(both ? kVideoXBeside : s.x), static_cast<double>(y0),
-                      static_cast<double>(w), static_cast<double>(h)});
-      view->setImageUrl(video.getStringForKey("thumb"), {});
-      view->setParam(touch(kTouchVideo, base::Dictionary::make({{"link", video.getStringForKey("url")},
-                                                                {"title", video.getStringForKey("title")},
-                                                                {"type", video.getObjectForKey("type")}})));
-      addView(*elements, view);
+      gfx::Rect frame(both ? kVideoXBeside : s.x, y0, w, h);
+      addView(*elements, [video, frame] {
+        auto view = Uniview::getCachedUIView<ZAFeedVideoImageView>();
+        view->setUserInteractionEnabled(true);
+        view->setFrame(frame);
+        view->setImageUrl(video.getStringForKey("thumb"), {});
+        view->setParam(touch(kTouchVideo, base::Dictionary::make({{"link", video.getStringForKey("url")},
+                                                                  {"title", video.getStringForKey("title")},
+                                                                  {"type", video.getObjectForKey("type")}})));
+        return view;
+      });
     }
     end = std::max(end, y0 + h);
   }
@@ -151,10 +155,16 @@ int ZAFeedModel2UI::generateForwardedItem(base::Array& list, const ZEJson& sub, 
     }
   }
   if (!onlyHeight) {
-    auto background = Uniview::getCachedUIView<ZARepeatBGView>();
-    background->setFrame({60, static_cast<double>(top), 243, static_cast<double>(y - top)});
-    background->setOpaque(true);
-    addView(list, background, -1);
+    gfx::Rect frame(60, top, 243, y - top);
+    addView(
+        list,
+        [frame] {
+          auto background = Uniview::getCachedUIView<ZARepeatBGView>();
+          background->setFrame(frame);
+          background->setOpaque(true);
+          return background;
+        },
+        -1);
   }
   return y + 7;
 }
@@ -192,33 +202,42 @@ base::ArrayRef ZAFeedModel2UI::generateUgcActionPannelFromStartY(int y, int comm
                                        {"ouid", static_cast<long long>(ouid)},
                                        {"appid", appid},
                                        {"privacy", item.getIntForKey("privacy")}});
-  auto comment = Uniview::getCachedUIView<ZAUgcCommentButton>();
-  comment->setTag(kCommentButtonTag);
-  comment->setActionNumber(commentCount);
-  comment->setFrame({x0, top, 60, 29});
-  comment->setParam(touch(kTouchComment, panel));
-  addView(*list, comment);
-  double x = x0 + comment->frame().size.width;
+  // The buttons are 60 wide, each followed by a divider.
+  constexpr double kButtonWidth = 60;
+  addView(*list, [panel, commentCount, frame = gfx::Rect(x0, top, kButtonWidth, 29)] {
+    auto comment = Uniview::getCachedUIView<ZAUgcCommentButton>();
+    comment->setTag(kCommentButtonTag);
+    comment->setActionNumber(commentCount);
+    comment->setFrame(frame);
+    comment->setParam(touch(kTouchComment, panel));
+    return comment;
+  });
+  double x = x0 + kButtonWidth;
   divider(x - 1);
   x += 1;
   if (withRepeat) {
-    auto repeat = Uniview::getCachedUIView<ZAUgcRepeatButton>();
-    repeat->setActionNumber(repeatCount);
-    repeat->setFrame({x, top, 60, 29});
-    repeat->setParam(touch(kTouchRepeat, panel));
-    addView(*list, repeat);
-    x += repeat->frame().size.width;
+    addView(*list, [panel, repeatCount, frame = gfx::Rect(x, top, kButtonWidth, 29)] {
+      auto repeat = Uniview::getCachedUIView<ZAUgcRepeatButton>();
+      repeat->setActionNumber(repeatCount);
+      repeat->setFrame(frame);
+      repeat->setParam(touch(kTouchRepeat, panel));
+      return repeat;
+    });
+    x += kButtonWidth;
     divider(x - 1);
     x += 1;
   }
-  auto like = Uniview::getCachedUIView<ZAUgcLikeButton>();
-  like->setTag(kLikeButtonTag);
-  like->setActionNumber(likeCount);
-  like->setParam(touch(kTouchLike, panel));
   std::string likedKey = item.getObjectForKey("_fake_zan") ? "_fake_zan" : "zan";
-  like->setLiked(item.getIntForKey(likedKey) == 1);
-  like->setFrame({x, top, 60, 29});
-  addView(*list, like);
+  bool liked = item.getIntForKey(likedKey) == 1;
+  addView(*list, [panel, likeCount, liked, frame = gfx::Rect(x, top, kButtonWidth, 29)] {
+    auto like = Uniview::getCachedUIView<ZAUgcLikeButton>();
+    like->setTag(kLikeButtonTag);
+    like->setActionNumber(likeCount);
+    like->setParam(touch(kTouchLike, panel));
+    like->setLiked(liked);
+    like->setFrame(frame);
+    return like;
+  });
   return list;
 }
 
@@ -243,12 +262,14 @@ base::ArrayRef commentElements(int y, const std::vector<ShownComment>& shown, in
   for (int j = 0; j < n; ++j) {
     const ShownComment& c = shown[j];
     int Y = y;
-    auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
-    avatar->setIconTypeFrameOriginAnchor(3, {60, Y + 6.0});
-    avatar->setOpaque(true);
-    avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, c.user));
-    avatar->setImageWithURL(c.logo, 0);
-    addView(*list, avatar);
+    addView(*list, [user = c.user, logo = c.logo, origin = gfx::Point{60, Y + 6.0}] {
+      auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
+      avatar->setIconTypeFrameOriginAnchor(3, origin);
+      avatar->setOpaque(true);
+      avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
+      avatar->setImageWithURL(logo, 0);
+      return avatar;
+    });
     RichText text;
     if (c.plainName) {
       text.inStyle(style(fonts().fontFeedComment(), ZATextCache::color666666()), [&] {

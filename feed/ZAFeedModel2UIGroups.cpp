@@ -68,21 +68,26 @@ base::DictionaryRef ZAFeedModel2UI::giftData(const ZEJson& item, ui::IndexPath, 
   double t = 41 + used.size.height + 7;
   if (!onlyHeight) {
     if (!receivers->empty()) {
-      auto button = std::make_shared<ParamButton>(gfx::Rect(267, t, 37, 37));
-      button->setBackgroundImage(FeedElements::bundleImage("dynamic_btn_gifts@2x.png"));
-      button->setTouchBackgroundImage(FeedElements::bundleImage("dynamic_btn_gifts_pressed@2x.png"));
-      button->setParam(
-          touch(kTouchGift, base::Dictionary::make({{"kGiftViewController_Array_Receivers", receivers}})));
-      addView(*list, button);
+      addView(*list, [receivers, t] {
+        auto button = std::make_shared<ParamButton>(gfx::Rect(267, t, 37, 37));
+        button->setBackgroundImage(FeedElements::bundleImage("dynamic_btn_gifts@2x.png"));
+        button->setTouchBackgroundImage(FeedElements::bundleImage("dynamic_btn_gifts_pressed@2x.png"));
+        button->setParam(
+            touch(kTouchGift, base::Dictionary::make({{"kGiftViewController_Array_Receivers", receivers}})));
+        return button;
+      });
     }
     ZEJson gifts = item.getJsonForKey("sub_giftlist");
     int count = gifts.json().isArray() ? static_cast<int>(std::min<std::size_t>(gifts.count(), 3)) : 0;
     for (int i = 0; i < count; ++i) {
-      auto view = Uniview::getCachedUIView<ZAGiftView>();
-      view->setFrame({61.0 + 45 * i, t + 1, 35, 35});
-      view->setBackgroundColor(gfx::Color::clear());
-      view->setGiftFileUrl(giftUrl(gifts.getJsonForIndex(i)));
-      addView(*list, view);
+      addView(*list,
+              [url = giftUrl(gifts.getJsonForIndex(i)), frame = gfx::Rect(61.0 + 45 * i, t + 1, 35, 35)] {
+                auto view = Uniview::getCachedUIView<ZAGiftView>();
+                view->setFrame(frame);
+                view->setBackgroundColor(gfx::Color::clear());
+                view->setGiftFileUrl(url);
+                return view;
+              });
     }
   }
   return base::Dictionary::make({{kElements, list}, {kHeight, static_cast<int>(t + 45)}});
@@ -94,15 +99,17 @@ base::DictionaryRef ZAFeedModel2UI::typesettingImages(const std::string& url, gf
   int y = static_cast<int>(start.y), end = y;
   if (!url.empty()) {
     if (!onlyComputeHeight) {
-      auto view = Uniview::getCachedUIView<ZAFeedImageView>();
-      view->setFrame({60, static_cast<double>(y), 243, 181});
-      view->setTag(kTagFirstPicture);
-      view->setImageUrl(url, {});
-      view->setParam(
-          touch(kTouchGroupPicture, base::Dictionary::make({{kIndexPathKey, indexPathValue(indexPath)},
-                                                            {kImageTagKey, kTagFirstPicture},
-                                                            {"large", url}})));
-      addView(*elements, view);
+      addView(*elements, [url, y, indexPath] {
+        auto view = Uniview::getCachedUIView<ZAFeedImageView>();
+        view->setFrame({60, static_cast<double>(y), 243, 181});
+        view->setTag(kTagFirstPicture);
+        view->setImageUrl(url, {});
+        view->setParam(
+            touch(kTouchGroupPicture, base::Dictionary::make({{kIndexPathKey, indexPathValue(indexPath)},
+                                                              {kImageTagKey, kTagFirstPicture},
+                                                              {"large", url}})));
+        return view;
+      });
     }
     end = y + 181;
   }
@@ -165,14 +172,16 @@ base::DictionaryRef ZAFeedModel2UI::joinTeamData(const ZEJson& item, ui::IndexPa
     ZEJson groups = item.getJsonForKey("glist");
     int count = groups.json().isArray() ? static_cast<int>(groups.count()) : 0;
     for (int i = 0; i < std::min(count, 5); ++i) {
-      ZEJson group = groups.getJsonForIndex(i);
-      auto icon = Uniview::getCachedUIView<ZAHeaderIconView>();
-      icon->setTouchEnable(true);
-      icon->setIconTypeFrameOriginAnchor(10, {60.0 + 45 * i, static_cast<double>(u)});
-      icon->setImageWithURL(
-          ZAUtils_URL::imageUrlWithSize(group.getStringForKey("icon"), "s80x80").value_or(""), 0);
-      icon->setParam(touch(kTouchGroup, parseRichTextTeamInfo(group)));
-      addView(*list, icon);
+      addView(*list, [group = groups.getJsonForIndex(i),
+                      origin = gfx::Point{60.0 + 45 * i, static_cast<double>(u)}] {
+        auto icon = Uniview::getCachedUIView<ZAHeaderIconView>();
+        icon->setTouchEnable(true);
+        icon->setIconTypeFrameOriginAnchor(10, origin);
+        icon->setImageWithURL(
+            ZAUtils_URL::imageUrlWithSize(group.getStringForKey("icon"), "s80x80").value_or(""), 0);
+        icon->setParam(touch(kTouchGroup, parseRichTextTeamInfo(group)));
+        return icon;
+      });
     }
     if (count > 5) addImage(*list, "global_icon_ellipsis@2x.png", {276, u + 2.0, 29, 29});
   }

@@ -53,12 +53,14 @@ int sentence(RichText& text, base::Array* list) {
 }
 
 void avatar(base::Array& list, const base::DictionaryRef& user, double x, double y, bool touchable) {
-  auto view = Uniview::getCachedUIView<ZAHeaderIconView>();
-  if (touchable) view->setTouchEnable(true);
-  view->setIconTypeFrameOriginAnchor(0, {x, y});
-  view->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
-  view->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
-  addView(list, view);
+  addView(list, [user, origin = gfx::Point{x, y}, touchable] {
+    auto view = Uniview::getCachedUIView<ZAHeaderIconView>();
+    if (touchable) view->setTouchEnable(true);
+    view->setIconTypeFrameOriginAnchor(0, origin);
+    view->setImageWithURL(user->get(ZAUtils_Dynamic::kUserLogo), 0);
+    view->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
+    return view;
+  });
 }
 
 RichStyleRef clickable() { return style(fonts().font15(), ZATextCache::colorClickable()); }
@@ -227,15 +229,17 @@ base::DictionaryRef ZAFeedModel2UI::recommendBirthdayData(const ZEJson& item, ui
     if (n >= 4) ellipsis(*list, 51 + 3 * 45, rowY);
     auto receivers = base::Array::make();
     for (int i = 0; i < n; ++i) receivers->push(parseBirthdayUserInfoOfData(users.getJsonForIndex(i)));
-    auto button = Uniview::getCachedUIView<ParamButton>();
-    button->setBackgroundImage(FeedElements::bundleImage("dynamic_btn_birthday@2x.png"));
-    button->setTouchBackgroundImage(FeedElements::bundleImage("dynamic_btn_birthday_pressed@2x.png"));
-    button->setFrame({267, static_cast<double>(rowY), 37, 37});
-    button->setParam(
-        touch(kTouchBirthdayGift,
-              base::Dictionary::make({{"kGiftViewController_Array_Receivers", receivers},
-                                      {"kGiftViewController_Str_InitialGift", "InitialGift_Birthday"}})));
-    addView(*list, button);
+    addView(*list, [receivers, rowY] {
+      auto button = Uniview::getCachedUIView<ParamButton>();
+      button->setBackgroundImage(FeedElements::bundleImage("dynamic_btn_birthday@2x.png"));
+      button->setTouchBackgroundImage(FeedElements::bundleImage("dynamic_btn_birthday_pressed@2x.png"));
+      button->setFrame({267, static_cast<double>(rowY), 37, 37});
+      button->setParam(
+          touch(kTouchBirthdayGift,
+                base::Dictionary::make({{"kGiftViewController_Array_Receivers", receivers},
+                                        {"kGiftViewController_Str_InitialGift", "InitialGift_Birthday"}})));
+      return button;
+    });
   }
   return result(list, rowY + 42, item);
 }

@@ -80,10 +80,11 @@ base::ArrayRef ZAFeedModel2UI::typesettingPhotoAreaAnchorFrom(gfx::Point anchor,
   int y = static_cast<int>(anchor.y);
   auto place = [&](int i, const gfx::Rect& frame, bool gif) {
     if (onlyComputeHeight) return;
-    ZEJson picture = images.getJsonForIndex(i);
-    auto view = pictureView(picture, frame, kTagPhotoArea + i, indexPath);
-    loadPicture(view, picture, gif);
-    addView(*list, view);
+    addView(*list, [picture = images.getJsonForIndex(i), frame, i, indexPath, gif] {
+      auto view = pictureView(picture, frame, kTagPhotoArea + i, indexPath);
+      loadPicture(view, picture, gif);
+      return view;
+    });
   };
   if (n == 1) {
     int h = scaledHeight(areaWidth, images.getJsonForIndex(0), true);
@@ -117,10 +118,11 @@ base::ArrayRef ZAFeedModel2UI::typesettingPhotoAreaAnchorFrom(gfx::Point anchor,
   int y = static_cast<int>(anchor.y);
   auto place = [&](int i, const gfx::Rect& frame, bool gif) {
     if (onlyComputeHeight) return;
-    ZEJson picture = images.getJsonForIndex(i);
-    auto view = pictureView(picture, frame, kTagPhotoArea + i, std::nullopt);
-    loadPicture(view, picture, gif);
-    addView(*list, view);
+    addView(*list, [picture = images.getJsonForIndex(i), frame, i, gif] {
+      auto view = pictureView(picture, frame, kTagPhotoArea + i, std::nullopt);
+      loadPicture(view, picture, gif);
+      return view;
+    });
   };
   if (n == 1) {
     int h = scaledHeight(areaWidth, images.getJsonForIndex(0), shouldLimitHeight);
@@ -192,9 +194,14 @@ base::DictionaryRef ZAFeedModel2UI::repeatPhotoOrAlbumData(const ZEJson& item, u
                                             true, onlyHeight, &end, indexPath));
   y = end + 5;
   if (!onlyHeight) {
-    auto background = Uniview::getCachedUIView<ZARepeatBGView>();
-    background->setFrame({60, static_cast<double>(top), 243, static_cast<double>(y - top)});
-    addView(*list, background, -1);
+    addView(
+        *list,
+        [frame = gfx::Rect(60, top, 243, y - top)] {
+          auto background = Uniview::getCachedUIView<ZARepeatBGView>();
+          background->setFrame(frame);
+          return background;
+        },
+        -1);
   }
   y += 7;
   y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1242,
@@ -254,19 +261,23 @@ base::DictionaryRef ZAFeedModel2UI::checkInData(const ZEJson& item, ui::IndexPat
     downloads->push(url);
   h = std::min(h, kMaxPictureHeight);
   if (!onlyHeight) {
-    auto view = Uniview::getCachedUIView<ZAFeedImageView>();
-    view->setImage(cached ? *cached : gfx::Image());
-    view->setOpaque(true);
-    view->setFrame({60, static_cast<double>(y), 243, static_cast<double>(h)});
-    view->setUserInteractionEnabled(true);
-    if (fromList) {
-      view->setTag(kTagCheckIn);
-      view->setParam(touch(kTouchCheckInPicture, pictureInfo(picture.json(), indexPath, kTagCheckIn)));
-    } else {
-      view->setTag(0);
-      view->setParam(touch(kTouchCheckInItem, item.json()));
-    }
-    addView(*list, view);
+    // The picture as the layout found it in the cache, sized by it.
+    addView(*list, [cached = cached.value_or(gfx::Image()), frame = gfx::Rect(60, y, 243, h), fromList,
+                    picture, item, indexPath] {
+      auto view = Uniview::getCachedUIView<ZAFeedImageView>();
+      view->setImage(cached);
+      view->setOpaque(true);
+      view->setFrame(frame);
+      view->setUserInteractionEnabled(true);
+      if (fromList) {
+        view->setTag(kTagCheckIn);
+        view->setParam(touch(kTouchCheckInPicture, pictureInfo(picture.json(), indexPath, kTagCheckIn)));
+      } else {
+        view->setTag(0);
+        view->setParam(touch(kTouchCheckInItem, item.json()));
+      }
+      return view;
+    });
   }
   y += h + 9;
   y = generateItemTail(*list, item, y, onlyHeight, indexPath, item.getCountForKey("upnum"), 1192,

@@ -87,12 +87,14 @@ base::DictionaryRef ZAFeedModel2UI::repeastData(const ZEJson& item, ui::IndexPat
       ZEJson entry = entries.getJsonForIndex(i);
       gfx::Size size = ZAFeedRepeastBtn::sizeForEntry(entry, i == 0);
       if (!onlyHeight) {
-        auto button = Uniview::getCachedUIView<ZAFeedRepeastBtn>();
-        button->updateRepeateInfo(entry, i == 0);
-        button->setFrame({52, static_cast<double>(y), 259, size.height});
-        button->setParam(
-            touch(kTouchRepaste, base::Dictionary::make({{"user", author}, {"repaste", entry.json()}})));
-        addView(*list, button);
+        addView(*list, [entry, first = i == 0, frame = gfx::Rect(52, y, 259, size.height), author] {
+          auto button = Uniview::getCachedUIView<ZAFeedRepeastBtn>();
+          button->updateRepeateInfo(entry, first);
+          button->setFrame(frame);
+          button->setParam(
+              touch(kTouchRepaste, base::Dictionary::make({{"user", author}, {"repaste", entry.json()}})));
+          return button;
+        });
       }
       c = y + static_cast<int>(size.height);
       y = c - 1;
@@ -114,13 +116,14 @@ base::DictionaryRef ZAFeedModel2UI::modifyLogoData(const ZEJson& item, ui::Index
   auto list = base::Array::make();
   if (!onlyHeight) {
     generateItemHead(*list, item, " 更新头像");
-    ZEJson logo = item.getJsonForKey("imglist");
-    auto view = Uniview::getCachedUIView<ZAHeaderIconView>();
-    view->setIconTypeFrameOriginAnchor(7, {64, 49});
-    view->setImageWithURL(logo.getStringForKey("large"), 0);
-    view->setTag(kTagNewAvatar);
-    view->setParam(touch(kTouchNewAvatar, pictureInfo(logo.json(), indexPath, kTagNewAvatar)));
-    addView(*list, view);
+    addView(*list, [logo = item.getJsonForKey("imglist"), indexPath] {
+      auto view = Uniview::getCachedUIView<ZAHeaderIconView>();
+      view->setIconTypeFrameOriginAnchor(7, {64, 49});
+      view->setImageWithURL(logo.getStringForKey("large"), 0);
+      view->setTag(kTagNewAvatar);
+      view->setParam(touch(kTouchNewAvatar, pictureInfo(logo.json(), indexPath, kTagNewAvatar)));
+      return view;
+    });
   }
   return base::Dictionary::make({{kElements, list}, {kHeight, 137}});
 }

@@ -7,11 +7,13 @@ void ZEAudioPlayerViewProvider::place(base::Array& list, const std::string& url,
                                       int seconds, const gfx::Rect& frame) {
   auto provider = base::ClassRegistry::createAs<ZEAudioPlayerViewProvider>(kRegisteredName);
   if (!provider) return;
-  ui::ViewRef player = provider->getPlayerViewByUrl(url, rid, tag);
-  if (!player) return;
-  player->setOpaque(true);
-  player->setFrame(frame);
-  provider->setTimes(*player, seconds);
-  provider->setUrl(*player, url);
-  FeedElements::addView(list, player);
+  FeedElements::addView(list, [provider, url, rid, tag, seconds, frame]() -> ui::ViewRef {
+    ui::ViewRef player = provider->getPlayerViewByUrl(url, rid, tag);
+    if (!player) return nullptr;
+    player->setOpaque(true);
+    player->setFrame(frame);
+    provider->setTimes(*player, seconds);
+    provider->setUrl(*player, url);
+    return player;
+  });
 }

@@ -25,7 +25,8 @@ class ZEAudioPlayerViewProvider : public base::Object {
   virtual void setTimes(ui::View& player, int seconds) = 0;
   virtual void setUrl(ui::View& player, const std::string& url) = 0;
 
-  // Adds an opaque player at the frame as a view element; nothing without a registered player.
+  // Adds a view element for an opaque player at the frame, asked of the registered
+  // player when the row is shown; nothing without one.
   static void place(base::Array& list, const std::string& url, std::int64_t rid, int tag, int seconds,
                     const gfx::Rect& frame);
 };

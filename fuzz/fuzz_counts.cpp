@@ -24,6 +24,7 @@
 #include "detail/ZAObjectForwardListData.h"
 #include "feed/DynamicData.h"
 #include "feed/ZAFeedModel2UI.h"
+#include "layout/Uniview.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -86,7 +87,10 @@ void feed(const ZEJson& answer) {
         task("ZAUploadCommentPost", 0, 0, base::Dictionary::make({{"threadId", id}, {"content", "x"}})));
     data->requestSuccessForTask(
         task("ZAUploadRecordForward", 0, 0, base::Dictionary::make({{"kRecordForward_Int64_RecordId", id}})));
-    (void)ZAFeedModel2UI::layoutItem(item, ui::IndexPath::forRow(static_cast<int>(i), 0), 320, false);
+    // Shown, so that the row's buttons are made with their counts.
+    static const auto row = std::make_shared<Uniview>();
+    auto info = ZAFeedModel2UI::layoutItem(item, ui::IndexPath::forRow(static_cast<int>(i), 0), 320, false);
+    row->setElements(info ? info->get("elements").arrayValue() : nullptr);
   }
 }
 

@@ -1,6 +1,6 @@
 // libFuzzer target: hostile feed item JSON through the dispatcher and every kind's
-// layout (height pass and drawing pass), the voice detail header, and the feed
-// data's merge of a whole answer.
+// layout (height pass and drawing pass, the row then shown so that its views are
+// made), the voice detail header, and the feed data's merge of a whole answer.
 //
 // Input: byte 0 selects what else runs (bit 0 the detail header, bit 1 the merge
 // as a next page, bit 2 the merge as a refresh); the rest is JSON: one item, an
@@ -16,6 +16,7 @@
 #include "feed/DynamicData.h"
 #include "feed/ZADynamicFinalModel2UI.h"
 #include "feed/ZAFeedModel2UI.h"
+#include "layout/Uniview.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -31,6 +32,8 @@ void layOut(const base::Value& item, int row) {
   auto height = ZAFeedModel2UI::layoutItem(json, ui::IndexPath::forRow(row, 0), 320, true);
   auto full = ZAFeedModel2UI::layoutItem(json, ui::IndexPath::forRow(row, 0), 320, false);
   if (!height || !full || !full->get("elements").isArray()) __builtin_trap();
+  static const auto row = std::make_shared<Uniview>();
+  row->setElements(full->get("elements").arrayValue());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "layout/LayoutResources.h"
 #include "layout/TextCache.h"
 #include "layout/UniviewValue.h"
+#include "layout/UniviewViewRecipe.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/ImageObject.h"
@@ -28,13 +29,6 @@ bool isType(const base::Dictionary& e, std::string_view type) {
 }
 
 bool hasType(const base::Dictionary& e) { return e.get("element_type").isString(); }
-
-// The view a "UNView" element carries, or null.
-ui::ViewRef viewOf(const base::Dictionary& e) {
-  const base::ObjectRef& object = e.get("view").objectValue();
-  ui::View* view = univiewCast<ui::View>(object.get());
-  return view ? ui::ViewRef(object, view) : nullptr;
-}
 
 std::int64_t zIndex(const base::Dictionary& e) { return UniviewValue::intValue(e, "z_index"); }
 
@@ -274,15 +268,36 @@ void Uniview::collectViews(const base::Array& list, gfx::Point offset, bool move
       continue;
     }
     if (!isType(*e, "UNView")) continue;
-    auto view = viewOf(*e);
+    ViewSource source = ViewSource::kCarried;
+    auto view = viewFor(*e, source);
     if (!view) continue;
-    if (moveFrames && (offset.x != 0 || offset.y != 0)) view->setFrame(moved(view->frame(), offset));
+    // A view made just now stands in the element list's own coordinates; one kept
+    // from before was moved when it was made.
+    bool move = source == ViewSource::kMade || (source == ViewSource::kCarried && moveFrames);
+    if (move && (offset.x != 0 || offset.y != 0)) view->setFrame(moved(view->frame(), offset));
     auto z = zIndex(*e);
     auto pos = std::find_if(newViews_.begin(), newViews_.end(),
                             [&](const base::DictionaryRef& other) { return zIndex(*other) > z; });
     newViewRefs_.insert(newViewRefs_.begin() + (pos - newViews_.begin()), std::move(view));
     newViews_.insert(pos, element.dictionaryValue());
   }
+}
+
+// The view an element carries, or for a recipe the one made when this view took
+// the element (kept while the element stays) or a new one; null for neither.
+ui::ViewRef Uniview::viewFor(const base::Dictionary& element, ViewSource& source) {
+  const base::ObjectRef& object = element.get("view").objectValue();
+  source = ViewSource::kCarried;
+  if (!object) return nullptr;
+  if (const auto* recipe = univiewCast<UniviewViewRecipe>(object.get())) {
+    source = ViewSource::kKept;
+    for (std::size_t i = 0; i < shownViews_.size(); ++i)
+      if (shownViews_[i].get() == &element) return shownViewRefs_[i];
+    source = ViewSource::kMade;
+    return recipe->make();
+  }
+  ui::View* view = univiewCast<ui::View>(object.get());
+  return view ? ui::ViewRef(object, view) : nullptr;
 }
 
 void Uniview::placeView(const base::Dictionary& element, const ui::ViewRef& view) {

@@ -2,7 +2,8 @@
 
 // The view that shows one laid-out item. It draws an element list in one pass
 // (in z order, nothing passing the trailing "UNGroup"), places the real views of
-// "UNView" elements on top of itself (or behind it), follows the fingers on
+// "UNView" elements on top of itself (or behind it), making those the elements
+// only describe (UniviewViewRecipe.h) while it shows them, follows the fingers on
 // touch-enabled elements and touch groups, draws what is pressed, and reports
 // taps and long presses to its delegate.
 //
@@ -122,6 +123,10 @@ class Uniview : public ui::View {
 
   void rebuild(bool listChanged);
   void collectViews(const base::Array& list, gfx::Point offset, bool moveFrames);
+  // Where the view of a "UNView" element comes from: the element itself, or its
+  // recipe (kept from the last elements shown, or made now).
+  enum class ViewSource { kCarried, kKept, kMade };
+  ui::ViewRef viewFor(const base::Dictionary& element, ViewSource& source);
   void placeView(const base::Dictionary& element, const ui::ViewRef& view);
   void releaseShownView(const ui::ViewRef& view);
   // Back to the pool, at once or, for a tagged view no element-tree view shows

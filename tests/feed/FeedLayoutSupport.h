@@ -18,6 +18,7 @@
 #include "feed/ZATextCache.h"
 #include "layout/UniviewProtocols.h"
 #include "layout/UniviewValue.h"
+#include "layout/UniviewViewRecipe.h"
 #include "platform/base/Paths.h"
 #include "platform/gfx/FixedMetricsTextMeasurer.h"
 #include "platform/ui/ImageCache.h"
@@ -79,7 +80,11 @@ inline std::vector<Placed> placed(const base::Value& elements) {
     Placed p;
     p.kind = type;
     if (type == "UNView") {
-      p.view = e.get("view").objectAs<ui::View>();
+      // A view the row makes when shown is made here, as showing the row would.
+      if (auto recipe = e.get("view").objectAs<UniviewViewRecipe>())
+        p.view = recipe->make();
+      else
+        p.view = e.get("view").objectAs<ui::View>();
       p.kind = p.view ? className(*p.view) : "";
       if (p.view) p.frame = p.view->frame();
       if (auto clickable = std::dynamic_pointer_cast<UniviewParamClickable>(p.view))

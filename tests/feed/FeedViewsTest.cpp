@@ -2,11 +2,13 @@
 
 #include "FeedLayoutSupport.h"
 #include "feed/ParamButton.h"
+#include "feed/ZAFeedCell.h"
 #include "feed/ZAFeedUgcBtn.h"
 #include "feed/ZAGiftView.h"
 #include "feed/ZAHeaderIconView.h"
 #include "feed/ZARepeatBGView.h"
 #include "feed/ZAWebImageView.h"
+#include "layout/Uniview.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDownloader.h"
@@ -175,6 +177,61 @@ TEST_F(FeedLayoutTest, ForwardedBackgroundKeepsItsRuleAlongTheHeight) {
 }  // namespace
 
 namespace feed_test {
+
+namespace {
+
+// Whether a value holds a view anywhere inside it.
+bool holdsView(const base::Value& v) {
+  if (v.objectAs<ui::View>()) return true;
+  if (v.isArray())
+    for (const auto& e : *v.arrayValue())
+      if (holdsView(e)) return true;
+  if (v.isDictionary())
+    for (const auto& e : *v.dictionaryValue())
+      if (holdsView(e.second)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A laid-out item holds no views and starts no download; the row showing it takes
+// its views and gives them back to the pool when it shows another item or goes.
+TEST_F(FeedLayoutTest, OnlyAShownRowHoldsViews) {
+  ui::Application::shared().receiveMemoryWarning();  // an empty pool
+  auto& downloader = ui::ImageDownloader::shared();
+  const std::size_t loads = downloader.loadCount();
+  auto record =
+      ZAFeedModel2UI::layoutItem(item(R"({"ntype":1018,"rid":42,"fuid":3,"flogo":"http://127.0.0.1:1/a.png",
+      "cnum":1,"images":[{"thumbnail":"http://127.0.0.1:1/p.png"}],"sub_info":{"rid":46,"intro":[]},
+      "comments":[{"fuid":2,"fname":"王芳","flogo":"http://127.0.0.1:1/c.png","abscont":"好"}]})"),
+                                 ui::IndexPath::forRow(0, 0), 320, false);
+  auto diary = ZAFeedModel2UI::layoutItem(item(R"({"ntype":2,"id":7,"title":"日记"})"),
+                                          ui::IndexPath::forRow(1, 0), 320, false);
+  EXPECT_FALSE(holdsView(record));
+  EXPECT_FALSE(holdsView(diary));
+  EXPECT_EQ(downloader.loadCount(), loads);
+  EXPECT_EQ(Uniview::reusePoolCount(), 0u);
+
+  auto cell = std::make_shared<ZAFeedCell>();
+  cell->setCellInfo(record);
+  // The avatar, the picture, the forwarded item's background, three buttons and the commenter.
+  const std::size_t recordViews = cell->uniview().viewElements().size();
+  EXPECT_EQ(recordViews, 7u);
+  EXPECT_GT(downloader.loadCount(), loads);
+  ASSERT_NE(cell->uniview().viewWithTag(ZAFeedModel2UI::kLikeButtonTag), nullptr);
+  ui::ViewRef like = cell->uniview().viewWithTag(ZAFeedModel2UI::kLikeButtonTag)->ref();
+  EXPECT_TRUE(like->isDescendantOf(cell.get()));
+
+  cell->setCellInfo(diary);
+  EXPECT_FALSE(like->isDescendantOf(cell.get()));
+  EXPECT_EQ(Uniview::reusePoolCount(), recordViews);
+  const std::size_t diaryViews = cell->uniview().viewElements().size();
+  EXPECT_EQ(diaryViews, 3u);  // the avatar, two buttons
+
+  cell.reset();
+  EXPECT_EQ(Uniview::reusePoolCount(), recordViews + diaryViews);
+  downloader.cancelAll();
+}
 
 // Secure addresses download like plain ones; anything else is never fetched.
 TEST_F(FeedLayoutTest, HttpsAvatarsAndPicturesDownload) {

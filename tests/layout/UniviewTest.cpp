@@ -8,6 +8,7 @@
 #include "layout/Uniview.h"
 #include "layout/UniviewButton.h"
 #include "layout/UniviewValue.h"
+#include "layout/UniviewViewRecipe.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
@@ -395,6 +396,64 @@ TEST_F(UniviewTest, ViewElementsArePlacedTappedAndReturnedToThePool) {
   recorder_->calls.clear();
   button->clicked();  // back in the pool it reports to nobody
   EXPECT_TRUE(calls().empty());
+}
+
+// Elements that describe their view instead of carrying it: the element-tree view
+// makes the view when it takes the elements, keeps it while the element stays, and
+// gives it back to the pool when the element goes or the view itself goes away.
+TEST_F(UniviewTest, DescribedViewsAreMadeOnlyWhileShown) {
+  int made = 0;
+  auto recipe = [&made](gfx::Rect frame) {
+    return UniviewViewRecipe::of([&made, frame] {
+      ++made;
+      auto view = Uniview::getCachedUIView<PoolView>();
+      view->setFrame(frame);
+      return view;
+    });
+  };
+  auto described = [](std::shared_ptr<UniviewViewRecipe> r) {
+    return base::Dictionary::make({{"element_type", "UNView"}, {"view", base::ObjectRef(std::move(r))}});
+  };
+  auto top = described(recipe({0, 0, 40, 40}));
+  auto nested = described(recipe({5, 5, 10, 10}));
+  auto sub = base::Dictionary::make({{"element_type", "UNSub"}, {"elements", list({nested})}});
+  UniviewValue::setPoint(*sub, "offset", {100, 50});
+  auto nothing = described(UniviewViewRecipe::of([]() -> ui::ViewRef { return nullptr; }));
+  auto elements = list({top, sub, nothing});
+  EXPECT_EQ(made, 0);
+
+  view_->setElements(elements);
+  EXPECT_EQ(made, 2);
+  ASSERT_EQ(view_->viewElements().size(), 2u);
+  ASSERT_EQ(view_->subviews().size(), 2u);
+  ui::ViewRef first = view_->subviews()[0], inner = view_->subviews()[1];
+  EXPECT_EQ(inner->frame(), gfx::Rect(105, 55, 10, 10));  // the sub-list's offset, once
+
+  // Pressed, or a new list holding the same elements: the same views, none made.
+  view_->setHighLigthed(true);
+  view_->setElements(list({top, sub}));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(view_->subviews()[0], first);
+  EXPECT_EQ(inner->frame(), gfx::Rect(105, 55, 10, 10));
+
+  // A second view showing the same list makes views of its own.
+  auto other = std::make_shared<Uniview>();
+  other->setElements(elements);
+  EXPECT_EQ(made, 4);
+  EXPECT_EQ(first->superview(), view_.get());
+  EXPECT_EQ(Uniview::reusePoolCount(), 0u);
+
+  view_->setElements(list({}));
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(std::static_pointer_cast<PoolView>(first)->revoked, 1);
+  EXPECT_EQ(Uniview::reusePoolCount(), 2u);
+  other.reset();
+  EXPECT_EQ(Uniview::reusePoolCount(), 4u);
+
+  // Shown again, the pool's views serve.
+  view_->setElements(elements);
+  EXPECT_EQ(made, 6);
+  EXPECT_EQ(Uniview::reusePoolCount(), 2u);
 }
 
 TEST_F(UniviewTest, ATaggedViewGoesBackOnlyAfterTheLastHolderLetItGoForASecond) {
