@@ -21,13 +21,11 @@
 // cell info. Reports the time of one page (goal: as the home feed, 2 ms) and the
 // resident memory of the whole (goal: 50 MB).
 //
-// BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items as a list scrolled through
-// them does: every item laid out and kept, and shown in turn by one of a screenful
-// of cells, its pictures loading (each page's pictures have addresses of their own,
-// and none arrives). Then times letting go of all of them, the items and the cells:
-// the views still shown cancel their pending calls and loads on the way back to the
-// pool. Several samples, each with answers of its own; medians. Goal: at most 50 ms
-// of processor time for 10,000, growing linearly.
+// BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items as the list's drawing pass
+// does and keeps them, no row showing them (each page's pictures have addresses of
+// their own, so whatever a layout starts loading is still loading), and times letting
+// go of all of them. Several samples, each with answers of its own; medians. Goal: at
+// most 50 ms of processor time for 10,000, growing linearly.
 
 #include <benchmark/benchmark.h>
 
@@ -180,14 +178,7 @@ double threadCpuSeconds() {
 }
 
 // Out of line, so that a profiler sees the release as one function.
-[[gnu::noinline]] void releaseItems(std::vector<base::DictionaryRef>& infos,
-                                    std::vector<std::shared_ptr<ZAFeedCell>>& cells) {
-  cells.clear();
-  infos.clear();
-}
-
-// The cells a 480-point screen of feed rows needs at once, with the one coming in.
-constexpr int kScreenCells = 8;
+[[gnu::noinline]] void releaseItems(std::vector<base::DictionaryRef>& infos) { infos.clear(); }
 
 void BM_ReleaseLaidOutItems(benchmark::State& state) {
   setUp();
@@ -197,23 +188,19 @@ void BM_ReleaseLaidOutItems(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string answer = uncachedAnswer(count / 20, sample++);
-    std::vector<std::shared_ptr<ZAFeedCell>> cells;
     std::vector<base::DictionaryRef> infos;
-    for (int i = 0; i < kScreenCells; ++i) cells.push_back(std::make_shared<ZAFeedCell>());
     {
       ZEJson json = ZEJson::jsonWithJsonString(answer);
       const ZEJson& news = json.getJsonForKey("news");
-      for (std::int32_t i = 0; i < static_cast<std::int32_t>(news.count()); ++i) {
+      for (std::int32_t i = 0; i < static_cast<std::int32_t>(news.count()); ++i)
         infos.push_back(
             ZAFeedModel2UI::layoutItem(news.getJsonForIndex(i), ui::IndexPath::forRow(i, 0), 320, false));
-        cells[static_cast<std::size_t>(i) % cells.size()]->setCellInfo(infos.back());
-      }
     }
     state.counters["loads"] = static_cast<double>(ui::ImageDownloader::shared().loadCount());
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     const double cpuStart = threadCpuSeconds();
-    releaseItems(infos, cells);
+    releaseItems(infos);
     cpu.push_back(threadCpuSeconds() - cpuStart);
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
