@@ -16,13 +16,13 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "ScreenStack.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
@@ -33,9 +33,6 @@
 namespace {
 
 using namespace bench_support;
-
-class BenchRootScreen : public ZEBaseViewController {};
-[[maybe_unused]] const bool kRootRegistered = base::ClassRegistry::add<BenchRootScreen>("BenchRootScreen");
 
 std::string picture(const char* name) { return std::string(kHost) + "/pic/" + name + ".png"; }
 
@@ -93,16 +90,10 @@ void BM_OwnCardFirstScreen(benchmark::State& state) {
     ui::ImageCache::shared().storeImage(picture(name), gfx::Image::create(120, 120));
   base::Value info = information();
 
-  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-  window->makeKeyAndVisible();
-  auto stack = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
-  window->addSubview(stack);
-  ZENavigationController::setRegistryRows(base::Array::make(
-      {base::Dictionary::make({{"uuid", "Root"}, {"class", "BenchRootScreen"}}),
-       base::Dictionary::make({{"uuid", "ZAProfileCardController"}, {"class", "ZAProfileCardController"}})}));
+  auto screens = bench_support::screenStack("ZAProfileCardController", "ZAProfileCardController");
+  auto& stack = screens.stack;
+  auto& root = screens.root;
   auto entry = base::Dictionary::make({{"UNIVIEW_USER_UID", std::to_string(kUser)}});
-  if (!stack->pushWidget(nullptr, "Root", {}, false)) std::abort();
-  auto root = stack->currentWidget();
   std::shared_ptr<ZAProfileCardController> card;
   auto openCard = [&] {
     stack->pushWidget(root.get(), "ZAProfileCardController", entry, false);

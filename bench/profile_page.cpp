@@ -22,6 +22,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "ScreenStack.h"
 #include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
@@ -29,7 +30,6 @@
 #include "core/ZETask.h"
 #include "frame/ObjectGroupListModelController.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FreeTypeTextMeasurer.h"
@@ -41,10 +41,6 @@
 namespace {
 
 using namespace bench_support;
-
-// The screen the page is pushed from.
-class BenchRootScreen : public ZEBaseViewController {};
-[[maybe_unused]] const bool kRootRegistered = base::ClassRegistry::add<BenchRootScreen>("BenchRootScreen");
 
 constexpr int kVisitors = 1000;
 
@@ -129,18 +125,11 @@ void BM_OwnProfileFirstScreen(benchmark::State& state) {
   cachePictures(feedAnswer());
   for (int i = 0; i < 20; ++i) ui::ImageCache::shared().storeImage(avatar(i), gfx::Image::create(120, 120));
 
-  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-  window->makeKeyAndVisible();
-  auto stack = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
-  window->addSubview(stack);
-  ZENavigationController::setRegistryRows(
-      base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "BenchRootScreen"}}),
-                         base::Dictionary::make({{"uuid", "ZAMyProfileViewController"},
-                                                 {"class", "ZAProfileViewController"}})}));
+  auto screens = bench_support::screenStack("ZAMyProfileViewController", "ZAProfileViewController");
+  auto& stack = screens.stack;
+  auto& root = screens.root;
   auto entry = base::Dictionary::make(
       {{"UNIVIEW_USER_UID", static_cast<long long>(kUser)}, {"UNIVIEW_USER_NAME", "桔瓦小演示"}});
-  if (!stack->pushWidget(nullptr, "Root", {}, false)) std::abort();
-  auto root = stack->currentWidget();
   std::shared_ptr<ZAProfileViewController> page;
   auto openPage = [&] {
     stack->pushWidget(root.get(), "ZAMyProfileViewController", entry, false);

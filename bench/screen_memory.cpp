@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ScreenStack.h"
 #include "compose/GLProcessConfig.h"
 #include "compose/ProcessGLView.h"
 #include "core/ZAConfigs.h"
@@ -27,7 +28,6 @@
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/FreedPages.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
@@ -100,10 +100,6 @@ void BM_CameraGivesBack(benchmark::State& state) {
 }
 BENCHMARK(BM_CameraGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The screen a pushed screen is pushed from.
-class BenchRootScreen : public ZEBaseViewController {};
-[[maybe_unused]] const bool kRootRegistered = base::ClassRegistry::add<BenchRootScreen>("BenchRootScreen");
-
 // Signed in to a host that never answers, with FreeType metrics and a data folder
 // of its own.
 void signInOffline(const char* folder) {
@@ -138,16 +134,10 @@ void BM_AlbumGivesBack(benchmark::State& state) {
   auto url = [](int i) {
     return std::string(bench_support::kHost) + "/pic/photo/p" + std::to_string(i) + ".png";
   };
-  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
-  window->makeKeyAndVisible();
-  auto stack = std::make_shared<ZENavigationController>(gfx::Rect(0, 20, 320, 460));
-  window->addSubview(stack);
-  ZENavigationController::setRegistryRows(
-      base::Array::make({base::Dictionary::make({{"uuid", "Root"}, {"class", "BenchRootScreen"}}),
-                         base::Dictionary::make({{"uuid", "ZAAlbumPhotoListController"},
-                                                 {"class", "ZAAlbumPhotoListController"}})}));
-  if (!stack->pushWidget(nullptr, "Root", {}, false)) std::abort();
-  auto root = stack->currentWidget();
+  auto screens = bench_support::screenStack("ZAAlbumPhotoListController", "ZAAlbumPhotoListController");
+  auto& window = screens.window;
+  auto& stack = screens.stack;
+  auto& root = screens.root;
   draw(*window);
   double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
   for (auto _ : state) {

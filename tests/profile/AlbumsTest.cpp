@@ -48,6 +48,21 @@ class AlbumsTest : public ProfileScreenTest {
     EXPECT_TRUE(waitUi([&] { return data->heldCount(kPeerUid) > 0 && engineIdle(); }));
     return screen;
   }
+  // Opens the password album with the right password: its grid, loaded.
+  std::shared_ptr<ZAAlbumPhotoListController> unlockPasswordAlbum(ZAAlbumListController& screen) {
+    tapAlbum(screen, "密码相册");
+    if (!screen.passwordPrompt()) {
+      ADD_FAILURE() << "no password prompt";
+      return nullptr;
+    }
+    screen.passwordPrompt()->field().insertText(sandbox::PhotoRoutes::kPeerAlbumPassword);
+    screen.passwordPrompt()->dismissWithClickedButtonIndex(1, false);
+    EXPECT_EQ(top(), "ZAAlbumPhotoListController");
+    auto grid = std::dynamic_pointer_cast<ZAAlbumPhotoListController>(stack_->currentWidget());
+    if (!grid) return nullptr;
+    EXPECT_TRUE(waitUi([&] { return grid->jsonOfPhotos().count() == 6 && engineIdle(); }));
+    return grid;
+  }
   void tapAlbum(ZAAlbumListController& screen, const std::string& title) {
     auto list = std::dynamic_pointer_cast<ObjectListModelController>(screen.listController());
     ASSERT_TRUE(list);
@@ -133,13 +148,8 @@ TEST_F(AlbumsTest, TheRightPasswordShowsThePhotosAndATapOpensThePhotoPage) {
   // Cancelling opens nothing; the next tap asks again.
   screen->passwordPrompt()->dismissWithClickedButtonIndex(0, false);
   EXPECT_EQ(top(), "ZAAlbumListController");
-  tapAlbum(*screen, "密码相册");
-  ASSERT_TRUE(screen->passwordPrompt());
-  screen->passwordPrompt()->field().insertText(sandbox::PhotoRoutes::kPeerAlbumPassword);
-  screen->passwordPrompt()->dismissWithClickedButtonIndex(1, false);
-  ASSERT_EQ(top(), "ZAAlbumPhotoListController");
-  auto grid = std::dynamic_pointer_cast<ZAAlbumPhotoListController>(stack_->currentWidget());
-  ASSERT_TRUE(waitUi([&] { return grid->jsonOfPhotos().count() == 6 && engineIdle(); }));
+  auto grid = unlockPasswordAlbum(*screen);
+  ASSERT_TRUE(grid);
   auto list = std::dynamic_pointer_cast<ObjectGroupListModelController>(grid->listController());
   ASSERT_TRUE(list && list->groupedData());
   EXPECT_EQ(list->groupedData()->count(), 2u);
@@ -162,14 +172,8 @@ TEST_F(AlbumsTest, TheRightPasswordShowsThePhotosAndATapOpensThePhotoPage) {
 TEST_F(AlbumsTest, AClosedGridHoldsNoneOfItsPicturesInMemory) {
   auto screen = openPeerAlbums();
   ASSERT_TRUE(screen);
-  tapAlbum(*screen, "密码相册");
-  ASSERT_TRUE(screen->passwordPrompt());
-  screen->passwordPrompt()->field().insertText(sandbox::PhotoRoutes::kPeerAlbumPassword);
-  screen->passwordPrompt()->dismissWithClickedButtonIndex(1, false);
-  ASSERT_EQ(top(), "ZAAlbumPhotoListController");
-  auto grid = std::dynamic_pointer_cast<ZAAlbumPhotoListController>(stack_->currentWidget());
+  auto grid = unlockPasswordAlbum(*screen);
   ASSERT_TRUE(grid);
-  ASSERT_TRUE(waitUi([&] { return grid->jsonOfPhotos().count() == 6 && engineIdle(); }));
   std::vector<std::string> photos;
   for (int i = 0; i < 6; ++i)
     photos.emplace_back(grid->jsonOfPhotos().getJsonForIndex(i).getStringForKey("large"));
