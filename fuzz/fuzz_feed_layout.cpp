@@ -32,8 +32,8 @@ void layOut(const base::Value& item, int row) {
   auto height = ZAFeedModel2UI::layoutItem(json, ui::IndexPath::forRow(row, 0), 320, true);
   auto full = ZAFeedModel2UI::layoutItem(json, ui::IndexPath::forRow(row, 0), 320, false);
   if (!height || !full || !full->get("elements").isArray()) __builtin_trap();
-  static const auto row = std::make_shared<Uniview>();
-  row->setElements(full->get("elements").arrayValue());
+  static const auto shown = std::make_shared<Uniview>();
+  shown->setElements(full->get("elements").arrayValue());
 }
 
 }  // namespace
