@@ -77,7 +77,7 @@ void storeConversation() {
     ZEJson event = ZEJson::jsonWithObject(eventObject(random, i, kPeer, 1700000000 + i * 37 - (i % 5) * 11));
     batch.push_back({ZAChatDataManager::singleChatJsonData(event), false});
     if (batch.size() == 5000 || i == kMessages - 1) {
-      (void)store.keepChats(batch, ZAChatDBManager::kNewTablesPerPiece);  // one conversation: one piece
+      (void)store.keepChats(batch, ZAChatDBManager::kNewTablesPerBatch);  // one conversation: one batch
       batch.clear();
     }
   }

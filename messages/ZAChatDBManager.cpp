@@ -271,7 +271,7 @@ std::optional<std::string> tableOf(const ZAChatDBManager::Incoming& message) {
 
 ZAChatDBManager::Keeping ZAChatDBManager::keepChats(std::span<const Incoming> whole,
                                                     std::size_t maxNewTables) {
-  // The piece: the messages up to the one whose table would be a new table too many.
+  // The batch: the messages up to the one whose table would be a new table too many.
   std::vector<std::optional<std::string>> tables;
   bool any = false;
   auto measure = [&](const std::unordered_set<std::string>& known) {
@@ -323,8 +323,8 @@ ZAChatDBManager::Keeping ZAChatDBManager::keepChats(std::span<const Incoming> wh
           const std::string& table = *tables[i];
           if (!made.count(table)) {
             if (!knownTables_.count(table)) {
-              // A piece that has had its time ends before the next new table.
-              if (fresh > 0 && base::Clock::now() - began >= base::Clock::toDuration(kPieceSeconds)) {
+              // A batch that has had its time ends before the next new table.
+              if (fresh > 0 && base::Clock::now() - began >= base::Clock::toDuration(kBatchSeconds)) {
                 end = i;
                 break;
               }

@@ -69,14 +69,14 @@ class ZAChatDBManager : public base::Object {
   };
   // A new conversation's table costs more the more tables the file has (SQLite reads
   // its whole schema again after each table or index made): an answer that brings
-  // thousands of new conversations is stored in pieces of at most this many new
-  // tables, and no new table is begun once a piece has had its time, so that
+  // thousands of new conversations is stored in batches of at most this many new
+  // tables, and no new table is begun once a batch has had its time, so that
   // whoever waits for it gets a turn between them.
-  static constexpr std::size_t kNewTablesPerPiece = 100;
-  static constexpr double kPieceSeconds = 0.1;
+  static constexpr std::size_t kNewTablesPerBatch = 100;
+  static constexpr double kBatchSeconds = 0.1;
   // Stores the first messages in one transaction, in order: as many as need at most
   // `maxNewTables` conversation tables not made yet (one message at least, fewer
-  // when the piece's time is up), all that are new or (when the store fails) none.
+  // when the batch's time is up), all that are new or (when the store fails) none.
   // `kept` tells how many were taken; the caller gives the rest again. A store found
   // damaged is set aside, made anew and written once more.
   Keeping keepChats(std::span<const Incoming> messages, std::size_t maxNewTables);

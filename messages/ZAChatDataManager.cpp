@@ -173,27 +173,27 @@ void ZAChatDataManager::keepWaiting() {
   loop.cancelCalls(this, "keepWaiting");
   if (heldCount() == 0) return letGo();
   auto keeping = ZAChatDBManager::sharedInstance()->keepChats(std::span(waiting_).subspan(front_),
-                                                              ZAChatDBManager::kNewTablesPerPiece);
-  // The piece leaves the queue before anyone hears of it; what was not kept goes back
+                                                              ZAChatDBManager::kNewTablesPerBatch);
+  // The batch leaves the queue before anyone hears of it; what was not kept goes back
   // to its front.
-  std::vector<ZAChatDBManager::Incoming> piece(
+  std::vector<ZAChatDBManager::Incoming> batch(
       std::make_move_iterator(waiting_.begin() + front_),
       std::make_move_iterator(waiting_.begin() + front_ + keeping.kept.size()));
-  front_ += piece.size();
+  front_ += batch.size();
   std::vector<ZAChatDBManager::Incoming> later, announced;
-  for (std::size_t i = 0; i < piece.size(); ++i) {
+  for (std::size_t i = 0; i < batch.size(); ++i) {
     Kept kept = keeping.kept[i];
     if (kept == Kept::Later) {
-      later.push_back(std::move(piece[i]));
+      later.push_back(std::move(batch[i]));
       continue;
     }
     if (kept == Kept::Before) continue;
     // A message that can never be stored is announced the first time only.
     if (kept == Kept::Not) {
       if (announcedUnkept_.size() >= kMaxRemembered) announcedUnkept_.clear();
-      if (!announcedUnkept_.insert(keyOf(piece[i])).second) continue;
+      if (!announcedUnkept_.insert(keyOf(batch[i])).second) continue;
     }
-    announced.push_back(std::move(piece[i]));
+    announced.push_back(std::move(batch[i]));
   }
   if (front_ == waiting_.size()) {
     waiting_.clear();

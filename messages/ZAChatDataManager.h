@@ -8,7 +8,7 @@
 // announced with the same event. Main thread.
 //
 // The messages of one answer are stored together, in one transaction, unless they
-// bring many new conversations: then in pieces (ZAChatDBManager::kNewTablesPerPiece),
+// bring many new conversations: then in batches (ZAChatDBManager::kNewTablesPerBatch),
 // one per run-loop turn, so that the main thread is never held for long. A message is
 // announced (and so shown and marked read) only once it is stored: while the store
 // cannot write (locked, full) the messages are held, tried again with the next answer
@@ -56,7 +56,7 @@ class ZAChatDataManager {
   const ZAChatJsonData& singleChatJsonData() const { return singleChatJsonData_; }
   const ZAChatJsonData& groupChatJsonData() const { return groupChatJsonData_; }
 
-  // Messages waiting for the store: held after a failure, or the pieces still to come.
+  // Messages waiting for the store: held after a failure, or the batches still to come.
   std::size_t heldCount() const { return waiting_.size() - front_; }
   // Lets go of the messages not stored yet (a listener whose time is up): they were
   // never announced, so never marked read, and the server offers them again.
@@ -70,11 +70,11 @@ class ZAChatDataManager {
 
  private:
   ZAChatDataManager() = default;
-  // Queues the messages (after those waiting) and stores the first piece.
+  // Queues the messages (after those waiting) and stores the first batch.
   void take(std::vector<ZAChatDBManager::Incoming> messages);
   void remember(const ZAChatJsonData& record, bool group);
-  // Stores the next piece of what waits, announces those kept now and plans the
-  // next turn: the next piece at once, or a try after a pause when the store failed.
+  // Stores the next batch of what waits, announces those kept now and plans the
+  // next turn: the next batch at once, or a try after a pause when the store failed.
   void keepWaiting();
 
   ZEJson chatInitJson_;

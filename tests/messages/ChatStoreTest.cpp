@@ -82,8 +82,8 @@ TEST_F(ChatSandboxTest, MessagesAreKeptOnceOldestFirstWithTheirConversation) {
   EXPECT_FALSE(store.getChatHistoryListInfo("10007"));
 }
 
-TEST_F(ChatSandboxTest, APieceOfAnAnswerMakesAtMostItsShareOfNewTables) {
-  // Time stands still: no piece ends for its time.
+TEST_F(ChatSandboxTest, ABatchOfAnAnswerMakesAtMostItsShareOfNewTables) {
+  // Time stands still: no batch ends for its time.
   testing_support::ScopedManualClock clock;
   auto& store = *ZAChatDBManager::sharedInstance();
   ASSERT_TRUE(store.insertSingleChatWithData(message("10007", "1", "known", 100)));
@@ -109,11 +109,11 @@ TEST_F(ChatSandboxTest, APieceOfAnAnswerMakesAtMostItsShareOfNewTables) {
       answer.push_back(
           {message(sender, std::to_string(serial), "话" + std::to_string(serial), serial), false});
     }
-    auto piece = store.keepChats(answer, c.maxNewTables);
-    ASSERT_EQ(piece.kept.size(), c.taken);
-    // The piece is stored whole; the message that would have been one table too many is not.
+    auto batch = store.keepChats(answer, c.maxNewTables);
+    ASSERT_EQ(batch.kept.size(), c.taken);
+    // The batch is stored whole; the message that would have been one table too many is not.
     for (std::size_t i = 0; i < c.taken; ++i)
-      EXPECT_EQ(piece.kept[i], c.senders[i] == "x" ? ZAChatDBManager::Kept::Not : ZAChatDBManager::Kept::Now);
+      EXPECT_EQ(batch.kept[i], c.senders[i] == "x" ? ZAChatDBManager::Kept::Not : ZAChatDBManager::Kept::Now);
     if (c.taken < c.senders.size()) EXPECT_EQ(store.messageCount(c.senders[c.taken], false), 0u);
   }
 }
