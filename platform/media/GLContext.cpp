@@ -3,10 +3,22 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/CodePages.h"
 #include "platform/base/Log.h"
 #include "platform/media/GL.h"
 
 namespace media {
+
+namespace {
+
+// The files mapped before the driver first loaded: what came after is the driver's
+// (its shader compiler alone is tens of megabytes of code).
+const base::CodePages& beforeDriver() {
+  static const base::CodePages pages = base::CodePages::mark();
+  return pages;
+}
+
+}  // namespace
 
 struct GLContext::State {
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -38,10 +50,13 @@ GLContext::~GLContext() {
     if (state_->context != EGL_NO_CONTEXT) eglDestroyContext(state_->display, state_->context);
     // The display stays initialised: terminating it unloads the driver, which leaves
     // its own allocations behind each time, and the next context would load it again.
+    // Its code goes back until then.
+    beforeDriver().giveBack();
   }
 }
 
 bool GLContext::open() {
+  beforeDriver();
   state_ = std::make_unique<State>();
   auto fail = [](const char* what) {
     base::Log::warning(std::string("GL: ") + what + " (EGL error " + std::to_string(eglGetError()) + ")");

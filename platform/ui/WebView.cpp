@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/CodePages.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SharedLibrary.h"
@@ -35,6 +36,30 @@ base::Result<WebEngine::Create> engineEntry() {
       }));
   return entry->create;
 }
+
+// The engine's code goes back a while after its last page went (the engine still
+// tears the page down on its own loop after it is let go), until a page needs it
+// again. Main thread only, as the views.
+class EngineCode {
+ public:
+  // Before the engine's module is first loaded.
+  static void markOnce() { before(); }
+  static void pageMade() {
+    ++pages_;
+    base::RunLoop::main().cancelCalls(&pages_);
+  }
+  static void pageGone() {
+    if (--pages_ == 0) base::RunLoop::main().callLater(&pages_, kDelay, [] { before().giveBack(); });
+  }
+
+ private:
+  static constexpr double kDelay = 3;
+  static const base::CodePages& before() {
+    static const base::CodePages pages = base::CodePages::mark();
+    return pages;
+  }
+  static inline int pages_ = 0;
+};
 
 std::string lowerScheme(std::string_view url) {
   auto colon = url.find(':');
@@ -104,11 +129,15 @@ struct WebView::Engine final : WebEngineClient {
 
   ~Engine() override {
     *alive = false;
-    page.reset();
+    if (page) {
+      page.reset();
+      EngineCode::pageGone();
+    }
   }
 
   void create() {
     GLibLoop::main();  // the engine binds to the main context; run it from our loop
+    EngineCode::markOnce();
     auto entry = engineEntry();
     if (!entry) {
       missing = entry.error().message;
@@ -119,6 +148,7 @@ struct WebView::Engine final : WebEngineClient {
     page.reset((*entry)(*this, static_cast<int>(size.width), static_cast<int>(size.height),
                         Screen::main().scale(), &warning));
     if (!warning.empty()) base::Log::error("WebView: " + warning);
+    if (page) EngineCode::pageMade();
   }
 
   // Runs `task` on the run loop while the view lives and was not stopped since;
