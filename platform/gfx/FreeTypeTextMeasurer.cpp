@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/base/Singleton.h"
 #include "platform/gfx/Utf8.h"
@@ -108,6 +110,18 @@ hb_buffer_t* shapeInBuffer(hb_font_t* font, std::string_view text) {
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(font, buffer, nullptr, 0);
   return buffer;
+}
+
+// A font file's bytes, mapped once for the process: every face of it, the
+// shaper's and the drawing's, regular and bold, reads the one mapping (each
+// mapping of the file would count its pages again). Null when it cannot be read.
+hb_blob_t* fontFile(const std::string& path) {
+  static std::mutex mutex;
+  static auto* files = new std::unordered_map<std::string, hb_blob_t*>();
+  std::lock_guard lock(mutex);
+  auto [it, added] = files->try_emplace(path, nullptr);
+  if (added) it->second = hb_blob_create_from_file_or_fail(path.c_str());
+  return it->second;
 }
 
 }  // namespace
@@ -220,13 +234,12 @@ struct FreeTypeTextMeasurer::Face {
   }
 
   void load() {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    hb_blob_t* blob = fontFile(path);
     if (!blob) {
       std::fprintf(stderr, "gfx: cannot read font file %s\n", path.c_str());
       return;
     }
     hbFace = hb_face_create(blob, static_cast<unsigned>(index));
-    hb_blob_destroy(blob);
     if (hb_face_get_glyph_count(hbFace) == 0) {
       std::fprintf(stderr, "gfx: no glyphs in font file %s\n", path.c_str());
       return;
@@ -577,7 +590,13 @@ cairo_font_face_t* FreeTypeTextMeasurer::cairoFace(Face& f) {
   f.cairoTried = true;
   FT_Library lib = freeTypeLibrary();
   FT_Face ft = nullptr;
-  if (!lib || FT_New_Face(lib, f.path.c_str(), f.index, &ft) != 0) return nullptr;
+  hb_blob_t* file = fontFile(f.path);
+  unsigned size = 0;
+  const char* bytes = file ? hb_blob_get_data(file, &size) : nullptr;
+  if (!lib || !bytes ||
+      FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(size), f.index,
+                         &ft) != 0)
+    return nullptr;
   cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
   static cairo_user_data_key_t key;
   if (cairo_font_face_set_user_data(cf, &key, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) !=
