@@ -33,40 +33,15 @@
 #include <vector>
 
 #include "Interleaved.h"
+#include "Processes.h"
 #include "platform/base/Paths.h"
 #include "sandbox/DemoWorld.h"
 #include "sandbox/HostsTable.h"
 #include "sandbox/SandboxServer.h"
 
-extern char** environ;
-
 namespace {
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-// Starts a program with its output dropped; answers its pid, or -1.
-pid_t spawn(std::vector<std::string> args) {
-  auto argv = pointers(args);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-    ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  ::posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int exitStatus(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using namespace bench_processes;
 
 // A command's first line of output.
 std::string firstLine(const std::string& command) {
@@ -132,21 +107,6 @@ pid_t startVirtualDisplay() {
   ::setenv("DISPLAY", (":" + number).c_str(), 1);
   return pid;
 }
-
-// Ends a process this benchmark started, however the benchmark leaves.
-struct Ended {
-  pid_t pid = -1;
-  ~Ended() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-};
 
 double seconds(const char* variable, double fallback) {
   const char* v = std::getenv(variable);
