@@ -10,9 +10,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/base/Paths.h"
+#include "sandbox/HostsTable.h"
+#include "sandbox/SandboxServer.h"
 
 extern char** environ;
 
@@ -56,6 +62,28 @@ struct Ended {
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+  }
+};
+
+// The sandbox in this process, signing for the consumer pairs of the bundle's hosts
+// table as the shipped client reads it; null when it cannot start.
+inline std::unique_ptr<sandbox::SandboxServer> clientSandbox() {
+  sandbox::SandboxServer::Options options;
+  options.consumers = sandbox::hostsTableConsumers(base::Paths::resourcesDir() / "ApiHosts.plist")
+                          .value_or(options.consumers);
+  auto server = std::make_unique<sandbox::SandboxServer>(options);
+  if (!server->start()) return nullptr;
+  return server;
+}
+
+// A folder of the system's temporary folder for a run, removed with the object.
+struct RunFolder {
+  std::filesystem::path path;
+  explicit RunFolder(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {}
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
   }
 };
 

@@ -36,8 +36,6 @@
 #include "Processes.h"
 #include "platform/base/Paths.h"
 #include "sandbox/DemoWorld.h"
-#include "sandbox/HostsTable.h"
-#include "sandbox/SandboxServer.h"
 
 namespace {
 
@@ -121,18 +119,16 @@ void BM_IdleWindow(benchmark::State& state) {
   }
   // The sandbox signs for the consumer pairs of the bundle's hosts table, as the
   // client reads it.
-  sandbox::SandboxServer::Options options;
-  options.consumers = sandbox::hostsTableConsumers(base::Paths::resourcesDir() / "ApiHosts.plist")
-                          .value_or(options.consumers);
-  sandbox::SandboxServer server(options);
-  if (!server.start()) {
+  auto server = clientSandbox();
+  if (!server) {
     state.SkipWithError("the sandbox did not start");
     return;
   }
-  auto home = std::filesystem::temp_directory_path() / ("tavelo-bench-idle-" + std::to_string(::getpid()));
+  const RunFolder folder("tavelo-bench-idle");
+  const auto& home = folder.path;
   const char* other = std::getenv("TAVELO_BENCH_CLI");
   std::vector<std::string> client = {other ? other : TAVELO_CLI, "--home", home.string(), "--api-host",
-                                     server.baseUrl()};
+                                     server->baseUrl()};
   auto with = [&](std::vector<std::string> more) {
     auto args = client;
     args.insert(args.end(), more.begin(), more.end());
@@ -189,9 +185,6 @@ void BM_IdleWindow(benchmark::State& state) {
     state.counters["hidden_cpu_ms"] = hidden;
     state.counters["hidden_wakeups"] = hiddenWakeups;
   }
-  server.stop();
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
 }
 
 }  // namespace

@@ -24,8 +24,6 @@
 #include "Processes.h"
 #include "platform/base/Paths.h"
 #include "sandbox/DemoWorld.h"
-#include "sandbox/HostsTable.h"
-#include "sandbox/SandboxServer.h"
 
 namespace {
 
@@ -53,16 +51,13 @@ void descendants(pid_t pid, std::vector<pid_t>& out) {
 }
 
 void BM_WalkPeak(benchmark::State& state) {
-  sandbox::SandboxServer::Options options;
-  options.consumers = sandbox::hostsTableConsumers(base::Paths::resourcesDir() / "ApiHosts.plist")
-                          .value_or(options.consumers);
-  sandbox::SandboxServer server(options);
-  if (!server.start()) {
+  auto server = clientSandbox();
+  if (!server) {
     state.SkipWithError("the sandbox did not start");
     return;
   }
-  const auto work =
-      std::filesystem::temp_directory_path() / ("tavelo-bench-walk-" + std::to_string(::getpid()));
+  const RunFolder folder("tavelo-bench-walk");
+  const auto& work = folder.path;
   const auto shots = work / "shots";
   // The album pickers' photos, as on a person's disk.
   ::setenv("XDG_PICTURES_DIR", (std::filesystem::path(TAVELO_SOURCE_DIR) / "tests/fixtures/pictures").c_str(),
@@ -72,7 +67,7 @@ void BM_WalkPeak(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove_all(work);
     Ended walk{spawn({other ? other : TAVELO_CLI, "--home", (work / "home").string(), "--api-host",
-                      server.baseUrl(), "shots", "--out", shots.string(), "--account",
+                      server->baseUrl(), "shots", "--out", shots.string(), "--account",
                       sandbox::DemoWorld::kDemoAccount, "--password", sandbox::DemoWorld::kPassword})};
     if (walk.pid < 0) {
       state.SkipWithError("the client did not start");
@@ -103,9 +98,6 @@ void BM_WalkPeak(benchmark::State& state) {
   state.counters["home_mb"] = home;
   state.counters["end_mb"] = end;
   state.counters["web_peak_mb"] = webPeak;
-  server.stop();
-  std::error_code ec;
-  std::filesystem::remove_all(work, ec);
 }
 
 }  // namespace
