@@ -46,11 +46,11 @@ void ZERoundButton::build(const std::string& mainImage, const std::string& cente
     auto part = std::make_shared<ui::ImageView>(bounds());
     part->setBackgroundColor(gfx::Color::clear());
     if (static_cast<std::size_t>(i) < partImages.size())
-      part->setImage(screen_images::ownImage(partImages[static_cast<std::size_t>(i)]));
-    part->setHidden(i != 0);
+      partImages_[static_cast<std::size_t>(i)] = partImages[static_cast<std::size_t>(i)];
     part->setTransform(gfx::AffineTransform::makeRotation(i * kSector));
     addSubview(part);
     fgView_[static_cast<std::size_t>(i)] = part;
+    showSector(i, i == 0);
   }
   auto center = std::make_shared<ui::ImageView>(bounds());
   center->setImage(screen_images::ownImage(centerImage));
@@ -81,8 +81,18 @@ void ZERoundButton::turnBy(double delta) {
   for (auto& part : fgView_) part->setTransform(part->transform().rotated(delta));
 }
 
+void ZERoundButton::showSector(int index, bool shown) {
+  auto& part = *fgView_[static_cast<std::size_t>(index)];
+  part.setHidden(!shown);
+  const std::string& name = partImages_[static_cast<std::size_t>(index)];
+  if (!shown)
+    part.setImage(gfx::Image());
+  else if (part.image().isNull() && !name.empty())
+    part.setImage(screen_images::ownImage(name));
+}
+
 void ZERoundButton::showOnly(int index) {
-  for (int i = 0; i < kSectors; ++i) fgView_[static_cast<std::size_t>(i)]->setHidden(i != index);
+  for (int i = 0; i < kSectors; ++i) showSector(i, i == index);
 }
 
 int ZERoundButton::highlighted() const {

@@ -2,8 +2,9 @@
 
 // The sign dial: a wheel of the twelve signs that one finger turns. When the
 // finger lifts the wheel snaps to the nearest sign and only that sector's
-// highlight shows. Angles are radians, clockwise positive on screen; sector i
-// (sign index i) lies at i × 30° and the pointer marks the sector the turn has
+// highlight shows; a hidden highlight holds no picture (each is a full-size
+// picture of the dial), the shown one is read when it comes into sight. Angles are radians, clockwise
+// positive on screen; sector i (sign index i) lies at i × 30° and the pointer marks the sector the turn has
 // brought to angle 0.
 
 #include <array>
@@ -67,9 +68,11 @@ class ZERoundButton : public ui::View {
              const std::vector<std::string>& partImages);
   void turnBy(double delta);
   void showOnly(int index);
+  void showSector(int index, bool shown);
 
   std::shared_ptr<ui::ImageView> bgView_;
   std::array<std::shared_ptr<ui::ImageView>, kSectors> fgView_;
+  std::array<std::string, kSectors> partImages_;
   std::shared_ptr<ui::OneFingerRotationGestureRecognizer> rotationGestureRecognizer_;
   std::shared_ptr<ui::TapGestureRecognizer> tapGestureRecognizer_;
   double currentRotation_ = 0;

@@ -103,13 +103,27 @@ TEST_F(FortuneScreenTest, TurningToASignAtOnce) {
   EXPECT_EQ(dial->currentIndex(), 0);  // only a turn sets it
 }
 
-// The dial's fourteen full-size pictures are its own: the shared picture cache keeps
-// none of them, so they go with the dial.
+// The dial's full-size pictures are its own: the shared picture cache keeps none of
+// them, so they go with the dial. Of the twelve highlights only the one shown holds
+// its picture, also after a turn and a jump to another sign.
 TEST_F(FortuneScreenTest, TheDialsPicturesGoWithTheDial) {
   auto& shared = ZAUtils_CacheImage::sharedInstance();
   shared.purgeCache();
-  auto dial = std::make_shared<ZERoundButton>(gfx::Rect(0, 0, 307, 307));
+  auto dial = std::make_shared<ZERoundButton>(gfx::Rect(6, 36, 307, 307));
   EXPECT_FALSE(dial->bgView()->image().isNull());
+  EXPECT_EQ(shared.count(), 0u);
+  auto holding = [&] {
+    std::vector<int> sectors;
+    for (int i = 0; i < ZERoundButton::kSectors; ++i)
+      if (!dial->fgView()[static_cast<std::size_t>(i)]->image().isNull()) sectors.push_back(i);
+    return sectors;
+  };
+  EXPECT_EQ(holding(), std::vector<int>{0});
+  turn(*dial, {0, -0.2, -0.349});
+  ASSERT_EQ(dial->highlighted(), 1);
+  EXPECT_EQ(holding(), std::vector<int>{1});
+  dial->rotateToIndex(7);
+  EXPECT_EQ(holding(), std::vector<int>{7});
   EXPECT_EQ(shared.count(), 0u);
 }
 
