@@ -54,7 +54,12 @@ std::vector<ShotStep> steps() {
                    ShotsWalk::waitUntil([&] { return hint->guideWindow()->alpha() >= 1; });
                    return ShotStep::kShoot;
                  }};
-  guide.after = [](ShotsWalk&) { ZAInternalGuideView::sharedInstance()->guideWindow()->setHidden(true); };
+  // Hidden as a touch outside the hint hides it, which lets its picture go.
+  guide.after = [](ShotsWalk&) {
+    auto hint = ZAInternalGuideView::sharedInstance();
+    hint->hiddenInternalGuideWidnow();
+    ShotsWalk::waitUntil([&] { return hint->guideWindow()->isHidden(); });
+  };
   guide.above = [](ShotsWalk&) {
     return std::vector<std::shared_ptr<ui::Window>>{ZAInternalGuideView::sharedInstance()->guideWindow()};
   };

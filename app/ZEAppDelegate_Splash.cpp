@@ -41,7 +41,8 @@ void ZEAppDelegate::showLoadingView() {
     gfx::Rect screen = ui::Screen::main().bounds();
     loadingWindow_ = std::make_shared<ui::Window>(screen);
     loadingWindow_->setWindowLevel(kStatusBarLevel + 1000);
-    loadingView_ = std::make_shared<ui::ImageView>(UIImage_Category::imageNamed("Default@2x.png"));
+    // The launch picture is the window's alone and goes with it.
+    loadingView_ = std::make_shared<ui::ImageView>(UIImage_Category::imageUncached("Default@2x.png"));
     adView_ = std::make_shared<ZACommonImageView>(loadingWindow_->frame());
     loadingWindow_->addSubview(adView_);
     loadingWindow_->addSubview(loadingView_);

@@ -35,6 +35,7 @@ void ZAInternalGuideView::purgeSharedInstance() {
   auto gone = sharedSlot().take();
   if (!gone) return;
   gone->guideWindow_->setHidden(true);
+  gone->imageView_->setImage(gfx::Image());
   gone->removeFromSuperview();  // the window holds the overlay, which holds the window
 }
 
@@ -150,8 +151,9 @@ bool ZAInternalGuideView::show(int index, const gfx::Rect& touchRect, const gfx:
   }
   base::RunLoop::main().cancelCalls(this, kHideCall);
   imageView_->setAlpha(0);
+  // A full-screen picture seen once: read for this showing and let go when the hint hides.
   imageView_->setImage(
-      UIImage_Category::imageNamed(imageNameForIndex(index)).stretchable(imageLeftCap, imageTopCap));
+      UIImage_Category::imageUncached(imageNameForIndex(index)).stretchable(imageLeftCap, imageTopCap));
   imageView_->setFrame(imageFrame);
   imageRect_ = imageFrame;
   guideWindow_->setAlpha(0);
@@ -179,13 +181,15 @@ void ZAInternalGuideView::hidden() {
 
 void ZAInternalGuideView::hiddenInternalGuideWidnow() {
   std::weak_ptr<ui::Window> window = guideWindow_;
+  std::weak_ptr<ui::ImageView> picture = imageView_;
   ui::Animation::animate(
       2.0,
       [window] {
         if (auto w = window.lock()) w->setAlpha(0);
       },
-      [window](bool) {
+      [window, picture](bool) {
         if (auto w = window.lock()) w->setHidden(true);
+        if (auto p = picture.lock()) p->setImage(gfx::Image());
       });
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "core/ZAUtils_CacheImage.h"
+#include "frame/UIImage_Category.h"
 #include "frame/ZACommonImageView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ImageDownloader.h"
@@ -57,6 +59,10 @@ TEST_F(SplashTest, WithoutAnAnswerTheLaunchPictureFadesOutAfterOneSecond) {
   advance(1.8);
   EXPECT_FALSE(shell->loadingWindow());
   EXPECT_TRUE(window->isHidden());
+  // The launch picture went with the window: the shared picture cache never kept it.
+  EXPECT_FALSE(ZAUtils_CacheImage::sharedInstance()
+                   .getCacheForKey(base::Value(UIImage_Category::resourceFileForName("Default@2x.png")))
+                   .has_value());
   // A late answer is kept, not shown.
   server_->releaseCalls();
   ASSERT_TRUE(waitFor([&] { return shell->splashData().has_value(); }));

@@ -6,6 +6,7 @@
 
 #include "FrameTestSupport.h"
 #include "core/FileFunctions.h"
+#include "core/ZAUtils_CacheImage.h"
 #include "frame/ZAInternalGuideView.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
@@ -99,6 +100,7 @@ TEST_F(InternalGuideTest, SettingAFlagBeyondTheListStillWritesTheFile) {
 }
 
 TEST_F(InternalGuideTest, TheLaunchHintPassesTheFirstTouchThroughAndStaysShownOnce) {
+  ZAUtils_CacheImage::sharedInstance().purgeCache();
   auto guide = ZAInternalGuideView::sharedInstance();
   gfx::Rect all = ui::Screen::main().bounds();
   ASSERT_TRUE(guide->show(8, all, all, 0, 0));
@@ -118,6 +120,9 @@ TEST_F(InternalGuideTest, TheLaunchHintPassesTheFirstTouchThroughAndStaysShownOn
   EXPECT_TRUE(storedFlags()[8]);
   advance(2.1);
   EXPECT_TRUE(window->isHidden());
+  // The full-screen picture goes with it; nothing else keeps it.
+  EXPECT_TRUE(guide->imageView().image().isNull());
+  EXPECT_EQ(ZAUtils_CacheImage::sharedInstance().count(), 0u);
 
   // The next launch of this version shows nothing.
   ZAInternalGuideView::purgeSharedInstance();
