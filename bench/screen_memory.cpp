@@ -6,7 +6,8 @@
 // does. The album grid of 1,000 photos is pushed on a widget stack in a window
 // with its first screen's photos in memory as after their download (640x480, as
 // the service sends an album's photos), laid out, drawn and popped. The horoscope
-// page opens on its sign dial, is drawn and let go. Run one benchmark per process
+// page opens on its sign dial, is drawn and let go. The coach mark shows its
+// full-screen picture and hides. Run one benchmark per process
 // (--benchmark_filter): the first run is the one that loads the driver, and what
 // one leaves in the allocator's free pages is taken by the next. The allocator
 // hands freed pages back as the client has it do.
@@ -27,6 +28,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
+#include "frame/ZAInternalGuideView.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/FreedPages.h"
 #include "platform/base/Paths.h"
@@ -209,6 +211,39 @@ void BM_FortuneGivesBack(benchmark::State& state) {
   state.counters["held_anon_mb"] = afterAnon - beforeAnon;
 }
 BENCHMARK(BM_FortuneGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The launch coach mark: its full-screen picture over the window, as the first launch
+// of a version shows it, then hidden as a touch outside the hint hides it.
+void BM_CoachMarkGivesBack(benchmark::State& state) {
+  base::returnFreedPagesAtOnce();
+  signInOffline("tavelo-bench-coach-memory");
+  auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  draw(*window);
+  auto hint = ZAInternalGuideView::sharedInstance();
+  auto& loop = base::RunLoop::main();
+  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  bool shown = false;
+  for (auto _ : state) {
+    std::filesystem::remove(ZAInternalGuideView::configFilePath());
+    hint->loadConfig();
+    before = statusMB("VmRSS");
+    beforeAnon = statusMB("RssAnon");
+    shown = hint->show(ZAInternalGuideView::kLaunchHint, window->bounds(), window->bounds(), 0, 0);
+    loop.runUntil([&] { return hint->guideWindow()->alpha() >= 1; }, 5);
+    draw(*hint->guideWindow());
+    opened = statusMB("VmRSS");
+    hint->hiddenInternalGuideWidnow();
+    loop.runUntil([&] { return hint->guideWindow()->isHidden(); }, 10);
+    after = statusMB("VmRSS");
+    afterAnon = statusMB("RssAnon");
+  }
+  if (!shown) state.SkipWithError("the coach mark did not show");
+  state.counters["open_mb"] = opened - before;
+  state.counters["held_mb"] = after - before;
+  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+}
+BENCHMARK(BM_CoachMarkGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
