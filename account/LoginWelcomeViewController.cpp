@@ -109,7 +109,9 @@ void LoginWelcomeViewController::viewDidLoad() {
   weiboButton_->addTarget(
       this, [this](ui::Control&) { weiboButtonPressed(); }, ui::kTouchUpInside);
 
-  loginAnimationView_->setUIWithBgImg(image(bgImgArray_[0]), image(picImgArray_[0]), image(txtImgArray_[0]));
+  loginAnimationView_->setUIWithBgImg(screen_images::ownImage(bgImgArray_[0]),
+                                      screen_images::ownImage(picImgArray_[0]),
+                                      screen_images::ownImage(txtImgArray_[0]));
   loginViewController_ = std::make_shared<LoginViewController>();
   startAnimation();
 }
@@ -120,9 +122,12 @@ void LoginWelcomeViewController::viewWillAppear(bool) {
 
 void LoginWelcomeViewController::viewWillDisappear(bool) { hideLoading(); }
 
+// The pages' full-screen pictures are read as they show and kept by the pages
+// alone: the cover waits off the window for as long as someone is signed in.
 void LoginWelcomeViewController::showPage(int index, bool next) {
-  loginAnimationView_->showChangeAnimationWithBgImg(image(bgImgArray_[index]), image(picImgArray_[index]),
-                                                    image(txtImgArray_[index]), next);
+  loginAnimationView_->showChangeAnimationWithBgImg(screen_images::ownImage(bgImgArray_[index]),
+                                                    screen_images::ownImage(picImgArray_[index]),
+                                                    screen_images::ownImage(txtImgArray_[index]), next);
 }
 
 void LoginWelcomeViewController::startAnimation() {

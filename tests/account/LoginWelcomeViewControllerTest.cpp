@@ -5,6 +5,8 @@
 #include "account/ZALoginWelcomeAnimationUnitView.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAKitAuthorization.h"
+#include "core/ZAUtils_CacheImage.h"
+#include "frame/UIImage_Category.h"
 #include "frame/ZAUtils_Platform.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/PixelProbe.h"
@@ -44,6 +46,14 @@ TEST(LoginWelcomeSlideshowTest, PagesChangeEveryFiveSecondsInStoredOrder) {
       pages.push_back(welcome->currentAnimationIndex());
     }
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 0, 1})) << c.height;
+    // The pages' pictures are their own: the cover waits off the window while someone
+    // is signed in, and the shared cache would keep every page it ever showed.
+    EXPECT_FALSE(welcome->loginAnimationView().bgImageView().image().isNull());
+    for (const auto& name : welcome->bgImageNames())
+      EXPECT_FALSE(ZAUtils_CacheImage::sharedInstance()
+                       .getCacheForKey(base::Value(UIImage_Category::resourceFileForName(name)))
+                       .has_value())
+          << name;
   }
   ui::Screen::main().reset();
   ZAUtils_Platform::purgeSharedInstance();
