@@ -40,7 +40,7 @@ class ContactShakeHost : public ZEBaseViewController {
     v.promptLabel().setBackgroundColor(gfx::Color::clear());
     v.promptLabel().setTextAlignment(ui::TextAlignment::Center);
     for (ui::ImageView* picture : {&v.shakeImageA(), &v.shakeImageB()}) {
-      picture->setImage(screen_images::image("yaoyiyao_hand@2x.png"));
+      picture->setImage(screen_images::ownImage("yaoyiyao_hand@2x.png"));
       picture->setContentMode(ui::ContentMode::ScaleAspectFit);
     }
     v.listView().setBackgroundColor(gfx::Color::clear());

@@ -25,9 +25,11 @@ using Self = ZATeamShakeViewController;
 
 constexpr const char* kSoundCall = "sound";
 
+// The ball, its line and the hand are large and shown by this screen alone: its own,
+// so that they go with it.
 std::shared_ptr<ui::ImageView> picture(ui::View& parent, const gfx::Rect& frame, const char* name) {
   auto v = std::make_shared<ui::ImageView>(frame);
-  v->setImage(screen_images::image(name));
+  v->setImage(screen_images::ownImage(name));
   v->setAutoresizingMask(ui::kFlexibleLeftMargin | ui::kFlexibleRightMargin | ui::kFlexibleTopMargin |
                          ui::kFlexibleBottomMargin);
   parent.addSubview(v);

@@ -11,8 +11,10 @@
 #include "../core/AudioTestSupport.h"
 #include "GroupScreens.h"
 #include "core/ZAConfigs.h"
+#include "core/ZAUtils_CacheImage.h"
 #include "core/ZEDataRequest.h"
 #include "feed/ZAHeaderIconView.h"
+#include "frame/UIImage_Category.h"
 #include "groups/ZATeamHomePageViewController.h"
 #include "groups/ZATeamShakeData.h"
 #include "groups/ZATeamShakeListTableViewCell.h"
@@ -107,6 +109,13 @@ TEST_F(ShakeScreenTest, OneShakeWobblesTurnsTheLineVibratesAndOpensTheFoundGroup
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->state(), State::Idle);
   EXPECT_TRUE(screen->lineImageView().isHidden());
+  // The screen's large pictures are its own: the shared cache keeps none of them.
+  EXPECT_FALSE(screen->handImageView().image().isNull());
+  for (const char* name : {"yaoyiyao_ball@2x.png", "yaoyiyao_line@2x.png", "yaoyiyao_hand@2x.png"})
+    EXPECT_FALSE(ZAUtils_CacheImage::sharedInstance()
+                     .getCacheForKey(base::Value(UIImage_Category::resourceFileForName(name)))
+                     .has_value())
+        << name;
   std::size_t vibrations = media::SystemSound::vibrationCount();
 
   server_->holdCalls();
