@@ -10,14 +10,19 @@
 #include "frame/ZEFrameShell.h"
 #include "platform/base/RunLoop.h"
 
+namespace {
+constexpr const char* kBackgroundImage = "ugc_opened_bg@2x.png";
+}  // namespace
+
 ZEMenuAnimationView::ZEMenuAnimationView(const gfx::Rect& frame) : ZEAnimationView(frame) {
   setDelegate(static_cast<ZEAnimationViewDelegate*>(this));
   setClipsToBounds(true);
   setUserInteractionEnabled(true);
   const double h = frame.size.height;
 
-  auto background = std::make_shared<ui::ImageView>(screen_images::image("ugc_opened_bg@2x.png"));
-  background->setFrame({0, h - 300, 320, 300});
+  // The open fan's backdrop: read when the fan opens and let go when it has closed,
+  // since the quill stays for as long as the client runs.
+  auto background = std::make_shared<ui::ImageView>(gfx::Rect(0, h - 300, 320, 300));
   background->setAlpha(0);
   background->setTag(kBackground);
   background->setAutoresizingMask(ui::kFlexibleRightMargin | ui::kFlexibleTopMargin);
@@ -113,6 +118,9 @@ void ZEMenuAnimationView::_checkVoiceTopic() {
 
 void ZEMenuAnimationView::startAnimation() {
   _checkVoiceTopic();
+  if (auto* background = static_cast<ui::ImageView*>(viewWithTag(kBackground));
+      background && background->image().isNull())
+    background->setImage(screen_images::ownImage(kBackgroundImage));
   std::weak_ptr<ui::Button> quill = menuButton_;
   ui::Animation::animate(0.4, [quill] {
     if (auto q = quill.lock()) q->setAlpha(1);
@@ -195,6 +203,8 @@ void ZEMenuAnimationView::resetViewState() {
     v->setAlpha(0);
   }
   setFrame({0, superHeight() - 68, 66, 68});
+  if (auto* background = static_cast<ui::ImageView*>(viewWithTag(kBackground)))
+    background->setImage(gfx::Image());
 }
 
 void ZEMenuAnimationView::setBackImage() {

@@ -8,6 +8,7 @@
 #include "compose/ZAComposerLaunching.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/gfx/PixelProbe.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Renderer.h"
 
 namespace {
@@ -122,6 +123,27 @@ TEST_F(MenuTest, LiftingFarFromEveryIconClosesTheFan) {
   EXPECT_EQ(view_->frame(), gfx::Rect(0, 412, 66, 68));
   EXPECT_DOUBLE_EQ(view_->menuButton().alpha(), 0.5);
   for (int tag : {102, 103, 104, 105}) EXPECT_EQ(view_->viewWithTag(tag)->alpha(), 0) << tag;
+}
+
+// The fan's full-width backdrop is there while the fan is open, and only then: the
+// quill stays for as long as the client runs.
+TEST_F(MenuTest, TheBackdropIsHeldWhileTheFanIsOpen) {
+  auto backdrop = [&] {
+    return !static_cast<ui::ImageView*>(view_->viewWithTag(ZEMenuAnimationView::kBackground))
+                ->image()
+                .isNull();
+  };
+  EXPECT_FALSE(backdrop());
+  for (bool pick : {false, true}) {
+    open();
+    EXPECT_TRUE(backdrop()) << pick;
+    gfx::Point c = centre(ZEMenuAnimationView::kCheckIn);
+    window_->endTouch(window_->beginTouch({c.x, pick ? c.y : c.y - 120}), {c.x + (pick ? 0 : 27), c.y});
+    advance(0.7);
+    EXPECT_FALSE(view_->bRespondsUserInterface()) << pick;
+    EXPECT_FALSE(backdrop()) << pick;
+  }
+  EXPECT_EQ(launched(), std::vector<std::string>{"check-in"});
 }
 
 // Escape and the mouse's back button close the open fan as a touch beside it does;
