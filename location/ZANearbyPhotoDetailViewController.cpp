@@ -1,5 +1,6 @@
 #include "location/ZANearbyPhotoDetailViewController.h"
 
+#include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZEFrameShell.h"
@@ -11,11 +12,25 @@
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
+#include "platform/ui/ImageCache.h"
 
 TAVELO_REGISTER_CLASS(ZANearbyPhotoDetailViewController);
 
 namespace {
 constexpr double kBarHeight = 50;
+}
+
+ZANearbyPhotoDetailViewController::~ZANearbyPhotoDetailViewController() { forgetPictures(); }
+
+void ZANearbyPhotoDetailViewController::forgetPictures() const {
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZANearbyData::kCategory);
+  if (!data) return;
+  ZEJson photos = data->getZEJsonObjectForID(dataId()).getJsonForKey("photos");
+  auto& cache = ui::ImageCache::shared();
+  for (int i = 0; photos.json().isArray() && i < static_cast<int>(photos.count()); ++i) {
+    std::string url(photos.getJsonForIndex(i).getStringForKey("large"));
+    if (!url.empty()) cache.removeImage(url, false);
+  }
 }
 
 std::string ZANearbyPhotoDetailViewController::poiid() const {
@@ -81,6 +96,7 @@ void ZANearbyPhotoDetailViewController::widgetDidDisAppear() {
 void ZANearbyPhotoDetailViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   offset_ = kRefreshOffset;
+  forgetPictures();
 }
 
 void ZANearbyPhotoDetailViewController::willLoadHttpDataWidthTask(const std::shared_ptr<ZETask>& task) {

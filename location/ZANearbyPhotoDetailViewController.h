@@ -3,7 +3,9 @@
 // The photos of one place ("%@的照片"), three a row, with a check-in button that
 // opens the check-in composer on that place. Opened by registry id with the place
 // as data; every opening starts with a refresh, coming back from a photo keeps
-// the scroll position.
+// the scroll position. Its photos are whole pictures, a megabyte or more each in
+// memory, that only it shows: they go from memory when it is popped (their files
+// stay for the next visit).
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 class ZANearbyPhotoDetailViewController : public ZEBaseViewController,
                                           public ObjectListModelControllerDelegate {
  public:
+  ~ZANearbyPhotoDetailViewController() override;
   static constexpr std::int64_t kRefreshOffset = 2147483647;
   static constexpr const char* kListId = "nearby_photo_detail_list";
 
@@ -46,6 +49,8 @@ class ZANearbyPhotoDetailViewController : public ZEBaseViewController,
   ui::ViewRef loadView() override;
 
  private:
+  void forgetPictures() const;
+
   std::shared_ptr<ui::TableView> table_;
   std::shared_ptr<ui::View> bar_;
   std::shared_ptr<ui::Button> checkIn_;

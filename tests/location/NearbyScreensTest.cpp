@@ -17,6 +17,8 @@
 #include "location/ZANearbyViewController.h"
 #include "platform/base/Preferences.h"
 #include "platform/ui/BundleImages.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -390,6 +392,38 @@ TEST_F(NearbyScreensTest, APlacesPhotosOpenWithAFreshRequestAndItsCheckIn) {
   auto composer = std::dynamic_pointer_cast<ZACheckInController>(presented()->topViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->place()->get("poiid").stringValue(), place.poiid);
+}
+
+// The place's photos are shown whole from memory while the page is up; popping it
+// lets them go from memory, and their files stay for the next visit.
+TEST_F(NearbyScreensTest, APoppedPlacesPhotosHoldNoneOfItsPicturesInMemory) {
+  const auto& place = sandbox::DemoWorld::places()[0];
+  auto item = base::Dictionary::make(
+      {{"poiid", place.poiid}, {"name", place.name}, {"y", "39.9093"}, {"x", "116.3975"}});
+  auto page = open<ZANearbyPhotoDetailViewController>("ZANearbyPhotoDetailViewController", item);
+  ASSERT_TRUE(page);
+  auto& cache = ui::ImageCache::shared();
+  std::vector<std::string> photos;
+  auto inMemory = [&] {
+    return std::count_if(photos.begin(), photos.end(),
+                         [&](const auto& url) { return cache.imageFromMemory(url).has_value(); });
+  };
+  ASSERT_TRUE(waitUi([&] {
+    photos.clear();
+    ZEJson list = data()->getZEJsonObjectForID(page->dataId()).getJsonForKey("photos");
+    for (int i = 0; list.json().isArray() && i < static_cast<int>(list.count()); ++i)
+      photos.emplace_back(list.getJsonForIndex(i).getStringForKey("large"));
+    return inMemory() > 0 && engineIdle() && ui::ImageDownloader::shared().runningCount() == 0;
+  }));
+  const auto shown = inMemory();
+  const std::size_t others = cache.memoryCount() - static_cast<std::size_t>(shown);
+  stack_->popWidget(page.get(), false);
+  advance(0.5);
+  EXPECT_EQ(inMemory(), 0);
+  EXPECT_EQ(cache.memoryCount(), others);
+  EXPECT_GE(
+      std::count_if(photos.begin(), photos.end(), [&](const auto& url) { return cache.diskHasKey(url); }),
+      shown);
 }
 
 }  // namespace
