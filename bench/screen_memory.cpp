@@ -6,8 +6,9 @@
 // does. The album grid of 1,000 photos is pushed on a widget stack in a window
 // with its first screen's photos in memory as after their download (640x480, as
 // the service sends an album's photos), laid out, drawn and popped. The horoscope
-// page opens on its sign dial, is drawn and let go. The coach mark shows its
-// full-screen picture and hides. Run one benchmark per process
+// page opens on its sign dial, is drawn and let go. The photos of a place are
+// pushed with their twelve whole photos in memory and popped. The coach mark shows
+// its full-screen picture and hides. Run one benchmark per process
 // (--benchmark_filter): the first run is the one that loads the driver, and what
 // one leaves in the allocator's free pages is taken by the next. The allocator
 // hands freed pages back as the client has it do.
@@ -30,6 +31,7 @@
 #include "core/ZETask.h"
 #include "frame/ZAInternalGuideView.h"
 #include "frame/ZENavigationController.h"
+#include "location/ZANearbyData.h"
 #include "platform/base/FreedPages.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Preferences.h"
@@ -211,6 +213,66 @@ void BM_FortuneGivesBack(benchmark::State& state) {
   state.counters["held_anon_mb"] = afterAnon - beforeAnon;
 }
 BENCHMARK(BM_FortuneGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A photo of a place as downloaded: 640x640 pixels, each one different.
+gfx::Image placePhoto(int seed) {
+  std::vector<std::uint32_t> pixels(640u * 640u);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xff000000u | static_cast<std::uint32_t>((i * 2246822519u) ^ static_cast<std::size_t>(seed));
+  return gfx::Image::fromPixels(640, 640, std::move(pixels), 1);
+}
+
+// The photos of a place: twelve whole photos in memory as after their download, the
+// page pushed over a screen, laid out, drawn and popped.
+void BM_PlacePhotosGiveBack(benchmark::State& state) {
+  base::returnFreedPagesAtOnce();
+  constexpr int kPhotos = 12;
+  const std::string poiid = "B000A8UIN8";
+  signInOffline("tavelo-bench-place-photos-memory");
+  auto url = [](int i) {
+    return std::string(bench_support::kHost) + "/pic/photo/place" + std::to_string(i) + "_640x640.png";
+  };
+  auto screens =
+      bench_support::screenStack("ZANearbyPhotoDetailViewController", "ZANearbyPhotoDetailViewController");
+  auto& window = screens.window;
+  auto& stack = screens.stack;
+  draw(*window);
+  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  for (auto _ : state) {
+    before = statusMB("VmRSS");
+    beforeAnon = statusMB("RssAnon");
+    {
+      auto photos = base::Array::make();
+      for (int i = 0; i < kPhotos; ++i)
+        photos->push(base::Dictionary::make({{"pid", 4000000000LL + i},
+                                             {"large", url(i)},
+                                             {"thumbnail", url(i)},
+                                             {"owner_info", base::Dictionary::make({{"uid", 10002}})}}));
+      auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZANearbyData::kCategory);
+      data->processJson(
+          ZEJson::jsonWithObject(
+              base::Value(base::Dictionary::make({{"ret", 1}, {"total", kPhotos}, {"photos", photos}}))),
+          ZETask::createWithSender(nullptr, ZANearbyData::kCategory, 0, ZANearbyData::placeDataID(poiid)));
+      for (int i = 0; i < kPhotos; ++i) ui::ImageCache::shared().storeImage(url(i), placePhoto(i));
+      stack->pushWidget(screens.root.get(), "ZANearbyPhotoDetailViewController",
+                        base::Value(base::Dictionary::make({{"poiid", poiid}, {"name", "北海公园"}})), false);
+      base::RunLoop::main().runUntilIdle();
+      draw(*window);
+      opened = statusMB("VmRSS");
+      stack->popWidget(stack->currentWidget().get(), false);
+      ZEEngine::sharedInstance().cancelAllNetWork();
+      base::RunLoop::main().runUntilIdle();
+      draw(*window);
+    }
+    after = statusMB("VmRSS");
+    afterAnon = statusMB("RssAnon");
+  }
+  state.counters["open_mb"] = opened - before;
+  state.counters["held_mb"] = after - before;
+  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  state.counters["pictures_held"] = static_cast<double>(ui::ImageCache::shared().memoryCount());
+}
+BENCHMARK(BM_PlacePhotosGiveBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The launch coach mark: its full-screen picture over the window, as the first launch
 // of a version shows it, then hidden as a touch outside the hint hides it.
