@@ -161,9 +161,18 @@ gfx::Image Renderer::renderScreen(const std::vector<Window*>& windows, double sc
   gfx::Canvas canvas(screen.size, scale > 0 ? scale : Screen::main().scale());
   canvas.fillRect(screen, gfx::Color::black());
   for (Window* window : windows) {
-    // Drawn apart first: a window that clears part of itself shows what lies below.
     if (!window || window->isHidden()) continue;
-    canvas.drawImage(renderToImage(*window, canvas.scale()), window->frame());
+    const gfx::Size size = window->bounds().size;
+    if (!(size.width > 0 && size.height > 0)) continue;
+    // Drawn in a layer of its own: a window that clears part of itself shows what
+    // lies below, and nothing of it reaches past its bounds.
+    canvas.save();
+    canvas.translate(window->frame().x(), window->frame().y());
+    canvas.clipToRect({0, 0, size.width, size.height});
+    canvas.beginLayer(1);
+    render(*window, canvas);
+    canvas.endLayer();
+    canvas.restore();
   }
   return canvas.makeImage();
 }
