@@ -7,6 +7,7 @@
 #include "feed/FeedElements.h"
 #include "feed/ZAHeaderIconView.h"
 #include "feed/ZAUtils_Dynamic.h"
+#include "layout/PackedElements.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewArray.h"
 #include "layout/UniviewValue.h"
@@ -99,19 +100,27 @@ base::DictionaryRef ZAFeedModel2UI::layoutItem(const ZEJson& item, ui::IndexPath
 
   int h = minHeight;
   auto info = base::Dictionary::withCapacity(5);
+  base::Value tap, urls;
   if (kind) {
     UniviewArray::combineRichTextElementGroupInfo(*elements, kind->get(kElements).arrayValue());
     h = std::max(static_cast<int>(std::clamp<std::int64_t>(kind->get(kHeight).intValue(), 0, 1 << 30)),
                  minHeight);
+    tap = kind->get(kUniviewInfo);
+    urls = kind->get(kDownloadUrls);
+    // The kind's own list lets go of the elements, so that only this list holds them.
+    kind.reset();
   }
-  info->set("elements", elements);
+  // The height pass answers a list nobody shows; the drawing pass keeps its list
+  // packed until a row shows it.
+  if (onlyComputeHeight)
+    info->set("elements", elements);
+  else
+    info->set("elements", PackedElements::pack(elements));
+  elements.reset();
   UniviewValue::setSize(*info, kBubbleSize, {266, static_cast<double>(h - 10)});
   UniviewValue::setSize(*info, "size", {static_cast<double>(width), static_cast<double>(h)});
-  if (kind) {
-    if (const base::Value& tap = kind->get(kUniviewInfo)) info->set("univiewInfo", tap);
-    if (const base::Value& urls = kind->get(kDownloadUrls))
-      info->set("r", base::Dictionary::make({{"i", urls}}));
-  }
+  if (tap) info->set("univiewInfo", std::move(tap));
+  if (urls) info->set("r", base::Dictionary::make({{"i", std::move(urls)}}));
   return info;
 }
 

@@ -60,8 +60,7 @@ void ZECustomCell::setCellInfo(const base::DictionaryRef& info, bool) {
   const base::Dictionary& d = info ? *info : kEmpty;
   gfx::Size size = UniviewValue::size(d, "size");
   uniview_->setFrame({0, 0, size.width, size.height});
-  const auto& elements = d.get("elements");
-  uniview_->setElements(elements.isArray() ? elements.arrayValue() : nullptr);
+  uniview_->setCellElements(d.get("elements"));
   uniview_->setUniviewInfo(d.get("univiewInfo"));
   downloadUrls_ = d.get("r");
   touchDown_ = false;

@@ -18,6 +18,5 @@ void ZETableViewCell::setCellInfo(const base::DictionaryRef& info) {
   gfx::Size size = sizeValueForKey(d, "size");
   uniview_->setUniviewInfo(d.get("univiewInfo"));
   uniview_->setFrame({0, 0, size.width, size.height});
-  const base::Value& elements = d.get("elements");
-  uniview_->setElements(elements.isArray() ? elements.arrayValue() : nullptr);
+  uniview_->setCellElements(d.get("elements"));
 }

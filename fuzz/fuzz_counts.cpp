@@ -90,7 +90,7 @@ void feed(const ZEJson& answer) {
     // Shown, so that the row's buttons are made with their counts.
     static const auto row = std::make_shared<Uniview>();
     auto info = ZAFeedModel2UI::layoutItem(item, ui::IndexPath::forRow(static_cast<int>(i), 0), 320, false);
-    row->setElements(info ? info->get("elements").arrayValue() : nullptr);
+    row->setCellElements(info ? info->get("elements") : base::Value());
   }
 }
 

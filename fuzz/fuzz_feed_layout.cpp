@@ -16,6 +16,7 @@
 #include "feed/DynamicData.h"
 #include "feed/ZADynamicFinalModel2UI.h"
 #include "feed/ZAFeedModel2UI.h"
+#include "layout/PackedElements.h"
 #include "layout/Uniview.h"
 #include "platform/base/Json.h"
 #include "platform/base/Paths.h"
@@ -31,9 +32,9 @@ void layOut(const base::Value& item, int row) {
   ZEJson json = ZEJson::jsonWithObject(item);
   auto height = ZAFeedModel2UI::layoutItem(json, ui::IndexPath::forRow(row, 0), 320, true);
   auto full = ZAFeedModel2UI::layoutItem(json, ui::IndexPath::forRow(row, 0), 320, false);
-  if (!height || !full || !full->get("elements").isArray()) __builtin_trap();
+  if (!height || !full || !PackedElements::elementsOf(full->get("elements"))) __builtin_trap();
   static const auto shown = std::make_shared<Uniview>();
-  shown->setElements(full->get("elements").arrayValue());
+  shown->setCellElements(full->get("elements"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "layout/LayoutResources.h"
+#include "layout/PackedElements.h"
 #include "layout/TextCache.h"
 #include "layout/UniviewValue.h"
 #include "layout/UniviewViewRecipe.h"
@@ -190,8 +191,16 @@ Uniview::~Uniview() {
 void Uniview::setElements(base::ArrayRef elements) {
   if (!elements) elements = base::Array::make();
   if (elements == elements_) return;
+  packed_.reset();
   elements_ = std::move(elements);
   rebuild(true);
+}
+
+void Uniview::setCellElements(const base::Value& elements) {
+  const base::ObjectRef& packed = elements.objectValue();
+  if (packed && packed == packed_) return;
+  setElements(PackedElements::elementsOf(elements));
+  packed_ = packed;
 }
 
 void Uniview::setHighLigthed(bool on) {

@@ -39,6 +39,9 @@ class Uniview : public ui::View {
   const base::ArrayRef& elements() const { return elements_; }
   // Rebuilds only when the list is another object than the one shown.
   void setElements(base::ArrayRef elements);
+  // A cell info's "elements", an array or a packed list (PackedElements.h); given
+  // the packed list it shows already, it keeps what it shows.
+  void setCellElements(const base::Value& elements);
   bool highLigthed() const { return highLigthed_; }
   // Draws the whole item as pressed (text in its "highlighted_color").
   void setHighLigthed(bool on);
@@ -151,6 +154,8 @@ class Uniview : public ui::View {
   void cancelLongPress(const ui::Touch* touch);
 
   base::ArrayRef elements_;
+  // The packed list elements_ was made from, if any.
+  base::ObjectRef packed_;
   std::vector<base::Value> drawList_;
   std::vector<base::DictionaryRef> shownViews_;
   std::vector<base::DictionaryRef> newViews_;

@@ -27,8 +27,7 @@ void ZECell::setCellInfo(const base::DictionaryRef& info) {
   uniview_->setUniviewInfo(d.get("univiewInfo"));
   gfx::Size size = UniviewValue::size(d, "size");
   uniview_->setFrame({0, 0, size.width, size.height});
-  const auto& elements = d.get("elements");
-  uniview_->setElements(elements.isArray() ? elements.arrayValue() : nullptr);
+  uniview_->setCellElements(d.get("elements"));
   downloadUrls_ = d.get("r");
 }
 

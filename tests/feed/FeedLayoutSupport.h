@@ -16,6 +16,7 @@
 #include "core/ZAConfigs.h"
 #include "feed/ZAFeedModel2UI.h"
 #include "feed/ZATextCache.h"
+#include "layout/PackedElements.h"
 #include "layout/UniviewProtocols.h"
 #include "layout/UniviewValue.h"
 #include "layout/UniviewViewRecipe.h"
@@ -70,10 +71,12 @@ struct Placed {
   std::shared_ptr<ui::View> view;
 };
 
+// `elements` is a list or a cell info's packed list.
 inline std::vector<Placed> placed(const base::Value& elements) {
   std::vector<Placed> out;
-  if (!elements.isArray()) return out;
-  for (const base::Value& v : *elements.arrayValue()) {
+  const base::ArrayRef list = PackedElements::elementsOf(elements);
+  if (!list) return out;
+  for (const base::Value& v : *list) {
     const base::Dictionary& e = *v.dictionaryValue();
     std::string type = UniviewValue::string(e, "element_type");
     if (type == "UNGroup") continue;

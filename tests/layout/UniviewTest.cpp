@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/PackedElements.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewButton.h"
 #include "layout/UniviewValue.h"
@@ -454,6 +455,55 @@ TEST_F(UniviewTest, DescribedViewsAreMadeOnlyWhileShown) {
   view_->setElements(elements);
   EXPECT_EQ(made, 6);
   EXPECT_EQ(Uniview::reusePoolCount(), 2u);
+}
+
+// A cell info keeps its list packed: shown, the list behaves as the one it was made
+// from (a group's members are one element each, wherever the list holds them), and
+// the same packed list given again keeps the views it shows.
+TEST_F(UniviewTest, APackedListShowsAsTheListItWasMadeFrom) {
+  int made = 0;
+  auto recipe = UniviewViewRecipe::of([&made] {
+    ++made;
+    auto view = Uniview::getCachedUIView<PoolView>();
+    view->setFrame({0, 100, 40, 40});
+    return view;
+  });
+  base::ArrayRef elements;
+  {
+    // Held by nothing but the list when it is packed, as a laid-out item's are.
+    auto left = tappable({0, 0, 40, 20}, {});
+    auto right = tappable({200, 0, 40, 20}, {});
+    auto described = base::Dictionary::make({{"element_type", "UNView"}, {"view", base::ObjectRef(recipe)}});
+    elements = list({left, right, described, groupTable({{left, right}}, {touchInfo(1, "group")})});
+  }
+  const Value packed = PackedElements::pack(elements);
+  elements.reset();
+
+  view_->setCellElements(packed);
+  EXPECT_EQ(made, 1);
+  ASSERT_EQ(view_->elements()->count(), 4u);
+  // Released within fifty points of the right member only: the group's table
+  // knows the elements the list shows.
+  drag({10, 10}, {150, 10});
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0].info, touchInfo(1, "group"));
+  auto t = window_->beginTouch({10, 10});
+  EXPECT_TRUE(view_->isPressed(view_->elements()->at(1).dictionaryValue()));
+  window_->endTouch(t);
+
+  const ui::ViewRef shown = view_->subviews().at(0);
+  const base::ArrayRef list = view_->elements();
+  view_->setCellElements(packed);
+  EXPECT_EQ(view_->elements(), list);
+  EXPECT_EQ(view_->subviews().at(0), shown);
+  EXPECT_EQ(made, 1);
+
+  // Another packed list, another list: its views are made for it.
+  view_->setCellElements(PackedElements::pack(base::Array::make(
+      {base::Dictionary::make({{"element_type", "UNView"}, {"view", base::ObjectRef(recipe)}})})));
+  EXPECT_EQ(made, 2);
+  view_->setCellElements(Value());
+  EXPECT_EQ(view_->elements()->count(), 0u);
 }
 
 TEST_F(UniviewTest, ATaggedViewGoesBackOnlyAfterTheLastHolderLetItGoForASecond) {
