@@ -243,15 +243,32 @@ base::ArrayRef ZAFeedModel2UI::generateUgcActionPannelFromStartY(int y, int comm
 
 namespace {
 
-// One shown comment: its author, its text and time; Y is its top.
+// One shown comment: its text and time, and the comment itself, from which its
+// avatar (made only when the row is shown) takes its author; Y is its top.
 struct ShownComment {
-  base::DictionaryRef user;
-  std::string logo;
+  ZEJson source;
+  bool team = false;                     // a group comment, its author under "user"
   std::optional<std::string> plainName;  // feed comments: name, ":" and abscont
   std::string abscont;
   base::Value segments;  // group comments: the name segment and the content
   std::string stime;
 };
+
+// The author of a comment as its avatar's tap reports it.
+base::DictionaryRef commentAuthor(const ZEJson& comment, bool team) {
+  if (!team) return ZAUtils_Dynamic::feedUserInfoOfData(comment);
+  ZEJson u = comment.getJsonForKey("user");
+  auto user = base::Dictionary::make();
+  user->set(ZAUtils_Dynamic::kUserUid, u.getObjectForKey("uid"));
+  user->set(ZAUtils_Dynamic::kUserName, u.getStringForKey("name"));
+  user->set(ZAUtils_Dynamic::kUserLogo, u.getStringForKey("logo"));
+  user->set(ZAUtils_Dynamic::kUserType, u.getObjectForKey("star"));
+  return user;
+}
+
+std::string commentLogo(const ZEJson& comment, bool team) {
+  return team ? comment.getJsonForKey("user").getStringForKey("logo") : comment.getStringForKey("flogo");
+}
 
 base::ArrayRef commentElements(int y, const std::vector<ShownComment>& shown, int total, int* outEndY) {
   auto list = base::Array::make();
@@ -262,12 +279,12 @@ base::ArrayRef commentElements(int y, const std::vector<ShownComment>& shown, in
   for (int j = 0; j < n; ++j) {
     const ShownComment& c = shown[j];
     int Y = y;
-    addView(*list, [user = c.user, logo = c.logo, origin = gfx::Point{60, Y + 6.0}] {
+    addView(*list, [comment = c.source, team = c.team, origin = gfx::Point{60, Y + 6.0}] {
       auto avatar = Uniview::getCachedUIView<ZAHeaderIconView>();
       avatar->setIconTypeFrameOriginAnchor(3, origin);
       avatar->setOpaque(true);
-      avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, user));
-      avatar->setImageWithURL(logo, 0);
+      avatar->setParam(touch(ZAFeedModel2UI::kTouchUser, commentAuthor(comment, team)));
+      avatar->setImageWithURL(commentLogo(comment, team), 0);
       return avatar;
     });
     RichText text;
@@ -324,12 +341,8 @@ base::ArrayRef ZAFeedModel2UI::generateCommentsAndViewMoreCommentElementsFromSta
   std::vector<ShownComment> shown;
   for (int j = 0; j < n; ++j) {
     ZEJson c = comments.getJsonForIndex(j);
-    shown.push_back({ZAUtils_Dynamic::feedUserInfoOfData(c),
-                     c.getStringForKey("flogo"),
-                     c.getStringForKey("fname"),
-                     c.getStringForKey("abscont"),
-                     {},
-                     c.getStringForKey("stime")});
+    shown.push_back(
+        {c, false, c.getStringForKey("fname"), c.getStringForKey("abscont"), {}, c.getStringForKey("stime")});
   }
   return commentElements(y, shown, remoteTotalComment, outEndY);
 }
@@ -345,18 +358,12 @@ base::ArrayRef ZAFeedModel2UI::teamGenerateCommentsAndViewMoreCommentElementsFro
   for (int j = 0; j < n; ++j) {
     ZEJson c = comments.getJsonForIndex(j);
     ZEJson u = c.getJsonForKey("user");
-    auto user = base::Dictionary::make();
-    user->set(ZAUtils_Dynamic::kUserUid, u.getObjectForKey("uid"));
-    user->set(ZAUtils_Dynamic::kUserName, u.getStringForKey("name"));
-    user->set(ZAUtils_Dynamic::kUserLogo, u.getStringForKey("logo"));
-    user->set(ZAUtils_Dynamic::kUserType, u.getObjectForKey("star"));
     auto segments =
         base::Array::make({base::Dictionary::make({{"t", "1"}, {"c", u.getStringForKey("name") + ":"}})});
     ZEJson content = c.getJsonForKey("content");
     for (std::int32_t i = 0; content.json().isArray() && i < static_cast<std::int32_t>(content.count()); ++i)
       segments->push(content.json().arrayValue()->at(i));
-    shown.push_back(
-        {user, u.getStringForKey("logo"), std::nullopt, {}, segments, c.getStringForKey("stime")});
+    shown.push_back({c, true, std::nullopt, {}, segments, c.getStringForKey("stime")});
   }
   return commentElements(y, shown, remoteTotalComment, outEndY);
 }

@@ -8,6 +8,7 @@
 #include "feed/ZAFeedUgcBtn.h"
 #include "feed/ZAGiftView.h"
 #include "feed/ZAHeaderIconView.h"
+#include "feed/ZAUtils_Dynamic.h"
 #include "feed/ZAWebImageView.h"
 
 // The layouts of the kinds beside the record: photos, forwarded photos and albums,
@@ -224,6 +225,13 @@ TEST_F(FeedKindsLayoutTest, GroupTopicSpeaksAsItsAuthorAndCountsLikesFromZan) {
       "name":"王芳","logo":"http://x/w.png","star":0},"content":[{"t":1,"c":"同意"}],"stime":"刚刚"}]})"));
   EXPECT_TRUE(shows(commented, "王芳:同意"));
   EXPECT_TRUE(shows(commented, "刚刚"));
+  // The comment's avatar, made when the row is shown, reports the comment's author.
+  auto avatars = ofKind(commented, "ZAHeaderIconView");
+  ASSERT_EQ(avatars.size(), 1u);
+  EXPECT_EQ(touchType(avatars[0]), 1);
+  EXPECT_EQ(touchInfo(avatars[0]).getStringForKey(ZAUtils_Dynamic::kUserName), "王芳");
+  EXPECT_EQ(touchInfo(avatars[0]).getStringForKey(ZAUtils_Dynamic::kUserLogo), "http://x/w.png");
+  EXPECT_EQ(touchInfo(avatars[0]).getLongLongForKey(ZAUtils_Dynamic::kUserUid), 5);
 }
 
 TEST_F(FeedKindsLayoutTest, JoinedGroupsShowFiveIconsAndAnEllipsis) {
