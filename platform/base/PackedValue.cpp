@@ -123,8 +123,11 @@ class Writer {
   void count(const Value& v) {
     const void* c = containerOf(v);
     if (!c) return;
-    Seen& s = slot(c);
-    if (s.edges++ > 0) return;
+    // Held by this one place alone (most are): nothing to remember of it.
+    if (useCount(v) > 1) {
+      Seen& s = slot(c);
+      if (s.edges++ > 0) return;
+    }
     if (v.isArray()) {
       for (const Value& item : *v.arrayValue()) count(item);
     } else {
@@ -251,19 +254,21 @@ class Writer {
 
   void writeContainer(const Value& v, bool root) {
     const void* c = containerOf(v);
-    Seen& s = probe(c);
-    // Held from outside the tree as well: kept as it is, so that both hold one.
-    if (!root && useCount(v) > s.edges) return writeShared(v, c, &s);
-    if (s.number >= 0) {
-      byte(kBackRef);
-      return varint(static_cast<std::uint64_t>(s.number));
-    }
     const bool isMutable = v.isArray() ? v.arrayValue()->isMutable() : v.dictionaryValue()->isMutable();
     std::uint8_t tag = v.isArray() ? kArray : kDictionary;
     if (isMutable) tag |= kMutableBit;
-    if (s.edges > 1) {
-      tag |= kNumberedBit;
-      s.number = numbers_++;
+    if (useCount(v) > 1) {
+      Seen& s = probe(c);
+      // Held from outside the tree as well: kept as it is, so that both hold one.
+      if (!root && useCount(v) > s.edges) return writeShared(v, c, &s);
+      if (s.number >= 0) {
+        byte(kBackRef);
+        return varint(static_cast<std::uint64_t>(s.number));
+      }
+      if (s.edges > 1) {
+        tag |= kNumberedBit;
+        s.number = numbers_++;
+      }
     }
     byte(tag);
     if (v.isArray()) {
