@@ -229,7 +229,6 @@ class Writer {
     used_ = 0;
     for (const Seen& s : old)
       if (s.container) probe(s.container) = s;
-    // probe() counted each once again
   }
 
   void writeShared(const Value& v, const void* key, Seen* s) {
@@ -258,7 +257,7 @@ class Writer {
     std::uint8_t tag = v.isArray() ? kArray : kDictionary;
     if (isMutable) tag |= kMutableBit;
     if (useCount(v) > 1) {
-      Seen& s = probe(c);
+      Seen& s = slot(c);
       // Held from outside the tree as well: kept as it is, so that both hold one.
       if (!root && useCount(v) > s.edges) return writeShared(v, c, &s);
       if (s.number >= 0) {
