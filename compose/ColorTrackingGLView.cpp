@@ -1,6 +1,8 @@
 #include "compose/ColorTrackingGLView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -85,6 +87,30 @@ bool ColorTrackingGLView::presentFramebuffer() {
   return true;
 }
 
+void ColorTrackingGLView::toCapturedPixels(int w, int h, std::vector<std::uint32_t>& px) {
+  // GL's rows run from the bottom up.
+  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(top) * w,
+                     px.begin() + static_cast<std::ptrdiff_t>(top + 1) * w,
+                     px.begin() + static_cast<std::ptrdiff_t>(bottom) * w);
+  auto* bytes = reinterpret_cast<const std::uint8_t*>(px.data());
+  bool anyAlpha = false;
+  for (std::size_t i = 0; i < px.size() && !anyAlpha; ++i) anyAlpha = bytes[i * 4 + 3] != 0;
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    const std::uint8_t* p = bytes + i * 4;
+    const std::uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
+    if (!anyAlpha) {
+      // Nothing drawn with alpha at all: the picture is opaque.
+      px[i] = gfx::premultiply(r, g, b, 255);
+    } else {
+      // The colours are taken as already multiplied by alpha; any above it are clamped.
+      const std::uint32_t c = a;
+      px[i] = (c << 24) | (std::uint32_t{std::min(r, a)} << 16) | (std::uint32_t{std::min(g, a)} << 8) |
+              std::min(b, a);
+    }
+  }
+}
+
 void ColorTrackingGLView::beginTextureCapture(gfx::Size size) {
   if (!context_) return;
   captureSize_ = size;
@@ -102,47 +128,22 @@ void ColorTrackingGLView::beginTextureCapture(gfx::Size size) {
   glViewport(0, 0, w, h);
 }
 
-base::Bytes ColorTrackingGLView::bmpFromRgba(int w, int h, const unsigned char* rgba) {
-  const std::size_t pixelBytes = static_cast<std::size_t>(w) * h * 4;
-  base::Bytes bmp(pixelBytes + 54, 0);
-  auto put = [&bmp](std::size_t at, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put(2, static_cast<std::uint32_t>(bmp.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<std::uint32_t>(w), 4);
-  put(22, static_cast<std::uint32_t>(h), 4);
-  put(26, 1, 2);
-  put(28, 32, 2);
-  std::uint8_t* out = bmp.data() + 54;
-  for (std::size_t i = 0; i < pixelBytes; i += 4) {
-    out[i] = rgba[i + 2];
-    out[i + 1] = rgba[i + 1];
-    out[i + 2] = rgba[i];
-    out[i + 3] = rgba[i + 3];
-  }
-  return bmp;
-}
-
 gfx::Image ColorTrackingGLView::endTextureCapture() {
   if (!context_ || !degenFBO_) return {};
   const int w = static_cast<int>(captureSize_.width), h = static_cast<int>(captureSize_.height);
   gfx::Image image;
   if (w > 0 && h > 0) {
-    std::vector<unsigned char> rgba;
+    // Read straight into the picture's own pixels and turn them in place: the photo
+    // is in memory once, not as read-back, file and picture at the same time.
+    std::vector<std::uint32_t> px;
     try {
-      rgba.resize(static_cast<std::size_t>(w) * h * 4);
+      px.resize(static_cast<std::size_t>(w) * h);
     } catch (const std::bad_alloc&) {
-      rgba.clear();
+      px.clear();
     }
-    if (!rgba.empty() && media::GLContext::readRgba(0, 0, w, h, rgba.data())) {
-      base::Bytes bmp = bmpFromRgba(w, h, rgba.data());
-      gfx::ImageDecodeOptions options;
-      options.maxPixels = std::uint64_t(w) * h;
-      if (auto decoded = gfx::Image::decode(bmp, options)) image = *decoded;
+    if (!px.empty() && media::GLContext::readRgba(0, 0, w, h, reinterpret_cast<unsigned char*>(px.data()))) {
+      toCapturedPixels(w, h, px);
+      image = gfx::Image::fromPixels(w, h, std::move(px));
     }
   }
   glDeleteTextures(1, &degenTexture_);

@@ -5,7 +5,9 @@
 // pixels back into the view's layer contents, and a second, temporary target of
 // any size that renders a finished image.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
@@ -39,9 +41,9 @@ class ColorTrackingGLView : public ui::View {
   // The last presented picture.
   const gfx::Image& presentedImage() const { return layer().contents; }
 
-  // The BMP the read pixels travel through: 54-byte header, rows bottom-up as GL
-  // reads them, each pixel B, G, R, A.
-  static base::Bytes bmpFromRgba(int width, int height, const unsigned char* rgba);
+  // Turns pixels read from GL (rows bottom-up, bytes R, G, B, A) in place into the
+  // picture's top-down premultiplied pixels.
+  static void toCapturedPixels(int width, int height, std::vector<std::uint32_t>& pixels);
 
  protected:
   // Held while the view lives; the last view gone closes the context.

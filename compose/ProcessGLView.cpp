@@ -258,15 +258,40 @@ unsigned ProcessGLView::setupTextureFromImageRef(const gfx::Image& source) {
 }
 
 unsigned ProcessGLView::setupTextureFromFrame(const media::CaptureFrame& frame, unsigned reuse) {
-  if (reuse) glDeleteTextures(1, &reuse);
-  if (!frame.bgra || frame.width <= 0 || frame.height <= 0) return 0;
+  // The frame texture this made last and its size: the next frame of that size is
+  // written into its storage rather than into a new texture each frame.
+  static struct {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+  } last;
+  const bool valid = frame.bgra && frame.width > 0 && frame.height > 0;
+  const bool keep = valid && reuse && reuse == last.texture && frame.width == last.width &&
+                    frame.height == last.height && bgraTextures();
+  if (reuse && !keep) {
+    glDeleteTextures(1, &reuse);
+    if (reuse == last.texture) last = {};
+  }
+  if (!valid) return 0;
+  const bool padded = frame.bytesPerRow != frame.width * 4;
+  if (keep) {
+    glBindTexture(GL_TEXTURE_2D, reuse);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!padded)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                      frame.bgra);
+    else
+      for (int r = 0; r < frame.height; ++r)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r, frame.width, 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                        frame.bgra + static_cast<std::size_t>(r) * frame.bytesPerRow);
+    return reuse;
+  }
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   textureParameters(GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  const bool padded = frame.bytesPerRow != frame.width * 4;
   if (bgraTextures()) {
+    last = {texture, frame.width, frame.height};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, frame.width, frame.height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                  padded ? nullptr : frame.bgra);
     if (padded)  // row by row: the buffer's rows are longer than the picture's

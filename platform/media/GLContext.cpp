@@ -1,5 +1,6 @@
 #include "platform/media/GLContext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -130,14 +131,16 @@ bool GLContext::readRgba(int x, int y, int width, int height, unsigned char* out
 
 gfx::Image GLContext::readPixels(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return {};
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
-  if (!readRgba(x, y, width, height, rgba.data())) return {};
+  // Read into the picture's own pixels and turn them in place, without a second copy.
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  for (int row = 0; row < height; ++row) {
-    const unsigned char* src = rgba.data() + static_cast<std::size_t>(height - 1 - row) * width * 4;
-    std::uint32_t* dst = pixels.data() + static_cast<std::size_t>(row) * width;
-    for (int col = 0; col < width; ++col, src += 4)
-      dst[col] = gfx::premultiply(src[0], src[1], src[2], src[3]);
+  if (!readRgba(x, y, width, height, reinterpret_cast<unsigned char*>(pixels.data()))) return {};
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)  // GL's rows run bottom-up
+    std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top) * width,
+                     pixels.begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
+                     pixels.begin() + static_cast<std::ptrdiff_t>(bottom) * width);
+  for (std::uint32_t& p : pixels) {
+    const auto* c = reinterpret_cast<const unsigned char*>(&p);
+    p = gfx::premultiply(c[0], c[1], c[2], c[3]);
   }
   return gfx::Image::fromPixels(width, height, std::move(pixels));
 }

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "CameraTestSupport.h"
 #include "compose/ProcessGLView.h"
@@ -78,6 +82,45 @@ TEST_F(FilterViewTest, IdentityFilterReturnsTheInputPixels) {
   ASSERT_EQ(out.pixelHeight(), 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 24; ++x) ASSERT_EQ(out.pixel(x, y), upright.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(FilterViewTest, NextFrameOfTheSameSizeGoesIntoTheSameTexture) {
+  gfx::Image first = patterned(24, 32), second = scene(24, 32), other = scene(30, 40);
+  Frame a = frameFromUprightImage(first), b = frameFromUprightImage(second), c = frameFromUprightImage(other);
+  const unsigned texture = frameTexture(a);
+  const unsigned again = ProcessGLView::setupTextureFromFrame(b.view(), texture);
+  EXPECT_EQ(again, texture);
+  gfx::Image out = gl_->saveImageFromGLView({24, 32}, again, 1);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(out.pixel(x, y), second.pixel(x, y)) << x << "," << y;
+  // Another size needs new storage: the frame comes through whole all the same.
+  const unsigned larger = ProcessGLView::setupTextureFromFrame(c.view(), again);
+  out = gl_->saveImageFromGLView({30, 40}, larger, 1);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(out.pixel(x, y), other.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(ProcessGLView::setupTextureFromFrame({}, larger), 0u);
+  EXPECT_FALSE(glIsTexture(larger));
+}
+
+TEST(CapturedPixels, RowsTurnUprightAndAlphaIsKeptOrTakenAsOpaque) {
+  // Three rows of one pixel, bottom row first as GL reads them; bytes R, G, B, A.
+  auto read = [](std::initializer_list<std::array<std::uint8_t, 4>> rows) {
+    std::vector<std::uint32_t> px;
+    for (const auto& r : rows) {
+      std::uint32_t p;
+      std::memcpy(&p, r.data(), 4);
+      px.push_back(p);
+    }
+    ColorTrackingGLView::toCapturedPixels(1, static_cast<int>(px.size()), px);
+    return px;
+  };
+  // Some alpha: colours stay premultiplied, those above alpha are clamped to it.
+  EXPECT_EQ(read({{10, 20, 30, 255}, {200, 100, 50, 128}, {0, 0, 0, 0}}),
+            (std::vector<std::uint32_t>{0x00000000u, 0x80806432u, 0xff0a141eu}));
+  // No alpha at all: the picture is opaque and its colours as read.
+  EXPECT_EQ(read({{10, 20, 30, 0}, {200, 100, 50, 0}, {1, 2, 3, 0}}),
+            (std::vector<std::uint32_t>{gfx::premultiply(1, 2, 3, 255), gfx::premultiply(200, 100, 50, 255),
+                                        gfx::premultiply(10, 20, 30, 255)}));
 }
 
 TEST_F(FilterViewTest, FrontCameraMirrors) {
