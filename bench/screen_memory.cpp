@@ -1,7 +1,8 @@
 // What a screen keeps once it is gone: the process's resident size (VmRSS, and
 // its anonymous part RssAnon) before the screen's work, at its height, and after
-// the screen's last object was let go, as counters in MB. The camera takes the
-// filter view and its GL context, previews a 1280x960 frame through each of the
+// the screen's last object was let go, as counters in MB; for the camera also its
+// peak while open (peak_mb), where a photo's read-back copies come and go. The
+// camera takes the filter view and its GL context, previews a 1280x960 frame through each of the
 // thirteen filters and takes a 960x1280 photo, as a person trying the filters
 // does. The album grid of 1,000 photos is pushed on a widget stack in a window
 // with its first screen's photos in memory as after their download (640x480, as
@@ -70,8 +71,9 @@ std::vector<std::uint8_t> cameraFrame(int seed) {
 
 void BM_CameraGivesBack(benchmark::State& state) {
   base::returnFreedPagesAtOnce();
-  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  double before = 0, opened = 0, peak = 0, after = 0, beforeAnon = 0, afterAnon = 0;
   for (auto _ : state) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak (VmHWM) counts from here
     before = statusMB("VmRSS");
     beforeAnon = statusMB("RssAnon");
     {
@@ -94,11 +96,13 @@ void BM_CameraGivesBack(benchmark::State& state) {
       ProcessGLView::setupTextureFromFrame({}, texture);
       GLProcessConfig::sharedInstance().reset();
       opened = statusMB("VmRSS");
+      peak = statusMB("VmHWM");
     }
     after = statusMB("VmRSS");
     afterAnon = statusMB("RssAnon");
   }
   state.counters["open_mb"] = opened - before;
+  state.counters["peak_mb"] = peak - before;
   state.counters["held_mb"] = after - before;
   state.counters["held_anon_mb"] = afterAnon - beforeAnon;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -87,28 +88,46 @@ bool ColorTrackingGLView::presentFramebuffer() {
   return true;
 }
 
-void ColorTrackingGLView::toCapturedPixels(int w, int h, std::vector<std::uint32_t>& px) {
-  // GL's rows run from the bottom up.
-  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(top) * w,
-                     px.begin() + static_cast<std::ptrdiff_t>(top + 1) * w,
-                     px.begin() + static_cast<std::ptrdiff_t>(bottom) * w);
-  auto* bytes = reinterpret_cast<const std::uint8_t*>(px.data());
-  bool anyAlpha = false;
-  for (std::size_t i = 0; i < px.size() && !anyAlpha; ++i) anyAlpha = bytes[i * 4 + 3] != 0;
-  for (std::size_t i = 0; i < px.size(); ++i) {
-    const std::uint8_t* p = bytes + i * 4;
-    const std::uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
-    if (!anyAlpha) {
-      // Nothing drawn with alpha at all: the picture is opaque.
-      px[i] = gfx::premultiply(r, g, b, 255);
-    } else {
-      // The colours are taken as already multiplied by alpha; any above it are clamped.
-      const std::uint32_t c = a;
-      px[i] = (c << 24) | (std::uint32_t{std::min(r, a)} << 16) | (std::uint32_t{std::min(g, a)} << 8) |
-              std::min(b, a);
+namespace {
+
+// One pixel as read (bytes R, G, B, A), premultiplied.
+template <bool Opaque>
+std::uint32_t capturedPixel(std::uint32_t read) {
+  std::uint8_t c[4];
+  std::memcpy(c, &read, 4);
+  // Nothing drawn with alpha at all: the picture is opaque.
+  if constexpr (Opaque) return gfx::premultiply(c[0], c[1], c[2], 255);
+  // The colours are taken as already multiplied by alpha; any above it are clamped.
+  const std::uint8_t a = c[3];
+  return (std::uint32_t{a} << 24) | (std::uint32_t{std::min(c[0], a)} << 16) |
+         (std::uint32_t{std::min(c[1], a)} << 8) | std::min(c[2], a);
+}
+
+// Turns the rows upside down (GL's run from the bottom up) as it converts them, in one pass.
+template <bool Opaque>
+void turnAndConvert(int w, int h, std::uint32_t* px) {
+  for (int top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
+    std::uint32_t* t = px + static_cast<std::size_t>(top) * w;
+    std::uint32_t* b = px + static_cast<std::size_t>(bottom) * w;
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t upper = t[x], lower = b[x];
+      t[x] = capturedPixel<Opaque>(lower);
+      b[x] = capturedPixel<Opaque>(upper);
     }
   }
+}
+
+}  // namespace
+
+void ColorTrackingGLView::toCapturedPixels(int w, int h, std::vector<std::uint32_t>& px) {
+  if (w <= 0 || h <= 0 || px.size() < static_cast<std::size_t>(w) * h) return;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(px.data());
+  bool anyAlpha = false;
+  for (std::size_t i = 0; i < px.size() && !anyAlpha; ++i) anyAlpha = bytes[i * 4 + 3] != 0;
+  if (anyAlpha)
+    turnAndConvert<false>(w, h, px.data());
+  else
+    turnAndConvert<true>(w, h, px.data());
 }
 
 void ColorTrackingGLView::beginTextureCapture(gfx::Size size) {

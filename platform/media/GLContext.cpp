@@ -1,6 +1,5 @@
 #include "platform/media/GLContext.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -134,13 +133,20 @@ gfx::Image GLContext::readPixels(int x, int y, int width, int height) {
   // Read into the picture's own pixels and turn them in place, without a second copy.
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   if (!readRgba(x, y, width, height, reinterpret_cast<unsigned char*>(pixels.data()))) return {};
-  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)  // GL's rows run bottom-up
-    std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top) * width,
-                     pixels.begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
-                     pixels.begin() + static_cast<std::ptrdiff_t>(bottom) * width);
-  for (std::uint32_t& p : pixels) {
-    const auto* c = reinterpret_cast<const unsigned char*>(&p);
-    p = gfx::premultiply(c[0], c[1], c[2], c[3]);
+  auto premultiplied = [](std::uint32_t read) {
+    unsigned char c[4];
+    std::memcpy(c, &read, 4);
+    return gfx::premultiply(c[0], c[1], c[2], c[3]);
+  };
+  // GL's rows run from the bottom up: turned over as they are converted.
+  for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+    std::uint32_t* t = pixels.data() + static_cast<std::size_t>(top) * width;
+    std::uint32_t* b = pixels.data() + static_cast<std::size_t>(bottom) * width;
+    for (int col = 0; col < width; ++col) {
+      const std::uint32_t upper = t[col], lower = b[col];
+      t[col] = premultiplied(lower);
+      b[col] = premultiplied(upper);
+    }
   }
   return gfx::Image::fromPixels(width, height, std::move(pixels));
 }
