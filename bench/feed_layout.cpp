@@ -15,10 +15,10 @@
 // first sample (the later ones reuse its pages). Goals: at most 50 MB; one item at
 // most 4 KB.
 //
-// BM_TopicFeedPageAndThousandItems: the same items as a topic's feed: each page goes
-// through the topic feed's category (the first replaces, the next 49 append), every
-// page's new items are laid out as they arrive, and the 1,000 stay held with their
-// cell info. Reports the time of one page (goal: as the home feed, 2 ms) and the
+// BM_TopicFeedPageAndThousandItems: the items as a topic's feed, fifty pages with texts
+// of their own: each page goes through the topic feed's category (the first replaces,
+// the next 49 append, each page of the topic the list holds), every page's new items
+// are laid out as they arrive, and the 1,000 stay held with their cell info. Reports the time of one page (goal: as the home feed, 2 ms) and the
 // resident memory of the whole (goal: 50 MB).
 //
 // BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items as the list's drawing pass
@@ -215,11 +215,14 @@ void BM_ReleaseLaidOutItems(benchmark::State& state) {
 
 void BM_TopicFeedPageAndThousandItems(benchmark::State& state) {
   setUp();
-  const std::string answer = feedAnswer(1);
-  cachePictures(answer);
+  cachePictures(feedAnswer(1));
   auto& feed = *ZEDataManager::sharedInstance().getZEDataForCategory(ZASearchTopicData::kCategory);
   constexpr std::int64_t kOwner = 7;
-  const std::string page = base::replaceAll(answer, R"("hasmore":1,)", R"("hasmore":1,"topic":"#话题#",)");
+  // Fifty pages of the topic, each with texts of its own.
+  std::vector<std::string> pages;
+  for (std::uint32_t p = 0; p < 50; ++p)
+    pages.push_back(base::replaceAll(newTextsAnswer(1, 13000 + p), R"("hasmore":1,)",
+                                     R"("hasmore":1,"topic":"#话题#",)"));
   double before = residentMegabytes(), pageSeconds = 0;
   for (auto _ : state) {
     std::vector<base::DictionaryRef> infos;
@@ -227,7 +230,9 @@ void BM_TopicFeedPageAndThousandItems(benchmark::State& state) {
       auto start = std::chrono::steady_clock::now();
       auto task = ZETask::createWithSender(nullptr, std::string_view(ZASearchTopicData::kCategory), p ? 1 : 0,
                                            kOwner);
-      feed.processRawDataZEJson(ZEJson::jsonWithJsonString(page), task);
+      // A next page joins the list only when it is of the topic the list holds.
+      task->setArgDict(base::Dictionary::make({{ZASearchTopicData::kArgTopic, "#话题#"}}));
+      feed.processRawDataZEJson(ZEJson::jsonWithJsonString(pages[static_cast<std::size_t>(p)]), task);
       ZEJson news = feed.objectListDataForID(kOwner);
       for (auto i = static_cast<std::int32_t>(infos.size()); i < static_cast<std::int32_t>(news.count());
            ++i) {
