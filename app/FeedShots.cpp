@@ -68,7 +68,7 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   // limit only guards against a server that never answers).
   auto answered = [&w] {
     auto quiet = [] {
-      return !ShotsWalk::requestsOut() && ui::ImageDownloader::shared().runningCount() == 0;
+      return !ShotsWalk::requestsOut() && ui::ImageDownloader::shared().loadCount() == 0;
     };
     if (quiet()) return;
     base::RunLoop::main().runUntil(quiet, 60);

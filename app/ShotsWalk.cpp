@@ -342,7 +342,7 @@ void ShotsWalk::settle(double seconds) {
     return !viewsAnimating(*shell_->window());
   };
   auto settled = [&] {
-    return still() && ui::ImageDownloader::shared().runningCount() == 0 && !requestsOut();
+    return still() && ui::ImageDownloader::shared().loadCount() == 0 && !requestsOut();
   };
   if (auto clock = base::Clock::manual()) {
     auto step = [&](double span, const std::function<bool()>& done) {

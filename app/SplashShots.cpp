@@ -28,7 +28,7 @@ std::vector<ShotStep> steps() {
                     shell.showLoadingView();
                     shell.change2Ad();
                     base::RunLoop::main().runUntil(
-                        [] { return ui::ImageDownloader::shared().runningCount() == 0; }, 10);
+                        [] { return ui::ImageDownloader::shared().loadCount() == 0; }, 10);
                     w.wait(0.7);  // the fade to the advertisement and the picture's own fade-in
                     return ShotStep::kShoot;
                   }};
