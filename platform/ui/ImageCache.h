@@ -29,7 +29,7 @@ class ImageCache {
  public:
   // What decoded pictures may take in memory (4 bytes a pixel) unless told otherwise:
   // the screens in sight and the one just left, not every screen visited.
-  static constexpr std::size_t kDefaultMemoryBudget = std::size_t(32) << 20;
+  static constexpr std::size_t kDefaultMemoryBudget = std::size_t(24) << 20;
   // The decode limit of pictures shown at phone sizes: a full-screen picture at
   // scale 2 needs well under half of it.
   static constexpr std::uint64_t kFitPixels = 2048 * 2048;
