@@ -56,6 +56,26 @@ double statusMB(const std::string& field) {
   return 0;
 }
 
+// Resident sizes around a screen's life, in MB, and the counters they make: what the
+// screen took while open and what it still holds once it is gone.
+struct Held {
+  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  void begin() {
+    before = statusMB("VmRSS");
+    beforeAnon = statusMB("RssAnon");
+  }
+  void open() { opened = statusMB("VmRSS"); }
+  void end() {
+    after = statusMB("VmRSS");
+    afterAnon = statusMB("RssAnon");
+  }
+  void report(benchmark::State& state) const {
+    state.counters["open_mb"] = opened - before;
+    state.counters["held_mb"] = after - before;
+    state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  }
+};
+
 std::vector<std::uint8_t> cameraFrame(int seed) {
   std::vector<std::uint8_t> bgra(1280u * 960u * 4u);
   for (int y = 0; y < 960; ++y)
@@ -71,11 +91,11 @@ std::vector<std::uint8_t> cameraFrame(int seed) {
 
 void BM_CameraGivesBack(benchmark::State& state) {
   base::returnFreedPagesAtOnce();
-  double before = 0, opened = 0, peak = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  Held held;
+  double peak = 0;
   for (auto _ : state) {
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak (VmHWM) counts from here
-    before = statusMB("VmRSS");
-    beforeAnon = statusMB("RssAnon");
+    held.begin();
     {
       auto gl = ProcessGLView::sharedProcessGLView();
       if (!gl) {
@@ -95,16 +115,13 @@ void BM_CameraGivesBack(benchmark::State& state) {
       benchmark::DoNotOptimize(photo.pixels());
       ProcessGLView::setupTextureFromFrame({}, texture);
       GLProcessConfig::sharedInstance().reset();
-      opened = statusMB("VmRSS");
+      held.open();
       peak = statusMB("VmHWM");
     }
-    after = statusMB("VmRSS");
-    afterAnon = statusMB("RssAnon");
+    held.end();
   }
-  state.counters["open_mb"] = opened - before;
-  state.counters["peak_mb"] = peak - before;
-  state.counters["held_mb"] = after - before;
-  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  held.report(state);
+  state.counters["peak_mb"] = peak - held.before;
 }
 BENCHMARK(BM_CameraGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -134,6 +151,19 @@ gfx::Image photo(int seed) {
   return gfx::Image::fromPixels(640, 480, std::move(pixels), 1);
 }
 
+// Opens the screen over the stack's root as a tap does, draws it, notes what it
+// took, and closes it, its network calls ended.
+void pushDrawAndPop(bench_support::ScreenStack& screens, const char* name, base::Value args, Held& held) {
+  screens.stack->pushWidget(screens.root.get(), name, std::move(args), false);
+  base::RunLoop::main().runUntilIdle();
+  draw(*screens.window);
+  held.open();
+  screens.stack->popWidget(screens.stack->currentWidget().get(), false);
+  ZEEngine::sharedInstance().cancelAllNetWork();
+  base::RunLoop::main().runUntilIdle();
+  draw(*screens.window);
+}
+
 void BM_AlbumGivesBack(benchmark::State& state) {
   base::returnFreedPagesAtOnce();
   constexpr std::int64_t kAlbum = 77;
@@ -144,13 +174,10 @@ void BM_AlbumGivesBack(benchmark::State& state) {
   };
   auto screens = bench_support::screenStack("ZAAlbumPhotoListController", "ZAAlbumPhotoListController");
   auto& window = screens.window;
-  auto& stack = screens.stack;
-  auto& root = screens.root;
   draw(*window);
-  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  Held held;
   for (auto _ : state) {
-    before = statusMB("VmRSS");
-    beforeAnon = statusMB("RssAnon");
+    held.begin();
     {
       auto photos = base::Array::make();
       for (int i = 0; i < kPhotos; ++i)
@@ -164,21 +191,11 @@ void BM_AlbumGivesBack(benchmark::State& state) {
       auto entry = base::Dictionary::make({{ZAAlbumPhotoListController::kFuid, bench_support::kUser},
                                            {ZAAlbumPhotoListController::kAlbumId, kAlbum},
                                            {ZAAlbumPhotoListController::kAlbumTitle, "千张照片"}});
-      stack->pushWidget(root.get(), "ZAAlbumPhotoListController", base::Value(entry), false);
-      base::RunLoop::main().runUntilIdle();
-      draw(*window);
-      opened = statusMB("VmRSS");
-      stack->popWidget(stack->currentWidget().get(), false);
-      ZEEngine::sharedInstance().cancelAllNetWork();
-      base::RunLoop::main().runUntilIdle();
-      draw(*window);
+      pushDrawAndPop(screens, "ZAAlbumPhotoListController", base::Value(entry), held);
     }
-    after = statusMB("VmRSS");
-    afterAnon = statusMB("RssAnon");
+    held.end();
   }
-  state.counters["open_mb"] = opened - before;
-  state.counters["held_mb"] = after - before;
-  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  held.report(state);
   state.counters["pictures_held"] = static_cast<double>(ui::ImageCache::shared().memoryCount());
 }
 BENCHMARK(BM_AlbumGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -190,31 +207,27 @@ void BM_FortuneGivesBack(benchmark::State& state) {
   auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 320, 480));
   window->makeKeyAndVisible();
   draw(*window);
-  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  Held held;
   bool dial = false;
   for (auto _ : state) {
-    before = statusMB("VmRSS");
-    beforeAnon = statusMB("RssAnon");
+    held.begin();
     {
       auto page = std::make_shared<ZEFortuneController>();
       window->addSubview(page->view());
       base::RunLoop::main().runUntilIdle();
       draw(*window);
       dial = page->dialShown();
-      opened = statusMB("VmRSS");
+      held.open();
       page->view()->removeFromSuperview();
       ZEEngine::sharedInstance().cancelAllNetWork();
       base::RunLoop::main().runUntilIdle();
     }
     base::RunLoop::main().runUntilIdle();
     draw(*window);
-    after = statusMB("VmRSS");
-    afterAnon = statusMB("RssAnon");
+    held.end();
   }
   if (!dial) state.SkipWithError("the page did not show its dial");
-  state.counters["open_mb"] = opened - before;
-  state.counters["held_mb"] = after - before;
-  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  held.report(state);
 }
 BENCHMARK(BM_FortuneGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -239,12 +252,10 @@ void BM_PlacePhotosGiveBack(benchmark::State& state) {
   auto screens =
       bench_support::screenStack("ZANearbyPhotoDetailViewController", "ZANearbyPhotoDetailViewController");
   auto& window = screens.window;
-  auto& stack = screens.stack;
   draw(*window);
-  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  Held held;
   for (auto _ : state) {
-    before = statusMB("VmRSS");
-    beforeAnon = statusMB("RssAnon");
+    held.begin();
     {
       auto photos = base::Array::make();
       for (int i = 0; i < kPhotos; ++i)
@@ -258,22 +269,12 @@ void BM_PlacePhotosGiveBack(benchmark::State& state) {
               base::Value(base::Dictionary::make({{"ret", 1}, {"total", kPhotos}, {"photos", photos}}))),
           ZETask::createWithSender(nullptr, ZANearbyData::kCategory, 0, ZANearbyData::placeDataID(poiid)));
       for (int i = 0; i < kPhotos; ++i) ui::ImageCache::shared().storeImage(url(i), placePhoto(i));
-      stack->pushWidget(screens.root.get(), "ZANearbyPhotoDetailViewController",
-                        base::Value(base::Dictionary::make({{"poiid", poiid}, {"name", "北海公园"}})), false);
-      base::RunLoop::main().runUntilIdle();
-      draw(*window);
-      opened = statusMB("VmRSS");
-      stack->popWidget(stack->currentWidget().get(), false);
-      ZEEngine::sharedInstance().cancelAllNetWork();
-      base::RunLoop::main().runUntilIdle();
-      draw(*window);
+      pushDrawAndPop(screens, "ZANearbyPhotoDetailViewController",
+                     base::Value(base::Dictionary::make({{"poiid", poiid}, {"name", "北海公园"}})), held);
     }
-    after = statusMB("VmRSS");
-    afterAnon = statusMB("RssAnon");
+    held.end();
   }
-  state.counters["open_mb"] = opened - before;
-  state.counters["held_mb"] = after - before;
-  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  held.report(state);
   state.counters["pictures_held"] = static_cast<double>(ui::ImageCache::shared().memoryCount());
 }
 BENCHMARK(BM_PlacePhotosGiveBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -288,26 +289,22 @@ void BM_CoachMarkGivesBack(benchmark::State& state) {
   draw(*window);
   auto hint = ZAInternalGuideView::sharedInstance();
   auto& loop = base::RunLoop::main();
-  double before = 0, opened = 0, after = 0, beforeAnon = 0, afterAnon = 0;
+  Held held;
   bool shown = false;
   for (auto _ : state) {
     std::filesystem::remove(ZAInternalGuideView::configFilePath());
     hint->loadConfig();
-    before = statusMB("VmRSS");
-    beforeAnon = statusMB("RssAnon");
+    held.begin();
     shown = hint->show(ZAInternalGuideView::kLaunchHint, window->bounds(), window->bounds(), 0, 0);
     loop.runUntil([&] { return hint->guideWindow()->alpha() >= 1; }, 5);
     draw(*hint->guideWindow());
-    opened = statusMB("VmRSS");
+    held.open();
     hint->hiddenInternalGuideWidnow();
     loop.runUntil([&] { return hint->guideWindow()->isHidden(); }, 10);
-    after = statusMB("VmRSS");
-    afterAnon = statusMB("RssAnon");
+    held.end();
   }
   if (!shown) state.SkipWithError("the coach mark did not show");
-  state.counters["open_mb"] = opened - before;
-  state.counters["held_mb"] = after - before;
-  state.counters["held_anon_mb"] = afterAnon - beforeAnon;
+  held.report(state);
 }
 BENCHMARK(BM_CoachMarkGivesBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
