@@ -67,9 +67,7 @@ ShotStep::Outcome viewer(ShotsWalk& w) {
   // asked for, or downloaded the pictures on screen: the walk waits for those (the
   // limit only guards against a server that never answers).
   auto answered = [&w] {
-    auto quiet = [] {
-      return !ShotsWalk::requestsOut() && ui::ImageDownloader::shared().loadCount() == 0;
-    };
+    auto quiet = [] { return !ShotsWalk::requestsOut() && ui::ImageDownloader::shared().loadCount() == 0; };
     if (quiet()) return;
     base::RunLoop::main().runUntil(quiet, 60);
     w.settle();

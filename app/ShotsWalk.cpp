@@ -341,9 +341,7 @@ void ShotsWalk::settle(double seconds) {
       return false;
     return !viewsAnimating(*shell_->window());
   };
-  auto settled = [&] {
-    return still() && ui::ImageDownloader::shared().loadCount() == 0 && !requestsOut();
-  };
+  auto settled = [&] { return still() && ui::ImageDownloader::shared().loadCount() == 0 && !requestsOut(); };
   if (auto clock = base::Clock::manual()) {
     auto step = [&](double span, const std::function<bool()>& done) {
       loop.runUntilIdle();

@@ -18,8 +18,8 @@
 // BM_TopicFeedPageAndThousandItems: the items as a topic's feed, fifty pages with texts
 // of their own: each page goes through the topic feed's category (the first replaces,
 // the next 49 append, each page of the topic the list holds), every page's new items
-// are laid out as they arrive, and the 1,000 stay held with their cell info. Reports the time of one page (goal: as the home feed, 2 ms) and the
-// resident memory of the whole (goal: 50 MB).
+// are laid out as they arrive, and the 1,000 stay held with their cell info. Reports the time of one page
+// (goal: as the home feed, 2 ms) and the resident memory of the whole (goal: 50 MB).
 //
 // BM_ReleaseLaidOutItems: lays out 1,000 or 10,000 items as the list's drawing pass
 // does and keeps them, no row showing them (each page's pictures have addresses of
