@@ -166,10 +166,11 @@ bool ZEBaseData::isRequest(const ZEDataRequest& request, const ZEDataRequest& ot
 bool ZEBaseData::refreshMergeDictionarySource(const base::Value& source, const base::Value& dest) {
   const auto& d = dest.dictionaryValue();
   if (!d || !d->isMutable()) return false;
-  d->clear();
   const auto& s = source.dictionaryValue();
-  if (!s) return false;
+  // A dictionary merged into itself is already what it would become.
   if (s == d) return true;
+  d->clear();
+  if (!s) return false;
   d->reserve(s->count());
   for (const auto& [k, v] : *s) d->appendUnchecked(k, v);
   return true;

@@ -84,6 +84,9 @@ TEST(ZEBaseDataTest, MergesChangeTheDestinationInPlace) {
   EXPECT_TRUE(dest.dictionaryValue()->empty());
   EXPECT_TRUE(ZEBaseData::refreshMergeDictionarySource(dict(R"({"a":1,"b":2})"), dest));
   EXPECT_EQ(dest, dict(R"({"a":1,"b":2})"));
+  // Into itself: nothing is lost.
+  EXPECT_TRUE(ZEBaseData::refreshMergeDictionarySource(dest, dest));
+  EXPECT_EQ(dest, dict(R"({"a":1,"b":2})"));
 
   base::Value list = dict(R"({"list":[1,2]})");
   EXPECT_TRUE(ZEBaseData::getMoreMergeDictionarySource(dict(R"({"list":[3,4]})"), list, "list"));
