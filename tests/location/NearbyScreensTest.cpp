@@ -413,7 +413,8 @@ TEST_F(NearbyScreensTest, APoppedPlacesPhotosHoldNoneOfItsPicturesInMemory) {
     ZEJson list = data()->getZEJsonObjectForID(page->dataId()).getJsonForKey("photos");
     for (int i = 0; list.json().isArray() && i < static_cast<int>(list.count()); ++i)
       photos.emplace_back(list.getJsonForIndex(i).getStringForKey("large"));
-    return inMemory() > 0 && engineIdle() && ui::ImageDownloader::shared().runningCount() == 0;
+    // Every photo asked for delivered: one still decoding would come into memory after the pop.
+    return inMemory() > 0 && engineIdle() && ui::ImageDownloader::shared().loadCount() == 0;
   }));
   const auto shown = inMemory();
   const std::size_t others = cache.memoryCount() - static_cast<std::size_t>(shown);
