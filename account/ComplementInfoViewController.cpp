@@ -168,7 +168,7 @@ void ComplementInfoViewController::viewDidLoad() {
   // A Weibo sign-in fills the gender from the Weibo profile.
   if (auto kit = services::OutsideKit::shared(services::OutsideKit::Service::Weibo);
       kit && kit->isLoggedIn()) {
-    kit->setListener(std::dynamic_pointer_cast<services::OutsideKit::Listener>(shared_from_this()));
+    kit->setListener(base::sharedFrom<services::OutsideKit::Listener>(this));
     kit->call("users/show.json",
               base::Dictionary::make({{"uid", kit->authorization()->userId}, {"method", "GET"}}));
   }
@@ -182,7 +182,7 @@ void ComplementInfoViewController::loadPlaces() {
 
 void ComplementInfoViewController::viewWillAppear(bool) {
   ZAPulledTips::sharedInstance()->setOffsetY(0);
-  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  auto self = base::sharedFrom<ZEDataObserver>(this);
   ZEEngine::sharedInstance().removeDataObserver(self, kCategory);
   ZEEngine::sharedInstance().addDataObserver(self, kCategory);
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false);
@@ -191,8 +191,7 @@ void ComplementInfoViewController::viewWillAppear(bool) {
 
 void ComplementInfoViewController::viewWillDisappear(bool) {
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
   hideLoading();
 }
 
@@ -386,7 +385,7 @@ void ComplementInfoViewController::femaleBtnClicked() {
 void ComplementInfoViewController::headerLogoClicked() {
   avatarPhotos_ = base::ClassRegistry::createAs<ZAAvatarPhotoPicking>(ZAAvatarPhotoPicking::kClassName);
   if (!avatarPhotos_) return;
-  auto self = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  auto self = base::sharedFrom<ui::ViewController>(this);
   avatarPhotos_->start(self,
                        base::weakly(this,
                                     [](ComplementInfoViewController& screen, const gfx::Image& cropped) {
@@ -502,7 +501,7 @@ void ComplementInfoViewController::animationOut() {
   ui::Animation::begin("removeLogin");
   ui::Animation::setTransition(ui::AnimationTransition::CurlUp, ui::Application::shared().keyWindow());
   ui::Animation::setDuration(0.8);
-  ui::Animation::setDelegate(std::dynamic_pointer_cast<ui::AnimationDelegate>(shared_from_this()));
+  ui::Animation::setDelegate(base::sharedFrom<ui::AnimationDelegate>(this));
   nav->view()->removeFromSuperview();
   ui::Animation::commit();
 }

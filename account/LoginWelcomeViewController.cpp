@@ -164,7 +164,7 @@ void LoginWelcomeViewController::loginButtonPressed() {
 }
 
 std::shared_ptr<services::OutsideKit::Listener> LoginWelcomeViewController::listenerRef() {
-  return std::dynamic_pointer_cast<services::OutsideKit::Listener>(shared_from_this());
+  return base::sharedFrom<services::OutsideKit::Listener>(this);
 }
 
 void LoginWelcomeViewController::qqButtonPressed() {
@@ -260,7 +260,7 @@ void LoginWelcomeViewController::animationOut() {
   ui::Animation::begin("removeLogin");
   ui::Animation::setTransition(ui::AnimationTransition::CurlUp, window);
   ui::Animation::setDuration(0.8);
-  ui::Animation::setDelegate(std::dynamic_pointer_cast<ui::AnimationDelegate>(shared_from_this()));
+  ui::Animation::setDelegate(base::sharedFrom<ui::AnimationDelegate>(this));
   nav->view()->removeFromSuperview();
   ui::Animation::commit();
 }

@@ -59,14 +59,12 @@ void ResetPasswordByEmail::viewDidLoad() {
 
 void ResetPasswordByEmail::viewWillAppear(bool) {
   emailAddressTextField_->becomeFirstResponder();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             "ZAResetPwdToEmailData");
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), "ZAResetPwdToEmailData");
   shiftUnderStatusBar(*view());
 }
 
 void ResetPasswordByEmail::viewWillDisappear(bool) {
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ResetPasswordByEmail::postTip(const std::string& text, float delay) {

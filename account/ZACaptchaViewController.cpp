@@ -105,8 +105,7 @@ void ZACaptchaViewController::fetchCaptchaImage() {
   // A captcha is a small picture.
   imageRequest_->setMaxResponseBytes(1 << 20);
   imageRequest_->setTotalTimeOutSeconds(60);
-  std::weak_ptr<ZACaptchaViewController> weak =
-      std::static_pointer_cast<ZACaptchaViewController>(shared_from_this());
+  std::weak_ptr<ZACaptchaViewController> weak = base::sharedFrom<ZACaptchaViewController>(this);
   imageRequest_->setCompletionBlock([weak](const std::shared_ptr<base::HttpRequest>& request) {
     auto self = weak.lock();
     if (!self) return;

@@ -136,8 +136,7 @@ ui::ViewRef ZASNSShareViewController::loadView() {
 }
 
 void ZASNSShareViewController::viewDidLoad() {
-  listener_ =
-      std::make_shared<KitListener>(std::static_pointer_cast<ZASNSShareViewController>(shared_from_this()));
+  listener_ = std::make_shared<KitListener>(base::sharedFrom<ZASNSShareViewController>(this));
   inputImageView_->setImage(settings_views::stretchable("upload_photos_bg_topinput@2x.png", 10, 16));
   inputBottomImageView_->setImage(settings_views::stretchable("Record_bg_bottom@2x.png", 6, 10));
   settings_views::tileBackground(*view());

@@ -38,7 +38,7 @@ constexpr const char* kTitles[5][3] = {{"发件箱"},
 }  // namespace
 
 std::shared_ptr<ZEDataObserver> ZASystemSettingController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 ui::ViewRef ZASystemSettingController::loadView() {
@@ -220,8 +220,7 @@ void ZASystemSettingController::toClearCache() {
   clearingHUD_ = ZALumapaneHelper::buildLumapaneWithLoadingLabel("正在清除缓存");
   clearingHUD_->showInKeyWindow();
   ZALogService::sharedInstance().recordCartoon("cachedelete");
-  std::weak_ptr<ZASystemSettingController> weak =
-      std::static_pointer_cast<ZASystemSettingController>(shared_from_this());
+  std::weak_ptr<ZASystemSettingController> weak = base::sharedFrom<ZASystemSettingController>(this);
   base::DispatchQueue::global().async([weak] {
     bool cleared = ZACacheManager::clearAllCache();
     base::RunLoop::main().post([weak, cleared] {

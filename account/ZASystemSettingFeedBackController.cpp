@@ -22,7 +22,7 @@ std::filesystem::path ZASystemSettingFeedBackController::draftPath() {
 }
 
 std::shared_ptr<ZEDataObserver> ZASystemSettingFeedBackController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 ui::ViewRef ZASystemSettingFeedBackController::loadView() {

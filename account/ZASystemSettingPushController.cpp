@@ -224,7 +224,7 @@ void ZASystemSettingPushController::toChangeSwitchValue() {
 }
 
 void ZASystemSettingPushController::widgetDidPop() {
-  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  auto self = base::sharedFrom<ZEDataObserver>(this);
   ZETask::createWithSender(shared_from_this(), "ZAPushSetConfigData", 0, 0)->addToEngine();
   if (changePushSetting_)
     ZALogService::sharedInstance().recordpushSwitch(ZASettingConfig::sharedInstance().pushStatus() ? "open"

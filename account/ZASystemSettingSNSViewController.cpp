@@ -81,8 +81,7 @@ ui::ViewRef ZASystemSettingSNSViewController::loadView() {
 void ZASystemSettingSNSViewController::viewDidLoad() {
   settings_views::tileBackground(*view());
   navigationItem()->setTitle("平台账号绑定");
-  listener_ = std::make_shared<KitListener>(
-      std::static_pointer_cast<ZASystemSettingSNSViewController>(shared_from_this()));
+  listener_ = std::make_shared<KitListener>(base::sharedFrom<ZASystemSettingSNSViewController>(this));
 }
 
 ui::TableViewCellRef ZASystemSettingSNSViewController::cellForRow(ui::TableView& table,

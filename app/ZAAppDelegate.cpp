@@ -66,7 +66,7 @@ void ZAAppDelegate::onInitAfter(const base::ObjectRef&) {
 
   // One location fix with the best accuracy.
   location_ = std::make_shared<ZELocation>();
-  location_->setDelegate(std::dynamic_pointer_cast<ZELocationDelegate>(weak_from_this().lock()));
+  location_->setDelegate(base::weakFrom<ZELocationDelegate>(this).lock());
   location_->refresh();
 
   if (ZAConfigs::sharedInstance().logined()) ZENamedService::call("ZAChatServiceManager", "start");

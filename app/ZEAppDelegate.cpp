@@ -85,9 +85,7 @@ ZEAppDelegate::~ZEAppDelegate() {
   base::RunLoop::main().cancelCalls(&loadingWindow_);
 }
 
-std::shared_ptr<ZEAppDelegate> ZEAppDelegate::self() {
-  return std::dynamic_pointer_cast<ZEAppDelegate>(shared_from_this());
-}
+std::shared_ptr<ZEAppDelegate> ZEAppDelegate::self() { return base::sharedFrom<ZEAppDelegate>(this); }
 
 base::DictionaryRef ZEAppDelegate::kitSettings() {
   if (auto path = Utils::getFilePath("OutsideKits.plist"))
@@ -256,7 +254,7 @@ void ZEAppDelegate::setupMainView() {
   squareContainerController_ = std::make_shared<ui::ViewController>();
   containerControllr_->view()->setFrame(frame);
   squareContainerController_->view()->setFrame(frame);
-  auto delegate = std::dynamic_pointer_cast<ui::GestureRecognizerDelegate>(shared_from_this());
+  auto delegate = base::sharedFrom<ui::GestureRecognizerDelegate>(this);
 
   mainNavigation_ = std::make_shared<ZENavigationController>(frame);
   containerControllr_->view()->addSubview(mainNavigation_);

@@ -344,7 +344,7 @@ void ZEAppDelegate::animationForLogined() {
   ui::Animation::begin("animationForLogined");
   ui::Animation::setTransition(ui::AnimationTransition::CurlUp, window_.get());
   ui::Animation::setDuration(0.8);
-  ui::Animation::setDelegate(std::dynamic_pointer_cast<ui::AnimationDelegate>(shared_from_this()));
+  ui::Animation::setDelegate(base::sharedFrom<ui::AnimationDelegate>(this));
   loginNavigation_->view()->setHidden(true);
   if (auto* welcome = dynamic_cast<ZELoginWelcome*>(loginWelcome_.get()))
     if (auto login = welcome->loginViewController()) login->view()->setAlpha(0);
@@ -372,7 +372,7 @@ void ZEAppDelegate::animationToLogin() {
   ui::Animation::begin("addLogin");
   ui::Animation::setTransition(ui::AnimationTransition::CurlDown, window_.get());
   ui::Animation::setDuration(0.8);
-  ui::Animation::setDelegate(std::dynamic_pointer_cast<ui::AnimationDelegate>(shared_from_this()));
+  ui::Animation::setDelegate(base::sharedFrom<ui::AnimationDelegate>(this));
   auto cover = loginNavigation_->view();
   cover->setFrame(contentFrame());
   window_->addSubview(cover);

@@ -78,7 +78,7 @@ ZAAlbumController::~ZAAlbumController() {
 }
 
 std::shared_ptr<ZAAlbumController> ZAAlbumController::self() {
-  return std::static_pointer_cast<ZAAlbumController>(shared_from_this());
+  return base::sharedFrom<ZAAlbumController>(this);
 }
 
 std::shared_ptr<ZAAlbumController> ZAAlbumController::presentFromController(

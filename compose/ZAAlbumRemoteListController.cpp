@@ -66,7 +66,7 @@ void ZAAblumRemoteListCellView::setImageUrl(const std::string& url) {
   url_ = url;
   imageViewOfTitle_->setImage({});
   if (url.empty()) return;
-  auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this());
+  auto self = base::sharedFrom<ui::ImageDownloaderDelegate>(this);
   if (auto image = ZEWebImageManager::sharedInstance().downloadWithURL(url, 0, 2, self))
     imageViewOfTitle_->setImage(*image);
 }
@@ -109,8 +109,7 @@ void ZACreateAlbumController::viewDidLoad() {
   albumDescription_->setPlaceholder("输入详细描述");
   root->addSubview(albumDescription_);
   albumTitle_->becomeFirstResponder();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             "ZACreateAlbum");
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), "ZACreateAlbum");
 }
 
 void ZACreateAlbumController::viewWillDisappear(bool) {
@@ -136,8 +135,7 @@ void ZACreateAlbumController::onOK() {
 }
 
 void ZACreateAlbumController::finish() {
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
   if (hud_) hud_->hide(true);
   hud_.reset();
 }
@@ -207,15 +205,13 @@ void ZAAlbumRemoteListController::viewDidLoad() {
   root->addSubview(ablumListTableView_);
   if (!observing_) {
     observing_ = true;
-    ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                               "ZAAlbumListData");
+    ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), "ZAAlbumListData");
   }
   ZETask::createWithSender(shared_from_this(), "ZAAlbumListData", 0, 0)->addToEngine();
 }
 
 void ZAAlbumRemoteListController::requestSuccessForTask(const std::shared_ptr<ZETask>&) {
-  std::weak_ptr<ZAAlbumRemoteListController> weak =
-      std::static_pointer_cast<ZAAlbumRemoteListController>(shared_from_this());
+  std::weak_ptr<ZAAlbumRemoteListController> weak = base::sharedFrom<ZAAlbumRemoteListController>(this);
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock(); self && self->ablumListTableView_) self->ablumListTableView_->reloadData();
   });
@@ -250,7 +246,7 @@ void ZAAlbumRemoteListController::didSelectRow(ui::TableView&, ui::IndexPath ind
 
 void ZAAlbumRemoteListController::openCreateAlbum() {
   auto form = std::make_shared<ZACreateAlbumController>();
-  form->setDelegate(std::dynamic_pointer_cast<ZACreateAlbumDelegate>(shared_from_this()));
+  form->setDelegate(base::sharedFrom<ZACreateAlbumDelegate>(this));
   if (auto* navigation = navigationController()) navigation->pushViewController(form, true);
 }
 

@@ -74,7 +74,7 @@ ZAAudioViewController::~ZAAudioViewController() {
 }
 
 std::shared_ptr<ZAAudioViewController> ZAAudioViewController::self() {
-  return std::static_pointer_cast<ZAAudioViewController>(shared_from_this());
+  return base::sharedFrom<ZAAudioViewController>(this);
 }
 
 double ZAAudioViewController::screenHeight() const { return ui::Screen::main().bounds().size.height; }

@@ -27,7 +27,7 @@ void ZAAvatarPhotoFlow::crop(const gfx::Image& picture) {
   ZEFrameShell::shared().resetContainerFrame();
   crop_ = std::make_shared<ZACropImageController>();
   crop_->setCropType(ZACropImageController::kAvatar, picture);
-  crop_->setDelegate(std::dynamic_pointer_cast<ZACropImageDelegate>(shared_from_this()));
+  crop_->setDelegate(base::sharedFrom<ZACropImageDelegate>(this));
   screen->presentViewController(crop_, true);
 }
 

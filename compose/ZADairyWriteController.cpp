@@ -114,9 +114,9 @@ ui::ViewRef ZADairyWriteController::loadView() {
 }
 
 void ZADairyWriteController::viewDidLoad() {
-  zafaceinput_ = std::make_shared<ZAFaceInputView>(
-      gfx::Rect(0, screenHeight() - 64, 320, ZAFaceInputView::kHeight),
-      std::dynamic_pointer_cast<ZAFaceInputViewDelegate>(shared_from_this()), 1);
+  zafaceinput_ =
+      std::make_shared<ZAFaceInputView>(gfx::Rect(0, screenHeight() - 64, 320, ZAFaceInputView::kHeight),
+                                        base::sharedFrom<ZAFaceInputViewDelegate>(this), 1);
   zafaceinput_->setAutoresizingMask(ui::kFlexibleTopMargin);  // stays below the bottom edge
   view()->addSubview(zafaceinput_);
   submitButton_ =
@@ -221,10 +221,9 @@ void ZADairyWriteController::faceInputViewBackWord(ZAFaceInputView&, const ZAFac
 // --- Place ---
 
 void ZADairyWriteController::toLocation() {
-  if (auto sheet = composer_pickers::choosePlace(
-          *locationInfo_, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-          std::dynamic_pointer_cast<ZALBSDetailControllerDelegate>(shared_from_this()), this,
-          kLocationSheetTag))
+  if (auto sheet = composer_pickers::choosePlace(*locationInfo_, base::sharedFrom<ui::ViewController>(this),
+                                                 base::sharedFrom<ZALBSDetailControllerDelegate>(this), this,
+                                                 kLocationSheetTag))
     actionSheet_ = sheet;
 }
 

@@ -56,7 +56,7 @@ ZAWriteRecordController::~ZAWriteRecordController() {
 }
 
 std::shared_ptr<ZAWriteRecordController> ZAWriteRecordController::self() {
-  return std::static_pointer_cast<ZAWriteRecordController>(shared_from_this());
+  return base::sharedFrom<ZAWriteRecordController>(this);
 }
 
 // --- Opening ---

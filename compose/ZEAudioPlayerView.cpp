@@ -126,7 +126,7 @@ void ZEAudioPlayerView::setCurTimes(std::uint32_t seconds) { totalTime_->setText
 
 void ZEAudioPlayerView::setPlaying(bool playing) {
   if (playing) {
-    current() = std::static_pointer_cast<ZEAudioPlayerView>(shared_from_this());
+    current() = base::sharedFrom<ZEAudioPlayerView>(this);
     playBtn_->setImage(UIImage_Category::imageNamed("globle_player_btn_stop@2x.png"));
   } else {
     gfx::Rect bar = progressView_->frame();
@@ -160,7 +160,7 @@ void ZEAudioPlayerView::play() {
   // A clip downloaded before plays from the disk cache.
   if (filePath_.empty() && !url_.empty() && ui::ImageCache::shared().diskHasKey(url_))
     filePath_ = ui::ImageCache::shared().cachePathForKey(url_).string();
-  auto self = std::static_pointer_cast<ZEAudioPlayerView>(shared_from_this());
+  auto self = base::sharedFrom<ZEAudioPlayerView>(this);
   if (!filePath_.empty()) {
     base::Log::debug("start playing");
     auto& manager = AudioManager::sharedInstance();
@@ -215,7 +215,7 @@ void ZEAudioPlayerView::downloadEnded(const std::shared_ptr<base::HttpRequest>& 
 }
 
 void ZEAudioPlayerView::playDownloaded(const std::string& path) {
-  auto self = std::static_pointer_cast<ZEAudioPlayerView>(shared_from_this());
+  auto self = base::sharedFrom<ZEAudioPlayerView>(this);
   auto& manager = AudioManager::sharedInstance();
   manager.setProximityMonitoringEnabled(true);
   manager.startPlaying(path, std::nullopt, self);
@@ -269,7 +269,7 @@ void ZEAudioPlayerView::delayFindPlayProgress() {
   filePath_ = path;
   setPlaying(true);
   if (times_ > 0) playerTimechanged(static_cast<float>(position), static_cast<float>(times_));
-  manager.setAudioPlayDelegate(std::static_pointer_cast<ZEAudioPlayerView>(shared_from_this()));
+  manager.setAudioPlayDelegate(base::sharedFrom<ZEAudioPlayerView>(this));
 }
 
 void ZEAudioPlayerView::didMoveToWindow() {

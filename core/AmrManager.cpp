@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/base/Object.h"
 #include "platform/base/Singleton.h"
 
 namespace {
@@ -31,7 +32,7 @@ AmrManager::~AmrManager() {
 std::shared_ptr<AudioRecord> AmrManager::shareAudioRecorder() {
   if (!audioRecorder_) {
     audioRecorder_ = AudioRecord::create();
-    audioRecorder_->setDelegate(std::static_pointer_cast<AudioRecordDelegate>(shared_from_this()));
+    audioRecorder_->setDelegate(base::sharedFrom<AudioRecordDelegate>(this));
   }
   return audioRecorder_;
 }
@@ -39,7 +40,7 @@ std::shared_ptr<AudioRecord> AmrManager::shareAudioRecorder() {
 std::shared_ptr<AudioPlay> AmrManager::shareAudioPlayer() {
   if (!audioPlayer_) {
     audioPlayer_ = AudioPlay::create();
-    audioPlayer_->setDelegate(std::static_pointer_cast<AudioPlayDelegate>(shared_from_this()));
+    audioPlayer_->setDelegate(base::sharedFrom<AudioPlayDelegate>(this));
   }
   return audioPlayer_;
 }

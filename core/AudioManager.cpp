@@ -105,7 +105,7 @@ void AudioManager::startRecordingAtPath(const std::string& path, std::int32_t en
   encodingType_ = encoding;
   if (encoding == kEncodingAmr) {
     AmrManager& amr = AmrManager::sharedInstance();
-    amr.setAmrManagerDelegate(std::static_pointer_cast<AmrManagerDelegate>(shared_from_this()));
+    amr.setAmrManagerDelegate(base::sharedFrom<AmrManagerDelegate>(this));
     amr.audioStopRecord();
     amr.audioRecordPrepare(path);
     amr.audioRecord();
@@ -121,7 +121,7 @@ void AudioManager::startRecordingAtPath(const std::string& path, std::int32_t en
     else
       error = created.error();
     if (recorder) {
-      recorder->setDelegate(std::static_pointer_cast<media::AudioRecorderDelegate>(shared_from_this()));
+      recorder->setDelegate(base::sharedFrom<media::AudioRecorderDelegate>(this));
       recorder->setMeteringEnabled(true);
     }
     if (recorder && recorder->prepareToRecord() && recorder->record()) {
@@ -232,7 +232,7 @@ void AudioManager::startPlaying(const std::string& file, const std::optional<bas
       audioPlayer_->stop();
     }
     audioPlayer_ = data ? media::AudioPlayer::withData(*data) : media::AudioPlayer::withContentsOfFile(file);
-    audioPlayer_->setDelegate(std::static_pointer_cast<media::AudioPlayerDelegate>(shared_from_this()));
+    audioPlayer_->setDelegate(base::sharedFrom<media::AudioPlayerDelegate>(this));
     playingFile_ = file;
   }
   bool started;
@@ -243,7 +243,7 @@ void AudioManager::startPlaying(const std::string& file, const std::optional<bas
     // Not a sound of the platform player: the clip is AMR-NB.
     encodingType_ = kEncodingAmr;
     AmrManager& amr = AmrManager::sharedInstance();
-    amr.setAmrManagerDelegate(std::static_pointer_cast<AmrManagerDelegate>(shared_from_this()));
+    amr.setAmrManagerDelegate(base::sharedFrom<AmrManagerDelegate>(this));
     started = amr.audioPlay(playingFile_);
   }
   if (!started) {

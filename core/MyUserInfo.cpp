@@ -178,7 +178,7 @@ bool MyUserInfo::updateInfoFromMyJsonData(const ZEJson* json) {
   setGradeLoginDays(grade.getStringForKey("login_days"));
   setGradeImageUrl(grade.getJsonForKey("image").getStringForKey("small"));
   // Saved on a later turn of the main loop, whichever thread merged the answer.
-  std::weak_ptr<const MyUserInfo> weak = std::static_pointer_cast<const MyUserInfo>(shared_from_this());
+  std::weak_ptr<const MyUserInfo> weak = base::sharedFrom<const MyUserInfo>(this);
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock()) self->sychronizeToDisk();
   });

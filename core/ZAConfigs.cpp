@@ -160,7 +160,7 @@ bool ZAConfigs::isAcceptableHost(const std::string& url) { return checkApiHost(u
 // ---- Creation ----
 
 void ZAConfigs::init() {
-  std::weak_ptr<ZAConfigs> weak = std::static_pointer_cast<ZAConfigs>(shared_from_this());
+  std::weak_ptr<ZAConfigs> weak = base::sharedFrom<ZAConfigs>(this);
   ZAUtils_EventBus::addEventListener("notify_user_logout", this, [weak](const base::Notification&) {
     if (auto self = weak.lock()) self->handlUserLogout();
   });
@@ -405,7 +405,7 @@ void ZAConfigs::registerForNetworkReachabilityNotifications() {
   // The monitor is kept here so that its notifier keeps running.
   reachability_ = base::Reachability::reachabilityForInternetConnection();
   reachability_->startNotifier();
-  std::weak_ptr<ZAConfigs> weak = std::static_pointer_cast<ZAConfigs>(shared_from_this());
+  std::weak_ptr<ZAConfigs> weak = base::sharedFrom<ZAConfigs>(this);
   ZAUtils_EventBus::addEventListener(base::Reachability::kChangedNotification, this,
                                      [weak](const base::Notification& n) {
                                        if (auto self = weak.lock())

@@ -79,7 +79,7 @@ void ZALogService::startService() {
   if (isRunning_) return;
   isRunning_ = true;
   tickTimer_.cancel();
-  std::weak_ptr<ZALogService> weak = std::static_pointer_cast<ZALogService>(shared_from_this());
+  std::weak_ptr<ZALogService> weak = base::sharedFrom<ZALogService>(this);
   // The log has no lock: the tick runs on the main loop, where every entry is added.
   tickTimer_ = base::RunLoop::main().addTimer(
       kSaveInterval,
@@ -177,7 +177,7 @@ void ZALogService::clearCache() {
 // ---- Sending ----
 
 void ZALogService::submit() {
-  std::weak_ptr<ZALogService> weak = std::static_pointer_cast<ZALogService>(shared_from_this());
+  std::weak_ptr<ZALogService> weak = base::sharedFrom<ZALogService>(this);
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock()) self->sendBatch();
   });

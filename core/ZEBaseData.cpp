@@ -13,6 +13,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileUtil.h"
+#include "platform/base/Id.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -61,6 +62,10 @@ std::string ZEBaseData::currentUserId() {
     p = provider();
   }
   return p ? p() : std::string();
+}
+
+std::int64_t ZEBaseData::signedInUid() {
+  return base::Id::parse(currentUserId()).value_or(base::Id()).value();
 }
 
 void ZEBaseData::initializeCategory(const CategoryName& name) {
@@ -405,7 +410,7 @@ void ZEBaseData::flushCacheWrites() {
 
 void ZEBaseData::clearCacheForID(std::int64_t dataID) {
   std::string dir = getCacheDir();
-  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  auto self = base::sharedFrom<ZEBaseData>(this);
   // On the main thread, so that no marked write of the id lands after the removal.
   onMain([self, dataID, dir] {
     if (auto it = unwritten().find(self.get()); it != unwritten().end()) it->second.erase(dataID);
@@ -420,7 +425,7 @@ void ZEBaseData::clearCacheForID(std::int64_t dataID) {
 }
 
 void ZEBaseData::loadAllCache() {
-  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  auto self = base::sharedFrom<ZEBaseData>(this);
   std::string dir = getCacheDir();
   onMain([self] { self->dataDict_->clear(); });
   if (dir.empty()) {
@@ -494,7 +499,7 @@ bool ZEBaseData::patchOnce(const std::shared_ptr<ZETask>& task, std::string_view
 
 void ZEBaseData::patchOnSuccessOf(const std::string& category, SuccessPatch patch, Announce announce) {
   successPatches_.push_back({category, std::move(patch), announce});
-  if (auto self = std::static_pointer_cast<ZEBaseData>(weak_from_this().lock()))
+  if (auto self = base::weakFrom<ZEBaseData>(this).lock())
     ZEEngine::sharedInstance().addSuccessPatcher(category, self);
 }
 
@@ -529,7 +534,7 @@ void ZEBaseData::clearMemory() {
 
 void ZEBaseData::clearAllCache() {
   std::string dir = getCacheDir();
-  auto self = std::static_pointer_cast<ZEBaseData>(shared_from_this());
+  auto self = base::sharedFrom<ZEBaseData>(this);
   onMain([self, dir] {
     unwritten().erase(self.get());
     self->clearMemory();

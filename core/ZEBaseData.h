@@ -49,6 +49,9 @@ class ZEBaseData : public base::Object, public ZERequestComparing {
   using UserIdProvider = std::function<std::string()>;
   static bool setUserIdProvider(UserIdProvider provider);
   static std::string currentUserId();
+  // The same as a number; 0 when nobody is signed in or the id is not a whole
+  // decimal id ("12x" is none, as base::Id::parse reads it).
+  static std::int64_t signedInUid();
 
   enum class ContainerKind { Array, Dictionary };
 

@@ -88,7 +88,7 @@ void ZERequest::connect() {
     else
       request->setPostBody(generatePostBody(), "application/x-www-form-urlencoded; charset=utf-8");
   }
-  std::weak_ptr<ZERequest> weak = std::static_pointer_cast<ZERequest>(shared_from_this());
+  std::weak_ptr<ZERequest> weak = base::sharedFrom<ZERequest>(this);
   request->setCompletionBlock([weak](const std::shared_ptr<base::HttpRequest>& r) {
     if (auto self = weak.lock()) {
       if (self->delegate_) self->delegate_->requestDidReceiveResponse(*self);

@@ -119,7 +119,7 @@ class ZETask : public base::Object {
   bool markPatched(std::string_view key);
 
  private:
-  TaskRef self() { return std::static_pointer_cast<ZETask>(weak_from_this().lock()); }
+  TaskRef self() { return base::weakFrom<ZETask>(this).lock(); }
 
   CategoryName dataCategory_;
   std::int32_t dataRequestType_ = 0;

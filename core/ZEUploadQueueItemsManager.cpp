@@ -114,8 +114,7 @@ void ZEUploadQueueItemsManager::purgeSharedInstance() {
 }
 
 void ZEUploadQueueItemsManager::init() {
-  std::weak_ptr<ZEUploadQueueItemsManager> weak =
-      std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  std::weak_ptr<ZEUploadQueueItemsManager> weak = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   base::RunLoop::main().post([weak] {
     if (auto self = weak.lock(); self && !self->loaded_) self->loadUploadItems();
   });
@@ -264,7 +263,7 @@ bool ZEUploadQueueItemsManager::addTask(const std::shared_ptr<ZETask>& task, Add
     return true;
   }
   task->argDict()->set(kUploadTimeKey, formatTime(base::Clock::wallSeconds()));
-  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto self = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   std::string owner = ZEBaseData::currentUserId();
   std::uint64_t generation = generation_;
   base::DispatchQueue::global().async([self, task, owner, generation, done = std::move(done)]() mutable {
@@ -275,7 +274,7 @@ bool ZEUploadQueueItemsManager::addTask(const std::shared_ptr<ZETask>& task, Add
 
 void ZEUploadQueueItemsManager::storeTask(const std::shared_ptr<ZETask>& task, const std::string& ownerUid,
                                           std::uint64_t generation, AddCompletion done) {
-  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto self = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   auto fail = [&](int code, const std::string& message, const std::string& id) {
     // Nothing of the item stays behind.
     if (!id.empty()) {
@@ -455,7 +454,7 @@ void ZEUploadQueueItemsManager::uploadNext() {
   });
   if (it == uploadItems_.end()) return;
   auto item = *it;
-  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto self = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   base::DispatchQueue::global().async([self, item] {
     auto task = self->generateTask(item->uploadQueueItemID());
     base::RunLoop::main().post([self, item, task] {
@@ -486,7 +485,7 @@ ZEUploadQueueItemRef ZEUploadQueueItemsManager::endUpload(const std::shared_ptr<
 }
 
 void ZEUploadQueueItemsManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto self = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   base::RunLoop::main().post([self, task] { self->uploadSuccess(task); });
 }
 
@@ -499,7 +498,7 @@ void ZEUploadQueueItemsManager::requestFailedForTask(const std::shared_ptr<ZETas
     uploadFailed(task, false);
     return;
   }
-  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto self = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   base::RunLoop::main().post([self, task] { self->uploadFailed(task, true); });
 }
 
@@ -535,7 +534,7 @@ void ZEUploadQueueItemsManager::retry(const std::string& uploadID) {
   auto item = getUploadItemById(uploadID);
   if (!item) return;
   changeItemStatus(item, ZEUploadQueueItem::kWaiting);
-  auto self = std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  auto self = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   base::DispatchQueue::global().async([self, item] {
     auto task = self->generateTask(item->uploadQueueItemID());
     base::RunLoop::main().post([self, item, task] { self->upload(item, task); });
@@ -581,8 +580,7 @@ void ZEUploadQueueItemsManager::removeItem(const ZEUploadQueueItemRef& item) {
 }
 
 void ZEUploadQueueItemsManager::scheduleRemoval(const ZEUploadQueueItemRef& item) {
-  std::weak_ptr<ZEUploadQueueItemsManager> weak =
-      std::static_pointer_cast<ZEUploadQueueItemsManager>(shared_from_this());
+  std::weak_ptr<ZEUploadQueueItemsManager> weak = base::sharedFrom<ZEUploadQueueItemsManager>(this);
   // Bound to the item, not its number: the number may belong to a new item by then.
   base::RunLoop::main().callLater(
       this, kRemoveDelay,

@@ -60,7 +60,7 @@ void DynamicFinalInputController::initWithStyle(int style) {
   if (bar_) return;
   style_ = style;
   bar_ = ZAUICommentInputView::inputView(1);
-  bar_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  bar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
   bar_->setState(ZAUICommentInputView::kDocked);
   bar_->setReturnIsCommit(true);
   bar_->setEnableClickOut(true);
@@ -167,8 +167,7 @@ void DynamicFinalInputController::likeButtonClicked() {
   std::int64_t uid = std::atoll(ZAConfigs::sharedInstance().uid().value_or("0").c_str());
   likeTask_ = ZETask::createWithSender(nullptr, ZAPraiseData::kCategory, 0, uid);
   // Heard only while the like is on its way.
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             ZAPraiseData::kCategory);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), ZAPraiseData::kCategory);
   likeTask_->argDict()->set("itemId", std::to_string(p.getLongLongForKey(kObjectId)));
   likeTask_->argDict()->set("touid", std::to_string(p.getLongLongForKey(kObjectUid)));
   likeTask_->argDict()->set("appId", std::to_string(p.getLongLongForKey(kAppId)));
@@ -180,7 +179,7 @@ void DynamicFinalInputController::likeButtonClicked() {
 void DynamicFinalInputController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task || task != likeTask_) return;
   likeTask_.reset();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                                 ZAPraiseData::kCategory);
 }
 
@@ -189,7 +188,7 @@ void DynamicFinalInputController::requestFailedForTask(const std::shared_ptr<ZET
   if (!task || task != likeTask_) return;
   // The like did not happen: the user may like again.
   likeTask_.reset();
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                                 ZAPraiseData::kCategory);
   actionParam_->set(kZan, 0);
   likeButton_->setEnabled(true);

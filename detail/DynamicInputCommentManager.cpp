@@ -39,7 +39,7 @@ DynamicInputCommentManager::~DynamicInputCommentManager() {
 void DynamicInputCommentManager::adoptBar() {
   if (adopted_) return;
   adopted_ = true;
-  bar_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  bar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
   atButton_->addTarget(this, base::weakly(this, &DynamicInputCommentManager::toAtFriend), ui::kTouchUpInside);
 }
 
@@ -65,7 +65,7 @@ void DynamicInputCommentManager::resetActionType(int actionType, const base::Dic
 void DynamicInputCommentManager::startInput() {
   adoptBar();
   if (bShowInput_) return;
-  hold_ = std::static_pointer_cast<DynamicInputCommentManager>(shared_from_this());
+  hold_ = base::sharedFrom<DynamicInputCommentManager>(this);
   bar_->setStateAnimated(ZAUICommentInputView::kTyping, true);
   if (auto* parent = bar_->superview()) {
     parent->bringSubviewToFront(bar_.get());

@@ -93,14 +93,13 @@ void PeopleFinalController::viewDidLoad() {
   repaste_views::tileBackground(*view(), "global_bg_tile@2x.png");
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAAddMoreFriendData::kCategory);
 }
 
 void PeopleFinalController::widgetDidPop() {
   offsetWhenDisappeared_ = kNoOffset;
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 ui::TableViewCellRef PeopleFinalController::cellForRow(ui::TableView& table, ui::IndexPath path) {

@@ -22,8 +22,7 @@ bool ZACheckInFinalController::widgetWillShow(bool animated) {
   ZEBaseViewController::widgetWillShow(animated);
   offset_ = kUnsaved;
   ZEEngine::sharedInstance().addDataObserver(
-      std::static_pointer_cast<ZEDataObserver>(
-          std::static_pointer_cast<ZACheckInFinalController>(shared_from_this())),
+      std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<ZACheckInFinalController>(this)),
       "TemplateData");
   return true;
 }
@@ -50,6 +49,6 @@ void ZACheckInFinalController::widgetDidDisAppear() {
 void ZACheckInFinalController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   offset_ = kUnsaved;
-  ZEEngine::sharedInstance().removeDataObserver(std::static_pointer_cast<ZEDataObserver>(
-      std::static_pointer_cast<ZACheckInFinalController>(shared_from_this())));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<ZACheckInFinalController>(this)));
 }

@@ -44,7 +44,7 @@ std::string ZACommentViewController::objectWord() const {
 bool ZACommentViewController::widgetWillShow(bool animated) {
   ZEBaseViewController::widgetWillShow(animated);
   savedOffset_ = kNoOffset;
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAObjectCommentListData::kCategory);
   ZEJson push = ZEJson::jsonWithObject(data());
   objectId_ = push.getLongLongForKey(ZAObjectCommentListData::kObjectId);
@@ -95,7 +95,7 @@ void ZACommentViewController::widgetDidDisAppear() {
 void ZACommentViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   savedOffset_ = kNoOffset;
-  ZEEngine::sharedInstance().removeDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                                 ZAObjectCommentListData::kCategory);
   if (commentInputView_) {
     commentInputView_->setDelegate({});
@@ -108,7 +108,7 @@ void ZACommentViewController::widgetDidPop() {
 void ZACommentViewController::initInputView() {
   if (commentInputView_) return;
   commentInputView_ = ZAUICommentInputView::inputView(1);
-  commentInputView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  commentInputView_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
   commentInputView_->setState(ZAUICommentInputView::kDocked);
   commentInputView_->setReturnIsCommit(true);
   commentInputView_->setEnableClickOut(true);

@@ -62,7 +62,7 @@ ZACommonFinalController::~ZACommonFinalController() {
 }
 
 std::shared_ptr<ZACommonFinalController> ZACommonFinalController::self() {
-  return std::static_pointer_cast<ZACommonFinalController>(shared_from_this());
+  return base::sharedFrom<ZACommonFinalController>(this);
 }
 
 std::int64_t ZACommonFinalController::signedInUid() {

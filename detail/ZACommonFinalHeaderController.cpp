@@ -169,7 +169,7 @@ void ZACommonFinalHeaderController::loadImages() {
   auto& downloader = ui::ImageDownloader::shared();
   downloader.cancelForDelegate(this);
   bool anyCached = false;
-  auto me = std::static_pointer_cast<ZACommonFinalHeaderController>(shared_from_this());
+  auto me = base::sharedFrom<ZACommonFinalHeaderController>(this);
   for (const auto& url : *taskImageDownloadUrls_) {
     if (!url.isString()) continue;
     std::string u(url.stringValue());

@@ -69,7 +69,7 @@ ZADetailViewController::~ZADetailViewController() {
 }
 
 std::shared_ptr<ZADetailViewController> ZADetailViewController::self() {
-  return std::static_pointer_cast<ZADetailViewController>(shared_from_this());
+  return base::sharedFrom<ZADetailViewController>(this);
 }
 
 std::string ZADetailViewController::openText(const char* key) const {

@@ -116,9 +116,8 @@ void ZAReadRepasteCell::setInfo(const base::Value& item) {
   if (!thumb.empty()) {
     firstWebImageOfRepaste_->setHidden(false);
     firstWebImageOfRepaste_->setImage({});
-    ui::ImageDownloader::shared().download(
-        thumb, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()),
-        ui::kImageDownloadRetryFailed);
+    ui::ImageDownloader::shared().download(thumb, base::sharedFrom<ui::ImageDownloaderDelegate>(this),
+                                           ui::kImageDownloadRetryFailed);
   } else {
     firstWebImageOfRepaste_->setHidden(true);
   }

@@ -35,8 +35,7 @@ ui::ViewRef ZAReadRepasteViewController::loadView() {
 }
 
 void ZAReadRepasteViewController::observe(const char* category) {
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             category);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
 }
 
 void ZAReadRepasteViewController::viewDidLoad() {
@@ -73,8 +72,7 @@ void ZAReadRepasteViewController::widgetWillAppear() {
 }
 
 void ZAReadRepasteViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZAReadRepasteViewController::tabWillChangeTo(ZA2TabView& tab, int index, int) {

@@ -43,8 +43,7 @@ bool ZARecordFinalController::widgetWillShow(bool animated) {
   sourceRecordId_ = bRepeated_ ? item.getJsonForKey("sub_info").getIdForKey("rid").value() : recordId_;
   offsets_ = {kUnsaved, kUnsaved};
   ZEEngine::sharedInstance().addDataObserver(
-      std::static_pointer_cast<ZEDataObserver>(
-          std::static_pointer_cast<ZARecordFinalController>(shared_from_this())),
+      std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<ZARecordFinalController>(this)),
       ZAObjectVisitorListData::kCategory);
   visitorListData_ = ZEDataManager::sharedInstance().getZEDataForCategory(ZAObjectVisitorListData::kCategory);
   return true;
@@ -89,8 +88,8 @@ void ZARecordFinalController::widgetDidDisAppear() {
 void ZARecordFinalController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   offsets_ = {kUnsaved, kUnsaved};
-  ZEEngine::sharedInstance().removeDataObserver(std::static_pointer_cast<ZEDataObserver>(
-      std::static_pointer_cast<ZARecordFinalController>(shared_from_this())));
+  ZEEngine::sharedInstance().removeDataObserver(
+      std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<ZARecordFinalController>(this)));
   visitorListData_.reset();
 }
 

@@ -46,7 +46,7 @@ void ZARepasteDetailTagViewController::viewDidLoad() {
   infoLabel_->setShadowOffset({0, 1});
   tagScrollerView_->addSubview(infoLabel_);
   commentActionView_ = ZAUICommentInputView::inputView(1);
-  commentActionView_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  commentActionView_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
   commentActionView_->setReturnIsCommit(true);
   commentActionView_->setEnableClickOut(true);
   commentActionView_->setPlaceHoldString("输入其他观点");
@@ -70,7 +70,7 @@ void ZARepasteDetailTagViewController::widgetWillAppear() {
 void ZARepasteDetailTagViewController::reloadData(const base::Value& answer) {
   ZEJson json = ZEJson::jsonWithObject(answer);
   infoLabel_->setText("共有" + std::string(json.getStringForKey("vnum")) + "人发表观点");
-  auto self = std::static_pointer_cast<ZARepasteDetailTagViewController>(shared_from_this());
+  auto self = base::sharedFrom<ZARepasteDetailTagViewController>(this);
   std::weak_ptr<ZARepasteDetailTagViewController> weak = self;
   double height =
       TagButton::layoutTagStrip(json.getObjectForKey("taglist"), *taglistView_, [weak](TagButton& b) {
@@ -108,7 +108,7 @@ void ZARepasteDetailTagViewController::sendOpinion(const std::string& tagId, con
   if (!typed.empty() || tagId.empty()) task->argDict()->set("tagString", typed);
   task->argDict()->set("fuid", std::string(answer.getStringForKey("suid")));
   task->argDict()->set("repasteId", std::string(answer.getStringForKey("surpid")));
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZARepasteDetailTagData::kCategory);
   task->addToEngine();
 }
@@ -177,6 +177,5 @@ void ZARepasteDetailTagViewController::widgetWillDisAppear() {
 
 void ZARepasteDetailTagViewController::widgetDidPop() {
   cancelDelayed();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }

@@ -46,7 +46,7 @@ void ZARepasteListController::viewDidLoad() {
   getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZARepasteListData::kCategory);
   navigationItem()->setTitle(fname() + "的转帖");
   repaste_views::tileBackground(*view(), "global_bg_tile@2x.png");
@@ -134,6 +134,5 @@ void ZARepasteListController::widgetDidPop() {
     loadingView_->hide(false);
     loadingView_ = nullptr;
   }
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }

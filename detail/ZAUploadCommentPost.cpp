@@ -79,8 +79,7 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZACommentUploadBase::detailInfoWith
 
 void ZAUploadCommentPost::initializeCategory(const CategoryName& name) {
   ZACommentUploadBase::initializeCategory(name);
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             kCategory);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), kCategory);
 }
 
 std::shared_ptr<ZEDataRequest> ZAUploadCommentPost::getDataRequestForTask(

@@ -43,7 +43,7 @@ std::string DynamicPictureDetailView::largeAt(int row) const { return stringAt(d
 std::string DynamicPictureDetailView::thumbnailAt(int row) const { return stringAt(data_, row, "thumbnail"); }
 
 void DynamicPictureDetailView::showFromRect(const gfx::Rect& rect, const gfx::Image& initialImage) {
-  hold_ = std::static_pointer_cast<DynamicPictureDetailView>(shared_from_this());
+  hold_ = base::sharedFrom<DynamicPictureDetailView>(this);
   if (!viewer_) {
     viewer_ = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
     if (!viewer_) {
@@ -107,7 +107,7 @@ ZAPictureDetailPicture DynamicPictureDetailView::ZAPictureDetailImageFromIndex(Z
   }
   currentDownImageUrl_ = large;
   if (base::isWebAddress(large)) {
-    auto me = std::static_pointer_cast<DynamicPictureDetailView>(shared_from_this());
+    auto me = base::sharedFrom<DynamicPictureDetailView>(this);
     ZEWebImageManager::sharedInstance().downloadWithURL(large, 320, 2, me);
   } else {
     // Nothing to fetch: say so rather than spin for ever.

@@ -64,7 +64,7 @@ DynamicViewController::DynamicViewController() { likeOverlaySeconds_ = 1.0; }
 DynamicViewController::~DynamicViewController() = default;
 
 std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
-  return std::static_pointer_cast<DynamicViewController>(shared_from_this());
+  return base::sharedFrom<DynamicViewController>(this);
 }
 
 std::string DynamicViewController::listCategory() const { return DynamicData::kCategory; }

@@ -59,7 +59,7 @@ FeedItemsViewController::~FeedItemsViewController() {
 }
 
 std::shared_ptr<FeedItemsViewController> FeedItemsViewController::self() {
-  return std::static_pointer_cast<FeedItemsViewController>(shared_from_this());
+  return base::sharedFrom<FeedItemsViewController>(this);
 }
 
 std::int64_t FeedItemsViewController::signedInUid() {

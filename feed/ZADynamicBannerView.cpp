@@ -40,7 +40,7 @@ ZADynamicSingleBannerView::~ZADynamicSingleBannerView() {
 
 void ZADynamicSingleBannerView::setImageUrl(const std::string& url) {
   url_ = url;
-  auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock());
+  auto self = base::weakFrom<ui::ImageDownloaderDelegate>(this).lock();
   if (!self) return;
   if (auto cached = ZEWebImageManager::sharedInstance().downloadWithURL(url, bounds().width(), 2, self,
                                                                         ui::kImageDownloadRetryFailed))

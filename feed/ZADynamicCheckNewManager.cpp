@@ -49,8 +49,7 @@ void ZADynamicCheckNewManager::checkNewDynamic() {
   task->argDict()->set("sign", feed.getStringForKey("sign"));
   auto& engine = ZEEngine::sharedInstance();
   engine.addTask(task);
-  engine.addDataObserver(std::static_pointer_cast<ZADynamicCheckNewManager>(shared_from_this()),
-                         ZADynamicCheckNewData::kCategory);
+  engine.addDataObserver(base::sharedFrom<ZADynamicCheckNewManager>(this), ZADynamicCheckNewData::kCategory);
 }
 
 void ZADynamicCheckNewManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

@@ -22,7 +22,7 @@ void ZAGiftView::setGiftFileUrl(const std::string& url) {
   // Secure addresses are fetched as well as plain ones.
   bool web = base::isHttpUrl(url);
   // Only a view owned by a shared pointer can hear the answer.
-  auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock());
+  auto self = base::weakFrom<ui::ImageDownloaderDelegate>(this).lock();
   if (web && !cached && self) manager.downloadWithURL(url, bounds().size.width, 2, self);
   setImage(cached ? *cached : gfx::Image());
 }

@@ -226,7 +226,7 @@ void ZAHeaderIconView::setURL(const std::string& url) {
   if (base::isWebAddress(url)) {
     pictureView_->setImage(saveDefalutImage());
     // Only a view owned by a shared pointer can hear the answer.
-    if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+    if (auto self = base::weakFrom<ui::ImageDownloaderDelegate>(this).lock())
       manager.downloadWithURL(url, frame().size.width, 2, self);
     return;
   }

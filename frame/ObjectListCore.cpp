@@ -64,9 +64,7 @@ ObjectListCore::~ObjectListCore() {
   takeEmptyViewsOff();
 }
 
-std::shared_ptr<ObjectListCore> ObjectListCore::selfRef() {
-  return std::static_pointer_cast<ObjectListCore>(shared_from_this());
-}
+std::shared_ptr<ObjectListCore> ObjectListCore::selfRef() { return base::sharedFrom<ObjectListCore>(this); }
 
 // ---- Binding ----
 

@@ -53,7 +53,7 @@ std::shared_ptr<ObjectListModelController> ObjectListModelController::open(const
 }
 
 std::shared_ptr<ObjectListModelController> ObjectListModelController::self() {
-  return std::static_pointer_cast<ObjectListModelController>(shared_from_this());
+  return base::sharedFrom<ObjectListModelController>(this);
 }
 
 // ---- Binding ----

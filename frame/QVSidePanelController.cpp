@@ -56,7 +56,7 @@ QVSidePanelController::~QVSidePanelController() {
 }
 
 std::shared_ptr<ui::GestureRecognizerDelegate> QVSidePanelController::selfDelegate() {
-  return std::dynamic_pointer_cast<ui::GestureRecognizerDelegate>(shared_from_this());
+  return base::sharedFrom<ui::GestureRecognizerDelegate>(this);
 }
 
 // ---- View ----

@@ -23,8 +23,7 @@ class UrlImageView : public ui::ImageView, public ui::ImageDownloaderDelegate {
     ui::ImageDownloader::shared().cancelForDelegate(this);
     url_ = url;
     if (url.empty()) return;
-    ui::ImageDownloader::shared().download(
-        url, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+    ui::ImageDownloader::shared().download(url, base::sharedFrom<ui::ImageDownloaderDelegate>(this));
   }
   void imageDownloaderDidFinish(ui::ImageDownloader&, const ui::ImageDownloadResult& result) override {
     if (result.url == url_) setImage(result.image);

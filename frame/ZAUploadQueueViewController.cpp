@@ -155,8 +155,7 @@ ui::TableViewCellRef ZAUploadQueueViewController::cellForRow(ui::TableView& tabl
     cell->setBackgroundColor(gfx::Color::clear());
     row = ZAUploadQueueViewCell::instance();
     row->setTag(kRowViewTag);
-    std::weak_ptr<ZAUploadQueueViewController> weak =
-        std::static_pointer_cast<ZAUploadQueueViewController>(shared_from_this());
+    std::weak_ptr<ZAUploadQueueViewController> weak = base::sharedFrom<ZAUploadQueueViewController>(this);
     row->deleteAction(this, [weak](ZAUploadQueueViewCell& view) {
       if (auto self = weak.lock()) self->_onDeleteCell(view);
     });

@@ -156,7 +156,7 @@ ZEDashboardViewController::~ZEDashboardViewController() {
 }
 
 std::shared_ptr<ui::ImageDownloaderDelegate> ZEDashboardViewController::selfDelegate() {
-  return std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this());
+  return base::sharedFrom<ui::ImageDownloaderDelegate>(this);
 }
 
 // ---- View ----

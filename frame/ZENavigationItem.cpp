@@ -225,7 +225,7 @@ void ZENavigationItem::updateIfNeeded(bool animated, ui::ViewRef removeView) {
     displayView_->addSubview(v);
   }
   computeItemSize(views, 0);
-  auto self = std::static_pointer_cast<ZENavigationItem>(shared_from_this());
+  auto self = base::sharedFrom<ZENavigationItem>(this);
   std::weak_ptr<ZENavigationItem> weak = self;
   ui::Animation::animate(
       0.3,

@@ -46,7 +46,7 @@ ZAAddFriendViewController::~ZAAddFriendViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZAAddFriendViewController::selfObserver() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 ui::ViewRef ZAAddFriendViewController::loadView() {

@@ -41,7 +41,7 @@ void ZAConnectionCommonFriendsViewController::viewDidLoad() {
 }
 
 bool ZAConnectionCommonFriendsViewController::widgetWillShow(bool) {
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAConnectionCommonFriendsData::kCategory);
   createTaskWithRequestType(0);
   return true;
@@ -49,8 +49,7 @@ bool ZAConnectionCommonFriendsViewController::widgetWillShow(bool) {
 
 void ZAConnectionCommonFriendsViewController::widgetDidPop() {
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZAConnectionCommonFriendsViewController::createTaskWithRequestType(int type) {

@@ -38,7 +38,7 @@ ZAConnectionListViewController::~ZAConnectionListViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZAConnectionListViewController::selfObserver() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 void ZAConnectionListViewController::initWithNibName(const std::optional<std::string>& nibName) {
@@ -70,8 +70,7 @@ void ZAConnectionListViewController::viewDidLoad() {
   getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "GetMoreCell");
   getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
-  std::weak_ptr<ZAConnectionListViewController> weak =
-      std::dynamic_pointer_cast<ZAConnectionListViewController>(shared_from_this());
+  std::weak_ptr<ZAConnectionListViewController> weak = base::sharedFrom<ZAConnectionListViewController>(this);
   pictureLoader_ = TablePictureLoader::create(
       tableView_,
       [weak](ui::IndexPath row) {

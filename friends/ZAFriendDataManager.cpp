@@ -58,8 +58,7 @@ base::Value ZAFriendDataManager::findUserInfoWithUid(std::int64_t uid) {
   task->argDict()->set("UIDS", std::to_string(uid));
   lastTask_ = task;
   ZEEngine::sharedInstance().addTask(task);
-  ZEEngine::sharedInstance().addDataObserver(
-      std::static_pointer_cast<ZAFriendDataManager>(shared_from_this()), kUserInfoCategory);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZAFriendDataManager>(this), kUserInfoCategory);
   return {};
 }
 

@@ -193,7 +193,7 @@ void ZAFriendListViewController::viewDidUnload() {
 
 bool ZAFriendListViewController::widgetWillShow(bool) {
   view();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAMyFriendListData::kCategory);
   setCurrentState(beforeState_);
   searchSearchBar_->setInSearchState(false);
@@ -239,8 +239,7 @@ void ZAFriendListViewController::widgetDidPop() {
   publicFriendKeyArray_.clear();
   searchResultArray_.clear();
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 // --- State ---

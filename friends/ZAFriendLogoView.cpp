@@ -28,7 +28,7 @@ void ZAFriendLogoView::setImageUrl(const std::optional<std::string>& url) {
   url_ = url.value_or("");
   if (!url) return;
   // Only a view held by a shared pointer can hear the answer.
-  if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+  if (auto self = base::weakFrom<ui::ImageDownloaderDelegate>(this).lock())
     downloader.download(*url, self, ui::kImageDownloadRetryFailed);
 }
 

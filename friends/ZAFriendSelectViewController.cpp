@@ -140,7 +140,7 @@ void ZAFriendSelectViewController::prepareForShowing() {
     return;
   }
   ZAMyFriendListData::refresh(shared_from_this());
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAMyFriendListData::kCategory);
 }
 

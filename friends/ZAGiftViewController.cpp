@@ -64,14 +64,13 @@ void ZAGiftViewController::widgetWillAppear() {
   getGiftData(false);
   tableView_->reloadData();
   tableViewNeedRefresh(*tableView_);
-  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  auto self = base::sharedFrom<ZEDataObserver>(this);
   ZEEngine::sharedInstance().addDataObserver(self, ZAGiftData::kCategory);
   ZEEngine::sharedInstance().addDataObserver(self, ZABirthFriendData::kCategory);
 }
 
 void ZAGiftViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZAGiftViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {

@@ -50,7 +50,7 @@ ZASearchFriendViewController::~ZASearchFriendViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZASearchFriendViewController::selfObserver() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 ui::ViewRef ZASearchFriendViewController::loadView() {

@@ -20,7 +20,7 @@ void ZASendGiftManager::perform(std::string_view operation, const base::Value& a
 
 void ZASendGiftManager::startSendGift(const base::Value& entry) {
   if (!entry.isDictionary()) return;
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZASendGiftData::kCategory);
   waiting_.push_back(entry);
   sendNext();

@@ -172,7 +172,7 @@ bool ZASendGiftViewController::widgetWillShow(bool animated) {
   ZEBaseViewController::widgetWillShow(animated);
   view();
   readEntryData();
-  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  auto self = base::sharedFrom<ZEDataObserver>(this);
   ZEEngine::sharedInstance().addDataObserver(self, ZAGiftListData::kCategory);
   ZEEngine::sharedInstance().addDataObserver(self, ZASendGiftData::kCategory);
   bSendQuietly_ = false;
@@ -192,8 +192,7 @@ void ZASendGiftViewController::widgetWillDisAppear() { hideLoading(); }
 
 void ZASendGiftViewController::widgetDidPop() {
   selectedReceivers_ = base::Array::make();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZASendGiftViewController::refreshGiftList() {
@@ -234,7 +233,7 @@ std::vector<std::string> ZASendGiftViewController::selectedUidsOfReceivers() con
 void ZASendGiftViewController::addReceiversClicked() {
   auto picker = ZAFriendSelectViewController::presentFromController(
       ZEFrameShell::shared().containerControllr(), selectedUidsOfReceivers(), -1);
-  if (picker) picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
+  if (picker) picker->setDelegate(base::sharedFrom<ZAFriendSelectDelegate>(this));
 }
 
 void ZASendGiftViewController::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& result) {

@@ -69,7 +69,7 @@ void ZEContactShakeObject::setDataCategory(const std::string& category) {
   dataCategory_ = category;
   if (category.empty()) return;
   ZEEngine::sharedInstance().addDataObserver(
-      std::static_pointer_cast<ZEDataObserver>(std::static_pointer_cast<Self>(shared_from_this())), category);
+      std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<Self>(this)), category);
 }
 
 // ---- Shakes ----

@@ -44,7 +44,7 @@ void ZATeamAddGroupViewController::viewDidUnload() {
 
 void ZATeamAddGroupViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZATeamJoinGroup::kCategory);
 }
 
@@ -52,8 +52,7 @@ void ZATeamAddGroupViewController::widgetWillDisAppear() {
   ZEBaseViewController::widgetWillDisAppear();
   join_.hide(false);
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZATeamAddGroupViewController::addTeamClicked(ZATeamListViewCell& cell) {

@@ -84,7 +84,7 @@ void ZATeamDetailViewCell::setHighlighted(bool highlighted, bool animated) {
 // ---- The page ----
 
 std::shared_ptr<ZEDataObserver> ZATeamDetailInfoViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 std::int64_t ZATeamDetailInfoViewController::groupId() const {
@@ -223,9 +223,9 @@ void ZATeamDetailInfoViewController::updateHeader() {
     logoButton_->setBackgroundImage(*cached);
     return;
   }
-  ui::ImageDownloader::shared().download(
-      sized, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()), 0,
-      ui::ImageDownloadKind::Image, base::Dictionary::make({{"imageType", "logoImage"}}));
+  ui::ImageDownloader::shared().download(sized, base::sharedFrom<ui::ImageDownloaderDelegate>(this), 0,
+                                         ui::ImageDownloadKind::Image,
+                                         base::Dictionary::make({{"imageType", "logoImage"}}));
 }
 
 void ZATeamDetailInfoViewController::imageDownloaderDidFinish(ui::ImageDownloader&,

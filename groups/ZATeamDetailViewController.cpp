@@ -92,7 +92,7 @@ ZATeamDetailViewController::~ZATeamDetailViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamDetailViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 // ---- Data ----
@@ -310,8 +310,7 @@ void ZATeamDetailViewController::viewDidLoad() {
   atButton_->addTarget(
       this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.atButtonClicked(); }),
       ui::kTouchUpInside);
-  std::weak_ptr<ZATeamDetailViewController> weak =
-      std::dynamic_pointer_cast<ZATeamDetailViewController>(shared_from_this());
+  std::weak_ptr<ZATeamDetailViewController> weak = base::sharedFrom<ZATeamDetailViewController>(this);
   pictureLoader_ = TablePictureLoader::create(tableView_, [weak](ui::IndexPath row) {
     auto me = weak.lock();
     if (!me) return std::vector<std::string>{};
@@ -440,9 +439,9 @@ void ZATeamDetailViewController::showGroupDetail() {
     if (auto cached = ui::ImageDownloader::shared().cache().imageFromMemory(sized))
       logo_->setImage(*cached);
     else
-      ui::ImageDownloader::shared().download(
-          sized, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()), 0,
-          ui::ImageDownloadKind::Image, base::Dictionary::make({{"imageType", "logoImage"}}));
+      ui::ImageDownloader::shared().download(sized, base::sharedFrom<ui::ImageDownloaderDelegate>(this), 0,
+                                             ui::ImageDownloadKind::Image,
+                                             base::Dictionary::make({{"imageType", "logoImage"}}));
   }
   numberOfPeople_->setText(std::to_string(groupDetail_.getCountForKey("pnum")));
   numberOfArticle_->setText(std::to_string(groupDetail_.getCountForKey("topic_num")));
@@ -594,7 +593,7 @@ void ZATeamDetailViewController::inviteButtonPressed() {
       ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
   if (!picker) return;
   picker->setTag(kInvitePicker);
-  picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
+  picker->setDelegate(base::sharedFrom<ZAFriendSelectDelegate>(this));
 }
 
 void ZATeamDetailViewController::logoClicked() {

@@ -58,12 +58,11 @@ void ZATeamDetailViewController::wireTopicCell(ZATeamDetailTableViewCell& cell) 
       base::weakly(this, [](ZATeamDetailViewController& me,
                             ui::Control& sender) { me._cellCommentButtonPressed(sender.tag()); }),
       ui::kTouchUpInside);
-  std::weak_ptr<ZATeamDetailViewController> weak =
-      std::dynamic_pointer_cast<ZATeamDetailViewController>(shared_from_this());
+  std::weak_ptr<ZATeamDetailViewController> weak = base::sharedFrom<ZATeamDetailViewController>(this);
   cell.flogoView().setTouchDelegate([weak](ui::View& sender) {
     if (auto me = weak.lock()) me->_cellLogoButtonPressed(sender.tag());
   });
-  auto delegate = std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this());
+  auto delegate = base::sharedFrom<UniviewDelegate>(this);
   cell.fnameView().setDelegate(delegate);
   cell.recordView().setDelegate(delegate);
   cell.addImageClickTarget([weak](ui::Button& button, const ZEJson& images) {
@@ -122,8 +121,7 @@ void ZATeamDetailViewController::_buildInputView() {
     commentActionView_->addCommonButton(atButton_);
     commentActionView_->addFaceButton();
   }
-  commentActionView_->prepareForComment(
-      std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  commentActionView_->prepareForComment(base::sharedFrom<ZAUICommentInputDelegate>(this));
 }
 
 void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
@@ -159,7 +157,7 @@ void ZATeamDetailViewController::atButtonClicked() {
       ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
   if (!picker) return;
   picker->setTag(kMentionPicker);
-  picker->setDelegate(std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()));
+  picker->setDelegate(base::sharedFrom<ZAFriendSelectDelegate>(this));
 }
 
 void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& picker,
@@ -286,9 +284,9 @@ ZAPictureDetailPicture ZATeamDetailViewController::ZAPictureDetailImageFromIndex
     picture.image = *image;
     return picture;
   }
-  ui::ImageDownloader::shared().download(
-      address, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()), 0,
-      ui::ImageDownloadKind::Image, base::Dictionary::make({{"imageType", "picture"}}));
+  ui::ImageDownloader::shared().download(address, base::sharedFrom<ui::ImageDownloaderDelegate>(this), 0,
+                                         ui::ImageDownloadKind::Image,
+                                         base::Dictionary::make({{"imageType", "picture"}}));
   return picture;
 }
 

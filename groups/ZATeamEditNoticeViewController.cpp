@@ -81,7 +81,7 @@ void ZATeamEditNoticeViewController::viewDidLoad() {
       base::weakly(this, [](ZATeamEditNoticeViewController& me, ui::GestureRecognizer& g) {
         if (g.state() == ui::GestureState::Ended) me.exitKeybroadClicked();
       }));
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZATeamPostBbsBulletin::kCategory);
 }
 

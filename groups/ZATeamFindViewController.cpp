@@ -42,7 +42,7 @@ double screenHeight() { return ui::Screen::main().bounds().height(); }
 }  // namespace
 
 std::shared_ptr<ZEDataObserver> ZATeamFindViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 void ZATeamFindViewController::initWithNibName(const std::optional<std::string>& nibName) {

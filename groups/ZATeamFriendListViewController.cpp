@@ -41,7 +41,7 @@ std::map<std::string, std::string>& ZATeamFriendListViewController::requestState
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamFriendListViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 int ZATeamFriendListViewController::type() const {

@@ -77,8 +77,7 @@ void ZATeamWelcomeTypeButton::setBtnImageUrl(const std::string& url, const std::
   ui::ImageDownloader::shared().cancelForDelegate(this);
   typeButton_->setBackgroundImage(gfx::Image());
   if (url.empty()) return;
-  ui::ImageDownloader::shared().download(
-      url, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+  ui::ImageDownloader::shared().download(url, base::sharedFrom<ui::ImageDownloaderDelegate>(this));
 }
 
 void ZATeamWelcomeTypeButton::imageDownloaderDidFinish(ui::ImageDownloader&,
@@ -136,8 +135,7 @@ void ZATeamHomeTableViewCell::setInfo(const ZEJson& item) {
     icon_->setImage(*cached);
     return;
   }
-  ui::ImageDownloader::shared().download(
-      pic, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+  ui::ImageDownloader::shared().download(pic, base::sharedFrom<ui::ImageDownloaderDelegate>(this));
 }
 
 void ZATeamHomeTableViewCell::imageDownloaderDidFinish(ui::ImageDownloader&,
@@ -158,7 +156,7 @@ ZATeamHomePageViewController::~ZATeamHomePageViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamHomePageViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 void ZATeamHomePageViewController::observe(const char* category) {
@@ -355,7 +353,7 @@ void ZATeamHomePageViewController::_updateUI() {
   ZEJson data = _getCategoryListData();
   const ZEJson& recommended = data.getJsonForKey("recommand_group");
   std::vector<std::string> counts;
-  auto me = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this());
+  auto me = base::sharedFrom<ui::ImageDownloaderDelegate>(this);
   for (int i = 0; i < 3; ++i) {
     const ZEJson& group = recommended.getJsonForIndex(i);
     std::string pic = group.getStringForKey("pic");

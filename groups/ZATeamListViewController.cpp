@@ -36,7 +36,7 @@ ZATeamListViewController::~ZATeamListViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamListViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 int ZATeamListViewController::type() const { return ZEJson::jsonWithObject(data()).getIntForKey("type"); }
@@ -118,8 +118,7 @@ void ZATeamListViewController::viewDidLoad() {
   screen_images::tileBackground(*view());
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
-  std::weak_ptr<ZATeamListViewController> weak =
-      std::dynamic_pointer_cast<ZATeamListViewController>(shared_from_this());
+  std::weak_ptr<ZATeamListViewController> weak = base::sharedFrom<ZATeamListViewController>(this);
   pictureLoader_ = TablePictureLoader::create(tableView_, [weak](ui::IndexPath row) {
     auto me = weak.lock();
     if (!me || !me->array_ || row.row >= static_cast<int>(me->array_->count()))

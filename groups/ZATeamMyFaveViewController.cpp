@@ -47,7 +47,7 @@ ZATeamMyFaveViewController::~ZATeamMyFaveViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamMyFaveViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 base::ArrayRef ZATeamMyFaveViewController::list() const {
@@ -105,8 +105,7 @@ void ZATeamMyFaveViewController::viewDidLoad() {
   favTableView_->setDelegate(this);
   // A topic's height lays its text out: rows are measured as they come into sight.
   favTableView_->setEstimatedRowHeight(ZATeamDetailTableViewCell::kEstimatedHeight);
-  std::weak_ptr<ZATeamMyFaveViewController> weak =
-      std::dynamic_pointer_cast<ZATeamMyFaveViewController>(shared_from_this());
+  std::weak_ptr<ZATeamMyFaveViewController> weak = base::sharedFrom<ZATeamMyFaveViewController>(this);
   pictureLoader_ = TablePictureLoader::create(favTableView_, [weak](ui::IndexPath row) {
     auto me = weak.lock();
     auto topic = me ? me->item(row.row) : nullptr;
@@ -251,7 +250,7 @@ ui::TableViewCellRef ZATeamMyFaveViewController::cellForRow(ui::TableView& table
         base::weakly(this, [](ZATeamMyFaveViewController& me, ui::Button& b, const ZEJson& images) {
           me._cellImageButtonPressed(b, images);
         }));
-    auto delegate = std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this());
+    auto delegate = base::sharedFrom<UniviewDelegate>(this);
     cell->fnameView().setDelegate(delegate);
     cell->recordView().setDelegate(delegate);
   }
@@ -336,7 +335,7 @@ void ZATeamMyFaveViewController::_buildInputView() {
     inputView_->addFaceButton();
     if (view()) view()->addSubview(inputView_);
   }
-  inputView_->prepareForComment(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  inputView_->prepareForComment(base::sharedFrom<ZAUICommentInputDelegate>(this));
 }
 
 void ZATeamMyFaveViewController::dropInputView() {
@@ -411,7 +410,7 @@ ZAPictureDetailPicture ZATeamMyFaveViewController::ZAPictureDetailImageFromIndex
   if (path.row < 0 || path.row >= ZAPictureDetailNumOfPicture(viewer)) return {};
   std::string url = images_.getStringForIndex(path.row);
   if (auto image = ui::ImageCache::shared().imageFromMemory(url)) return {*image, nullptr};
-  auto me = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this());
+  auto me = base::sharedFrom<ui::ImageDownloaderDelegate>(this);
   if (!url.empty()) ZEWebImageManager::sharedInstance().downloadFileWithURL(url, me);
   return {};
 }

@@ -75,7 +75,7 @@ ZATeamRepasteViewController::~ZATeamRepasteViewController() {
 }
 
 std::shared_ptr<ZATeamRepasteViewController> ZATeamRepasteViewController::self() {
-  return std::static_pointer_cast<ZATeamRepasteViewController>(shared_from_this());
+  return base::sharedFrom<ZATeamRepasteViewController>(this);
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamRepasteViewController::observer() {

@@ -46,7 +46,7 @@ ZATeamSearchViewController::~ZATeamSearchViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamSearchViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 void ZATeamSearchViewController::observe(const char* category) {

@@ -12,7 +12,7 @@
 TAVELO_REGISTER_CLASS(ZATeamShakeListViewController);
 
 std::shared_ptr<ZEDataObserver> ZATeamShakeListViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 ui::ViewRef ZATeamShakeListViewController::loadView() {

@@ -44,7 +44,7 @@ ZATeamShakeViewController::~ZATeamShakeViewController() {
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamShakeViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 ui::ViewRef ZATeamShakeViewController::loadView() {
@@ -268,7 +268,7 @@ bool ZATeamShakeViewController::playSystemSoundForResourceName(const std::string
   session.setActive(true);
   if (audioPlayer_) audioPlayer_->stop();
   audioPlayer_ = media::AudioPlayer::withContentsOfFile(path.string());
-  audioPlayer_->setDelegate(std::dynamic_pointer_cast<media::AudioPlayerDelegate>(shared_from_this()));
+  audioPlayer_->setDelegate(base::sharedFrom<media::AudioPlayerDelegate>(this));
   if (!audioPlayer_->prepareToPlay()) return false;
   audioPlayer_->setCurrentTime(0);
   return audioPlayer_->play();

@@ -86,8 +86,7 @@ void ZATeamWaitingReplies::purgeSharedInstance() {
 void ZATeamWaitingReplies::observe() {
   if (observing_) return;
   observing_ = true;
-  auto me = std::static_pointer_cast<ZEDataObserver>(
-      std::static_pointer_cast<ZATeamWaitingReplies>(shared_from_this()));
+  auto me = std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<ZATeamWaitingReplies>(this));
   ZEEngine::sharedInstance().addDataObserver(me, kCommentCategory);
   ZEEngine::sharedInstance().addDataObserver(me, ZATeamCommentListData::kCategory);
 }

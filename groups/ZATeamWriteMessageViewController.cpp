@@ -76,7 +76,7 @@ Ctl::~ZATeamWriteMessageViewController() {
   if (actionSheet_) actionSheet_->dismissWithClickedButtonIndex(-1, false);
 }
 
-std::shared_ptr<Ctl> Ctl::self() { return std::static_pointer_cast<Ctl>(shared_from_this()); }
+std::shared_ptr<Ctl> Ctl::self() { return base::sharedFrom<Ctl>(this); }
 
 double Ctl::screenHeight() const { return ui::Screen::main().bounds().size.height; }
 

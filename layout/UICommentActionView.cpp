@@ -61,7 +61,7 @@ UICommentActionView::~UICommentActionView() {
 
 void UICommentActionView::initlize(int kind) {
   type_ = kind;
-  std::weak_ptr<UICommentActionView> weak = std::static_pointer_cast<UICommentActionView>(shared_from_this());
+  std::weak_ptr<UICommentActionView> weak = base::sharedFrom<UICommentActionView>(this);
   auto& images = ZAStretchableImageCache::sharedInstance();
 
   commentView_ = std::make_shared<ZATiledImageView>(gfx::Rect(0, 0, 320, kBarHeight));
@@ -188,7 +188,7 @@ void UICommentActionView::beginEdit() {
   keyboardHides_ =
       center.observe(ui::Keyboard::kWillHide, [this](const base::Notification& n) { keyboardHide(n); });
 
-  std::weak_ptr<UICommentActionView> weak = std::static_pointer_cast<UICommentActionView>(shared_from_this());
+  std::weak_ptr<UICommentActionView> weak = base::sharedFrom<UICommentActionView>(this);
   faceKeyboard_ =
       std::make_shared<ZAFaceInputView>(gfx::Rect(0, 416, 320, ZAFaceInputView::kHeight), weak, 0);
   faceKeyboard_->setTag(kFaceKeyboardTag);
@@ -197,7 +197,7 @@ void UICommentActionView::beginEdit() {
     window->addSubview(commentView_);
     frame_ = window->frame();
   }
-  self_ = std::static_pointer_cast<UICommentActionView>(shared_from_this());
+  self_ = base::sharedFrom<UICommentActionView>(this);
 
   faceKeyboard_->setFrame({0, kScreenHeight, 320, ZAFaceInputView::kHeight});
   ui::Animation::animate(0.5, [this] {
@@ -241,7 +241,7 @@ void UICommentActionView::endEdit() {
   double y = kScreenHeight;
   if (auto d = delegate()) y = d->exitScrollToWhere(*this).value_or(kScreenHeight);
   ui::Animation::setDuration(0.2);
-  ui::Animation::setDelegate(std::static_pointer_cast<UICommentActionView>(shared_from_this()));
+  ui::Animation::setDelegate(base::sharedFrom<UICommentActionView>(this));
   commentView_->setFrame({0, y, 320, kBarHeight});
   if (faceKeyboard_) faceKeyboard_->setFrame({0, kScreenHeight, 320, ZAFaceInputView::kHeight});
   textInput_->setContentOffset({0, 0});
@@ -337,7 +337,7 @@ void UICommentActionView::updateSecretIcon() {
 // --- Keyboards ---
 
 void UICommentActionView::moveBar(double y, double duration) {
-  std::weak_ptr<UICommentActionView> weak = std::static_pointer_cast<UICommentActionView>(shared_from_this());
+  std::weak_ptr<UICommentActionView> weak = base::sharedFrom<UICommentActionView>(this);
   ui::Animation::animate(
       duration,
       [this, y] {

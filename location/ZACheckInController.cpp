@@ -84,7 +84,7 @@ ZACheckInController::~ZACheckInController() {
 }
 
 std::shared_ptr<ZACheckInController> ZACheckInController::ref() {
-  return std::static_pointer_cast<ZACheckInController>(shared_from_this());
+  return base::sharedFrom<ZACheckInController>(this);
 }
 
 ZAUIPlaceHolderTextView& ZACheckInController::textViewOfInput() {

@@ -169,7 +169,7 @@ void ZALBSDetailController::viewDidLoad() {
 void ZALBSDetailController::makeMap() {
   if (map_ || !isViewLoaded()) return;
   map_ = std::make_shared<ZEMapView>(gfx::Rect(0, 0, 320, kMapHeight), true);
-  map_->setDelegate(std::dynamic_pointer_cast<ZEMapViewDelegate>(shared_from_this()));
+  map_->setDelegate(base::sharedFrom<ZEMapViewDelegate>(this));
   view()->insertSubview(map_, 1);
 }
 

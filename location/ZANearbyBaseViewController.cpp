@@ -116,7 +116,7 @@ void ZANearbyBaseViewController::onListStyleChanged(int tappedStyle) {
 void ZANearbyBaseViewController::widgetWillAppear() {
   view();
   setHeight(*view(), screenHeight() - 20 - 45);
-  auto self = std::dynamic_pointer_cast<ZANearbyBaseViewController>(shared_from_this());
+  auto self = base::sharedFrom<ZANearbyBaseViewController>(this);
   ZENavigationController* context = target_ ? target_->context() : nullptr;
   if (listStyle_ == kMap) {
     map_ = std::make_shared<ZANearbyMapViewController>();
@@ -152,8 +152,7 @@ void ZANearbyBaseViewController::widgetWillAppear() {
 
 void ZANearbyBaseViewController::widgetDidDisAppear() {
   ZEBaseViewController::widgetDidDisAppear();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
   if (table_) offset_ = std::max<std::int64_t>(0, static_cast<std::int64_t>(table_->contentOffset().y));
   if (list_) list_->removeDataObserver();
   if (grid_) grid_->removeDataObserver();
@@ -212,7 +211,7 @@ void ZANearbyBaseViewController::updateEmptyState() {
 void ZANearbyPeopleViewController::viewDidLoad() {
   ZANearbyBaseViewController::viewDidLoad();
   cover_ = std::make_shared<ZANearByNoticeViewController>();
-  cover_->setDelegate(std::dynamic_pointer_cast<ZANearByNoticeViewDelegate>(shared_from_this()));
+  cover_->setDelegate(base::sharedFrom<ZANearByNoticeViewDelegate>(this));
   auto coverView = cover_->view();
   coverView->setFrame(view()->bounds());
   coverView->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);

@@ -50,7 +50,7 @@ ui::ViewRef ZANearbyEmptyViewController::loadView() {
 }
 
 void ZANearbyEmptyViewController::viewDidLoad() {
-  auto self = std::dynamic_pointer_cast<ZANearbyEmptyViewController>(shared_from_this());
+  auto self = base::sharedFrom<ZANearbyEmptyViewController>(this);
   ZEEngine::sharedInstance().addDataObserver(self, ZAGetPoisData::kCategory);
   ZEEngine::sharedInstance().addDataObserver(self, ZANearbyData::kCategory);
   auto tiles = std::make_shared<ZATiledImageView>(bottom_->bounds());

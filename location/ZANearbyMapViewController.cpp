@@ -91,7 +91,7 @@ void ZANearbyMapViewController::setDataCategory(const std::string& category, std
   category_ = category;
   dataId_ = dataId;
   pins_.clear();
-  auto self = std::dynamic_pointer_cast<ZANearbyMapViewController>(shared_from_this());
+  auto self = base::sharedFrom<ZANearbyMapViewController>(this);
   mapView().setDelegate(std::static_pointer_cast<services::MapViewDelegate>(self));
   auto& engine = ZEEngine::sharedInstance();
   engine.removeDataObserver(self);
@@ -137,8 +137,7 @@ void ZANearbyMapViewController::requestFailedForTask(const std::shared_ptr<ZETas
 
 void ZANearbyMapViewController::removeDataObserver() {
   if (isViewLoaded()) view()->removeFromSuperview();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
   if (map_) map_->setDelegate({});
   pins_.clear();
 }

@@ -37,12 +37,12 @@ void ZANearbyViewController::viewDidLoad() {
   people_ = std::dynamic_pointer_cast<ZANearbyPeopleViewController>(
       ZANearbyBaseViewController::createViewController("ZANearbyPeopleViewController"));
   people_->setTarget(this);
-  people_->setDelegate(std::dynamic_pointer_cast<ZANearByNoticeViewDelegate>(shared_from_this()));
+  people_->setDelegate(base::sharedFrom<ZANearByNoticeViewDelegate>(this));
   current_ = people_;
   people_->setListStyle(peopleStyle_);
   people_->view()->setFrame({0, 0, 320, ui::Screen::main().bounds().size.height - 65});
   view()->addSubview(people_->view());
-  location_->setDelegate(std::dynamic_pointer_cast<ZELocationDelegate>(shared_from_this()));
+  location_->setDelegate(base::sharedFrom<ZELocationDelegate>(this));
   refreshNow();
   base::RunLoop::main().callLater(this, 0,
                                   base::weakly(this, &ZANearbyViewController::processTabChangeFromBanner));
@@ -64,7 +64,7 @@ bool ZANearbyViewController::hasFreshPosition() const {
 }
 
 void ZANearbyViewController::startFix() {
-  location_->setDelegate(std::dynamic_pointer_cast<ZELocationDelegate>(shared_from_this()));
+  location_->setDelegate(base::sharedFrom<ZELocationDelegate>(this));
   location_->refresh(services::LocationManager::kAccuracyBest);
 }
 

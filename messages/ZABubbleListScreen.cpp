@@ -49,7 +49,7 @@ bool ZABubbleListScreen::widgetWillShow(bool animated) {
   if (!inputBar_) {
     inputBar_ = ZAUICommentInputView::inputView(1);
     inputBar_->addFaceButton();
-    inputBar_->setDelegate(std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+    inputBar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
     inputBar_->setEnableClickOut(true);
     inputBar_->setEmotionCustomButtonTitle("发送");
   }
@@ -120,7 +120,7 @@ ui::TableViewCellRef ZABubbleListScreen::cellForRow(ui::TableView& table, ui::In
   if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
   cell->setTag(indexPath.row);
   cell->setDelegate(this);
-  cell->chatContentView().setDelegate(std::dynamic_pointer_cast<UniviewDelegate>(shared_from_this()));
+  cell->chatContentView().setDelegate(base::sharedFrom<UniviewDelegate>(this));
   if (const auto* item = bubbleAt(indexPath)) cell->setInfo(*item);
   return cell;
 }

@@ -56,7 +56,7 @@ ZEJson storeOf(const std::string& category, std::int64_t id) {
 }  // namespace
 
 std::shared_ptr<ZEDataObserver> ZAChatDetailViewController::self() {
-  return std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  return base::sharedFrom<ZEDataObserver>(this);
 }
 
 std::string ZAChatDetailViewController::convertChatString(const std::string& text, bool* isSystem) {
@@ -127,7 +127,7 @@ void ZAChatDetailViewController::widgetDidPop() {
 void ZAChatDetailViewController::refreshRecentChatList(bool older) {
   userRefresh_ = false;
   const std::int64_t id = base::toInt64(conversationId_);
-  auto sender = std::static_pointer_cast<base::Object>(shared_from_this());
+  auto sender = base::sharedFrom<base::Object>(this);
   std::shared_ptr<ZETask> task;
   if (isGroup()) {
     task = ZETask::createWithSender(sender, kGroupHistory, 0, id);
@@ -327,7 +327,7 @@ void ZAChatDetailViewController::onNewChatArrived(const ZEJson& record) {
   item.convertUnsupportMsg();
   appendBubble(std::move(item));
   // Shown, so read.
-  auto sender = std::static_pointer_cast<base::Object>(shared_from_this());
+  auto sender = base::sharedFrom<base::Object>(this);
   const std::int64_t id = base::toInt64(conversationId_);
   auto mark = ZETask::createWithSender(
       sender, isGroup() ? "ZAChatClearGroupHistoryChat" : "ZAChatClearSingleHistoryChat", 0, id);

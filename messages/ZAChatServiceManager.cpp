@@ -279,7 +279,7 @@ void ZAChatServiceManager::requestFailedForTask(const std::shared_ptr<ZETask>& t
 void ZAChatServiceManager::sendChat(const std::string& id, const std::string& chatId,
                                     const std::string& content, bool isGroup, const base::Value& tempId) {
   using namespace chat_keys;
-  auto self = std::static_pointer_cast<base::Object>(shared_from_this());
+  auto self = base::sharedFrom<base::Object>(this);
   auto task = ZETask::createWithSender(self, isGroup ? kSendGroup : kSendSingle);
   auto& args = *task->argDict();
   if (isGroup) {

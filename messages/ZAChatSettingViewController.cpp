@@ -184,8 +184,8 @@ void ZAChatSettingViewController::toInviteUser() {
   std::vector<std::string> members;
   for (const auto& person : arrOfChatPerson_) members.push_back(person.getStringForKey("fuid"));
   ZAFriendSelectPresenting::open(ZEFrameShell::shared().containerControllr(),
-                                 std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this()),
-                                 members, ZAFriendSelectPresenting::kNoLimit);
+                                 base::sharedFrom<ZAFriendSelectDelegate>(this), members,
+                                 ZAFriendSelectPresenting::kNoLimit);
 }
 
 void ZAChatSettingViewController::zaFriendSelectDidSelected(ui::ViewController&,

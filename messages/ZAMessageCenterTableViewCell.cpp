@@ -288,7 +288,7 @@ int ZAMessageCenterTableViewCell::layoutLine(Uniview& view, const base::Value& s
 
 void ZAMessageCenterTableViewCell::setInfo(const ZEJson& item) {
   for (auto* view : {titleIntroView_.get(), mainIntroView_.get(), subIntroView_.get()})
-    view->setDelegate(std::dynamic_pointer_cast<UniviewDelegate>(weak_from_this().lock()));
+    view->setDelegate(base::weakFrom<UniviewDelegate>(this).lock());
   std::string logo;
   if (isGroup(item))
     logo = aboutGroup(item) ? item.getJsonForKey("group").getStringForKey("icon")
@@ -356,7 +356,7 @@ void ZAMessageCenterTableViewCell::processPic(const ZEJson& item) {
     picImageView_->setImage(*cached);
     return;
   }
-  if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+  if (auto self = base::weakFrom<ui::ImageDownloaderDelegate>(this).lock())
     manager.downloadWithURL(url, 34, 2, self);
 }
 

@@ -102,8 +102,7 @@ ZEJson ZAMessageCenterThreadSource::adoptOwnList() {
 bool ZAMessageCenterThreadSource::send(const char* category, int type, base::DictionaryRef args) {
   auto task = ZETask::createWithSender(shared_from_this(), category, type, signedInUid());
   if (args) task->setArgDict(std::move(args));
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             category);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
   return ZEEngine::sharedInstance().addTask(task);
 }
 

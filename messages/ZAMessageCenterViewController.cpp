@@ -119,8 +119,7 @@ void ZAMessageCenterViewController::initWithNibName(const std::optional<std::str
       });
   // The chat connection registered for the chat information before any screen, so
   // its answer is stored before this screen hears of it.
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             kChatInit);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), kChatInit);
   tableIndex_ = 0;
 }
 
@@ -680,8 +679,7 @@ int ZAMessageCenterViewController::getRowForItemJson(const ZEJson& item, int tab
 }
 
 void ZAMessageCenterViewController::markAddingFriend(const ZEJson& list, int row, const char* category) {
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             category);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
   if (row < 0) return;
   list.getJsonForIndex(row).setDataForKey("1", "addingFriend");
   if (auto* table = tableFor(currentState_)) table->reloadRows({ui::IndexPath::forRow(row, 0)});
@@ -746,8 +744,7 @@ void ZAMessageCenterViewController::like(const ZEJson& item) {
                                             : item.getStringForKey("rid"))},
        {"touid", std::string(item.getStringForKey("fuid"))}}));
   ZEEngine::sharedInstance().addTask(task);
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             ZAPraiseData::kCategory);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), ZAPraiseData::kCategory);
 }
 
 void ZAMessageCenterViewController::zaMessageCenterTableViewCellFriendLogoTouched(
@@ -841,8 +838,7 @@ void ZAMessageCenterViewController::buildInputView() {
     commentActionView_->addCommonButton(at);
     commentActionView_->addFaceButton();
   }
-  commentActionView_->prepareForComment(
-      std::dynamic_pointer_cast<ZAUICommentInputDelegate>(shared_from_this()));
+  commentActionView_->prepareForComment(base::sharedFrom<ZAUICommentInputDelegate>(this));
 }
 
 void ZAMessageCenterViewController::startReply(const ZEJson& item) {
@@ -934,8 +930,7 @@ void ZAMessageCenterViewController::toAtFriend() {
 
 void ZAMessageCenterViewController::createNewChatButtonPressed() {
   friendSelectedTag_ = kPickNewChat;
-  std::weak_ptr<ZAFriendSelectDelegate> self =
-      std::dynamic_pointer_cast<ZAFriendSelectDelegate>(shared_from_this());
+  std::weak_ptr<ZAFriendSelectDelegate> self = base::sharedFrom<ZAFriendSelectDelegate>(this);
   (void)ZAFriendSelectPresenting::open(ZEFrameShell::shared().containerControllr(), self, {}, 1);
 }
 

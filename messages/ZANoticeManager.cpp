@@ -74,7 +74,7 @@ void ZANoticeManager::attach() {
   auto onChat = [this](const base::Notification& n) { chatNumDidChange(n.object); };
   ZAUtils_EventBus::addEventListener(chat_keys::kNewChatArrive, this, onChat);
   ZAUtils_EventBus::addEventListener(chat_keys::kClearUnread, this, onChat);
-  std::weak_ptr<ZANoticeManager> weak = std::static_pointer_cast<ZANoticeManager>(shared_from_this());
+  std::weak_ptr<ZANoticeManager> weak = base::sharedFrom<ZANoticeManager>(this);
   ZAPulledTips::sharedInstance()->registerViewBuilder(
       [weak](const ZAPulledTipsEvent& event) -> ui::ViewRef {
         auto self = weak.lock();
@@ -383,7 +383,7 @@ void ZANoticeManager::fillBanner(const ui::ViewRef& view, std::int32_t count, co
 
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect{0, 0, 320, 38});
   button->setTag(tag);
-  std::weak_ptr<ZANoticeManager> weak = std::static_pointer_cast<ZANoticeManager>(shared_from_this());
+  std::weak_ptr<ZANoticeManager> weak = base::sharedFrom<ZANoticeManager>(this);
   button->addTarget(
       this,
       [weak](ui::Control& sender) {

@@ -139,14 +139,13 @@ void ZAActivityViewController::widgetWillAppear() {
 void ZAActivityViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZAActivityViewController::refreshList() {
   ZETask::createWithSender(shared_from_this(), std::string_view(ZAActivityData::kCategory), 0, myUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAActivityData::kCategory);
 }
 

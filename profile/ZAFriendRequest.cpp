@@ -35,7 +35,7 @@ std::shared_ptr<ZETask> ZAFriendRequest::addFriend(base::Id uid, base::ObjectRef
 
 bool ZAFriendRequest::send(const std::shared_ptr<ZETask>& task) {
   if (!task) return false;
-  auto self = std::static_pointer_cast<ZAFriendRequest>(shared_from_this());
+  auto self = base::sharedFrom<ZAFriendRequest>(this);
   ZEEngine::sharedInstance().addDataObserver(self, task->dataCategory().text());
   if (!ZEEngine::sharedInstance().addTask(task)) return false;
   sent_.insert(task);

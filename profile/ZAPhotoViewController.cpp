@@ -39,8 +39,7 @@ void ZAPhotoViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle("照片活动");
-  std::weak_ptr<ZAPhotoViewController> self =
-      std::static_pointer_cast<ZAPhotoViewController>(shared_from_this());
+  std::weak_ptr<ZAPhotoViewController> self = base::sharedFrom<ZAPhotoViewController>(this);
   navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
       ui::BundleImages::named("globle_refresh_btn_top@2x.png"), {}, 2, this, [self](ui::Control&) {
         if (auto screen = self.lock()) screen->refreshPhotoActList();
@@ -67,7 +66,7 @@ ZEJson ZAPhotoViewController::activities() const {
 }
 
 void ZAPhotoViewController::send(int requestType) {
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAPhotoActTop::kCategory);
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZAPhotoActTop::kCategory),
                                        requestType, signedInUid());

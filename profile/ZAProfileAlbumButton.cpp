@@ -50,7 +50,7 @@ void ZAProfileAlbumButton::setImageUrl(const std::string& url, const gfx::Image&
   }
   setImageFrame(true);
   setImage(defaultImage);
-  if (auto self = std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(weak_from_this().lock()))
+  if (auto self = base::weakFrom<ui::ImageDownloaderDelegate>(this).lock())
     manager.downloadWithURL(url, std::floor(frame().size.width), 2, self);
 }
 

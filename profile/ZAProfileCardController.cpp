@@ -280,7 +280,7 @@ void ZAProfileCardController::loadCities() {
 }
 
 void ZAProfileCardController::addObservers() {
-  auto me = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  auto me = base::sharedFrom<ZEDataObserver>(this);
   for (const char* category : {kUserInformation, ZAProfileSetUserInfoData::kCategory,
                                ZAProfileDailyTaskInfoData::kCategory, ZAProfileTopData::kCategory})
     ZEEngine::sharedInstance().addDataObserver(me, category);
@@ -302,8 +302,7 @@ void ZAProfileCardController::widgetDidAppear() {
 void ZAProfileCardController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   base::RunLoop::main().cancelCalls(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 // ---- Tabs ----
@@ -343,7 +342,7 @@ void ZAProfileCardController::sendUserInformationRequest() {
 }
 
 void ZAProfileCardController::creatDailyTaskInfoTask() {
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAProfileDailyTaskInfoData::kCategory);
   auto task = ZETask::createWithSender(shared_from_this(),
                                        std::string_view(ZAProfileDailyTaskInfoData::kCategory), 0, fuid_);

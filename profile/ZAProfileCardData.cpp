@@ -72,8 +72,7 @@ bool ZAProfileSetUserInfoData::processJson(const ZEJson& json, const std::shared
 void ZAProfileSetUserInfoData::sendInOrder(const std::shared_ptr<ZETask>& task) {
   if (!task) return;
   if (!follower_) {
-    follower_ =
-        std::make_shared<Follower>(std::static_pointer_cast<ZAProfileSetUserInfoData>(shared_from_this()));
+    follower_ = std::make_shared<Follower>(base::sharedFrom<ZAProfileSetUserInfoData>(this));
     ZEEngine::sharedInstance().addDataObserver(follower_, kCategory);
   }
   task->senders()->add(shared_from_this());

@@ -136,7 +136,7 @@ void ZAProfileCoverSelectionController::cameraBtnClicked() {
   auto camera =
       ColorTrackingViewController::presentFromController(ZEFrameShell::shared().containerControllr(), false);
   if (!camera) return;
-  camera->setDelegate(std::dynamic_pointer_cast<ZECameraPhotoPickerDelegate>(shared_from_this()));
+  camera->setDelegate(base::sharedFrom<ZECameraPhotoPickerDelegate>(this));
   camera->setBSupportAlbum(true);
   camera->setBSingleImage(true);
   camera->setBSupportDepth(true);
@@ -146,7 +146,7 @@ void ZAProfileCoverSelectionController::cameraBtnClicked() {
 void ZAProfileCoverSelectionController::albumBtnClicked() {
   auto picker = AlbumListPickerController::presentFromController(ZEFrameShell::shared().containerControllr());
   if (!picker) return;
-  picker->setDelegate(std::dynamic_pointer_cast<ZEAlbumPhotoPickerDelegate>(shared_from_this()));
+  picker->setDelegate(base::sharedFrom<ZEAlbumPhotoPickerDelegate>(this));
   picker->setBSingleImage(true);
   picker_ = picker;
 }
@@ -189,7 +189,7 @@ void ZAProfileCoverSelectionController::albumPickerDidCancel(AlbumListPickerCont
 void ZAProfileCoverSelectionController::cropPicture(const gfx::Image& picture) {
   crop_ = std::make_shared<ZACropImageController>();
   crop_->setCropType(ZACropImageController::kCover, picture);
-  crop_->setDelegate(std::dynamic_pointer_cast<ZACropImageDelegate>(shared_from_this()));
+  crop_->setDelegate(base::sharedFrom<ZACropImageDelegate>(this));
   if (auto container = ZEFrameShell::shared().containerControllr())
     container->presentViewController(crop_, true);
 }

@@ -36,7 +36,7 @@ bool ZAProfileListScreen::widgetWillShow(bool animated) {
   ZEBaseViewController::widgetWillShow(animated);
   savedOffset_ = kNoOffset;
   readEntry(data());
-  auto self = std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this());
+  auto self = base::sharedFrom<ZEDataObserver>(this);
   for (const auto& category : observedCategories())
     ZEEngine::sharedInstance().addDataObserver(self, category);
   return true;
@@ -81,6 +81,5 @@ void ZAProfileListScreen::widgetDidDisAppear() {
 void ZAProfileListScreen::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   savedOffset_ = kNoOffset;
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }

@@ -803,7 +803,7 @@ void ZAProfileViewController::cropPicture(const gfx::Image& picture) {
   ZEFrameShell::shared().resetContainerFrame();
   crop_ = std::make_shared<ZACropImageController>();
   crop_->setCropType(ZACropImageController::kAvatar, picture);
-  crop_->setDelegate(std::dynamic_pointer_cast<ZACropImageDelegate>(shared_from_this()));
+  crop_->setDelegate(base::sharedFrom<ZACropImageDelegate>(this));
   if (auto container = ZEFrameShell::shared().containerControllr())
     container->presentViewController(crop_, true);
 }

@@ -64,16 +64,14 @@ void AppListScreen::viewDidLoad() {
 void AppListScreen::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void AppListScreen::refreshList() {
   if (refreshShowsHeader() && tableView_) tableView_->startRefresh(true);
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(category()), 0, myUid());
   task->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             category());
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category());
 }
 
 void AppListScreen::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

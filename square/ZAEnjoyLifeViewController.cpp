@@ -49,8 +49,7 @@ void ZAEnjoyLifeViewController::viewDidLoad() {
   navigationItem()->setTitle("爱生活");
   appListTableView_->setDataSource(this);
   appListTableView_->setDelegate(this);
-  std::weak_ptr<ZAEnjoyLifeViewController> weak =
-      std::dynamic_pointer_cast<ZAEnjoyLifeViewController>(shared_from_this());
+  std::weak_ptr<ZAEnjoyLifeViewController> weak = base::sharedFrom<ZAEnjoyLifeViewController>(this);
   pictureLoader_ = TablePictureLoader::create(
       appListTableView_,
       [weak](ui::IndexPath row) {
@@ -73,8 +72,7 @@ void ZAEnjoyLifeViewController::viewDidLoad() {
 
 void ZAEnjoyLifeViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
   if (pictureLoader_) pictureLoader_->cancel();
 }
 
@@ -82,7 +80,7 @@ void ZAEnjoyLifeViewController::refreshList() {
   appListTableView_->startRefresh(true);
   ZETask::createWithSender(shared_from_this(), std::string_view(ZAPlazaGetAppList::kCategory), 0, myUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZAPlazaGetAppList::kCategory);
 }
 

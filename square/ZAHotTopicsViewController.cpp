@@ -84,8 +84,7 @@ void ZAHotTopicsViewController::viewDidLoad() {
 
 void ZAHotTopicsViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZAHotTopicsViewController::_refreshList() {
@@ -93,14 +92,14 @@ void ZAHotTopicsViewController::_refreshList() {
   topicsTableView_->startRefresh(true);
   ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 0, myUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZALatestTopicData::kCategory);
 }
 
 void ZAHotTopicsViewController::_listGetMore() {
   ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 1, myUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZALatestTopicData::kCategory);
 }
 

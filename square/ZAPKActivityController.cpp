@@ -85,7 +85,7 @@ ZAPKActivityController::~ZAPKActivityController() {
 }
 
 std::shared_ptr<ZAPKActivityController> ZAPKActivityController::self() {
-  return std::static_pointer_cast<ZAPKActivityController>(shared_from_this());
+  return base::sharedFrom<ZAPKActivityController>(this);
 }
 
 ui::ViewRef ZAPKActivityController::loadView() {

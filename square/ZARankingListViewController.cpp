@@ -135,7 +135,7 @@ void ZARankingListViewController::viewDidLoad() {
 void ZARankingListViewController::widgetDidAppear() {
   ZEBaseViewController::widgetDidAppear();
   if (weburl_.empty()) return;
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZARankingListData::kCategory);
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZARankingListData::kCategory), 0,
                                        myUid());
@@ -145,8 +145,7 @@ void ZARankingListViewController::widgetDidAppear() {
 
 void ZARankingListViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZARankingListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

@@ -149,7 +149,7 @@ void ZASquareViewController::setCoverUrl(const std::string& url) {
   auto& downloader = ui::ImageDownloader::shared();
   downloader.cancelForDelegate(this);
   if (url.empty()) return;
-  downloader.download(url, std::dynamic_pointer_cast<ZASquareViewController>(shared_from_this()));
+  downloader.download(url, base::sharedFrom<ZASquareViewController>(this));
 }
 
 void ZASquareViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
@@ -163,8 +163,7 @@ void ZASquareViewController::addObserverOnMyUserInfo() {
   removeObserverOnMyUserInfo();
   auto user = ZAConfigs::sharedInstance().myUserInfo();
   if (!user) return;
-  std::weak_ptr<ZASquareViewController> weak =
-      std::dynamic_pointer_cast<ZASquareViewController>(shared_from_this());
+  std::weak_ptr<ZASquareViewController> weak = base::sharedFrom<ZASquareViewController>(this);
   userInfoObservation_ = user->addObserver([weak](const std::string& key) {
     if (key != "coverUrl") return;
     auto apply = [weak] {

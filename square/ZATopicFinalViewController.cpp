@@ -91,8 +91,7 @@ void ZATopicFinalViewController::refreshTopicInfo() {
   if (characters(title) < 3) return;
   task->argDict()->set(ZATopicInfoData::kArgWord, innerWord(title));
   task->addToEngine();
-  auto me = std::static_pointer_cast<ZEDataObserver>(
-      std::static_pointer_cast<FeedItemsViewController>(shared_from_this()));
+  auto me = std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<FeedItemsViewController>(this));
   ZEEngine::sharedInstance().addDataObserver(me, ZATopicInfoData::kCategory);
   ZEEngine::sharedInstance().addDataObserver(me, kRecordUpload);
 }

@@ -62,8 +62,7 @@ std::string ZAWebVideoViewController::videoPage(const std::string& link, int wid
 void ZAWebVideoViewController::presentFromController(const std::shared_ptr<ui::ViewController>& from,
                                                      const base::DictionaryRef& data) {
   data_ = data ? data : base::Dictionary::make();
-  if (from)
-    from->presentViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()), true);
+  if (from) from->presentViewController(base::sharedFrom<ui::ViewController>(this), true);
 }
 
 int ZAWebVideoViewController::kind() const {
@@ -187,6 +186,5 @@ void ZAWebVideoViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int 
   if (text.find("verify=") != std::string::npos && text.find("tavelo") != std::string::npos)
     if (auto page = base::Url::parse(current); page && !page->query.empty())
       text = base::replaceAll(text, page->query, "");
-  ZAWriteRecordController::presentFromControllerTopic(
-      std::static_pointer_cast<ui::ViewController>(shared_from_this()), text);
+  ZAWriteRecordController::presentFromControllerTopic(base::sharedFrom<ui::ViewController>(this), text);
 }

@@ -189,8 +189,7 @@ void ZAWebViewController::widgetDidDisAppear() {
 
 void ZAWebViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(
-      std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()));
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
   if (scoreAlert_) scoreAlert_->dismissWithClickedButtonIndex(-1, false);
   if (shareSheet_) shareSheet_->dismissWithClickedButtonIndex(-1, false);
 }

@@ -66,8 +66,7 @@ void ZAWebViewController::setUpGameBar() {
 }
 
 void ZAWebViewController::observe(const char* category) {
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(shared_from_this()),
-                                             category);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
 }
 
 void ZAWebViewController::sendGameTask(const char* category, base::DictionaryRef args) {
@@ -168,7 +167,7 @@ void ZAWebViewController::_shareToWeixinFriendCircle() {
   auto kit = Kit::shared(Kit::Service::WeChat);
   if (!kit) return;
   pendingShare_ = ZEEncode::GUIDString();
-  kit->setListener(std::dynamic_pointer_cast<Kit::Listener>(shared_from_this()));
+  kit->setListener(base::sharedFrom<Kit::Listener>(this));
   auto params = base::Dictionary::make({{"scene", 1},
                                         {"bText", false},
                                         {"title", text("sharingtitle", kDefaultShareTitle)},
@@ -216,8 +215,7 @@ void ZAWebViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& t
   } else if (category == ZAGetWeixinFriendCircleShareInfoData::kCategory) {
     std::string picture = _getWXFriendCircleShareInfoJson().getStringForKey("sharingimgurl");
     if (base::isWebAddress(picture))
-      ui::ImageDownloader::shared().download(
-          picture, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(shared_from_this()));
+      ui::ImageDownloader::shared().download(picture, base::sharedFrom<ui::ImageDownloaderDelegate>(this));
   } else if (category == ZAAwardWeixinFriendCircleShareGifts::kCategory) {
     std::string res = _getWXFriendCircleShareGiftsJson().getStringForKey("res");
     if (res.empty()) return;

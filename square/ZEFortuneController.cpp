@@ -73,7 +73,7 @@ ZEFortuneController::~ZEFortuneController() {
 }
 
 std::shared_ptr<ZEFortuneController> ZEFortuneController::self() {
-  return std::static_pointer_cast<ZEFortuneController>(shared_from_this());
+  return base::sharedFrom<ZEFortuneController>(this);
 }
 
 // ---- The sign table ----

@@ -120,7 +120,7 @@ void ZERoundButton::rotateButton(ui::GestureState state, double delta) {
   ui::AnimationOptions options;
   options.allowUserInteraction = true;
   options.beginFromCurrentState = true;
-  std::weak_ptr<ZERoundButton> weak = std::static_pointer_cast<ZERoundButton>(shared_from_this());
+  std::weak_ptr<ZERoundButton> weak = base::sharedFrom<ZERoundButton>(this);
   ui::Animation::animate(
       kSnapSeconds, 0, options, [this, snap] { turnBy(snap); },
       [weak](bool) {

@@ -18,8 +18,7 @@ void ZEWebImageButton::setImageWithURL(const std::string& url, const gfx::Image&
   cancelCurrentImageLoad();
   setBackgroundImage(placeholder);
   if (url.empty()) return;
-  ui::ImageDownloader::shared().download(url,
-                                         std::dynamic_pointer_cast<ZEWebImageButton>(shared_from_this()));
+  ui::ImageDownloader::shared().download(url, base::sharedFrom<ZEWebImageButton>(this));
 }
 
 void ZEWebImageButton::imageDownloaderDidReceiveData(ui::ImageDownloader&, const std::string&, std::size_t,

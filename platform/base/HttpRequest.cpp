@@ -182,7 +182,7 @@ std::string HttpRequest::responseString() const {
 void HttpRequest::postProgress(bool upload, long long done, long long total) {
   auto loop = loop_;
   if (!loop) return;
-  auto self = std::static_pointer_cast<HttpRequest>(shared_from_this());
+  auto self = base::sharedFrom<HttpRequest>(this);
   loop->post([self, upload, done, total] {
     if (self->isFinished()) return;
     auto& cb = upload ? self->onUpload_ : self->onDownload_;
@@ -198,14 +198,14 @@ void HttpRequest::startAsynchronous() {
   if (started_.exchange(true)) return;
   if (!loop_) loop_ = RunLoop::currentRef();
   executing_ = true;
-  HttpClient::shared().start(std::static_pointer_cast<HttpRequest>(shared_from_this()));
+  HttpClient::shared().start(base::sharedFrom<HttpRequest>(this));
 }
 
 void HttpRequest::cancel() {
   if (!claimFinish()) return;
   cancelled_ = true;
   error_ = Error{kErrorDomain, kCancelled, "The request was cancelled", nullptr};
-  auto self = std::static_pointer_cast<HttpRequest>(shared_from_this());
+  auto self = base::sharedFrom<HttpRequest>(this);
   if (started_) {
     if (HttpClient* client = client_) client->abort(self);
   }
@@ -221,7 +221,7 @@ void HttpRequest::clearDelegatesAndCancel() {
 void HttpRequest::deliver() {
   executing_ = false;
   finished_ = true;
-  auto self = std::static_pointer_cast<HttpRequest>(shared_from_this());
+  auto self = base::sharedFrom<HttpRequest>(this);
   if (!silent_) {
     if (error_ && onFailed_)
       onFailed_(self);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace base {
 
@@ -20,5 +21,24 @@ class Object : public std::enable_shared_from_this<Object> {
 };
 
 using ObjectRef = std::shared_ptr<Object>;
+
+// An object's own shared pointer, typed as the caller's class or, given As, as a
+// base of it: `base::sharedFrom(this)`, `base::sharedFrom<ZEDataObserver>(this)`.
+// The object must already be owned by a shared pointer (as shared_from_this).
+template <class As = void, class Self>
+auto sharedFrom(Self* self) {
+  using Result = std::conditional_t<std::is_void_v<As>, Self, As>;
+  return std::shared_ptr<Result>(self->shared_from_this(), static_cast<Result*>(self));
+}
+
+// The same held weakly; empty when no shared pointer owns the object (yet, or any more).
+template <class As = void, class Self>
+auto weakFrom(Self* self) {
+  using Result = std::conditional_t<std::is_void_v<As>, Self, As>;
+  std::weak_ptr<Result> weak;
+  if (auto owner = self->weak_from_this().lock())
+    weak = std::shared_ptr<Result>(owner, static_cast<Result*>(self));
+  return weak;
+}
 
 }  // namespace base

@@ -73,7 +73,7 @@ bool Reachability::startNotifier() {
   started_ = true;
   last_ = currentReachabilityStatus();
   if (listen()) return true;
-  std::weak_ptr<Reachability> weak = std::static_pointer_cast<Reachability>(shared_from_this());
+  std::weak_ptr<Reachability> weak = base::sharedFrom<Reachability>(this);
   timer_ = Timer::every(kPollSeconds, [weak] {
     if (auto self = weak.lock()) self->check();
   });
@@ -92,7 +92,7 @@ bool Reachability::listen() {
   }
   changes_ = fd;
   changesLoop_ = RunLoop::currentRef();
-  std::weak_ptr<Reachability> weak = std::static_pointer_cast<Reachability>(shared_from_this());
+  std::weak_ptr<Reachability> weak = base::sharedFrom<Reachability>(this);
   changesWatch_ = RunLoop::current().watchFd(fd, RunLoop::kReadable, [weak](int ready, unsigned) {
     // The reports only say that something changed (a lost one, ENOBUFS, too):
     // drained, then the interfaces are read once.

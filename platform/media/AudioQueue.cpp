@@ -79,7 +79,7 @@ class SdlAudioQueue final : public AudioQueue {
       return;
     }
     // What waits still plays; the device closes once it has, off the caller's thread.
-    auto self = std::static_pointer_cast<SdlAudioQueue>(shared_from_this());
+    auto self = base::sharedFrom<SdlAudioQueue>(this);
     base::DispatchQueue::global().async([self, device] {
       self->waitDrained(5.0);
       self->sdl_->SDL_CloseAudioDevice(device);

@@ -141,7 +141,7 @@ void GestureRecognizer::setState(GestureState state) {
     return;
   }
   if (recognising) {
-    auto self = std::static_pointer_cast<GestureRecognizer>(shared_from_this());
+    auto self = base::sharedFrom<GestureRecognizer>(this);
     for (auto& other : GestureArena::shared().involved()) {
       if (other != self) other->otherRecognized(*this);
     }

@@ -7,8 +7,7 @@ namespace ui {
 void LongPressGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&) {
   if (numberOfTouches() > 1) return;
   start_ = touches.front()->locationInView(nullptr);
-  auto weak =
-      std::weak_ptr<GestureRecognizer>(std::static_pointer_cast<GestureRecognizer>(shared_from_this()));
+  auto weak = std::weak_ptr<GestureRecognizer>(base::sharedFrom<GestureRecognizer>(this));
   timer_ = base::Timer::after(duration_, [weak] {
     auto self = weak.lock();
     if (self && self->state() == GestureState::Possible && self->numberOfTouches() > 0) {

@@ -226,7 +226,7 @@ void View::exchangeSubviews(std::size_t a, std::size_t b) {
 void View::removeFromSuperview() {
   if (!superview_) return;
   // The superview may hold the last reference.
-  std::shared_ptr<View> keep = std::static_pointer_cast<View>(weak_from_this().lock());
+  std::shared_ptr<View> keep = base::weakFrom<View>(this).lock();
   Window* oldWindow = window();
   willMoveToSuperview(nullptr);
   detachFromSuperview();

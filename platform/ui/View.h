@@ -70,7 +70,7 @@ class View : public base::Object {
   static std::shared_ptr<T> make(Args&&... args) {
     return std::make_shared<T>(std::forward<Args>(args)...);
   }
-  std::shared_ptr<View> ref() { return std::static_pointer_cast<View>(shared_from_this()); }
+  std::shared_ptr<View> ref() { return base::sharedFrom<View>(this); }
 
   // --- Geometry (model values; animations change these at once) ---
   gfx::Rect frame() const;

@@ -55,7 +55,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 
 void ViewController::removeFromParentViewController() {
   if (!parent_) return;
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto self = base::sharedFrom<ViewController>(this);
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   parent_ = nullptr;
@@ -86,8 +86,7 @@ bool ViewController::presentViewController(const std::shared_ptr<ViewController>
   gfx::Rect full = root->bounds();
   viewWillDisappear(animated);
   controller->viewWillAppear(animated);
-  auto finish = [self = std::static_pointer_cast<ViewController>(shared_from_this()), controller, animated,
-                 completion] {
+  auto finish = [self = base::sharedFrom<ViewController>(this), controller, animated, completion] {
     self->transitioning_ = false;
     self->viewDidDisappear(animated);
     controller->viewDidAppear(animated);
@@ -117,8 +116,7 @@ void ViewController::dismissViewController(bool animated, Completion completion)
   auto shown = controller->view();
   controller->viewWillDisappear(animated);
   viewWillAppear(animated);
-  auto finish = [self = std::static_pointer_cast<ViewController>(shared_from_this()), controller, shown,
-                 animated, completion] {
+  auto finish = [self = base::sharedFrom<ViewController>(this), controller, shown, animated, completion] {
     shown->removeFromSuperview();
     self->transitioning_ = false;
     self->presented_.reset();

@@ -106,14 +106,14 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-  Application::shared().setKeyWindow(std::static_pointer_cast<Window>(weak_from_this().lock()), this);
+  Application::shared().setKeyWindow(base::weakFrom<Window>(this).lock(), this);
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
 
 void Window::scheduleLayout() {
   if (layoutScheduled_) return;
-  auto self = std::static_pointer_cast<Window>(weak_from_this().lock());
+  auto self = base::weakFrom<Window>(this).lock();
   if (!self) return;
   layoutScheduled_ = true;
   std::weak_ptr<Window> weak = self;

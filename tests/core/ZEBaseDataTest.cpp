@@ -139,6 +139,20 @@ TEST(ZEBaseDataTest, CacheNamesComeFromCheckedPartsOnly) {
   EXPECT_EQ(data->getCacheDir(), "");
 }
 
+TEST(ZEBaseDataTest, TheSignedInUidIsAWholeDecimalIdOrNone) {
+  const std::pair<const char*, std::int64_t> cases[] = {{"1001", 1001},
+                                                        {"", 0},
+                                                        {"12x", 0},
+                                                        {" 12", 0},
+                                                        {"-5", -5},
+                                                        {"9223372036854775807", INT64_MAX},
+                                                        {"9223372036854775808", 0}};
+  for (const auto& [text, uid] : cases) {
+    DataFolder folder(text);
+    EXPECT_EQ(ZEBaseData::signedInUid(), uid) << text;
+  }
+}
+
 TEST(ZEBaseDataTest, RefreshAnswersAreCachedPerUserAndReadBackAtCreation) {
   DataFolder folder("1001");
   auto data = std::make_shared<TestCachedListData>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Object.h"
 #include "platform/base/ScopedObservation.h"
 #include "platform/base/WeakCallback.h"
 
@@ -111,6 +112,32 @@ TEST(WeakCallbackTest, RunsOnTheTargetWhileItLivesAndNeverAfter) {
 
   auto notYetShared = weakly(std::weak_ptr<Screen>(), [](Screen& s) { s.close(); });
   notYetShared();
+}
+
+struct Hearer {
+  virtual ~Hearer() = default;
+  virtual int heard() const = 0;
+};
+struct Page : Object, Hearer {
+  int heard() const override { return 7; }
+};
+
+TEST(SharedFromTest, TheObjectsOwnPointerTypedAsAskedAndEmptyWhenUnowned) {
+  auto page = std::make_shared<Page>();
+  std::shared_ptr<Page> typed = sharedFrom(page.get());
+  std::shared_ptr<Hearer> listener = sharedFrom<Hearer>(page.get());
+  EXPECT_EQ(typed, page);
+  EXPECT_EQ(listener->heard(), 7);
+  EXPECT_EQ(page.use_count(), 3);
+  std::weak_ptr<Hearer> weak = weakFrom<Hearer>(page.get());
+  typed.reset();
+  listener.reset();
+  EXPECT_FALSE(weak.expired());
+  page.reset();
+  EXPECT_TRUE(weak.expired());
+
+  Page unowned;
+  EXPECT_TRUE(weakFrom(&unowned).expired());
 }
 
 }  // namespace
