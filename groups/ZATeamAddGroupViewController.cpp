@@ -5,15 +5,11 @@
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/ui/Screen.h"
 
 TAVELO_REGISTER_CLASS(ZATeamAddGroupViewController);
-
-namespace {
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
-}  // namespace
 
 ui::ViewRef ZATeamAddGroupViewController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
@@ -59,13 +55,14 @@ void ZATeamAddGroupViewController::addTeamClicked(ZATeamListViewCell& cell) {
   ZEJson item = groups().getJsonForIndex(cell.tag());
   if (cell.tag() < 0 || !item.json()) return;
   join_.begin("正在加入");
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0,
+                                       ZEBaseData::signedInUid());
   task->argDict()->set(ZATeamJoinGroup::kGroupIds, item.getObjectForKey("gid"));
   ZEEngine::sharedInstance().addTask(task);
 }
 
 void ZATeamAddGroupViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZATeamJoinGroup::kCategory) return;
   std::vector<std::int64_t> ids = ZATeamJoinGroup::groupIds(*task);
   ZEJson list = groups();
@@ -88,6 +85,7 @@ void ZATeamAddGroupViewController::requestSuccessForTask(const std::shared_ptr<Z
 
 void ZATeamAddGroupViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                         const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() == ZATeamJoinGroup::kCategory) join_.joinFailed(error, true);
 }
 

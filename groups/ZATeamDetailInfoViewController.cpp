@@ -17,6 +17,7 @@
 #include "groups/ZATeamEditNoticeViewController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
@@ -32,8 +33,6 @@ TAVELO_REGISTER_CLASS(ZATeamDetailInfoViewController);
 namespace {
 
 using group_views::label;
-
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
 
 // The product's page, handed out with the share text.
 constexpr const char* kAppPage = "https://www.tavelo.com/iphone";
@@ -230,6 +229,7 @@ void ZATeamDetailInfoViewController::updateHeader() {
 
 void ZATeamDetailInfoViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
                                                               const ui::ImageDownloadResult& result) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (result.userInfo && result.userInfo->get("imageType") && logoButton_ && !result.image.isNull())
     logoButton_->setBackgroundImage(result.image);
 }
@@ -377,8 +377,8 @@ void ZATeamDetailInfoViewController::onShareButtonClicked() {
 
 void ZATeamDetailInfoViewController::joinButtonPressed() {
   ZALogService::sharedInstance().recordGroupInfo(std::string("join"));
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0,
+                                       ZEBaseData::signedInUid());
   task->argDict()->set(ZATeamJoinGroup::kGroupIds, std::to_string(groupId()));
   ZEEngine::sharedInstance().addTask(task);
   feedback_.begin("正在请求");
@@ -393,7 +393,7 @@ void ZATeamDetailInfoViewController::exitButtonPressed() {
 void ZATeamDetailInfoViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
   if (index != sheet.destructiveButtonIndex()) return;
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamQuitGroupData::kCategory),
-                                       0, myUid());
+                                       0, ZEBaseData::signedInUid());
   task->setArgDict(base::Dictionary::make(
       {{"gids", std::to_string(groupId())}, {"uid", ZEBaseData::currentUserId()}, {"admin", "0"}}));
   ZEEngine::sharedInstance().addTask(task);
@@ -401,6 +401,7 @@ void ZATeamDetailInfoViewController::clickedButtonAtIndex(ui::ActionSheet& sheet
 }
 
 void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!infoTableView_) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamGetGroupDetail::kCategory) {
@@ -416,7 +417,7 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
     if (std::find(ids.begin(), ids.end(), groupId()) == ids.end()) return;
     feedback_.succeeded("加入成功", 1.0);
     setJoined(true);
-    ZATeamGetGroupMember::onMyJoinOrQuit(task, true, myUid(), groupId());
+    ZATeamGetGroupMember::onMyJoinOrQuit(task, true, ZEBaseData::signedInUid(), groupId());
   } else if (category == ZATeamQuitGroupData::kCategory) {
     if (base::Id::parse(ZEJson::jsonWithObject(base::Value(task->argDict())).getStringForKey("gids"))
             .value_or(base::Id())
@@ -427,7 +428,7 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
     feedback_.succeeded(removal ? "删除成功" : "退出成功", 1.0);
     // An administrator who removed someone is still a member: only the user's
     // own quit leaves the group for the user's lists and this page's bar.
-    if (leaving == myUid() && !removal) {
+    if (leaving == ZEBaseData::signedInUid() && !removal) {
       ZATeamGetMyJoinGroup::onQuitGroup(task, groupId(), task->dataID());
       ZATeamGetHistoryGroup::onQuitGroup(task, groupId(), task->dataID());
       ZATeamGetCategoryGroup::onQuitGroup(task, groupId(), task->dataID());
@@ -443,6 +444,7 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
 
 void ZATeamDetailInfoViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                           const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (infoTableView_) ZATeamJoinFeedback::closeRefresh(*infoTableView_);
   const std::string& category = task->dataCategory().text();
   if (!task->senders()->contains(this)) return;

@@ -144,11 +144,11 @@ ZATeamDetailTableViewCell::ZATeamDetailTableViewCell(const std::string& reuseIde
   commentScrollView_ = std::make_shared<ui::ScrollView>(gfx::Rect());
   commentScrollView_->setUserInteractionEnabled(false);
   commentScrollView_->setPagingEnabled(true);
-  commentScrollView_->setDelegate(this);
+  commentScrolling_ = base::delegation(commentScrollView_, this);
   content.addSubview(commentScrollView_);
 }
 
-ZATeamDetailTableViewCell::~ZATeamDetailTableViewCell() { commentScrollView_->setDelegate(nullptr); }
+ZATeamDetailTableViewCell::~ZATeamDetailTableViewCell() = default;
 
 std::string ZATeamDetailTableViewCell::countText(long long count) {
   return count > 99 ? "99+" : std::to_string(count);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/ZEJson.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -94,6 +95,7 @@ class ZATeamDetailTableViewCell : public ui::TableViewCell, public ui::ScrollVie
   std::shared_ptr<ui::Label> timeLabel_, commentLabel_, likeLabel_;
   std::shared_ptr<ui::Button> commentButton_, likeButton_;
   std::shared_ptr<ui::ScrollView> commentScrollView_;
+  base::ScopedObservation commentScrolling_;
   ZEJson commentListJson_;
   int commentIndex_ = 0;
   std::string topicid_;

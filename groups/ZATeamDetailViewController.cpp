@@ -22,6 +22,7 @@
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamTopicData.h"
 #include "groups/ZATeamTopicListData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
@@ -55,8 +56,6 @@ constexpr const char* kObserved[] = {ZATeamGetGroupDetail::kCategory,
                                      "ZATeamLikeTopicData",
                                      ZATeamAdminDeleteGroupTopic::kCategory,
                                      ZATeamQuitGroupData::kCategory};
-
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
 
 bool truthy(const ZEJson& json, const char* key) {
   std::string text = json.getStringForKey(key);
@@ -310,14 +309,12 @@ void ZATeamDetailViewController::viewDidLoad() {
   atButton_->addTarget(
       this, base::weakly(this, [](ZATeamDetailViewController& me, ui::Control&) { me.atButtonClicked(); }),
       ui::kTouchUpInside);
-  std::weak_ptr<ZATeamDetailViewController> weak = base::sharedFrom<ZATeamDetailViewController>(this);
-  pictureLoader_ = TablePictureLoader::create(tableView_, [weak](ui::IndexPath row) {
-    auto me = weak.lock();
-    if (!me) return std::vector<std::string>{};
-    ZEJson topic = me->topicAt(me->topicIndexOfRow(row.row));
-    if (!topic.json().isDictionary()) return std::vector<std::string>{};
-    return ZATeamDetailTableViewCell::imageDownloadTaskArray(topic);
-  });
+  pictureLoader_ = TablePictureLoader::create(
+      tableView_, base::weakly(this, [](ZATeamDetailViewController& me, ui::IndexPath row) {
+        ZEJson topic = me.topicAt(me.topicIndexOfRow(row.row));
+        if (!topic.json().isDictionary()) return std::vector<std::string>{};
+        return ZATeamDetailTableViewCell::imageDownloadTaskArray(topic);
+      }));
   showTab(0);
   tableView_->startRefresh(true);
   gfx::Rect screen = ui::Screen::main().bounds();
@@ -561,8 +558,8 @@ void ZATeamDetailViewController::addTeamClicked() {
   ZALogService::sharedInstance().addLog(kGroupLog, std::string("join"));
   button_->setEnabled(false);
   loading_.begin("正在加入");
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0,
+                                       ZEBaseData::signedInUid());
   task->argDict()->set(ZATeamJoinGroup::kGroupIds, gidArgument());
   ZEEngine::sharedInstance().addTask(task);
 }
@@ -617,6 +614,7 @@ void ZATeamDetailViewController::openInfo() {
 // ---- Answers ----
 
 void ZATeamDetailViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || !tableView_) return;
   const std::string& category = task->dataCategory().text();
   if (topicActionAnswered(task)) return;
@@ -647,6 +645,7 @@ void ZATeamDetailViewController::requestSuccessForTask(const std::shared_ptr<ZET
 
 void ZATeamDetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                       const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || !tableView_) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamJoinGroup::kCategory) {

@@ -19,8 +19,8 @@
 #include "groups/ZATeamTopicLike.h"
 #include "groups/ZATeamTopicListData.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Saturating.h"
 #include "platform/base/WeakCallback.h"
@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kDeleteTopic = 1;
 constexpr int kRemoveAuthor = 2;
-
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
 
 bool truthy(const ZEJson& json, const char* key) {
   std::string text = json.getStringForKey(key);
@@ -58,16 +56,16 @@ void ZATeamDetailViewController::wireTopicCell(ZATeamDetailTableViewCell& cell) 
       base::weakly(this, [](ZATeamDetailViewController& me,
                             ui::Control& sender) { me._cellCommentButtonPressed(sender.tag()); }),
       ui::kTouchUpInside);
-  std::weak_ptr<ZATeamDetailViewController> weak = base::sharedFrom<ZATeamDetailViewController>(this);
-  cell.flogoView().setTouchDelegate([weak](ui::View& sender) {
-    if (auto me = weak.lock()) me->_cellLogoButtonPressed(sender.tag());
-  });
+  cell.flogoView().setTouchDelegate(base::weakly(this, [](ZATeamDetailViewController& me, ui::View& sender) {
+    me._cellLogoButtonPressed(sender.tag());
+  }));
   auto delegate = base::sharedFrom<UniviewDelegate>(this);
   cell.fnameView().setDelegate(delegate);
   cell.recordView().setDelegate(delegate);
-  cell.addImageClickTarget([weak](ui::Button& button, const ZEJson& images) {
-    if (auto me = weak.lock()) me->_cellImageButtonPressed(button, images.json().arrayValue());
-  });
+  cell.addImageClickTarget(
+      base::weakly(this, [](ZATeamDetailViewController& me, ui::Button& button, const ZEJson& images) {
+        me._cellImageButtonPressed(button, images.json().arrayValue());
+      }));
 }
 
 std::shared_ptr<ZATeamDetailTableViewCell> ZATeamDetailViewController::visibleTopicCell(int index) const {
@@ -200,7 +198,8 @@ void ZATeamDetailViewController::zaFriendSelectCancelSelecte(ui::ViewController&
 void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
   ZEJson user = topicAt(index).getJsonForKey("user");
   if (!user.json().isDictionary()) return;
-  if (isAdmin() && user.getIdForKey("uid").value() != myUid() && !truthy(user, "is_admin")) {
+  if (isAdmin() && user.getIdForKey("uid").value() != ZEBaseData::signedInUid() &&
+      !truthy(user, "is_admin")) {
     std::string name = user.getStringForKey("name");
     sheet_ = std::make_shared<ui::ActionSheet>(
         "", this, "取消", "",
@@ -298,6 +297,7 @@ void ZATeamDetailViewController::ZAPictureDetailLeftButtonClick(ZAPictureDetailV
 
 void ZATeamDetailViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
                                                           const ui::ImageDownloadResult& result) {
+  TAVELO_CHECK_MAIN_THREAD();
   std::string kind;
   if (result.userInfo) {
     const base::Value& type = result.userInfo->get("imageType");

@@ -8,6 +8,7 @@
 #include "frame/ScreenImages.h"
 #include "groups/ZATeamGroupData.h"
 #include "layout/ZAUIPlaceHolderTextView.h"
+#include "platform/base/Check.h"
 #include "platform/base/Id.h"
 #include "platform/base/Utf16.h"
 #include "platform/base/WeakCallback.h"
@@ -155,6 +156,7 @@ void ZATeamEditNoticeViewController::clickedButtonAtIndex(ui::AlertView& alert, 
 }
 
 void ZATeamEditNoticeViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZATeamPostBbsBulletin::kCategory) return;
   ZATeamGetGroupDetail::onEditNotice(task, task->argDict()->get("content"),
                                      base::Id::of(task->argDict()->get("gid")).value());

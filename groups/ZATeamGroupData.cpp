@@ -24,10 +24,6 @@ std::shared_ptr<Data> named() {
       ZEDataManager::sharedInstance().getZEDataForCategory(Data::kCategory));
 }
 
-std::int64_t signedInUid() {
-  return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value();
-}
-
 constexpr const char* kGroupList = "group_list";
 
 // The first item of the list whose "gid" is the group, and its index.
@@ -125,7 +121,7 @@ void ZATeamCategoryListData::setWelcomeFlag(const char* value) {
   auto categories = instance();
   if (!categories) return;
   const auto& held =
-      categories->dataDict()->get(ZEBaseData::getIDFromLongLong(signedInUid())).dictionaryValue();
+      categories->dataDict()->get(ZEBaseData::getIDFromLongLong(ZEBaseData::signedInUid())).dictionaryValue();
   const auto& data = held ? held->get("data").dictionaryValue() : nullptr;
   if (data && data->isMutable()) data->set("first", value);
 }
@@ -276,7 +272,7 @@ void ZATeamGetGroupMember::onMyJoinOrQuit(const std::shared_ptr<ZETask>& task, b
           long long count = std::max(0LL, integer(ginfo->get("pnum")) + (joined ? 1 : -1));
           ginfo->set("pnum", std::to_string(count));
           // Somebody else removed by an administrator: the user's own membership stays.
-          if (uid == signedInUid()) ginfo->set("join", joined ? "1" : "0");
+          if (uid == ZEBaseData::signedInUid()) ginfo->set("join", joined ? "1" : "0");
         }
         const auto& list = body->get(kListKey).arrayValue();
         std::size_t at = 0;

@@ -4,7 +4,6 @@
 #include "core/ZEDataRequest.h"
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 
 TAVELO_REGISTER_CLASS(ZATeamShakeData);
 
@@ -40,6 +39,6 @@ bool ZATeamShakeData::processJson(const ZEJson& json, const std::shared_ptr<ZETa
 ZEJson ZATeamShakeData::groupList() {
   auto data = instance();
   if (!data) return {};
-  std::int64_t me = base::Id::parse(currentUserId()).value_or(base::Id()).value();
+  std::int64_t me = signedInUid();
   return data->getZEJsonObjectForID(me).getJsonForKey("data").getJsonForKey("group_list");
 }

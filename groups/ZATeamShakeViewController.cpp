@@ -7,8 +7,8 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamShakeData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
@@ -122,7 +122,7 @@ void ZATeamShakeViewController::searchAfterShake() {
 
 void ZATeamShakeViewController::createShakeTeamTask() {
   ZALogService::sharedInstance().recordNewFunc(std::string("shake"));
-  std::int64_t me = base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value();
+  std::int64_t me = ZEBaseData::signedInUid();
   auto task =
       ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamShakeData::kCategory), 0, me);
   searchTask_ = task;
@@ -130,6 +130,7 @@ void ZATeamShakeViewController::createShakeTeamTask() {
 }
 
 void ZATeamShakeViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   // Only the answer of the search under way counts: after a reset it is no one's.
   if (!task || task != searchTask_) return;
   searchTask_.reset();
@@ -138,6 +139,7 @@ void ZATeamShakeViewController::requestSuccessForTask(const std::shared_ptr<ZETa
 
 void ZATeamShakeViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                      const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task != searchTask_) return;
   searchTask_.reset();
   playSoundWhenShaked(base::weakly(this, &Self::finishWithoutList));

@@ -6,7 +6,6 @@
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "groups/ZATeamLikeTopicData.h"
-#include "platform/base/Id.h"
 #include "platform/base/Saturating.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -20,7 +19,7 @@ std::optional<std::int32_t> ZATeamTopicLike::like(const base::DictionaryRef& top
     topic->set("upnum", likes);
     topic->set("like_flag", "1");
   }
-  std::int64_t me = base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value();
+  std::int64_t me = ZEBaseData::signedInUid();
   auto task = ZETask::createWithSender(sender, std::string_view(ZATeamLikeTopicData::kCategory), 0, me);
   task->setArgDict(base::Dictionary::make(
       {{"topicid", std::move(topicid)}, {"uid", std::move(author)}, {"gid", std::move(gid)}}));

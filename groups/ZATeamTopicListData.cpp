@@ -31,10 +31,6 @@ Shape topicList(const char* path) {
   return Shape{.path = path, .autoCache = true, .merge = Merge::AppendPages, .listKey = kTopicList};
 }
 
-std::int64_t signedInUid() {
-  return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value();
-}
-
 template <class Data>
 std::shared_ptr<Data> named(const char* name) {
   return std::dynamic_pointer_cast<Data>(ZEDataManager::sharedInstance().getZEDataForCategory(name));
@@ -239,12 +235,12 @@ bool ZATeamGetMyCollectListData::processJson(const ZEJson& json, const std::shar
   return ZATeamTopicListBase::processJson(json, task);
 }
 
-std::int64_t ZATeamGetMyCollectListData::patchedID(const ZETask&) const { return signedInUid(); }
+std::int64_t ZATeamGetMyCollectListData::patchedID(const ZETask&) const { return ZEBaseData::signedInUid(); }
 
 void ZATeamGetMyCollectListData::onPostComment(const std::shared_ptr<ZETask>& task) {
-  if (auto list = instance(); list && task) list->insertComment(task, signedInUid());
+  if (auto list = instance(); list && task) list->insertComment(task, ZEBaseData::signedInUid());
 }
 
 void ZATeamGetMyCollectListData::onCancelCollect(const std::shared_ptr<ZETask>& task) {
-  if (auto list = instance(); list && task) list->removeTopic(task, signedInUid(), "uncollect");
+  if (auto list = instance(); list && task) list->removeTopic(task, ZEBaseData::signedInUid(), "uncollect");
 }

@@ -14,6 +14,7 @@
 #include "groups/ZATeamTopicData.h"
 #include "groups/ZATeamTopicListData.h"
 #include "layout/RichText.h"
+#include "platform/base/Check.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
@@ -182,6 +183,7 @@ void ZATeamWaitingReplies::sent(const std::string& key) {
 }
 
 void ZATeamWaitingReplies::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category == kCommentCategory) {
@@ -200,6 +202,7 @@ void ZATeamWaitingReplies::requestSuccessForTask(const std::shared_ptr<ZETask>& 
 }
 
 void ZATeamWaitingReplies::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   std::vector<std::string> failed;

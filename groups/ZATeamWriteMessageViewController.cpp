@@ -23,6 +23,7 @@
 #include "platform/base/Id.h"
 #include "platform/base/Log.h"
 #include "platform/base/Strings.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -283,13 +284,8 @@ void Ctl::zaFriendSelectDidSelected(ui::ViewController&, const base::ArrayRef& r
 void Ctl::toPhoto() {
   playerView_->stop();
   if (!photoFlow_) {
-    std::weak_ptr<Ctl> weak = self();
-    photoFlow_ = ComposerPhotoFlow::create(self(), [weak](const gfx::Image& picture) {
-      if (auto composer = weak.lock()) composer->useProcessPhoto(picture);
-    });
-    photoFlow_->allowSeveralAlbumPictures(kMaxPictures, [weak](const std::vector<gfx::Image>& pictures) {
-      if (auto composer = weak.lock()) composer->useAlbumPictures(pictures);
-    });
+    photoFlow_ = ComposerPhotoFlow::create(self(), base::weakly(this, &Ctl::useProcessPhoto));
+    photoFlow_->allowSeveralAlbumPictures(kMaxPictures, base::weakly(this, &Ctl::useAlbumPictures));
   }
   photoFlow_->start();
 }
