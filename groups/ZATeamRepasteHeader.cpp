@@ -1,5 +1,4 @@
-// The topic page's header (author, time, text, picture, voice clip, likers), its
-// tab strip and the share panel.
+#include "groups/ZATeamRepasteHeader.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +15,7 @@
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/base/Object.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
@@ -38,27 +38,6 @@ std::shared_ptr<ui::View> line(ui::View& parent, const gfx::Rect& frame, gfx::Co
   return v;
 }
 
-// A share icon at one size whatever its picture: the picture's transparent margins
-// go, and what is left is fitted into a square of `side` points.
-gfx::Image shareIcon(const char* name, double side) {
-  gfx::Image image = screen_images::image(name);
-  int x0 = image.pixelWidth(), y0 = image.pixelHeight(), x1 = -1, y1 = -1;
-  for (int y = 0; y < image.pixelHeight(); ++y)
-    for (int x = 0; x < image.pixelWidth(); ++x)
-      if (image.pixel(x, y) >> 24) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y);
-        x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
-  if (x1 < 0) return image;
-  gfx::Image inner = image.cropped(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-  double pixels = side * image.scale();
-  double k = pixels / std::max(inner.pixelWidth(), inner.pixelHeight());
-  return inner
-      .scaled(std::max(1, int(std::lround(inner.pixelWidth() * k))),
-              std::max(1, int(std::lround(inner.pixelHeight() * k))))
-      .withScale(image.scale());
-}
-
 std::shared_ptr<ui::ImageView> namedImageView(const char* name) {
   auto image = screen_images::image(name);
   auto v = std::make_shared<ui::ImageView>(gfx::Rect{{0, 0}, image.size()});
@@ -68,22 +47,32 @@ std::shared_ptr<ui::ImageView> namedImageView(const char* name) {
 
 }  // namespace
 
-void ZATeamRepasteViewController::buildHeaderViews() {
+std::shared_ptr<ZATeamRepasteHeader> ZATeamRepasteHeader::create(ZATeamRepasteViewController& page) {
+  auto header = std::make_shared<ZATeamRepasteHeader>(page);
+  header->build();
+  return header;
+}
+
+void ZATeamRepasteHeader::setLogo(const gfx::Image& image) {
+  if (logoView_) logoView_->setImageSex(image, 0);
+}
+
+void ZATeamRepasteHeader::build() {
   headerView_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 100});
   headerView_->setBackgroundColor(gfx::Color::white());
-  headerBgColorView_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 63});
-  screen_images::tileBackground(*headerBgColorView_, "bg@2x.png");
-  headerView_->addSubview(headerBgColorView_);
-  ui::View& bg = *headerBgColorView_;
+  bgColorView_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 63});
+  screen_images::tileBackground(*bgColorView_, "bg@2x.png");
+  headerView_->addSubview(bgColorView_);
+  ui::View& bg = *bgColorView_;
 
   logoView_ = std::make_shared<ZAHeaderIconView>(gfx::Rect{16, 17, 35, 35});
   logoView_->setIconTypeFrameOriginAnchor(0, {8, 10});
   logoView_->setImageWithURL(base::Value(""), 0);
   logoView_->setOpaque(true);
   logoView_->setTouchDelegate(
-      base::weakly(this, [](ZATeamRepasteViewController& me, ui::View&) { me.headerLogoButtonPressed(); }));
+      base::weakly(&page_, [](ZATeamRepasteViewController& me, ui::View&) { me.headerLogoButtonPressed(); }));
   bg.addSubview(logoView_);
-  auto taps = std::static_pointer_cast<UniviewDelegate>(self());
+  auto taps = base::sharedFrom<UniviewDelegate>(&page_);
   nameView_ = std::make_shared<Uniview>(gfx::Rect{51, 18, 150, 17});
   nameView_->setDelegate(taps);
   bg.addSubview(nameView_);
@@ -96,12 +85,12 @@ void ZATeamRepasteViewController::buildHeaderViews() {
   bg.addSubview(timeLabel_);
   line(bg, {8, 56, 304, 1}, kLine);
   line(bg, {8, 57, 304, 1}, kLightLine);
-  repasteContentView_ = std::make_shared<Uniview>(gfx::Rect{8, 66, 304, 30});
-  repasteContentView_->setDelegate(taps);
-  bg.addSubview(repasteContentView_);
+  contentView_ = std::make_shared<Uniview>(gfx::Rect{8, 66, 304, 30});
+  contentView_->setDelegate(taps);
+  bg.addSubview(contentView_);
   imageView_ = std::make_shared<ZAFeedImageView>(gfx::Rect{});
   imageView_->setTouchDelegate(
-      base::weakly(this, [](ZATeamRepasteViewController& me, ui::View&) { me._imageButtonPressed(); }));
+      base::weakly(&page_, [](ZATeamRepasteViewController& me, ui::View&) { me._imageButtonPressed(); }));
   imageView_->setHidden(true);
   bg.addSubview(imageView_);
   lineView1_ = line(bg, {}, kLine);
@@ -113,17 +102,17 @@ void ZATeamRepasteViewController::buildHeaderViews() {
     avatar->setHidden(true);
     avatar->setTag(i);
     avatar->setTouchDelegate(base::weakly(
-        this, [i](ZATeamRepasteViewController& me, ui::View&) { me.visitorLogoButtonPressed(i); }));
+        &page_, [i](ZATeamRepasteViewController& me, ui::View&) { me.visitorLogoButtonPressed(i); }));
     bg.addSubview(avatar);
-    visitorLogoArray_[i] = avatar;
+    likers_[i] = avatar;
   }
-  visitoreButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-  visitoreButton_->setBackgroundImage(screen_images::image("profile_number_visitors_bg@2x.png"));
-  visitoreButton_->setTitleColor(kCountGrey);
-  visitoreButton_->setFont(gfx::Font::systemFont(12));
-  visitoreButton_->addTarget(this, base::weakly(this, &ZATeamRepasteViewController::visitorButtonPressed),
-                             ui::kTouchUpInside);
-  bg.addSubview(visitoreButton_);
+  likersButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+  likersButton_->setBackgroundImage(screen_images::image("profile_number_visitors_bg@2x.png"));
+  likersButton_->setTitleColor(kCountGrey);
+  likersButton_->setFont(gfx::Font::systemFont(12));
+  likersButton_->addTarget(&page_, base::weakly(&page_, &ZATeamRepasteViewController::visitorButtonPressed),
+                           ui::kTouchUpInside);
+  bg.addSubview(likersButton_);
 
   shadowImageView_ = namedImageView("dynamic final_comment_shadow@2x.png");
   headerView_->addSubview(shadowImageView_);
@@ -131,23 +120,22 @@ void ZATeamRepasteViewController::buildHeaderViews() {
   lineView4_ = line(*headerView_, {}, kLightLine);
   reportButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   reportButton_->setBackgroundImage(screen_images::image("class_report@2x.png"));
-  reportButton_->addTarget(this, base::weakly(this, &ZATeamRepasteViewController::reportButtonPressed),
+  reportButton_->addTarget(&page_, base::weakly(&page_, &ZATeamRepasteViewController::reportButtonPressed),
                            ui::kTouchUpInside);
   headerView_->addSubview(reportButton_);
   buildTabStrip();
   headerView_->bringSubviewToFront(arrowImageView_.get());
-  _updateHeaderUI();
 }
 
 // The two tabs in the band under the header's background, each an icon and a label.
-void ZATeamRepasteViewController::buildTabStrip() {
+void ZATeamRepasteHeader::buildTabStrip() {
   tabStrip_ = std::make_shared<ui::View>(gfx::Rect{0, 63, 280, kTabBand});
   headerView_->addSubview(tabStrip_);
   auto tab = [&](double x, std::shared_ptr<ui::ImageView>& icon, std::shared_ptr<ui::Label>& label,
                  void (ZATeamRepasteViewController::*action)()) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     button->setFrame({x, 0, 96, kTabBand - 2});
-    button->addTarget(this, base::weakly(this, action), ui::kTouchUpInside);
+    button->addTarget(&page_, base::weakly(&page_, action), ui::kTouchUpInside);
     icon = std::make_shared<ui::ImageView>(gfx::Rect{10, 10, 15, 15});
     icon->setUserInteractionEnabled(false);
     button->addSubview(icon);
@@ -167,18 +155,18 @@ void ZATeamRepasteViewController::buildTabStrip() {
   headerView_->addSubview(arrowImageView_);
 }
 
-void ZATeamRepasteViewController::_updateHeaderUI() {
+void ZATeamRepasteHeader::update(ui::TableView* table) {
   if (!headerView_) return;
-  ZEJson d = detail();
+  ZEJson d = page_.detail();
   const ZEJson& author = d.getJsonForKey("author");
 
   std::string logo = author.getStringForKey("logo");
   if (auto cached = logo.empty() ? std::nullopt : ui::ImageCache::shared().imageFromMemory(logo))
     logoView_->setImageSex(*cached, author.getIntForKey("gender"));
   else if (!logo.empty())
-    ui::ImageDownloader::shared().download(
-        logo, std::static_pointer_cast<ui::ImageDownloaderDelegate>(self()), ui::kImageDownloadRetryFailed,
-        ui::ImageDownloadKind::Image, base::Dictionary::make({{"logoImage", "logoImage"}}));
+    ui::ImageDownloader::shared().download(logo, base::sharedFrom<ui::ImageDownloaderDelegate>(&page_),
+                                           ui::kImageDownloadRetryFailed, ui::ImageDownloadKind::Image,
+                                           base::Dictionary::make({{"logoImage", "logoImage"}}));
 
   gfx::Rect lf = logoView_->frame();
   admin_->setHidden(!author.getBoolForKey("is_admin"));
@@ -190,14 +178,14 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
 
   gfx::Size size;
   auto elements = topic_text::layOut(d.getObjectForKey("content"), 304, gfx::Color::hex(0x000000), &size);
-  repasteContentView_->setElements(elements);
-  gfx::Rect cf = repasteContentView_->frame();
-  repasteContentView_->setFrame({cf.x(), cf.y(), size.width, size.height});
+  contentView_->setElements(elements);
+  gfx::Rect cf = contentView_->frame();
+  contentView_->setFrame({cf.x(), cf.y(), size.width, size.height});
   double y = static_cast<int>(cf.y()) + size.height;
   // Nothing laid out: the gap under the text goes too.
   if (!elements || elements->count() == 0 || size.height <= 0) y -= 7;
 
-  ZEJson images = pictures();
+  ZEJson images = page_.pictures();
   if (images.count() > 0) {
     const base::Value& first = images.json().arrayValue()->at(0);
     std::string url = first.isString() ? std::string(first.stringValue()) : std::string();
@@ -232,7 +220,7 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
         audioView_->setFrame({11, y + 8, 242, 36});
         provider->setTimes(*audioView_, audio.getIntForKey("len"));
         provider->setUrl(*audioView_, url);
-        headerBgColorView_->addSubview(audioView_);
+        bgColorView_->addSubview(audioView_);
       }
     }
     y += 40;
@@ -245,57 +233,57 @@ void ZATeamRepasteViewController::_updateHeaderUI() {
     lineView2_->setHidden(false);
     lineView1_->setFrame({8, y + 10, 304, 1});
     lineView2_->setFrame({8, y + 11, 304, 1});
-    for (const auto& avatar : visitorLogoArray_) avatar->setHidden(true);
+    for (const auto& avatar : likers_) avatar->setHidden(true);
     std::size_t shown = std::min<std::size_t>(likers.count(), kLikerAvatars);
     for (std::size_t i = 0; i < shown; ++i) {
       const ZEJson& liker = likers.getJsonForIndex(static_cast<std::int32_t>(i));
-      auto& avatar = visitorLogoArray_[i];
+      auto& avatar = likers_[i];
       avatar->setHidden(false);
       avatar->setIconTypeFrameOriginAnchor(3, {8 + 35.0 * static_cast<double>(i), y + 21});
       avatar->setImageWithURL(base::Value(std::string(liker.getStringForKey("logo"))),
                               liker.getIntForKey("gender"));
     }
-    visitoreButton_->setHidden(false);
-    visitoreButton_->setFrame({286, y + 20, 27, 27});
+    likersButton_->setHidden(false);
+    likersButton_->setFrame({286, y + 20, 27, 27});
     std::int64_t upnum = d.getCountForKey("upnum");
-    visitoreButton_->setTitle(upnum <= 99 ? std::string(d.getStringForKey("upnum")) : std::string("99+"));
+    likersButton_->setTitle(upnum <= 99 ? std::string(d.getStringForKey("upnum")) : std::string("99+"));
     bottom = y + 56;
   } else {
     lineView1_->setHidden(true);
     lineView2_->setHidden(true);
-    visitoreButton_->setHidden(true);
-    for (const auto& avatar : visitorLogoArray_) avatar->setHidden(true);
+    likersButton_->setHidden(true);
+    for (const auto& avatar : likers_) avatar->setHidden(true);
   }
 
   double f = bottom;
-  headerBgColorView_->setFrame({0, 0, 320, f});
+  bgColorView_->setFrame({0, 0, 320, f});
   shadowImageView_->setFrame({0, f, 320, 5});
   tabStrip_->setFrame({0, f, 280, kTabBand});
-  _updateCommentFaveState();
-  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
+  showTab(page_.isShowingCommentList());
+  setCounts(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
   reportButton_->setFrame({291, f + 11, 15, 15});
   lineView3_->setFrame({8, f + 35, 304, 1});
   lineView4_->setFrame({8, f + 36, 304, 1});
   headerView_->setFrame({0, 0, 320, f + kTabBand});
-  if (tableView_) tableView_->setTableHeaderView(headerView_);
+  if (table) table->setTableHeaderView(headerView_);
   moveArrow();
 }
 
-void ZATeamRepasteViewController::_updateCommentFaveState() {
+void ZATeamRepasteHeader::showTab(bool comments) {
   if (!commentIconView_) return;
-  bool comments = isShowingCommentList_;
+  comments_ = comments;
   commentIconView_->setImage(screen_images::image(comments ? "dynamicfinal_comment_icon_pressed@2x.png"
                                                            : "dynamicfinal_comment_icon@2x.png"));
   favIconView_->setImage(
       screen_images::image(comments ? "class_icon_collect@2x.png" : "class_icon_collect_pressed@2x.png"));
   commentLabel_->setTextColor(gfx::Color::hex(comments ? 0x333333 : 0x999999));
   favLabel_->setTextColor(gfx::Color::hex(comments ? 0x999999 : 0x333333));
-  ui::Animation::animate(0.3, base::weakly(this, [](ZATeamRepasteViewController& me) { me.moveArrow(); }));
+  ui::Animation::animate(0.3, base::weakly(this, [](ZATeamRepasteHeader& me) { me.moveArrow(); }));
 }
 
-void ZATeamRepasteViewController::moveArrow() {
+void ZATeamRepasteHeader::moveArrow() {
   if (!arrowImageView_ || !tabStrip_) return;
-  const auto& target = isShowingCommentList_ ? commentButton_ : favButton_;
+  const auto& target = comments_ ? commentButton_ : favButton_;
   gfx::Rect t = target->frame();
   gfx::Rect a = arrowImageView_->frame();
   // Pointing up at the list from the foot of the band.
@@ -303,7 +291,7 @@ void ZATeamRepasteViewController::moveArrow() {
   arrowImageView_->setFrame({t.x() + t.width() / 2 - a.width() / 2, y, a.width(), a.height()});
 }
 
-void ZATeamRepasteViewController::_setCommentNum(std::int64_t commentNum, std::int64_t favNum) {
+void ZATeamRepasteHeader::setCounts(std::int64_t commentNum, std::int64_t favNum) {
   if (!commentLabel_) return;
   auto label = [](const char* word, std::int64_t n) {
     if (n == 0) return std::string(word);
@@ -314,60 +302,4 @@ void ZATeamRepasteViewController::_setCommentNum(std::int64_t commentNum, std::i
   };
   commentLabel_->setText(label("评论", commentNum));
   favLabel_->setText(label("收藏", favNum));
-}
-
-void ZATeamRepasteViewController::updateLikeState() {
-  if (likeButton_) likeButton_->setEnabled(!detail().getBoolForKey("like_flag"));
-}
-
-// A voice topic is not shared: the share networks take no clip.
-void ZATeamRepasteViewController::updateSNSShareState() {
-  if (shareButton_) shareButton_->setEnabled(detail().getJsonForKey("audio").count() == 0);
-}
-
-void ZATeamRepasteViewController::buildShareView() {
-  snsShareView_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 80});
-  snsShareView_->setBackgroundColor(gfx::Color::hex(0x000000, 0.75));
-  snsShareView_->setHidden(true);
-  struct Entry {
-    const char* image;
-    const char* title;
-    int type;
-  };
-  // The pictures come from different sets: each is drawn as a 40-point icon above
-  // its name, so the three stand alike.
-  const Entry entries[] = {
-      {"class_btn_weibo@2x.png", "新浪微博", ZASNSShareViewController::kWeibo},
-      {"share_circle_of_friends@2x.png", "朋友圈", ZASNSShareViewController::kWeChatMoments},
-      {"class_btn_zone_pressed@2x.png", "QQ空间", ZASNSShareViewController::kQzone}};
-  double x = 30;
-  for (const auto& e : entries) {
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-    button->setFrame({x, 8, 64, 64});
-    button->setImage(shareIcon(e.image, kShareIconSide));
-    button->setImageEdgeInsets({0, 0, 20, 0});
-    auto title = std::make_shared<ui::Label>(gfx::Rect{0, 46, 64, 16});
-    title->setText(e.title);
-    title->setFont(gfx::Font::systemFont(11));
-    title->setTextColor(gfx::Color::white());
-    title->setBackgroundColor(gfx::Color::clear());
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setUserInteractionEnabled(false);
-    button->addSubview(title);
-    int type = e.type;
-    button->addTarget(this, base::weakly(this, [type](ZATeamRepasteViewController& me) { me.shareTo(type); }),
-                      ui::kTouchUpInside);
-    snsShareView_->addSubview(button);
-    x += 96;
-  }
-  gfx::Rect b = view()->bounds();
-  snsShareView_->setFrame({0, b.height() - 44 - 80, 320, 80});
-  // While the panel is up, a tap anywhere else on the page closes it.
-  shareCatcher_ = std::make_shared<ui::View>(b);
-  shareCatcher_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  shareCatcher_->setHidden(true);
-  shareCatcher_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(base::weakly(
-      this, [](ZATeamRepasteViewController& me, ui::GestureRecognizer&) { me.hideSharePanel(); })));
-  view()->addSubview(shareCatcher_);
-  view()->addSubview(snsShareView_);
 }

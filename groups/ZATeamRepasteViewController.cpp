@@ -1,7 +1,5 @@
 #include "groups/ZATeamRepasteViewController.h"
 
-#include <cmath>
-
 #include "core/ZAConfigs.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZEDataManager.h"
@@ -11,14 +9,14 @@
 #include "feed/ZAHeaderIconView.h"
 #include "frame/Model2UICommonAction.h"
 #include "frame/ScreenImages.h"
-#include "frame/TablePictureLoader.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
 #include "frame/ZENavigationItem.h"
-#include "groups/ZATeamDetailCommentTableViewCell.h"
-#include "groups/ZATeamDetailFavTableViewCell.h"
+#include "groups/ZATeamRepasteHeader.h"
+#include "groups/ZATeamRepasteList.h"
 #include "groups/ZATeamTopicData.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
@@ -39,21 +37,6 @@ ZEJson held(const char* category, std::int64_t id) {
   return data ? data->getZEJsonObjectForID(id) : ZEJson();
 }
 
-// Where a comment keeps its row height.
-constexpr const char* kHeightKey = "kTeamComment_Double_Height";
-
-ui::TableViewCellRef emptyCell(const char* text) {
-  auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-  cell->setBackgroundColor(gfx::Color::clear());
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  auto& label = cell->textLabel();
-  label.setText(text);
-  label.setFont(gfx::Font::systemFont(14));
-  label.setTextColor(gfx::Color::hex(0x999999));
-  label.setTextAlignment(ui::TextAlignment::Center);
-  return cell;
-}
-
 }  // namespace
 
 ZATeamRepasteViewController::ZATeamRepasteViewController() = default;
@@ -61,25 +44,14 @@ ZATeamRepasteViewController::ZATeamRepasteViewController() = default;
 ZATeamRepasteViewController::~ZATeamRepasteViewController() {
   base::RunLoop::main().cancelCalls(this);
   ui::ImageDownloader::shared().cancelForDelegate(this);
-  if (pictures_) pictures_->cancel();
-  if (inputBar_) {
-    inputBar_->setDelegate({});
-    inputBar_->removeFromSuperview();
-  }
-  for (const auto& button : {likeButton_, shareButton_, atButton_})
-    if (button) button->removeTarget(this);
-  if (pictureDetailView_) {
-    pictureDetailView_->setDelegate(nullptr);
-    pictureDetailView_->setSourceDelegate(nullptr);
-  }
-}
-
-std::shared_ptr<ZATeamRepasteViewController> ZATeamRepasteViewController::self() {
-  return base::sharedFrom<ZATeamRepasteViewController>(this);
 }
 
 std::shared_ptr<ZEDataObserver> ZATeamRepasteViewController::observer() {
-  return std::static_pointer_cast<ZEDataObserver>(self());
+  return base::sharedFrom<ZEDataObserver>(this);
+}
+
+void ZATeamRepasteViewController::observe(const char* category) {
+  ZEEngine::sharedInstance().addDataObserver(observer(), category);
 }
 
 std::string ZATeamRepasteViewController::arg(const char* key) const {
@@ -122,6 +94,21 @@ base::ArrayRef ZATeamRepasteViewController::heldArray(const char* category, cons
   return array && array->isMutable() ? array : nullptr;
 }
 
+ZATeamWaitingReplies::Topic ZATeamRepasteViewController::topicOfPage() const {
+  return {arg("topicid"), arg("gid"), arg("title")};
+}
+
+std::size_t ZATeamRepasteViewController::waitingReplies() const {
+  return ZATeamWaitingReplies::shared()->waiting(arg("topicid"));
+}
+
+bool ZATeamRepasteViewController::backOrCancel() {
+  if (ZEBaseViewController::backOrCancel()) return true;
+  if (!sharePanelShown()) return false;
+  hideSharePanel();
+  return true;
+}
+
 bool ZATeamRepasteViewController::push(const std::string& uuid, base::Value data) {
   auto* stack = context();
   return stack && stack->pushWidget(this, uuid, data);
@@ -137,10 +124,10 @@ void ZATeamRepasteViewController::openProfile(const ZEJson& user) {
 // ---- Life ----
 
 ui::ViewRef ZATeamRepasteViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
+  auto root = ZEPullRefreshTableView::makeScreenRoot(views_.table);
   // The table ends above the input bar resting at the foot of the screen.
   gfx::Rect b = root->bounds();
-  tableView_->setFrame({0, 0, b.width(), b.height() - 44});
+  views_.table->setFrame({0, 0, b.width(), b.height() - 44});
   return root;
 }
 
@@ -152,95 +139,44 @@ void ZATeamRepasteViewController::viewDidLoad() {
   menu->addTarget(this, base::weakly(this, &ZATeamRepasteViewController::rightButtonClicked),
                   ui::kTouchUpInside);
   navigationItem()->setRightBarViewItem(menu);
-  buildInputBar();
+  if (!actions_) actions_ = ZATeamRepasteActions::create(*this);
   std::string title = arg("title");
   navigationItem()->setTitle(title);
-  inputBar_->setPlaceHoldString("评论" + title);
+  inputBar()->setPlaceHoldString("评论" + title);
 
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  buildHeaderViews();
-  buildShareView();
-  noCommentCell_ = emptyCell("还没有评论，快来抢沙发吧");
-  noFavCell_ = emptyCell("还没有人收藏");
-  std::weak_ptr<ZATeamRepasteViewController> weak = self();
-  pictures_ = TablePictureLoader::create(
-      tableView_,
-      [weak](ui::IndexPath row) {
-        auto me = weak.lock();
-        if (!me) return std::vector<std::string>{};
-        ZEJson list = me->shownList();
-        if (row.row >= static_cast<int>(list.count())) return std::vector<std::string>{};
-        const ZEJson& item = list.getJsonForIndex(row.row);
-        return me->isShowingCommentList_ ? ZATeamDetailCommentTableViewCell::imageDownloadTaskArray(item)
-                                         : ZATeamDetailFavTableViewCell::imageDownloadTaskArray(item);
-      },
-      [weak](ui::IndexPath row, int, const gfx::Image&) {
-        if (auto me = weak.lock()) me->reloadOneRow(row);
-      });
+  views_.list = ZATeamRepasteList::create(*this, views_.table);
+  views_.header = ZATeamRepasteHeader::create(*this);
+  _updateHeaderUI();
+  actions_->buildSharePanel(*view(), views_.sharePanel, views_.shareCatcher);
 
   isShowingCommentList_ = true;
   _updateCommentFaveState();
   _setCommentNum(0, 0);
-  refreshTopicDetailData();
-  refreshCommentListData();
-  refreshFavListData();
-  shareButton_->setEnabled(false);
+  refreshAll();
+  shareButton().setEnabled(false);
 }
 
 void ZATeamRepasteViewController::viewDidUnload() {
-  if (pictures_) pictures_->cancel();
-  pictures_.reset();
-  tableView_.reset();
-  headerView_.reset();
-  headerBgColorView_.reset();
-  logoView_.reset();
-  nameView_.reset();
-  repasteContentView_.reset();
-  admin_.reset();
-  shadowImageView_.reset();
-  timeLabel_.reset();
-  imageView_.reset();
-  lineView1_.reset();
-  lineView2_.reset();
-  lineView3_.reset();
-  lineView4_.reset();
-  visitorLogoArray_ = {};
-  visitoreButton_.reset();
-  reportButton_.reset();
-  audioView_.reset();
-  tabStrip_.reset();
-  commentButton_.reset();
-  favButton_.reset();
-  commentIconView_.reset();
-  favIconView_.reset();
-  arrowImageView_.reset();
-  commentLabel_.reset();
-  favLabel_.reset();
-  noCommentCell_.reset();
-  noFavCell_.reset();
-  snsShareView_.reset();
-  shareCatcher_.reset();
-  pictureDetailView_.reset();
+  views_ = {};
   ZEBaseViewController::viewDidUnload();
 }
 
 void ZATeamRepasteViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  if (inputBar_) inputBar_->setState(ZAUICommentInputView::kDocked);
+  if (auto* bar = inputBar()) bar->setState(ZAUICommentInputView::kDocked);
 }
 
 void ZATeamRepasteViewController::widgetWillDisAppear() {
   ZEBaseViewController::widgetWillDisAppear();
-  if (inputBar_) inputBar_->setState(ZAUICommentInputView::kClosed);
+  if (auto* bar = inputBar()) bar->setState(ZAUICommentInputView::kClosed);
 }
 
 void ZATeamRepasteViewController::widgetDidPop() {
   ZEBaseViewController::widgetDidPop();
-  hideLoading();
+  if (actions_) actions_->hideLoading();
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
   ui::ImageDownloader::shared().cancelForDelegate(this);
-  if (pictures_) pictures_->cancel();
+  if (views_.list) views_.list->cancelPictures();
   // A page that has left hears nothing more: it would otherwise patch the lists
   // again for every comment written on any page after it.
   ZEEngine::sharedInstance().removeDataObserver(observer());
@@ -253,12 +189,12 @@ std::shared_ptr<ZETask> ZATeamRepasteViewController::sendTask(const char* catego
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(category), 0, id);
   task->setArgDict(std::move(args));
   ZEEngine::sharedInstance().addTask(task);
-  if (observe) ZEEngine::sharedInstance().addDataObserver(observer(), category);
+  if (observe) this->observe(category);
   return task;
 }
 
 void ZATeamRepasteViewController::refreshTopicDetailData() {
-  if (tableView_) tableView_->startRefresh(true);
+  if (views_.table) views_.table->startRefresh(true);
   sendTask(ZATeamGetTopicDetailData::kCategory, topicId(),
            base::Dictionary::make(
                {{"fuid", ZEBaseData::currentUserId()}, {"topicid", arg("topicid")}, {"gid", arg("gid")}}));
@@ -277,7 +213,7 @@ void ZATeamRepasteViewController::refreshFavListData() {
            base::Dictionary::make({{"fuid", ZEBaseData::currentUserId()}, {"topicid", arg("topicid")}}));
 }
 
-void ZATeamRepasteViewController::tableViewNeedRefresh(ZEPullRefreshTableView&) {
+void ZATeamRepasteViewController::refreshAll() {
   refreshTopicDetailData();
   refreshCommentListData();
   refreshFavListData();
@@ -287,14 +223,17 @@ bool ZATeamRepasteViewController::isMine(const ZETask& task) const {
   return task.senders() && task.senders()->contains(this);
 }
 
+void ZATeamRepasteViewController::close() {
+  if (auto* stack = context()) stack->popWidget(this);
+}
+
 void ZATeamRepasteViewController::topicDeleted() {
   ZALumapaneHelper::buildFailedHUB("发言已删除")->flashInKeyWindow(1.0);
-  base::RunLoop::main().callLater(this, 0.5, base::weakly(this, [](ZATeamRepasteViewController& me) {
-                                    if (auto* stack = me.context()) stack->popWidget(&me);
-                                  }));
+  base::RunLoop::main().callLater(this, 0.5, base::weakly(this, &ZATeamRepasteViewController::close));
 }
 
 void ZATeamRepasteViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   bool forThisTopic = task->dataID() == topicId();
@@ -304,176 +243,109 @@ void ZATeamRepasteViewController::requestSuccessForTask(const std::shared_ptr<ZE
       topicDeleted();
       return;
     }
-    if (tableView_) tableView_->refreshFinished();
+    if (views_.table) views_.table->refreshFinished();
     _updateHeaderUI();
-    updateLikeState();
-    updateSNSShareState();
+    if (actions_) {
+      actions_->updateLikeState();
+      actions_->updateShareState();
+    }
   } else if (category == ZATeamCommentListData::kCategory) {
     if (!forThisTopic) return;
     if (isShowingCommentList_) reloadShownList(true);
   } else if (category == ZATeamTopicCollectListData::kCategory) {
     if (forThisTopic && !isShowingCommentList_) reloadShownList(true);
   } else if (category == kCommentCategory) {
-    commentSent(task);
-  } else if (isMine(*task)) {
-    actionSucceeded(category, task);
+    if (actions_) actions_->commentSent(task);
+  } else if (isMine(*task) && actions_) {
+    actions_->succeeded(category, task);
   }
 }
 
 void ZATeamRepasteViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                        const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamGetTopicDetailData::kCategory) {
-    if (task->dataID() == topicId() && tableView_) tableView_->refreshFinished();
+    if (task->dataID() == topicId() && views_.table) views_.table->refreshFinished();
   } else if (category != ZATeamCommentListData::kCategory &&
              category != ZATeamTopicCollectListData::kCategory && category != kCommentCategory &&
-             isMine(*task)) {
-    actionFailed(category);
+             isMine(*task) && actions_) {
+    actions_->failed(category);
   }
 }
 
-// ---- Rows ----
+// ---- Header ----
+
+void ZATeamRepasteViewController::_updateHeaderUI() {
+  if (views_.header) views_.header->update(views_.table.get());
+}
+
+void ZATeamRepasteViewController::_updateCommentFaveState() {
+  if (views_.header) views_.header->showTab(isShowingCommentList_);
+}
+
+void ZATeamRepasteViewController::_setCommentNum(std::int64_t commentNum, std::int64_t favNum) {
+  if (views_.header) views_.header->setCounts(commentNum, favNum);
+}
+
+double ZATeamRepasteViewController::headerHeight() const {
+  return views_.header ? views_.header->view().frame().height() : 0;
+}
+
+ui::Button& ZATeamRepasteViewController::reportButton() const { return views_.header->reportButton(); }
+ui::Button& ZATeamRepasteViewController::visitoreButton() const { return views_.header->likersButton(); }
+ui::View& ZATeamRepasteViewController::headerView() const { return views_.header->view(); }
+ui::View& ZATeamRepasteViewController::headerBgColorView() const { return views_.header->background(); }
+Uniview& ZATeamRepasteViewController::repasteContentView() const { return views_.header->content(); }
+ZAFeedImageView& ZATeamRepasteViewController::imageView() const { return views_.header->image(); }
+ui::ImageView& ZATeamRepasteViewController::adminBadge() const { return views_.header->adminBadge(); }
+ZAHeaderIconView& ZATeamRepasteViewController::visitorLogo(int i) const { return views_.header->liker(i); }
+ui::Label& ZATeamRepasteViewController::commentLabel() const { return views_.header->commentLabel(); }
+ui::Label& ZATeamRepasteViewController::favLabel() const { return views_.header->favLabel(); }
+
+// ---- Tabs and rows ----
 
 void ZATeamRepasteViewController::reloadShownList(bool images) {
-  if (!tableView_) return;
-  tableView_->reloadData();
-  if (images) loadImagesForOnscreenRows();
+  if (views_.list) views_.list->reload(images);
 }
 
 void ZATeamRepasteViewController::loadImagesForOnscreenRows() {
-  if (pictures_) pictures_->loadVisibleRows();
+  if (views_.list) views_.list->loadVisibleRows();
+}
+
+void ZATeamRepasteViewController::reloadOneRow(ui::IndexPath path) {
+  if (views_.list) views_.list->reloadRow(path);
+}
+
+// The tab's list comes on the next turn, after the tab strip has changed.
+void ZATeamRepasteViewController::showTab(bool comments) {
+  isShowingCommentList_ = comments;
+  _updateCommentFaveState();
+  ZEJson d = detail();
+  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
+  base::RunLoop::main().post(base::weakly(this, [](ZATeamRepasteViewController& me) {
+    if (me.views_.table) me.views_.table->reloadData();
+  }));
 }
 
 void ZATeamRepasteViewController::commentButtonPressed() {
-  isShowingCommentList_ = true;
-  _updateCommentFaveState();
-  ZEJson d = detail();
-  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
-  base::RunLoop::main().post(base::weakly(this, [](ZATeamRepasteViewController& me) {
-    if (me.tableView_) me.tableView_->reloadData();
-  }));
+  showTab(true);
   loadImagesForOnscreenRows();
 }
 
-void ZATeamRepasteViewController::favButtonPressed() {
-  isShowingCommentList_ = false;
-  _updateCommentFaveState();
-  ZEJson d = detail();
-  _setCommentNum(d.getCountForKey("cnum"), d.getCountForKey("collectnum"));
-  base::RunLoop::main().post(base::weakly(this, [](ZATeamRepasteViewController& me) {
-    if (me.tableView_) me.tableView_->reloadData();
-  }));
-}
+void ZATeamRepasteViewController::favButtonPressed() { showTab(false); }
 
-int ZATeamRepasteViewController::numberOfRows(ui::TableView&, int) {
-  // The table asks for the count first, then for each row: the rows are read from
-  // this list until the next count.
-  rows_ = shownList();
-  std::size_t n = rows_.count();
-  return n == 0 ? 1 : static_cast<int>(n);
+int ZATeamRepasteViewController::numberOfRows(ui::TableView& table, int section) {
+  return views_.list->numberOfRows(table, section);
 }
 
 ui::TableViewCellRef ZATeamRepasteViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  ZEJson list = shownList();
-  int count = static_cast<int>(list.count());
-  if (count == 0) return isShowingCommentList_ ? noCommentCell_ : noFavCell_;
-  if (pictures_) pictures_->rowMade();
-  int r = path.row;
-  const ZEJson& item = list.getJsonForIndex(r);
-  std::weak_ptr<ZATeamRepasteViewController> weak = self();
-  if (isShowingCommentList_) {
-    auto cell = std::dynamic_pointer_cast<ZATeamDetailCommentTableViewCell>(
-        table.dequeueReusableCell(ZATeamDetailCommentTableViewCell::kReuseIdentifier));
-    if (!cell) cell = std::make_shared<ZATeamDetailCommentTableViewCell>();
-    cell->setInfo(&item);
-    // Lines close a thread: they show when the next row starts a new one.
-    if (r + 1 < count && ZATeamDetailCommentTableViewCell::isMainComment(list.getJsonForIndex(r + 1))) {
-      cell->lineView1().setHidden(false);
-      cell->lineView2().setHidden(false);
-    }
-    cell->flogoView().setTag(r);
-    cell->flogoView().setTouchDelegate([weak, r](ui::View&) {
-      auto me = weak.lock();
-      if (!me) return;
-      ZEJson list = me->commentList();
-      if (r < static_cast<int>(list.count())) me->openProfile(list.getJsonForIndex(r).getJsonForKey("user"));
-    });
-    cell->replyButton().setTag(r);
-    cell->replyButton().removeTarget(this);
-    cell->replyButton().addTarget(
-        this, base::weakly(this, [r](ZATeamRepasteViewController& me) { me._cellReplyButtonPressed(r); }),
-        ui::kTouchUpInside);
-    cell->contentUniView().setDelegate(std::static_pointer_cast<UniviewDelegate>(self()));
-    return cell;
-  }
-  auto cell = std::dynamic_pointer_cast<ZATeamDetailFavTableViewCell>(
-      table.dequeueReusableCell(ZATeamDetailFavTableViewCell::kReuseIdentifier));
-  if (!cell) cell = std::make_shared<ZATeamDetailFavTableViewCell>();
-  cell->setInfo(&item);
-  cell->flogoView().setTag(r);
-  cell->flogoView().setTouchDelegate([weak, r](ui::View&) {
-    auto me = weak.lock();
-    if (!me) return;
-    ZEJson list = me->favList();
-    if (r < static_cast<int>(list.count())) me->openProfile(list.getJsonForIndex(r));
-  });
-  cell->contentUniView().setDelegate(std::static_pointer_cast<UniviewDelegate>(self()));
-  return cell;
+  return views_.list->cellForRow(table, path);
 }
 
 double ZATeamRepasteViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-  const ZEJson& list = rows_;
-  if (list.count() == 0 || path.row >= static_cast<int>(list.count())) {
-    double header = headerView_ ? headerView_->frame().height() : 0;
-    double h = std::floor(table.bounds().height() - header);
-    return h > 0 ? h : 100;
-  }
-  if (!isShowingCommentList_) return ZATeamDetailFavTableViewCell::kHeight;
-  const ZEJson& item = list.getJsonForIndex(path.row);
-  // A comment's height is laid out once and kept in it: the table asks for every
-  // row's height on each reload, and a later visit finds the comments measured.
-  const base::Value& known = item.getObjectForKey(kHeightKey);
-  if (known.isDouble()) return known.doubleValue();
-  double h = ZATeamDetailCommentTableViewCell::height(&item);
-  if (const auto& dict = item.json().dictionaryValue(); dict && dict->isMutable()) dict->set(kHeightKey, h);
-  return h;
-}
-
-void ZATeamRepasteViewController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
-  table.deselectRow(path, true);
-}
-
-// Only a row still on screen and still in the list takes its picture.
-void ZATeamRepasteViewController::reloadOneRow(ui::IndexPath path) {
-  if (!tableView_) return;
-  if (path.section >= tableView_->numberOfSections() || path.row >= tableView_->numberOfRows(path.section))
-    return;
-  ZEJson list = shownList();
-  if (path.row >= static_cast<int>(list.count())) return;
-  auto cell = tableView_->cellForRow(path);
-  const ZEJson& item = list.getJsonForIndex(path.row);
-  if (auto comment = std::dynamic_pointer_cast<ZATeamDetailCommentTableViewCell>(cell))
-    comment->setInfo(&item);
-  else if (auto fav = std::dynamic_pointer_cast<ZATeamDetailFavTableViewCell>(cell))
-    fav->setInfo(&item);
-  if (pictureDetailView_) pictureDetailView_->reload();
-}
-
-void ZATeamRepasteViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictures_) pictures_->scrollViewWillBeginDragging();
-}
-
-void ZATeamRepasteViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictures_) pictures_->scrollViewWillBeginDecelerating();
-}
-
-void ZATeamRepasteViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictures_) pictures_->scrollViewDidEndDragging(decelerate);
-}
-
-void ZATeamRepasteViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-  if (pictures_) pictures_->scrollViewDidEndDecelerating();
+  return views_.list->heightForRow(table, path);
 }
 
 // ---- Taps ----
@@ -501,22 +373,23 @@ void ZATeamRepasteViewController::visitorButtonPressed() {
 
 void ZATeamRepasteViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
                                                            const ui::ImageDownloadResult& result) {
-  if (result.userInfo && result.userInfo->contains("logoImage") && logoView_ && !result.image.isNull())
-    logoView_->setImageSex(result.image, 0);
-  if (pictureDetailView_) pictureDetailView_->reload();
+  TAVELO_CHECK_MAIN_THREAD();
+  if (result.userInfo && result.userInfo->contains("logoImage") && views_.header && !result.image.isNull())
+    views_.header->setLogo(result.image);
+  if (views_.pictureDetailView) views_.pictureDetailView->reload();
 }
 
 // ---- Picture viewer ----
 
 void ZATeamRepasteViewController::_imageButtonPressed() {
-  if (pictureDetailView_ || !imageView_) return;
-  pictureDetailView_ =
-      base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
-  if (!pictureDetailView_) return;
-  pictureDetailView_->setSourceDelegate(this);
-  pictureDetailView_->setDelegate(this);
-  gfx::Rect from = imageView_->convertRectTo(imageView_->bounds(), nullptr);
-  pictureDetailView_->showInWindowfromRect(from, gfx::Image(), ZAPictureDetailViewing::kAnimateZoom);
+  auto& viewer = views_.pictureDetailView;
+  if (viewer || !views_.header) return;
+  viewer = base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
+  if (!viewer) return;
+  views_.pictureHooks = ZAPictureDetailViewing::hook(viewer, this);
+  ZAFeedImageView& image = views_.header->image();
+  gfx::Rect from = image.convertRectTo(image.bounds(), nullptr);
+  viewer->showInWindowfromRect(from, gfx::Image(), ZAPictureDetailViewing::kAnimateZoom);
 }
 
 int ZATeamRepasteViewController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) {
@@ -532,13 +405,12 @@ ZAPictureDetailPicture ZATeamRepasteViewController::ZAPictureDetailImageFromInde
   if (entry.isString()) url = std::string(entry.stringValue());
   if (url.empty()) return {};
   if (auto cached = ui::ImageCache::shared().imageFromMemory(url)) return {*cached, nullptr};
-  ui::ImageDownloader::shared().download(url, std::static_pointer_cast<ui::ImageDownloaderDelegate>(self()));
+  ui::ImageDownloader::shared().download(url, base::sharedFrom<ui::ImageDownloaderDelegate>(this));
   return {};
 }
 
 void ZATeamRepasteViewController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
   viewer.hideInView();
-  viewer.setDelegate(nullptr);
-  viewer.setSourceDelegate(nullptr);
-  pictureDetailView_.reset();
+  views_.pictureHooks.reset();
+  views_.pictureDetailView.reset();
 }

@@ -17,32 +17,34 @@
 // the tap and the send cannot redirect it. A reply to a comment written here,
 // which has no id until the server has it, waits for it in ZATeamWaitingReplies,
 // which sends it (or says it could not) whether or not the page is still open.
+//
+// The page itself loads, hears the answers and opens what a tap asks for; three
+// collaborators do the rest: ZATeamRepasteHeader (the header and the tab strip),
+// ZATeamRepasteList (the table's rows) and ZATeamRepasteActions (the input bar,
+// the like, the menu, the report, sharing and what their answers change).
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "account/ZASNSShareViewController.h"
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "feed/ZAPictureDetailViewing.h"
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEPullRefreshTableView.h"
+#include "groups/ZATeamRepasteActions.h"
+#include "groups/ZATeamRepasteHeader.h"
 #include "groups/ZATeamWaitingReplies.h"
 #include "layout/UniviewProtocols.h"
-#include "layout/ZAUICommentInputView.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageDownloader.h"
 
-class TablePictureLoader;
 class Uniview;
 class ZAFeedImageView;
 class ZAHeaderIconView;
+class ZATeamRepasteList;
 namespace ui {
 class ImageView;
 class Label;
@@ -51,30 +53,16 @@ class ProgressHUD;
 
 class ZATeamRepasteViewController : public ZEBaseViewController,
                                     public ZEDataObserver,
-                                    public ui::TableViewDataSource,
-                                    public ZEPullRefreshTableViewDelegate,
                                     public UniviewDelegate,
-                                    public ZAUICommentInputDelegate,
-                                    public ui::ActionSheetDelegate,
-                                    public ui::AlertViewDelegate,
                                     public ui::ImageDownloaderDelegate,
                                     public ZAPictureDetailSourceDelegate,
-                                    public ZAPictureDetailViewDelegate,
-                                    public ZASNSShareViewControllerDelegate {
+                                    public ZAPictureDetailViewDelegate {
  public:
-  static constexpr int kTopicTag = 999999;
-  static constexpr int kLikerAvatars = 8;
-  // The share panel's icons, one size (points).
-  static constexpr double kShareIconSide = 40;
+  static constexpr int kTopicTag = ZATeamRepasteActions::kTopicTag;
+  static constexpr int kLikerAvatars = ZATeamRepasteHeader::kLikerAvatars;
+  static constexpr double kShareIconSide = ZATeamRepasteActions::kShareIconSide;
   static constexpr const char* kCommentCategory = "ZATeamPostComment";
-  // Alerts of the page, by tag.
-  enum AlertTag { kDeleteAlert = 1, kAdminDeleteAlert = 2, kReportAlert = 3 };
-  // The answered comment of the next commit; none for a comment on the topic.
-  struct ReplyTarget {
-    std::string commentId;  // empty while a comment written here waits for its id
-    std::string localKey;   // a comment written here
-    std::string name;
-  };
+  using ReplyTarget = ZATeamRepasteActions::ReplyTarget;
 
   ZATeamRepasteViewController();
   ~ZATeamRepasteViewController() override;
@@ -90,6 +78,8 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   void refreshTopicDetailData();
   void refreshCommentListData();
   void refreshFavListData();
+  // All three, as a pull of the table asks.
+  void refreshAll();
   std::int64_t topicId() const;
   // The held topic ("data" of the detail), its comments and its collectors.
   ZEJson detail() const;
@@ -100,7 +90,7 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   // The list the table shows.
   ZEJson shownList() const { return isShowingCommentList_ ? commentList() : favList(); }
 
-  // --- Header (ZATeamRepasteHeader.cpp) ---
+  // --- Header ---
   void _updateHeaderUI();
   void _updateCommentFaveState();
   void _setCommentNum(std::int64_t commentNum, std::int64_t favNum);
@@ -110,54 +100,38 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   void favButtonPressed();
   bool isShowingCommentList() const { return isShowingCommentList_; }
   void loadImagesForOnscreenRows();
+  // The table again, and the pictures of the rows on screen when `images`.
+  void reloadShownList(bool images);
+  // A row that has its picture now: only a row still on screen and in the list takes it.
+  void reloadOneRow(ui::IndexPath path);
+  int numberOfRows(ui::TableView& table, int section);
+  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath);
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath);
 
-  // --- Actions (ZATeamRepasteActions.cpp) ---
-  void atButtonClicked();
-  void likeButtonClicked();
+  // --- Actions (ZATeamRepasteActions) ---
+  void likeButtonClicked() { actions_->likeButtonClicked(); }
   // The share button opens the share panel and closes it again; so do a tap beside
   // the open panel, Escape and the mouse's back button.
-  void shareButtonPressed();
-  bool sharePanelShown() const;
-  void hideSharePanel();
+  void shareButtonPressed() { actions_->shareButtonPressed(); }
+  bool sharePanelShown() const { return actions_->sharePanelShown(); }
+  void hideSharePanel() { actions_->hideSharePanel(); }
   bool backOrCancel() override;
-  void shareTo(int shareType);
-  void rightButtonClicked();
-  void reportButtonPressed();
-  void _cellReplyButtonPressed(int row);
+  void rightButtonClicked() { actions_->rightButtonClicked(); }
+  void reportButtonPressed() { actions_->reportButtonPressed(); }
+  void _cellReplyButtonPressed(int row) { actions_->replyTo(row); }
   // The entries of the menu as the signed-in user sees them, cancel last.
-  std::vector<std::string> menuEntries() const;
-  bool isAuthor() const;
-  const std::optional<ReplyTarget>& replyTarget() const { return replyTarget_; }
+  std::vector<std::string> menuEntries() const { return actions_->menuEntries(); }
+  const std::optional<ReplyTarget>& replyTarget() const { return actions_->replyTarget(); }
   // Replies written to comments of this topic that wait for their id.
   std::size_t waitingReplies() const;
-
-  // ZAUICommentInputDelegate.
-  void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
-  void commentInputViewBeginEdit(ZAUICommentInputView& bar, ui::TextView& textView) override;
-  void commentInputViewClickOut(ZAUICommentInputView& bar) override;
-  // Action sheet and alerts.
-  using ui::ActionSheetDelegate::clickedButtonAtIndex;
-  using ui::ActionSheetDelegate::didDismissWithButtonIndex;
-  using ui::AlertViewDelegate::clickedButtonAtIndex;
-  using ui::AlertViewDelegate::didDismissWithButtonIndex;
-  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
-  void didDismissWithButtonIndex(ui::AlertView& alert, int index) override;
-  void zaSNSShareViewControllerWillDismissModal(ZASNSShareViewController&) override;
+  void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+    actions_->commentInputViewCommitString(bar, text);
+  }
+  void commentInputViewClickOut(ZAUICommentInputView& bar) { actions_->commentInputViewClickOut(bar); }
 
   // --- Engine ---
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-
-  // --- Table ---
-  int numberOfRows(ui::TableView&, int section) override;
-  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override;
-  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
 
   // --- Taps ---
   void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
@@ -167,6 +141,7 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
   void _imageButtonPressed();
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;
+  void openProfile(const ZEJson& user);
 
   // --- Picture viewer ---
   int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing& viewer) override;
@@ -179,96 +154,69 @@ class ZATeamRepasteViewController : public ZEBaseViewController,
     return true;
   }
 
+  // --- What the collaborators use ---
+  // An argument the page was opened with, as text.
+  std::string arg(const char* key) const;
+  // Sends a task of the page for `id`; the page hears the category's answers when `observe`.
+  std::shared_ptr<ZETask> sendTask(const char* category, std::int64_t id, base::DictionaryRef args,
+                                   bool observe = true);
+  // Makes the page hear the category's answers.
+  void observe(const char* category);
+  // The held detail's dictionary, when it may be patched.
+  base::DictionaryRef detailDict() const;
+  // A held list of the topic (the comments or the collectors), when it may be patched.
+  base::ArrayRef heldArray(const char* category, const char* key) const;
+  ZATeamWaitingReplies::Topic topicOfPage() const;
+  double headerHeight() const;
+  void close();
+
   // --- What tests look at ---
-  ZEPullRefreshTableView* tableView() const { return tableView_.get(); }
-  ZAUICommentInputView* inputBar() const { return inputBar_.get(); }
-  ui::Button& likeButton() const { return *likeButton_; }
-  ui::Button& shareButton() const { return *shareButton_; }
-  ui::Button& atButton() const { return *atButton_; }
-  ui::Button& reportButton() const { return *reportButton_; }
-  ui::Button& visitoreButton() const { return *visitoreButton_; }
-  ui::View& headerView() const { return *headerView_; }
-  ui::View& headerBgColorView() const { return *headerBgColorView_; }
-  Uniview& repasteContentView() const { return *repasteContentView_; }
-  ZAFeedImageView& imageView() const { return *imageView_; }
-  ui::ImageView& adminBadge() const { return *admin_; }
-  ZAHeaderIconView& visitorLogo(int i) const { return *visitorLogoArray_[i]; }
-  ui::Label& commentLabel() const { return *commentLabel_; }
-  ui::Label& favLabel() const { return *favLabel_; }
-  ui::View& snsShareView() const { return *snsShareView_; }
-  const std::shared_ptr<ui::ProgressHUD>& loadingHUD() const { return loadingHUD_; }
-  const std::shared_ptr<ui::ActionSheet>& sheet() const { return sheet_; }
-  const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
-  const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const { return pictureDetailView_; }
+  ZEPullRefreshTableView* tableView() const { return views_.table.get(); }
+  ZAUICommentInputView* inputBar() const { return actions_ ? actions_->inputBar() : nullptr; }
+  ui::Button& likeButton() const { return actions_->likeButton(); }
+  ui::Button& shareButton() const { return actions_->shareButton(); }
+  ui::Button& atButton() const { return actions_->atButton(); }
+  ui::Button& reportButton() const;
+  ui::Button& visitoreButton() const;
+  ui::View& headerView() const;
+  ui::View& headerBgColorView() const;
+  Uniview& repasteContentView() const;
+  ZAFeedImageView& imageView() const;
+  ui::ImageView& adminBadge() const;
+  ZAHeaderIconView& visitorLogo(int i) const;
+  ui::Label& commentLabel() const;
+  ui::Label& favLabel() const;
+  ui::View& snsShareView() const { return *views_.sharePanel; }
+  const std::shared_ptr<ui::ProgressHUD>& loadingHUD() const { return actions_->loadingHUD(); }
+  const std::shared_ptr<ui::ActionSheet>& sheet() const { return actions_->sheet(); }
+  const std::shared_ptr<ui::AlertView>& alert() const { return actions_->alert(); }
+  const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const {
+    return views_.pictureDetailView;
+  }
 
  protected:
   ui::ViewRef loadView() override;
 
  private:
-  std::shared_ptr<ZATeamRepasteViewController> self();
   std::shared_ptr<ZEDataObserver> observer();
-  std::string arg(const char* key) const;
-  std::shared_ptr<ZETask> sendTask(const char* category, std::int64_t id, base::DictionaryRef args,
-                                   bool observe = true);
   bool isMine(const ZETask& task) const;
   bool push(const std::string& uuid, base::Value data);
-  void openProfile(const ZEJson& user);
-  void reloadShownList(bool images);
-  void reloadOneRow(ui::IndexPath path);
-  void buildHeaderViews();
-  void buildTabStrip();
-  void buildInputBar();
-  void buildShareView();
-  void moveArrow();
   void topicDeleted();
-  // The held detail's dictionary, when it may be patched.
-  base::DictionaryRef detailDict() const;
-  base::ArrayRef heldArray(const char* category, const char* key) const;
-  void updateLikeState();
-  void updateSNSShareState();
-  void restingButtons();
-  void hideLoading();
-  void showLoading(const std::string& text);
-  void flash(bool success, const std::string& text);
-  // Comments.
-  std::shared_ptr<ZETask> queueComment(const std::string& objtype, const std::string& objid,
-                                       const std::string& text);
-  void commentSent(const std::shared_ptr<ZETask>& task);
-  ZATeamWaitingReplies::Topic topicOfPage() const;
-  // Action results.
-  void actionSucceeded(const std::string& category, const std::shared_ptr<ZETask>& task);
-  void actionFailed(const std::string& category);
+  void showTab(bool comments);
+
+  // What the page shows while its view is loaded; unloading drops it whole.
+  struct Views {
+    std::shared_ptr<ZEPullRefreshTableView> table;
+    std::shared_ptr<ZATeamRepasteHeader> header;
+    std::shared_ptr<ZATeamRepasteList> list;
+    std::shared_ptr<ui::View> sharePanel;
+    std::shared_ptr<ui::View> shareCatcher;  // the page around the open share panel
+    std::shared_ptr<ZAPictureDetailViewing> pictureDetailView;
+    base::ScopedObservation pictureHooks;
+  };
 
   bool isShowingCommentList_ = true;
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<TablePictureLoader> pictures_;
-  std::shared_ptr<ui::ProgressHUD> loadingHUD_;
-  std::shared_ptr<ZAUICommentInputView> inputBar_;
-  std::shared_ptr<ui::Button> shareButton_, likeButton_, atButton_;
-  std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;
-  std::shared_ptr<ui::ActionSheet> sheet_;
-  std::shared_ptr<ui::AlertView> alert_;
-
-  // Header.
-  std::shared_ptr<ui::View> headerView_, headerBgColorView_;
-  std::shared_ptr<ZAHeaderIconView> logoView_;
-  std::shared_ptr<Uniview> nameView_, repasteContentView_;
-  std::shared_ptr<ui::ImageView> admin_, shadowImageView_;
-  std::shared_ptr<ui::Label> timeLabel_;
-  std::shared_ptr<ZAFeedImageView> imageView_;
-  std::shared_ptr<ui::View> lineView1_, lineView2_, lineView3_, lineView4_;
-  std::array<std::shared_ptr<ZAHeaderIconView>, kLikerAvatars> visitorLogoArray_;
-  std::shared_ptr<ui::Button> visitoreButton_, reportButton_;
-  ui::ViewRef audioView_;
-  // Tab strip.
-  std::shared_ptr<ui::View> tabStrip_;
-  std::shared_ptr<ui::Button> commentButton_, favButton_;
-  std::shared_ptr<ui::ImageView> commentIconView_, favIconView_, arrowImageView_;
-  std::shared_ptr<ui::Label> commentLabel_, favLabel_;
-  ui::TableViewCellRef noCommentCell_, noFavCell_;
-  std::shared_ptr<ui::View> snsShareView_;
-  std::shared_ptr<ui::View> shareCatcher_;  // the page around the open share panel
-
-  std::optional<ReplyTarget> replyTarget_;
-  ZEJson rows_;
+  Views views_;
+  // The input bar and what it does stay over an unload, as the bar itself does.
+  std::shared_ptr<ZATeamRepasteActions> actions_;
 };
