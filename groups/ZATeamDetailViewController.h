@@ -13,6 +13,11 @@
 // The held lists are patched after a join, a topic, a comment or a deletion has
 // gone through. Every open page hears those successes; each patch runs once per
 // task (the categories' patch rule), on the group the request was for.
+//
+// The page loads, hears the answers, switches the tabs and holds the write bar and
+// the join prompt; ZATeamDetailHeader draws the group and the tab band,
+// ZATeamDetailList gives the table its rows, and ZATeamDetailActions does what
+// the user does inside a topic row.
 
 #include <memory>
 #include <string>
@@ -20,42 +25,28 @@
 
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "feed/ZAPictureDetailViewing.h"
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZEPullRefreshTableView.h"
+#include "groups/ZATeamDetailActions.h"
+#include "groups/ZATeamDetailHeader.h"
+#include "groups/ZATeamDetailList.h"
 #include "groups/ZATeamJoinFeedback.h"
-#include "layout/UniviewProtocols.h"
-#include "layout/ZAFriendSelectPresenting.h"
-#include "layout/ZAUICommentInputView.h"
-#include "platform/base/ScopedObservation.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-class TablePictureLoader;
 class ZEGetMoreCell;
 class ZATeamDetailTableViewCell;
 
 class ZATeamDetailViewController : public ZEBaseViewController,
                                    public ZEDataObserver,
-                                   public ui::TableViewDataSource,
-                                   public ZEPullRefreshTableViewDelegate,
-                                   public ZAUICommentInputDelegate,
-                                   public ZAFriendSelectDelegate,
-                                   public UniviewDelegate,
-                                   public ui::ActionSheetDelegate,
-                                   public ui::AlertViewDelegate,
-                                   public ZAPictureDetailSourceDelegate,
-                                   public ZAPictureDetailViewDelegate,
                                    public ui::ImageDownloaderDelegate {
  public:
   static constexpr int kPageSize = 20;
-  static constexpr int kMentionPicker = 3000;
-  static constexpr int kInvitePicker = 3001;
-  static constexpr double kTickSeconds = 2.0;
+  static constexpr int kMentionPicker = ZATeamDetailActions::kMentionPicker;
+  static constexpr int kInvitePicker = ZATeamDetailActions::kInvitePicker;
+  static constexpr double kTickSeconds = ZATeamDetailList::kTickSeconds;
 
   // The four tabs, in their order on the tab bar.
   struct Tab {
@@ -110,39 +101,46 @@ class ZATeamDetailViewController : public ZEBaseViewController,
   void closeClicked();
   void logoClicked();
   void rightButtonClicked();
-  void inviteButtonPressed();
+  void inviteButtonPressed() { actions_->invite(); }
   bool joinPromptShown() const;
   // Escape and the mouse's back button close the join prompt, as its close button
   // does, before they leave the page.
   bool backOrCancel() override;
   static double offsetY();
+  // The write bar slides out of sight (`out`) or back.
+  void slideWriteBar(bool out);
 
-  // ---- Topic actions ----
-  void _cellLikeButtonPressed(int index);
-  void _cellCommentButtonPressed(int index);
-  void _cellLogoButtonPressed(int index);
-  void _cellImageButtonPressed(ui::Button& button, const base::ArrayRef& images);
-  void _buildInputView();
-  void atButtonClicked();
-  void _onClickToExitInput();
-
-  void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
-  void commentInputViewClickOut(ZAUICommentInputView& bar) override;
-  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) override;
-  void zaFriendSelectCancelSelecte(ui::ViewController& picker) override;
-  void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
-  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
-  void didDismissWithButtonIndex(ui::AlertView& alert, int index) override;
-  void clickedButtonAtIndex(ui::AlertView&, int) override {}
-  void didDismissWithButtonIndex(ui::ActionSheet&, int) override {}
-  int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing& viewer) override;
+  // ---- Topic actions (ZATeamDetailActions) ----
+  void _cellLikeButtonPressed(int index) { actions_->likeTopic(index); }
+  void _cellCommentButtonPressed(int index) { actions_->commentOnTopic(index); }
+  void _cellLogoButtonPressed(int index) { actions_->authorTapped(index); }
+  void _cellImageButtonPressed(ui::Button& button, const base::ArrayRef& images) {
+    actions_->picturesTapped(button, images);
+  }
+  void _buildInputView() { actions_->buildInputView(); }
+  void atButtonClicked() { actions_->atButtonClicked(); }
+  void _onClickToExitInput() { actions_->closeInput(); }
+  void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+    actions_->commentInputViewCommitString(bar, text);
+  }
+  void zaFriendSelectDidSelected(ui::ViewController& picker, const base::ArrayRef& result) {
+    actions_->zaFriendSelectDidSelected(picker, result);
+  }
+  void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+    actions_->clickedButtonAtIndex(sheet, index);
+  }
+  void didDismissWithButtonIndex(ui::AlertView& alert, int index) {
+    actions_->didDismissWithButtonIndex(alert, index);
+  }
+  int ZAPictureDetailNumOfPicture(ZAPictureDetailViewing& viewer) {
+    return actions_->ZAPictureDetailNumOfPicture(viewer);
+  }
   ZAPictureDetailPicture ZAPictureDetailImageFromIndex(ZAPictureDetailViewing& viewer,
-                                                       ui::IndexPath indexPath) override;
-  void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int row) override;
-  // The viewer closes as its left button closes it.
-  bool ZAPictureDetailBackClick(ZAPictureDetailViewing& viewer, int row) override {
-    ZAPictureDetailLeftButtonClick(viewer, row);
-    return true;
+                                                       ui::IndexPath indexPath) {
+    return actions_->ZAPictureDetailImageFromIndex(viewer, indexPath);
+  }
+  void ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int row) {
+    actions_->ZAPictureDetailLeftButtonClick(viewer, row);
   }
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;
@@ -151,98 +149,99 @@ class ZATeamDetailViewController : public ZEBaseViewController,
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
-  // ---- Table ----
-  void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
-  int numberOfRows(ui::TableView&, int section) override;
-  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  ui::ViewRef viewForHeader(ui::TableView& table, int section) override;
-  double heightForHeader(ui::TableView& table, int section) override;
-  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
-  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
-  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView& scrollView) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+  // ---- Table (ZATeamDetailList) ----
+  int numberOfRows(ui::TableView& table, int section) { return views_.list->numberOfRows(table, section); }
+  ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    return views_.list->cellForRow(table, indexPath);
+  }
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    return views_.list->heightForRow(table, indexPath);
+  }
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    views_.list->didSelectRow(table, indexPath);
+  }
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    views_.list->scrollViewWillBeginDragging(scrollView);
+  }
+  void scrollViewDidScroll(ui::ScrollView& scrollView) { views_.list->scrollViewDidScroll(scrollView); }
+  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+    views_.list->scrollViewDidEndDecelerating(scrollView);
+  }
   void _updateCellCommentAnimation();
 
+  // ---- What the collaborators use ----
+  void wireTopicCell(ZATeamDetailTableViewCell& cell) { actions_->wireTopicCell(cell); }
+  // The topic's page, for a topic row tapped.
+  void openTopic(const ZEJson& topic);
+  ui::ViewRef sectionHeaderView() const { return views_.header ? views_.header->sectionView() : nullptr; }
+
   // ---- What tests and the walk look at ----
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
-  ui::View& headerView() { return *headerView_; }
-  ui::Button& joinButton() { return *button_; }
-  ui::Button& inviteButton() { return *inviteButton_; }
-  ui::Button& writeMessageButton() { return *writeMessageButton_; }
-  ui::Button& voiceButton() { return *voiceButton_; }
-  ui::View& writeMessageView() { return *writeMessageView_; }
-  ui::Button& tabButton(int tab) { return *tabButtons_[tab]; }
-  ui::ImageView& shadowArrow() { return *shadowArrow_; }
-  ui::Label& numberOfPeople() { return *numberOfPeople_; }
-  ui::Label& numberOfArticle() { return *numberOfArticle_; }
-  ui::Label& intro() { return *intro_; }
-  ui::Label& notice() { return *notice_; }
-  ui::Label& emptyLabel() { return *emptyLabel_; }
-  ui::Label& addTeamLabel() { return *addTeamLabel_; }
-  ui::Button& addTeamButton() { return *addTeamButton_; }
-  ui::TableViewCell& noticeCell() { return *noticeCell_; }
-  ui::TableViewCell& emptyCell() { return *emptyCell_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEPullRefreshTableView& tableView() { return *views_.table; }
+  ui::View& headerView() { return *views_.header->view(); }
+  ui::Button& joinButton() { return views_.header->joinButton(); }
+  ui::Button& inviteButton() { return views_.header->inviteButton(); }
+  ui::Button& writeMessageButton() { return *views_.writeMessageButton; }
+  ui::Button& voiceButton() { return *views_.voiceButton; }
+  ui::View& writeMessageView() { return *views_.writeMessageView; }
+  ui::Button& tabButton(int tab) { return views_.header->tabButton(tab); }
+  ui::ImageView& shadowArrow() { return views_.header->shadowArrow(); }
+  ui::Label& numberOfPeople() { return views_.header->numberOfPeople(); }
+  ui::Label& numberOfArticle() { return views_.header->numberOfArticle(); }
+  ui::Label& intro() { return views_.header->intro(); }
+  ui::Label& notice() { return views_.list->notice(); }
+  ui::Label& emptyLabel() { return views_.list->emptyLabel(); }
+  ui::Label& addTeamLabel() { return *views_.addTeamLabel; }
+  ui::Button& addTeamButton() { return *views_.addTeamButton; }
+  ui::TableViewCell& noticeCell() { return views_.list->noticeCell(); }
+  ui::TableViewCell& emptyCell() { return views_.list->emptyCell(); }
+  ZEGetMoreCell& getMoreCell() { return views_.list->getMoreCell(); }
   ZATeamJoinFeedback& joinFeedback() { return loading_; }
-  const std::shared_ptr<ZAUICommentInputView>& commentActionView() const { return commentActionView_; }
-  const std::shared_ptr<ui::ActionSheet>& adminSheet() const { return sheet_; }
-  const std::shared_ptr<ui::AlertView>& confirmAlert() const { return confirm_; }
-  const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const { return pictureDetailView_; }
+  const std::shared_ptr<ZAUICommentInputView>& commentActionView() const {
+    return actions_->commentActionView();
+  }
+  const std::shared_ptr<ui::ActionSheet>& adminSheet() const { return actions_->adminSheet(); }
+  const std::shared_ptr<ui::AlertView>& confirmAlert() const { return actions_->confirmAlert(); }
+  const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const {
+    return actions_->pictureDetailView();
+  }
   bool audio() const { return audio_; }
   // The topic row at a topic index, when it is on screen.
-  std::shared_ptr<ZATeamDetailTableViewCell> visibleTopicCell(int index) const;
+  std::shared_ptr<ZATeamDetailTableViewCell> visibleTopicCell(int index) const {
+    return views_.list ? views_.list->visibleTopicCell(index) : nullptr;
+  }
 
  protected:
   ui::ViewRef loadView() override;
 
  private:
   std::shared_ptr<ZEDataObserver> self();
-  void buildHeader();
-  void buildSectionHeader();
-  void buildCells();
   void buildWriteBar();
   void buildJoinPrompt();
+  // The join prompt and the loading overlay leave the window.
+  void hideOverlays();
   void showGroupDetail();
   void openComposer();
   void openInfo();
-  void wireTopicCell(ZATeamDetailTableViewCell& cell);
-  void openProfile(const ZEJson& user);
   void onJoined(const std::shared_ptr<ZETask>& task);
-  bool topicActionAnswered(const std::shared_ptr<ZETask>& task);
-  void slideWriteBar(bool out);
-  void armTick();
 
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<ui::View> headerView_, sectionHeaderView_, writeMessageView_;
-  std::shared_ptr<ui::Button> logo_, button_, inviteButton_, writeMessageButton_, voiceButton_;
-  std::shared_ptr<ui::Label> intro_, numberOfPeople_, numberOfArticle_, notice_, emptyLabel_;
-  std::shared_ptr<ui::Button> tabButtons_[4];
-  std::shared_ptr<ui::ImageView> shadowArrow_, shadowLeft_, shadowRight_, noticeBackground_;
-  std::shared_ptr<ui::TableViewCell> noticeCell_, emptyCell_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
-  std::shared_ptr<ui::View> addTeamBackground_, addTeamView_;
-  std::shared_ptr<ui::ImageView> addTeamImageView_;
-  std::shared_ptr<ui::Label> addTeamLabel_;
-  std::shared_ptr<ui::Button> addTeamButton_, addTeamClose_;
-  std::shared_ptr<TablePictureLoader> pictureLoader_;
+  // What the page shows while its view is loaded; unloading drops it whole.
+  struct Views {
+    std::shared_ptr<ZEPullRefreshTableView> table;
+    std::shared_ptr<ZATeamDetailHeader> header;
+    std::shared_ptr<ZATeamDetailList> list;
+    std::shared_ptr<ui::View> writeMessageView;
+    std::shared_ptr<ui::Button> writeMessageButton, voiceButton;
+    // The join prompt, over the whole window.
+    std::shared_ptr<ui::View> addTeamBackground, addTeamView;
+    std::shared_ptr<ui::Label> addTeamLabel;
+    std::shared_ptr<ui::Button> addTeamButton;
+  };
 
   std::string dataCategory_;
   int tab_ = 0;
   ZEJson groupDetail_;
   bool audio_ = false;
-  int lastIndexPath_ = 0;
   ZATeamJoinFeedback loading_;
-
-  // Topic actions.
-  std::shared_ptr<ZAUICommentInputView> commentActionView_;
-  std::shared_ptr<ui::Button> atButton_;
-  int index_ = -1;
-  base::ArrayRef images_;
-  std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;
-  base::ScopedObservation pictureHooks_;
-  std::shared_ptr<ui::ActionSheet> sheet_;
-  std::shared_ptr<ui::AlertView> confirm_;
+  Views views_;
+  std::shared_ptr<ZATeamDetailActions> actions_ = ZATeamDetailActions::create(*this);
 };

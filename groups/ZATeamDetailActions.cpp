@@ -1,12 +1,11 @@
-// The topic rows' actions on the group page: like, comment with mentions, the
-// author's profile or an administrator's sheet, the pictures, taps in the text, and
-// what the page does when those requests (and invitations) answer.
+#include "groups/ZATeamDetailActions.h"
 
 #include "core/ZALogService.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "core/ZEWebImageManager.h"
 #include "frame/Model2UICommonAction.h"
+#include "frame/ScreenImages.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
@@ -45,48 +44,52 @@ void flash(std::shared_ptr<ui::ProgressHUD> hud, double seconds) {
 
 }  // namespace
 
-void ZATeamDetailViewController::wireTopicCell(ZATeamDetailTableViewCell& cell) {
+ZATeamDetailActions::~ZATeamDetailActions() { dropInput(); }
+
+std::shared_ptr<ZATeamDetailActions> ZATeamDetailActions::create(ZATeamDetailViewController& page) {
+  auto actions = std::make_shared<ZATeamDetailActions>(page);
+  auto& at = actions->atButton_;
+  at = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, 49, 49));
+  at->setImage(screen_images::image("globle_@_btn@2x.png"));
+  at->setImage(screen_images::image("globle_@_btn_pressed@2x.png"), ui::kStateHighlighted);
+  at->addTarget(actions.get(),
+                base::weakly(actions, [](ZATeamDetailActions& me, ui::Control&) { me.atButtonClicked(); }),
+                ui::kTouchUpInside);
+  return actions;
+}
+
+void ZATeamDetailActions::wireTopicCell(ZATeamDetailTableViewCell& cell) {
   cell.likeButton().addTarget(
       this,
-      base::weakly(this, [](ZATeamDetailViewController& me,
-                            ui::Control& sender) { me._cellLikeButtonPressed(sender.tag()); }),
+      base::weakly(this, [](ZATeamDetailActions& me, ui::Control& sender) { me.likeTopic(sender.tag()); }),
       ui::kTouchUpInside);
   cell.commentButton().addTarget(
       this,
-      base::weakly(this, [](ZATeamDetailViewController& me,
-                            ui::Control& sender) { me._cellCommentButtonPressed(sender.tag()); }),
+      base::weakly(this,
+                   [](ZATeamDetailActions& me, ui::Control& sender) { me.commentOnTopic(sender.tag()); }),
       ui::kTouchUpInside);
-  cell.flogoView().setTouchDelegate(base::weakly(this, [](ZATeamDetailViewController& me, ui::View& sender) {
-    me._cellLogoButtonPressed(sender.tag());
-  }));
+  cell.flogoView().setTouchDelegate(
+      base::weakly(this, [](ZATeamDetailActions& me, ui::View& sender) { me.authorTapped(sender.tag()); }));
   auto delegate = base::sharedFrom<UniviewDelegate>(this);
   cell.fnameView().setDelegate(delegate);
   cell.recordView().setDelegate(delegate);
   cell.addImageClickTarget(
-      base::weakly(this, [](ZATeamDetailViewController& me, ui::Button& button, const ZEJson& images) {
-        me._cellImageButtonPressed(button, images.json().arrayValue());
+      base::weakly(this, [](ZATeamDetailActions& me, ui::Button& button, const ZEJson& images) {
+        me.picturesTapped(button, images.json().arrayValue());
       }));
-}
-
-std::shared_ptr<ZATeamDetailTableViewCell> ZATeamDetailViewController::visibleTopicCell(int index) const {
-  if (!tableView_ || index < 0) return nullptr;
-  int row = rowOfTopic(index);
-  if (row >= tableView_->numberOfRows(0)) return nullptr;
-  return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
-      tableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
 }
 
 // ---- Like ----
 
-void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
-  ZEJson topic = topicAt(index);
+void ZATeamDetailActions::likeTopic(int index) {
+  ZEJson topic = page_.topicAt(index);
   const auto& item = topic.json().dictionaryValue();
   if (!item) return;
   // Counted in the held item, so the row keeps it when it is made again.
-  auto likes = ZATeamTopicLike::like(item, shared_from_this(), topic.getObjectForKey("topicid"),
-                                     topic.getJsonForKey("user").getObjectForKey("uid"), gidArgument());
+  auto likes = ZATeamTopicLike::like(item, page_.shared_from_this(), topic.getObjectForKey("topicid"),
+                                     topic.getJsonForKey("user").getObjectForKey("uid"), page_.gidArgument());
   if (!likes) return;
-  if (auto cell = visibleTopicCell(index)) {
+  if (auto cell = page_.visibleTopicCell(index)) {
     cell->setLikeState();
     cell->likeLabel().setText(std::to_string(*likes));
   }
@@ -94,25 +97,25 @@ void ZATeamDetailViewController::_cellLikeButtonPressed(int index) {
 
 // ---- Comment ----
 
-void ZATeamDetailViewController::_cellCommentButtonPressed(int index) {
-  if (auto cell = visibleTopicCell(index)) {
+void ZATeamDetailActions::commentOnTopic(int index) {
+  if (auto cell = page_.visibleTopicCell(index)) {
     ui::Button& button = cell->commentButton();
-    gfx::Point centre = button.superview()->convertPointTo(button.center(), tableView_.get());
-    if (tableView_->contentOffset().y < centre.y - 130)
-      tableView_->setContentOffset({0, centre.y - 130}, true);
+    gfx::Point centre = button.superview()->convertPointTo(button.center(), &page_.tableView());
+    if (page_.tableView().contentOffset().y < centre.y - 130)
+      page_.tableView().setContentOffset({0, centre.y - 130}, true);
   }
-  _buildInputView();
-  auto list = topics();
+  buildInputView();
+  auto list = page_.topics();
   if (index >= 0 && list && index < static_cast<int>(list->count())) {
     commentActionView_->setPlaceHoldString(
-        "评论" + std::string(topicAt(index).getJsonForKey("user").getStringForKey("name")) + "的发言");
+        "评论" + std::string(page_.topicAt(index).getJsonForKey("user").getStringForKey("name")) + "的发言");
     commentActionView_->setTag(index);
   }
   commentActionView_->setStateAnimated(ZAUICommentInputView::kTyping, true);
   commentActionView_->setTag(index);
 }
 
-void ZATeamDetailViewController::_buildInputView() {
+void ZATeamDetailActions::buildInputView() {
   if (!commentActionView_) {
     commentActionView_ = ZAUICommentInputView::inputView(1);
     commentActionView_->removeAllCommonButton();
@@ -122,16 +125,15 @@ void ZATeamDetailViewController::_buildInputView() {
   commentActionView_->prepareForComment(base::sharedFrom<ZAUICommentInputDelegate>(this));
 }
 
-void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputView& bar,
-                                                              const std::string& text) {
-  ZEJson topic = topicAt(bar.tag());
+void ZATeamDetailActions::commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) {
+  ZEJson topic = page_.topicAt(bar.tag());
   ZEJson user = topic.getJsonForKey("user");
   auto task = ZETask::createWithSender(nullptr, std::string_view("ZATeamPostComment"), 0, 0);
   task->setArgDict(base::Dictionary::make({{"objtype", "1"},
                                            {"objid", topic.getObjectForKey("topicid")},
                                            {"title", "评论" + std::string(user.getStringForKey("name"))},
                                            {"fuid", ZEBaseData::currentUserId()},
-                                           {"gid", gidArgument()},
+                                           {"gid", page_.gidArgument()},
                                            {"topicid", topic.getObjectForKey("topicid")},
                                            {"content", text}}));
   task->addToUploadQueue();
@@ -140,15 +142,22 @@ void ZATeamDetailViewController::commentInputViewCommitString(ZAUICommentInputVi
   bar.setStateAnimated(ZAUICommentInputView::kClosed, true);
 }
 
-void ZATeamDetailViewController::commentInputViewClickOut(ZAUICommentInputView&) { _onClickToExitInput(); }
+void ZATeamDetailActions::commentInputViewClickOut(ZAUICommentInputView&) { closeInput(); }
 
-void ZATeamDetailViewController::_onClickToExitInput() {
+void ZATeamDetailActions::closeInput() {
   if (commentActionView_) commentActionView_->setState(ZAUICommentInputView::kClosed);
+}
+
+void ZATeamDetailActions::dropInput() {
+  if (!commentActionView_) return;
+  commentActionView_->setDelegate({});
+  commentActionView_->removeFromSuperview();
+  commentActionView_.reset();
 }
 
 // ---- Mentions and invitations ----
 
-void ZATeamDetailViewController::atButtonClicked() {
+void ZATeamDetailActions::atButtonClicked() {
   ZALogService::sharedInstance().recordNewFunc(std::string("atfriends"));
   if (commentActionView_) commentActionView_->setStateAnimated(ZAUICommentInputView::kClosed, true);
   auto picker =
@@ -158,8 +167,17 @@ void ZATeamDetailViewController::atButtonClicked() {
   picker->setDelegate(base::sharedFrom<ZAFriendSelectDelegate>(this));
 }
 
-void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& picker,
-                                                           const base::ArrayRef& result) {
+void ZATeamDetailActions::invite() {
+  ZALogService::sharedInstance().recordNewFunc(std::string("invite"));
+  auto picker =
+      ZAFriendSelectViewController::presentFromController(ZEFrameShell::shared().containerControllr());
+  if (!picker) return;
+  picker->setTag(kInvitePicker);
+  picker->setDelegate(base::sharedFrom<ZAFriendSelectDelegate>(this));
+}
+
+void ZATeamDetailActions::zaFriendSelectDidSelected(ui::ViewController& picker,
+                                                    const base::ArrayRef& result) {
   auto* select = dynamic_cast<ZAFriendSelectViewController*>(&picker);
   int tag = select ? select->tag() : 0;
   if (tag == kInvitePicker) {
@@ -171,10 +189,12 @@ void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& p
       ids += (ids.empty() ? "" : ",") + fuid;
     }
     if (ids.empty()) return;
-    auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamInviteData::kCategory), 0,
-                                         groupId());
-    task->setArgDict(base::Dictionary::make({{"TEAM_INVITE_GID", gidArgument()}, {"TEAM_INVITE_IDS", ids}}));
-    ZEEngine::sharedInstance().addDataObserver(self(), ZATeamInviteData::kCategory);
+    auto task = ZETask::createWithSender(page_.shared_from_this(),
+                                         std::string_view(ZATeamInviteData::kCategory), 0, page_.groupId());
+    task->setArgDict(
+        base::Dictionary::make({{"TEAM_INVITE_GID", page_.gidArgument()}, {"TEAM_INVITE_IDS", ids}}));
+    ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(&page_),
+                                               ZATeamInviteData::kCategory);
     ZEEngine::sharedInstance().addTask(task);
   } else if (tag == kMentionPicker) {
     if (!result || result->empty() || !commentActionView_) return;
@@ -183,22 +203,21 @@ void ZATeamDetailViewController::zaFriendSelectDidSelected(ui::ViewController& p
   }
 }
 
-void ZATeamDetailViewController::zaFriendSelectCancelSelecte(ui::ViewController& picker) {
+void ZATeamDetailActions::zaFriendSelectCancelSelecte(ui::ViewController& picker) {
   auto* select = dynamic_cast<ZAFriendSelectViewController*>(&picker);
   // A cancelled invitation leaves a bar that is open alone.
   if (select && select->tag() == kInvitePicker) return;
-  base::RunLoop::main().callLater(this, 0.1, base::weakly(this, [](ZATeamDetailViewController& me) {
-                                    if (me.commentActionView_)
-                                      me.commentActionView_->setState(ZAUICommentInputView::kTyping);
-                                  }));
+  base::RunLoop::main().callLater(&page_, 0.1, base::weakly(this, [](ZATeamDetailActions& me) {
+    if (me.commentActionView_) me.commentActionView_->setState(ZAUICommentInputView::kTyping);
+  }));
 }
 
 // ---- Author ----
 
-void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
-  ZEJson user = topicAt(index).getJsonForKey("user");
+void ZATeamDetailActions::authorTapped(int index) {
+  ZEJson user = page_.topicAt(index).getJsonForKey("user");
   if (!user.json().isDictionary()) return;
-  if (isAdmin() && user.getIdForKey("uid").value() != ZEBaseData::signedInUid() &&
+  if (page_.isAdmin() && user.getIdForKey("uid").value() != ZEBaseData::signedInUid() &&
       !truthy(user, "is_admin")) {
     std::string name = user.getStringForKey("name");
     sheet_ = std::make_shared<ui::ActionSheet>(
@@ -212,15 +231,15 @@ void ZATeamDetailViewController::_cellLogoButtonPressed(int index) {
   openProfile(user);
 }
 
-void ZATeamDetailViewController::openProfile(const ZEJson& user) {
-  if (!context()) return;
-  context()->pushWidget(this, "ZAProfileViewController", group_views::profileArguments(user), true);
+void ZATeamDetailActions::openProfile(const ZEJson& user) {
+  if (!page_.context()) return;
+  page_.context()->pushWidget(&page_, "ZAProfileViewController", group_views::profileArguments(user), true);
 }
 
-void ZATeamDetailViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+void ZATeamDetailActions::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
   int choice = index - sheet.firstOtherButtonIndex();
   if (index == sheet.cancelButtonIndex() || choice < 0 || choice > 2) return;
-  ZEJson user = topicAt(sheet.tag()).getJsonForKey("user");
+  ZEJson user = page_.topicAt(sheet.tag()).getJsonForKey("user");
   if (choice == 0) {
     openProfile(user);
     return;
@@ -233,19 +252,19 @@ void ZATeamDetailViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, in
   confirm_->show();
 }
 
-void ZATeamDetailViewController::didDismissWithButtonIndex(ui::AlertView& alert, int index) {
+void ZATeamDetailActions::didDismissWithButtonIndex(ui::AlertView& alert, int index) {
   if (index != 0) return;
-  ZEJson topic = topicAt(index_);
+  ZEJson topic = page_.topicAt(index_);
   if (!topic.json().isDictionary()) return;
   ZEJson user = topic.getJsonForKey("user");
   std::shared_ptr<ZETask> task;
   if (alert.tag() == kRemoveAuthor) {
-    task =
-        ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamQuitGroupData::kCategory), 0, 0);
+    task = ZETask::createWithSender(page_.shared_from_this(),
+                                    std::string_view(ZATeamQuitGroupData::kCategory), 0, 0);
     task->setArgDict(base::Dictionary::make(
         {{"gids", topic.getObjectForKey("gid")}, {"uid", user.getObjectForKey("uid")}, {"admin", "1"}}));
   } else if (alert.tag() == kDeleteTopic) {
-    task = ZETask::createWithSender(shared_from_this(),
+    task = ZETask::createWithSender(page_.shared_from_this(),
                                     std::string_view(ZATeamAdminDeleteGroupTopic::kCategory), 0, 0);
     task->setArgDict(base::Dictionary::make({{"authorid", user.getObjectForKey("uid")},
                                              {"topicid", topic.getObjectForKey("topicid")},
@@ -256,7 +275,7 @@ void ZATeamDetailViewController::didDismissWithButtonIndex(ui::AlertView& alert,
 
 // ---- Pictures ----
 
-void ZATeamDetailViewController::_cellImageButtonPressed(ui::Button& button, const base::ArrayRef& images) {
+void ZATeamDetailActions::picturesTapped(ui::Button& button, const base::ArrayRef& images) {
   images_ = images;
   pictureDetailView_ =
       base::ClassRegistry::createAs<ZAPictureDetailViewing>(ZAPictureDetailViewing::kClassName);
@@ -268,12 +287,12 @@ void ZATeamDetailViewController::_cellImageButtonPressed(ui::Button& button, con
   pictureDetailView_->scrollToIndex(button.tag());
 }
 
-int ZATeamDetailViewController::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) {
+int ZATeamDetailActions::ZAPictureDetailNumOfPicture(ZAPictureDetailViewing&) {
   return images_ ? static_cast<int>(images_->count()) : 0;
 }
 
-ZAPictureDetailPicture ZATeamDetailViewController::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
-                                                                                 ui::IndexPath indexPath) {
+ZAPictureDetailPicture ZATeamDetailActions::ZAPictureDetailImageFromIndex(ZAPictureDetailViewing&,
+                                                                          ui::IndexPath indexPath) {
   if (!images_ || indexPath.row < 0 || indexPath.row >= static_cast<int>(images_->count())) return {};
   const base::Value& url = images_->at(static_cast<std::size_t>(indexPath.row));
   if (!url.isString()) return {};
@@ -283,47 +302,38 @@ ZAPictureDetailPicture ZATeamDetailViewController::ZAPictureDetailImageFromIndex
     picture.image = *image;
     return picture;
   }
-  ui::ImageDownloader::shared().download(address, base::sharedFrom<ui::ImageDownloaderDelegate>(this), 0,
+  ui::ImageDownloader::shared().download(address, base::sharedFrom<ui::ImageDownloaderDelegate>(&page_), 0,
                                          ui::ImageDownloadKind::Image,
                                          base::Dictionary::make({{"imageType", "picture"}}));
   return picture;
 }
 
-void ZATeamDetailViewController::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
+void ZATeamDetailActions::ZAPictureDetailLeftButtonClick(ZAPictureDetailViewing& viewer, int) {
   viewer.hideInView();
   pictureHooks_.reset();
   pictureDetailView_.reset();
 }
 
-void ZATeamDetailViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
-                                                          const ui::ImageDownloadResult& result) {
-  TAVELO_CHECK_MAIN_THREAD();
-  std::string kind;
-  if (result.userInfo) {
-    const base::Value& type = result.userInfo->get("imageType");
-    if (type.isString()) kind = type.stringValue();
-  }
-  if (kind == "logoImage" && logo_ && !result.image.isNull()) logo_->setImage(result.image);
-  if (kind == "picture" && pictureDetailView_) pictureDetailView_->reload();
+void ZATeamDetailActions::pictureArrived() {
+  if (pictureDetailView_) pictureDetailView_->reload();
 }
 
 // ---- Taps in the name and the text ----
 
-void ZATeamDetailViewController::touchUpUniview(Uniview&, const base::Value& elementInfo,
-                                                const base::Value&) {
-  Model2UICommonAction::handleCommonMessages(elementInfo, context(), this);
+void ZATeamDetailActions::touchUpUniview(Uniview&, const base::Value& elementInfo, const base::Value&) {
+  Model2UICommonAction::handleCommonMessages(elementInfo, page_.context(), &page_);
 }
 
 // ---- Answers of the actions ----
 
-bool ZATeamDetailViewController::topicActionAnswered(const std::shared_ptr<ZETask>& task) {
+bool ZATeamDetailActions::answered(const std::shared_ptr<ZETask>& task) {
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamAdminDeleteGroupTopic::kCategory) {
     // A delete from a topic page above tells the user there; this page says only its own.
     ZATeamTopicListBase::topicDeleteOnAll(task);
-    if (task->senders()->contains(this)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
+    if (task->senders()->contains(&page_)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
   } else if (category == ZATeamQuitGroupData::kCategory) {
-    if (task->senders()->contains(this)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
+    if (task->senders()->contains(&page_)) flash(ZALumapaneHelper::buildSuccessHUB("删除成功"), 2.0);
   } else if (category == "ZATeamPostComment") {
     ZATeamTopicListBase::onTopicCommentPosted(task);
   } else {
