@@ -20,6 +20,7 @@
 #include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/base/Object.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
@@ -320,8 +321,7 @@ ui::TableViewCellRef ZATeamDetailInfoViewController::cellForRow(ui::TableView&, 
       tile->friendLogoView().setDelegate(this);
       tile->nameLabel().setText(std::string(m.getStringForKey("name")));
       content.addSubview(tile);
-      tiles_.push_back(
-          std::dynamic_pointer_cast<ZAFriendLogoView>(tile->friendLogoView().shared_from_this()));
+      tiles_.push_back(base::sharedFrom(&tile->friendLogoView()));
       if (truthy(m.getStringForKey("is_admin"))) {
         auto badge = std::make_shared<ui::ImageView>(gfx::Rect(44 + 45 * i, 31, 20, 20));
         badge->setImage(screen_images::image("team_admin@2x.png"));
