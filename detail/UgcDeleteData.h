@@ -10,8 +10,11 @@
 #include "core/AgentRequestData.h"
 
 class UgcDeleteData : public AgentRequestData {
+ public:
+  UgcDeleteData() : AgentRequestData(Shape{.merge = Merge::Discard}) {}
+
  protected:
-  std::string requestPath(const ZETask& task) override;
+  std::string innerPathForTask(const ZETask& task) const override;
   // The inner path up to the id, and the argument holding the id.
   virtual const char* pathPrefix() const = 0;
   virtual const char* idKey() const = 0;

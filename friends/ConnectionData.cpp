@@ -42,10 +42,10 @@ std::string ZAConnectionListData::genderWord(std::int64_t genderType) {
   }
 }
 
-std::string ZAConnectionListData::innerPath(const ZETask& task) {
+std::string ZAConnectionListData::innerPath(const ZETask& task) const {
   std::size_t start = 0;
   if (task.dataRequestType() == 1)
-    start = getZEJsonObjectForID(task.dataID()).getJsonForKey("result").getJsonForKey("users").count();
+    start = held(task.dataID()).getJsonForKey("result").getJsonForKey("users").count();
   else if (task.dataRequestType() != 0)
     return {};
   auto& prefs = base::Preferences::standard();
@@ -111,11 +111,11 @@ void ZAConnectionListData::onAddFriend(std::int64_t uid, std::int64_t dataId) {
 
 // ---- Common friends ----
 
-std::string ZAConnectionCommonFriendsData::innerPath(const ZETask& task) {
+std::string ZAConnectionCommonFriendsData::innerPath(const ZETask& task) const {
   std::size_t start = 0;
   int n = kFirstPage;
   if (task.dataRequestType() == 1) {
-    start = getZEJsonObjectForID(task.dataID()).getJsonForKey("userinfo").count();
+    start = held(task.dataID()).getJsonForKey("userinfo").count();
     n = kPage;
   } else if (task.dataRequestType() != 0) {
     return {};

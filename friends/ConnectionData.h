@@ -24,11 +24,12 @@ class ZAConnectionListData : public AgentRequestData {
   static constexpr const char* kNeedRefreshKey = "kUserDefault_Need_Refresh";
   static constexpr int kPage = 10;
 
+  ZAConnectionListData() : AgentRequestData(Shape{.sends = Types::RefreshAndMore}) {}
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
-  std::string innerPath(const ZETask& task);
-  std::string requestPath(const ZETask& task) override { return innerPath(task); }
+  std::string innerPath(const ZETask& task) const;
+  std::string innerPathForTask(const ZETask& task) const override { return innerPath(task); }
   // "all", "male", "female", or "" for a value outside the three.
   static std::string genderWord(std::int64_t genderType);
   // Appends the answer's rows that `dest` (a dictionary holding "result" -> "users")
@@ -49,9 +50,10 @@ class ZAConnectionCommonFriendsData : public AgentRequestData {
   static constexpr int kFirstPage = 10;
   static constexpr int kPage = 5;
 
+  ZAConnectionCommonFriendsData() : AgentRequestData(Shape{.sends = Types::RefreshAndMore}) {}
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
-  std::string innerPath(const ZETask& task);
-  std::string requestPath(const ZETask& task) override { return innerPath(task); }
+  std::string innerPath(const ZETask& task) const;
+  std::string innerPathForTask(const ZETask& task) const override { return innerPath(task); }
 };

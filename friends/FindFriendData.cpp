@@ -17,10 +17,6 @@ std::string argText(const ZETask& task, const char* key) {
   return value.isString() ? std::string(value.stringValue()) : std::string();
 }
 
-std::size_t storedCount(ZEBaseData& data, std::int64_t id, std::string_view key) {
-  return data.getZEJsonObjectForID(id).getJsonForKey(key).count();
-}
-
 }  // namespace
 
 // ---- People you may know ----
@@ -60,10 +56,10 @@ bool ZASearchAccountData::processJson(const ZEJson& json, const std::shared_ptr<
 
 // ---- Search by name ----
 
-std::string ZASearchNameData::innerPath(const ZETask& task) {
+std::string ZASearchNameData::innerPath(const ZETask& task) const {
   std::size_t start = 0;
   if (task.dataRequestType() == 1)
-    start = storedCount(*this, task.dataID(), "userinfos");
+    start = held(task.dataID()).getJsonForKey("userinfos").count();
   else if (task.dataRequestType() != 0)
     return {};
   return "/capi/rest.php?&method=friend.findbyname&start=" + std::to_string(start) +

@@ -26,7 +26,7 @@ class ZAMaybeKnowFriendListData : public AgentRequestData {
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   std::string innerPath(const ZETask& task) const;
-  std::string requestPath(const ZETask& task) override { return innerPath(task); }
+  std::string innerPathForTask(const ZETask& task) const override { return innerPath(task); }
   // People received since the last reset: the "start" of the next batch.
   int currentStartIndex() const { return currentStartIndex_; }
   void resetState() { currentStartIndex_ = 0; }
@@ -42,11 +42,12 @@ class ZASearchAccountData : public AgentRequestData {
   static constexpr const char* kCategory = "ZASearchAccountData";
   static constexpr const char* kKeyword = "keyword";
 
+  ZASearchAccountData() : AgentRequestData(Shape{.sends = Types::RefreshAndMore}) {}
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
   static std::string innerPath(const ZETask& task);
-  std::string requestPath(const ZETask& task) override { return innerPath(task); }
+  std::string innerPathForTask(const ZETask& task) const override { return innerPath(task); }
 };
 
 class ZASearchNameData : public AgentRequestData {
@@ -54,9 +55,10 @@ class ZASearchNameData : public AgentRequestData {
   static constexpr const char* kCategory = "ZASearchNameData";
   static constexpr int kPage = 20;
 
+  ZASearchNameData() : AgentRequestData(Shape{.sends = Types::RefreshAndMore}) {}
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // Empty for request types other than 0 and 1.
-  std::string innerPath(const ZETask& task);
-  std::string requestPath(const ZETask& task) override { return innerPath(task); }
+  std::string innerPath(const ZETask& task) const;
+  std::string innerPathForTask(const ZETask& task) const override { return innerPath(task); }
 };

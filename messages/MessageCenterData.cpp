@@ -1,10 +1,6 @@
 #include "messages/MessageCenterData.h"
 
-#include "core/Utils.h"
-#include "core/ZEJson.h"
-#include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
 
 TAVELO_REGISTER_CLASS(ZANoticeData);
 TAVELO_REGISTER_CLASS(ZARemindData);
@@ -13,48 +9,24 @@ TAVELO_REGISTER_CLASS(ZAAddFriendWithMidData);
 TAVELO_REGISTER_CLASS(ZARefuseFriendWithMidData);
 
 namespace {
-
-std::string argument(const ZETask& task, const char* key) {
-  return ZEJson::jsonWithObject(base::Value(task.argDict())).getStringForKey(key);
-}
-
-// Ids go into the inner query only as the decimal numbers they must be.
-std::string idArgument(const ZETask& task, const char* key) {
-  std::string text = argument(task, key);
-  auto id = base::parseInt64(text);
-  return id && *id > 0 ? std::to_string(*id) : std::string();
-}
-
+using Shape = AgentRequestData::Shape;
+using Types = AgentRequestData::Types;
 }  // namespace
 
-std::shared_ptr<ZEDataRequest> ZAReplacingData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  if (!anyRequestType() && task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
-  std::string path = innerPath(*task);
-  if (path.empty()) return nullptr;
-  return agentRequest(task, path);
-}
+ZANoticeData::ZANoticeData()
+    : AgentRequestData(
+          Shape{.path = "/capi/rest.php?method=messageCenter.getNewMsgNumCommon", .sends = Types::Refresh}) {}
 
-bool ZAReplacingData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAProjectData::processJson(json, task);
-  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
-}
+ZARemindData::ZARemindData()
+    : AgentRequestData(Shape{.path = "/capi/rest.php?method=opRemind.getRemind", .sends = Types::Refresh}) {}
 
-std::string ZANoticeData::innerPath(const ZETask&) const {
-  return "/capi/rest.php?method=messageCenter.getNewMsgNumCommon";
-}
+// Ids go into the inner query only as the decimal numbers they must be.
+ZAUserInfoData::ZAUserInfoData()
+    : AgentRequestData(
+          Shape{.path = "/capi/rest.php?&method=user.getUserInfo&fuid={!id:UIDS}", .autoCache = true}) {}
 
-std::string ZARemindData::innerPath(const ZETask&) const {
-  return "/capi/rest.php?method=opRemind.getRemind";
-}
+ZAAddFriendWithMidData::ZAAddFriendWithMidData()
+    : AgentRequestData(Shape{.path = "/friend/acceptfriend.php?&fuid={!id:fuid}&smid={!mid}"}) {}
 
-std::string ZAUserInfoData::innerPath(const ZETask& task) const {
-  std::string uid = idArgument(task, "UIDS");
-  return uid.empty() ? std::string() : "/capi/rest.php?&method=user.getUserInfo&fuid=" + uid;
-}
-
-std::string ZAFriendRequestAnswerData::innerPath(const ZETask& task) const {
-  std::string fuid = idArgument(task, "fuid");
-  std::string mid = argument(task, "mid");
-  if (fuid.empty() || mid.empty()) return {};
-  return std::string(path()) + "?&fuid=" + fuid + "&smid=" + Utils::urlEncodeString(std::string_view(mid));
-}
+ZARefuseFriendWithMidData::ZARefuseFriendWithMidData()
+    : AgentRequestData(Shape{.path = "/friend/refusefriend.php?&fuid={!id:fuid}&smid={!mid}"}) {}

@@ -8,73 +8,37 @@
 //                               data id the user, argument "UIDS"
 //   ZAAddFriendWithMidData      accepts a friend request   } arguments "fuid" and "mid"
 //   ZARefuseFriendWithMidData   refuses a friend request   } (the request's "smid")
+// The counts and reminders ask with a refresh only; the others ask for any request
+// type, and send nothing when the user id is no positive number or "mid" is empty.
 
-#include <string>
+#include "core/AgentRequestData.h"
 
-#include "core/ZAProjectData.h"
-
-class ZAReplacingData : public ZAProjectData {
- public:
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  // The agent GET of innerPath(); types the category does not know get the base
-  // request, and a task whose arguments make no path sends nothing.
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-
-  // The inner path of the task; empty when its arguments are unusable.
-  virtual std::string innerPath(const ZETask& task) const = 0;
-
- protected:
-  // Whether every request type gets innerPath() or only type 0.
-  virtual bool anyRequestType() const { return false; }
-};
-
-class ZANoticeData : public ZAReplacingData {
+class ZANoticeData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZANoticeData";
-  std::string innerPath(const ZETask&) const override;
+  ZANoticeData();
 };
 
-class ZARemindData : public ZAReplacingData {
+class ZARemindData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZARemindData";
-  std::string innerPath(const ZETask&) const override;
+  ZARemindData();
 };
 
-class ZAUserInfoData : public ZAReplacingData {
+class ZAUserInfoData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAUserInfoData";
-  bool isAutoCache() const override { return true; }
-  std::string innerPath(const ZETask& task) const override;
-
- protected:
-  bool anyRequestType() const override { return true; }
+  ZAUserInfoData();
 };
 
-// Both friend-request answers; `accept` picks the call.
-class ZAFriendRequestAnswerData : public ZAReplacingData {
- public:
-  std::string innerPath(const ZETask& task) const override;
-
- protected:
-  bool anyRequestType() const override { return true; }
-  virtual const char* path() const = 0;
-};
-
-class ZAAddFriendWithMidData : public ZAFriendRequestAnswerData {
+class ZAAddFriendWithMidData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAAddFriendWithMidData";
-
- protected:
-  const char* path() const override { return "/friend/acceptfriend.php"; }
+  ZAAddFriendWithMidData();
 };
 
-class ZARefuseFriendWithMidData : public ZAFriendRequestAnswerData {
+class ZARefuseFriendWithMidData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZARefuseFriendWithMidData";
-
- protected:
-  const char* path() const override { return "/friend/refusefriend.php"; }
+  ZARefuseFriendWithMidData();
 };

@@ -1,11 +1,9 @@
 #include "messages/ZAChatCalls.h"
 
-#include "core/Utils.h"
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatDBDataGroupInfo.h"
 #include "messages/ZAChatDBManager.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Strings.h"
 
 TAVELO_REGISTER_CLASS(ZAChatGetSystemCookies);
 TAVELO_REGISTER_CLASS(ZAChatInitSystem);
@@ -20,9 +18,20 @@ TAVELO_REGISTER_CLASS(ZAChatGroupExitData);
 TAVELO_REGISTER_CLASS(ZAChatGroupGetUserInfoData);
 TAVELO_REGISTER_CLASS(ZAChatGroupInviteData);
 
-using namespace chat_keys;
-
 namespace {
+
+using Shape = AgentRequestData::Shape;
+using Types = AgentRequestData::Types;
+using Kind = ZEBaseData::ContainerKind;
+
+// A chat call: types 0 and 1 carry it, on the chat queue; a refresh's answer is kept.
+Shape chatCall(const char* path, Kind container = Kind::Dictionary) {
+  return Shape{.path = path,
+               .sends = Types::RefreshAndMore,
+               .keeps = Types::Refresh,
+               .container = container,
+               .queue = ZEDataRequest::kQueueChat};
+}
 
 // The record of a group-information answer ("result"): id, member count, name, members.
 ZAChatDBDataGroupInfo groupInfoOf(const ZEJson& json, bool withUids = true) {
@@ -40,98 +49,89 @@ ZAChatDBDataGroupInfo groupInfoOf(const ZEJson& json, bool withUids = true) {
 
 }  // namespace
 
-std::string ZAChatAgentCall::arg(const ZETask& task, const char* key) {
-  return Utils::urlEncodeString(
-      std::string_view(ZEJson::jsonWithObject(task.argDict()).getStringForKey(key)));
-}
+// The paths name chat_keys' arguments by their text.
+namespace {
+using namespace chat_keys;
+using std::string_view;
+static_assert(string_view(kSendSingleContents) == "kChatSendSingleContents" &&
+              string_view(kSendSingleUID) == "kChatSendSingleUID" &&
+              string_view(kSendGroupContents) == "kChatSendGroupContents" &&
+              string_view(kSendGroupID) == "kChatSendGroupID" &&
+              string_view(kSendGroupChatId) == "kChatSendGroupChatId" &&
+              string_view(kSingleOtherUID) == "kChatDataSingleOtherUID" &&
+              string_view(kSingleCMIDS) == "kChatDataSingleCMIDS" &&
+              string_view(kSingleMaxCMID) == "kChatDataSingleMaxCMID" &&
+              string_view(kGroupGID) == "kChatDataGroupGID" &&
+              string_view(kGroupChatID) == "kChatDataGroupChatID" &&
+              string_view(kGroupCMID) == "kChatDataGroupCMID" &&
+              string_view(kCreateGroupChatId) == "kChatDataCreateGroupChatId" &&
+              string_view(kCreateGroupUIDS) == "kChatDataCreateGroupUIDS" &&
+              string_view(kGroupExitGroupId) == "kChatDataGroupExitGroupId" &&
+              string_view(kGetGroupInfoGroupId) == "kChatDataGetGroupInfoGroupId" &&
+              string_view(kGroupInviteChatId) == "kChatDataGroupInviteChatId" &&
+              string_view(kGroupInviteGroupId) == "kChatDataGroupInviteGroupId" &&
+              string_view(kGroupInviteUids) == "kChatDataGroupInviteUids");
+}  // namespace
+ZAChatGetSystemCookies::ZAChatGetSystemCookies()
+    : AgentRequestData(chatCall("capi/rest.php?method=IM.getIMCookie&uid=&verify=&")) {}
 
-std::string ZAChatAgentCall::idList(const ZETask& task, const char* key) {
-  const ZEJson& list = ZEJson::jsonWithObject(task.argDict()).getJsonForKey(key);
-  std::string joined;
-  for (std::size_t i = 0; i < list.count(); ++i)
-    joined += std::string(list.getStringForIndex(static_cast<std::int32_t>(i))) + " ";
-  return Utils::urlEncodeString(std::string_view(base::trimmed(joined)));
-}
+ZAChatInitSystem::ZAChatInitSystem()
+    : AgentRequestData(chatCall("capi/rest.php?&method=IM.initChat&uid=&verify=&init=1&buddy=1&getmsg=1")) {}
 
-std::shared_ptr<ZEDataRequest> ZAChatAgentCall::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataRequestType() != 0 && task->dataRequestType() != 1)
-    return ZAChatDataBase::getDataRequestForTask(task);
-  auto request = agentRequest(task, innerPath(*task));
-  request->setQueueType(ZEDataRequest::kQueueChat);
-  return request;
-}
+ZAChatSendSingleChat::ZAChatSendSingleChat()
+    : AgentRequestData(
+          chatCall("capi/rest.php?&method=IM.sendMsg&uid=&verify=&content={kChatSendSingleContents}"
+                   "&otheruid={kChatSendSingleUID}")) {}
 
-bool ZAChatAgentCall::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAChatDataBase::processJson(json, task);
-  if (task->dataRequestType() != 0) return false;
-  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
-}
+ZAChatSendGroupChat::ZAChatSendGroupChat()
+    : AgentRequestData(
+          chatCall("capi/rest.php?&method=IM.sendTgroupMsg&uid=&verify=&content={kChatSendGroupContents}"
+                   "&gid={kChatSendGroupID}&chatid={kChatSendGroupChatId}")) {}
 
-std::string ZAChatGetSystemCookies::innerPath(const ZETask&) const {
-  return "capi/rest.php?method=IM.getIMCookie&uid=&verify=&";
-}
+ZAChatClearSingleHistoryChat::ZAChatClearSingleHistoryChat()
+    : AgentRequestData(chatCall("capi/rest.php?method=IM.clear&verify=&otheruid={kChatDataSingleOtherUID}"
+                                "&cmids={kChatDataSingleCMIDS}")) {}
 
-std::string ZAChatInitSystem::innerPath(const ZETask&) const {
-  return "capi/rest.php?&method=IM.initChat&uid=&verify=&init=1&buddy=1&getmsg=1";
-}
+ZAChatGetSingleHistoryChat::ZAChatGetSingleHistoryChat()
+    : AgentRequestData(
+          chatCall("capi/rest.php?method=IM.getBuddyMessage&verify=&otheruid={kChatDataSingleOtherUID}"
+                   "&maxcmid={kChatDataSingleMaxCMID}")) {}
 
-std::string ZAChatSendSingleChat::innerPath(const ZETask& t) const {
-  return "capi/rest.php?&method=IM.sendMsg&uid=&verify=&content=" + arg(t, kSendSingleContents) +
-         "&otheruid=" + arg(t, kSendSingleUID);
-}
+ZAChatClearGroupHistoryChat::ZAChatClearGroupHistoryChat()
+    : AgentRequestData(chatCall("capi/rest.php?method=IM.clearTgroupUnread&verify=&gid={kChatDataGroupGID}"
+                                "&chatid={kChatDataGroupChatID}&cmid={kChatDataGroupCMID}")) {}
 
-std::string ZAChatSendGroupChat::innerPath(const ZETask& t) const {
-  return "capi/rest.php?&method=IM.sendTgroupMsg&uid=&verify=&content=" + arg(t, kSendGroupContents) +
-         "&gid=" + arg(t, kSendGroupID) + "&chatid=" + arg(t, kSendGroupChatId);
-}
+ZAChatGetGroupHistoryChat::ZAChatGetGroupHistoryChat()
+    : AgentRequestData(chatCall("capi/rest.php?method=IM.getTgroupChats&verify=&gid={kChatDataGroupGID}"
+                                "&chatid={kChatDataGroupChatID}")) {}
 
-std::string ZAChatClearSingleHistoryChat::innerPath(const ZETask& t) const {
-  return "capi/rest.php?method=IM.clear&verify=&otheruid=" + arg(t, kSingleOtherUID) +
-         "&cmids=" + arg(t, kSingleCMIDS);
-}
-
-std::string ZAChatGetSingleHistoryChat::innerPath(const ZETask& t) const {
-  return "capi/rest.php?method=IM.getBuddyMessage&verify=&otheruid=" + arg(t, kSingleOtherUID) +
-         "&maxcmid=" + arg(t, kSingleMaxCMID);
-}
-
-std::string ZAChatClearGroupHistoryChat::innerPath(const ZETask& t) const {
-  return "capi/rest.php?method=IM.clearTgroupUnread&verify=&gid=" + arg(t, kGroupGID) +
-         "&chatid=" + arg(t, kGroupChatID) + "&cmid=" + arg(t, kGroupCMID);
-}
-
-std::string ZAChatGetGroupHistoryChat::innerPath(const ZETask& t) const {
-  return "capi/rest.php?method=IM.getTgroupChats&verify=&gid=" + arg(t, kGroupGID) +
-         "&chatid=" + arg(t, kGroupChatID);
-}
-
-std::string ZAChatGroupCreateData::innerPath(const ZETask& t) const {
-  return "capi/rest.php?&method=IM.createTgroup&uid=&verify=&chatid=" + arg(t, kCreateGroupChatId) +
-         "&uids=" + idList(t, kCreateGroupUIDS);
-}
+ZAChatGroupCreateData::ZAChatGroupCreateData()
+    : AgentRequestData(
+          chatCall("capi/rest.php?&method=IM.createTgroup&uid=&verify=&chatid={kChatDataCreateGroupChatId}"
+                   "&uids={ids:kChatDataCreateGroupUIDS}")) {}
 
 bool ZAChatGroupCreateData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAChatDataBase::processJson(json, task);
+  ZAProjectData::processJson(json, task);
   if (task->dataRequestType() == 0) getZEJsonObjectForID(task->dataID()).json().dictionaryValue()->clear();
   return true;
 }
 
-std::string ZAChatGroupExitData::innerPath(const ZETask& t) const {
-  return "capi/rest.php?&method=IM.quitTgroup&uid=&verify=&gid=" + arg(t, kGroupExitGroupId);
-}
+ZAChatGroupExitData::ZAChatGroupExitData()
+    : AgentRequestData(chatCall(
+          "capi/rest.php?&method=IM.quitTgroup&uid=&verify=&gid={kChatDataGroupExitGroupId}", Kind::Array)) {}
 
 bool ZAChatGroupExitData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAChatDataBase::processJson(json, task);
+  ZAProjectData::processJson(json, task);
   if (task->dataRequestType() == 0) getZEJsonObjectForID(task->dataID()).json().arrayValue()->clear();
   return true;
 }
 
-std::string ZAChatGroupGetUserInfoData::innerPath(const ZETask& t) const {
-  return "capi/rest.php?&method=IM.getTgroupUsers&uid=&verify=&gid=" + arg(t, kGetGroupInfoGroupId);
-}
+ZAChatGroupGetUserInfoData::ZAChatGroupGetUserInfoData()
+    : AgentRequestData(chatCall(
+          "capi/rest.php?&method=IM.getTgroupUsers&uid=&verify=&gid={kChatDataGetGroupInfoGroupId}")) {}
 
 bool ZAChatGroupGetUserInfoData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAChatDataBase::processJson(json, task);
+  ZAProjectData::processJson(json, task);
   if (task->dataRequestType() != 0) return true;
   ZEJson store = getZEJsonObjectForID(task->dataID());
   store.json().dictionaryValue()->clear();
@@ -142,13 +142,14 @@ bool ZAChatGroupGetUserInfoData::processJson(const ZEJson& json, const std::shar
   return true;
 }
 
-std::string ZAChatGroupInviteData::innerPath(const ZETask& t) const {
-  return "capi/rest.php?&method=IM.invite2Tgroup&uid=&verify=&chatid=" + arg(t, kGroupInviteChatId) +
-         "&gid=" + arg(t, kGroupInviteGroupId) + "&uids=" + idList(t, kGroupInviteUids);
-}
+ZAChatGroupInviteData::ZAChatGroupInviteData()
+    : AgentRequestData(
+          chatCall("capi/rest.php?&method=IM.invite2Tgroup&uid=&verify=&chatid={kChatDataGroupInviteChatId}"
+                   "&gid={kChatDataGroupInviteGroupId}&uids={ids:kChatDataGroupInviteUids}",
+                   Kind::Array)) {}
 
 bool ZAChatGroupInviteData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAChatDataBase::processJson(json, task);
+  ZAProjectData::processJson(json, task);
   if (task->dataRequestType() != 0) return true;
   getZEJsonObjectForID(task->dataID()).json().arrayValue()->clear();
   auto info = groupInfoOf(json);

@@ -1,7 +1,6 @@
 #include "square/WapGameData.h"
 
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/UrlCoding.h"
 
 TAVELO_REGISTER_CLASS(ZAWapGameConfigs);
 TAVELO_REGISTER_CLASS(ZAWapGameUploadScore);
@@ -10,46 +9,24 @@ TAVELO_REGISTER_CLASS(ZAWapGameUserScoreData);
 TAVELO_REGISTER_CLASS(ZAGetWeixinFriendCircleShareInfoData);
 TAVELO_REGISTER_CLASS(ZAAwardWeixinFriendCircleShareGifts);
 
-std::string WapGameData::arg(const ZETask& task, const char* key) {
-  const base::Value& v = task.argDict()->get(key);
-  if (v.isString()) return base::percentEncodeRfc3986(v.stringValue());
-  if (v.isNumber()) return base::percentEncodeRfc3986(v.description());
-  return "";
-}
+ZAWapGameConfigs::ZAWapGameConfigs() : WapGameData("/capi/rest.php?method=WapgameList.getList&share_url=") {}
 
-std::shared_ptr<ZEDataRequest> WapGameData::getDataRequestForTask(const std::shared_ptr<ZETask>& task) {
-  if (shareCall() && task->dataRequestType() != 0) return ZAProjectData::getDataRequestForTask(task);
-  return agentRequest(task, innerPath(*task));
-}
+ZAWapGameUploadScore::ZAWapGameUploadScore()
+    : WapGameData("/capi/rest.php?method=WapgameTop.addWapgameScore&url={weburl}&score={score}&uid=") {}
 
-bool WapGameData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  ZAProjectData::processJson(json, task);
-  if (!shareCall() && task->dataRequestType() != 0) return false;
-  return refreshMergeDictionarySource(json.json(), getZEJsonObjectForID(task->dataID()).json());
-}
+ZARankingListData::ZARankingListData()
+    : WapGameData("/capi/rest.php?method=WapgameTop.getWapgameUsersScore&url={weburl}&uid=") {}
 
-std::string ZAWapGameConfigs::innerPath(const ZETask&) const {
-  return "/capi/rest.php?method=WapgameList.getList&share_url=";
-}
+ZAWapGameUserScoreData::ZAWapGameUserScoreData()
+    : WapGameData("/capi/rest.php?method=WapgameTop.getWapgameUserScore&url={topic}") {}
 
-std::string ZAWapGameUploadScore::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?method=WapgameTop.addWapgameScore&url=" + arg(task, "weburl") +
-         "&score=" + arg(task, "score") + "&uid=";
-}
+ZAGetWeixinFriendCircleShareInfoData::ZAGetWeixinFriendCircleShareInfoData()
+    : AgentRequestData(
+          Shape{.path = "/capi/rest.php?method=uniongame.getWeixinFriendCircleShareInfo&uid=&appid={appid}",
+                .sends = Types::Refresh}) {}
 
-std::string ZARankingListData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?method=WapgameTop.getWapgameUsersScore&url=" + arg(task, "weburl") + "&uid=";
-}
-
-std::string ZAWapGameUserScoreData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?method=WapgameTop.getWapgameUserScore&url=" + arg(task, "topic");
-}
-
-std::string ZAGetWeixinFriendCircleShareInfoData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?method=uniongame.getWeixinFriendCircleShareInfo&uid=&appid=" + arg(task, "appid");
-}
-
-std::string ZAAwardWeixinFriendCircleShareGifts::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?method=uniongame.awardWeixinShareGifts&uid=&appid=" + arg(task, "appid") +
-         "&giftkey=" + arg(task, "giftkey");
-}
+ZAAwardWeixinFriendCircleShareGifts::ZAAwardWeixinFriendCircleShareGifts()
+    : AgentRequestData(Shape{
+          .path =
+              "/capi/rest.php?method=uniongame.awardWeixinShareGifts&uid=&appid={appid}&giftkey={giftkey}",
+          .sends = Types::Refresh}) {}

@@ -9,67 +9,49 @@
 //   ZAWapGameUserScoreData    WapgameTop.getWapgameUserScore ("topic")
 //   ZAGetWeixinFriendCircleShareInfoData uniongame.getWeixinFriendCircleShareInfo ("appid"): "data"
 //   ZAAwardWeixinFriendCircleShareGifts  uniongame.awardWeixinShareGifts ("appid", "giftkey"): "res"
-// The first four ask for every request kind and keep refresh answers only (any
-// other answer counts as failed); the two share calls ask for a refresh only and
-// keep every answer.
+// WapGameData's calls (these four, the square's topic and debate calls) ask for
+// every request kind and keep refresh answers only (any other answer counts as
+// failed); the two share calls ask for a refresh only and keep every answer.
 
-#include <string>
+#include "core/AgentRequestData.h"
 
-#include "core/ZAProjectData.h"
-
-class WapGameData : public ZAProjectData {
- public:
-  bool isAutoCache() const override { return false; }
-  bool isUploadQueueTask(const ZETask&) const override { return false; }
-  ContainerKind getDataObjectClassForID(std::int64_t) const override { return ContainerKind::Dictionary; }
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
-  virtual std::string innerPath(const ZETask& task) const = 0;
-
+class WapGameData : public AgentRequestData {
  protected:
-  virtual bool shareCall() const { return false; }
-  // The task's argument as text, percent-encoded.
-  static std::string arg(const ZETask& task, const char* key);
+  explicit WapGameData(const char* path) : AgentRequestData(Shape{.path = path, .keeps = Types::Refresh}) {}
 };
 
 class ZAWapGameConfigs : public WapGameData {
  public:
   static constexpr const char* kCategory = "ZAWapGameConfigs";
-  std::string innerPath(const ZETask& task) const override;
+  ZAWapGameConfigs();
 };
 
 class ZAWapGameUploadScore : public WapGameData {
  public:
   static constexpr const char* kCategory = "ZAWapGameUploadScore";
-  std::string innerPath(const ZETask& task) const override;
+  ZAWapGameUploadScore();
 };
 
 class ZARankingListData : public WapGameData {
  public:
   static constexpr const char* kCategory = "ZARankingListData";
-  std::string innerPath(const ZETask& task) const override;
+  ZARankingListData();
 };
 
 class ZAWapGameUserScoreData : public WapGameData {
  public:
   static constexpr const char* kCategory = "ZAWapGameUserScoreData";
-  std::string innerPath(const ZETask& task) const override;
+  ZAWapGameUserScoreData();
 };
 
-class ZAGetWeixinFriendCircleShareInfoData : public WapGameData {
+class ZAGetWeixinFriendCircleShareInfoData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAGetWeixinFriendCircleShareInfoData";
-  std::string innerPath(const ZETask& task) const override;
-
- protected:
-  bool shareCall() const override { return true; }
+  ZAGetWeixinFriendCircleShareInfoData();
 };
 
-class ZAAwardWeixinFriendCircleShareGifts : public WapGameData {
+class ZAAwardWeixinFriendCircleShareGifts : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAAwardWeixinFriendCircleShareGifts";
-  std::string innerPath(const ZETask& task) const override;
-
- protected:
-  bool shareCall() const override { return true; }
+  ZAAwardWeixinFriendCircleShareGifts();
 };

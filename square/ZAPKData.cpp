@@ -7,16 +7,17 @@ TAVELO_REGISTER_CLASS(PKRecordData);
 TAVELO_REGISTER_CLASS(PKRecordBlueData);
 TAVELO_REGISTER_CLASS(PKVoteData);
 
-std::string ZAPKInfoData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?&method=Topic.getPKInfoByTopicid&topicid=" + arg(task, "topicid");
+ZAPKInfoData::ZAPKInfoData()
+    : WapGameData("/capi/rest.php?&method=Topic.getPKInfoByTopicid&topicid={topicid}") {}
+
+// The red camp ("0"); the blue one asks the same of camp "1".
+PKRecordData::PKRecordData()
+    : WapGameData("/capi/rest.php?&method=Topic.getPKRecordsList&topicid={topicid}&pktype=0&start=0&num=60") {
 }
 
-std::string PKRecordData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?&method=Topic.getPKRecordsList&topicid=" + arg(task, "topicid") +
-         "&pktype=" + camp() + "&start=0&num=60";
-}
+PKRecordBlueData::PKRecordBlueData()
+    : PKRecordData(
+          "/capi/rest.php?&method=Topic.getPKRecordsList&topicid={topicid}&pktype=1&start=0&num=60") {}
 
-std::string PKVoteData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?&method=Topic.pkvote&topicid=" + arg(task, "topicid") +
-         "&pktype=" + arg(task, "pktype");
-}
+PKVoteData::PKVoteData()
+    : WapGameData("/capi/rest.php?&method=Topic.pkvote&topicid={topicid}&pktype={pktype}") {}

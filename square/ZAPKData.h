@@ -13,24 +13,22 @@
 class ZAPKInfoData : public WapGameData {
  public:
   static constexpr const char* kCategory = "ZAPKInfoData";
-  std::string innerPath(const ZETask& task) const override;
+  ZAPKInfoData();
 };
 
 class PKRecordData : public WapGameData {
  public:
   static constexpr const char* kCategory = "PKRecordData";
-  std::string innerPath(const ZETask& task) const override;
+  PKRecordData();
 
  protected:
-  virtual const char* camp() const { return "0"; }
+  using WapGameData::WapGameData;
 };
 
 class PKRecordBlueData : public PKRecordData {
  public:
   static constexpr const char* kCategory = "PKRecordBlueData";
-
- protected:
-  const char* camp() const override { return "1"; }
+  PKRecordBlueData();
 };
 
 class PKVoteData : public WapGameData {
@@ -38,5 +36,5 @@ class PKVoteData : public WapGameData {
   static constexpr const char* kCategory = "PKVoteData";
   // The server's answer when the user has voted in this debate before.
   static constexpr int kAlreadyVoted = 4000501;
-  std::string innerPath(const ZETask& task) const override;
+  PKVoteData();
 };

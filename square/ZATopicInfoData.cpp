@@ -4,6 +4,5 @@
 
 TAVELO_REGISTER_CLASS(ZATopicInfoData);
 
-std::string ZATopicInfoData::innerPath(const ZETask& task) const {
-  return "/capi/rest.php?&method=Record.getTopicInfo&topic=" + arg(task, kArgWord);
-}
+ZATopicInfoData::ZATopicInfoData()
+    : WapGameData("/capi/rest.php?&method=Record.getTopicInfo&topic={TOPIC_INFO_KEY_WORD}") {}

@@ -11,6 +11,6 @@ class ZATopicInfoData : public WapGameData {
  public:
   static constexpr const char* kCategory = "ZATopicInfoData";
   static constexpr const char* kArgWord = "TOPIC_INFO_KEY_WORD";
+  ZATopicInfoData();
   bool isAutoCache() const override { return true; }
-  std::string innerPath(const ZETask& task) const override;
 };

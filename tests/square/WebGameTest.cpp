@@ -84,12 +84,12 @@ TEST_F(WebGameTest, AddressesAndScoresTravelEncodedAndAListWithoutAddressAsksNot
   task->argDict()->set("weburl", "http://w.test/game?a=1&b=2");
   task->argDict()->set("score", "12&uid=99");
   ZAWapGameUploadScore upload;
-  EXPECT_EQ(upload.innerPath(*task),
+  EXPECT_EQ(upload.innerPathForTask(*task),
             "/capi/rest.php?method=WapgameTop.addWapgameScore&url=http%3A%2F%2Fw.test%2Fgame%3Fa%3D1%26b%3D2"
             "&score=12%26uid%3D99&uid=");
   ZARankingListData ranking;
   EXPECT_EQ(
-      ranking.innerPath(*task),
+      ranking.innerPathForTask(*task),
       "/capi/"
       "rest.php?method=WapgameTop.getWapgameUsersScore&url=http%3A%2F%2Fw.test%2Fgame%3Fa%3D1%26b%3D2&uid=");
 
