@@ -17,29 +17,37 @@
 #include <memory>
 #include <string>
 
+#include "core/AgentRequestData.h"
 #include "core/ZAProjectData.h"
-#include "core/ZAWholeAnswerData.h"
 
 // Argument "fuid": the shown user's id as decimal text.
-class ZAProfileDailyTaskInfoData : public ZAWholeAnswerData {
+class ZAProfileDailyTaskInfoData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAProfileDailyTaskInfoData";
   ZAProfileDailyTaskInfoData()
-      : ZAWholeAnswerData("/capi/rest.php?method=upgrade.getDailyTaskInfo&fuid=", 1) {}
+      : AgentRequestData(Shape{.path = "/capi/rest.php?method=upgrade.getDailyTaskInfo&fuid={fuid}",
+                               .sends = Types::RefreshAndMore,
+                               .keeps = Types::RefreshAndMore}) {}
 };
 
-class ZAProfileTopData : public ZAWholeAnswerData {
+class ZAProfileTopData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAProfileTopData";
-  ZAProfileTopData() : ZAWholeAnswerData("/capi/rest.php?method=upgrade.getTopUsers&fuid=", 1) {}
+  ZAProfileTopData()
+      : AgentRequestData(Shape{.path = "/capi/rest.php?method=upgrade.getTopUsers&fuid={fuid}",
+                               .sends = Types::RefreshAndMore,
+                               .keeps = Types::RefreshAndMore}) {}
 };
 
 // Stored under the signed-in user's id and kept on disk per user.
-class ZAActivityData : public ZAWholeAnswerData {
+class ZAActivityData : public AgentRequestData {
  public:
   static constexpr const char* kCategory = "ZAActivityData";
-  ZAActivityData() : ZAWholeAnswerData("/capi/rest.php?&method=account.getLevelActivityList", 0) {}
-  bool isAutoCache() const override { return true; }
+  ZAActivityData()
+      : AgentRequestData(Shape{.path = "/capi/rest.php?&method=account.getLevelActivityList",
+                               .autoCache = true,
+                               .sends = Types::Refresh,
+                               .keeps = Types::Refresh}) {}
 };
 
 class ZAProfileSetUserInfoData : public ZAProjectData {

@@ -7,12 +7,13 @@
 //   ZARecommendAppListData the recommended apps: "data" holds the apps
 //   ZAPlazaGetAppList      the enjoy-life list: "data" holds the items, "advice" a line below them
 
-#include "core/ZAWholeAnswerData.h"
+#include "core/AgentRequestData.h"
 
-class SquareListData : public ZAWholeAnswerData {
+class SquareListData : public AgentRequestData {
  public:
-  explicit SquareListData(const char* innerPath) : ZAWholeAnswerData(innerPath) {}
-  bool isAutoCache() const override { return true; }
+  explicit SquareListData(const char* innerPath)
+      : AgentRequestData(
+            Shape{.path = innerPath, .autoCache = true, .sends = Types::Refresh, .keeps = Types::Refresh}) {}
 };
 
 class ZATaveloAppListData : public SquareListData {
