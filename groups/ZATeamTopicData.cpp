@@ -61,18 +61,6 @@ std::string ZATeamTopicPagedData::innerPathForTask(const ZETask& task) const {
   return path;
 }
 
-std::shared_ptr<ZEDataRequest> ZATeamTopicPagedData::getDataRequestForTask(
-    const std::shared_ptr<ZETask>& task) {
-  if (!task || (task->dataRequestType() != 0 && task->dataRequestType() != 1))
-    return ZAProjectData::getDataRequestForTask(task);
-  return ZATeamData::getDataRequestForTask(task);
-}
-
-bool ZATeamTopicPagedData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  if (!task || (task->dataRequestType() != 0 && task->dataRequestType() != 1)) return false;
-  return ZATeamData::processJson(json, task);
-}
-
 bool ZATeamCommentListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
   const ZEJson& comments = json.getJsonForKey("data").getJsonForKey("comment_list");
   for (std::size_t i = 0; i < comments.count(); ++i) {

@@ -31,12 +31,17 @@ class ZATeamGetLikeTopicList : public ZATeamData {
 class ZATeamTopicPagedData : public ZATeamData {
  public:
   static constexpr int kPageSize = 20;
-  ZATeamTopicPagedData(Shape shape, const char* morePath) : ZATeamData(shape), morePath_(morePath) {}
+  ZATeamTopicPagedData(Shape shape, const char* morePath)
+      : ZATeamData(firstAndMore(shape)), morePath_(morePath) {}
   std::string innerPathForTask(const ZETask& task) const override;
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
  private:
+  // First and further pages ask and are kept; other request types have nothing to ask.
+  static Shape firstAndMore(Shape shape) {
+    shape.sends = shape.keeps = Types::RefreshAndMore;
+    return shape;
+  }
+
   const char* morePath_;
 };
 
