@@ -3,11 +3,11 @@
 #include <unordered_set>
 
 #include "core/Utils.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
-#include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Preferences.h"
 
@@ -90,7 +90,7 @@ bool ZAConnectionListData::processJson(const ZEJson& json, const std::shared_ptr
 
 ZEJson ZAConnectionListData::signedInUsers() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
-  ZEJson users = data ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid())
+  ZEJson users = data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid())
                             .getJsonForKey("result")
                             .getJsonForKey("users")
                       : ZEJson();

@@ -1,8 +1,8 @@
 #include "friends/FriendPollers.h"
 
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
-#include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -36,8 +36,7 @@ void ZAPollingManager::loop() {
 
 void ZAPollingManager::check() {
   auto self = shared_from_this();
-  ZEEngine::sharedInstance().addTask(
-      ZETask::createWithSender(self, category_, 0, ZAMyFriendListData::signedInUid()));
+  ZEEngine::sharedInstance().addTask(ZETask::createWithSender(self, category_, 0, ZEBaseData::signedInUid()));
   ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(self), category_);
 }
 

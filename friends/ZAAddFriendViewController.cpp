@@ -1,6 +1,7 @@
 #include "friends/ZAAddFriendViewController.h"
 
 #include "core/ZAUtils_Common.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
@@ -10,7 +11,6 @@
 #include "frame/ZENavigationController.h"
 #include "friends/FindFriendData.h"
 #include "friends/FriendViews.h"
-#include "friends/ZAMyFriendListData.h"
 #include "friends/ZAPhoneAddressBookHelper.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/ui/BundleImages.h"
@@ -141,9 +141,8 @@ void ZAAddFriendViewController::setUIState(int state) {
 
 ZEJson ZAAddFriendViewController::people() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAMaybeKnowFriendListData::kCategory);
-  ZEJson list = data
-                    ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("userinfos")
-                    : ZEJson();
+  ZEJson list =
+      data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("userinfos") : ZEJson();
   return list.arrayOrEmpty();
 }
 
@@ -163,7 +162,7 @@ void ZAAddFriendViewController::changeNextButtonPressed() {
 
 void ZAAddFriendViewController::sendBatch(const std::string& mobiles) {
   auto task = ZETask::createWithSender(listSender_, ZAMaybeKnowFriendListData::kCategory, 0,
-                                       ZAMyFriendListData::signedInUid());
+                                       ZEBaseData::signedInUid());
   if (addressBookSwitch_ && addressBookSwitch_->isOn()) {
     task->argDict()->set(ZAMaybeKnowFriendListData::kUseAddressBook, "1");
     task->argDict()->set(ZAMaybeKnowFriendListData::kMobiles, mobiles);

@@ -1,7 +1,7 @@
 #include "friends/ZABirthFriendData.h"
 
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
-#include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
 
 TAVELO_REGISTER_CLASS(ZABirthFriendData);
@@ -17,8 +17,7 @@ bool ZABirthFriendData::processJson(const ZEJson& json, const std::shared_ptr<ZE
 
 ZEJson ZABirthFriendData::signedInBirthList() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);
-  ZEJson list = data
-                    ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("birthlist")
-                    : ZEJson();
+  ZEJson list =
+      data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("birthlist") : ZEJson();
   return list.arrayOrEmpty();
 }

@@ -6,16 +6,10 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "platform/base/Singleton.h"
-#include "platform/base/StringNumber.h"
 
 namespace {
 
 constexpr const char* kUserInfoCategory = "ZAUserInfoData";
-
-std::int64_t signedInUid() {
-  std::string uid = ZEBaseData::currentUserId();
-  return base::toInt64(uid);
-}
 
 }  // namespace
 
@@ -24,7 +18,7 @@ TAVELO_SHARED_INSTANCE(ZAFriendDataManager, sharedInstance)
 base::Value ZAFriendDataManager::findInFriendList(std::int64_t uid) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
   if (!data) return {};
-  ZEJson store = data->getZEJsonObjectForID(signedInUid());
+  ZEJson store = data->getZEJsonObjectForID(ZEBaseData::signedInUid());
   for (const char* key : {"friends", "starfriends"}) {
     ZEJson list = store.getJsonForKey(key);
     for (std::size_t i = 0; i < list.count(); ++i) {
@@ -47,7 +41,7 @@ base::Value ZAFriendDataManager::findInUserInfoStore(std::int64_t uid) {
 }
 
 bool ZAFriendDataManager::isMyFriend(std::int64_t uid) const {
-  if (uid != 0 && uid == signedInUid()) return true;
+  if (uid != 0 && uid == ZEBaseData::signedInUid()) return true;
   return static_cast<bool>(findInFriendList(uid));
 }
 

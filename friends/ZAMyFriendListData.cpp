@@ -4,7 +4,6 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
 
 TAVELO_REGISTER_CLASS(ZAMyFriendListData);
 
@@ -21,8 +20,6 @@ bool ZAMyFriendListData::processJson(const ZEJson& json, const std::shared_ptr<Z
   ZAUtils_EventBus::dispatchEvent("kEventRefreshFriend");
   return merged;
 }
-
-std::int64_t ZAMyFriendListData::signedInUid() { return base::toInt64(currentUserId()); }
 
 ZEJson ZAMyFriendListData::signedInStore() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kCategory);

@@ -22,9 +22,8 @@ class ZAMyFriendListData : public ZAProjectData {
   std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
   bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
-  // The signed-in user's id (0 when nobody is signed in) and that user's store:
-  // what every reader of the friend list reads (an empty store when there is none).
-  static std::int64_t signedInUid();
+  // The signed-in user's store (under ZEBaseData::signedInUid()): what every reader
+  // of the friend list reads (an empty store when there is none).
   static ZEJson signedInStore();
   // A refresh of the signed-in user's list, sent by `sender`.
   static void refresh(base::ObjectRef sender);

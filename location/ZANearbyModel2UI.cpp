@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/ZAConfigs.h"
 #include "core/ZAUtils_Time.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEJson.h"
 #include "feed/FeedElements.h"
 #include "feed/ParamButton.h"
@@ -77,8 +77,8 @@ base::DictionaryRef ZANearbyModel2UI::convertUniviewUserInfo(const base::Value& 
 
 bool ZANearbyModel2UI::isSignedInUser(const base::Value& user) {
   auto uid = base::Id::read(ZEJson::jsonWithObject(user).getObjectForKey("uid"));
-  auto me = base::Id::parse(ZAConfigs::sharedInstance().uid().value_or(""));
-  return uid && me && *uid == *me;
+  const std::int64_t me = ZEBaseData::signedInUid();
+  return uid && me != 0 && uid->value() == me;
 }
 
 std::string ZANearbyModel2UI::distanceText(const base::Value& distance) {

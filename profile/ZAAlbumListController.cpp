@@ -2,6 +2,7 @@
 
 #include "compose/ZAAlbumController.h"
 #include "core/ZANavigationButtonHelper.h"
+#include "core/ZEBaseData.h"
 #include "feed/FeedElements.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
@@ -18,7 +19,7 @@ void ZAAlbumListController::readEntry(const base::Value& data) {
   ZEJson entry = ZEJson::jsonWithObject(data);
   ownerId_ = base::Id::of(entry.getObjectForKey("UNIVIEW_USER_UID")).value();
   ownerName_ = std::string(entry.getStringForKey("UNIVIEW_USER_NAME"));
-  std::int64_t me = signedInUid();
+  std::int64_t me = ZEBaseData::signedInUid();
   own_ = me != 0 && ownerId_ == me;
 }
 

@@ -3,6 +3,7 @@
 #include "compose/ZADairyWriteController.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
+#include "core/ZEBaseData.h"
 #include "core/ZETask.h"
 #include "feed/FeedElements.h"
 #include "frame/ZEFrameShell.h"
@@ -18,7 +19,7 @@ TAVELO_REGISTER_CLASS(ZADirayListController);
 void ZADirayListController::readEntry(const base::Value& data) {
   ZEJson entry = ZEJson::jsonWithObject(data);
   ownerId_ = entry.getIdForKey("UNIVIEW_USER_UID").value();
-  std::int64_t me = signedInUid();
+  std::int64_t me = ZEBaseData::signedInUid();
   own_ = me != 0 && ownerId_ == me;
   title_ =
       own_ ? std::string("我的日记") : std::string(entry.getStringForKey("UNIVIEW_USER_NAME")) + "的日记";

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/Utils.h"
-#include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -16,7 +16,6 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Utf16.h"
 #include "platform/base/WeakCallback.h"
@@ -290,7 +289,7 @@ void ZAProfileCardController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   addObservers();
   fuid_ = ZEJson::jsonWithObject(data()).getLongLongForKey("UNIVIEW_USER_UID");
-  isMyCard_ = fuid_ != 0 && fuid_ == base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0"));
+  isMyCard_ = fuid_ != 0 && fuid_ == ZEBaseData::signedInUid();
 }
 
 void ZAProfileCardController::widgetDidAppear() {

@@ -2,6 +2,7 @@
 
 #include "compose/ColorTrackingViewController.h"
 #include "core/ZALogService.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "feed/FeedElements.h"
@@ -41,7 +42,7 @@ ZAProfileCoverSelectionController::~ZAProfileCoverSelectionController() {
 }
 
 ZAProfileListScreen::Binding ZAProfileCoverSelectionController::binding() const {
-  return {ZAProfileCoverListData::kCategory, signedInUid(), "profile_cover_list", true};
+  return {ZAProfileCoverListData::kCategory, ZEBaseData::signedInUid(), "profile_cover_list", true};
 }
 
 std::vector<std::string> ZAProfileCoverSelectionController::observedCategories() const {

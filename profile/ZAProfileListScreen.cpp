@@ -2,17 +2,10 @@
 
 #include <cmath>
 
-#include "core/ZAConfigs.h"
 #include "core/ZEEngine.h"
 #include "frame/ObjectGroupListModelController.h"
 #include "frame/ZATextureBGView.h"
-#include "platform/base/Id.h"
 #include "platform/ui/TableView.h"
-
-std::int64_t ZAProfileListScreen::signedInUid() {
-  auto uid = ZAConfigs::sharedInstance().uid();
-  return uid ? base::Id::parse(*uid).value_or(base::Id()).value() : 0;
-}
 
 ZAProfileListScreen::~ZAProfileListScreen() {
   listDelegation_.reset();

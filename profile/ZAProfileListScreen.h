@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ZEBaseData.h"
 #include "core/ZEDataObserver.h"
 #include "frame/ObjectListModelController.h"
 #include "frame/ZEBaseViewController.h"
@@ -32,8 +33,8 @@ class ZAProfileListScreen : public ZEBaseViewController,
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ObjectListCore>& listController() const { return list_; }
   std::int64_t savedOffset() const { return savedOffset_; }
-  // The signed-in user's id; 0 when nobody is signed in.
-  static std::int64_t signedInUid();
+  // The photo list still reads the signed-in uid through here.
+  static std::int64_t signedInUid() { return ZEBaseData::signedInUid(); }
 
  protected:
   struct Binding {

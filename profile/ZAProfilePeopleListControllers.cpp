@@ -1,5 +1,6 @@
 #include "profile/ZAProfilePeopleListControllers.h"
 
+#include "core/ZEBaseData.h"
 #include "core/ZEJson.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
@@ -29,7 +30,7 @@ std::string ZAProfileFriendListController::titleFor(bool own, const std::string&
 void ZAProfileFriendListController::readEntry(const base::Value& data) {
   ZEJson entry = ZEJson::jsonWithObject(data);
   ownerId_ = entry.getIdForKey("UNIVIEW_USER_UID").value();
-  std::int64_t me = signedInUid();
+  std::int64_t me = ZEBaseData::signedInUid();
   title_ = titleFor(me != 0 && me == ownerId_, std::string(entry.getStringForKey("UNIVIEW_USER_NAME")),
                     entry.getLongLongForKey("UNIVIEW_USER_TYPE") != 0);
 }

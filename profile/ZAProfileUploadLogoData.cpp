@@ -6,7 +6,6 @@
 #include "core/ZETask.h"
 #include "feed/ZAHeaderIconView.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/gfx/ImageObject.h"
 #include "platform/ui/ImageCache.h"
 
@@ -26,9 +25,7 @@ bool ZAProfileUploadLogoData::processJson(const ZEJson& json, const std::shared_
   ZAProjectData::processJson(json, task);
   if (!task || task->dataRequestType() != 0) return false;
   auto record = ZAConfigs::sharedInstance().myUserInfo();
-  if (!record ||
-      json.getIdForKey("uid").value() != base::Id::parse(currentUserId()).value_or(base::Id()).value())
-    return true;
+  if (!record || json.getIdForKey("uid").value() != signedInUid()) return true;
   std::string url(json.getStringForKey("iconsrc"));
   if (url.empty()) return true;
   auto picture = ZAUploadDataBase::imageArgument(*task->argDict(), kPicture);

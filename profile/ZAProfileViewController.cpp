@@ -11,6 +11,7 @@
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAUploadDataBase.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEStringExtend.h"
@@ -114,7 +115,7 @@ void ZAProfileViewController::log(const char* event) const {
 
 bool ZAProfileViewController::widgetWillShow(bool animated) {
   fuid_ = entry().getIdForKey("UNIVIEW_USER_UID").value();
-  std::int64_t signedIn = signedInUid();
+  std::int64_t signedIn = ZEBaseData::signedInUid();
   isMyProfile_ = signedIn != 0 && fuid_ == signedIn;
   relation_ = kUnknown;
   FeedItemsViewController::widgetWillShow(animated);
@@ -825,7 +826,7 @@ void ZAProfileViewController::cropImageControllerSelectedResult(ZACropImageContr
   if (auto picture = ZAUploadDataBase::imageArgument(*result, ZACropImageController::kCroppedImage))
     headerIconView_->setImageSex(*picture, 0);
   auto task = ZETask::createWithSender(
-      shared_from_this(), std::string_view(ZAProfileUploadLogoData::kCategory), 0, signedInUid());
+      shared_from_this(), std::string_view(ZAProfileUploadLogoData::kCategory), 0, ZEBaseData::signedInUid());
   task->argDict()->set(ZAProfileUploadLogoData::kPicture, cropped);
   ZEEngine::sharedInstance().addTask(task);
   hideProgress();
@@ -878,7 +879,7 @@ void ZAProfileViewController::requestSuccessForTask(const std::shared_ptr<ZETask
 void ZAProfileViewController::friendDeleted(const std::shared_ptr<ZETask>& task) {
   flash(ZALumapaneHelper::buildSuccessHUB(isPublicAccount() ? "取消关注成功" : "删除成功"));
   std::int64_t gone = base::Id::of(task->argDict() ? task->argDict()->get("fuid") : base::Value()).value();
-  std::int64_t me = signedInUid();
+  std::int64_t me = ZEBaseData::signedInUid();
   if (auto friends = ZEDataManager::sharedInstance().getZEDataForCategory(kFriendList)) {
     ZEJson list = friends->getZEJsonObjectForID(me).getJsonForKey("friends");
     for (int i = 0; list.json().isArray() && i < static_cast<int>(list.count()); ++i) {

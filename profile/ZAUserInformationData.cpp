@@ -19,8 +19,8 @@ bool ZAUserInformationData::processJson(const ZEJson& json, const std::shared_pt
   ZEJson user = friends.getJsonForIndex(0);
   bool hasUser = user.json().isDictionary();
   if (!hasUser) user = ZEJson::jsonWithDictonary();
-  std::string me = currentUserId();
-  if (hasUser && !me.empty() && std::to_string(task->dataID()) == me) {
+  const std::int64_t me = signedInUid();
+  if (hasUser && me != 0 && task->dataID() == me) {
     if (auto record = ZAConfigs::sharedInstance().myUserInfo()) record->updateInfoFromMyJsonData(&user);
   }
   if (task->dataRequestType() == 0)

@@ -1,6 +1,7 @@
 #include "square/TopicFeedViewController.h"
 
 #include "core/ZALogService.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "frame/ZATextureBGView.h"
@@ -22,7 +23,7 @@ ZEJson TopicFeedViewController::getDynamicData(std::int64_t id) {
 bool TopicFeedViewController::showsOtherTopic() {
   auto feed = std::dynamic_pointer_cast<ZASearchTopicData>(
       ZEDataManager::sharedInstance().getZEDataForCategory(listCategory()));
-  std::int64_t me = signedInUid();
+  std::int64_t me = ZEBaseData::signedInUid();
   if (!feed || feed->storedTopic(me) == topicTitle()) return false;
   if (feed->dataDict()->contains(ZEBaseData::getIDFromLongLong(me))) feed->clearCacheForID(me);
   return true;

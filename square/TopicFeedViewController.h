@@ -11,12 +11,13 @@
 
 #include <string>
 
+#include "core/ZEBaseData.h"
 #include "feed/DynamicViewController.h"
 
 class TopicFeedViewController : public DynamicViewController {
  public:
   std::string listCategory() const override = 0;
-  ZEJson feedItems() override { return getDynamicData(signedInUid()); }
+  ZEJson feedItems() override { return getDynamicData(ZEBaseData::signedInUid()); }
   ZEJson getDynamicData(std::int64_t id) override;
 
   // Forgets the position, observes the list and the likes, logs "in" and clears a

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "compose/ZAComposerText.h"
-#include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUploadDataRecord.h"
 #include "core/ZAUtils_EventBus.h"
 #include "core/ZAUtils_Time.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -18,7 +18,6 @@
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressHUD.h"
@@ -31,11 +30,9 @@ TAVELO_REGISTER_CLASS(ZAPKActivityController);
 
 namespace {
 
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
-
 ZEJson stored(const char* category) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  return data ? data->getZEJsonObjectForID(myUid()).getJsonForKey("data") : ZEJson();
+  return data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data") : ZEJson();
 }
 
 std::shared_ptr<ui::Label> headerLabel(ui::View& parent, const gfx::Rect& frame, double size,
@@ -218,7 +215,7 @@ void ZAPKActivityController::createPKTask() {
   auto& engine = ZEEngine::sharedInstance();
   for (const char* category :
        {ZAPKInfoData::kCategory, PKRecordData::kCategory, PKRecordBlueData::kCategory}) {
-    auto task = ZETask::createWithSender(me, std::string_view(category), 0, myUid());
+    auto task = ZETask::createWithSender(me, std::string_view(category), 0, ZEBaseData::signedInUid());
     task->argDict()->set("topicid", topicId_);
     task->addToEngine();
   }
@@ -267,7 +264,9 @@ void ZAPKActivityController::requestSuccessForTask(const std::shared_ptr<ZETask>
     rebuildOpinions();
   } else if (category == PKVoteData::kCategory && task->senders()->contains(this)) {
     auto vote = ZEDataManager::sharedInstance().getZEDataForCategory(PKVoteData::kCategory);
-    std::string word = vote ? std::string(vote->getZEJsonObjectForID(myUid()).getStringForKey("word")) : "";
+    std::string word =
+        vote ? std::string(vote->getZEJsonObjectForID(ZEBaseData::signedInUid()).getStringForKey("word"))
+             : "";
     tokens_.clear();
     contentTextView_->setText(word);
     titleLabel_->setText(pkTypeStr_ == "0" ? "支持红方观点" : "支持蓝方观点");
@@ -295,7 +294,8 @@ void ZAPKActivityController::supportBlueClick() {
 }
 
 void ZAPKActivityController::supporWithPKType() {
-  auto task = ZETask::createWithSender(self(), std::string_view(PKVoteData::kCategory), 0, myUid());
+  auto task =
+      ZETask::createWithSender(self(), std::string_view(PKVoteData::kCategory), 0, ZEBaseData::signedInUid());
   task->argDict()->set("pktype", pkTypeStr_);
   task->argDict()->set("topicid", topicId_);
   task->addToEngine();

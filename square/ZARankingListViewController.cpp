@@ -1,12 +1,11 @@
 #include "square/ZARankingListViewController.h"
 
-#include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Screen.h"
 #include "square/WapGameData.h"
@@ -14,8 +13,6 @@
 TAVELO_REGISTER_CLASS(ZARankingListViewController);
 
 namespace {
-
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
 
 std::shared_ptr<ui::Label> label(const gfx::Rect& frame, double size, gfx::Color color,
                                  ui::TextAlignment alignment = ui::TextAlignment::Left) {
@@ -138,7 +135,7 @@ void ZARankingListViewController::widgetDidAppear() {
   ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                              ZARankingListData::kCategory);
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZARankingListData::kCategory), 0,
-                                       myUid());
+                                       ZEBaseData::signedInUid());
   task->argDict()->set("weburl", weburl_);
   task->addToEngine();
 }
@@ -154,7 +151,7 @@ void ZARankingListViewController::requestSuccessForTask(const std::shared_ptr<ZE
   if (ZEJson::jsonWithObject(base::Value(task->argDict())).getStringForKey("weburl") != weburl_) return;
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZARankingListData::kCategory);
   if (!data) return;
-  ZEJson j = data->getZEJsonObjectForID(myUid());
+  ZEJson j = data->getZEJsonObjectForID(ZEBaseData::signedInUid());
   rankingData_ = j.getJsonForKey("users");
   headerView_->setRanking(j.getJsonForKey("user").getStringForKey("topNum"));
   rankingTableView_->reloadData();

@@ -5,6 +5,7 @@
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAUploadDataRecord.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "frame/ScreenImages.h"
@@ -86,7 +87,7 @@ void ZATopicFinalViewController::widgetWillAppearInitData() {
 
 void ZATopicFinalViewController::refreshTopicInfo() {
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATopicInfoData::kCategory), 0,
-                                       signedInUid());
+                                       ZEBaseData::signedInUid());
   std::string title = topicTitle();
   if (characters(title) < 3) return;
   task->argDict()->set(ZATopicInfoData::kArgWord, innerWord(title));
@@ -155,7 +156,8 @@ void ZATopicFinalViewController::requestSuccessForTask(const std::shared_ptr<ZET
   const std::string& category = task->dataCategory().text();
   if (category == ZATopicInfoData::kCategory) {
     auto info = ZEDataManager::sharedInstance().getZEDataForCategory(ZATopicInfoData::kCategory);
-    if (info) buildTableHeader(info->getZEJsonObjectForID(signedInUid()).getJsonForKey("topicInfo"));
+    if (info)
+      buildTableHeader(info->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("topicInfo"));
   } else if (category == kRecordUpload) {
     if (list_) list_->refreshingWithPLOMHeader();
     std::string sent = ZEJson::jsonWithObject(base::Value(task->argDict()))

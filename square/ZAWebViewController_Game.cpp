@@ -8,6 +8,7 @@
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAUploadDataRecord.h"
 #include "core/ZAUtils_Time.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEncode.h"
 #include "core/ZEEngine.h"
@@ -16,7 +17,6 @@
 #include "frame/UIImage_Category.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/gfx/Image.h"
@@ -29,11 +29,9 @@
 
 namespace {
 
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
-
 ZEJson stored(const char* category) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  return data ? data->getZEJsonObjectForID(myUid()) : ZEJson();
+  return data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()) : ZEJson();
 }
 
 }  // namespace
@@ -70,7 +68,8 @@ void ZAWebViewController::observe(const char* category) {
 }
 
 void ZAWebViewController::sendGameTask(const char* category, base::DictionaryRef args) {
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(category), 0, myUid());
+  auto task =
+      ZETask::createWithSender(shared_from_this(), std::string_view(category), 0, ZEBaseData::signedInUid());
   for (const auto& key : args->keys()) task->argDict()->set(key, args->get(key));
   task->addToEngine();
 }
