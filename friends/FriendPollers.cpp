@@ -6,23 +6,14 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/WeakCallback.h"
 
 TAVELO_REGISTER_SHARED_CLASS(ZAFriendNumberManager, shareInstance);
 TAVELO_REGISTER_SHARED_CLASS(ZACheckBirthFriendManager, shareInstance);
 
-// Main thread only, as every caller is.
-std::shared_ptr<ZAFriendNumberManager> ZAFriendNumberManager::shareInstance() {
-  static auto* instance =
-      new std::shared_ptr<ZAFriendNumberManager>(std::make_shared<ZAFriendNumberManager>());
-  return *instance;
-}
-
-std::shared_ptr<ZACheckBirthFriendManager> ZACheckBirthFriendManager::shareInstance() {
-  static auto* instance =
-      new std::shared_ptr<ZACheckBirthFriendManager>(std::make_shared<ZACheckBirthFriendManager>());
-  return *instance;
-}
+TAVELO_SHARED_INSTANCE(ZAFriendNumberManager, shareInstance)
+TAVELO_SHARED_INSTANCE(ZACheckBirthFriendManager, shareInstance)
 
 ZAPollingManager::~ZAPollingManager() { stop(); }
 
@@ -35,9 +26,9 @@ void ZAPollingManager::loop() {
 }
 
 void ZAPollingManager::check() {
-  auto self = shared_from_this();
-  ZEEngine::sharedInstance().addTask(ZETask::createWithSender(self, category_, 0, ZEBaseData::signedInUid()));
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(self), category_);
+  ZEEngine::sharedInstance().addTask(
+      ZETask::createWithSender(shared_from_this(), category_, 0, ZEBaseData::signedInUid()));
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category_);
 }
 
 void ZAPollingManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {

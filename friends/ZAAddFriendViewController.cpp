@@ -38,7 +38,6 @@ std::shared_ptr<ui::Label> plainLabel(const gfx::Rect& frame, const std::string&
 }  // namespace
 
 ZAAddFriendViewController::~ZAAddFriendViewController() {
-  if (endAlert_) endAlert_->setDelegate(nullptr);
   if (addFriendTableView_) {
     addFriendTableView_->setDataSource(nullptr);
     addFriendTableView_->setTableDelegate(nullptr);
@@ -228,6 +227,7 @@ void ZAAddFriendViewController::requestSuccessForTask(const std::shared_ptr<ZETa
   }
   if (endAlert_) return;
   endAlert_ = std::make_shared<ui::AlertView>("", kEndMessage, this, "确定");
+  endAlertDelegation_ = base::delegation(endAlert_, this);
   endAlert_->setTag(kEndAlertTag);
   endAlert_->show();
 }

@@ -14,6 +14,7 @@
 #include "frame/ZEBaseViewController.h"
 #include "frame/ZELoadingAnimationView.h"
 #include "friends/FindFriendCells.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -83,4 +84,5 @@ class ZAAddFriendViewController : public ZEBaseViewController,
   std::shared_ptr<ui::TableViewCell> loadingCell_;
   std::shared_ptr<ZELoadingAnimationView> loadingAnimation_;
   std::shared_ptr<ui::AlertView> endAlert_;
+  base::ScopedObservation endAlertDelegation_;
 };

@@ -15,6 +15,7 @@
 #include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Keyboard.h"
@@ -154,11 +155,8 @@ void ZAFriendListViewController::viewDidLoad() {
   loadingView_->setHidden(true);
 
   if (ZEJson::jsonWithObject(data()).getBoolForKey("toAddFriend")) {
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    base::RunLoop::main().callLater(this, 0, [weak] {
-      if (auto self = std::static_pointer_cast<ZAFriendListViewController>(weak.lock()))
-        self->addFriendButtonPressed();
-    });
+    base::RunLoop::main().callLater(this, 0,
+                                    base::weakly(this, &ZAFriendListViewController::addFriendButtonPressed));
   }
 }
 
@@ -203,14 +201,11 @@ bool ZAFriendListViewController::widgetWillShow(bool) {
   publicFriendKeyArray_.clear();
   searchResultArray_.clear();
   refreshList();
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto follow = [weak](bool rising) {
-    return [weak, rising](const base::Notification& note) {
-      auto self = std::static_pointer_cast<ZAFriendListViewController>(weak.lock());
-      if (!self) return;
+  auto follow = [this](bool rising) {
+    return base::weakly(this, [rising](ZAFriendListViewController& self, const base::Notification& note) {
       gfx::Rect end = ui::Keyboard::frameFromUserInfo(note.userInfo, ui::Keyboard::kFrameEndKey);
-      self->keyboardChanged(rising ? end.height() : 0);
-    };
+      self.keyboardChanged(rising ? end.height() : 0);
+    });
   };
   ZAUtils_EventBus::addEventListener(ui::Keyboard::kWillShow, this, follow(true));
   ZAUtils_EventBus::addEventListener(ui::Keyboard::kWillHide, this, follow(false));

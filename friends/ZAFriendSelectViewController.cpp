@@ -16,6 +16,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Singleton.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Label.h"
@@ -214,7 +215,6 @@ void ZAFriendSelectViewController::updateSelectedFriendScrollView() {
   for (const auto& v : std::vector<ui::ViewRef>(selectedScrollView_->subviews()))
     if (std::dynamic_pointer_cast<ZAHeaderIconView>(v) || std::dynamic_pointer_cast<ui::ImageView>(v))
       v->removeFromSuperview();
-  std::weak_ptr<base::Object> weak = weak_from_this();
   double n = static_cast<double>(selectedArray_.size());
   for (std::size_t i = 0; i < selectedArray_.size(); ++i) {
     double x = kStripStep * static_cast<double>(i);
@@ -222,10 +222,7 @@ void ZAFriendSelectViewController::updateSelectedFriendScrollView() {
     avatar->setIconTypeFrameOriginAnchor(1, {x, 0});
     avatar->setBackgroundColor(gfx::Color::clear());
     avatar->setTag(static_cast<int>(i));
-    avatar->setTouchDelegate([weak](ui::View& sender) {
-      if (auto self = std::static_pointer_cast<ZAFriendSelectViewController>(weak.lock()))
-        self->zaFriendLogoViewDidTouched(sender);
-    });
+    avatar->setTouchDelegate(base::weakly(this, &ZAFriendSelectViewController::zaFriendLogoViewDidTouched));
     avatar->setImageWithURL(
         base::Value(std::string(ZEJson::jsonWithObject(selectedArray_[i]).getStringForKey("flogo_120"))), 0);
     selectedScrollView_->addSubview(avatar);
@@ -331,17 +328,12 @@ ui::TableViewCellRef ZAFriendSelectViewController::cellForRow(ui::TableView& tab
   if (!cell) {
     cell = std::make_shared<ZAFriendSelectTableViewCell>();
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    std::weak_ptr<ui::View> row = cell;
+    std::weak_ptr<ZAFriendSelectTableViewCell> row = cell;
     // The row knows where it stands, in any section and row.
-    cell->selectButton().addTarget(
-        this,
-        [weak, row](ui::Control&) {
-          auto self = std::static_pointer_cast<ZAFriendSelectViewController>(weak.lock());
-          auto shown = std::static_pointer_cast<ZAFriendSelectTableViewCell>(row.lock());
-          if (self && shown) self->chooseFriendAt(shown->indexPath());
-        },
-        ui::kTouchUpInside);
+    auto choose = base::weakly(this, [row](ZAFriendSelectViewController& self) {
+      if (auto shown = row.lock()) self.chooseFriendAt(shown->indexPath());
+    });
+    cell->selectButton().addTarget(this, std::move(choose), ui::kTouchUpInside);
   }
   const base::Value& record = recordAt(path);
   cell->setIndexPath(path);

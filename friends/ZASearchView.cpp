@@ -24,14 +24,13 @@ ZASearchView::ZASearchView(const gfx::Rect& frame) : ui::View(frame) {
   inputTextFiled_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
   inputTextFiled_->setPlaceholder(kPlaceholder);
   inputTextFiled_->setReturnKeyType(ui::ReturnKeyType::Done);
-  inputTextFiled_->setDelegate(this);
+  fieldDelegation_ = base::delegation(inputTextFiled_, this);
   addSubview(inputTextFiled_);
   layOut(false);
 }
 
 ZASearchView::~ZASearchView() {
   base::RunLoop::main().cancelCalls(this);
-  inputTextFiled_->setDelegate(nullptr);
   delegate_ = nullptr;
 }
 

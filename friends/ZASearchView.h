@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 
@@ -70,6 +71,7 @@ class ZASearchView : public ui::View, public ui::TextFieldDelegate {
 
   std::shared_ptr<ui::ImageView> bgImageView_, searchBarBgImageView_, smallIconImageView_;
   std::shared_ptr<ui::TextField> inputTextFiled_;
+  base::ScopedObservation fieldDelegation_;
   ZASearchViewDelegate* delegate_ = nullptr;
   bool inSearchState_ = false;
   bool useAsButton_ = false;

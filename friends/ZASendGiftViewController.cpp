@@ -43,13 +43,9 @@ std::shared_ptr<ui::Label> caption(const gfx::Rect& frame, const std::string& te
 ZASendGiftViewController::~ZASendGiftViewController() { detachViews(); }
 
 void ZASendGiftViewController::detachViews() {
+  viewDelegations_.clear();
   for (auto* panel : {receiversPanel_.get(), giftsPanel_.get()})
-    if (panel) {
-      panel->setDataSource(nullptr);
-      panel->setDelegate(nullptr);
-    }
-  if (scrollView_) scrollView_->setDelegate(nullptr);
-  if (inputTextView_) inputTextView_->setDelegate(nullptr);
+    if (panel) panel->setDataSource(nullptr);
 }
 
 // --- Views ---
@@ -106,10 +102,10 @@ ui::ViewRef ZASendGiftViewController::loadView() {
 void ZASendGiftViewController::viewDidLoad() {
   navigationItem()->setTitle("送礼物");
   screen_images::tileBackground(*view());
-  scrollView_->setDelegate(this);
-  for (auto* panel : {receiversPanel_.get(), giftsPanel_.get()}) {
+  viewDelegations_.push_back(base::delegation(scrollView_, this));
+  for (const auto& panel : {receiversPanel_, giftsPanel_}) {
     panel->setDataSource(this);
-    panel->setDelegate(this);
+    viewDelegations_.push_back(base::delegation(panel, this));
   }
   receiversPanel_->setBackgroundImage(screen_images::stretchable("upload_photos_bg_topinput@2x.png", 9, 16));
   auto holder = std::make_shared<ui::View>(gfx::Rect(0, 0, 63, 82));
@@ -121,7 +117,7 @@ void ZASendGiftViewController::viewDidLoad() {
   receiversPanel_->setLastOprationView(holder);
   scrollView_->setContentSize({kWidth, floatMainViewContainer_->frame().maxY()});
   inputBGImageView_->setImage(screen_images::stretchable("upload_photos_bg_topinput@2x.png", 9, 16));
-  inputTextView_->setDelegate(this);
+  viewDelegations_.push_back(base::delegation(inputTextView_, this));
   inputTextView_->addTarget(this, base::weakly(this, &ZASendGiftViewController::inputDidEndOnExit),
                             ui::kEditingDidEndOnExit);
   quietlyButton_->addTarget(this, base::weakly(this, &ZASendGiftViewController::sendQuietlyClicked),

@@ -27,6 +27,7 @@
 #include "friends/GiftViews.h"
 #include "layout/ZAFriendSelectPresenting.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -144,4 +145,6 @@ class ZASendGiftViewController : public ZEBaseViewController,
   std::shared_ptr<ZATiledImageView> bottomBar_;
   std::shared_ptr<ui::ActionSheet> removeSheet_;
   std::shared_ptr<ui::AlertView> unknownBirthdayAlert_;
+  // This screen as the delegate of its scroll view, panels and greeting field.
+  std::vector<base::ScopedObservation> viewDelegations_;
 };

@@ -47,7 +47,7 @@ std::shared_ptr<ZEContactShakeObject> ZEContactShakeObject::create(const gfx::Re
   std::shared_ptr<Self> self(new Self());
   self->shakeView_ = std::make_shared<ZEContactShakeView>(frame);
   self->shakeView_->listView().setDataSource(self.get());
-  self->shakeView_->listView().setDelegate(self.get());
+  self->listDelegation_ = base::delegation(self->shakeView_->listView(), self.get());
   self->location_ = std::make_shared<ZELocation>();
   self->location_->setDelegate(std::static_pointer_cast<ZELocationDelegate>(self));
   auto& accelerometer = ui::Accelerometer::shared();
@@ -62,14 +62,12 @@ ZEContactShakeObject::~ZEContactShakeObject() {
   audioPlayer_.reset();
   if (location_) location_->stop();
   shakeView_->listView().setDataSource(nullptr);
-  shakeView_->listView().setDelegate(nullptr);
 }
 
 void ZEContactShakeObject::setDataCategory(const std::string& category) {
   dataCategory_ = category;
   if (category.empty()) return;
-  ZEEngine::sharedInstance().addDataObserver(
-      std::static_pointer_cast<ZEDataObserver>(base::sharedFrom<Self>(this)), category);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
 }
 
 // ---- Shakes ----

@@ -23,6 +23,7 @@
 #include "core/ZEDataObserver.h"
 #include "core/ZELocation.h"
 #include "friends/ZEContactShakeView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/Motion.h"
 
@@ -85,6 +86,7 @@ class ZEContactShakeObject : public base::Object,
   void wobbleStep(int step, unsigned run);
 
   std::shared_ptr<ZEContactShakeView> shakeView_;
+  base::ScopedObservation listDelegation_;
   std::optional<std::string> audioFilePath_;
   std::string dataCategory_;
   std::shared_ptr<media::AudioPlayer> audioPlayer_;

@@ -4,6 +4,7 @@
 
 #include "core/DictionaryExtending.h"
 #include "core/ZAUploadDataBase.h"
+#include "core/ZEDataManager.h"
 #include "core/ZETask.h"
 #include "platform/base/ClassRegistry.h"
 
@@ -28,6 +29,12 @@ std::shared_ptr<ZEDataRequest> ZAGetPoisData::getDataRequestForTask(const std::s
 base::ArrayRef ZAGetPoisData::placesForID(std::int64_t dataID) {
   auto list = getZEJsonObjectForID(dataID).json().arrayValue();
   return list ? list : base::Array::make();
+}
+
+base::ArrayRef ZAGetPoisData::storedPlaces(std::int64_t dataID) {
+  auto data = std::dynamic_pointer_cast<ZAGetPoisData>(
+      ZEDataManager::sharedInstance().getZEDataForCategory(kCategory));
+  return data ? data->placesForID(dataID) : base::Array::make();
 }
 
 bool ZAGetPoisData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {

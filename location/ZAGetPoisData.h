@@ -30,6 +30,8 @@ class ZAGetPoisData : public ZAProjectData {
 
   // The places kept for the id (never null).
   base::ArrayRef placesForID(std::int64_t dataID);
+  // The same from the category the data manager keeps (empty when it has none).
+  static base::ArrayRef storedPlaces(std::int64_t dataID);
 
   // A position argument as the place requests send it: "%.21g" of the number.
   static std::string positionText(double degrees);

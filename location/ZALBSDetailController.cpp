@@ -1,7 +1,6 @@
 #include "location/ZALBSDetailController.h"
 
 #include "core/ZANavigationButtonHelper.h"
-#include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/BarTitle.h"
@@ -115,7 +114,6 @@ std::shared_ptr<ZALBSDetailController> ZALBSDetailController::presentFromAudioVi
 ZALBSDetailController::~ZALBSDetailController() {
   base::RunLoop::main().cancelCalls(this);
   if (map_) map_->setDelegate({});
-  if (alert_) alert_->setDelegate(nullptr);
   if (table_) {
     table_->setDataSource(nullptr);
     table_->setTableDelegate(nullptr);
@@ -189,10 +187,7 @@ void ZALBSDetailController::viewDidAppear(bool) {
     return;
   }
   showDenied(false);
-  auto data = std::dynamic_pointer_cast<ZAGetPoisData>(
-      ZEDataManager::sharedInstance().getZEDataForCategory(ZAGetPoisData::kCategory));
-  if (auto kept = data ? data->placesForID(0) : nullptr)
-    for (const auto& place : *kept) places_.push_back(place);
+  for (const auto& place : *ZAGetPoisData::storedPlaces(0)) places_.push_back(place);
   if (!places_.empty()) {
     table_->reloadData();
     return;
@@ -204,10 +199,9 @@ void ZALBSDetailController::viewDidAppear(bool) {
     spinner->startAnimating();
     view()->addSubview(spinner);
   }
-  base::RunLoop::main().callLater(this, 0.01, [weak = std::weak_ptr<base::Object>(weak_from_this())] {
-    if (auto self = std::static_pointer_cast<ZALBSDetailController>(weak.lock()); self && self->map_)
-      self->map_->refreshCoordinate();
-  });
+  base::RunLoop::main().callLater(this, 0.01, base::weakly(this, [](ZALBSDetailController& self) {
+                                    if (self.map_) self.map_->refreshCoordinate();
+                                  }));
 }
 
 bool ZALBSDetailController::isSpinning() {
@@ -235,6 +229,7 @@ void ZALBSDetailController::didUpdateUserLocationCoordinate(ZEMapView&, const se
 void ZALBSDetailController::didFailToLocateUser(ZEMapView&, const base::Error&) {
   alert_ = std::make_shared<ui::AlertView>("", kLocationOffMessage, this, "取消",
                                            std::vector<std::string>{"设置"});
+  alertDelegation_ = base::delegation(alert_, this);
   alert_->show();
 }
 
@@ -248,11 +243,8 @@ void ZALBSDetailController::clickedButtonAtIndex(ui::AlertView&, int index) {
 
 void ZALBSDetailController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task || task->dataCategory().text() != ZAGetPoisData::kCategory) return;
-  auto data = std::dynamic_pointer_cast<ZAGetPoisData>(
-      ZEDataManager::sharedInstance().getZEDataForCategory(ZAGetPoisData::kCategory));
   places_.clear();
-  if (auto kept = data ? data->placesForID(task->dataID()) : nullptr)
-    for (const auto& place : *kept) places_.push_back(place);
+  for (const auto& place : *ZAGetPoisData::storedPlaces(task->dataID())) places_.push_back(place);
   if (table_) table_->reloadData();
   stopSpinner();
   if (failure_) failure_->setHidden(true);

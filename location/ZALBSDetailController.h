@@ -18,6 +18,7 @@
 #include "core/ZEDataObserver.h"
 #include "location/LocationDeniedNotice.h"
 #include "location/ZEMapView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -124,5 +125,6 @@ class ZALBSDetailController : public ui::ViewController,
   std::unique_ptr<LocationDeniedNotice> denied_;
   std::shared_ptr<ui::Button> failure_;
   std::shared_ptr<ui::AlertView> alert_;
+  base::ScopedObservation alertDelegation_;
   std::shared_ptr<ZETask> task_;
 };

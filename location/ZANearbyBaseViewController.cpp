@@ -32,11 +32,6 @@ void setHeight(ui::View& view, double height) {
 
 }  // namespace
 
-std::shared_ptr<ZANearbyBaseViewController> ZANearbyBaseViewController::createViewController(
-    const std::string& className) {
-  return base::ClassRegistry::createAs<ZANearbyBaseViewController>(className);
-}
-
 ZANearbyBaseViewController::~ZANearbyBaseViewController() {
   if (sheet_) sheet_->dismissWithClickedButtonIndex(-1, false);
 }

@@ -20,6 +20,7 @@
 #include "location/ZANearByNoticeViewController.h"
 #include "location/ZANearbyEmptyViewController.h"
 #include "location/ZANearbyMapViewController.h"
+#include "platform/base/ClassRegistry.h"
 #include "platform/services/LocationManager.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
@@ -34,8 +35,11 @@ class ZANearbyBaseViewController : public ZEBaseViewController,
   enum Style : int { kList = 1, kGrid = 2, kMap = 4 };
   static constexpr const char* kCategory = "ZANearbyData";
 
-  // An instance of the named tab class, or nothing.
-  static std::shared_ptr<ZANearbyBaseViewController> createViewController(const std::string& className);
+  // An instance of the named tab class as `Controller`, or nothing.
+  template <class Controller = ZANearbyBaseViewController>
+  static std::shared_ptr<Controller> createViewController(const std::string& className) {
+    return base::ClassRegistry::createAs<Controller>(className);
+  }
   ~ZANearbyBaseViewController() override;
 
   virtual std::string listModelUUID() const { return {}; }

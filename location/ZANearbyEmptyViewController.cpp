@@ -2,7 +2,6 @@
 
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
-#include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "feed/ZAHeaderIconView.h"
@@ -106,9 +105,7 @@ void ZANearbyEmptyViewController::didFailToLocateUser(ZEMapView&, const base::Er
 void ZANearbyEmptyViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task || !isViewLoaded()) return;
   if (task->dataCategory().text() == ZAGetPoisData::kCategory) {
-    auto data = std::dynamic_pointer_cast<ZAGetPoisData>(
-        ZEDataManager::sharedInstance().getZEDataForCategory(ZAGetPoisData::kCategory));
-    auto places = data ? data->placesForID(task->dataID()) : base::Array::make();
+    auto places = ZAGetPoisData::storedPlaces(task->dataID());
     locationInfo_ = base::Dictionary::make();
     if (places->empty()) return;
     auto first = places->at(0).dictionaryValue();

@@ -34,8 +34,8 @@ void ZANearbyViewController::viewDidLoad() {
   tabView_->setTab(1, "附近照片");
   tabView_->resetTabTo(tableIndex_);
   navigationItem()->setTitleView(tabView_);
-  people_ = std::dynamic_pointer_cast<ZANearbyPeopleViewController>(
-      ZANearbyBaseViewController::createViewController("ZANearbyPeopleViewController"));
+  people_ = ZANearbyBaseViewController::createViewController<ZANearbyPeopleViewController>(
+      "ZANearbyPeopleViewController");
   people_->setTarget(this);
   people_->setDelegate(base::sharedFrom<ZANearByNoticeViewDelegate>(this));
   current_ = people_;
@@ -140,8 +140,8 @@ void ZANearbyViewController::tabWillChangeTo(ZA2TabView&, int index, int) {
   if (index == 1) {
     peopleStyle_ = people_->listStyle();
     if (!photos_) {
-      photos_ = std::dynamic_pointer_cast<ZANearbyPhotoViewController>(
-          ZANearbyBaseViewController::createViewController("ZANearbyPhotoViewController"));
+      photos_ = ZANearbyBaseViewController::createViewController<ZANearbyPhotoViewController>(
+          "ZANearbyPhotoViewController");
       photos_->setTarget(this);
     }
     current_ = photos_;

@@ -45,11 +45,7 @@ std::shared_ptr<ObjectListCore> ZAProfileListScreen::openList() {
                                 .delegate = this,
                                 .context = context(),
                                 .currentController = this});
-  // The list controllers keep their delegate to themselves, so the observation
-  // ends by clearing it rather than by comparing it.
-  listDelegation_ = base::ScopedObservation([weak = std::weak_ptr<Controller>(list)] {
-    if (auto live = weak.lock()) live->setDelegate(nullptr);
-  });
+  listDelegation_ = base::delegation(list, this);
   return list;
 }
 

@@ -317,17 +317,15 @@ void ZAProfileViewController::addObserverOnMyUserInfo() {
   removeObserverOnMyUserInfo();
   auto record = myRecord();
   if (!record) return;
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  recordObserver_ = record->addObserver([this, weak](const std::string& key) {
+  auto changed = base::weakly(this, &ZAProfileViewController::myUserInfoChanged);
+  recordObserver_ = record->addObserver([changed](const std::string& key) {
     if (key != "coverUrl" && key != "state") return;
     // A change made on another thread is handled on the main thread; nobody waits for it.
     if (base::RunLoop::isMainThread()) {
-      if (!weak.expired()) myUserInfoChanged(key);
+      changed(key);
       return;
     }
-    base::RunLoop::main().post([this, weak, key] {
-      if (!weak.expired()) myUserInfoChanged(key);
-    });
+    base::RunLoop::main().post([changed, key] { changed(key); });
   });
   observedRecord_ = record;
 }
@@ -460,9 +458,8 @@ void ZAProfileViewController::setCoverUrl(const std::string& url) {
   auto& downloader = ui::ImageDownloader::shared();
   downloader.cancelForDelegate(this);
   coverAsked_ = url;
-  downloader.download(url, std::dynamic_pointer_cast<ui::ImageDownloaderDelegate>(self()),
-                      ui::kImageDownloadRetryFailed, ui::ImageDownloadKind::Image,
-                      base::Dictionary::make({{"type", kCoverDownload}}));
+  downloader.download(url, base::sharedFrom<ui::ImageDownloaderDelegate>(this), ui::kImageDownloadRetryFailed,
+                      ui::ImageDownloadKind::Image, base::Dictionary::make({{"type", kCoverDownload}}));
 }
 
 void ZAProfileViewController::imageDownloaderDidFinish(ui::ImageDownloader&,

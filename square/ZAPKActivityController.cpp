@@ -77,10 +77,6 @@ double ZAPKActivityController::redWidth(long long red, long long blue) {
 
 // ---- Screen ----
 
-ZAPKActivityController::~ZAPKActivityController() {
-  if (contentTextView_) contentTextView_->setDelegate(nullptr);
-}
-
 std::shared_ptr<ZAPKActivityController> ZAPKActivityController::self() {
   return base::sharedFrom<ZAPKActivityController>(this);
 }
@@ -173,7 +169,7 @@ void ZAPKActivityController::viewDidLoad() {
   contentTextView_->layer().borderWidth = 1;
   contentTextView_->layer().borderColor = gfx::Color::hex(0xCCCCCC);
   contentTextView_->setFont(gfx::Font::systemFont(15));
-  contentTextView_->setDelegate(this);
+  contentDelegation_ = base::delegation(contentTextView_, this);
   contentview_->addSubview(contentTextView_);
   atButton_ = ui::Button::withType(ui::ButtonType::Custom);
   atButton_->setFrame({10, 156, 36, 36});

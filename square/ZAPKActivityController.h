@@ -52,8 +52,6 @@ class ZAPKActivityController : public ZEBaseViewController,
   // negative counts read as 0.
   static double redWidth(long long red, long long blue);
 
-  ~ZAPKActivityController() override;
-
   void viewDidLoad() override;
   void widgetWillAppear() override;
   void createPKTask();
@@ -114,6 +112,7 @@ class ZAPKActivityController : public ZEBaseViewController,
   std::shared_ptr<ui::View> topicview_, contentview_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::TextView> contentTextView_;
+  base::ScopedObservation contentDelegation_;
   std::shared_ptr<ui::Button> sendButton_, closeButton_, atButton_;
   base::ScopedObservation keyboardShows_, keyboardHides_;
 };

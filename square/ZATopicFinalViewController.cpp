@@ -49,10 +49,8 @@ std::size_t characters(const std::string& text) {
 
 ZATopicFinalViewController::~ZATopicFinalViewController() {
   auto& animate = ZASpecialWordAnimate::sharedInstance();
-  if (animate.delegate() == this) {
-    animate.removeAllAnimation();
-    animate.setDelegate(nullptr);
-  }
+  if (animate.delegate() == this) animate.removeAllAnimation();
+  animateDelegation_.reset();
   if (joinSheet_) joinSheet_->dismissWithClickedButtonIndex(-1, false);
 }
 
@@ -163,7 +161,7 @@ void ZATopicFinalViewController::requestSuccessForTask(const std::shared_ptr<ZET
     std::string sent = ZEJson::jsonWithObject(base::Value(task->argDict()))
                            .getStringForKey("DICTKEY_UPLOADRECORD_TXT_CONTENT");
     auto& animate = ZASpecialWordAnimate::sharedInstance();
-    animate.setDelegate(this);
+    animateDelegation_ = base::delegation(animate, this);
     animate.showAnimateView(view(), textAfterTopic(sent), 1.0);
   }
 }

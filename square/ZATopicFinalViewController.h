@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "feed/ZASpecialWordAnimate.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
 #include "square/TopicFeedViewController.h"
@@ -41,4 +42,6 @@ class ZATopicFinalViewController : public TopicFeedViewController,
   std::shared_ptr<ui::View> tableHeaderView_;
   std::shared_ptr<ui::ImageView> tableHeaderBgImageView_;
   std::shared_ptr<ui::ActionSheet> joinSheet_;
+  // The shared word animation tells this page while it plays the page's words.
+  base::ScopedObservation animateDelegation_;
 };

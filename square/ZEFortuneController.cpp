@@ -69,7 +69,6 @@ ZEJson json(const base::Value& v) { return ZEJson::jsonWithObject(v); }
 
 ZEFortuneController::~ZEFortuneController() {
   if (roundButton_) roundButton_->setBDelegate(nullptr);
-  if (pushAlert_) pushAlert_->setDelegate(nullptr);
 }
 
 std::shared_ptr<ZEFortuneController> ZEFortuneController::self() {
@@ -537,6 +536,7 @@ void ZEFortuneController::showPushAlert() {
   (void)prefs.synchronize();
   pushAlert_ = std::make_shared<ui::AlertView>("", "订阅星座运势通知\n第一时间获取最新的运势解析", this,
                                                "取消", std::vector<std::string>{"确定"});
+  pushAlertDelegation_ = base::delegation(pushAlert_, this);
   pushAlert_->show();
 }
 

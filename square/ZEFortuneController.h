@@ -14,6 +14,7 @@
 
 #include "core/ZEDataObserver.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -113,6 +114,7 @@ class ZEFortuneController : public ZEBaseViewController,
   base::Value dataWeek_;
   std::shared_ptr<ui::ProgressHUD> overlay_;
   std::shared_ptr<ui::AlertView> pushAlert_;
+  base::ScopedObservation pushAlertDelegation_;
   bool isShort_ = false;
 
   std::shared_ptr<ui::View> centerView_, constellationSelectView_, fortuneView_;
