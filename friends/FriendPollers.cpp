@@ -3,6 +3,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -32,6 +33,7 @@ void ZAPollingManager::check() {
 }
 
 void ZAPollingManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task && task->dataCategory().text() == category_)
     base::NotificationCenter::defaultCenter().post(notification_);
 }

@@ -12,6 +12,7 @@
 #include "friends/FindFriendData.h"
 #include "friends/FriendViews.h"
 #include "friends/ZAPhoneAddressBookHelper.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Screen.h"
@@ -216,6 +217,7 @@ ui::TableViewCellRef ZAAddFriendViewController::cellForRow(ui::TableView& table,
 }
 
 void ZAAddFriendViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZAMaybeKnowFriendListData::kCategory ||
       !task->senders()->contains(listSender_.get()))
     return;
@@ -234,6 +236,7 @@ void ZAAddFriendViewController::requestSuccessForTask(const std::shared_ptr<ZETa
 
 void ZAAddFriendViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                      const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZAMaybeKnowFriendListData::kCategory ||
       !task->senders()->contains(listSender_.get()))
     return;

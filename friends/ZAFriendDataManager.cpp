@@ -5,6 +5,7 @@
 #include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
+#include "platform/base/Check.h"
 #include "platform/base/Singleton.h"
 
 namespace {
@@ -57,6 +58,7 @@ base::Value ZAFriendDataManager::findUserInfoWithUid(std::int64_t uid) {
 }
 
 void ZAFriendDataManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!delegate_ || !task || task->dataCategory().text() != kUserInfoCategory) return;
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
   std::int64_t uid = args.getLongLongForKey("UIDS");

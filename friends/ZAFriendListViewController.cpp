@@ -13,6 +13,7 @@
 #include "frame/ZENavigationController.h"
 #include "friends/FriendViews.h"
 #include "friends/ZAMyFriendListData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
@@ -299,6 +300,7 @@ void ZAFriendListViewController::processPublicData() {
 }
 
 void ZAFriendListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAMyFriendListData::kCategory || !myFriendTableView_) return;
   processFriendData();
   processPublicData();
@@ -307,6 +309,7 @@ void ZAFriendListViewController::requestSuccessForTask(const std::shared_ptr<ZET
 
 void ZAFriendListViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                       const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAMyFriendListData::kCategory) return;
   (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
 }

@@ -13,6 +13,7 @@
 #include "friends/ZAFriendSelectTableViewCell.h"
 #include "friends/ZAMyFriendListData.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Singleton.h"
@@ -157,11 +158,13 @@ void ZAFriendSelectViewController::reloadTable() {
 }
 
 void ZAFriendSelectViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task && task->dataCategory().text() == ZAMyFriendListData::kCategory) processData();
 }
 
 void ZAFriendSelectViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                         const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task && task->dataCategory().text() == ZAMyFriendListData::kCategory)
     (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
 }

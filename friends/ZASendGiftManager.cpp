@@ -6,6 +6,7 @@
 #include "core/ZETask.h"
 #include "friends/BirthdayGifts.h"
 #include "friends/GiftData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/Singleton.h"
@@ -57,9 +58,11 @@ void ZASendGiftManager::answered(const ZETask& task, bool success) {
 }
 
 void ZASendGiftManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task) answered(*task, true);
 }
 
 void ZASendGiftManager::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task) answered(*task, false);
 }

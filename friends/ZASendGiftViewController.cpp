@@ -10,6 +10,7 @@
 #include "friends/BirthdayGifts.h"
 #include "friends/GiftData.h"
 #include "friends/ZAFriendSelectViewController.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/ui/AlertView.h"
@@ -465,6 +466,7 @@ void ZASendGiftViewController::flash(const std::shared_ptr<ui::ProgressHUD>& hud
 }
 
 void ZASendGiftViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || !giftsPanel_) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZAGiftListData::kCategory) {
@@ -489,6 +491,7 @@ void ZASendGiftViewController::requestSuccessForTask(const std::shared_ptr<ZETas
 }
 
 void ZASendGiftViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZASendGiftData::kCategory || !isOwn(*task)) return;
   hideLoading();
   sendingUids_.clear();

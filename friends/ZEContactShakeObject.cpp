@@ -5,6 +5,7 @@
 
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "platform/base/Check.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
@@ -126,6 +127,7 @@ void ZEContactShakeObject::getContactInfo() {
 }
 
 void ZEContactShakeObject::requestSuccessForTask(const std::shared_ptr<ZETask>&) {
+  TAVELO_CHECK_MAIN_THREAD();
   shakeView_->listView().reloadData();
 }
 

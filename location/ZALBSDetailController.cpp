@@ -8,6 +8,7 @@
 #include "frame/ZAActivityIndicatorView.h"
 #include "layout/ZATiledImageView.h"
 #include "location/ZAGetPoisData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
@@ -242,6 +243,7 @@ void ZALBSDetailController::clickedButtonAtIndex(ui::AlertView&, int index) {
 }
 
 void ZALBSDetailController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAGetPoisData::kCategory) return;
   places_.clear();
   for (const auto& place : *ZAGetPoisData::storedPlaces(task->dataID())) places_.push_back(place);
@@ -251,6 +253,7 @@ void ZALBSDetailController::requestSuccessForTask(const std::shared_ptr<ZETask>&
 }
 
 void ZALBSDetailController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   // Only this picker's own request: another screen's failure says nothing of this list.
   if (!task || task != task_) return;
   task_.reset();

@@ -10,6 +10,7 @@
 #include "location/ZACheckInController.h"
 #include "location/ZALBSLocationData.h"
 #include "location/ZANearbyData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Preferences.h"
 #include "platform/base/WeakCallback.h"
@@ -182,6 +183,7 @@ void ZANearbyBaseViewController::willLoadHttpDataWidthTask(const std::shared_ptr
 }
 
 void ZANearbyBaseViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || !isViewLoaded()) return;
   updateEmptyState();
 }

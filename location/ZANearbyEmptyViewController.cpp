@@ -12,6 +12,7 @@
 #include "location/ZAGetPoisData.h"
 #include "location/ZALBSDetailController.h"
 #include "location/ZANearbyData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
@@ -103,6 +104,7 @@ void ZANearbyEmptyViewController::didFailToLocateUser(ZEMapView&, const base::Er
 }
 
 void ZANearbyEmptyViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || !isViewLoaded()) return;
   if (task->dataCategory().text() == ZAGetPoisData::kCategory) {
     auto places = ZAGetPoisData::storedPlaces(task->dataID());

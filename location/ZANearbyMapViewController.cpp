@@ -8,6 +8,7 @@
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "location/LocationDeniedNotice.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/services/LocationManager.h"
@@ -126,12 +127,14 @@ void ZANearbyMapViewController::reloadData() {
 }
 
 void ZANearbyMapViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task) task->senders()->remove(this);
   reloadData();
 }
 
 void ZANearbyMapViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                      const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task) task->senders()->remove(this);
 }
 

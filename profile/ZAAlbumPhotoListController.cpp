@@ -4,6 +4,7 @@
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
@@ -61,6 +62,7 @@ void ZAAlbumPhotoListController::willLoadHttpDataWidthTask(const std::shared_ptr
 }
 
 void ZAAlbumPhotoListController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataID() != albumId_) return;
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAAlbumPhotoListData::kCategory);
   if (!data) return;
@@ -75,6 +77,7 @@ std::string ZAAlbumPhotoListController::refusalText(const base::Error& error) {
 
 void ZAAlbumPhotoListController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                       const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAAlbumPhotoListData::kCategory) return;
   ZALumapaneHelper::buildFailedHUB(refusalText(error))->flashInKeyWindow(kRefusalSeconds);
   base::RunLoop::main().callLater(this, kRefusalSeconds,

@@ -8,6 +8,7 @@
 #include "feed/FeedElements.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
@@ -72,6 +73,7 @@ void ZADirayListController::openDiary(const ZEJson& diary, const std::optional<s
 }
 
 void ZADirayListController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task && task->dataCategory().text() == "ZAUploadDataDiary" && listController())
     listController()->refreshingWithPLOMHeader();
 }

@@ -5,6 +5,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "frame/ZEFrameShell.h"
+#include "platform/base/Check.h"
 #include "platform/ui/ViewController.h"
 #include "profile/ZAAddFriendData.h"
 
@@ -43,6 +44,7 @@ bool ZAFriendRequest::send(const std::shared_ptr<ZETask>& task) {
 }
 
 void ZAFriendRequest::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!sent_.erase(task)) return;
   if (captcha_ && ZACaptchaViewController::captchaViewControllerIsPresented()) {
     captcha_->validatingSuccess(true);
@@ -52,6 +54,7 @@ void ZAFriendRequest::requestSuccessForTask(const std::shared_ptr<ZETask>& task)
 }
 
 void ZAFriendRequest::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!sent_.count(task)) return;
   (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
   if (runCaptchaSteps(task, error)) return;

@@ -13,6 +13,7 @@
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "layout/ZATableViewCell.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -382,6 +383,7 @@ int ZAProfileCardController::topTableViewSectionCount() const {
 }
 
 void ZAProfileCardController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || !isViewLoaded() || !profileTableView_) return;
   const std::string& category = task->dataCategory().text();
   if (category == kUserInformation && task->dataID() == fuid_) {
@@ -398,10 +400,12 @@ void ZAProfileCardController::requestSuccessForTask(const std::shared_ptr<ZETask
 }
 
 void ZAProfileCardController::requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   ZAUtils_Common::sharedInstance().promptedNetworkError();
 }
 
 void ZAProfileCardController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAProfileSetUserInfoData::kCategory || !profileTableView_)
     return;
   displayFixHeader();

@@ -4,6 +4,7 @@
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 
 TAVELO_REGISTER_CLASS(ZAProfileDailyTaskInfoData);
@@ -23,6 +24,7 @@ class ZAProfileSetUserInfoData::Follower : public ZEDataObserver {
 
  private:
   void finished(const std::shared_ptr<ZETask>& task) {
+    TAVELO_CHECK_MAIN_THREAD();
     if (auto owner = owner_.lock()) owner->finished(task);
   }
   std::weak_ptr<ZAProfileSetUserInfoData> owner_;

@@ -9,6 +9,7 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
@@ -96,6 +97,7 @@ bool ZAProfileCoverSelectionController::touchUpUniview(Uniview&, const base::Val
 }
 
 void ZAProfileCoverSelectionController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZAProfileSetCoverData::kCategory) {
@@ -112,6 +114,7 @@ void ZAProfileCoverSelectionController::requestSuccessForTask(const std::shared_
 
 void ZAProfileCoverSelectionController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                              const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAProfileSetCoverImageData::kCategory) return;
   uploadEnded();
   ZALumapaneHelper::buildFailedHUB("设置失败")->flashInKeyWindow(2.0);

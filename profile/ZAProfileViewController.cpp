@@ -27,6 +27,7 @@
 #include "frame/ZENavigationItem.h"
 #include "layout/RichText.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
@@ -850,6 +851,7 @@ void ZAProfileViewController::logTap(int touchType) {
 }
 
 void ZAProfileViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   FeedItemsViewController::requestSuccessForTask(task);
   if (!task) return;
   if (task->senders()) task->senders()->remove(this);
@@ -894,6 +896,7 @@ void ZAProfileViewController::friendDeleted(const std::shared_ptr<ZETask>& task)
 
 void ZAProfileViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                    const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   hideProgress();
   FeedItemsViewController::requestFailedForTask(task, error);
   if (!task) return;

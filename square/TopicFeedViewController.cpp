@@ -6,6 +6,7 @@
 #include "core/ZEEngine.h"
 #include "frame/ZATextureBGView.h"
 #include "frame/ZENavigationItem.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "square/ZASearchTopicData.h"
 
@@ -55,11 +56,13 @@ void TopicFeedViewController::willLoadHttpDataWidthTask(const std::shared_ptr<ZE
 }
 
 void TopicFeedViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   FeedItemsViewController::requestSuccessForTask(task);
 }
 
 void TopicFeedViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                    const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   FeedItemsViewController::requestFailedForTask(task, error);
 }
 

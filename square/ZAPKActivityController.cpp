@@ -16,6 +16,7 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationItem.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/WeakCallback.h"
@@ -252,6 +253,7 @@ void ZAPKActivityController::rebuildOpinions() {
 }
 
 void ZAPKActivityController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!pkTableView_) return;
   std::string category = task->dataCategory().text();
   if (category == ZAPKInfoData::kCategory) {
@@ -272,6 +274,7 @@ void ZAPKActivityController::requestSuccessForTask(const std::shared_ptr<ZETask>
 
 void ZAPKActivityController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                   const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != PKVoteData::kCategory || !task->senders()->contains(this)) return;
   bool voted = error.domain == ZEEngine::kTaveloErrorDomain && error.code == PKVoteData::kAlreadyVoted;
   ZALumapaneHelper::buildTextHUB(voted ? kAlreadyVoted : kVoteFailed)->flashInKeyWindow(1.0);

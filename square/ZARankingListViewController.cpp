@@ -5,6 +5,7 @@
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Screen.h"
@@ -146,6 +147,7 @@ void ZARankingListViewController::widgetDidPop() {
 }
 
 void ZARankingListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZARankingListData::kCategory || !rankingTableView_) return;
   // The stored answer is shared by every game: only this game's answer is shown.
   if (ZEJson::jsonWithObject(base::Value(task->argDict())).getStringForKey("weburl") != weburl_) return;

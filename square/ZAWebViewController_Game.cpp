@@ -17,6 +17,7 @@
 #include "frame/UIImage_Category.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Check.h"
 #include "platform/base/Strings.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/gfx/Image.h"
@@ -205,6 +206,7 @@ void ZAWebViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
 }
 
 void ZAWebViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   std::string category(task->dataCategory().text());
   if (category == ZAWapGameConfigs::kCategory) {
     configJson_ = stored(ZAWapGameConfigs::kCategory).getJsonForKey("data").getJsonForIndex(0);

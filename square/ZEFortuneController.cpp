@@ -15,6 +15,7 @@
 #include "frame/ZENavigationItem.h"
 #include "layout/RichText.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Preferences.h"
@@ -351,6 +352,7 @@ void ZEFortuneController::onSwitchButtonClicked() {
 }
 
 void ZEFortuneController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZEGetLuckyByStarname::kCategory) return;
   hideOverlay();
   auto lucky = std::dynamic_pointer_cast<ZEGetLuckyByStarname>(
@@ -366,6 +368,7 @@ void ZEFortuneController::takeAnswer(int period, const base::Value& data) {
 }
 
 void ZEFortuneController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZEGetLuckyByStarname::kCategory) return;
   hideOverlay();
   ZALumapaneHelper::buildFailedHUB("加载失败")->flashInKeyWindow(2.0);
