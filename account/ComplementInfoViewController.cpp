@@ -7,6 +7,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZEStringExtend.h"
 #include "core/ZETask.h"
@@ -19,7 +20,6 @@
 #include "platform/base/Date.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/Utf16.h"
@@ -442,7 +442,7 @@ void ComplementInfoViewController::onSubmitUserInfo() {
   auto& engine = ZEEngine::sharedInstance();
   engine.cancelAllTaskBySender(this);
   auto task = ZETask::createWithSender(shared_from_this(), kCategory, 0,
-                                       base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")));
+                                       ZEBaseData::signedInUid());
   auto args = task->argDict();
   args->set(ZAUpdateUserInfoData::kRealname, base::trimmed(nameInputField_->text()));
   args->set(ZAUpdateUserInfoData::kGender, std::int64_t{btnFemaleGender_->isSelected() ? 1 : 0});

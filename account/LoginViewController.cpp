@@ -5,6 +5,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZAPulledTips.h"
@@ -15,7 +16,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/services/MessageComposer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -41,8 +41,6 @@ std::string trimmedBlanks(const std::string& text) {
 std::filesystem::path lastLoginPath() {
   return base::Paths::documentsDir() / LoginViewController::kLastLoginFile;
 }
-
-std::int64_t currentUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
 
 std::shared_ptr<ui::Button> optionButton(const gfx::Rect& frame) {
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
@@ -289,7 +287,7 @@ void LoginViewController::dismissCaptcha(bool animated) {
 void LoginViewController::loginSucceeded() {
   animationOut();
   ZETask::createWithSender(shared_from_this(), "ZALuckyGetConstellation", 0, 0)->addToEngine();
-  auto push = ZETask::createWithSender(shared_from_this(), "ZAPushData", 0, currentUid());
+  auto push = ZETask::createWithSender(shared_from_this(), "ZAPushData", 0, ZEBaseData::signedInUid());
   push->argDict()->set("token", ZEFrameShell::shared().pushTokenString());
   push->addToEngine();
   saveLastEmail();
@@ -297,7 +295,7 @@ void LoginViewController::loginSucceeded() {
   ZAUtils_EventBus::dispatchEvent("notify_user_login");
   if (sendUpdateBtn_->isSelected() && !sendUpdateBtn_->isHidden()) sendNewVersionExpFeed();
   if (followZEBtn_->isSelected() && !followZEBtn_->isHidden()) {
-    auto follow = ZETask::createWithSender(shared_from_this(), "ZAAddMoreFriendData", 0, currentUid());
+    auto follow = ZETask::createWithSender(shared_from_this(), "ZAAddMoreFriendData", 0, ZEBaseData::signedInUid());
     auto uids = base::Array::make();
     uids->push(base::Value(kOfficialAccountUid));
     follow->argDict()->set("kAddMoreFriendDataKeyUIDS", base::Value(uids));
@@ -307,7 +305,7 @@ void LoginViewController::loginSucceeded() {
 }
 
 void LoginViewController::sendNewVersionExpFeed() {
-  ZETask::createWithSender(shared_from_this(), "ZAGuideData", 0, currentUid())->addToEngine();
+  ZETask::createWithSender(shared_from_this(), "ZAGuideData", 0, ZEBaseData::signedInUid())->addToEngine();
 }
 
 void LoginViewController::animationOut() { ZEFrameShell::shared().animationForLogined(); }

@@ -7,6 +7,7 @@
 #include "core/ZAKitAuthorization.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZAUtils_Platform.h"
@@ -14,7 +15,6 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/DateFormatter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -243,7 +243,7 @@ void LoginWelcomeViewController::requestOver(int code, int ope, const base::Dict
   if (code == -100) {
     gotoCoplementInfoController();
   } else if (code == 1) {
-    std::int64_t uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0"));
+    std::int64_t uid = ZEBaseData::signedInUid();
     ZETask::createWithSender(shared_from_this(), "ZALuckyGetConstellation", 0, 0)->addToEngine();
     auto push = ZETask::createWithSender(shared_from_this(), "ZAPushData", 0, uid);
     push->argDict()->set("token", ZEFrameShell::shared().pushTokenString());

@@ -2,6 +2,7 @@
 
 #include "app/ZEAppDelegate.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -11,7 +12,6 @@
 #include "messages/ZAChatDetailViewController.h"
 #include "messages/ZAChatServiceManager.h"
 #include "messages/ZAMessageDetailViewController.h"
-#include "platform/base/StringNumber.h"
 #include "profile/ZAProfileViewController.h"
 
 namespace chat_shots {
@@ -184,7 +184,7 @@ std::vector<ShotStep> steps() {
       // A private-message thread with its replies.
       {"message-thread", ShotStep::kSignedIn,
        [rows](ShotsWalk& w) {
-         auto uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0"));
+         auto uid = ZEBaseData::signedInUid();
          auto task = ZETask::createWithSender(nullptr, "ZAMessageDetailListData", 0, uid);
          task->argDict()->set("mid", "7001");
          task->addToEngine();

@@ -16,13 +16,13 @@
 #include "compose/ZAWriteRecordController.h"
 #include "compose/ZEImageCheckView.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -242,11 +242,11 @@ std::vector<ShotStep> composeShotSteps() {
                  30);
              if (!sent) return w.skip(name, "the upload did not finish");
              auto stack = w.shell().mainNavigationController();
-             auto uid = ZAConfigs::sharedInstance().uid();
+             const std::int64_t uid = ZEBaseData::signedInUid();
              if (!stack || !uid) return w.skip(name, "no feed");
              w.restAtCentre();
              stack->pushViewController(
-                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)), false,
+                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", uid), false,
                  ZENavigationController::TransitionType::FromLeft);
              return ShotStep::kShoot;
            }),

@@ -16,7 +16,6 @@
 #include "layout/ZECell.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/ImageDownloader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -128,7 +127,7 @@ int listCommand(const ListCommandOptions& options) {
     return 1;
   }
   std::string category;
-  std::int64_t id = options.dataId.value_or(base::toInt64(*uid));
+  std::int64_t id = options.dataId.value_or(ZEBaseData::signedInUid());
   if (options.listId == DemoListModel2UI::kListId) {
     category = DemoListData::kCategory;
     id = options.dataId.value_or(1);

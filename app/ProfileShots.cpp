@@ -6,6 +6,7 @@
 
 #include "app/ZEAppDelegate.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "feed/ZAUtils_Dynamic.h"
 #include "frame/Model2UICommonAction.h"
@@ -14,7 +15,6 @@
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "profile/ZAActivityViewController.h"
 #include "profile/ZAAlbumListController.h"
 #include "profile/ZAAlbumPhotoListController.h"
@@ -212,7 +212,7 @@ std::vector<ShotStep> steps() {
       {"profile-friend", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          auto data = ZEDataManager::sharedInstance().getZEDataForCategory("DynamicData");
-         std::int64_t uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
+         std::int64_t uid = ZEBaseData::signedInUid();
          ZEJson items = data ? data->objectListDataForID(uid) : ZEJson();
          for (int i = 0; items.json().isArray() && i < static_cast<int>(items.count()); ++i) {
            auto user = ZAUtils_Dynamic::feedUserInfoOfData(items.getJsonForIndex(i));

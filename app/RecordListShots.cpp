@@ -7,21 +7,19 @@
 #include "app/ZEAppDelegate.h"
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "detail/ZACommonFinalController.h"
 #include "detail/ZARecordListViewController.h"
 #include "feed/DynamicData.h"
 #include "frame/Widget.h"
 #include "frame/ZENavigationController.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 
 namespace record_list_shots {
 
 namespace {
-
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
 bool holds(const ZEJson& list, const std::string& rid) {
   for (std::size_t i = 0; i < list.count(); ++i)
@@ -51,7 +49,7 @@ ShotStep::Outcome openOwnList(ShotsWalk& w) {
   auto current = stack->currentWidget();
   below() = current;
   stack->pushWidget(current.get(), "ZARecordListViewController",
-                    base::Dictionary::make({{"fuid", std::to_string(myUid())},
+                    base::Dictionary::make({{"fuid", std::to_string(ZEBaseData::signedInUid())},
                                             {"fname", user ? user->name().value_or("") : std::string()}}),
                     false);
   w.settle();
@@ -102,9 +100,9 @@ ShotStep::Outcome showFeed(ShotsWalk& w) {
     w.shell().mainNavigationController()->popWidget(screen.get(), false);
   w.settle();
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(DynamicData::kCategory);
-  if (!store || holds(store->objectListDataForID(myUid()), deletedRid()))
+  if (!store || holds(store->objectListDataForID(ZEBaseData::signedInUid()), deletedRid()))
     return w.skip(step, "the feed still holds the record");
-  auto list = makeListScreen("新鲜事", "dynamic_list", DynamicData::kCategory, myUid());
+  auto list = makeListScreen("新鲜事", "dynamic_list", DynamicData::kCategory, ZEBaseData::signedInUid());
   if (!list) return w.skip(step, "no feed list");
   w.shell().mainNavigationController()->pushViewController(list, false,
                                                            ZENavigationController::TransitionType::FromLeft);

@@ -29,6 +29,7 @@
 #include "app/ZAMotionWindow.h"
 #include "app/ZEAppStartup.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "detail/ZADetailViewController.h"
 #include "feed/DynamicViewController.h"
@@ -42,7 +43,6 @@
 #include "platform/base/Json.h"
 #include "platform/base/ManualClock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDownloader.h"
@@ -78,9 +78,8 @@ const std::vector<ShotStep>& ShotsWalk::steps() {
         // The home feed's list on a screen of its own, with its pictures.
         ShotStep::screen("feed-list",
                          [] {
-                           auto uid = ZAConfigs::sharedInstance().uid();
                            return makeListScreen("新鲜事", "dynamic_list", "DynamicData",
-                                                 uid ? base::toInt64(*uid) : 0);
+                                                 ZEBaseData::signedInUid());
                          }),
         // The menu's destinations, each opened from its row.
         ShotStep::menuRow("repastes", 1),
@@ -400,8 +399,7 @@ ShotStep::Outcome ShotsWalk::tapFeedItem(const std::string& step, const std::str
                                          const std::function<bool(const ZEJson&)>& pick) {
   auto feed = mainTop<DynamicViewController>(*this);
   if (!feed) return skip(step, "the feed screen is not on top");
-  auto uid = ZAConfigs::sharedInstance().uid();
-  ZEJson list = feed->getDynamicData(uid ? base::toInt64(*uid) : 0);
+  ZEJson list = feed->getDynamicData(ZEBaseData::signedInUid());
   for (int i = 0; i < static_cast<int>(list.count()); ++i) {
     ZEJson item = list.getJsonForIndex(i);
     if (!pick(item)) continue;

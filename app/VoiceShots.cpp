@@ -8,10 +8,10 @@
 #include "compose/ZAAudioViewController.h"
 #include "compose/ZAComposerLaunching.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEUploadQueueItemsManager.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/NavigationController.h"
 
 namespace voice_shots {
@@ -92,10 +92,10 @@ ShotStep::Outcome postAndShowFeed(ShotsWalk& w) {
   if (!runUntil([&] { return queue->numberOfUploadItems() == 0; }, 30))
     return w.skip("voice-feed", "the voice record was not sent");
   auto stack = w.shell().mainNavigationController();
-  auto uid = ZAConfigs::sharedInstance().uid();
+  const std::int64_t uid = ZEBaseData::signedInUid();
   if (!stack || !uid) return w.skip("voice-feed", "nobody signed in");
   w.restAtCentre();
-  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", base::toInt64(*uid)),
+  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", uid),
                             false, ZENavigationController::TransitionType::FromLeft);
   w.settle();
   return ShotStep::kShoot;

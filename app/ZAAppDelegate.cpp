@@ -4,6 +4,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemsManager.h"
@@ -17,15 +18,12 @@
 #include "platform/base/HttpClient.h"
 #include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StatusBarOverlay.h"
 
 TAVELO_REGISTER_CLASS(ZAAppDelegate);
 
 namespace {
-
-std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
 void sendTask(const base::ObjectRef& sender, const char* category, std::int64_t id) {
   ZETask::createWithSender(sender, category, 0, id)->addToEngine();
@@ -82,7 +80,7 @@ void ZAAppDelegate::onInitAfter(const base::ObjectRef&) {
   sendTask(me, "ZERecordDefaultStringData", 0);
   sendTask(me, "ZAMyFriendListData", 0);
   sendTask(me, "ZABirthFriendData", 0);
-  sendTask(me, "ZATeamCategoryListData", signedInUid());
+  sendTask(me, "ZATeamCategoryListData", ZEBaseData::signedInUid());
 
   ZENamedService::named("ZAUserConfigManager");
   sendGift();
@@ -118,7 +116,7 @@ void ZAAppDelegate::stopLocating() {
 void ZAAppDelegate::onLogin(const base::ObjectRef&) {
   auto& configs = ZAConfigs::sharedInstance();
   configs.refreshMyUserInfoFromeServer();
-  sendTask(nullptr, "ZAMyFriendListData", signedInUid());
+  sendTask(nullptr, "ZAMyFriendListData", ZEBaseData::signedInUid());
   ZENamedService::call("ZAChatServiceManager", "start");
   if (auto main = ZEAppDelegate::sharedInstance()->mainNavigationController())
     ZAPulledTips::sharedInstance()->setDisplayParentView(main);

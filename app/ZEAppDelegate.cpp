@@ -7,6 +7,7 @@
 #include "core/ZAKitAuthorization.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZENamedService.h"
 #include "core/ZETask.h"
@@ -27,7 +28,6 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/UrlCoding.h"
 #include "platform/base/UsageReport.h"
 #include "platform/base/WeakCallback.h"
@@ -244,7 +244,7 @@ void ZEAppDelegate::setupKits() {
 void ZEAppDelegate::saveInformation() {
   auto& configs = ZAConfigs::sharedInstance();
   ZEEngine::sharedInstance().addDataObserver(self(), "ZAInformation");
-  std::int64_t uid = base::toInt64(configs.uid().value_or("0"));
+  std::int64_t uid = ZEBaseData::signedInUid();
   ZETask::createWithSender(shared_from_this(), "ZAInformation", 0, uid)->addToEngine();
 }
 

@@ -11,6 +11,7 @@
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZENamedService.h"
 #include "core/ZETask.h"
@@ -95,7 +96,7 @@ void ZEAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::
 
 void ZEAppDelegate::sendTokenTasks() {
   ZETask::createWithSender(shared_from_this(), "ZALuckyGetConstellation", 0, 0)->addToEngine();
-  std::int64_t uid = base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
+  std::int64_t uid = ZEBaseData::signedInUid();
   auto push = ZETask::createWithSender(nullptr, "ZAPushData", 0, uid);
   push->argDict()->set("token", tokenString_);
   push->addToEngine();
@@ -308,7 +309,7 @@ void ZEAppDelegate::applicationWillEnterForeground() {
     auto& configs = ZAConfigs::sharedInstance();
     configs.refreshMyUserInfoFromeServer();
     ZETask::createWithSender(nullptr, "ZERecordDefaultStringData", 0, 0)->addToEngine();
-    ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, base::toInt64(configs.uid().value_or("")))
+    ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, ZEBaseData::signedInUid())
         ->addToEngine();
     base::NotificationCenter::defaultCenter().post("applicationWillEnterForeground");
   }

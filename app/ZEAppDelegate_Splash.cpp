@@ -6,6 +6,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAScreenImageData.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -13,7 +14,6 @@
 #include "frame/ZACommonImageView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -24,15 +24,11 @@ constexpr double kStatusBarLevel = 1000;
 // its own deferred calls in bursts.
 constexpr const char* kSplashCall = "splash";
 
-std::int64_t signedInUid() {
-  auto uid = ZAConfigs::sharedInstance().uid();
-  return uid ? base::toInt64(*uid) : 0;
-}
 }  // namespace
 
 void ZEAppDelegate::initLoadingView() {
   ZEEngine::sharedInstance().addDataObserver(self(), ZAScreenImageData::kCategory);
-  ZETask::createWithSender(shared_from_this(), ZAScreenImageData::kCategory, 0, signedInUid())->addToEngine();
+  ZETask::createWithSender(shared_from_this(), ZAScreenImageData::kCategory, 0, ZEBaseData::signedInUid())->addToEngine();
   showLoadingView();
 }
 
@@ -56,7 +52,7 @@ void ZEAppDelegate::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   if (!task || task->dataCategory().text() != ZAScreenImageData::kCategory) return;
   auto category = ZEDataManager::sharedInstance().getZEDataForCategory(ZAScreenImageData::kCategory);
   if (!category) return;
-  data_ = category->getZEJsonObjectForID(signedInUid()).getJsonForKey("data").getJsonForIndex(0);
+  data_ = category->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data").getJsonForIndex(0);
   url_ = data_->getStringForKey("image_iphone5");
 }
 

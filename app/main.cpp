@@ -59,6 +59,7 @@
 #include "core/ZAUploadDataBase.h"
 #include "core/ZAUploadDataRecord.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
@@ -229,7 +230,7 @@ int friends() {
     std::fprintf(stderr, "tavelo: nobody is signed in (run: tavelo login ACCOUNT)\n");
     return 1;
   }
-  const std::int64_t uid = base::toInt64(*uidText);
+  const std::int64_t uid = ZEBaseData::signedInUid();
   auto list = ZEDataManager::sharedInstance().getZEDataForCategory("ZAMyFriendListData");
   if (!list) return 1;
   base::RunLoop::current().runUntil([&] { return list->isInitialized(); }, 30);

@@ -1,10 +1,9 @@
 #include "detail/RepasteViews.h"
 
 #include "core/ZEBaseData.h"
-#include "platform/base/StringNumber.h"
 
 namespace repaste_views {
 
-std::int64_t currentUid() { return base::toInt64(ZEBaseData::currentUserId()); }
+std::int64_t currentUid() { return ZEBaseData::signedInUid(); }
 
 }  // namespace repaste_views

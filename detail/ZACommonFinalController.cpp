@@ -5,6 +5,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -24,7 +25,6 @@
 #include "layout/UniviewProtocols.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -63,10 +63,6 @@ ZACommonFinalController::~ZACommonFinalController() {
 
 std::shared_ptr<ZACommonFinalController> ZACommonFinalController::self() {
   return base::sharedFrom<ZACommonFinalController>(this);
-}
-
-std::int64_t ZACommonFinalController::signedInUid() {
-  return base::toInt64(ZAConfigs::sharedInstance().uid().value_or(""));
 }
 
 bool ZACommonFinalController::push(const std::string& uuid, const base::Value& data) {
@@ -167,8 +163,8 @@ void ZACommonFinalController::setRightButton(std::shared_ptr<ui::View> button) {
 
 void ZACommonFinalController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
-  if (kind() != FeedKind::kRecord || signedInUid() == 0 ||
-      idOf(item().getObjectForKey("fuid")) != signedInUid())
+  if (kind() != FeedKind::kRecord || ZEBaseData::signedInUid() == 0 ||
+      idOf(item().getObjectForKey("fuid")) != ZEBaseData::signedInUid())
     return;
   auto button = ZANavigationButtonHelper::createNavButton(
       FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png"), {0, 3, 0, -3});
@@ -649,7 +645,7 @@ void ZACommonFinalController::clickedButtonAtIndex(ui::AlertView& alert, int ind
   if (alert.tag() != 1 || index == alert.cancelButtonIndex()) return;
   auto ugc = Ugc::sharedInstance();
   ugc->setDelegate(std::static_pointer_cast<UgcDelegate>(self()));
-  ugc->deleteRecord(idOf(item().getObjectForKey("rid")), signedInUid());
+  ugc->deleteRecord(idOf(item().getObjectForKey("rid")), ZEBaseData::signedInUid());
 }
 
 void ZACommonFinalController::deleteRecordPrepare(std::int64_t, std::int64_t) {

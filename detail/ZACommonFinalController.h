@@ -143,7 +143,6 @@ class ZACommonFinalController : public ZEBaseViewController,
  protected:
   ui::ViewRef loadView() override;
   std::shared_ptr<ZACommonFinalController> self();
-  static std::int64_t signedInUid();
   bool push(const std::string& uuid, const base::Value& data);
   // Taps every page handles alike: the reply (21) and the shared dispatcher.
   void dispatchTap(const base::Value& elementInfo);

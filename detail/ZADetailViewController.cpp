@@ -8,6 +8,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -95,7 +96,7 @@ bool ZADetailViewController::isOwnItem() const {
   const base::Value& fuid = dict->get("fuid");
   std::string me = ZEBaseData::currentUserId();
   if (me.empty()) return false;
-  if (fuid.isNumber()) return fuid.intValue() == base::toInt64(me);
+  if (fuid.isNumber()) return fuid.intValue() == ZEBaseData::signedInUid();
   return fuid.isString() && fuid.stringValue().str() == me;
 }
 
@@ -501,7 +502,7 @@ void ZADetailViewController::sendOpinion(const std::string& tagId, const std::st
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
   ZEJson answer = getCurrentViewData();
   auto task = ZETask::createWithSender(shared_from_this(), ZARepasteDetailTagData::kCategory, 0,
-                                       repaste_views::currentUid());
+                                       ZEBaseData::signedInUid());
   if (!tagId.empty())
     task->argDict()->set("tagId", tagId);
   else
@@ -699,9 +700,9 @@ void ZADetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int inde
   auto ugc = Ugc::sharedInstance();
   ugc->setDelegate(std::static_pointer_cast<UgcDelegate>(self()));
   if (alert.tag() == 1)
-    ugc->deleteRepaste(itemId(), repaste_views::currentUid());
+    ugc->deleteRepaste(itemId(), ZEBaseData::signedInUid());
   else if (alert.tag() == 2)
-    ugc->deleteDiary(itemId(), repaste_views::currentUid());
+    ugc->deleteDiary(itemId(), ZEBaseData::signedInUid());
 }
 
 void ZADetailViewController::deleteRepastePrepare(std::int64_t, std::int64_t) {

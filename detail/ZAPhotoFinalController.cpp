@@ -3,6 +3,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -14,7 +15,6 @@
 #include "frame/ZENavigationItem.h"
 #include "layout/Uniview.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/Application.h"
@@ -192,7 +192,7 @@ void ZAPhotoFinalController::widgetWillAppear() {
   if (!name.empty()) navigationItem()->setTitle(name + "的照片");
 
   const gfx::Image& icon = FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png");
-  bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == signedInUid() && signedInUid() != 0;
+  bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == ZEBaseData::signedInUid() && ZEBaseData::signedInUid() != 0;
   std::shared_ptr<ui::Button> button;
   if (canForward_) {
     button = ZANavigationButtonHelper::createNavButton(icon, {0, 3, 0, -2});
@@ -398,7 +398,7 @@ void ZAPhotoFinalController::showSheet(int tag, std::vector<std::string> buttons
 }
 
 void ZAPhotoFinalController::onRightButtonClicked() {
-  bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == signedInUid();
+  bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == ZEBaseData::signedInUid();
   if (own)
     showSheet(kOwnMenuSheet, {"进入相册", "删除照片"}, nullptr);
   else
@@ -439,7 +439,7 @@ void ZAPhotoFinalController::clickedButtonAtIndex(ui::AlertView& alert, int inde
   auto ugc = Ugc::sharedInstance();
   ugc->setDelegate(
       std::static_pointer_cast<UgcDelegate>(std::static_pointer_cast<ZAPhotoFinalController>(self())));
-  ugc->deletePhoto(idOf(p.getObjectForKey("pid")), idOf(parameters_->get("albumid")), signedInUid(), msgid_);
+  ugc->deletePhoto(idOf(p.getObjectForKey("pid")), idOf(parameters_->get("albumid")), ZEBaseData::signedInUid(), msgid_);
 }
 
 void ZAPhotoFinalController::deletePhotoPrepare(std::int64_t, std::int64_t, std::int64_t) {

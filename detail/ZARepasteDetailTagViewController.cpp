@@ -3,6 +3,7 @@
 #include "core/Utils.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
@@ -103,7 +104,7 @@ void ZARepasteDetailTagViewController::sendOpinion(const std::string& tagId, con
   ZEEngine::sharedInstance().cancelAllTaskBySender(this);
   ZEJson answer = ZEJson::jsonWithObject(data());
   auto task = ZETask::createWithSender(shared_from_this(), ZARepasteDetailTagData::kCategory, 0,
-                                       repaste_views::currentUid());
+                                       ZEBaseData::signedInUid());
   if (!tagId.empty()) task->argDict()->set("tagId", tagId);
   if (!typed.empty() || tagId.empty()) task->argDict()->set("tagString", typed);
   task->argDict()->set("fuid", std::string(answer.getStringForKey("suid")));

@@ -6,6 +6,7 @@
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZAUtils_Common.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -32,7 +33,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Preferences.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -68,6 +68,8 @@ std::shared_ptr<DynamicViewController> DynamicViewController::selfFeed() {
 }
 
 std::string DynamicViewController::listCategory() const { return DynamicData::kCategory; }
+std::int64_t DynamicViewController::listDataId() const { return ZEBaseData::signedInUid(); }
+ZEJson DynamicViewController::feedItems() { return getDynamicData(ZEBaseData::signedInUid()); }
 
 // ---- Lifecycle ----
 
@@ -164,7 +166,7 @@ void DynamicViewController::viewDidUnload() {
 void DynamicViewController::widgetWillAppearInitData() {
   FeedItemsViewController::widgetWillAppearInitData();
   if (auto banners = ZEDataManager::sharedInstance().getZEDataForCategory(ZADynamicBannerData::kCategory))
-    processDynamicBannerData(banners->getZEJsonObjectForID(signedInUid()).getJsonForKey("bannerInfo"));
+    processDynamicBannerData(banners->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("bannerInfo"));
 }
 
 // ---- The list ----
@@ -217,7 +219,7 @@ void DynamicViewController::openPicture(int touchType, const ZEJson& info) {
 
 void DynamicViewController::refreshDynamicBannerData() {
   ZEEngine::sharedInstance().addTask(
-      ZETask::createWithSender(selfFeed(), ZADynamicBannerData::kCategory, 0, signedInUid()));
+      ZETask::createWithSender(selfFeed(), ZADynamicBannerData::kCategory, 0, ZEBaseData::signedInUid()));
 }
 
 void DynamicViewController::processDynamicBannerData(const ZEJson& bannerInfo) {
@@ -266,7 +268,7 @@ void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&
     if (task->dataRequestType() == 1) ZALogService::sharedInstance().recordDynamic("getmore");
   } else if (category == ZADynamicBannerData::kCategory) {
     if (auto banners = ZEDataManager::sharedInstance().getZEDataForCategory(category))
-      processDynamicBannerData(banners->getZEJsonObjectForID(signedInUid()).getJsonForKey("bannerInfo"));
+      processDynamicBannerData(banners->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("bannerInfo"));
   }
 }
 
@@ -296,7 +298,7 @@ void DynamicViewController::processGdtData(const ZEJson& ad) {
   list_->setGdtData(ad);
   ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZEDataObserver>(selfFeed()),
                                              "GdtStatData");
-  auto stat = ZETask::createWithSender(selfFeed(), std::string_view("GdtStatData"), 0, signedInUid());
+  auto stat = ZETask::createWithSender(selfFeed(), std::string_view("GdtStatData"), 0, ZEBaseData::signedInUid());
   stat->setArgDict(base::Dictionary::make({{"viewid", std::string(ad.getStringForKey("viewid"))}}));
   stat->addToEngine();
 }

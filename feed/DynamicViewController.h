@@ -28,8 +28,8 @@ class DynamicViewController : public FeedItemsViewController, public ZADynamicBa
 
   // --- The list: the signed-in user's feed ---
   std::string listCategory() const override;
-  std::int64_t listDataId() const override { return signedInUid(); }
-  ZEJson feedItems() override { return getDynamicData(signedInUid()); }
+  std::int64_t listDataId() const override;
+  ZEJson feedItems() override;
   // The list the screen works on, for the signed-in user's id.
   virtual ZEJson getDynamicData(std::int64_t id);
 

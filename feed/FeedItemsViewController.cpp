@@ -5,6 +5,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -62,10 +63,7 @@ std::shared_ptr<FeedItemsViewController> FeedItemsViewController::self() {
   return base::sharedFrom<FeedItemsViewController>(this);
 }
 
-std::int64_t FeedItemsViewController::signedInUid() {
-  auto uid = ZAConfigs::sharedInstance().uid();
-  return uid ? base::Id::parse(*uid).value_or(base::Id()).value() : 0;
-}
+std::int64_t FeedItemsViewController::signedInUid() { return ZEBaseData::signedInUid(); }
 
 ZEJson FeedItemsViewController::feedItems() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(listCategory());
@@ -427,7 +425,7 @@ void FeedItemsViewController::like(Uniview& view, const ZEJson& info) {
   ZEJson item = itemAt(info.getIntForKey("index"));
   auto* button = dynamic_cast<ZAUgcLikeButton*>(view.viewWithTag(Feed::kLikeButtonTag));
   if (!button || button->liked()) return;
-  std::int64_t uid = signedInUid();
+  std::int64_t uid = ZEBaseData::signedInUid();
   std::shared_ptr<ZETask> task;
   if (feedKindOf(item) == FeedKind::kGroup) {
     task = ZETask::createWithSender(self(), kTeamLikeCategory, 0, uid);

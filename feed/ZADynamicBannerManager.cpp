@@ -7,6 +7,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Time.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -19,7 +20,6 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/TimeZone.h"
 
 namespace {
@@ -28,8 +28,6 @@ const char* const kSupportTypes[] = {"sendRecord",  "sendVoice", "profile",     
                                      "readRepaste", "nearBy",    "addFriend",      "setCover",
                                      "photograph",  "checkIn",   "sendGift",       "repasteDetail",
                                      "topic",       "newGame",   "newPhotoAdvert", "team"};
-
-std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
 std::string today() {
   auto c = ZAUtils_Time::getCurrentDate().components(base::TimeZone::device());
@@ -234,7 +232,7 @@ void ZADynamicBannerManager::processTopicid(const std::string& title) {
   if (inner.empty()) return;
   auto& engine = ZEEngine::sharedInstance();
   engine.addDataObserver(sharedRef(), kTopicCategory);
-  auto task = ZETask::createWithSender(sharedRef(), kTopicCategory, 0, signedInUid());
+  auto task = ZETask::createWithSender(sharedRef(), kTopicCategory, 0, ZEBaseData::signedInUid());
   task->argDict()->set("topic", inner);
   task->argDict()->set("topicname", title);
   lookups_.insert(task);
@@ -254,7 +252,7 @@ void ZADynamicBannerManager::topicAnswered(const std::shared_ptr<ZETask>& task, 
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
   if (succeeded) {
     auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kTopicCategory);
-    ZEJson answer = data ? data->getZEJsonObjectForID(signedInUid()).getJsonForKey("data") : ZEJson();
+    ZEJson answer = data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data") : ZEJson();
     std::string id = answer.getStringForKey("id");
     if (!id.empty() && answer.getStringForKey("type") == "3") {
       push("ZAPKActivityController",

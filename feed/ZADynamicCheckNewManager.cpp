@@ -1,6 +1,7 @@
 #include "feed/ZADynamicCheckNewManager.h"
 
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "feed/DynamicData.h"
@@ -8,14 +9,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
-
-namespace {
-
-std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
-
-}  // namespace
 
 TAVELO_SHARED_INSTANCE(ZADynamicCheckNewManager, sharedRef)
 
@@ -39,7 +33,7 @@ void ZADynamicCheckNewManager::loopCheckNewDynamic() {
 
 void ZADynamicCheckNewManager::checkNewDynamic() {
   if (!ZAConfigs::sharedInstance().logined()) return;
-  std::int64_t uid = signedInUid();
+  std::int64_t uid = ZEBaseData::signedInUid();
   auto task = ZETask::createWithSender(shared_from_this(), ZADynamicCheckNewData::kCategory, 0, uid);
   ZEJson feed;
   if (auto data = ZEDataManager::sharedInstance().getZEDataForCategory(DynamicData::kCategory))
@@ -56,6 +50,6 @@ void ZADynamicCheckNewManager::requestSuccessForTask(const std::shared_ptr<ZETas
   if (!task || task->dataCategory().text() != ZADynamicCheckNewData::kCategory) return;
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZADynamicCheckNewData::kCategory);
   if (!data) return;
-  hasNewDynamic_ = data->getZEJsonObjectForID(signedInUid()).getStringForKey("hasnew") == "1";
+  hasNewDynamic_ = data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getStringForKey("hasnew") == "1";
   base::NotificationCenter::defaultCenter().post(kNotification);
 }

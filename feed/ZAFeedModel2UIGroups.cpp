@@ -4,6 +4,7 @@
 
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_URL.h"
+#include "core/ZEBaseData.h"
 #include "feed/FeedElements.h"
 #include "feed/ParamButton.h"
 #include "feed/ZAFeedImageView.h"
@@ -14,14 +15,11 @@
 #include "feed/ZAUtils_Dynamic.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewArray.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/BundleImages.h"
 
 using namespace FeedElements;
 
 namespace {
-
-std::int64_t signedInUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("")); }
 
 std::string giftUrl(const ZEJson& gift) {
   ZEJson icon = gift.getJsonForKey("gicon");
@@ -47,7 +45,7 @@ base::DictionaryRef ZAFeedModel2UI::giftData(const ZEJson& item, ui::IndexPath, 
     double w = generateTimeStamp(*list, item);
     ZEJson users = item.getJsonForKey("recvusers");
     int count = users.json().isArray() ? static_cast<int>(users.count()) : 0;
-    std::int64_t me = signedInUid();
+    std::int64_t me = ZEBaseData::signedInUid();
     RichText line;
     line.inStyle(style(fonts().font15(), ZATextCache::colorClickable()), [&] {
       for (int i = 0; i < count; ++i) {

@@ -13,7 +13,6 @@
 #include "layout/ZECell.h"
 #include "layout/ZEModel2UI.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -288,8 +287,7 @@ void ObjectListModelController::topicTapped(const base::Value& touch) {
                           : "";
   std::string name = withoutEnds(title);
   if (name.empty()) return;
-  auto uid = ZAConfigs::sharedInstance().uid();
-  std::int64_t userId = uid ? base::toInt64(*uid) : 0;
+  std::int64_t userId = ZEBaseData::signedInUid();
   ZEEngine::sharedInstance().addDataObserver(self(), kTopicCategory);
   auto task = ZETask::createWithSender(self(), kTopicCategory, 0, userId);
   task->argDict()->set("topic", name);

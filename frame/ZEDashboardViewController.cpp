@@ -9,6 +9,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEJson.h"
 #include "core/ZENamedService.h"
@@ -23,7 +24,6 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
-#include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
 
@@ -69,11 +69,11 @@ std::shared_ptr<ui::Button> textButton(const std::string& title, const gfx::Rect
 
 // The stored answer of a category for the signed-in user, or an empty object.
 ZEJson storedForMe(const char* category) {
-  auto uid = ZAConfigs::sharedInstance().uid();
+  const std::int64_t uid = ZEBaseData::signedInUid();
   if (!uid) return ZEJson();
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
   if (!data) return ZEJson();
-  return data->getZEJsonObjectForID(base::toInt64(*uid));
+  return data->getZEJsonObjectForID(uid);
 }
 
 }  // namespace
@@ -629,7 +629,7 @@ void ZEDashboardViewController::gotoMyProfile(const base::DictionaryRef& given) 
   auto data = given ? base::Value(given).deepCopy(true).dictionaryValue() : base::Dictionary::make();
   auto& configs = ZAConfigs::sharedInstance();
   auto me = record();
-  data->set("UNIVIEW_USER_UID", base::toInt64(configs.uid().value_or("0")));
+  data->set("UNIVIEW_USER_UID", ZEBaseData::signedInUid());
   data->set("UNIVIEW_USER_NAME", me ? text(me->name()) : "");
   data->set("UNIVIEW_USER_LOGO", me ? text(me->logoUrl()) : "");
   pushMain("ZAMyProfileViewController", base::Value(data));
