@@ -2,15 +2,16 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Preferences.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Value.h"
 
 GLProcessConfig& GLProcessConfig::sharedInstance() {
-  static GLProcessConfig* config = [] {
+  static base::Singleton<GLProcessConfig> config([] {
     auto* c = new GLProcessConfig();
     c->filter_ = 0;
     c->depthType_ = kNoDepth;
     return c;
-  }();
+  });
   return *config;
 }
 

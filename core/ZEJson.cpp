@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/base/Json.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 
 namespace {
@@ -99,14 +100,15 @@ namespace {
 // The wrappers handed out for what is not there; never destroyed, as they are
 // read from anywhere until the process ends.
 const ZEJson& noContent() {
-  static const ZEJson* const none = new ZEJson();
+  static const base::Singleton<const ZEJson> none;
   return *none;
 }
 
 }  // namespace
 
 const ZEJson& ZEJson::wrapperForKey(std::string_view key) const {
-  static const ZEJson* const emptyDictionary = new ZEJson(base::Value(base::Dictionary::emptyPlaceholder()));
+  static const base::Singleton<const ZEJson> emptyDictionary(
+      [] { return new ZEJson(base::Value(base::Dictionary::emptyPlaceholder())); });
   if (json_.isDictionary()) {
     const base::Value& v = json_.dictionaryValue()->get(key);
     if (!v.isAbsent()) return v.isContainer() ? inPlace(v) : noContent();
@@ -115,7 +117,8 @@ const ZEJson& ZEJson::wrapperForKey(std::string_view key) const {
 }
 
 const ZEJson& ZEJson::wrapperAtIndex(std::int32_t index) const {
-  static const ZEJson* const emptyArray = new ZEJson(base::Value(base::Array::emptyPlaceholder()));
+  static const base::Singleton<const ZEJson> emptyArray(
+      [] { return new ZEJson(base::Value(base::Array::emptyPlaceholder())); });
   const base::Value& v = valueAtIndex(index);
   if (!v.isAbsent()) return v.isContainer() ? inPlace(v) : noContent();
   return *emptyArray;

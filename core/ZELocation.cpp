@@ -1,11 +1,11 @@
 #include "core/ZELocation.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/WeakCallback.h"
 
 TAVELO_REGISTER_CLASS(ZELocation);
@@ -72,30 +72,23 @@ void ZELocation::locationManagerDidFail(services::LocationManager& manager, cons
 }
 
 namespace {
-std::mutex& clMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::shared_ptr<ZACLController>& clInstance() {
-  static std::shared_ptr<ZACLController> instance;
-  return instance;
+base::SharedSlot<ZACLController>& clSlot() {
+  static base::Singleton<base::SharedSlot<ZACLController>> slot;
+  return *slot;
 }
 }  // namespace
 
 std::shared_ptr<ZACLController> ZACLController::sharedInstance() {
-  std::lock_guard lock(clMutex());
-  auto& instance = clInstance();
-  if (!instance) {
-    instance = std::make_shared<ZACLController>();
+  return clSlot().get([] {
+    auto instance = std::make_shared<ZACLController>();
     instance->manager_.setDelegate(instance);
     instance->manager_.startUpdatingLocation();
-  }
-  return instance;
+    return instance;
+  });
 }
 
 void ZACLController::purgeSharedInstance() {
-  std::lock_guard lock(clMutex());
-  clInstance().reset();
+  clSlot().take();
 }
 
 void ZACLController::locationManagerDidUpdate(services::LocationManager&, const services::Location& location,

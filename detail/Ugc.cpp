@@ -9,6 +9,7 @@
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
 #include "platform/base/Log.h"
+#include "platform/base/Singleton.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ constexpr const char* kAlbumList = "ZAAlbumPhotoListData";
 constexpr const char* kMessageList = "ZAMessageListData";
 constexpr const char* kDiaryDetail = "ZADiaryDetailData";
 
-std::shared_ptr<Ugc>& holder() {
-  static std::shared_ptr<Ugc> instance;
-  return instance;
+base::SharedSlot<Ugc>& slot() {
+  static base::Singleton<base::SharedSlot<Ugc>> slot;
+  return *slot;
 }
 
 std::int64_t idOf(const base::Value& item, const char* key) {
@@ -144,10 +145,10 @@ bool photoPatch(const char* category, std::int64_t uid, std::int64_t pid) {
 
 }  // namespace
 
-const std::shared_ptr<Ugc>& Ugc::sharedInstance() {
-  auto& instance = holder();
-  if (!instance) {
-    instance.reset(new Ugc());
+std::shared_ptr<Ugc> Ugc::sharedInstance() {
+  bool made = false;
+  auto instance = slot().get([] { return std::shared_ptr<Ugc>(new Ugc()); }, &made);
+  if (made) {
     for (const char* c : {kRecordDelete, kDiaryDelete, kRepasteDelete, kPhotoDelete, kCheckinDelete})
       ZEEngine::sharedInstance().addDataObserver(instance, c);
   }
@@ -155,7 +156,7 @@ const std::shared_ptr<Ugc>& Ugc::sharedInstance() {
 }
 
 void Ugc::purgeSharedInstance() {
-  auto instance = std::move(holder());
+  auto instance = slot().take();
   if (!instance) return;
   instance->hideLoading();
   ZEEngine::sharedInstance().removeDataObserver(instance);

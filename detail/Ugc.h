@@ -48,7 +48,7 @@ class Ugc : public base::Object, public ZEDataObserver {
   static constexpr const char* kCheckinDelete = "ZALbsDelete";
 
   // Created on first use, observing the five delete categories; main thread.
-  static const std::shared_ptr<Ugc>& sharedInstance();
+  static std::shared_ptr<Ugc> sharedInstance();
   // Drops the shared instance: its overlay goes and it leaves the engine.
   static void purgeSharedInstance();
   ~Ugc() override;

@@ -2,6 +2,7 @@
 
 #include "core/DictionaryExtending.h"
 #include "layout/UniviewValue.h"
+#include "platform/base/Singleton.h"
 #include "platform/gfx/TextMeasurer.h"
 
 namespace {
@@ -48,7 +49,7 @@ base::DictionaryRef UniviewObject::convert2Dictionary() const {
         group{base::String::literal("group")}, elements{base::String::literal("elements")},
         view{base::String::literal("view")};
   };
-  static const Keys* const k = new Keys;
+  static const base::Singleton<const Keys> k;
   // Each key goes in at most once, so nothing is looked up before it goes in.
   auto d = base::Dictionary::withCapacity(
       static_cast<std::size_t>(!frame.isEmpty()) + !bounds.isEmpty() + !isZero(text_offset) + (z_index != 0) +

@@ -1,4 +1,5 @@
 #include "platform/base/PackedValue.h"
+#include "platform/base/Singleton.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +45,7 @@ class KeyTable {
   static constexpr std::size_t kMostKeys = 4096;
 
   static KeyTable& shared() {
-    static KeyTable* table = new KeyTable;
+    static base::Singleton<KeyTable> table;
     return *table;
   }
   std::mutex lock;

@@ -36,7 +36,7 @@ struct Registry {
 // (most views never make one) takes no loop's lock. Never destroyed, as loops may
 // outlive static destruction.
 OwnerSlots& callOwners() {
-  static OwnerSlots* const slots = new OwnerSlots;
+  static base::Singleton<OwnerSlots> slots;
   return *slots;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base/Prefetch.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/ValueBlock.h"
 
@@ -40,7 +41,7 @@ struct SpareChunks {
 };
 
 SpareChunks& spareChunks() {
-  static auto* spares = new SpareChunks;
+  static base::Singleton<SpareChunks> spares;
   return *spares;
 }
 
@@ -1257,7 +1258,7 @@ class KeyTexts {
 
 KeyTexts& keyTexts() {
   // Never destroyed: keys made from its texts may outlive every other static.
-  static KeyTexts* table = new KeyTexts();
+  static base::Singleton<KeyTexts> table;
   return *table;
 }
 

@@ -117,7 +117,7 @@ hb_buffer_t* shapeInBuffer(hb_font_t* font, std::string_view text) {
 // mapping of the file would count its pages again). Null when it cannot be read.
 hb_blob_t* fontFile(const std::string& path) {
   static std::mutex mutex;
-  static auto* files = new std::unordered_map<std::string, hb_blob_t*>();
+  static base::Singleton<std::unordered_map<std::string, hb_blob_t*>> files;
   std::lock_guard lock(mutex);
   auto [it, added] = files->try_emplace(path, nullptr);
   if (added) it->second = hb_blob_create_from_file_or_fail(path.c_str());

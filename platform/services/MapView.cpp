@@ -6,6 +6,7 @@
 
 #include "platform/base/Preferences.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Font.h"
@@ -25,7 +26,7 @@ namespace {
 
 std::mutex templateMutex;
 std::string& templateSlot() {
-  static std::string* slot = new std::string;
+  static base::Singleton<std::string> slot;
   return *slot;
 }
 
