@@ -202,6 +202,16 @@ void Ugc::setDelegate(const std::shared_ptr<UgcDelegate>& delegate) {
   if (!delegate) hideLoading();
 }
 
+base::ScopedObservation Ugc::delegation(const std::shared_ptr<UgcDelegate>& delegate) {
+  setDelegate(delegate);
+  return base::ScopedObservation([ugc = base::weakFrom(this), delegate = delegate.get()] {
+    auto live = ugc.lock();
+    if (!live || live->delegate().get() != delegate) return;
+    live->delegate_.reset();
+    live->hideLoading();
+  });
+}
+
 void Ugc::hideLoading() {
   if (!loading_) return;
   loading_->hide(false);

@@ -20,6 +20,7 @@
 
 #include "core/ZEDataObserver.h"
 #include "platform/base/Object.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Value.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -62,6 +63,9 @@ class Ugc : public base::Object, public ZEDataObserver {
   // Kept weakly; none also takes the loading overlay away.
   void setDelegate(const std::shared_ptr<UgcDelegate>& delegate);
   std::shared_ptr<UgcDelegate> delegate() const { return delegate_.lock(); }
+  // Makes `delegate` the delegate until the observation ends; then, if it still
+  // is, there is none (and no loading overlay).
+  base::ScopedObservation delegation(const std::shared_ptr<UgcDelegate>& delegate);
 
   void startLoading();
   void alertSuccess();

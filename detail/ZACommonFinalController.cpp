@@ -191,7 +191,7 @@ void ZACommonFinalController::observeEngine() {
 
 void ZACommonFinalController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  Ugc::sharedInstance()->setDelegate(nullptr);
+  ugcDelegation_.reset();
   auto root = view();
   tiledBgView_->setImage(FeedElements::bundleImage("global_bg_tile@2x.png"));
 
@@ -644,7 +644,7 @@ void ZACommonFinalController::clickedButtonAtIndex(ui::ActionSheet& sheet, int i
 void ZACommonFinalController::clickedButtonAtIndex(ui::AlertView& alert, int index) {
   if (alert.tag() != 1 || index == alert.cancelButtonIndex()) return;
   auto ugc = Ugc::sharedInstance();
-  ugc->setDelegate(std::static_pointer_cast<UgcDelegate>(self()));
+  ugcDelegation_ = ugc->delegation(base::sharedFrom<UgcDelegate>(this));
   ugc->deleteRecord(idOf(item().getObjectForKey("rid")), ZEBaseData::signedInUid());
 }
 

@@ -191,6 +191,8 @@ class ZACommonFinalController : public ZEBaseViewController,
   base::ScopedObservation headerDelegation_, inputDelegation_, listDelegation_;
 
  protected:
+  // The deletion this page asked for, told back to it.
+  base::ScopedObservation ugcDelegation_;
   std::shared_ptr<ui::ActionSheet> sheet_;
   std::shared_ptr<ui::AlertView> alert_;
 };

@@ -292,7 +292,7 @@ void ZADetailViewController::viewDidUnload() {
   commentLabel_.reset();
   titleLabel_.reset();
   tagListView_.reset();
-  Ugc::sharedInstance()->setDelegate(nullptr);
+  ugcDelegation_.reset();
   ZEBaseViewController::viewDidUnload();
 }
 
@@ -698,7 +698,7 @@ void ZADetailViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int in
 void ZADetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int index) {
   if (index != 0) return;
   auto ugc = Ugc::sharedInstance();
-  ugc->setDelegate(std::static_pointer_cast<UgcDelegate>(self()));
+  ugcDelegation_ = ugc->delegation(base::sharedFrom<UgcDelegate>(this));
   if (alert.tag() == 1)
     ugc->deleteRepaste(itemId(), ZEBaseData::signedInUid());
   else if (alert.tag() == 2)

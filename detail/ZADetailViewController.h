@@ -176,5 +176,5 @@ class ZADetailViewController : public ZEBaseViewController,
   std::vector<base::Timer> delayed_;
   double webHeight_ = 0;
   bool isRepasteing_ = false;
-  base::ScopedObservation webDelegation_, scrollDelegation_;
+  base::ScopedObservation webDelegation_, scrollDelegation_, ugcDelegation_;
 };

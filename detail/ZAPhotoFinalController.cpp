@@ -347,8 +347,7 @@ void ZAPhotoFinalController::imageDownloaderDidFinish(ui::ImageDownloader&, cons
 
 void ZAPhotoFinalController::ZAPictureDetailPictureImageClick(ZAPictureDetailViewing& viewer, int) {
   viewer.hideInView();
-  viewer.setDelegate(nullptr);
-  viewer.setSourceDelegate(nullptr);
+  detailViewHooks_.reset();
   detailView_.reset();
 }
 
@@ -437,8 +436,7 @@ void ZAPhotoFinalController::clickedButtonAtIndex(ui::AlertView& alert, int inde
   if (alert.tag() != kDeleteSheet || index == alert.cancelButtonIndex() || !parameters_) return;
   ZEJson p = photos_.getJsonForIndex(ZEJson::jsonWithObject(openData_).getIntForKey("index"));
   auto ugc = Ugc::sharedInstance();
-  ugc->setDelegate(
-      std::static_pointer_cast<UgcDelegate>(std::static_pointer_cast<ZAPhotoFinalController>(self())));
+  ugcDelegation_ = ugc->delegation(base::sharedFrom<UgcDelegate>(this));
   ugc->deletePhoto(idOf(p.getObjectForKey("pid")), idOf(parameters_->get("albumid")), ZEBaseData::signedInUid(), msgid_);
 }
 

@@ -95,12 +95,12 @@ std::shared_ptr<ZECustomTableView> ObjectCustomListModelController::tableView() 
 
 void ObjectCustomListModelController::adoptTable(ui::ScrollView& table) {
   custom(table).setDataSource(this);
-  table.setDelegate(this);
+  tableDelegation_ = base::delegation(base::sharedFrom(&table), static_cast<ui::ScrollViewDelegate*>(this));
 }
 
 void ObjectCustomListModelController::releaseTable(ui::ScrollView& table) {
   if (custom(table).dataSource() == this) custom(table).setDataSource(nullptr);
-  if (table.delegate() == this) table.setDelegate(nullptr);
+  tableDelegation_.reset();
 }
 
 void ObjectCustomListModelController::reloadTable(ui::ScrollView& table) { custom(table).reloadData(); }

@@ -104,4 +104,5 @@ class ObjectCustomListModelController : public ObjectListCore, public CustomTabl
   bool hideFooter_ = false;
   std::shared_ptr<ZECustomGetMoreCell> getMoreCell_;
   std::shared_ptr<ZECustomFooterCell> footerCell_;
+  base::ScopedObservation tableDelegation_;
 };
