@@ -12,6 +12,7 @@
 #include "frame/ZENavigationController.h"
 #include "layout/ZATiledImageView.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
 
 TAVELO_REGISTER_CLASS(ZABecomeFriendsFinalController);
@@ -142,15 +143,13 @@ void PeopleFinalController::addFriend(ZARecommendBirthdayFinalCell& cell, const 
   auto task = ZETask::createWithSender(shared_from_this(), ZAAddMoreFriendData::kCategory, 0, 0);
   task->argDict()->set(ZAAddMoreFriendData::kUidsKey,
                        base::Value(base::Array::make({text(cell.Jsondata(), idKey)})));
-  pending_[task] = Pending{std::static_pointer_cast<ui::View>(cell.shared_from_this()), false, false};
-  std::weak_ptr<base::Object> weak = shared_from_this();
-  timers_.push_back(base::Timer::after(1.0, [this, weak, task] {
-    if (!weak.lock()) return;
-    auto it = pending_.find(task);
-    if (it == pending_.end()) return;
+  pending_[task] = Pending{base::weakFrom(&cell), false, false};
+  timers_.push_back(base::Timer::after(1.0, base::weakly(this, [task](PeopleFinalController& self) {
+    auto it = self.pending_.find(task);
+    if (it == self.pending_.end()) return;
     it->second.timerDone = true;
-    settle(task);
-  }));
+    self.settle(task);
+  })));
   task->addToEngine();
 }
 
@@ -158,7 +157,7 @@ void PeopleFinalController::addFriend(ZARecommendBirthdayFinalCell& cell, const 
 void PeopleFinalController::settle(const std::shared_ptr<ZETask>& task) {
   auto it = pending_.find(task);
   if (it == pending_.end() || !it->second.timerDone || !it->second.answered) return;
-  if (auto cell = std::dynamic_pointer_cast<ZARecommendBirthdayFinalCell>(it->second.cell.lock()))
+  if (auto cell = it->second.cell.lock())
     succAddFriend(*cell);
   pending_.erase(it);
 }
@@ -174,7 +173,7 @@ void PeopleFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& 
                                                  const base::Error& error) {
   auto it = pending_.find(task);
   if (it == pending_.end()) return;
-  if (auto cell = std::dynamic_pointer_cast<ZARecommendBirthdayFinalCell>(it->second.cell.lock())) {
+  if (auto cell = it->second.cell.lock()) {
     cell->changeState(ZARecommendBirthdayFinalCell::kIdle);
     cell->buttonOfSend().setHidden(false);
   }

@@ -66,7 +66,7 @@ class PeopleFinalController : public ZEBaseViewController,
 
  private:
   struct Pending {
-    std::weak_ptr<ui::View> cell;
+    std::weak_ptr<ZARecommendBirthdayFinalCell> cell;
     bool timerDone = false;
     bool answered = false;
   };

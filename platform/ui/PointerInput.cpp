@@ -19,7 +19,7 @@ Window* PointerInput::liveWindow() const {
 
 void PointerInput::press(Window& window, gfx::Point pixel, int clicks) {
   if (touch_) return;
-  window_ = std::static_pointer_cast<Window>(window.weak_from_this().lock());
+  window_ = base::weakFrom(&window);
   touch_ = window.beginTouch(toPoints(window, pixel), std::max(1, clicks));
 }
 

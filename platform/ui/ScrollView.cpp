@@ -265,7 +265,7 @@ void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
         auto* outer = dynamic_cast<ScrollView*>(v);
         if (!outer) continue;
         outer->takeOverTouch(*touches.front(), touchStart_, touchTime_);
-        passedTo_ = std::static_pointer_cast<ScrollView>(outer->weak_from_this().lock());
+        passedTo_ = base::weakFrom(outer);
         break;
       }
     }

@@ -11,7 +11,7 @@ Touch::Touch(Window* window, View* view, gfx::Point windowLocation, int tapCount
       previousLocation_(windowLocation),
       tapCount_(tapCount),
       timestamp_(timestamp) {
-  if (view) view_ = std::static_pointer_cast<View>(view->weak_from_this().lock());
+  if (view) view_ = base::weakFrom(view);
 }
 
 namespace {

@@ -39,7 +39,7 @@ void watchForContentDrag(const TouchRef& touch, View* hit) {
     auto* scroll = dynamic_cast<ScrollView*>(v);
     if (!scroll) continue;
     if (dynamic_cast<ScrollView*>(hit) || scroll->tracksTouch(*touch)) return;
-    auto ref = std::static_pointer_cast<ScrollView>(scroll->weak_from_this().lock());
+    auto ref = base::weakFrom(scroll).lock();
     if (ref) contentDrags()[touch.get()] = {ref, touch->locationInView(nullptr), touch->timestamp(), false};
     return;
   }
