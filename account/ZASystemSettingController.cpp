@@ -100,7 +100,7 @@ int ZASystemSettingController::numberOfRows(ui::TableView&, int section) {
 }
 
 ui::TableViewCellRef ZASystemSettingController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZASttingTableViewCell>(table.dequeueReusableCell("SettingCell"));
+  auto cell = table.dequeueReusableCell<ZASttingTableViewCell>("SettingCell");
   if (!cell) cell = std::make_shared<ZASttingTableViewCell>("SettingCell");
   const int rows = numberOfRows(table, indexPath.section);
   if (indexPath.row < 0 || indexPath.row >= rows) return cell;

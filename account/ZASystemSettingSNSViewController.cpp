@@ -86,8 +86,7 @@ void ZASystemSettingSNSViewController::viewDidLoad() {
 
 ui::TableViewCellRef ZASystemSettingSNSViewController::cellForRow(ui::TableView& table,
                                                                   ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZASNSSettingTableViewCell>(
-      table.dequeueReusableCell("ZASNSSettingTableViewCell"));
+  auto cell = table.dequeueReusableCell<ZASNSSettingTableViewCell>("ZASNSSettingTableViewCell");
   if (!cell) cell = std::make_shared<ZASNSSettingTableViewCell>("ZASNSSettingTableViewCell");
   cell->setPosition(settings_views::cellType(indexPath.row, 2));
   if (indexPath.row == 0) {

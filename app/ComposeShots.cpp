@@ -31,11 +31,6 @@ namespace {
 
 std::shared_ptr<ui::ViewController> container() { return ZEFrameShell::shared().containerControllr(); }
 
-template <typename T>
-std::shared_ptr<T> presented() {
-  return std::dynamic_pointer_cast<T>(presentedOverCentre());
-}
-
 void dismissAll() {
   if (auto c = container(); c && c->presentedViewController()) c->dismissViewController(false);
 }
@@ -52,8 +47,8 @@ std::shared_ptr<AlbumPhotoPickerController> openAlbum(AlbumListPickerController&
   if (row < 0) return nullptr;
   picker.listTableView().layoutIfNeeded();
   picker.didSelectRow(picker.listTableView(), {0, row});
-  ShotsWalk::waitUntil([] { return presented<AlbumPhotoPickerController>() != nullptr; }, 3);
-  auto grid = presented<AlbumPhotoPickerController>();
+  ShotsWalk::waitUntil([] { return presentedOverCentre<AlbumPhotoPickerController>() != nullptr; }, 3);
+  auto grid = presentedOverCentre<AlbumPhotoPickerController>();
   if (grid) grid->listTableView().layoutIfNeeded();
   return grid;
 }
@@ -125,15 +120,15 @@ std::vector<ShotStep> composeShotSteps() {
              if (!icon || !view->bRespondsUserInterface()) return w.skip(name, "the fan is not open");
              auto& window = *w.shell().window();
              window.endTouch(window.beginTouch(icon->center()), icon->center());
-             if (!ShotsWalk::waitUntil([] { return presented<ZAWriteRecordController>() != nullptr; }, 3))
+             if (!ShotsWalk::waitUntil([] { return presentedOverCentre<ZAWriteRecordController>() != nullptr; }, 3))
                return w.skip(name, "the record composer did not open");
-             presented<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
+             presentedOverCentre<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
              return ShotStep::kShoot;
            }),
       // Its privacy button: the wheel, "好友可见" picked.
       step("record-privacy",
            [](ShotsWalk& w, const std::string& name) {
-             auto composer = presented<ZAWriteRecordController>();
+             auto composer = presentedOverCentre<ZAWriteRecordController>();
              if (!composer) return w.skip(name, "no record composer");
              w.shell().window()->tapView(composer->buttonOfPrivacyControl());
              if (!composer->privacyPicker()) return w.skip(name, "the privacy wheel did not open");
@@ -144,13 +139,13 @@ std::vector<ShotStep> composeShotSteps() {
       // Its photo button: the camera, which here has no camera to show.
       step("camera",
            [](ShotsWalk& w, const std::string& name) {
-             auto composer = presented<ZAWriteRecordController>();
+             auto composer = presentedOverCentre<ZAWriteRecordController>();
              if (!composer) return w.skip(name, "no record composer");
              if (composer->pirvacyViewIsShow()) composer->toPrivacyConfrim();
              composer->toPhoto();
              if (!ShotsWalk::waitUntil(
                      [] {
-                       auto camera = presented<ColorTrackingViewController>();
+                       auto camera = presentedOverCentre<ColorTrackingViewController>();
                        return camera && camera->takePhotoContros();
                      },
                      3))
@@ -161,7 +156,7 @@ std::vector<ShotStep> composeShotSteps() {
       // Its filter button: the panel of filters slides up above the bar.
       {"camera-filters", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto camera = presented<ColorTrackingViewController>();
+         auto camera = presentedOverCentre<ColorTrackingViewController>();
          auto controls = camera ? camera->takePhotoContros() : nullptr;
          if (!controls || !controls->filterButton()) return w.skip("camera-filters", "no camera controls");
          w.shell().window()->tapView(*controls->filterButton());
@@ -169,7 +164,7 @@ std::vector<ShotStep> composeShotSteps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         auto camera = presented<ColorTrackingViewController>();
+         auto camera = presentedOverCentre<ColorTrackingViewController>();
          auto controls = camera ? camera->takePhotoContros() : nullptr;
          if (controls && controls->filterViewVisible()) controls->onFilterButtonClicked();
          w.settle();
@@ -177,33 +172,33 @@ std::vector<ShotStep> composeShotSteps() {
       // The camera's album button: the album picker, then an album.
       step("album-picker",
            [](ShotsWalk& w, const std::string& name) {
-             if (auto camera = presented<ColorTrackingViewController>()) {
+             if (auto camera = presentedOverCentre<ColorTrackingViewController>()) {
                camera->onAlbumClick();
              } else {
-               auto composer = presented<ZAWriteRecordController>();
+               auto composer = presentedOverCentre<ZAWriteRecordController>();
                if (!composer) return w.skip(name, "no record composer");
                composer->toPhoto();
              }
-             if (!ShotsWalk::waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3))
+             if (!ShotsWalk::waitUntil([] { return presentedOverCentre<AlbumListPickerController>() != nullptr; }, 3))
                return w.skip(name, "the album picker did not open");
              return ShotStep::kShoot;
            }),
       step("album-picker-photos",
            [](ShotsWalk& w, const std::string& name) {
-             auto picker = presented<AlbumListPickerController>();
+             auto picker = presentedOverCentre<AlbumListPickerController>();
              if (!picker || !openAlbum(*picker)) return w.skip(name, "the pictures folder has no photos");
              return ShotStep::kShoot;
            }),
       // One photo tapped: back in the composer with it.
       step("record-composer-picture",
            [](ShotsWalk& w, const std::string& name) {
-             auto grid = presented<AlbumPhotoPickerController>();
+             auto grid = presentedOverCentre<AlbumPhotoPickerController>();
              if (!grid || !tapThumbnail(w, *grid, 0)) {
                dismissAll();
                return w.skip(name, "no photo to pick");
              }
              if (!ShotsWalk::waitUntil([] {
-                   auto composer = presented<ZAWriteRecordController>();
+                   auto composer = presentedOverCentre<ZAWriteRecordController>();
                    return composer && !composer->recordPicBg().isHidden();
                  }))
                return w.skip(name, "the picture did not arrive");
@@ -213,7 +208,7 @@ std::vector<ShotStep> composeShotSteps() {
       // "取消" leaves the composer open.
       {"record-save-sheet", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto composer = presented<ZAWriteRecordController>();
+         auto composer = presentedOverCentre<ZAWriteRecordController>();
          if (!composer) return w.skip("record-save-sheet", "no record composer");
          w.shell().window()->tapView(composer->cancelButton());
          if (!composer->actionSheet() || !composer->actionSheet()->isVisible())
@@ -222,7 +217,7 @@ std::vector<ShotStep> composeShotSteps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
-         auto composer = presented<ZAWriteRecordController>();
+         auto composer = presentedOverCentre<ZAWriteRecordController>();
          if (auto* sheet = composer ? composer->actionSheet() : nullptr; sheet && sheet->isVisible())
            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
          w.settle();
@@ -230,10 +225,10 @@ std::vector<ShotStep> composeShotSteps() {
       // Sent through the upload queue; the home feed then shows it.
       step("record-posted-feed",
            [](ShotsWalk& w, const std::string& name) {
-             auto composer = presented<ZAWriteRecordController>();
+             auto composer = presentedOverCentre<ZAWriteRecordController>();
              if (!composer) return w.skip(name, "no record composer");
              composer->_onSubmitRecord();
-             ShotsWalk::waitUntil([] { return !presented<ZAWriteRecordController>(); }, 3);
+             ShotsWalk::waitUntil([] { return !presentedOverCentre<ZAWriteRecordController>(); }, 3);
              bool sent = ShotsWalk::waitUntil(
                  [] {
                    auto queue = ZEUploadQueueItemsManager::existingInstance();
@@ -257,11 +252,11 @@ std::vector<ShotStep> composeShotSteps() {
              w.settle();
              auto composer = ZAAlbumController::presentFromController(container());
              // It opens on the camera; its album button leads to the picker.
-             if (ShotsWalk::waitUntil([] { return presented<ColorTrackingViewController>() != nullptr; },
+             if (ShotsWalk::waitUntil([] { return presentedOverCentre<ColorTrackingViewController>() != nullptr; },
                                       0.5))
-               presented<ColorTrackingViewController>()->onAlbumClick();
-             ShotsWalk::waitUntil([] { return presented<AlbumListPickerController>() != nullptr; }, 3);
-             auto picker = presented<AlbumListPickerController>();
+               presentedOverCentre<ColorTrackingViewController>()->onAlbumClick();
+             ShotsWalk::waitUntil([] { return presentedOverCentre<AlbumListPickerController>() != nullptr; }, 3);
+             auto picker = presentedOverCentre<AlbumListPickerController>();
              auto grid = picker ? openAlbum(*picker) : nullptr;
              if (grid) {
                w.settle();
@@ -271,7 +266,7 @@ std::vector<ShotStep> composeShotSteps() {
              } else if (auto* p = picker.get()) {
                p->onLeftBarClick();
              }
-             ShotsWalk::waitUntil([&] { return presented<ZAAlbumController>() == composer; }, 3);
+             ShotsWalk::waitUntil([&] { return presentedOverCentre<ZAAlbumController>() == composer; }, 3);
              ShotsWalk::waitUntil([&] { return composer->numberOfPictures() > 0; }, 5);
              composer->photoInfoTextView().setText("周末去湖边，天气很好");
              return ShotStep::kShoot;
@@ -280,7 +275,7 @@ std::vector<ShotStep> composeShotSteps() {
       {"photo-composer-viewer", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
          const char* name = "photo-composer-viewer";
-         auto composer = presented<ZAAlbumController>();
+         auto composer = presentedOverCentre<ZAAlbumController>();
          if (!composer || composer->numberOfPictures() == 0) return w.skip(name, "no photo in the composer");
          auto* thumb = composer->thumbnailButton(0);
          if (!thumb || !w.shell().window()->tapView(*thumb)) return w.skip(name, "no thumbnail to tap");
@@ -289,7 +284,7 @@ std::vector<ShotStep> composeShotSteps() {
          return ShotStep::kShoot;
        },
        [](ShotsWalk&) {
-         auto composer = presented<ZAAlbumController>();
+         auto composer = presentedOverCentre<ZAAlbumController>();
          if (!composer || !composer->detailView()) return;
          composer->detailView()->hideInView();
          ShotsWalk::waitUntil([composer] { return !composer->detailView(); }, 3);
@@ -297,10 +292,10 @@ std::vector<ShotStep> composeShotSteps() {
        nullptr, "ZAPictureDetailView"},
       step("album-chooser",
            [](ShotsWalk& w, const std::string& name) {
-             auto composer = presented<ZAAlbumController>();
+             auto composer = presentedOverCentre<ZAAlbumController>();
              if (!composer) return w.skip(name, "no photo composer");
              composer->toSwitchAlbum();
-             if (!ShotsWalk::waitUntil([] { return presented<ZAAlbumRemoteListController>() != nullptr; },
+             if (!ShotsWalk::waitUntil([] { return presentedOverCentre<ZAAlbumRemoteListController>() != nullptr; },
                                        3)) {
                dismissAll();
                return w.skip(name, "the album chooser did not open");

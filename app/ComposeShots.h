@@ -18,3 +18,8 @@ class ViewController;
 std::vector<ShotStep> composeShotSteps();
 // The screen on top of what the centre presents (inside its navigation controller).
 std::shared_ptr<ui::ViewController> presentedOverCentre();
+// The same as a `Screen`: none when nothing is presented or it is another screen.
+template <class Screen>
+std::shared_ptr<Screen> presentedOverCentre() {
+  return std::dynamic_pointer_cast<Screen>(presentedOverCentre());
+}

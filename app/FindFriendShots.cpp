@@ -19,7 +19,7 @@ namespace {
 template <class Screen>
 std::shared_ptr<Screen> coverTop(ShotsWalk& w) {
   auto stack = w.shell().squareNavigationController();
-  return stack ? std::dynamic_pointer_cast<Screen>(stack->currentWidget()) : nullptr;
+  return stack ? stack->currentWidget<Screen>() : nullptr;
 }
 
 void popCover(ShotsWalk& w) {
@@ -50,7 +50,7 @@ std::vector<ShotStep> steps() {
          if (!screen) return w.skip("add-friend-requested", "the add-friend screen is not on top");
          auto& table = screen->addFriendTableView();
          table.layoutIfNeeded();
-         auto first = std::dynamic_pointer_cast<ZAMaybeKnowTableViewCell>(table.cellForRow({0, 0}));
+         auto first = table.cellForRow<ZAMaybeKnowTableViewCell>({0, 0});
          if (!first) return w.skip("add-friend-requested", "no people to add");
          w.shell().window()->tapView(first->addButton());
          w.settle();
@@ -104,7 +104,7 @@ std::vector<ShotStep> steps() {
          auto list = coverTop<ZAConnectionListViewController>(w);
          if (!list) return w.skip("connections-request-sent", "the connections did not come back");
          list->tableView().layoutIfNeeded();
-         auto row = std::dynamic_pointer_cast<ZAConnectionListCell>(list->tableView().cellForRow({0, 0}));
+         auto row = list->tableView().cellForRow<ZAConnectionListCell>({0, 0});
          if (!row) return w.skip("connections-request-sent", "no connections");
          w.shell().window()->tapView(row->relationshipView().button());
          w.settle();
@@ -119,7 +119,7 @@ std::vector<ShotStep> steps() {
          for (int i = 0; i + 1 < table.numberOfRows(0); ++i) {
            table.scrollToRow({0, i}, ui::TableViewScrollPosition::Top, false);
            table.layoutIfNeeded();
-           auto row = std::dynamic_pointer_cast<ZAConnectionListCell>(table.cellForRow({0, i}));
+           auto row = table.cellForRow<ZAConnectionListCell>({0, i});
            if (!row || row->commonButton().isHidden()) continue;
            w.shell().window()->tapView(row->commonButton());
            w.settle();

@@ -25,8 +25,7 @@ std::shared_ptr<ZAFriendSelectViewController> picker() {
 }
 
 std::shared_ptr<ZAWriteRecordController> composer() {
-  auto top = presentedOverCentre();
-  if (auto c = std::dynamic_pointer_cast<ZAWriteRecordController>(top)) return c;
+  if (auto c = presentedOverCentre<ZAWriteRecordController>()) return c;
   // Under the picker.
   auto p = picker();
   auto* under =

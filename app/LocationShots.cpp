@@ -31,7 +31,7 @@ bool waitFor(const std::function<bool()>& done, double seconds = 10) {
 }
 
 std::shared_ptr<ZACheckInController> composer() {
-  return std::dynamic_pointer_cast<ZACheckInController>(presentedOverCentre());
+  return presentedOverCentre<ZACheckInController>();
 }
 
 int heldRows(std::int64_t id) {
@@ -88,7 +88,7 @@ std::vector<ShotStep> steps() {
          if (!menu || !menu->menuAnimationView()) return w.skip("place-picker", "no create menu");
          menu->menuAnimationView()->openMenu(ZEMenuAnimationView::kCheckIn);
          w.settle();
-         auto flow = std::dynamic_pointer_cast<ZALBSDetailController>(presentedOverCentre());
+         auto flow = presentedOverCentre<ZALBSDetailController>();
          if (!flow) return w.skip("place-picker", "the place picker did not open");
          if (!waitFor([&] { return !flow->places().empty(); }))
            return w.skip("place-picker", "no places came");
@@ -98,7 +98,7 @@ std::vector<ShotStep> steps() {
       // A place picked, a text and a photo: the check-in composer, then sent.
       {"checkin-composer", ShotStep::kSignedIn,
        [](ShotsWalk& w) {
-         auto flow = std::dynamic_pointer_cast<ZALBSDetailController>(presentedOverCentre());
+         auto flow = presentedOverCentre<ZALBSDetailController>();
          if (!flow || flow->places().size() < 2) return w.skip("checkin-composer", "no picker with places");
          // A finger on the first place.
          auto& table = flow->tableOfLocation();

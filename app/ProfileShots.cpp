@@ -63,7 +63,7 @@ void backToProfile(ShotsWalk& w) {
   auto stack = w.shell().mainNavigationController();
   if (!stack) return;
   while (stack->currentWidget() &&
-         !std::dynamic_pointer_cast<ZAProfileViewController>(stack->currentWidget()) &&
+         !stack->currentWidget<ZAProfileViewController>() &&
          stack->getControllerStackCount() > 1)
     stack->popWidget(stack->currentWidget().get(), false);
   w.settle();

@@ -28,7 +28,7 @@ constexpr double kPageWait = 60;
 
 template <class T>
 std::shared_ptr<T> topOf(const std::shared_ptr<ZENavigationController>& stack) {
-  return stack ? std::dynamic_pointer_cast<T>(stack->currentWidget()) : nullptr;
+  return stack ? stack->currentWidget<T>() : nullptr;
 }
 
 void click(ui::WebView& web, const char* id) {

@@ -397,7 +397,7 @@ void ZEAppDelegate::updateUGCMenuVisibility() {
   if (!sidePanel_ || !sidePanel_->centerPanelContainer()) return;
   double x = sidePanel_->centerPanelContainer()->frame().origin.x;
   double a = alpahOnOffsetX(x);
-  auto current = std::dynamic_pointer_cast<ZEBaseViewController>(mainNavigation_->currentWidget());
+  auto current = mainNavigation_->currentWidget<ZEBaseViewController>();
   double alpha = current && current->shouldShowUGCMenu() ? (x >= 0 ? 1 : a) : (x < 0 ? 0 : a);
   if (auto menu = ZEUGCMenu::sharedInstance()) {
     menu->setMenuAlpha(static_cast<float>(alpha));

@@ -128,6 +128,6 @@ ui::TableViewCellRef ObjectGroupListModelController::cellForRow(ui::TableView& t
 void ObjectGroupListModelController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
   if (indexPath.row == groupCount()) return;
-  auto cell = std::dynamic_pointer_cast<ZECell>(table.cellForRow(indexPath));
+  auto cell = table.cellForRow<ZECell>(indexPath);
   rowTapped(cell ? cell->uniview().univiewInfo() : base::Value(), indexPath);
 }

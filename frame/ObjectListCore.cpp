@@ -164,7 +164,7 @@ ui::TableViewCellRef ObjectListCore::plainClosingCell(ui::TableView& table) {
 }
 
 ui::TableViewCellRef ObjectListCore::plainItemCell(ui::TableView& table, const base::DictionaryRef& info) {
-  auto cell = std::dynamic_pointer_cast<ZECell>(table.dequeueReusableCell(uuid_));
+  auto cell = table.dequeueReusableCell<ZECell>(uuid_);
   if (!cell) {
     cell = ZECell::cellNamed(cellClass_, uuid_);
     if (!cell) cell = std::make_shared<ZECell>(ui::TableViewCellStyle::Default, uuid_);
@@ -204,7 +204,7 @@ std::vector<ObjectListCore::PictureRow> ObjectListCore::visiblePictureRows(ui::S
   auto& plain = static_cast<ui::TableView&>(table);
   std::vector<PictureRow> rows;
   for (const auto& path : plain.indexPathsForVisibleRows()) {
-    auto cell = std::dynamic_pointer_cast<ZECell>(plain.cellForRow(path));
+    auto cell = plain.cellForRow<ZECell>(path);
     if (cell) rows.push_back({path, cell->downloadUrls()});
   }
   return rows;

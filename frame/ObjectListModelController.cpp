@@ -254,7 +254,7 @@ void ObjectListModelController::didSelectRow(ui::TableView& table, ui::IndexPath
   table.deselectRow(indexPath, true);
   int row = indexPath.row;
   if (row == extraRow() || (adShown() && row == kAdRow)) return;
-  auto cell = std::dynamic_pointer_cast<ZECell>(table.cellForRow(indexPath));
+  auto cell = table.cellForRow<ZECell>(indexPath);
   rowTapped(cell ? cell->uniview().univiewInfo() : base::Value(), itemIndexPath(row));
 }
 

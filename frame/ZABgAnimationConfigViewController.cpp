@@ -102,7 +102,7 @@ ui::TableViewCellRef ZABgAnimationConfigViewController::cellForRow(ui::TableView
                                                                    ui::IndexPath indexPath) {
   int current = ZABgAnimationManager::sharedInstance().currentAnimationConfigType();
   if (indexPath.section == 0) {
-    auto cell = std::dynamic_pointer_cast<ZASttingTableViewCell>(table.dequeueReusableCell(kSettingCellId));
+    auto cell = table.dequeueReusableCell<ZASttingTableViewCell>(kSettingCellId);
     if (!cell) cell = std::make_shared<ZASttingTableViewCell>(kSettingCellId);
     cell->setNeedsDisplayArrow(false);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -113,7 +113,7 @@ ui::TableViewCellRef ZABgAnimationConfigViewController::cellForRow(ui::TableView
     if (current != ZABgAnimationManager::kNone) animationSwitch_->setOn(true, true);
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<ZABgAnimationChooseCell>(table.dequeueReusableCell(kChooseCellId));
+  auto cell = table.dequeueReusableCell<ZABgAnimationChooseCell>(kChooseCellId);
   if (!cell) cell = std::make_shared<ZABgAnimationChooseCell>(kChooseCellId);
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   cell->setDelegate(this);

@@ -76,6 +76,11 @@ class ZENavigationController : public ui::View {
 
   // --- Queries and settings ---
   WidgetRef currentWidget() const { return stack_.empty() ? nullptr : stack_.back(); }
+  // The top screen as a `Screen`; none when the stack is empty or another screen is on top.
+  template <class Screen>
+  std::shared_ptr<Screen> currentWidget() const {
+    return std::dynamic_pointer_cast<Screen>(currentWidget());
+  }
   WidgetRef getControllerWithIndex(int index) const;
   int getControllerStackCount() const { return static_cast<int>(stack_.size()); }
   WidgetRef getWidgetInStack(const std::string& uuid) const;

@@ -90,6 +90,12 @@ class TableView : public ScrollView {
   void insertRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
   void deleteRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
   TableViewCellRef dequeueReusableCell(const std::string& identifier);
+  // The same as the cell class the table's rows of `identifier` are made of; none
+  // when nothing is queued or the queued cell is of another class.
+  template <class Cell>
+  std::shared_ptr<Cell> dequeueReusableCell(const std::string& identifier) {
+    return std::dynamic_pointer_cast<Cell>(dequeueReusableCell(identifier));
+  }
   std::size_t reuseQueueSize(const std::string& identifier) const;
 
   int numberOfSections() const { return static_cast<int>(sections_.size()); }
@@ -106,6 +112,12 @@ class TableView : public ScrollView {
   std::vector<IndexPath> indexPathsForVisibleRows() const;
   // Only visible rows have cells.
   TableViewCellRef cellForRow(IndexPath indexPath) const;
+  // The row's cell as the class it was made of; none when the row has no cell or
+  // its cell is of another class.
+  template <class Cell>
+  std::shared_ptr<Cell> cellForRow(IndexPath indexPath) const {
+    return std::dynamic_pointer_cast<Cell>(cellForRow(indexPath));
+  }
   ViewRef headerViewForSection(int section) const;
 
   // --- Selection ---
