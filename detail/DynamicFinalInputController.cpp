@@ -11,6 +11,7 @@
 #include "detail/ZAPraiseData.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZEFrameShell.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Strings.h"
 #include "platform/base/WeakCallback.h"
@@ -177,6 +178,7 @@ void DynamicFinalInputController::likeButtonClicked() {
 }
 
 void DynamicFinalInputController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task != likeTask_) return;
   likeTask_.reset();
   ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this),
@@ -185,6 +187,7 @@ void DynamicFinalInputController::requestSuccessForTask(const std::shared_ptr<ZE
 
 void DynamicFinalInputController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                        const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task != likeTask_) return;
   // The like did not happen: the user may like again.
   likeTask_.reset();

@@ -11,6 +11,7 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
@@ -163,6 +164,7 @@ void PeopleFinalController::settle(const std::shared_ptr<ZETask>& task) {
 }
 
 void PeopleFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto it = pending_.find(task);
   if (it == pending_.end()) return;
   it->second.answered = true;
@@ -171,6 +173,7 @@ void PeopleFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>&
 
 void PeopleFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                  const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto it = pending_.find(task);
   if (it == pending_.end()) return;
   if (auto cell = it->second.cell.lock()) {

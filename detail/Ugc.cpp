@@ -8,6 +8,7 @@
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "frame/ZALumapaneHelper.h"
+#include "platform/base/Check.h"
 #include "platform/base/Log.h"
 #include "platform/base/Singleton.h"
 
@@ -321,6 +322,7 @@ void Ugc::patch(const char* category, bool ok) {
 }
 
 void Ugc::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   hideLoading();
   const std::string& category = task->dataCategory().text();
   const ZETask& t = *task;
@@ -368,6 +370,7 @@ void Ugc::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
 }
 
 void Ugc::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   hideLoading();
   const std::string& category = task->dataCategory().text();
   const ZETask& t = *task;

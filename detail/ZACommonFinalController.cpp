@@ -23,6 +23,7 @@
 #include "frame/ZETiledImageView.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewProtocols.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
@@ -599,6 +600,7 @@ void ZACommonFinalController::commentUploadFailed(const std::shared_ptr<ZETask>&
 }
 
 void ZACommonFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category == listCategory_) keepHeaderInsetLater();
@@ -615,12 +617,14 @@ void ZACommonFinalController::requestSuccessForTask(const std::shared_ptr<ZETask
 
 void ZACommonFinalController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                    const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   if (task->dataCategory().text() == listCategory_) keepHeaderInsetLater();
   if (task->dataCategory().text() == kCommentUploadCategory) commentUploadFailed(task, error);
 }
 
 void ZACommonFinalController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task) countsFromStore(task, false);
 }
 

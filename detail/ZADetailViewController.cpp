@@ -23,6 +23,7 @@
 #include "frame/ZEImageView.h"
 #include "frame/ZENavigationController.h"
 #include "layout/ZATiledImageView.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
@@ -726,6 +727,7 @@ void ZADetailViewController::deleteDiaryFinished(std::int64_t, std::int64_t, boo
 // ---- Answers ----
 
 void ZADetailViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   bool mine = task->senders() && task->senders()->contains(this);
@@ -765,6 +767,7 @@ void ZADetailViewController::requestSuccessForTask(const std::shared_ptr<ZETask>
 
 void ZADetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                   const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   bool mine = task->senders() && task->senders()->contains(this);

@@ -14,6 +14,7 @@
 #include "frame/ZENavigationController.h"
 #include "frame/ZENavigationItem.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/services/PhotoLibrary.h"
@@ -236,6 +237,7 @@ void ZAPhotoFinalController::widgetDidPop() {
 }
 
 void ZAPhotoFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category != kPhotoInfoCategory && category != kPhotoDetailCategory) {

@@ -9,6 +9,7 @@
 #include "feed/ZAUtils_Dynamic.h"
 #include "frame/ZENavigationItem.h"
 #include "frame/ZETiledImageView.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/ui/TableView.h"
 
@@ -104,6 +105,7 @@ void ZARecordFinalController::refreshVisitorData() {
 }
 
 void ZARecordFinalController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZAObjectVisitorListData::kCategory ||
       task->dataID() != recordId_)
     return;

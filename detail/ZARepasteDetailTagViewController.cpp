@@ -11,6 +11,7 @@
 #include "detail/RepasteViews.h"
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/ui/Screen.h"
 
@@ -136,6 +137,7 @@ void ZARepasteDetailTagViewController::commentInputViewClickOut(ZAUICommentInput
 }
 
 void ZARepasteDetailTagViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZARepasteDetailTagData::kCategory || !task->senders()->contains(this))
     return;
   isRepasteing_ = false;
@@ -145,6 +147,7 @@ void ZARepasteDetailTagViewController::requestSuccessForTask(const std::shared_p
 
 void ZARepasteDetailTagViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                             const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (task->dataCategory().text() != ZARepasteDetailTagData::kCategory || !task->senders()->contains(this))
     return;
   isRepasteing_ = false;

@@ -7,6 +7,7 @@
 #include "core/ZETask.h"
 #include "core/ZEUploadQueueItemDetailInfo.h"
 #include "detail/DynamicInputDraft.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/RunLoop.h"
 
@@ -119,6 +120,7 @@ bool ZAUploadCommentPost::shouldAddToFailedUploadQueueForTask(const ZETask&, con
 
 void ZAUploadCommentPost::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || refusalText(error).empty()) return;
   std::string draft = text(*task, kDraftName);
   if (draft.empty()) return;

@@ -29,6 +29,7 @@
 #include "frame/ZENavigationItem.h"
 #include "layout/RichText.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -260,6 +261,7 @@ void DynamicViewController::zaDynamicBannerViewClosed(ZADynamicBannerView&) {
 // ---- Engine ----
 
 void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   FeedItemsViewController::requestSuccessForTask(task);
   if (!task) return;
   const std::string& category = task->dataCategory().text();
@@ -274,6 +276,7 @@ void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&
 
 void DynamicViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                  const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   FeedItemsViewController::requestFailedForTask(task, error);
   if (!task) return;
   const std::string& category = task->dataCategory().text();

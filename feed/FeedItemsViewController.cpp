@@ -22,6 +22,7 @@
 #include "layout/RichText.h"
 #include "layout/Uniview.h"
 #include "layout/UniviewProtocols.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/Saturating.h"
@@ -490,12 +491,14 @@ void FeedItemsViewController::commentInputViewCancel(ui::View&) { scrollBack(); 
 // ---- Engine ----
 
 void FeedItemsViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string& category = task->dataCategory().text();
   if (category == kPraiseCategory || category == kTeamLikeCategory) pendingLikes_.erase(task);
 }
 
 void FeedItemsViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   if (task->senders()) task->senders()->remove(this);
   ZAUtils_Common::sharedInstance().promptedNetworkError();
@@ -504,6 +507,7 @@ void FeedItemsViewController::requestFailedForTask(const std::shared_ptr<ZETask>
 }
 
 void FeedItemsViewController::requestDataModifyForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != listCategory() || task->dataID() != listDataId()) return;
   if (tableView_) tableView_->reloadData();
 }

@@ -15,6 +15,7 @@
 #include "frame/ZAComposerLaunching.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/Check.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
@@ -240,10 +241,12 @@ void ZADynamicBannerManager::processTopicid(const std::string& title) {
 }
 
 void ZADynamicBannerManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   topicAnswered(task, true);
 }
 
 void ZADynamicBannerManager::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   topicAnswered(task, false);
 }
 

@@ -6,6 +6,7 @@
 #include "core/ZEEngine.h"
 #include "feed/DynamicData.h"
 #include "feed/ZADynamicCheckNewData.h"
+#include "platform/base/Check.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Singleton.h"
@@ -47,6 +48,7 @@ void ZADynamicCheckNewManager::checkNewDynamic() {
 }
 
 void ZADynamicCheckNewManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZADynamicCheckNewData::kCategory) return;
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZADynamicCheckNewData::kCategory);
   if (!data) return;
