@@ -13,6 +13,7 @@
 #include "frame/ZENavigationController.h"
 #include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Screen.h"
 
 TAVELO_REGISTER_CLASS(ZARepasteDetailTagViewController);
@@ -162,10 +163,8 @@ void ZARepasteDetailTagViewController::showLoadingFinishView(Outcome outcome) {
           : ZALumapaneHelper::buildFailedHUB(outcome == Outcome::AlreadyVoted ? kAlreadyVoted : kVoteFailed);
   hud->flashInKeyWindow(1.0);
   cancelDelayed();
-  std::weak_ptr<base::Object> weak = shared_from_this();
-  delayed_.push_back(base::Timer::after(1.5, [this, weak] {
-    if (weak.lock()) backButtonPressed();
-  }));
+  delayed_.push_back(
+      base::Timer::after(1.5, base::weakly(this, &ZARepasteDetailTagViewController::backButtonPressed)));
 }
 
 void ZARepasteDetailTagViewController::backButtonPressed() {

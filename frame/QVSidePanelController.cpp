@@ -9,6 +9,7 @@
 #include "frame/ZAPulledTips.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Button.h"
@@ -297,15 +298,13 @@ void QVSidePanelController::showCenter(bool animated, bool bounce) {
   setState(kStateCenter);
   adjustCenterFrame();
   if (animated) {
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    animateCenterPanel(bounce, [this, weak](bool) {
-      if (weak.expired()) return;
-      if (auto main = ZEFrameShell::shared().mainNavigationController())
-        ZAPulledTips::sharedInstance()->setDisplayParentView(main);
-      leftPanelContainer_->setHidden(true);
-      rightPanelContainer_->setHidden(true);
-      unloadPanels();
-    });
+    animateCenterPanel(bounce, base::weakly(this, [](QVSidePanelController& self) {
+                         if (auto main = ZEFrameShell::shared().mainNavigationController())
+                           ZAPulledTips::sharedInstance()->setDisplayParentView(main);
+                         self.leftPanelContainer_->setHidden(true);
+                         self.rightPanelContainer_->setHidden(true);
+                         self.unloadPanels();
+                       }));
   } else {
     setCenterFrame(centerPanelRestingFrame_);
     styleContainer(*centerPanelContainer_, false, 0);
@@ -452,40 +451,36 @@ void QVSidePanelController::showCoverPanelAnimated(bool) {
   coverView->setHidden(false);
   gfx::Size size = root->bounds().size;
   coverPanelContainer_->setFrame({root->frame().origin.x, 0, size.width, size.height});
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::Animation::animate(
       0.2,
       [&] {
         coverPanelContainer_->setFrame({0, 0, size.width, size.height});
         coverView->setFrame({0, 0, size.width, size.height});
       },
-      [this, weak](bool) {
-        if (weak.expired()) return;
+      base::weakly(this, [](QVSidePanelController& self) {
         if (auto square = ZEFrameShell::shared().squareNavigationController())
           ZAPulledTips::sharedInstance()->setDisplayParentView(square);
-        rightPanelContainer_->setUserInteractionEnabled(true);
-      });
+        self.rightPanelContainer_->setUserInteractionEnabled(true);
+      }));
 }
 
 void QVSidePanelController::setCoverPanelHiddenAnimated(bool, bool) {
   auto root = view();
   showRight(false, false);
   gfx::Size size = root->bounds().size;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::Animation::animate(
       0.2,
       [&] {
         coverPanelContainer_->setFrame({size.width, 0, size.width, size.height});
       },
-      [this, weak](bool) {
-        if (weak.expired()) return;
-        coverPanelContainer_->setHidden(true);
-        coverPanelHidden_ = true;
-        setState(kStateRight);
-        rightPanelContainer_->setUserInteractionEnabled(true);
+      base::weakly(this, [](QVSidePanelController& self) {
+        self.coverPanelContainer_->setHidden(true);
+        self.coverPanelHidden_ = true;
+        self.setState(kStateRight);
+        self.rightPanelContainer_->setUserInteractionEnabled(true);
         if (auto square = ZEFrameShell::shared().squareNavigationController())
           if (auto current = square->currentWidget()) square->popWidget(current.get(), false);
-      });
+      }));
 }
 
 // ---- Hiding the centre ----
@@ -495,7 +490,6 @@ void QVSidePanelController::setCenterPanelHidden(bool hidden, bool animated, dou
   centerPanelHidden_ = hidden;
   view();
   double d = animated ? duration : 0;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   if (hidden) {
     ui::Animation::animate(
         d,
@@ -505,9 +499,9 @@ void QVSidePanelController::setCenterPanelHidden(bool hidden, bool animated, dou
           setCenterFrame(frame);
           if (shouldResizeLeftPanel_ || shouldResizeRightPanel_) layoutSidePanels();
         },
-        [this, weak](bool) {
-          if (!weak.expired() && centerPanelHidden_) hideCenterPanel();
-        });
+        base::weakly(this, [](QVSidePanelController& self) {
+          if (self.centerPanelHidden_) self.hideCenterPanel();
+        }));
   } else {
     unhideCenterPanel();
     ui::Animation::animate(d, [&] {
@@ -552,14 +546,12 @@ void QVSidePanelController::setCenterPanel(const ui::ViewControllerRef& panel) {
   setState(kStateCenter);
   double width = view()->bounds().size.width;
   centerPanelRestingFrame_.origin.x = previousState == kStateLeft ? width : -width;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   ui::Animation::animate(
       0.2, [&] { setCenterFrame(centerPanelRestingFrame_); },
-      [this, weak, previous, panel](bool) {
-        if (weak.expired()) return;
-        swapCenter(previous, panel);
-        showCenter(true, false);
-      });
+      base::weakly(this, [previous, panel](QVSidePanelController& self) {
+        self.swapCenter(previous, panel);
+        self.showCenter(true, false);
+      }));
 }
 
 void QVSidePanelController::swapCenter(const ui::ViewControllerRef& old, const ui::ViewControllerRef& now) {
@@ -626,13 +618,7 @@ ui::ViewRef QVSidePanelController::leftButtonForCenterPanel() {
   gfx::Image image = defaultImage();
   button->setImage(image);
   button->setFrame({0, 0, image.size().width, image.size().height});
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  button->addTarget(
-      this,
-      [this, weak](ui::Control&) {
-        if (!weak.expired()) toggleLeftPanel();
-      },
-      ui::kTouchUpInside);
+  button->addTarget(this, base::weakly(this, &QVSidePanelController::toggleLeftPanel), ui::kTouchUpInside);
   return button;
 }
 
@@ -643,10 +629,8 @@ void QVSidePanelController::setTapView(const ui::ViewRef& tapView) {
   if (!tapView_) return;
   tapView_->setFrame(centerPanelContainer_->bounds());
   tapView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([this, weak](ui::GestureRecognizer&) {
-    if (!weak.expired()) showCenter(true, false);
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(
+      base::weakly(this, [](QVSidePanelController& self) { self.showCenter(true, false); }));
   tapView_->addGestureRecognizer(tap);
   if (recognizesPanGesture_) addPanGestureToView(*tapView_);
   centerPanelContainer_->addSubview(tapView_);
@@ -655,10 +639,7 @@ void QVSidePanelController::setTapView(const ui::ViewRef& tapView) {
 void QVSidePanelController::addPanGestureToView(ui::View& target) {
   for (const auto& r : target.gestureRecognizers())
     if (dynamic_cast<ui::PanGestureRecognizer*>(r.get()) && r->delegate().get() == this) return;
-  std::weak_ptr<base::Object> weak = weak_from_this();
-  auto pan = std::make_shared<ui::PanGestureRecognizer>([this, weak](ui::GestureRecognizer& r) {
-    if (!weak.expired()) handlePan(r);
-  });
+  auto pan = std::make_shared<ui::PanGestureRecognizer>(base::weakly(this, &QVSidePanelController::handlePan));
   pan->setDelegate(selfDelegate());
   target.addGestureRecognizer(pan);
 }

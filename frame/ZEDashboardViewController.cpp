@@ -255,10 +255,7 @@ void ZEDashboardViewController::viewDidLoad() {
     avatar_->setIconType(2, os7 ? gfx::Point{18, 28} : gfx::Point{18, 18});
     avatar_->setImageWithURL(me ? text(me->logoUrl()) : "", 0);
     avatar_->setTouchEnable(true);
-    std::weak_ptr<base::Object> weak = weak_from_this();
-    avatar_->setTouchDelegate([this, weak](ZEAvatarView&) {
-      if (!weak.expired()) myHeaderIconClicked();
-    });
+    avatar_->setTouchDelegate(base::weakly(this, &ZEDashboardViewController::myHeaderIconClicked));
     root->addSubview(avatar_);
   }
   imageViewOfBackground_->setBackgroundColor(gfx::Color::hex(0xC4C0BC));
@@ -431,12 +428,10 @@ void ZEDashboardViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
                                                          const ui::ImageDownloadResult& result) {
   auto me = record();
   if (!me || !isViewLoaded()) return;
-  std::weak_ptr<base::Object> weak = weak_from_this();
   gfx::Image image = result.image;
   if (result.url == text(me->coverUrl())) {
-    base::RunLoop::main().post([this, weak, image] {
-      if (!weak.expired()) imageViewOfBackground_->setImage(image);
-    });
+    base::RunLoop::main().post(base::weakly(
+        this, [image](ZEDashboardViewController& self) { self.imageViewOfBackground_->setImage(image); }));
   } else if (result.url == gradeImageUrl_) {
     gradeButton_->setImage(image);
   }
