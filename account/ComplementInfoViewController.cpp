@@ -441,8 +441,7 @@ void ComplementInfoViewController::onSubmitUserInfo() {
   }
   auto& engine = ZEEngine::sharedInstance();
   engine.cancelAllTaskBySender(this);
-  auto task = ZETask::createWithSender(shared_from_this(), kCategory, 0,
-                                       ZEBaseData::signedInUid());
+  auto task = ZETask::createWithSender(shared_from_this(), kCategory, 0, ZEBaseData::signedInUid());
   auto args = task->argDict();
   args->set(ZAUpdateUserInfoData::kRealname, base::trimmed(nameInputField_->text()));
   args->set(ZAUpdateUserInfoData::kGender, std::int64_t{btnFemaleGender_->isSelected() ? 1 : 0});

@@ -295,7 +295,8 @@ void LoginViewController::loginSucceeded() {
   ZAUtils_EventBus::dispatchEvent("notify_user_login");
   if (sendUpdateBtn_->isSelected() && !sendUpdateBtn_->isHidden()) sendNewVersionExpFeed();
   if (followZEBtn_->isSelected() && !followZEBtn_->isHidden()) {
-    auto follow = ZETask::createWithSender(shared_from_this(), "ZAAddMoreFriendData", 0, ZEBaseData::signedInUid());
+    auto follow =
+        ZETask::createWithSender(shared_from_this(), "ZAAddMoreFriendData", 0, ZEBaseData::signedInUid());
     auto uids = base::Array::make();
     uids->push(base::Value(kOfficialAccountUid));
     follow->argDict()->set("kAddMoreFriendDataKeyUIDS", base::Value(uids));

@@ -120,9 +120,11 @@ std::vector<ShotStep> composeShotSteps() {
              if (!icon || !view->bRespondsUserInterface()) return w.skip(name, "the fan is not open");
              auto& window = *w.shell().window();
              window.endTouch(window.beginTouch(icon->center()), icon->center());
-             if (!ShotsWalk::waitUntil([] { return presentedOverCentre<ZAWriteRecordController>() != nullptr; }, 3))
+             if (!ShotsWalk::waitUntil(
+                     [] { return presentedOverCentre<ZAWriteRecordController>() != nullptr; }, 3))
                return w.skip(name, "the record composer did not open");
-             presentedOverCentre<ZAWriteRecordController>()->inputAreaView().insertText("傍晚的湖边，风很轻 #周末#");
+             presentedOverCentre<ZAWriteRecordController>()->inputAreaView().insertText(
+                 "傍晚的湖边，风很轻 #周末#");
              return ShotStep::kShoot;
            }),
       // Its privacy button: the wheel, "好友可见" picked.
@@ -179,7 +181,8 @@ std::vector<ShotStep> composeShotSteps() {
                if (!composer) return w.skip(name, "no record composer");
                composer->toPhoto();
              }
-             if (!ShotsWalk::waitUntil([] { return presentedOverCentre<AlbumListPickerController>() != nullptr; }, 3))
+             if (!ShotsWalk::waitUntil(
+                     [] { return presentedOverCentre<AlbumListPickerController>() != nullptr; }, 3))
                return w.skip(name, "the album picker did not open");
              return ShotStep::kShoot;
            }),
@@ -240,9 +243,8 @@ std::vector<ShotStep> composeShotSteps() {
              const std::int64_t uid = ZEBaseData::signedInUid();
              if (!stack || !uid) return w.skip(name, "no feed");
              w.restAtCentre();
-             stack->pushViewController(
-                 makeListScreen("新鲜事", "dynamic_list", "DynamicData", uid), false,
-                 ZENavigationController::TransitionType::FromLeft);
+             stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", uid), false,
+                                       ZENavigationController::TransitionType::FromLeft);
              return ShotStep::kShoot;
            }),
       // The photo upload composer: two photos from the picker, then its album chooser.
@@ -252,10 +254,11 @@ std::vector<ShotStep> composeShotSteps() {
              w.settle();
              auto composer = ZAAlbumController::presentFromController(container());
              // It opens on the camera; its album button leads to the picker.
-             if (ShotsWalk::waitUntil([] { return presentedOverCentre<ColorTrackingViewController>() != nullptr; },
-                                      0.5))
+             if (ShotsWalk::waitUntil(
+                     [] { return presentedOverCentre<ColorTrackingViewController>() != nullptr; }, 0.5))
                presentedOverCentre<ColorTrackingViewController>()->onAlbumClick();
-             ShotsWalk::waitUntil([] { return presentedOverCentre<AlbumListPickerController>() != nullptr; }, 3);
+             ShotsWalk::waitUntil([] { return presentedOverCentre<AlbumListPickerController>() != nullptr; },
+                                  3);
              auto picker = presentedOverCentre<AlbumListPickerController>();
              auto grid = picker ? openAlbum(*picker) : nullptr;
              if (grid) {
@@ -295,8 +298,8 @@ std::vector<ShotStep> composeShotSteps() {
              auto composer = presentedOverCentre<ZAAlbumController>();
              if (!composer) return w.skip(name, "no photo composer");
              composer->toSwitchAlbum();
-             if (!ShotsWalk::waitUntil([] { return presentedOverCentre<ZAAlbumRemoteListController>() != nullptr; },
-                                       3)) {
+             if (!ShotsWalk::waitUntil(
+                     [] { return presentedOverCentre<ZAAlbumRemoteListController>() != nullptr; }, 3)) {
                dismissAll();
                return w.skip(name, "the album chooser did not open");
              }

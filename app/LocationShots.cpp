@@ -30,9 +30,7 @@ bool waitFor(const std::function<bool()>& done, double seconds = 10) {
   return base::RunLoop::main().runUntil(done, seconds);
 }
 
-std::shared_ptr<ZACheckInController> composer() {
-  return presentedOverCentre<ZACheckInController>();
-}
+std::shared_ptr<ZACheckInController> composer() { return presentedOverCentre<ZACheckInController>(); }
 
 int heldRows(std::int64_t id) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZANearbyData::kCategory);

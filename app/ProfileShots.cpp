@@ -62,8 +62,7 @@ ShotStep::Outcome tapAlbum(ShotsWalk& w, const std::string& step, const std::str
 void backToProfile(ShotsWalk& w) {
   auto stack = w.shell().mainNavigationController();
   if (!stack) return;
-  while (stack->currentWidget() &&
-         !stack->currentWidget<ZAProfileViewController>() &&
+  while (stack->currentWidget() && !stack->currentWidget<ZAProfileViewController>() &&
          stack->getControllerStackCount() > 1)
     stack->popWidget(stack->currentWidget().get(), false);
   w.settle();

@@ -95,8 +95,8 @@ ShotStep::Outcome postAndShowFeed(ShotsWalk& w) {
   const std::int64_t uid = ZEBaseData::signedInUid();
   if (!stack || !uid) return w.skip("voice-feed", "nobody signed in");
   w.restAtCentre();
-  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", uid),
-                            false, ZENavigationController::TransitionType::FromLeft);
+  stack->pushViewController(makeListScreen("新鲜事", "dynamic_list", "DynamicData", uid), false,
+                            ZENavigationController::TransitionType::FromLeft);
   w.settle();
   return ShotStep::kShoot;
 }

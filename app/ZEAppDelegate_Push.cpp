@@ -309,8 +309,7 @@ void ZEAppDelegate::applicationWillEnterForeground() {
     auto& configs = ZAConfigs::sharedInstance();
     configs.refreshMyUserInfoFromeServer();
     ZETask::createWithSender(nullptr, "ZERecordDefaultStringData", 0, 0)->addToEngine();
-    ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, ZEBaseData::signedInUid())
-        ->addToEngine();
+    ZETask::createWithSender(nullptr, "ZAMyFriendListData", 0, ZEBaseData::signedInUid())->addToEngine();
     base::NotificationCenter::defaultCenter().post("applicationWillEnterForeground");
   }
   ZABgAnimationView::sharedInstance()->updateAnimation();

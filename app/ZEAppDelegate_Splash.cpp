@@ -28,7 +28,8 @@ constexpr const char* kSplashCall = "splash";
 
 void ZEAppDelegate::initLoadingView() {
   ZEEngine::sharedInstance().addDataObserver(self(), ZAScreenImageData::kCategory);
-  ZETask::createWithSender(shared_from_this(), ZAScreenImageData::kCategory, 0, ZEBaseData::signedInUid())->addToEngine();
+  ZETask::createWithSender(shared_from_this(), ZAScreenImageData::kCategory, 0, ZEBaseData::signedInUid())
+      ->addToEngine();
   showLoadingView();
 }
 

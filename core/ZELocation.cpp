@@ -87,9 +87,7 @@ std::shared_ptr<ZACLController> ZACLController::sharedInstance() {
   });
 }
 
-void ZACLController::purgeSharedInstance() {
-  clSlot().take();
-}
+void ZACLController::purgeSharedInstance() { clSlot().take(); }
 
 void ZACLController::locationManagerDidUpdate(services::LocationManager&, const services::Location& location,
                                               const std::optional<services::Location>&) {

@@ -146,11 +146,11 @@ void PeopleFinalController::addFriend(ZARecommendBirthdayFinalCell& cell, const 
                        base::Value(base::Array::make({text(cell.Jsondata(), idKey)})));
   pending_[task] = Pending{base::weakFrom(&cell), false, false};
   timers_.push_back(base::Timer::after(1.0, base::weakly(this, [task](PeopleFinalController& self) {
-    auto it = self.pending_.find(task);
-    if (it == self.pending_.end()) return;
-    it->second.timerDone = true;
-    self.settle(task);
-  })));
+                                         auto it = self.pending_.find(task);
+                                         if (it == self.pending_.end()) return;
+                                         it->second.timerDone = true;
+                                         self.settle(task);
+                                       })));
   task->addToEngine();
 }
 
@@ -158,8 +158,7 @@ void PeopleFinalController::addFriend(ZARecommendBirthdayFinalCell& cell, const 
 void PeopleFinalController::settle(const std::shared_ptr<ZETask>& task) {
   auto it = pending_.find(task);
   if (it == pending_.end() || !it->second.timerDone || !it->second.answered) return;
-  if (auto cell = it->second.cell.lock())
-    succAddFriend(*cell);
+  if (auto cell = it->second.cell.lock()) succAddFriend(*cell);
   pending_.erase(it);
 }
 

@@ -193,7 +193,8 @@ void ZAPhotoFinalController::widgetWillAppear() {
   if (!name.empty()) navigationItem()->setTitle(name + "的照片");
 
   const gfx::Image& icon = FeedElements::bundleImage("globle_chat_editor_btn_top@2x.png");
-  bool own = idOf(userInfo_->get("UNIVIEW_USER_UID")) == ZEBaseData::signedInUid() && ZEBaseData::signedInUid() != 0;
+  bool own =
+      idOf(userInfo_->get("UNIVIEW_USER_UID")) == ZEBaseData::signedInUid() && ZEBaseData::signedInUid() != 0;
   std::shared_ptr<ui::Button> button;
   if (canForward_) {
     button = ZANavigationButtonHelper::createNavButton(icon, {0, 3, 0, -2});
@@ -439,7 +440,8 @@ void ZAPhotoFinalController::clickedButtonAtIndex(ui::AlertView& alert, int inde
   ZEJson p = photos_.getJsonForIndex(ZEJson::jsonWithObject(openData_).getIntForKey("index"));
   auto ugc = Ugc::sharedInstance();
   ugcDelegation_ = ugc->delegation(base::sharedFrom<UgcDelegate>(this));
-  ugc->deletePhoto(idOf(p.getObjectForKey("pid")), idOf(parameters_->get("albumid")), ZEBaseData::signedInUid(), msgid_);
+  ugc->deletePhoto(idOf(p.getObjectForKey("pid")), idOf(parameters_->get("albumid")),
+                   ZEBaseData::signedInUid(), msgid_);
 }
 
 void ZAPhotoFinalController::deletePhotoPrepare(std::int64_t, std::int64_t, std::int64_t) {

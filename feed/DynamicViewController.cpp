@@ -167,7 +167,8 @@ void DynamicViewController::viewDidUnload() {
 void DynamicViewController::widgetWillAppearInitData() {
   FeedItemsViewController::widgetWillAppearInitData();
   if (auto banners = ZEDataManager::sharedInstance().getZEDataForCategory(ZADynamicBannerData::kCategory))
-    processDynamicBannerData(banners->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("bannerInfo"));
+    processDynamicBannerData(
+        banners->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("bannerInfo"));
 }
 
 // ---- The list ----
@@ -270,7 +271,8 @@ void DynamicViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&
     if (task->dataRequestType() == 1) ZALogService::sharedInstance().recordDynamic("getmore");
   } else if (category == ZADynamicBannerData::kCategory) {
     if (auto banners = ZEDataManager::sharedInstance().getZEDataForCategory(category))
-      processDynamicBannerData(banners->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("bannerInfo"));
+      processDynamicBannerData(
+          banners->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("bannerInfo"));
   }
 }
 
@@ -301,7 +303,8 @@ void DynamicViewController::processGdtData(const ZEJson& ad) {
   list_->setGdtData(ad);
   ZEEngine::sharedInstance().addDataObserver(std::static_pointer_cast<ZEDataObserver>(selfFeed()),
                                              "GdtStatData");
-  auto stat = ZETask::createWithSender(selfFeed(), std::string_view("GdtStatData"), 0, ZEBaseData::signedInUid());
+  auto stat =
+      ZETask::createWithSender(selfFeed(), std::string_view("GdtStatData"), 0, ZEBaseData::signedInUid());
   stat->setArgDict(base::Dictionary::make({{"viewid", std::string(ad.getStringForKey("viewid"))}}));
   stat->addToEngine();
 }

@@ -255,7 +255,8 @@ void ZADynamicBannerManager::topicAnswered(const std::shared_ptr<ZETask>& task, 
   ZEJson args = ZEJson::jsonWithObject(base::Value(task->argDict()));
   if (succeeded) {
     auto data = ZEDataManager::sharedInstance().getZEDataForCategory(kTopicCategory);
-    ZEJson answer = data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data") : ZEJson();
+    ZEJson answer =
+        data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data") : ZEJson();
     std::string id = answer.getStringForKey("id");
     if (!id.empty() && answer.getStringForKey("type") == "3") {
       push("ZAPKActivityController",

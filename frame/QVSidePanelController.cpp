@@ -639,7 +639,8 @@ void QVSidePanelController::setTapView(const ui::ViewRef& tapView) {
 void QVSidePanelController::addPanGestureToView(ui::View& target) {
   for (const auto& r : target.gestureRecognizers())
     if (dynamic_cast<ui::PanGestureRecognizer*>(r.get()) && r->delegate().get() == this) return;
-  auto pan = std::make_shared<ui::PanGestureRecognizer>(base::weakly(this, &QVSidePanelController::handlePan));
+  auto pan =
+      std::make_shared<ui::PanGestureRecognizer>(base::weakly(this, &QVSidePanelController::handlePan));
   pan->setDelegate(selfDelegate());
   target.addGestureRecognizer(pan);
 }

@@ -1,5 +1,4 @@
 #include "platform/base/PackedValue.h"
-#include "platform/base/Singleton.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/base/Singleton.h"
 
 namespace base {
 
