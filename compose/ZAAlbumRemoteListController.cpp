@@ -142,8 +142,7 @@ void ZACreateAlbumController::finish() {
 
 void ZACreateAlbumController::requestSuccessForTask(const std::shared_ptr<ZETask>&) {
   finish();
-  auto category = std::dynamic_pointer_cast<ZACreateAlbum>(
-      ZEDataManager::sharedInstance().getZEDataForCategory("ZACreateAlbum"));
+  auto category = ZEDataManager::sharedInstance().getZEDataForCategory<ZACreateAlbum>("ZACreateAlbum");
   if (!category || !category->success()) return;
   ZALogService::sharedInstance().addLog(108, std::string("createalbum"));
   if (auto d = delegate_.lock())

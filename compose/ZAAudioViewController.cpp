@@ -563,8 +563,8 @@ void ZAAudioViewController::upload() {
   // The clip takes the name the queued item keeps its copy under, in the same
   // folder, so queuing it copies nothing and the post's success deletes it.
   std::string clip = filepath_;
-  auto category = std::dynamic_pointer_cast<ZAUploadDataRecord>(
-      ZEDataManager::sharedInstance().getZEDataForCategory("ZAUploadDataRecord"));
+  auto category =
+      ZEDataManager::sharedInstance().getZEDataForCategory<ZAUploadDataRecord>("ZAUploadDataRecord");
   if (category) {
     std::string kept = category->_getCacheAudio(*task);
     std::error_code ec;

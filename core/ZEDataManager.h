@@ -23,6 +23,16 @@ class ZEDataManager {
   // registered data category (nothing is stored then).
   ZEBaseDataRef getZEDataForCategory(std::string_view name);
   ZEBaseDataRef getZEDataForCategory(const CategoryName& name) { return getZEDataForCategory(name.text()); }
+  // The same as the category's class; none when the name names no category or one
+  // of another class.
+  template <class Data>
+  std::shared_ptr<Data> getZEDataForCategory(std::string_view name) {
+    return std::dynamic_pointer_cast<Data>(getZEDataForCategory(name));
+  }
+  template <class Data>
+  std::shared_ptr<Data> getZEDataForCategory(const CategoryName& name) {
+    return getZEDataForCategory<Data>(name.text());
+  }
   // Looks an instance up without creating it.
   ZEBaseDataRef existingDataForCategory(std::string_view name) const;
   std::vector<std::string> allDataCategories() const;

@@ -254,8 +254,8 @@ std::shared_ptr<ZETask> ZEUploadQueueItemsManager::generateTask(const std::strin
 bool ZEUploadQueueItemsManager::addTask(const std::shared_ptr<ZETask>& task, AddCompletion done) {
   if (!task) return false;
   // A post the server refuses whatever happens (an empty one) would stay failed for good.
-  auto category = std::dynamic_pointer_cast<ZAUploadDataBase>(
-      ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory()));
+  auto category =
+      ZEDataManager::sharedInstance().getZEDataForCategory<ZAUploadDataBase>(task->dataCategory());
   if (auto why = category ? category->refusalForTask(*task) : std::nullopt) {
     base::RunLoop::main().post([done = std::move(done), why = *why] {
       if (done) done(queueError(kErrorRefused, why), std::string());
@@ -557,8 +557,8 @@ void ZEUploadQueueItemsManager::retryAll() {
 
 void ZEUploadQueueItemsManager::discardFiles(const std::shared_ptr<ZETask>& task) const {
   if (!task) return;
-  auto category = std::dynamic_pointer_cast<ZAUploadDataBase>(
-      ZEDataManager::sharedInstance().getZEDataForCategory(task->dataCategory()));
+  auto category =
+      ZEDataManager::sharedInstance().getZEDataForCategory<ZAUploadDataBase>(task->dataCategory());
   if (category) category->discardUploadFiles(*task);
 }
 
