@@ -40,7 +40,7 @@ std::shared_ptr<ZEDataRequest> ZAUpdateUserInfoData::getDataRequestForTask(
   request->setTask(task);
   request->requestParams()->set("rurl",
                                 ZAUtils_URL::sharedInstance().convertTo20URL(innerPath(task->argDict()), 1));
-  if (auto logo = std::dynamic_pointer_cast<gfx::ImageObject>(task->argDict()->get(kLogo).objectValue()))
+  if (auto logo = task->argDict()->get(kLogo).objectAs<gfx::ImageObject>())
     request->imageParams()->set("upload_img",
                                 base::Value(gfx::ImageObject::make(logo->image().orientedUp())));
   return request;

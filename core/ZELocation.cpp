@@ -48,7 +48,7 @@ void ZELocation::perform(std::string_view operation, const base::Value& argument
   if (operation == "refresh") {
     refresh();
   } else if (operation == "refreshWithDelegate") {
-    if (auto d = std::dynamic_pointer_cast<ZELocationDelegate>(argument.objectValue())) setDelegate(d);
+    if (auto d = argument.objectAs<ZELocationDelegate>()) setDelegate(d);
     refresh();
   } else if (operation == "stop") {
     stop();
