@@ -228,4 +228,20 @@ TEST_F(UgcTest, AListThatCannotBePatchedKeepsNoOtherFromIt) {
   EXPECT_EQ(pages->calls.size(), 2u);
 }
 
+TEST_F(UgcTest, APageThatLetsGoUnhooksOnlyItself) {
+  auto ugc = Ugc::sharedInstance();
+  auto first = std::make_shared<Pages>();
+  auto second = std::make_shared<Pages>();
+  auto firstDelegation = ugc->delegation(first);
+  auto secondDelegation = ugc->delegation(second);
+  ugc->startLoading();
+  // The first page is no longer the delegate: the second keeps it and its overlay.
+  firstDelegation.reset();
+  EXPECT_EQ(ugc->delegate(), second);
+  EXPECT_TRUE(ugc->loading());
+  secondDelegation.reset();
+  EXPECT_FALSE(ugc->delegate());
+  EXPECT_FALSE(ugc->loading());
+}
+
 }  // namespace

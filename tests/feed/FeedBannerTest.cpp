@@ -35,6 +35,7 @@ class BannerTest : public ::testing::Test, public ZADynamicBannerViewDelegate {
     base::TimeZone::setDevice(*base::TimeZone::byId("Asia/Shanghai"));
     ZAConfigs::resetSharedInstance();
     ZAConfigs::sharedInstance().setUid(std::string("10001"));
+    ZEEngine::installSessionProviders();
   }
   void TearDown() override {
     base::RunLoop::main().runUntilIdle();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ZAConfigs.h"
+#include "core/ZEEngine.h"
 #include "feed/ZAFeedModel2UI.h"
 #include "feed/ZATextCache.h"
 #include "layout/PackedElements.h"
@@ -34,6 +35,7 @@ class FeedLayoutTest : public ::testing::Test {
     base::Paths::setDataDirOverride(dir_.path());
     ZAConfigs::resetSharedInstance();
     ZAConfigs::sharedInstance().setUid(std::string("10001"));
+    ZEEngine::installSessionProviders();
     ui::ImageCache::shared().clearMemory();
   }
   ~FeedLayoutTest() override {

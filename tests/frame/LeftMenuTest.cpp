@@ -11,6 +11,7 @@
 #include "core/ZALogService.h"
 #include "core/ZAProjectData.h"
 #include "core/ZEDataManager.h"
+#include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZENamedService.h"
 #include "frame/ZACheckNewActivityData.h"
@@ -68,6 +69,7 @@ class LeftMenuTest : public frame_test::FrameTest {
     base::Paths::setDataDirOverride(home_.path());
     ZAConfigs::resetSharedInstance();
     ZAConfigs::sharedInstance().setUid(std::string("10001"));
+    ZEEngine::installSessionProviders();
     auto me = ZAConfigs::sharedInstance().myUserInfo();
     me->setName(std::string("王小明"));
     me->setState(std::string("今天天气不错"));
