@@ -77,6 +77,10 @@ std::shared_ptr<ZEDataRequest> AgentRequestData::getDataRequestForTask(const std
   std::shared_ptr<ZEDataRequest> request;
   if (!task || !covers(shape_.sends, task->dataRequestType())) {
     request = ZAProjectData::getDataRequestForTask(task);
+    if (request && shape_.plainToAgent) {
+      request->setHttpMethod(ZEDataRequest::kHttpGet);
+      request->setRequestApi("/mobile/agent3.json");
+    }
   } else {
     std::string path = innerPathForTask(*task);
     if (path.empty()) return nullptr;

@@ -50,6 +50,9 @@ class AgentRequestData : public ZAProjectData {
     Types keeps = Types::All;
     ContainerKind container = ContainerKind::Dictionary;
     std::int32_t queue = ZEDataRequest::kQueueGeneral;
+    // Whether the plain request of other types is still a GET of the agent
+    // endpoint (without a call).
+    bool plainToAgent = false;
   };
 
   AgentRequestData() = default;

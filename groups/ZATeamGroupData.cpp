@@ -111,7 +111,8 @@ TAVELO_TEAM_DEFINE(ZATeamGetNewMsgNumData, .path = "/capi/rest.php?method=bbs.ge
 TAVELO_TEAM_DEFINE(ZATeamCategoryListData, .path = "/capi/rest.php?method=bbs.getCategoryList&fuid={me}",
                    .autoCache = true)
 TAVELO_TEAM_DEFINE(ZATeamGetInterestingGroups, .path = "/capi/rest.php?&method=bbs.getInterestingGroups")
-TAVELO_TEAM_DEFINE(ZATeamSearchListData, .path = "/capi/rest.php?&method=bbs.searchGroups&gname={gname}")
+TAVELO_TEAM_DEFINE(ZATeamSearchListData, .path = "/capi/rest.php?&method=bbs.searchGroups&gname={gname}",
+                   .sends = Types::RefreshAndMore, .keeps = Types::RefreshAndMore, .plainToAgent = true)
 
 #undef TAVELO_TEAM_DEFINE
 
@@ -360,25 +361,6 @@ std::shared_ptr<ZEUploadQueueItemDetailInfo> ZATeamPostBbsBulletin::getUploadQue
 }
 
 // ---- Group search ----
-
-std::shared_ptr<ZEDataRequest> ZATeamSearchListData::getDataRequestForTask(
-    const std::shared_ptr<ZETask>& task) {
-  if (task && task->dataRequestType() != 0 && task->dataRequestType() != 1) {
-    auto request = ZAProjectData::getDataRequestForTask(task);
-    request->setHttpMethod(ZEDataRequest::kHttpGet);
-    request->setRequestApi("/mobile/agent3.json");
-    return request;
-  }
-  return ZATeamData::getDataRequestForTask(task);
-}
-
-bool ZATeamSearchListData::processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) {
-  if (task && task->dataRequestType() != 0 && task->dataRequestType() != 1) {
-    ZAProjectData::processJson(json, task);
-    return false;
-  }
-  return ZATeamData::processJson(json, task);
-}
 
 void ZATeamSearchListData::onJoinGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid,
                                        std::int64_t dataID) {

@@ -179,8 +179,6 @@ class ZATeamSearchListData : public ZATeamData {
   static constexpr const char* kNameKey = "gname";
   ZATeamSearchListData();
   static std::shared_ptr<ZATeamSearchListData> instance();
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
   // The first found item of the group is marked joined ("1") or left ("0").
   static void onJoinGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid, std::int64_t dataID);
   static void onQuitGroup(const std::shared_ptr<ZETask>& task, std::int64_t gid, std::int64_t dataID);

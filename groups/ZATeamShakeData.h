@@ -1,7 +1,9 @@
 #pragma once
 
 // The groups a shake finds ("bbs.getShakeGroup"): the last answer whole, per data
-// id (the signed-in user's). Kept in memory only.
+// id (the signed-in user's). Kept in memory only. First pages and further pages
+// carry the call; any other request type goes out without one and its answer is
+// not taken.
 
 #include <memory>
 
@@ -13,11 +15,6 @@ class ZATeamShakeData : public ZATeamData {
   static constexpr const char* kPath = "/capi/rest.php?&method=bbs.getShakeGroup&";
   ZATeamShakeData();
   static std::shared_ptr<ZATeamShakeData> instance();
-
-  // First pages and further pages carry the call; any other request type goes out
-  // without one and its answer is not taken.
-  std::shared_ptr<ZEDataRequest> getDataRequestForTask(const std::shared_ptr<ZETask>& task) override;
-  bool processJson(const ZEJson& json, const std::shared_ptr<ZETask>& task) override;
 
   // The found groups held for the signed-in user: "data" -> "group_list".
   static ZEJson groupList();
