@@ -32,7 +32,6 @@ constexpr const char* kCellIndexPath = "cell_indexPath";
 // Names of the deferred calls, so that bursts collapse into one.
 constexpr const char* kReloadHeights = "reloadheights";
 constexpr const char* kPicturePass = "picturePass";
-constexpr double kGetMoreShown = 0.8;
 
 base::Value indexPathValue(ui::IndexPath p) { return base::Array::make({p.section, p.row}); }
 
@@ -479,10 +478,13 @@ void ObjectListCore::getMoreTest(bool onlyWhenShown) {
   if (!table) return;
   const ui::View& row = getMoreRow();
   if (onlyWhenShown && row.superview() != table.get()) return;
-  auto frame = row.frame();
-  if (table->contentOffset().y + table->bounds().height() - frame.y() <= kGetMoreShown * frame.height())
-    return;
+  if (!getMoreRowShown(*table, row)) return;
   callNextTurn([](ObjectListCore& me) { me.getMoreData(); });
+}
+
+bool ObjectListCore::getMoreRowShown(const ui::ScrollView& table, const ui::View& row) {
+  auto frame = row.frame();
+  return table.contentOffset().y + table.bounds().height() - frame.y() > kGetMoreShown * frame.height();
 }
 
 // Two flicks the same way within 300 ms jump to that end of the list.

@@ -103,6 +103,11 @@ class ObjectListCore : public base::Object,
   static constexpr double kExtraRowHeight = 65;
   static constexpr double kFirstDisplayPull = -80;
   static constexpr double kDoubleFlickMs = 300;
+  static constexpr double kGetMoreShown = 0.8;
+
+  // Whether more than 80 % of a list's get-more row is in view: the test every
+  // paged list runs when its scrolling comes to rest.
+  static bool getMoreRowShown(const ui::ScrollView& table, const ui::View& row);
 
   ~ObjectListCore() override;
 

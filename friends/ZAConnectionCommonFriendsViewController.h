@@ -7,31 +7,24 @@
 
 #include <memory>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "friends/ConnectionViews.h"
 
-class ZAConnectionCommonFriendsViewController : public ZEBaseViewController,
-                                                public ZEDataObserver,
-                                                public ui::TableViewDataSource,
-                                                public ZEPullRefreshTableViewDelegate {
+class ZAConnectionCommonFriendsViewController : public ZEListScreen {
  public:
-  ~ZAConnectionCommonFriendsViewController() override;
+  ZAConnectionCommonFriendsViewController();
 
   // The person whose common friends are shown.
   std::int64_t personId() const;
   void createTaskWithRequestType(int type);
   ZEJson getListData() const;
 
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
+  ZEGetMoreCell& getMoreCell() { return *getMoreRow(); }
 
   void viewDidLoad() override;
   bool widgetWillShow(bool animated) override;
-  void widgetDidPop() override;
 
   int numberOfRows(ui::TableView&, int section) override;
   ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
@@ -39,17 +32,9 @@ class ZAConnectionCommonFriendsViewController : public ZEBaseViewController,
     return ZAConnectionCommonFriendsCell::height();
   }
   void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override;
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-
  protected:
-  ui::ViewRef loadView() override;
-
- private:
-  void endLoading();
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
+  std::vector<std::string> listCategories() const override;
+  void getMore(std::size_t) override { createTaskWithRequestType(1); }
 };

@@ -2,16 +2,11 @@
 
 #include <cmath>
 
-#include "core/ZAConfigs.h"
-#include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_Time.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
-#include "platform/ui/Screen.h"
 #include "profile/ZAProfileCardData.h"
 
 TAVELO_REGISTER_CLASS(ZAActivityViewController);
@@ -19,8 +14,6 @@ TAVELO_REGISTER_CLASS(ZAActivityViewController);
 namespace {
 
 constexpr gfx::Color kTextGrey = gfx::Color::rgba(0.396078, 0.396078, 0.396078, 1);
-
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
 
 // The size of the text in the font, wrapped within the activity's text width.
 gfx::Size textSize(const std::string& text, const gfx::Font& font) {
@@ -102,9 +95,16 @@ double ZAActivityCell::height(const ZEJson& activity) {
 
 // ---- Screen ----
 
+ZAActivityViewController::ZAActivityViewController()
+    : ZEListScreen({.withdrawOnPop = true, .promptsFailures = true}) {}
+
+std::vector<std::string> ZAActivityViewController::listCategories() const {
+  return {ZAActivityData::kCategory};
+}
+
 ZEJson ZAActivityViewController::activities() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAActivityData::kCategory);
-  return data ? data->getZEJsonObjectForID(myUid()).getJsonForKey("data") : ZEJson();
+  return data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data") : ZEJson();
 }
 
 bool ZAActivityViewController::widgetWillShow(bool animated) {
@@ -113,22 +113,11 @@ bool ZAActivityViewController::widgetWillShow(bool animated) {
   return true;
 }
 
-ui::ViewRef ZAActivityViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  detailTableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  detailTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->addSubview(detailTableView_);
-  return root;
-}
-
 void ZAActivityViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle("经验积分活动");
-  detailTableView_->setBackgroundColor(gfx::Color::clear());
-  detailTableView_->setDataSource(this);
-  detailTableView_->setDelegate(this);
-  detailTableView_->startRefresh(true);
+  detailTableView().startRefresh(true);
 }
 
 void ZAActivityViewController::widgetWillAppear() {
@@ -136,29 +125,11 @@ void ZAActivityViewController::widgetWillAppear() {
   setupDesktopNavigationItem();
 }
 
-void ZAActivityViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
-}
-
 void ZAActivityViewController::refreshList() {
-  ZETask::createWithSender(shared_from_this(), std::string_view(ZAActivityData::kCategory), 0, myUid())
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZAActivityData::kCategory), 0,
+                           ZEBaseData::signedInUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
-                                             ZAActivityData::kCategory);
-}
-
-void ZAActivityViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != ZAActivityData::kCategory || !detailTableView_) return;
-  detailTableView_->refreshFinished();
-  detailTableView_->reloadData();
-}
-
-void ZAActivityViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
-  if (task->dataCategory().text() == ZAActivityData::kCategory && detailTableView_)
-    detailTableView_->refreshFinished();
-  ZAUtils_Common::sharedInstance().promptedNetworkError();
+  observeLists();
 }
 
 int ZAActivityViewController::numberOfRows(ui::TableView&, int) {
@@ -166,8 +137,7 @@ int ZAActivityViewController::numberOfRows(ui::TableView&, int) {
 }
 
 ui::TableViewCellRef ZAActivityViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell =
-      std::dynamic_pointer_cast<ZAActivityCell>(table.dequeueReusableCell(ZAActivityCell::kIdentifier));
+  auto cell = reusableCell<ZAActivityCell>(table, ZAActivityCell::kIdentifier);
   if (!cell) cell = std::make_shared<ZAActivityCell>();
   cell->setTag(path.row);
   cell->setInfo(activities().getJsonForIndex(path.row));

@@ -8,10 +8,8 @@
 
 #include <memory>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -38,32 +36,25 @@ class ZAActivityCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> titleLabel_, timeLabel_, introLabel_;
 };
 
-class ZAActivityViewController : public ZEBaseViewController,
-                                 public ZEDataObserver,
-                                 public ui::TableViewDataSource,
-                                 public ZEPullRefreshTableViewDelegate {
+class ZAActivityViewController : public ZEListScreen {
  public:
+  ZAActivityViewController();
+
   bool widgetWillShow(bool animated) override;
   void viewDidLoad() override;
   void widgetWillAppear() override;
-  void widgetDidPop() override;
 
   void refreshList();
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { refreshList(); }
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   int numberOfRows(ui::TableView&, int section) override;
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-  ZEPullRefreshTableView& detailTableView() { return *detailTableView_; }
+  ZEPullRefreshTableView& detailTableView() { return *listTable(); }
   // The stored activities of the signed-in user.
   ZEJson activities() const;
 
  protected:
-  ui::ViewRef loadView() override;
-
- private:
-  std::shared_ptr<ZEPullRefreshTableView> detailTableView_;
+  std::vector<std::string> listCategories() const override;
 };

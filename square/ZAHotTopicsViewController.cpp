@@ -1,22 +1,16 @@
 #include "square/ZAHotTopicsViewController.h"
 
-#include "core/ZAConfigs.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "frame/ZENavigationItem.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
-#include "platform/ui/Screen.h"
 #include "square/ZALatestTopicData.h"
 
 TAVELO_REGISTER_CLASS(ZAHotTopicsViewController);
 
 namespace {
-
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
 
 std::shared_ptr<ZALatestTopicData> topics() {
   return std::dynamic_pointer_cast<ZALatestTopicData>(
@@ -62,50 +56,37 @@ void ZAHotTopicCell::setHighlighted(bool highlighted, bool animated) {
 
 // ---- Screen ----
 
-ui::ViewRef ZAHotTopicsViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().height() - 64));
-  topicsTableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  topicsTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  topicsTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(topicsTableView_);
-  return root;
+std::vector<std::string> ZAHotTopicsViewController::listCategories() const {
+  return {ZALatestTopicData::kCategory};
 }
 
 void ZAHotTopicsViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle("热门话题");
-  topicsTableView_->setDataSource(this);
-  topicsTableView_->setDelegate(this);
-  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "TopicGetMoreCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  makeGetMoreRow("TopicGetMoreCell");
   _refreshList();
-}
-
-void ZAHotTopicsViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZAHotTopicsViewController::_refreshList() {
   haveGetMore_ = true;
-  topicsTableView_->startRefresh(true);
-  ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 0, myUid())
+  topicsTableView().startRefresh(true);
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 0,
+                           ZEBaseData::signedInUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
-                                             ZALatestTopicData::kCategory);
+  observeLists();
 }
 
 void ZAHotTopicsViewController::_listGetMore() {
-  ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 1, myUid())
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZALatestTopicData::kCategory), 1,
+                           ZEBaseData::signedInUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
-                                             ZALatestTopicData::kCategory);
+  observeLists();
 }
 
 ZEJson ZAHotTopicsViewController::_getTopicListData() {
   auto data = topics();
-  return data ? data->topicList(myUid()) : ZEJson();
+  return data ? data->topicList(ZEBaseData::signedInUid()) : ZEJson();
 }
 
 int ZAHotTopicsViewController::numberOfRows(ui::TableView&, int) {
@@ -114,12 +95,8 @@ int ZAHotTopicsViewController::numberOfRows(ui::TableView&, int) {
 
 ui::TableViewCellRef ZAHotTopicsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   ZEJson list = _getTopicListData();
-  if (path.row >= static_cast<int>(list.count())) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
-  auto cell =
-      std::dynamic_pointer_cast<ZAHotTopicCell>(table.dequeueReusableCell(ZAHotTopicCell::kIdentifier));
+  if (path.row >= static_cast<int>(list.count())) return closingRow();
+  auto cell = reusableCell<ZAHotTopicCell>(table, ZAHotTopicCell::kIdentifier);
   if (!cell) cell = std::make_shared<ZAHotTopicCell>();
   cell->setInfo(list.getJsonForIndex(path.row));
   return cell;
@@ -134,25 +111,8 @@ void ZAHotTopicsViewController::didSelectRow(ui::TableView& table, ui::IndexPath
                         base::Value(base::Dictionary::make({{"UINVIEW_TOPIC_TITLE", title}})), true);
 }
 
-void ZAHotTopicsViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  if (!getMoreCell_->superview() || !showsGetMore()) return;
-  double seen = scrollView.contentOffset().y + scrollView.frame().height() - getMoreCell_->frame().y();
-  if (seen <= 0.8 * getMoreCell_->frame().height()) return;
-  getMoreCell_->startLoading(true);
-  _listGetMore();
-}
-
-void ZAHotTopicsViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!topicsTableView_) return;
-  topicsTableView_->refreshFinished();
-  getMoreCell_->startLoading(false);
-  if (task->dataCategory().text() == ZALatestTopicData::kCategory) topicsTableView_->reloadData();
-}
-
-void ZAHotTopicsViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                     const base::Error&) {
-  if (!topicsTableView_ || task->dataCategory().text() != ZALatestTopicData::kCategory) return;
-  topicsTableView_->refreshFinished();
-  getMoreCell_->startLoading(false);
-  topicsTableView_->reloadData();
+// A failed page leaves the rows as they were, drawn again.
+void ZAHotTopicsViewController::listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  ZEListScreen::listFailed(list, task);
+  topicsTableView().reloadData();
 }

@@ -6,11 +6,8 @@
 
 #include <memory>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -30,13 +27,9 @@ class ZAHotTopicCell : public ui::TableViewCell {
   std::shared_ptr<ui::ImageView> selectedImageView_;
 };
 
-class ZAHotTopicsViewController : public ZEBaseViewController,
-                                  public ZEDataObserver,
-                                  public ui::TableViewDataSource,
-                                  public ZEPullRefreshTableViewDelegate {
+class ZAHotTopicsViewController : public ZEListScreen {
  public:
   void viewDidLoad() override;
-  void widgetDidPop() override;
   void _refreshList();
   void _listGetMore();
   ZEJson _getTopicListData();
@@ -46,22 +39,19 @@ class ZAHotTopicsViewController : public ZEBaseViewController,
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath) override { return ZAHotTopicCell::height(); }
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   // The list ends with the get-more row from the first refresh on: the answers do
   // not tell the last page.
   bool showsGetMore() const { return haveGetMore_; }
-  ZEPullRefreshTableView& topicsTableView() { return *topicsTableView_; }
-  const std::shared_ptr<ZEGetMoreCell>& getMoreCell() const { return getMoreCell_; }
+  ZEPullRefreshTableView& topicsTableView() { return *listTable(); }
+  const std::shared_ptr<ZEGetMoreCell>& getMoreCell() const { return getMoreRow(); }
 
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  bool canGetMore(std::size_t) const override { return showsGetMore(); }
+  void getMore(std::size_t) override { _listGetMore(); }
 
  private:
-  std::shared_ptr<ZEPullRefreshTableView> topicsTableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   bool haveGetMore_ = false;
 };
