@@ -3,9 +3,9 @@
 #include "compose/ZAAlbumController.h"
 #include "core/ZANavigationButtonHelper.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
+#include "frame/TablePictureLoader.h"
 #include "frame/ZEFrameShell.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
@@ -14,24 +14,19 @@
 #include "platform/ui/BundleImages.h"
 #include "profile/ZAPhotoActCell.h"
 #include "profile/ZAPhotoActTop.h"
-#include "profile/ZAProfileListScreen.h"
 
 TAVELO_REGISTER_CLASS(ZAPhotoViewController);
 
-ZAPhotoViewController::~ZAPhotoViewController() {
-  if (pictures_) pictures_->cancel();
-}
+std::vector<std::string> ZAPhotoViewController::listCategories() const { return {ZAPhotoActTop::kCategory}; }
 
-std::int64_t ZAPhotoViewController::signedInUid() { return ZAProfileListScreen::signedInUid(); }
-
+// A plain root under the title bar, not the usual screen root.
 ui::ViewRef ZAPhotoViewController::loadView() {
   auto root = ZEBaseViewController::loadView();
-  table_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  table_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  table_->setBackgroundColor(gfx::Color::clear());
-  table_->setDataSource(this);
-  table_->setDelegate(this);
-  root->addSubview(table_);
+  auto table = std::make_shared<ZEPullRefreshTableView>(root->bounds());
+  table->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  table->setBackgroundColor(gfx::Color::clear());
+  addList(table, listCategories());
+  root->addSubview(table);
   return root;
 }
 
@@ -39,64 +34,48 @@ void ZAPhotoViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle("照片活动");
-  std::weak_ptr<ZAPhotoViewController> self = base::sharedFrom<ZAPhotoViewController>(this);
   navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
-      ui::BundleImages::named("globle_refresh_btn_top@2x.png"), {}, 2, this, [self](ui::Control&) {
-        if (auto screen = self.lock()) screen->refreshPhotoActList();
-      }));
-  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "PhotoMoreDataCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  pictures_ = TablePictureLoader::create(
-      table_,
-      [self](ui::IndexPath row) {
-        auto screen = self.lock();
-        if (!screen) return std::vector<std::string>{};
-        return ZAPhotoActCell::imageDownloadTaskArray(screen->activities().getJsonForIndex(row.row));
-      },
-      [self](ui::IndexPath row, int slot, const gfx::Image& image) {
-        if (auto screen = self.lock()) screen->fillRow(row, slot, image);
-      });
+      ui::BundleImages::named("globle_refresh_btn_top@2x.png"), {}, 2, this,
+      base::weakly(this, &ZAPhotoViewController::refreshPhotoActList)));
+  makeGetMoreRow("PhotoMoreDataCell");
+  setPictureLoader(TablePictureLoader::create(listTable(),
+                                              base::weakly(this,
+                                                           [](ZAPhotoViewController& me, ui::IndexPath row) {
+                                                             return ZAPhotoActCell::imageDownloadTaskArray(
+                                                                 me.activities().getJsonForIndex(row.row));
+                                                           }),
+                                              base::weakly(this, &ZAPhotoViewController::fillRow)));
   refreshPhotoActList();
 }
 
 ZEJson ZAPhotoViewController::activities() const {
   auto data = std::dynamic_pointer_cast<ZAPhotoActTop>(
       ZEDataManager::sharedInstance().getZEDataForCategory(ZAPhotoActTop::kCategory));
-  return data ? data->activities(signedInUid()) : ZEJson();
+  return data ? data->activities(ZEBaseData::signedInUid()) : ZEJson();
 }
 
 void ZAPhotoViewController::send(int requestType) {
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
-                                             ZAPhotoActTop::kCategory);
+  observeLists();
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZAPhotoActTop::kCategory),
-                                       requestType, signedInUid());
+                                       requestType, ZEBaseData::signedInUid());
   task->addToEngine();
 }
 
 void ZAPhotoViewController::refreshPhotoActList() {
-  if (table_) table_->startRefresh(true);
+  if (listTable()) listTable()->startRefresh(true);
   send(0);
 }
 
 void ZAPhotoViewController::photoActListGetMore() { send(1); }
 
 void ZAPhotoViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
-  if (&table == table_.get()) refreshPhotoActList();
+  if (&table == listTable().get()) refreshPhotoActList();
 }
 
-void ZAPhotoViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!task || task->dataCategory().text() != ZAPhotoActTop::kCategory) return;
-  if (table_) table_->refreshFinished();
-  if (getMoreCell_) getMoreCell_->startLoading(false);
-  if (pictures_) pictures_->cancel();
-  if (table_) table_->reloadData();
-  if (pictures_) pictures_->loadVisibleRows();
-}
-
-void ZAPhotoViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
-  if (!task || task->dataCategory().text() != ZAPhotoActTop::kCategory) return;
-  if (table_) table_->refreshFinished();
-  if (getMoreCell_) getMoreCell_->startLoading(false);
+// The pictures of the rows before give way to those of the new rows.
+void ZAPhotoViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  if (pictureLoader()) pictureLoader()->cancel();
+  ZEListScreen::listAnswered(list, task);
 }
 
 int ZAPhotoViewController::numberOfRows(ui::TableView&, int) {
@@ -105,18 +84,15 @@ int ZAPhotoViewController::numberOfRows(ui::TableView&, int) {
 
 double ZAPhotoViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
   if (indexPath.row == numberOfRows(table, 0) - 1) {
-    double own = getMoreCell_ ? getMoreCell_->frame().height() : 0;
+    double own = getMoreRow() ? getMoreRow()->frame().height() : 0;
     return own > 0 ? own : kGetMoreHeight;
   }
   return ZAPhotoActCell::kHeight;
 }
 
 ui::TableViewCellRef ZAPhotoViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  if (indexPath.row == numberOfRows(table, 0) - 1) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
-  auto cell = std::dynamic_pointer_cast<ZAPhotoActCell>(table.dequeueReusableCell(ZAPhotoActCell::kReuseId));
+  if (indexPath.row == numberOfRows(table, 0) - 1) return closingRow();
+  auto cell = reusableCell<ZAPhotoActCell>(table, ZAPhotoActCell::kReuseId);
   if (!cell) cell = std::make_shared<ZAPhotoActCell>();
   auto& button = cell->noPhotoActButton();
   button.setTag(indexPath.row);
@@ -125,14 +101,12 @@ ui::TableViewCellRef ZAPhotoViewController::cellForRow(ui::TableView& table, ui:
       this, base::weakly(this, [row = indexPath.row](ZAPhotoViewController& self) { self.uploadPhoto(row); }),
       ui::kTouchUpInside);
   cell->setInfo(activities().getJsonForIndex(indexPath.row));
-  if (pictures_) pictures_->rowMade();
+  if (pictureLoader()) pictureLoader()->rowMade();
   return cell;
 }
 
 void ZAPhotoViewController::fillRow(ui::IndexPath row, int, const gfx::Image&) {
-  if (!table_) return;
-  auto cell = std::dynamic_pointer_cast<ZAPhotoActCell>(table_->cellForRow(row));
-  if (cell) cell->setInfo(activities().getJsonForIndex(row.row));
+  if (auto cell = cellAt<ZAPhotoActCell>(row)) cell->setInfo(activities().getJsonForIndex(row.row));
 }
 
 void ZAPhotoViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -150,28 +124,8 @@ void ZAPhotoViewController::uploadPhoto(int row) {
                                            "act_uploadphoto_" + id);
 }
 
-void ZAPhotoViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictures_) pictures_->scrollViewWillBeginDragging();
-}
-
-void ZAPhotoViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictures_) pictures_->scrollViewWillBeginDecelerating();
-}
-
-void ZAPhotoViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictures_) pictures_->scrollViewDidEndDragging(decelerate);
-}
-
 // Most of the load-more row in view asks for the next page, when there is one.
-void ZAPhotoViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  if (pictures_) pictures_->scrollViewDidEndDecelerating();
-  if (!table_ || !getMoreCell_ || getMoreCell_->superview() == nullptr) return;
-  int last = numberOfRows(*table_, 0) - 1;
-  gfx::Rect cell = table_->rectForRow(ui::IndexPath::forRow(last, 0));
-  double shown = scrollView.contentOffset().y + scrollView.bounds().height() - cell.y();
-  if (shown <= 0.8 * cell.height()) return;
+bool ZAPhotoViewController::canGetMore(std::size_t) const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAPhotoActTop::kCategory);
-  if (!data || !data->canGetMoreForID(signedInUid())) return;
-  getMoreCell_->startLoading(true);
-  photoActListGetMore();
+  return data && data->canGetMoreForID(ZEBaseData::signedInUid());
 }

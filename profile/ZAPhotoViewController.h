@@ -10,22 +10,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/TablePictureLoader.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 
-class ZAPhotoViewController : public ZEBaseViewController,
-                              public ZEDataObserver,
-                              public ui::TableViewDataSource,
-                              public ZEPullRefreshTableViewDelegate {
+class ZAPhotoViewController : public ZEListScreen {
  public:
   // The load-more row, when its cell has no height of its own yet.
   static constexpr double kGetMoreHeight = 65;
 
-  ~ZAPhotoViewController() override;
   void viewDidLoad() override;
 
   void refreshPhotoActList();
@@ -33,32 +25,24 @@ class ZAPhotoViewController : public ZEBaseViewController,
   void uploadPhoto(int row);
   ZEJson activities() const;
 
-  const std::shared_ptr<ZEPullRefreshTableView>& photoTableView() const { return table_; }
-  const std::shared_ptr<ZEGetMoreCell>& getMoreCell() const { return getMoreCell_; }
+  const std::shared_ptr<ZEPullRefreshTableView>& photoTableView() const { return listTable(); }
+  const std::shared_ptr<ZEGetMoreCell>& getMoreCell() const { return getMoreRow(); }
 
-  // ZEDataObserver
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
   // Table
   int numberOfRows(ui::TableView& table, int section) override;
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
-  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView& scrollView) override;
-  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
  protected:
   ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  bool canGetMore(std::size_t) const override;
+  void getMore(std::size_t) override { photoActListGetMore(); }
 
  private:
-  static std::int64_t signedInUid();
   void send(int requestType);
   void fillRow(ui::IndexPath row, int slot, const gfx::Image& image);
-
-  std::shared_ptr<ZEPullRefreshTableView> table_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
-  std::shared_ptr<TablePictureLoader> pictures_;
 };

@@ -1,17 +1,12 @@
 #include "square/ZAAppListViewController.h"
 
-#include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
-#include "core/ZAUtils_Common.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/StringNumber.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "square/SquareListData.h"
 #include "square/ZAAppListTableViewCell.h"
 #include "square/ZAWapAgent.h"
@@ -19,11 +14,7 @@
 TAVELO_REGISTER_CLASS(ZAAppListViewController);
 TAVELO_REGISTER_CLASS(ZARecommendAppViewController);
 
-namespace {
-
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
-
-}  // namespace
+AppListScreen::AppListScreen() : ZEListScreen({.withdrawOnPop = true, .promptsFailures = true}) {}
 
 std::string AppListScreen::addressOf(const ZEJson& app) {
   std::string wap = app.getStringForKey("wapurl");
@@ -35,7 +26,7 @@ std::string AppListScreen::addressOf(const ZEJson& app) {
 
 ZEJson AppListScreen::listJson() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category());
-  return data ? data->getZEJsonObjectForID(myUid()).getJsonForKey("data") : ZEJson();
+  return data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data") : ZEJson();
 }
 
 ZEJson AppListScreen::appAt(ui::IndexPath path) const {
@@ -48,42 +39,23 @@ bool AppListScreen::widgetWillShow(bool animated) {
   return true;
 }
 
-ui::ViewRef AppListScreen::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
-  return root;
-}
-
 void AppListScreen::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle(screenTitle());
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-}
-
-void AppListScreen::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void AppListScreen::refreshList() {
-  if (refreshShowsHeader() && tableView_) tableView_->startRefresh(true);
-  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(category()), 0, myUid());
+  if (refreshShowsHeader() && listTable()) listTable()->startRefresh(true);
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(category()), 0,
+                                       ZEBaseData::signedInUid());
   task->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category());
+  observeLists();
 }
 
-void AppListScreen::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != category() || !tableView_) return;
-  tableView_->refreshFinished();
-  tableView_->reloadData();
+void AppListScreen::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  ZEListScreen::listAnswered(list, task);
   listLoaded();
-}
-
-void AppListScreen::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
-  if (task->dataCategory().text() == category() && tableView_) tableView_->refreshFinished();
-  ZAUtils_Common::sharedInstance().promptedNetworkError();
 }
 
 int AppListScreen::numberOfRows(ui::TableView&, int section) {
@@ -93,8 +65,7 @@ int AppListScreen::numberOfRows(ui::TableView&, int section) {
 double AppListScreen::heightForRow(ui::TableView&, ui::IndexPath) { return ZAAppListTableViewCell::height(); }
 
 ui::TableViewCellRef AppListScreen::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<ZAAppListTableViewCell>(
-      table.dequeueReusableCell(ZAAppListTableViewCell::kIdentifier));
+  auto cell = reusableCell<ZAAppListTableViewCell>(table, ZAAppListTableViewCell::kIdentifier);
   if (!cell) cell = std::make_shared<ZAAppListTableViewCell>();
   cell->setTag(path.row);
   cell->setInfo(appAt(path));

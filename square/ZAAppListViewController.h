@@ -15,24 +15,18 @@
 #include <memory>
 #include <string>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 
-class AppListScreen : public ZEBaseViewController,
-                      public ZEDataObserver,
-                      public ui::TableViewDataSource,
-                      public ZEPullRefreshTableViewDelegate {
+class AppListScreen : public ZEListScreen {
  public:
+  AppListScreen();
+
   bool widgetWillShow(bool animated) override;
   void viewDidLoad() override;
-  void widgetDidPop() override;
 
   void refreshList();
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { refreshList(); }
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   int numberOfRows(ui::TableView&, int section) override;
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
@@ -45,13 +39,12 @@ class AppListScreen : public ZEBaseViewController,
   // else its detail address.
   static std::string addressOf(const ZEJson& app);
 
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
   // "data" of the stored answer for the signed-in user.
   ZEJson listJson() const;
   ZEJson appAt(ui::IndexPath indexPath) const;
 
  protected:
-  ui::ViewRef loadView() override;
   virtual const char* category() const = 0;
   virtual const char* screenTitle() const = 0;
   virtual ZEJson appsOfSection(int section) const = 0;
@@ -62,7 +55,8 @@ class AppListScreen : public ZEBaseViewController,
   // Whether a refresh opens the table's pull header first.
   virtual bool refreshShowsHeader() const { return false; }
 
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
+  std::vector<std::string> listCategories() const override { return {category()}; }
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 };
 
 class ZAAppListViewController : public AppListScreen {

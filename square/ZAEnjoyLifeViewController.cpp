@@ -1,9 +1,6 @@
 #include "square/ZAEnjoyLifeViewController.h"
 
-#include "core/ZAConfigs.h"
-#include "core/ZAUtils_Common.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "frame/TablePictureLoader.h"
@@ -13,28 +10,20 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/Strings.h"
-#include "platform/ui/Screen.h"
+#include "platform/base/WeakCallback.h"
 #include "square/SquareListData.h"
 #include "square/ZAEnjoyLiftTableViewCell.h"
 
 TAVELO_REGISTER_CLASS(ZAEnjoyLifeViewController);
 
-namespace {
+ZAEnjoyLifeViewController::ZAEnjoyLifeViewController() : ZEListScreen({.promptsFailures = true}) {}
 
-std::int64_t myUid() { return base::toInt64(ZAConfigs::sharedInstance().uid().value_or("0")); }
-
-}  // namespace
-
-ZAEnjoyLifeViewController::~ZAEnjoyLifeViewController() {
-  if (pictureLoader_) pictureLoader_->cancel();
+std::vector<std::string> ZAEnjoyLifeViewController::listCategories() const {
+  return {ZAPlazaGetAppList::kCategory};
 }
 
 ui::ViewRef ZAEnjoyLifeViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  appListTableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  appListTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  appListTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(appListTableView_);
+  auto root = ZEListScreen::loadView();
   moreInfoCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "moreInfoCell");
   moreInfoCell_->setFrame({0, 0, 320, kAdviceRowHeight});
   moreInfoCell_->setBackgroundColor(gfx::Color::clear());
@@ -47,46 +36,34 @@ void ZAEnjoyLifeViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
   navigationItem()->setTitle("爱生活");
-  appListTableView_->setDataSource(this);
-  appListTableView_->setDelegate(this);
-  std::weak_ptr<ZAEnjoyLifeViewController> weak = base::sharedFrom<ZAEnjoyLifeViewController>(this);
-  pictureLoader_ = TablePictureLoader::create(
-      appListTableView_,
-      [weak](ui::IndexPath row) {
-        auto me = weak.lock();
-        if (!me || row.row >= static_cast<int>(me->appListArray_.size())) return std::vector<std::string>{};
-        const auto& item = me->appListArray_[row.row];
-        return std::vector<std::string>{item->iconImage.isNull() ? item->icon : std::string()};
-      },
-      [weak](ui::IndexPath row, int, const gfx::Image& image) {
-        auto me = weak.lock();
-        if (!me) return;
-        if (auto cell =
-                std::dynamic_pointer_cast<ZAEnjoyLiftTableViewCell>(me->appListTableView_->cellForRow(row)))
-          cell->setIcon(image);
-      });
+  setPictureLoader(TablePictureLoader::create(
+      listTable(), base::weakly(this, &ZAEnjoyLifeViewController::iconOf),
+      base::weakly(this, [](ZAEnjoyLifeViewController& me, ui::IndexPath row, int, const gfx::Image& image) {
+        if (auto cell = me.cellAt<ZAEnjoyLiftTableViewCell>(row)) cell->setIcon(image);
+      })));
   refreshList();
   moreInfoView_ = std::make_shared<Uniview>(moreInfoCell_->contentView().bounds());
   moreInfoCell_->contentView().addSubview(moreInfoView_);
 }
 
-void ZAEnjoyLifeViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
-  if (pictureLoader_) pictureLoader_->cancel();
+// The icon a row still lacks.
+std::vector<std::string> ZAEnjoyLifeViewController::iconOf(ui::IndexPath row) const {
+  if (row.row >= static_cast<int>(appListArray_.size())) return {};
+  const auto& item = appListArray_[row.row];
+  return {item->iconImage.isNull() ? item->icon : std::string()};
 }
 
 void ZAEnjoyLifeViewController::refreshList() {
-  appListTableView_->startRefresh(true);
-  ZETask::createWithSender(shared_from_this(), std::string_view(ZAPlazaGetAppList::kCategory), 0, myUid())
+  appListTableView().startRefresh(true);
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZAPlazaGetAppList::kCategory), 0,
+                           ZEBaseData::signedInUid())
       ->addToEngine();
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
-                                             ZAPlazaGetAppList::kCategory);
+  observeLists();
 }
 
 ZEJson ZAEnjoyLifeViewController::storedAnswer() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAPlazaGetAppList::kCategory);
-  return data ? data->getZEJsonObjectForID(myUid()) : ZEJson();
+  return data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()) : ZEJson();
 }
 
 std::string ZAEnjoyLifeViewController::adviceText() const {
@@ -102,20 +79,10 @@ void ZAEnjoyLifeViewController::_buildAppListArray() {
     appListArray_.push_back(ZAEnjoyLifeObject::convertJsonToObj(items.getJsonForIndex(i)));
 }
 
-void ZAEnjoyLifeViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != ZAPlazaGetAppList::kCategory || !appListTableView_) return;
+void ZAEnjoyLifeViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
   _buildAppListArray();
   layOutAdvice();
-  appListTableView_->refreshFinished();
-  appListTableView_->reloadData();
-  if (pictureLoader_) pictureLoader_->loadVisibleRows();
-}
-
-void ZAEnjoyLifeViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                     const base::Error&) {
-  if (task->dataCategory().text() == ZAPlazaGetAppList::kCategory && appListTableView_)
-    appListTableView_->refreshFinished();
-  ZAUtils_Common::sharedInstance().promptedNetworkError();
+  ZEListScreen::listAnswered(list, task);
 }
 
 void ZAEnjoyLifeViewController::layOutAdvice() {
@@ -140,12 +107,11 @@ double ZAEnjoyLifeViewController::heightForRow(ui::TableView&, ui::IndexPath pat
 
 ui::TableViewCellRef ZAEnjoyLifeViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   if (path.row >= static_cast<int>(appListArray_.size())) return moreInfoCell_;
-  auto cell = std::dynamic_pointer_cast<ZAEnjoyLiftTableViewCell>(
-      table.dequeueReusableCell(ZAEnjoyLiftTableViewCell::kIdentifier));
+  auto cell = reusableCell<ZAEnjoyLiftTableViewCell>(table, ZAEnjoyLiftTableViewCell::kIdentifier);
   if (!cell) cell = std::make_shared<ZAEnjoyLiftTableViewCell>();
   cell->setTag(path.row);
   cell->setInfo(appListArray_[path.row]);
-  if (pictureLoader_) pictureLoader_->rowMade();
+  if (pictureLoader()) pictureLoader()->rowMade();
   return cell;
 }
 
@@ -175,17 +141,4 @@ void ZAEnjoyLifeViewController::didSelectRow(ui::TableView& table, ui::IndexPath
     default:
       return;
   }
-}
-
-void ZAEnjoyLifeViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDragging();
-}
-void ZAEnjoyLifeViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDecelerating();
-}
-void ZAEnjoyLifeViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDragging(decelerate);
-}
-void ZAEnjoyLifeViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDecelerating();
 }

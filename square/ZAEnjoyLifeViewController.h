@@ -9,57 +9,45 @@
 #include <memory>
 #include <vector>
 
-#include "core/ZEDataObserver.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "square/ZAEnjoyLifeObject.h"
 
-class TablePictureLoader;
 class Uniview;
 
-class ZAEnjoyLifeViewController : public ZEBaseViewController,
-                                  public ZEDataObserver,
-                                  public ui::TableViewDataSource,
-                                  public ZEPullRefreshTableViewDelegate {
+class ZAEnjoyLifeViewController : public ZEListScreen {
  public:
   static constexpr double kAdviceRowHeight = 145;
 
-  ~ZAEnjoyLifeViewController() override;
+  ZAEnjoyLifeViewController();
 
   void viewDidLoad() override;
-  void widgetDidPop() override;
   void refreshList();
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { refreshList(); }
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   int numberOfRows(ui::TableView&, int section) override;
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override;
-  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
 
   const std::vector<std::shared_ptr<ZAEnjoyLifeObject>>& appListArray() const { return appListArray_; }
   // The server's advice line ("" when it sent none): the advice row shows then.
   std::string adviceText() const;
   bool _showMoreInfoCell() const { return !adviceText().empty(); }
-  ZEPullRefreshTableView& appListTableView() { return *appListTableView_; }
+  ZEPullRefreshTableView& appListTableView() { return *listTable(); }
   const std::shared_ptr<Uniview>& moreInfoView() const { return moreInfoView_; }
 
  protected:
   ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 
  private:
   ZEJson storedAnswer() const;
   void _buildAppListArray();
   void layOutAdvice();
+  std::vector<std::string> iconOf(ui::IndexPath row) const;
 
-  std::shared_ptr<ZEPullRefreshTableView> appListTableView_;
   std::shared_ptr<ui::TableViewCell> moreInfoCell_;
   std::shared_ptr<Uniview> moreInfoView_;
   std::vector<std::shared_ptr<ZAEnjoyLifeObject>> appListArray_;
-  std::shared_ptr<TablePictureLoader> pictureLoader_;
 };
