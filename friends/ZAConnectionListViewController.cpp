@@ -2,19 +2,18 @@
 
 #include "core/ZALogService.h"
 #include "core/ZANavigationButtonHelper.h"
-#include "core/ZAUtils_Common.h"
 #include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
+#include "frame/TablePictureLoader.h"
 #include "frame/ZENavigationController.h"
 #include "friends/ConnectionData.h"
-#include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Preferences.h"
+#include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageCache.h"
-#include "platform/ui/Screen.h"
 #include "profile/ZAAddFriendData.h"
 
 TAVELO_REGISTER_CLASS(ZAConnectionListViewController);
@@ -29,16 +28,11 @@ void writePreference(const char* key, std::int64_t value) {
 
 }  // namespace
 
-ZAConnectionListViewController::~ZAConnectionListViewController() {
-  if (pictureLoader_) pictureLoader_->cancel();
-  if (tableView_) {
-    tableView_->setDataSource(nullptr);
-    tableView_->setDelegate(nullptr);
-  }
-}
+ZAConnectionListViewController::ZAConnectionListViewController()
+    : ZEListScreen({.withdrawOnPop = true, .promptsFailures = true, .getMoreWhen = GetMoreWhen::kListEnd}) {}
 
-std::shared_ptr<ZEDataObserver> ZAConnectionListViewController::selfObserver() {
-  return base::sharedFrom<ZEDataObserver>(this);
+std::vector<std::string> ZAConnectionListViewController::listCategories() const {
+  return {ZAConnectionListData::kCategory};
 }
 
 void ZAConnectionListViewController::initWithNibName(const std::optional<std::string>& nibName) {
@@ -53,71 +47,54 @@ void ZAConnectionListViewController::setIsNeedRefresh(std::int64_t value) {
   writePreference(ZAConnectionListData::kNeedRefreshKey, value);
 }
 
-ui::ViewRef ZAConnectionListViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
-  return root;
-}
-
 void ZAConnectionListViewController::viewDidLoad() {
   navigationItem()->setTitle("第二人脉");
   screen_images::tileBackground(*view(), "bg@2x.png");
-  tableView_->setTableHeaderHidden(false);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
+  tableView().setTableHeaderHidden(false);
   navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
       ui::BundleImages::named("global_btn_select@2x.png"), {0, 2, 0, -2}, 0, this,
-      [this](ui::Control&) { rightBarButtonDidPressed(); }));
-  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "GetMoreCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-
-  std::weak_ptr<ZAConnectionListViewController> weak = base::sharedFrom<ZAConnectionListViewController>(this);
-  pictureLoader_ = TablePictureLoader::create(
-      tableView_,
-      [weak](ui::IndexPath row) {
-        auto me = weak.lock();
-        return me ? ZAConnectionListCell::getImageDownloadArray(me->getDataWithIndex(row.row))
-                  : std::vector<std::string>{};
-      },
-      [weak](ui::IndexPath row, int slot, const gfx::Image& image) {
-        auto me = weak.lock();
-        if (!me) return;
-        if (auto cell = std::dynamic_pointer_cast<ZAConnectionListCell>(me->tableView_->cellForRow(row)))
-          cell->setImage(image, slot - 1);
-      });
+      base::weakly(this, &ZAConnectionListViewController::rightBarButtonDidPressed)));
+  makeGetMoreRow("GetMoreCell");
+  setPictureLoader(TablePictureLoader::create(
+      listTable(),
+      base::weakly(this,
+                   [](ZAConnectionListViewController& me, ui::IndexPath row) {
+                     return ZAConnectionListCell::getImageDownloadArray(me.getDataWithIndex(row.row));
+                   }),
+      base::weakly(
+          this, [](ZAConnectionListViewController& me, ui::IndexPath row, int slot, const gfx::Image& image) {
+            if (auto cell = me.cellAt<ZAConnectionListCell>(row)) cell->setImage(image, slot - 1);
+          })));
   friendRequest_ =
       ZAFriendRequest::create({[](const std::shared_ptr<ZETask>& task) {
                                  ZAConnectionListData::onAddFriend(task->dataID(), task->dataID());
                                },
-                               [weak](const std::shared_ptr<ZETask>&, const base::Error&) {
-                                 // The pressed button shows its add look again: the row is drawn from its
-                                 // code.
-                                 if (auto me = weak.lock(); me && me->tableView_)
-                                   me->tableView_->reloadData();
-                               }});
+                               // The pressed button shows its add look again: the row is drawn from its code.
+                               base::weakly(this, [](ZAConnectionListViewController& me) {
+                                 if (me.listTable()) me.listTable()->reloadData();
+                               })});
 }
 
 bool ZAConnectionListViewController::widgetWillShow(bool) {
-  ZEEngine::sharedInstance().addDataObserver(selfObserver(), ZAConnectionListData::kCategory);
+  observeLists();
   return true;
 }
 
 void ZAConnectionListViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   if (base::Preferences::standard().getInt(ZAConnectionListData::kNeedRefreshKey) == 0) return;
-  if (tableView_) tableView_->startRefresh(true);
+  if (listTable()) listTable()->startRefresh(true);
   createTaskWithRequestType(0);
 }
 
 void ZAConnectionListViewController::widgetDidPop() {
   ZEEngine::sharedInstance().cancelAllTaskBySender(listSender_.get());
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  if (pictureLoader_) pictureLoader_->cancel();
-  ZEEngine::sharedInstance().removeDataObserver(selfObserver());
+  ZEListScreen::widgetDidPop();
 }
 
 void ZAConnectionListViewController::createTaskWithRequestType(int type) {
-  auto task = ZETask::createWithSender(listSender_, ZAConnectionListData::kCategory, type,
-                                       ZAMyFriendListData::signedInUid());
+  auto task =
+      ZETask::createWithSender(listSender_, ZAConnectionListData::kCategory, type, ZEBaseData::signedInUid());
   ZEEngine::sharedInstance().addTask(task);
 }
 
@@ -187,17 +164,13 @@ int ZAConnectionListViewController::numberOfRows(ui::TableView&, int) {
 
 double ZAConnectionListViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
   if (path.row < static_cast<int>(getListData().count())) return ZAConnectionListCell::height();
-  return getMoreCell_->frame().height() > 0 ? getMoreCell_->frame().height() : 44;
+  return getMoreCell().frame().height() > 0 ? getMoreCell().frame().height() : 44;
 }
 
 ui::TableViewCellRef ZAConnectionListViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   base::Value row = getDataWithIndex(path.row);
-  if (row.isAbsent()) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
-  auto cell = std::dynamic_pointer_cast<ZAConnectionListCell>(
-      table.dequeueReusableCell(ZAConnectionListCell::kReuseIdentifier));
+  if (row.isAbsent()) return closingRow();
+  auto cell = reusableCell<ZAConnectionListCell>(table, ZAConnectionListCell::kReuseIdentifier);
   if (!cell) cell = std::make_shared<ZAConnectionListCell>();
   cell->setTag(path.row);
   cell->setDelegate(this);
@@ -206,7 +179,7 @@ ui::TableViewCellRef ZAConnectionListViewController::cellForRow(ui::TableView& t
   for (std::size_t i = 0; i < urls.size(); ++i)
     if (auto image = ui::ImageCache::shared().imageFromMemory(urls[i]))
       cell->setImage(*image, static_cast<int>(i) - 1);
-  if (pictureLoader_) pictureLoader_->rowMade();
+  if (pictureLoader()) pictureLoader()->rowMade();
   return cell;
 }
 
@@ -214,47 +187,8 @@ void ZAConnectionListViewController::didSelectRow(ui::TableView& table, ui::Inde
   table.deselectRow(path, true);
 }
 
-void ZAConnectionListViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDragging();
-}
-
-void ZAConnectionListViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDecelerating();
-}
-
-void ZAConnectionListViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDragging(decelerate);
-}
-
-void ZAConnectionListViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDecelerating();
-  if (!getMoreCell_ || getMoreCell_->superview() == nullptr) return;
-  double contentHeight = tableView_->contentSize().height, frameHeight = tableView_->frame().height();
-  if (tableView_->contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
-  // Only the list's own requests give way to the next page.
+// Only the list's own requests give way to the next page.
+void ZAConnectionListViewController::getMore(std::size_t) {
   ZEEngine::sharedInstance().cancelAllTaskBySender(listSender_.get());
-  getMoreCell_->startLoading(true);
   createTaskWithRequestType(1);
-}
-
-void ZAConnectionListViewController::endLoading() {
-  tableView_->reloadData();
-  tableView_->refreshFinished();
-  // The header closes by its inset; the rows come back under the title bar too.
-  if (tableView_->contentOffset().y < 0 && !tableView_->isDragging())
-    tableView_->setContentOffset({0, 0}, true);
-  getMoreCell_->startLoading(false);
-}
-
-void ZAConnectionListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != ZAConnectionListData::kCategory || !tableView_) return;
-  endLoading();
-  if (pictureLoader_) pictureLoader_->loadVisibleRows();
-}
-
-void ZAConnectionListViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                          const base::Error&) {
-  if (task->dataCategory().text() != ZAConnectionListData::kCategory || !tableView_) return;
-  endLoading();
-  (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
 }

@@ -10,22 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "frame/TablePictureLoader.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "friends/ConnectionViews.h"
 #include "profile/ZAFriendRequest.h"
 
-class ZAConnectionListViewController : public ZEBaseViewController,
-                                       public ZEDataObserver,
-                                       public ui::TableViewDataSource,
-                                       public ZEPullRefreshTableViewDelegate,
-                                       public ZAConnectionListCellDelegate {
+class ZAConnectionListViewController : public ZEListScreen, public ZAConnectionListCellDelegate {
  public:
-  ~ZAConnectionListViewController() override;
+  ZAConnectionListViewController();
 
   void initWithNibName(const std::optional<std::string>& nibName) override;
   static void setIsNeedRefresh(std::int64_t value);
@@ -35,10 +28,9 @@ class ZAConnectionListViewController : public ZEBaseViewController,
   void createAddFriendTaskWith(int row);
   void rightBarButtonDidPressed();
 
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
+  ZEGetMoreCell& getMoreCell() { return *getMoreRow(); }
   const std::shared_ptr<ZAFriendRequest>& friendRequest() const { return friendRequest_; }
-  const std::shared_ptr<TablePictureLoader>& pictureLoader() const { return pictureLoader_; }
 
   void viewDidLoad() override;
   bool widgetWillShow(bool animated) override;
@@ -49,10 +41,6 @@ class ZAConnectionListViewController : public ZEBaseViewController,
   ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override;
-  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { createTaskWithRequestType(0); }
 
   void avatarButtonDidPressed(ZAConnectionListCell& cell) override;
@@ -60,20 +48,13 @@ class ZAConnectionListViewController : public ZEBaseViewController,
   void commonButtonDidPressed(ZAConnectionListCell& cell) override;
   void addFriendButtonDidPressed(ZAConnectionListCell& cell) override;
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void getMore(std::size_t list) override;
 
  private:
   void open(const std::string& uuid, const base::Value& data, std::int64_t refreshFlag);
-  void endLoading();
-  std::shared_ptr<ZEDataObserver> selfObserver();
 
   std::shared_ptr<base::Object> listSender_ = std::make_shared<base::Object>();
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   std::shared_ptr<ZAFriendRequest> friendRequest_;
-  std::shared_ptr<TablePictureLoader> pictureLoader_;
 };

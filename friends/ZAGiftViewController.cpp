@@ -1,17 +1,14 @@
 #include "friends/ZAGiftViewController.h"
 
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "friends/BirthdayGifts.h"
 #include "friends/GiftData.h"
 #include "friends/ZABirthFriendData.h"
-#include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
-#include "platform/ui/Screen.h"
 
 TAVELO_REGISTER_CLASS(ZAGiftViewController);
 
@@ -21,16 +18,8 @@ constexpr double kHeaderHeight = 27;
 
 }  // namespace
 
-ZAGiftViewController::~ZAGiftViewController() {
-  if (tableView_) {
-    tableView_->setDataSource(nullptr);
-    tableView_->setDelegate(nullptr);
-  }
-}
-
-ui::ViewRef ZAGiftViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_, false);
-  return root;
+std::vector<std::string> ZAGiftViewController::listCategories() const {
+  return {ZAGiftData::kCategory, ZABirthFriendData::kCategory};
 }
 
 void ZAGiftViewController::viewDidLoad() {
@@ -38,19 +27,7 @@ void ZAGiftViewController::viewDidLoad() {
   navigationItem()->setTitle("礼物");
   sectionArray_.reserve(2);
   dataArray_.reserve(2);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  tableView_->setTableFooterView(std::make_shared<ui::View>(gfx::Rect()));
-  tableView_->setBackgroundColor(gfx::Color::clear());
-}
-
-void ZAGiftViewController::viewDidUnload() {
-  if (tableView_) {
-    tableView_->setDataSource(nullptr);
-    tableView_->setDelegate(nullptr);
-  }
-  tableView_.reset();
-  ZEBaseViewController::viewDidUnload();
+  tableView().setTableFooterView(std::make_shared<ui::View>(gfx::Rect()));
 }
 
 bool ZAGiftViewController::widgetWillShow(bool animated) {
@@ -62,15 +39,9 @@ void ZAGiftViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
   setupDesktopNavigationItem();
   getGiftData(false);
-  tableView_->reloadData();
-  tableViewNeedRefresh(*tableView_);
-  auto self = base::sharedFrom<ZEDataObserver>(this);
-  ZEEngine::sharedInstance().addDataObserver(self, ZAGiftData::kCategory);
-  ZEEngine::sharedInstance().addDataObserver(self, ZABirthFriendData::kCategory);
-}
-
-void ZAGiftViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
+  tableView().reloadData();
+  tableViewNeedRefresh(tableView());
+  observeLists();
 }
 
 void ZAGiftViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
@@ -79,31 +50,22 @@ void ZAGiftViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
 }
 
 void ZAGiftViewController::createGiftTask() {
-  const std::int64_t uid = ZAMyFriendListData::signedInUid();
+  const std::int64_t uid = ZEBaseData::signedInUid();
   ZETask::createWithSender(shared_from_this(), ZAGiftData::kCategory, 0, uid)->addToEngine();
   ZETask::createWithSender(shared_from_this(), ZABirthFriendData::kCategory, 0, uid)->addToEngine();
-}
-
-void ZAGiftViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  answered(task, true);
-}
-
-void ZAGiftViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
-  answered(task, false);
 }
 
 // A failed birthday answer leaves the store as it was, possibly empty: the given-gift
 // list is pruned against an answer only, or it would lose friends still to come.
 void ZAGiftViewController::answered(const std::shared_ptr<ZETask>& task, bool success) {
-  if (!tableView_) return;
-  tableView_->refreshFinished();
+  endLoading();
   getGiftData(success && task && task->dataCategory().text() == ZABirthFriendData::kCategory);
-  tableView_->reloadData();
+  tableView().reloadData();
 }
 
 ZEJson ZAGiftViewController::getGiftJson() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZAGiftData::kCategory);
-  ZEJson list = data ? data->objectListDataForID(ZAMyFriendListData::signedInUid()) : ZEJson();
+  ZEJson list = data ? data->objectListDataForID(ZEBaseData::signedInUid()) : ZEJson();
   return list.arrayOrEmpty();
 }
 
@@ -149,14 +111,14 @@ ui::ViewRef ZAGiftViewController::viewForHeader(ui::TableView&, int section) {
 ui::TableViewCellRef ZAGiftViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   const ZEJson& list = dataArray_.at(static_cast<std::size_t>(path.section));
   if (path.section == 0) {
-    auto cell = std::dynamic_pointer_cast<ZAHotGiftCell>(table.dequeueReusableCell("HotGiftCell"));
+    auto cell = reusableCell<ZAHotGiftCell>(table, "HotGiftCell");
     if (!cell) cell = std::make_shared<ZAHotGiftCell>("HotGiftCell");
     cell->setData(list.json());
     cell->setDelegate(this);
     return cell;
   }
   if (list.count() > 0) {
-    auto cell = std::dynamic_pointer_cast<ZABirthListCell>(table.dequeueReusableCell("friendCell"));
+    auto cell = reusableCell<ZABirthListCell>(table, "friendCell");
     if (!cell) cell = std::make_shared<ZABirthListCell>("friendCell");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setData(list.json().arrayValue()->at(static_cast<std::size_t>(path.row)));
@@ -164,8 +126,7 @@ ui::TableViewCellRef ZAGiftViewController::cellForRow(ui::TableView& table, ui::
     cell->sendButton().setTag(path.row);
     return cell;
   }
-  auto cell =
-      std::dynamic_pointer_cast<ZANoBirthFriendTableViewCell>(table.dequeueReusableCell("BirthWithNoFriend"));
+  auto cell = reusableCell<ZANoBirthFriendTableViewCell>(table, "BirthWithNoFriend");
   if (!cell) cell = std::make_shared<ZANoBirthFriendTableViewCell>("BirthWithNoFriend");
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   return cell;

@@ -11,23 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "friends/GiftViews.h"
 #include "platform/ui/TableView.h"
 
-class ZAGiftViewController : public ZEBaseViewController,
-                             public ZEDataObserver,
-                             public ui::TableViewDataSource,
-                             public ZEPullRefreshTableViewDelegate,
-                             public ZASendGiftDataProtocol,
-                             public ZASendToFriendData {
+class ZAGiftViewController : public ZEListScreen, public ZASendGiftDataProtocol, public ZASendToFriendData {
  public:
-  ~ZAGiftViewController() override;
-
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
   const std::vector<std::string>& sectionArray() const { return sectionArray_; }
   const std::vector<ZEJson>& dataArray() const { return dataArray_; }
 
@@ -41,14 +32,8 @@ class ZAGiftViewController : public ZEBaseViewController,
 
   // --- Widget ---
   void viewDidLoad() override;
-  void viewDidUnload() override;
   bool widgetWillShow(bool animated) override;
   void widgetWillAppear() override;
-  void widgetDidPop() override;
-
-  // --- Answers of the gift list and the birthday list ---
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   // --- Table ---
   int numberOfSections(ui::TableView& table) override;
@@ -64,12 +49,14 @@ class ZAGiftViewController : public ZEBaseViewController,
   void sendToFriend(ui::Button& button) override;
 
  protected:
-  ui::ViewRef loadView() override;
+  // --- Answers of the gift list and the birthday list ---
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t, const std::shared_ptr<ZETask>& task) override { answered(task, true); }
+  void listFailed(std::size_t, const std::shared_ptr<ZETask>& task) override { answered(task, false); }
 
  private:
   void answered(const std::shared_ptr<ZETask>& task, bool success);
 
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
   std::vector<std::string> sectionArray_;
   std::vector<ZEJson> dataArray_;
   base::ArrayRef giftReceiversArray_;

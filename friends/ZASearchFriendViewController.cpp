@@ -11,9 +11,8 @@
 #include "frame/ZENavigationController.h"
 #include "friends/FindFriendData.h"
 #include "friends/ZAFriendDataManager.h"
-#include "friends/ZAMyFriendListData.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/ui/Screen.h"
+#include "platform/base/WeakCallback.h"
 
 TAVELO_REGISTER_CLASS(ZASearchFriendViewController);
 
@@ -21,16 +20,15 @@ namespace {
 
 ZEJson resultsOf(const char* category) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  ZEJson list = data
-                    ? data->getZEJsonObjectForID(ZAMyFriendListData::signedInUid()).getJsonForKey("userinfos")
-                    : ZEJson();
+  ZEJson list =
+      data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("userinfos") : ZEJson();
   return list.arrayOrEmpty();
 }
 
 // The user and the user's friends (and followed pages) cannot be added: state 3.
 void markKnownPeople(const ZEJson& list) {
   auto friends = ZAFriendDataManager::sharedInstance();
-  const std::int64_t me = ZAMyFriendListData::signedInUid();
+  const std::int64_t me = ZEBaseData::signedInUid();
   for (std::size_t i = 0; i < list.count(); ++i) {
     const ZEJson& person = list.getJsonForIndex(static_cast<std::int32_t>(i));
     std::int64_t uid = person.getIdForKey("uid").value();
@@ -40,26 +38,12 @@ void markKnownPeople(const ZEJson& list) {
 
 }  // namespace
 
-ZASearchFriendViewController::~ZASearchFriendViewController() {
-  hideLoading();
-  if (searchBar_) searchBar_->setDelegate(nullptr);
-  if (friendListTableView_) {
-    friendListTableView_->setDataSource(nullptr);
-    friendListTableView_->setDelegate(nullptr);
-  }
-}
+ZASearchFriendViewController::ZASearchFriendViewController() : ZEListScreen({.withdrawOnPop = true}) {}
 
-std::shared_ptr<ZEDataObserver> ZASearchFriendViewController::selfObserver() {
-  return base::sharedFrom<ZEDataObserver>(this);
-}
+ZASearchFriendViewController::~ZASearchFriendViewController() { hideLoading(); }
 
-ui::ViewRef ZASearchFriendViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  friendListTableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  friendListTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  friendListTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(friendListTableView_);
-  return root;
+std::vector<std::string> ZASearchFriendViewController::listCategories() const {
+  return {ZASearchAccountData::kCategory, ZASearchNameData::kCategory};
 }
 
 void ZASearchFriendViewController::viewDidLoad() {
@@ -67,44 +51,39 @@ void ZASearchFriendViewController::viewDidLoad() {
   navigationItem()->setTitle("搜索好友");
   searchBar_ = std::make_shared<ZASearchView>(gfx::Rect(0, 0, 320, 45));
   searchBar_->setFixedWidth(true);
-  searchBar_->setDelegate(this);
-  friendListTableView_->setTableHeaderView(searchBar_);
-  friendListTableView_->setDataSource(this);
-  friendListTableView_->setDelegate(this);
+  searchBarDelegation_ = base::delegation(searchBar_, this);
+  friendListTableView().setTableHeaderView(searchBar_);
   searchBar_->inputTextFiled().becomeFirstResponder();
-  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "getMoreCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  makeGetMoreRow("getMoreCell");
 
-  auto weak = std::weak_ptr<base::Object>(shared_from_this());
   auto firstUid = [](const std::shared_ptr<ZETask>& task) {
     const auto& uids = task->argDict()->get(ZAAddMoreFriendData::kUidsKey).arrayValue();
     return uids && uids->count() > 0 ? base::Id::textOf(uids->at(0)) : std::string();
   };
   // A row stays under way while the captcha screen asks for its code.
   friendRequest_ = ZAFriendRequest::create(
-      {.succeeded =
-           [this, weak, firstUid](const std::shared_ptr<ZETask>& task) {
-             if (weak.lock()) markPerson(firstUid(task), "2");
-           },
-       .failed =
-           [this, weak, firstUid](const std::shared_ptr<ZETask>& task, const base::Error&) {
-             if (!weak.lock()) return;
-             // The add button comes back, and the user hears why.
-             markPerson(firstUid(task), "0");
-             ZALumapaneHelper::buildFailedHUB(kAddFailed)->flashInKeyWindow(2.0);
-           }},
-      [this, weak, firstUid](const std::shared_ptr<ZETask>& task) {
-        if (weak.lock()) markPerson(firstUid(task), "0");
-      });
+      {.succeeded = base::weakly(
+           this, [firstUid](ZASearchFriendViewController& me,
+                            const std::shared_ptr<ZETask>& task) { me.markPerson(firstUid(task), "2"); }),
+       .failed = base::weakly(this,
+                              [firstUid](ZASearchFriendViewController& me,
+                                         const std::shared_ptr<ZETask>& task, const base::Error&) {
+                                // The add button comes back, and the user hears why.
+                                me.markPerson(firstUid(task), "0");
+                                ZALumapaneHelper::buildFailedHUB(kAddFailed)->flashInKeyWindow(2.0);
+                              })},
+      base::weakly(this, [firstUid](ZASearchFriendViewController& me, const std::shared_ptr<ZETask>& task) {
+        me.markPerson(firstUid(task), "0");
+      }));
   setSearchState(kNothing);
 }
 
 void ZASearchFriendViewController::setSearchState(int state) {
   searchState_ = state;
-  if (state > kLoadingMore || !friendListTableView_) return;
-  friendListTableView_->setTableHeaderHidden(state < kShown);
-  if (state == kShown) friendListTableView_->refreshFinished();
-  if (getMoreCell_) getMoreCell_->startLoading(state == kLoadingMore);
+  if (state > kLoadingMore || !listTable()) return;
+  listTable()->setTableHeaderHidden(state < kShown);
+  if (state == kShown) listTable()->refreshFinished();
+  if (getMoreRow()) getMoreRow()->startLoading(state == kLoadingMore);
 }
 
 ZEJson ZASearchFriendViewController::accountResults() const {
@@ -114,11 +93,11 @@ ZEJson ZASearchFriendViewController::nameResults() const { return resultsOf(ZASe
 
 void ZASearchFriendViewController::search(const std::string& keyword) {
   searchKeyWord_ = keyword;
-  const std::int64_t me = ZAMyFriendListData::signedInUid();
+  const std::int64_t me = ZEBaseData::signedInUid();
   for (const char* category : {ZASearchAccountData::kCategory, ZASearchNameData::kCategory}) {
     auto task = ZETask::createWithSender(shared_from_this(), category, 0, me);
     task->argDict()->set(ZASearchAccountData::kKeyword, keyword);
-    ZEEngine::sharedInstance().addDataObserver(selfObserver(), category);
+    ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
     ZEEngine::sharedInstance().addTask(task);
   }
   hideLoading();
@@ -127,10 +106,11 @@ void ZASearchFriendViewController::search(const std::string& keyword) {
 }
 
 void ZASearchFriendViewController::listGetMore() {
-  auto task = ZETask::createWithSender(shared_from_this(), ZASearchNameData::kCategory, 1,
-                                       ZAMyFriendListData::signedInUid());
+  auto task =
+      ZETask::createWithSender(shared_from_this(), ZASearchNameData::kCategory, 1, ZEBaseData::signedInUid());
   task->argDict()->set(ZASearchAccountData::kKeyword, searchKeyWord_);
-  ZEEngine::sharedInstance().addDataObserver(selfObserver(), ZASearchNameData::kCategory);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
+                                             ZASearchNameData::kCategory);
   ZEEngine::sharedInstance().addTask(task);
 }
 
@@ -138,7 +118,7 @@ void ZASearchFriendViewController::clearData() {
   for (const char* category : {ZASearchAccountData::kCategory, ZASearchNameData::kCategory})
     if (auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category))
       data->clearAllCacheSynchronize();
-  if (friendListTableView_) friendListTableView_->reloadData();
+  if (listTable()) listTable()->reloadData();
 }
 
 base::Value ZASearchFriendViewController::recordOfRow(int row) const {
@@ -158,11 +138,10 @@ int ZASearchFriendViewController::numberOfRows(ui::TableView&, int) {
 ui::TableViewCellRef ZASearchFriendViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   base::Value record = recordOfRow(path.row);
   if (record.isAbsent()) {
-    getMoreCell_->startLoading(searchState_ == kLoadingMore);
-    return getMoreCell_;
+    getMoreCell().startLoading(searchState_ == kLoadingMore);
+    return getMoreRow();
   }
-  auto cell =
-      std::dynamic_pointer_cast<ZASearchFriendTableViewCell>(table.dequeueReusableCell("SearchFriendCell"));
+  auto cell = reusableCell<ZASearchFriendTableViewCell>(table, "SearchFriendCell");
   if (!cell) {
     cell = std::make_shared<ZASearchFriendTableViewCell>("SearchFriendCell");
     cell->addButton().addTarget(
@@ -185,14 +164,9 @@ void ZASearchFriendViewController::didSelectRow(ui::TableView& table, ui::IndexP
   context()->pushWidget(this, "ZAProfileViewController", base::Value(data), true);
 }
 
-void ZASearchFriendViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-  if (searchState_ == kNothing || !getMoreCell_ || getMoreCell_->superview() == nullptr) return;
-  double top = getMoreCell_->frame().origin.y;
-  double seen = friendListTableView_->contentOffset().y + friendListTableView_->frame().size.height - top;
-  if (seen > 0.8 * getMoreCell_->frame().size.height) {
-    setSearchState(kLoadingMore);
-    listGetMore();
-  }
+void ZASearchFriendViewController::getMore(std::size_t) {
+  setSearchState(kLoadingMore);
+  listGetMore();
 }
 
 void ZASearchFriendViewController::tableViewNeedRefresh(ZEPullRefreshTableView&) {
@@ -210,7 +184,7 @@ void ZASearchFriendViewController::addButtonPressed(int row) {
   task->argDict()->set(ZAAddMoreFriendData::kUidsKey, base::Value(base::Array::make({base::Value(uid)})));
   if (!friendRequest_->send(task)) return;
   person.setDataForKey(base::Value("1"), "cellState");
-  friendListTableView_->reloadData();
+  friendListTableView().reloadData();
 }
 
 void ZASearchFriendViewController::markPerson(const std::string& uid, const char* state) {
@@ -225,14 +199,14 @@ void ZASearchFriendViewController::markPerson(const std::string& uid, const char
       found = &names.getJsonForIndex(static_cast<std::int32_t>(i));
   if (!found) return;
   found->setDataForKey(base::Value(state), "cellState");
-  if (friendListTableView_) friendListTableView_->reloadData();
+  if (listTable()) listTable()->reloadData();
 }
 
 void ZASearchFriendViewController::processSearchCallBack() {
   markKnownPeople(nameResults());
   markKnownPeople(accountResults());
   setSearchState(kShown);
-  friendListTableView_->reloadData();
+  friendListTableView().reloadData();
   hideLoading();
 }
 
@@ -242,27 +216,14 @@ void ZASearchFriendViewController::hideLoading() {
   loadingView_.reset();
 }
 
-void ZASearchFriendViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  const std::string category = task->dataCategory().text();
-  if ((category != ZASearchAccountData::kCategory && category != ZASearchNameData::kCategory) ||
-      !friendListTableView_)
-    return;
-  processSearchCallBack();
-}
-
-void ZASearchFriendViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                        const base::Error&) {
-  const std::string category = task->dataCategory().text();
-  if ((category != ZASearchAccountData::kCategory && category != ZASearchNameData::kCategory) ||
-      !friendListTableView_)
-    return;
+void ZASearchFriendViewController::listFailed(std::size_t, const std::shared_ptr<ZETask>&) {
   (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
   setSearchState(kShown);
   hideLoading();
 }
 
 void ZASearchFriendViewController::zaSearchViewInSearchState(ZASearchView&, bool inSearch) {
-  if (!inSearch && friendListTableView_) friendListTableView_->reloadData();
+  if (!inSearch && listTable()) listTable()->reloadData();
 }
 
 void ZASearchFriendViewController::zaSearchViewFinishInputKeyword(ZASearchView&, const std::string& keyword) {
@@ -278,6 +239,5 @@ void ZASearchFriendViewController::widgetDidPop() {
   for (const char* category : {ZASearchAccountData::kCategory, ZASearchNameData::kCategory})
     if (auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category))
       data->clearAllCacheSynchronize();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(selfObserver());
+  ZEListScreen::widgetDidPop();
 }

@@ -9,25 +9,19 @@
 #include <memory>
 #include <string>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "friends/FindFriendCells.h"
 #include "friends/ZASearchView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "profile/ZAFriendRequest.h"
 
-class ZASearchFriendViewController : public ZEBaseViewController,
-                                     public ZEDataObserver,
-                                     public ui::TableViewDataSource,
-                                     public ZEPullRefreshTableViewDelegate,
-                                     public ZASearchViewDelegate {
+class ZASearchFriendViewController : public ZEListScreen, public ZASearchViewDelegate {
  public:
   enum SearchState { kNothing = 0, kSearching = 1, kShown = 2, kRefreshing = 3, kLoadingMore = 4 };
   static constexpr const char* kAddFailed = "添加好友失败";
 
+  ZASearchFriendViewController();
   ~ZASearchFriendViewController() override;
 
   int searchState() const { return searchState_; }
@@ -41,8 +35,8 @@ class ZASearchFriendViewController : public ZEBaseViewController,
   base::Value recordOfRow(int row) const;
 
   ZASearchView& searchBar() { return *searchBar_; }
-  ZEPullRefreshTableView& friendListTableView() { return *friendListTableView_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEPullRefreshTableView& friendListTableView() { return *listTable(); }
+  ZEGetMoreCell& getMoreCell() { return *getMoreRow(); }
   const std::shared_ptr<ui::ProgressHUD>& loadingView() const { return loadingView_; }
   const std::shared_ptr<ZAFriendRequest>& friendRequest() const { return friendRequest_; }
 
@@ -57,7 +51,6 @@ class ZASearchFriendViewController : public ZEBaseViewController,
     return ZASearchFriendTableViewCell::height();
   }
   void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override;
 
   void zaSearchViewInSearchState(ZASearchView&, bool inSearch) override;
@@ -65,11 +58,12 @@ class ZASearchFriendViewController : public ZEBaseViewController,
   void zaSearchViewFinishInputKeyword(ZASearchView&, const std::string& keyword) override;
   void zaSearchViewShouldDeleteKeyword(ZASearchView&, bool) override;
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t, const std::shared_ptr<ZETask>&) override { processSearchCallBack(); }
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  bool canGetMore(std::size_t) const override { return searchState_ != kNothing; }
+  void getMore(std::size_t) override;
 
  private:
   ZEJson accountResults() const;
@@ -78,13 +72,11 @@ class ZASearchFriendViewController : public ZEBaseViewController,
   void processSearchCallBack();
   void hideLoading();
   void markPerson(const std::string& uid, const char* state);
-  std::shared_ptr<ZEDataObserver> selfObserver();
 
   int searchState_ = kNothing;
   std::string searchKeyWord_;
   std::shared_ptr<ZASearchView> searchBar_;
-  std::shared_ptr<ZEPullRefreshTableView> friendListTableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
+  base::ScopedObservation searchBarDelegation_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;
   std::shared_ptr<ZAFriendRequest> friendRequest_;
 };
