@@ -1,9 +1,7 @@
 #include "detail/ZAReadRepasteViewController.h"
 
 #include "core/ZALogService.h"
-#include "core/ZAUtils_Common.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "detail/ReadRepasteData.h"
@@ -23,19 +21,22 @@ const char* categoryOf(bool friends) {
 
 }  // namespace
 
-ui::ViewRef ZAReadRepasteViewController::loadView() {
-  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
-  for (auto* table : {&hotTable_, &friendTable_}) {
-    *table = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-    (*table)->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-    (*table)->setBackgroundColor(gfx::Color::clear());
-    root->addSubview(*table);
-  }
-  return root;
+ZAReadRepasteViewController::ZAReadRepasteViewController() : ZEListScreen({.promptsFailures = true}) {}
+
+std::vector<std::string> ZAReadRepasteViewController::listCategories() const {
+  return {categoryOf(false), categoryOf(true)};
 }
 
-void ZAReadRepasteViewController::observe(const char* category) {
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
+ui::ViewRef ZAReadRepasteViewController::loadView() {
+  auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, ui::Screen::main().bounds().size.height - 64));
+  for (bool friends : {false, true}) {
+    auto table = std::make_shared<ZEPullRefreshTableView>(root->bounds());
+    table->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+    table->setBackgroundColor(gfx::Color::clear());
+    root->addSubview(table);
+    addList(table, {categoryOf(friends)});
+  }
+  return root;
 }
 
 void ZAReadRepasteViewController::viewDidLoad() {
@@ -46,13 +47,7 @@ void ZAReadRepasteViewController::viewDidLoad() {
   tabView_->setDelegate(this);
   tabView_->resetTabTo(0);
   navigationItem()->setTitleView(tabView_);
-  for (bool friends : {false, true}) {
-    auto& cell = friends ? friendGetMoreCell_ : hotGetMoreCell_;
-    cell = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "FriendRepasteMoreDataCell");
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    tableOf(friends).setDataSource(this);
-    tableOf(friends).setDelegate(this);
-  }
+  for (std::size_t list : {kHot, kFriends}) makeGetMoreRow("FriendRepasteMoreDataCell", list);
   base::Value tab = ZEJson::jsonWithObject(data()).getObjectForKey("TabChange");
   if (!tab.isAbsent())
     tabView_->changeTabTo(static_cast<int>(ZEJson::jsonWithObject(data()).getIntForKey("TabChange")));
@@ -71,10 +66,6 @@ void ZAReadRepasteViewController::widgetWillAppear() {
   updateUI();
 }
 
-void ZAReadRepasteViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
-}
-
 void ZAReadRepasteViewController::tabWillChangeTo(ZA2TabView& tab, int index, int) {
   if (&tab == tabView_.get()) setCurrentState(index);
 }
@@ -85,29 +76,29 @@ void ZAReadRepasteViewController::setCurrentState(int state) {
 }
 
 void ZAReadRepasteViewController::updateUI() {
-  if (!hotTable_ || (currentState_ != 0 && currentState_ != 1)) return;
+  if (!listTable(kFriends) || (currentState_ != 0 && currentState_ != 1)) return;
   bool friends = currentState_ == 1;
-  hotTable_->setHidden(friends);
-  friendTable_->setHidden(!friends);
+  hotRepasteTableView().setHidden(friends);
+  friendRepasteTableView().setHidden(!friends);
   ZALogService::sharedInstance().recordRepaste(friends ? "friend" : "hot");
 }
 
 void ZAReadRepasteViewController::refreshList(bool friends) {
-  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 0, repaste_views::currentUid())
+  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 0, ZEBaseData::signedInUid())
       ->addToEngine();
-  observe(categoryOf(friends));
+  observeLists();
 }
 
 void ZAReadRepasteViewController::listGetMore(bool friends) {
-  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 1, repaste_views::currentUid())
+  ZETask::createWithSender(shared_from_this(), categoryOf(friends), 1, ZEBaseData::signedInUid())
       ->addToEngine();
-  observe(categoryOf(friends));
+  observeLists();
 }
 
 base::ArrayRef ZAReadRepasteViewController::_getRepasteListJson(bool friends) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(categoryOf(friends));
   if (!data) return base::Array::make();
-  ZEJson list = data->objectListDataForID(repaste_views::currentUid());
+  ZEJson list = data->objectListDataForID(ZEBaseData::signedInUid());
   base::ArrayRef items = list.json().arrayValue();
   return items ? items : base::Array::make();
 }
@@ -119,12 +110,9 @@ int ZAReadRepasteViewController::numberOfRows(ui::TableView& table, int) {
 ui::TableViewCellRef ZAReadRepasteViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
   bool friends = isFriends(table);
   base::ArrayRef items = _getRepasteListJson(friends);
-  if (path.row >= static_cast<int>(items->count())) {
-    getMoreOf(friends).startLoading(false);
-    return friends ? friendGetMoreCell_ : hotGetMoreCell_;
-  }
+  if (path.row >= static_cast<int>(items->count())) return closingRow(friends ? kFriends : kHot);
   const char* reuse = friends ? "FriendRepasteCell" : "HotRepasteCell";
-  auto cell = std::dynamic_pointer_cast<ZAReadRepasteCell>(table.dequeueReusableCell(reuse));
+  auto cell = reusableCell<ZAReadRepasteCell>(table, reuse);
   if (!cell)
     cell = std::make_shared<ZAReadRepasteCell>(
         reuse, friends ? ZAReadRepasteCell::kFriends : ZAReadRepasteCell::kHot);
@@ -153,42 +141,6 @@ void ZAReadRepasteViewController::didSelectRow(ui::TableView& table, ui::IndexPa
   if (context()) context()->pushWidget(this, "ZADetailViewController", base::Value(open), true);
 }
 
-void ZAReadRepasteViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  auto* table = dynamic_cast<ZEPullRefreshTableView*>(&scrollView);
-  if (!table) return;
-  bool friends = isFriends(*table);
-  ZEGetMoreCell& cell = getMoreOf(friends);
-  if (!cell.superview()) return;
-  double seen = table->contentOffset().y + table->frame().size.height - cell.frame().origin.y;
-  if (seen > 0.8 * cell.frame().size.height) {
-    cell.startLoading(true);
-    listGetMore(friends);
-  }
-}
-
 void ZAReadRepasteViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
   refreshList(isFriends(table));
-}
-
-void ZAReadRepasteViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  const std::string& category = task->dataCategory().text();
-  if (!hotTable_ ||
-      (category != ZAReadRepasteHotData::kCategory && category != ZAReadRepasteFriendData::kCategory))
-    return;
-  bool friends = category == ZAReadRepasteFriendData::kCategory;
-  tableOf(friends).refreshFinished();
-  getMoreOf(friends).startLoading(false);
-  tableOf(friends).reloadData();
-}
-
-void ZAReadRepasteViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                       const base::Error&) {
-  const std::string& category = task->dataCategory().text();
-  if (hotTable_ &&
-      (category == ZAReadRepasteHotData::kCategory || category == ZAReadRepasteFriendData::kCategory)) {
-    bool friends = category == ZAReadRepasteFriendData::kCategory;
-    tableOf(friends).refreshFinished();
-    getMoreOf(friends).startLoading(false);
-  }
-  ZAUtils_Common::sharedInstance().promptedNetworkError();
 }

@@ -6,18 +6,13 @@
 
 #include <memory>
 
-#include "core/ZEDataObserver.h"
 #include "frame/ZA2TabView.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 
-class ZAReadRepasteViewController : public ZEBaseViewController,
-                                    public ZEDataObserver,
-                                    public ui::TableViewDataSource,
-                                    public ZEPullRefreshTableViewDelegate,
-                                    public ZA2TabDelegate {
+class ZAReadRepasteViewController : public ZEListScreen, public ZA2TabDelegate {
  public:
+  ZAReadRepasteViewController();
+
   void refreshList(bool friends);
   void listGetMore(bool friends);
   base::ArrayRef _getRepasteListJson(bool friends);
@@ -26,36 +21,30 @@ class ZAReadRepasteViewController : public ZEBaseViewController,
   int currentState() const { return currentState_; }
 
   ZA2TabView& tabView() { return *tabView_; }
-  ZEPullRefreshTableView& hotRepasteTableView() { return *hotTable_; }
-  ZEPullRefreshTableView& friendRepasteTableView() { return *friendTable_; }
+  ZEPullRefreshTableView& hotRepasteTableView() { return *listTable(kHot); }
+  ZEPullRefreshTableView& friendRepasteTableView() { return *listTable(kFriends); }
 
   bool widgetWillShow(bool animated) override;
   void viewDidLoad() override;
   void widgetWillAppear() override;
-  void widgetDidPop() override;
 
   void tabWillChangeTo(ZA2TabView& tab, int index, int from) override;
   int numberOfRows(ui::TableView& table, int section) override;
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath path) override;
   double heightForRow(ui::TableView& table, ui::IndexPath path) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
-
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
  protected:
   ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void getMore(std::size_t list) override { listGetMore(list == kFriends); }
 
  private:
-  bool isFriends(const ui::TableView& table) const { return &table == friendTable_.get(); }
-  ZEGetMoreCell& getMoreOf(bool friends) { return friends ? *friendGetMoreCell_ : *hotGetMoreCell_; }
-  ZEPullRefreshTableView& tableOf(bool friends) { return friends ? *friendTable_ : *hotTable_; }
-  void observe(const char* category);
+  // The two lists, in the order of the tabs.
+  static constexpr std::size_t kHot = 0, kFriends = 1;
+  bool isFriends(const ui::TableView& table) const { return listOf(table) == kFriends; }
 
   std::shared_ptr<ZA2TabView> tabView_;
-  std::shared_ptr<ZEPullRefreshTableView> hotTable_, friendTable_;
-  std::shared_ptr<ZEGetMoreCell> hotGetMoreCell_, friendGetMoreCell_;
   int currentState_ = 0;
 };

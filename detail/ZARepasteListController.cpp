@@ -2,7 +2,6 @@
 
 #include "core/ZALogService.h"
 #include "core/ZEDataManager.h"
-#include "core/ZEEngine.h"
 #include "core/ZEJson.h"
 #include "core/ZETask.h"
 #include "detail/RepasteViews.h"
@@ -10,12 +9,18 @@
 #include "frame/ZALumapaneHelper.h"
 #include "frame/ZENavigationController.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/ui/Screen.h"
 
 TAVELO_REGISTER_CLASS(ZARepasteListController);
 
-ZARepasteListController::~ZARepasteListController() {
-  if (loadingView_) loadingView_->hide(false);
+ZARepasteListController::~ZARepasteListController() { hideLoadingView(false); }
+
+std::vector<std::string> ZARepasteListController::listCategories() const {
+  return {ZARepasteListData::kCategory};
+}
+
+void ZARepasteListController::hideLoadingView(bool animated) {
+  if (loadingView_) loadingView_->hide(animated);
+  loadingView_ = nullptr;
 }
 
 base::Value ZARepasteListController::fuidValue() const {
@@ -35,19 +40,10 @@ bool ZARepasteListController::widgetWillShow(bool) {
   return true;
 }
 
-ui::ViewRef ZARepasteListController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
-  return root;
-}
-
 void ZARepasteListController::viewDidLoad() {
   haveGetMore_ = true;
-  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "getMoreCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
-                                             ZARepasteListData::kCategory);
+  makeGetMoreRow("getMoreCell");
+  observeLists();
   navigationItem()->setTitle(fname() + "的转帖");
   repaste_views::tileBackground(*view(), "global_bg_tile@2x.png");
   refreshList();
@@ -65,10 +61,7 @@ int ZARepasteListController::numberOfRows(ui::TableView&, int) {
 }
 
 ui::TableViewCellRef ZARepasteListController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  if (path.row >= static_cast<int>(dataArr_->count())) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
+  if (path.row >= static_cast<int>(dataArr_->count())) return closingRow();
   auto cell = table.dequeueReusableCell("tableViewFlag");
   if (!cell) {
     cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "tableViewFlag");
@@ -94,45 +87,23 @@ void ZARepasteListController::didSelectRow(ui::TableView& table, ui::IndexPath p
   table.deselectRow(path, true);
 }
 
-void ZARepasteListController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-  if (!getMoreCell_ || getMoreCell_->superview() == nullptr) return;
-  double cellY = getMoreCell_->frame().origin.y;
-  double seen = tableView_->contentOffset().y + tableView_->frame().size.height - cellY;
-  if (seen > 0.8 * getMoreCell_->frame().size.height) {
-    getMoreCell_->startLoading(true);
-    listGetMore();
-  }
-}
-
-void ZARepasteListController::endLoading() {
-  if (loadingView_) {
-    loadingView_->hide(true);
-    loadingView_ = nullptr;
-  }
-  tableView_->refreshFinished();
-  getMoreCell_->startLoading(false);
-}
-
-void ZARepasteListController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != ZARepasteListData::kCategory || !tableView_) return;
-  endLoading();
+void ZARepasteListController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  hideLoadingView(true);
+  endLoading(list);
   if (task->dataID() != fuid()) return;
   auto store = ZEDataManager::sharedInstance().getZEDataForCategory(ZARepasteListData::kCategory);
-  ZEJson stored = store->objectListDataForID(fuid());
-  base::ArrayRef list = stored.json().arrayValue();
-  dataArr_ = list ? list : base::Array::make();
-  tableView_->reloadData();
+  ZEJson stored = store ? store->objectListDataForID(fuid()) : ZEJson();
+  base::ArrayRef items = stored.json().arrayValue();
+  dataArr_ = items ? items : base::Array::make();
+  tableView().reloadData();
 }
 
-void ZARepasteListController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
-  if (task->dataCategory().text() != ZARepasteListData::kCategory || !tableView_) return;
-  endLoading();
+void ZARepasteListController::listFailed(std::size_t list, const std::shared_ptr<ZETask>&) {
+  hideLoadingView(true);
+  endLoading(list);
 }
 
 void ZARepasteListController::widgetDidPop() {
-  if (loadingView_) {
-    loadingView_->hide(false);
-    loadingView_ = nullptr;
-  }
-  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
+  hideLoadingView(false);
+  ZEListScreen::widgetDidPop();
 }

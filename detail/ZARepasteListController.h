@@ -7,18 +7,11 @@
 
 #include <memory>
 
-#include "core/ZEDataObserver.h"
 #include "detail/ZARecommendBirthdayFinalCell.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEGetMoreCell.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "platform/ui/ProgressHUD.h"
 
-class ZARepasteListController : public ZEBaseViewController,
-                                public ZEDataObserver,
-                                public ui::TableViewDataSource,
-                                public ZEPullRefreshTableViewDelegate,
-                                public ZARecommendBirthdayFinalCellDelegate {
+class ZARepasteListController : public ZEListScreen, public ZARecommendBirthdayFinalCellDelegate {
  public:
   ~ZARepasteListController() override;
 
@@ -26,9 +19,9 @@ class ZARepasteListController : public ZEBaseViewController,
   void listGetMore() { _getListData(false); }
   void _getListData(bool refresh);
 
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
   const base::ArrayRef& dataArr() const { return dataArr_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEGetMoreCell& getMoreCell() { return *getMoreRow(); }
   const std::shared_ptr<ui::ProgressHUD>& loadingView() const { return loadingView_; }
 
   bool widgetWillShow(bool animated) override;
@@ -39,24 +32,21 @@ class ZARepasteListController : public ZEBaseViewController,
   ui::TableViewCellRef cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView&, ui::IndexPath) override { return 54; }
   void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView&) override;
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { refreshList(); }
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
-
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void getMore(std::size_t) override { listGetMore(); }
 
  private:
   std::int64_t fuid() const;
   base::Value fuidValue() const;
   std::string fname() const;
-  void endLoading();
+  void hideLoadingView(bool animated);
 
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
   base::ArrayRef dataArr_ = base::Array::make();
   bool haveGetMore_ = false;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;
 };
