@@ -49,8 +49,7 @@ void ZAPhotoViewController::viewDidLoad() {
 }
 
 ZEJson ZAPhotoViewController::activities() const {
-  auto data = std::dynamic_pointer_cast<ZAPhotoActTop>(
-      ZEDataManager::sharedInstance().getZEDataForCategory(ZAPhotoActTop::kCategory));
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory<ZAPhotoActTop>(ZAPhotoActTop::kCategory);
   return data ? data->activities(ZEBaseData::signedInUid()) : ZEJson();
 }
 

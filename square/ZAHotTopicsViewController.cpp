@@ -13,8 +13,8 @@ TAVELO_REGISTER_CLASS(ZAHotTopicsViewController);
 namespace {
 
 std::shared_ptr<ZALatestTopicData> topics() {
-  return std::dynamic_pointer_cast<ZALatestTopicData>(
-      ZEDataManager::sharedInstance().getZEDataForCategory(ZALatestTopicData::kCategory));
+  return ZEDataManager::sharedInstance().getZEDataForCategory<ZALatestTopicData>(
+      ZALatestTopicData::kCategory);
 }
 
 }  // namespace
