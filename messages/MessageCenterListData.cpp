@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 #include "core/ZETask.h"
+#include "messages/MessageKinds.h"
 #include "platform/base/ClassRegistry.h"
 
 TAVELO_REGISTER_CLASS(ZAMessageListData);
@@ -41,7 +42,7 @@ void ZAMessageListData::patchAnswer(const ZEJson& json) const {
   const ZEJson& items = json.getJsonForKey("data");
   for (std::size_t i = 0; i < items.count(); ++i) {
     const ZEJson& item = items.getJsonForIndex(static_cast<std::int32_t>(i));
-    if (item.getIntForKey("ntype") != 88 || item.getStringForKey("ntypename") != "invite") continue;
+    if (!message_kinds::isGroupItem(item) || item.getStringForKey("ntypename") != "invite") continue;
     const std::string text = "小组：" + std::string(item.getJsonForKey("group").getStringForKey("name"));
     item.setDataForKey(
         base::Dictionary::make(
@@ -62,9 +63,13 @@ std::string ZANoticeListData::pagePath(int requestType, const std::string& curso
 int ZANoticeListData::answerFriendRequest(const ZEJson& list, const std::string& smid, bool accepted) {
   for (std::size_t i = 0; i < list.count(); ++i) {
     const ZEJson& item = list.getJsonForIndex(static_cast<std::int32_t>(i));
-    if (item.getStringForKey("smid") != smid || item.getIntForKey("mctype") != 30025) continue;
+    if (item.getStringForKey("smid") != smid || message_kinds::kindOf(item) != message_kinds::kFriendRequest)
+      continue;
     item.setDataForKey(-1, "cacheHeight");
-    item.setDataForKey(accepted ? "30026" : "30027", "mctype");
+    // Stored as text, as the server sends it.
+    item.setDataForKey(
+        std::to_string(accepted ? message_kinds::kRequestAccepted : message_kinds::kRequestRefused),
+        "mctype");
     auto segment = base::Dictionary::make({{"c", accepted ? "已同意" : "已拒绝"}, {"t", "1"}});
     const ZEJson& sub = item.getJsonForKey("sub_info");
     if (sub.json().isDictionary() && sub.getObjectForKey("intro").isArray() &&

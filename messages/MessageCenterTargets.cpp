@@ -2,12 +2,16 @@
 
 #include "core/MyUserInfo.h"
 #include "core/ZAConfigs.h"
+#include "core/ZEBaseData.h"
 #include "friends/ZAFriendDataManager.h"
+#include "messages/MessageKinds.h"
 #include "platform/base/StringNumber.h"
 
 namespace message_center_targets {
 
 namespace {
+
+namespace mk = message_kinds;
 
 constexpr const char* kAlbumUser = "kProfileAlbumPhotoList_User";
 constexpr const char* kAlbumFuid = "kProfileAlbumPhotoList_Int64_Fuid";
@@ -66,12 +70,12 @@ base::Value onlyItem(const ZEJson& item) { return base::Array::make({item.json()
 Target photoTarget(const ZEJson& item, int mctype) {
   const ZEJson& source = item.getJsonForKey("source");
   const ZEJson& source2 = item.getJsonForKey("source2");
-  if (mctype == 30013 || mctype == 30018) {
+  if (mctype == mk::kComment || mctype == mk::kOnMine) {
     const Me m = me();
     return {"ZAPhotoFinalController",
             photoData(item, source, source2, user(m.name, m.uid, m.logo120), onlyItem(item))};
   }
-  if (mctype == 30014) {
+  if (mctype == mk::kCommentReply) {
     const std::string uid = text(source2, "uid");
     ZEJson f = friendOf(uid);
     const std::string name = text(f, "fname");
@@ -99,9 +103,10 @@ std::optional<Target> diaryTarget(const ZEJson& item, int mctype) {
   const ZEJson& source = item.getJsonForKey("source");
   const bool hasSource = has(item, "source");
   const Me m = me();
-  if (mctype == 30013) return Target{"ZADetailViewController", diary(text(item, "id"), m.uid, m.name)};
-  if (mctype == 30018) return Target{"ZADetailViewController", diary(text(source, "rid"), m.uid, m.name)};
-  if (mctype != 30014) return std::nullopt;
+  if (mctype == mk::kComment) return Target{"ZADetailViewController", diary(text(item, "id"), m.uid, m.name)};
+  if (mctype == mk::kOnMine)
+    return Target{"ZADetailViewController", diary(text(source, "rid"), m.uid, m.name)};
+  if (mctype != mk::kCommentReply) return std::nullopt;
   std::string name = text(item, "fname");
   if (hasSource) {
     const std::string found = text(friendOf(text(source, "uid")), "fname");
@@ -117,15 +122,15 @@ std::optional<Target> albumTarget(const ZEJson& item, int mctype) {
   const ZEJson& source = item.getJsonForKey("source");
   const Me m = me();
   auto data = base::Dictionary::make({{kAlbumUser, user(text(item, "oname"), text(item, "ouid"), m.logo120)},
-                                      {kAlbumFuid, static_cast<long long>(base::toInt64(m.uid))},
+                                      {kAlbumFuid, static_cast<long long>(ZEBaseData::signedInUid())},
                                       {kAlbumId, text(item, "id")},
                                       {kAlbumTitle, text(item, "appname")}});
-  if (mctype == 30014) {
+  if (mctype == mk::kCommentReply) {
     data->set(kAlbumFuid, static_cast<long long>(item.getLongLongForKey("fuid")));
-  } else if (mctype == 30018) {
+  } else if (mctype == mk::kOnMine) {
     data->set(kAlbumId, text(source, "rid"));
     data->set(kAlbumTitle, text(source, "title"));
-  } else if (mctype != 30013) {
+  } else if (mctype != mk::kComment) {
     return std::nullopt;
   }
   return Target{"ZAAlbumPhotoListController", data};
@@ -135,9 +140,9 @@ std::optional<Target> repasteTarget(const ZEJson& item, int mctype) {
   const ZEJson& source = item.getJsonForKey("source");
   const Me m = me();
   switch (mctype) {
-    case 30013:
+    case mk::kComment:
       return Target{"ZADetailViewController", repaste(text(source, "urpid"), "我的转帖", m.uid)};
-    case 30014: {
+    case mk::kCommentReply: {
       std::string fuid = text(item, "fuid");
       std::string name = text(item, "fname");
       if (has(item, "source")) {
@@ -147,12 +152,12 @@ std::optional<Target> repasteTarget(const ZEJson& item, int mctype) {
       }
       return Target{"ZADetailViewController", repaste(text(source, "urpid"), name + "的转帖", fuid)};
     }
-    case 30017: {
+    case mk::kPlainNotice: {
       const ZEJson& source2 = item.getJsonForKey("source2");
       return Target{"ZADetailViewController",
                     repaste(text(source2, "urpid"), "我的转帖", text(source2, "fuid"))};
     }
-    case 30018:
+    case mk::kOnMine:
       return Target{"ZADetailViewController", repaste(text(source, "rid"), "我的转帖", m.uid)};
     default:
       return std::nullopt;
@@ -169,13 +174,15 @@ std::optional<Target> forwardTarget(const ZEJson& item) {
   const ZEJson& source = item.getJsonForKey("source");
   if (!has(item, "source")) {
     const ZEJson& source2 = item.getJsonForKey("source2");
-    if (has(item, "source2") && source2.getIntForKey("ntype") == 1192) return feedItemTarget(source2);
+    if (has(item, "source2") && source2.getIntForKey("ntype") == mk::kFeedItemApp)
+      return feedItemTarget(source2);
     return std::nullopt;
   }
   const Me m = me();
   const base::Value owner = user(text(item, "oname"), text(item, "ouid"), m.logo120);
+  // The forwarded object's type is the app id of its kind.
   switch (source.getIntForKey("type")) {
-    case 1:
+    case mk::kPhotoApp:
       return Target{"ZAPhotoFinalController",
                     base::Dictionary::make({{"index", "0"},
                                             {"albumid", text(source, "albumid")},
@@ -184,14 +191,14 @@ std::optional<Target> forwardTarget(const ZEJson& item) {
                                             {"canForward", true},
                                             {"needRefresh", "1"},
                                             {"user", owner}})};
-    case 6:
+    case mk::kAlbumApp:
       return Target{
           "ZAAlbumPhotoListController",
           base::Dictionary::make({{kAlbumUser, owner},
                                   {kAlbumFuid, static_cast<long long>(source.getLongLongForKey("ouid"))},
                                   {kAlbumId, text(source, "albumid")},
                                   {kAlbumTitle, text(source, "title")}})};
-    case 2:
+    case mk::kDiaryApp:
       return Target{"ZADetailViewController",
                     diary(text(source, "objid"), text(source, "ouid"), text(item, "oname"))};
     default:
@@ -204,21 +211,21 @@ std::optional<Target> forwardTarget(const ZEJson& item) {
 std::optional<Target> objectTarget(const ZEJson& item) {
   const int mctype = item.getIntForKey("mctype");
   switch (item.getIntForKey("appid")) {
-    case 1242:
+    case mk::kForwardApp:
       return forwardTarget(item);
-    case 1018:
-    case 1192: {
+    case mk::kRecordApp:
+    case mk::kFeedItemApp: {
       const ZEJson& source2 = item.getJsonForKey("source2");
       if (!has(item, "source2")) return std::nullopt;
       return feedItemTarget(source2);
     }
-    case 1:
+    case mk::kPhotoApp:
       return photoTarget(item, mctype);
-    case 2:
+    case mk::kDiaryApp:
       return diaryTarget(item, mctype);
-    case 6:
+    case mk::kAlbumApp:
       return albumTarget(item, mctype);
-    case 1088:
+    case mk::kRepasteApp:
       return repasteTarget(item, mctype);
     default:
       return std::nullopt;

@@ -14,6 +14,7 @@
 #include "frame/ZENavigationController.h"
 #include "messages/ChatKeys.h"
 #include "messages/ZAChatServiceManager.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/StringNumber.h"
 #include "platform/base/WeakCallback.h"
@@ -238,6 +239,7 @@ ZAMessageDetailObj* ZAChatDetailViewController::bubbleWithTempId(const base::Val
 }
 
 void ZAChatDetailViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
   if (category == kSendSingle || category == kSendGroup) {
     if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId))) {
@@ -258,6 +260,7 @@ void ZAChatDetailViewController::requestSuccessForTask(const std::shared_ptr<ZET
 
 void ZAChatDetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                       const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
   if (category == kSendSingle || category == kSendGroup) {
     if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId)))

@@ -14,6 +14,7 @@
 #include "messages/ZAChatDataManager.h"
 #include "messages/ZAChatGetRemoteTalkData.h"
 #include "messages/ZAChatServiceConfig.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Log.h"
 #include "platform/base/Reachability.h"
@@ -219,6 +220,7 @@ void ZAChatServiceManager::sendDelayMessage() {
 }
 
 void ZAChatServiceManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (isCategory(*task, kSendSingle) || isCategory(*task, kSendGroup)) {
     if (task == sendInFlight_) finishSend(task, true);
     return;
@@ -249,6 +251,7 @@ void ZAChatServiceManager::requestSuccessForTask(const std::shared_ptr<ZETask>& 
 
 void ZAChatServiceManager::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                 const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (isCategory(*task, kSendSingle) || isCategory(*task, kSendGroup)) {
     if (task == sendInFlight_) finishSend(task, false);
     return;

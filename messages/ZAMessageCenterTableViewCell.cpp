@@ -7,6 +7,7 @@
 #include "feed/FeedElements.h"
 #include "frame/ZAActivityIndicatorView.h"
 #include "layout/RichText.h"
+#include "messages/MessageKinds.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageCache.h"
 
@@ -35,7 +36,7 @@ void addRowChrome(ui::View& content, double bottomY, std::shared_ptr<ui::View>& 
   content.addSubview(selected);
 }
 
-bool isGroup(const ZEJson& item) { return item.getIntForKey("ntype") == 88; }
+namespace mk = message_kinds;
 std::string kindOf(const ZEJson& item) { return item.getStringForKey("ntypename"); }
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
@@ -51,7 +52,7 @@ bool aboutGroup(const ZEJson& item) {
 
 // The three lines' segment arrays.
 base::Value titleSegments(const ZEJson& item) {
-  if (!isGroup(item)) return item.getJsonForKey("title_info").getObjectForKey("intro");
+  if (!mk::isGroupItem(item)) return item.getJsonForKey("title_info").getObjectForKey("intro");
   const ZEJson& title = item.getJsonForKey("title_info");
   if (!title.json().isArray() || title.count() == 0) return base::Array::make();
   base::DictionaryRef first;
@@ -75,12 +76,12 @@ base::Value titleSegments(const ZEJson& item) {
 }
 
 base::Value mainSegments(const ZEJson& item) {
-  if (isGroup(item) && kindOf(item) != "invite") return item.getObjectForKey("content_info");
+  if (mk::isGroupItem(item) && kindOf(item) != "invite") return item.getObjectForKey("content_info");
   return item.getJsonForKey("main_info").getObjectForKey("intro");
 }
 
 base::Value subSegments(const ZEJson& item) {
-  if (isGroup(item) && kindOf(item) != "invite")
+  if (mk::isGroupItem(item) && kindOf(item) != "invite")
     return item.getJsonForKey("source_content_info").getObjectForKey("intro");
   return item.getJsonForKey("sub_info").getObjectForKey("intro");
 }
@@ -91,11 +92,9 @@ bool notYetFriend(const ZEJson& item) {
   return item.getJsonForKey("user").getIntForKey("isfriend") == 0 && item.getIntForKey("addingFriend") == 0;
 }
 
-int mctypeOf(const ZEJson& item) { return item.getIntForKey("mctype"); }
-
 // Items whose row has no button row, by the separator's rule and by the height's.
 bool noButtonRow(const ZEJson& item, bool forHeight) {
-  if (isGroup(item)) {
+  if (mk::isGroupItem(item)) {
     const std::string kind = kindOf(item);
     if (isOneOf(kind, {"admin_delete_topic", "admin_kick_outof_group", "topic_at", "topic_comment_at"}))
       return true;
@@ -109,8 +108,8 @@ bool noButtonRow(const ZEJson& item, bool forHeight) {
     }
     if (kind != "invite") return false;
   }
-  const int mctype = mctypeOf(item);
-  return mctype == 30017 || mctype == 30027;
+  const int mctype = mk::kindOf(item);
+  return mctype == mk::kPlainNotice || mctype == mk::kRequestRefused;
 }
 
 }  // namespace
@@ -188,7 +187,7 @@ ZAMessageCenterTableViewCell::~ZAMessageCenterTableViewCell() {
 }
 
 std::string ZAMessageCenterTableViewCell::pictureOf(const ZEJson& item) {
-  if (isGroup(item)) {
+  if (mk::isGroupItem(item)) {
     if (!isOneOf(kindOf(item), {"topic_comment_reply", "topic_comment"})) return {};
     const base::Value& image = item.getJsonForKey("source_content_info").getObjectForKey("image");
     return image.isString() ? std::string(image.stringValue()) : std::string();
@@ -204,7 +203,7 @@ std::string ZAMessageCenterTableViewCell::pictureOf(const ZEJson& item) {
 std::vector<ZAMessageCenterTableViewCell::Button> ZAMessageCenterTableViewCell::buttonsOf(
     const ZEJson& item) {
   std::vector<Button> out;
-  if (isGroup(item)) {
+  if (mk::isGroupItem(item)) {
     const std::string kind = kindOf(item);
     const bool stranger = notYetFriend(item);
     if (kind == "topic_comment") {
@@ -220,32 +219,32 @@ std::vector<ZAMessageCenterTableViewCell::Button> ZAMessageCenterTableViewCell::
     }
     return out;
   }
-  switch (mctypeOf(item)) {
-    case 30011:
-    case 30012:
-    case 30013:
-    case 30014:
+  switch (mk::kindOf(item)) {
+    case mk::kPrivateMessage:
+    case mk::kLeaveWord:
+    case mk::kComment:
+    case mk::kCommentReply:
       out.push_back({"回复", 50, kMsgActionReply, 51});
       break;
-    case 30015:
-    case 30016:
+    case mk::kRecord:
+    case mk::kPhoto:
       out.push_back({"评论", 50, kMsgActionComment, 51});
       out.push_back({"赞", 50, kMsgActionLike, 111});
       break;
-    case 30018:
-    case 30023:
-    case 30024:
+    case mk::kOnMine:
+    case mk::kGift:
+    case mk::kForwardOfMine:
       out.push_back({"送礼物", 66, kMsgActionGift, 51});
       break;
-    case 30020:
+    case mk::kRecentVisitors:
       out.push_back({"查看全部", 76, kMsgActionViewAll, 51});
       break;
-    case 30025:
+    case mk::kFriendRequest:
       out.push_back({"同意", 50, kMsgActionAccept, 51});
       out.push_back({"忽略", 50, kMsgActionRefuse, 111});
       break;
-    case 30026:
-    case 30028:
+    case mk::kRequestAccepted:
+    case mk::kNewFriend:
       out.push_back({"聊天", 50, kMsgActionChat, 51});
       out.push_back({"送礼物", 66, kMsgActionGift, 111});
       break;
@@ -290,7 +289,7 @@ void ZAMessageCenterTableViewCell::setInfo(const ZEJson& item) {
   for (auto* view : {titleIntroView_.get(), mainIntroView_.get(), subIntroView_.get()})
     view->setDelegate(base::weakFrom<UniviewDelegate>(this).lock());
   std::string logo;
-  if (isGroup(item))
+  if (mk::isGroupItem(item))
     logo = aboutGroup(item) ? item.getJsonForKey("group").getStringForKey("icon")
                             : item.getJsonForKey("user").getStringForKey("logo90");
   else
@@ -327,7 +326,7 @@ void ZAMessageCenterTableViewCell::replaceOpButtons(const ZEJson& item, int y) {
   }
   // A request under way: the spinner where its buttons were.
   double x = 51;
-  if (isGroup(item)) {
+  if (mk::isGroupItem(item)) {
     const std::string kind = kindOf(item);
     if (kind == "topic_comment")
       x = 111;
@@ -338,7 +337,7 @@ void ZAMessageCenterTableViewCell::replaceOpButtons(const ZEJson& item, int y) {
   const bool adding = item.getStringForKey("addingFriend") == "1";
   addingFriendView_->setHidden(!adding);
   if (!adding) return;
-  const bool onlyAddFriend = isGroup(item) && kindOf(item) != "invite";
+  const bool onlyAddFriend = mk::isGroupItem(item) && kindOf(item) != "invite";
   for (auto& b : opButtonArray_)
     if (!onlyAddFriend || b->tag() == kMsgActionAddFriend) b->setHidden(true);
 }
@@ -428,7 +427,7 @@ std::string ZARecentVisitorsCell::mainText(const ZEJson& item) {
 }
 
 void ZARecentVisitorsCell::setInfo(const ZEJson& item) {
-  if (item.getIntForKey("mctype") != 30020) return;
+  if (mk::kindOf(item) != mk::kRecentVisitors) return;
   for (auto& v : friendLogoViewArray_) v->removeFromSuperview();
   friendLogoViewArray_.clear();
   logoView_->setImageWithURL(base::Value(std::string(item.getStringForKey("logo"))), 0);

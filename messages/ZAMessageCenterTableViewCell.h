@@ -128,7 +128,7 @@ class ZARecentVisitorsCell : public ui::TableViewCell {
 
   explicit ZARecentVisitorsCell(std::string reuseIdentifier = kReuseIdentifier);
 
-  // Only a recent-visitors item (30020) is drawn; anything else leaves the row.
+  // Only a recent-visitors item is drawn; anything else leaves the row.
   void setInfo(const ZEJson& item);
   static double height(const ZEJson& item) { return item.getCountForKey("total") == 0 ? 55 : 100; }
   static std::string mainText(const ZEJson& item);

@@ -7,6 +7,7 @@
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_Common.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -15,17 +16,17 @@
 #include "frame/Widget.h"
 #include "frame/ZENavigationController.h"
 #include "layout/EditorTokens.h"
+#include "messages/MessageKinds.h"
 #include "messages/ZAMessageDetailCell.h"
 #include "messages/ZAMessageDetailListData.h"
+#include "platform/base/Check.h"
 #include "platform/base/Clock.h"
-#include "platform/base/StringNumber.h"
+#include "platform/base/WeakCallback.h"
 
 namespace {
 
 constexpr const char* kMessageThread = "ZAMessageDetailListData";
 constexpr const char* kLeaveThread = "ZALeaveDetailListData";
-
-std::int64_t signedInUid() { return base::toInt64(ZEBaseData::currentUserId()); }
 
 const char* categoryOf(int kind) {
   return kind == ZAMessageCenterThreadSource::kMessages     ? kMessageThread
@@ -52,11 +53,11 @@ std::string stripTokens(std::string text) {
 std::shared_ptr<ZAMessageCenterThreadSource> ZAMessageCenterThreadSource::make(Widget* owner) {
   std::shared_ptr<ZAMessageCenterThreadSource> source(new ZAMessageCenterThreadSource());
   source->owner_ = owner;
-  std::weak_ptr<ZAMessageCenterThreadSource> weak = source;
-  ZAUtils_EventBus::addEventListener(ZEUploadQueueItemsManager::kNewStateChangeEvent, source.get(),
-                                     [weak](const base::Notification& n) {
-                                       if (auto self = weak.lock()) self->uploadQueueStateChange(n.object);
-                                     });
+  ZAUtils_EventBus::addEventListener(
+      ZEUploadQueueItemsManager::kNewStateChangeEvent, source.get(),
+      base::weakly(source, [](ZAMessageCenterThreadSource& s, const base::Notification& n) {
+        s.uploadQueueStateChange(n.object);
+      }));
   return source;
 }
 
@@ -80,7 +81,7 @@ ZEJson ZAMessageCenterThreadSource::threadList(int kind) {
   if (!category) return ZEJson::jsonWithArray();
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
   if (!data) return ZEJson::jsonWithArray();
-  return data->getZEJsonObjectForID(signedInUid()).getJsonForKey("data");
+  return data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data");
 }
 
 ZEJson ZAMessageCenterThreadSource::ownList() const {
@@ -92,28 +93,28 @@ ZEJson ZAMessageCenterThreadSource::ownList() const {
 ZEJson ZAMessageCenterThreadSource::adoptOwnList() {
   auto* data = listData(detailType_);
   if (!data) return ZEJson::jsonWithArray();
-  data->beginThread(openThread_, signedInUid());
-  ZEJson stored = data->getZEJsonObjectForID(signedInUid());
+  data->beginThread(openThread_, ZEBaseData::signedInUid());
+  ZEJson stored = data->getZEJsonObjectForID(ZEBaseData::signedInUid());
   // An answer without "data" leaves nowhere to put a reply.
   if (!stored.getObjectForKey("data").isArray()) stored.setDataForKey(base::Array::make(), "data");
   return stored.getJsonForKey("data");
 }
 
 bool ZAMessageCenterThreadSource::send(const char* category, int type, base::DictionaryRef args) {
-  auto task = ZETask::createWithSender(shared_from_this(), category, type, signedInUid());
+  auto task = ZETask::createWithSender(shared_from_this(), category, type, ZEBaseData::signedInUid());
   if (args) task->setArgDict(std::move(args));
   ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
   return ZEEngine::sharedInstance().addTask(task);
 }
 
 bool ZAMessageCenterThreadSource::processMessageAndLeaveCellSelected(const ZEJson& item) {
-  const int mctype = item.getIntForKey("mctype");
+  const int mctype = message_kinds::kindOf(item);
   const std::string name = item.getStringForKey("fname");
   std::string title;
-  if (mctype == 30011) {
+  if (mctype == message_kinds::kPrivateMessage) {
     detailType_ = kMessages;
     title = name + "的短消息";
-  } else if (mctype == 30012) {
+  } else if (mctype == message_kinds::kLeaveWord) {
     detailType_ = kLeaveWords;
     title = name + "的留言";
   } else {
@@ -133,7 +134,7 @@ void ZAMessageCenterThreadSource::refreshDetailList(int kind, const ZEJson& item
   if (!data) return;
   openThread_ = item.getStringForKey(kind == kMessages ? "mid" : "thread_cid");
   // What the store holds of another thread is never shown as this one's.
-  data->beginThread(openThread_, signedInUid());
+  data->beginThread(openThread_, ZEBaseData::signedInUid());
   loadFirstPage();
 }
 
@@ -175,7 +176,7 @@ std::optional<ZAMessageDetailObj> ZAMessageCenterThreadSource::bubble(int row, b
 
 int ZAMessageCenterThreadSource::messageDetailViewNumberOfRows(ZAMessageDetailViewController& view, int) {
   detailViewController_ = &view;
-  detailScreen_ = std::dynamic_pointer_cast<ZAMessageDetailViewController>(view.shared_from_this());
+  detailScreen_ = base::weakFrom(&view);
   return static_cast<int>(ownList().count());
 }
 
@@ -245,7 +246,7 @@ void ZAMessageCenterThreadSource::zaMessageDetailViewTextSubmit(ZAMessageDetailV
 
   ZAMessageDetailObj item = ZAMessageDetailObj::data();
   if (auto info = ZAConfigs::sharedInstance().myUserInfo()) item.flogo = info->logoUrl().value_or("");
-  item.fuid = std::to_string(signedInUid());
+  item.fuid = std::to_string(ZEBaseData::signedInUid());
   item.ctime = static_cast<std::int64_t>(base::Clock::wallSeconds());
   item.showTime = false;
   item.chatContentString = text;
@@ -292,6 +293,7 @@ void ZAMessageCenterThreadSource::updateScreen() {
 }
 
 void ZAMessageCenterThreadSource::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string category(task->dataCategory().text());
   if (category != kMessageThread && category != kLeaveThread) return;
@@ -317,6 +319,7 @@ void ZAMessageCenterThreadSource::requestSuccessForTask(const std::shared_ptr<ZE
 
 void ZAMessageCenterThreadSource::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                        const base::Error&) {
+  TAVELO_CHECK_MAIN_THREAD();
   (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
   if (!task || !categoryOf(detailType_) || task->dataCategory().text() != categoryOf(detailType_)) return;
   if (task->dataRequestType() == 0) loading_ = false;
@@ -325,6 +328,7 @@ void ZAMessageCenterThreadSource::requestFailedForTask(const std::shared_ptr<ZET
 }
 
 void ZAMessageCenterThreadSource::uploadQueueStateChange(const base::Value& queueItem) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto item = queueItem.objectAs<ZEUploadQueueItem>();
   if (!item) return;
   auto info = ZEUploadQueueItemsManager::sharedInstance()->getUploadItemInfo(item);

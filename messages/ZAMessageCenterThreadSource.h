@@ -34,7 +34,7 @@ class ZAMessageCenterThreadSource : public base::Object,
   static std::shared_ptr<ZAMessageCenterThreadSource> make(Widget* owner);
   ~ZAMessageCenterThreadSource() override;
 
-  // Opens the thread of a 30011 or 30012 item; false for any other item.
+  // Opens the thread of a private message or a leave word; false for any other item.
   bool processMessageAndLeaveCellSelected(const ZEJson& item);
   void refreshDetailList(int kind, const ZEJson& item);
   // The page before the thread's first stored item; the first page when the thread

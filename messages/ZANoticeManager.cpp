@@ -3,6 +3,7 @@
 #include "account/ZASettingConfig.h"
 #include "core/ZAConfigs.h"
 #include "core/ZAUtils_EventBus.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZETask.h"
 #include "feed/FeedElements.h"
@@ -25,7 +26,7 @@
 #include "platform/base/Date.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/TimeZone.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/media/SystemSound.h"
@@ -44,8 +45,6 @@ constexpr const char* kTeamCountCategory = "ZATeamGetNewMsgNumData";
 constexpr int kMenuMessageRow = 5;
 constexpr int kMenuTeamRow = 3;
 
-std::int64_t signedInUid() { return base::toInt64(ZEBaseData::currentUserId()); }
-
 bool hasContent(const ZEJson& content) {
   const base::Value& v = content.json();
   if (v.isContainer()) return content.count() > 0;
@@ -60,7 +59,8 @@ std::string chatText(const std::string& content) {
 }  // namespace
 
 std::shared_ptr<ZANoticeManager> ZANoticeManager::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZANoticeManager>(make());
+  static base::Singleton<std::shared_ptr<ZANoticeManager>> instance(
+      [] { return new std::shared_ptr<ZANoticeManager>(make()); });
   return *instance;
 }
 
@@ -74,12 +74,9 @@ void ZANoticeManager::attach() {
   auto onChat = [this](const base::Notification& n) { chatNumDidChange(n.object); };
   ZAUtils_EventBus::addEventListener(chat_keys::kNewChatArrive, this, onChat);
   ZAUtils_EventBus::addEventListener(chat_keys::kClearUnread, this, onChat);
-  std::weak_ptr<ZANoticeManager> weak = base::sharedFrom<ZANoticeManager>(this);
   ZAPulledTips::sharedInstance()->registerViewBuilder(
-      [weak](const ZAPulledTipsEvent& event) -> ui::ViewRef {
-        auto self = weak.lock();
-        return self ? self->buildBanner(event) : nullptr;
-      },
+      base::weakly(this,
+                   [](ZANoticeManager& m, const ZAPulledTipsEvent& event) { return m.buildBanner(event); }),
       kBannerType);
 }
 
@@ -106,10 +103,9 @@ void ZANoticeManager::stopNoticeLoopService() { base::RunLoop::main().cancelCall
 
 void ZANoticeManager::checkNewMessage() {
   if (ZAConfigs::sharedInstance().logined()) {
-    auto self = shared_from_this();
     ZEEngine::sharedInstance().addTask(
-        ZETask::createWithSender(self, ZANoticeData::kCategory, 0, signedInUid()));
-    ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(self),
+        ZETask::createWithSender(shared_from_this(), ZANoticeData::kCategory, 0, ZEBaseData::signedInUid()));
+    ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                                ZANoticeData::kCategory);
   }
   base::RunLoop::main().cancelCalls(this, "notice");
@@ -126,10 +122,9 @@ void ZANoticeManager::checkTeamNewMessage() {
 }
 
 void ZANoticeManager::checkTeamUnreadNum() {
-  auto self = shared_from_this();
-  ZEEngine::sharedInstance().addTask(ZETask::createWithSender(self, kTeamCountCategory, 0, signedInUid()));
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(self),
-                                             kTeamCountCategory);
+  ZEEngine::sharedInstance().addTask(
+      ZETask::createWithSender(shared_from_this(), kTeamCountCategory, 0, ZEBaseData::signedInUid()));
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), kTeamCountCategory);
 }
 
 std::int32_t ZANoticeManager::numberOfMessageType(int type) const {
@@ -289,11 +284,12 @@ void ZANoticeManager::globalJsonHook(const ZEJson& json, const std::shared_ptr<Z
 }
 
 void ZANoticeManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task) return;
   const std::string category(task->dataCategory().text());
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
   if (!data) return;
-  ZEJson stored = data->getZEJsonObjectForID(signedInUid());
+  ZEJson stored = data->getZEJsonObjectForID(ZEBaseData::signedInUid());
   if (category == ZANoticeData::kCategory) {
     processJson(stored);
   } else if (category == kTeamCountCategory) {
@@ -383,12 +379,9 @@ void ZANoticeManager::fillBanner(const ui::ViewRef& view, std::int32_t count, co
 
   auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect{0, 0, 320, 38});
   button->setTag(tag);
-  std::weak_ptr<ZANoticeManager> weak = base::sharedFrom<ZANoticeManager>(this);
   button->addTarget(
       this,
-      [weak](ui::Control& sender) {
-        if (auto self = weak.lock()) self->coverButtonPressed(sender.tag());
-      },
+      base::weakly(this, [](ZANoticeManager& m, ui::Control& sender) { m.coverButtonPressed(sender.tag()); }),
       ui::kTouchUpInside);
   view->addSubview(button);
 }

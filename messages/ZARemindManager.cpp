@@ -6,25 +6,25 @@
 #include "core/ZAConfigs.h"
 #include "core/ZALogService.h"
 #include "core/ZAUtils_Common.h"
+#include "core/ZEBaseData.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
 #include "messages/MessageCenterData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/FileUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/StringNumber.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/Application.h"
 
 TAVELO_REGISTER_SHARED_CLASS(ZARemindManager, sharedInstance);
 
 namespace {
-
-std::int64_t signedInUid() { return base::toInt64(ZEBaseData::currentUserId()); }
 
 // The version names files: only what a version string holds goes into the name.
 std::string versionForName() {
@@ -59,14 +59,13 @@ void logTap(const std::string& kind, const char* forKind0, const char* forKind2)
 }  // namespace
 
 std::shared_ptr<ZARemindManager> ZARemindManager::sharedInstance() {
-  static auto* instance = new std::shared_ptr<ZARemindManager>(make());
+  static base::Singleton<std::shared_ptr<ZARemindManager>> instance(
+      [] { return new std::shared_ptr<ZARemindManager>(make()); });
   return *instance;
 }
 
-ZARemindManager::~ZARemindManager() {
-  base::RunLoop::main().cancelCalls(this);
-  for (auto& [key, shown] : shown_) shown.alert->setDelegate(nullptr);
-}
+// The alerts still shown lose their delegate with shown_.
+ZARemindManager::~ZARemindManager() { base::RunLoop::main().cancelCalls(this); }
 
 std::filesystem::path ZARemindManager::mustUpdatePath() {
   return base::Paths::documentsDir() / (versionForName() + "_must_update.plist");
@@ -78,11 +77,9 @@ std::filesystem::path ZARemindManager::remindPath() {
 
 void ZARemindManager::refreshRemind() {
   if (!ZAConfigs::sharedInstance().logined()) return;
-  auto self = shared_from_this();
   ZEEngine::sharedInstance().addTask(
-      ZETask::createWithSender(self, ZARemindData::kCategory, 0, signedInUid()));
-  ZEEngine::sharedInstance().addDataObserver(std::dynamic_pointer_cast<ZEDataObserver>(self),
-                                             ZARemindData::kCategory);
+      ZETask::createWithSender(shared_from_this(), ZARemindData::kCategory, 0, ZEBaseData::signedInUid()));
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), ZARemindData::kCategory);
 }
 
 bool ZARemindManager::checkMustBeUpdate() {
@@ -140,7 +137,7 @@ void ZARemindManager::createUIAlertView(const ZEJson& item, int index) {
   auto alert = std::make_shared<ui::AlertView>(item.getStringForKey("title"), item.getStringForKey("content"),
                                                this, std::string(), names);
   alert->setTag(index);
-  shown_[alert.get()] = Shown{alert, item.json(), index};
+  shown_[alert.get()] = Shown{alert, item.json(), index, base::delegation(alert, this)};
   if (item.getStringForKey("oprtype") == "2") {
     std::weak_ptr<ui::AlertView> weak = alert;
     base::RunLoop::main().callLater(this, kDelayedKindSeconds, [weak] {
@@ -184,11 +181,12 @@ void ZARemindManager::clickedButtonAtIndex(ui::AlertView& alert, int index) {
 }
 
 void ZARemindManager::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task || task->dataCategory().text() != ZARemindData::kCategory) return;
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZARemindData::kCategory);
   if (!data) return;
-  ZEJson list =
-      ZEJson::jsonWithObject(data->getZEJsonObjectForID(signedInUid()).getJsonForKey("data").json());
+  ZEJson list = ZEJson::jsonWithObject(
+      data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data").json());
   if (list.json().isArray()) processRemind(list);
 }
 

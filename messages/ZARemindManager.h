@@ -16,6 +16,7 @@
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "core/ZENamedService.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/AlertView.h"
 
 class ZARemindManager : public ZENamedService, public ZEDataObserver, public ui::AlertViewDelegate {
@@ -55,6 +56,7 @@ class ZARemindManager : public ZENamedService, public ZEDataObserver, public ui:
     std::shared_ptr<ui::AlertView> alert;
     base::Value item;  // the item the alert shows, whatever is stored later
     int tag = 0;
+    base::ScopedObservation delegation;  // this manager as the alert's delegate
   };
   std::map<const ui::AlertView*, Shown> shown_;
   // The stored forced update is on screen: it is not stacked a second time.
