@@ -54,9 +54,10 @@ MyUserInfo::Text& birthdayBefore() {
 // A button of a row, as its cell reports it.
 void press(ZAMessageCenterViewController& screen, int row, int action) {
   auto* table = screen.tableFor(ZAMessageCenterViewController::kMessages);
+  auto& list = screen.itemList(ZAMessageCenterViewController::kMessages);
   auto cell = std::dynamic_pointer_cast<ZAMessageCenterTableViewCell>(
-      screen.cellForRow(*table, ui::IndexPath::forRow(row, 0)));
-  if (cell) screen.zaMessageCenterTableViewCellActionType(*cell, action);
+      list.cellForRow(*table, ui::IndexPath::forRow(row, 0)));
+  if (cell) list.zaMessageCenterTableViewCellActionType(*cell, action);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ std::vector<ShotStep> steps() {
          for (std::size_t i = 0; i < list.count(); ++i) {
            ZEJson item = ZEJson::jsonWithObject(list.getJsonForIndex(static_cast<std::int32_t>(i)).json());
            if (item.getIntForKey("mctype") != 30011) continue;
-           screen->didSelectItem(item);
+           screen->actions().didSelectItem(item);
            w.settle();
            return ShotStep::kShoot;
          }
@@ -112,7 +113,7 @@ std::vector<ShotStep> steps() {
          auto& stack = *w.shell().mainNavigationController();
          stack.pushWidget(stack.currentWidget().get(), "ZAMessageCenterViewController", {}, false);
          auto screen = mainTop<ZAMessageCenterViewController>(w);
-         if (!screen || screen->fallingCakes() == 0)
+         if (!screen || screen->cakes().queued() == 0)
            return w.skip("messages-birthday-cakes", "no cakes on the birthday");
          w.wait(4);  // a dozen cakes on their way down
          return ShotStep::kShoot;
@@ -132,13 +133,14 @@ std::vector<ShotStep> steps() {
              showRow(w, *screen, [](const ZEJson& item) { return item.getIntForKey("mctype") == 30014; });
          if (row < 0) return w.skip("messages-reply-from-row", "no reply to a leave word in the list");
          press(*screen, row, kMsgActionReply);
-         if (auto bar = screen->commentActionView()) bar->insertText("好的，周末见");
+         if (auto bar = screen->replies().commentActionView()) bar->insertText("好的，周末见");
          w.settle();
          return ShotStep::kShoot;
        },
        [](ShotsWalk& w) {
          if (auto screen = mainTop<ZAMessageCenterViewController>(w))
-           if (auto bar = screen->commentActionView()) screen->commentInputViewClickOut(*bar);
+           if (auto bar = screen->replies().commentActionView())
+             screen->replies().commentInputViewClickOut(*bar);
          w.settle();
        }},
       // "赞" on a record, then "加为好友" on a stranger's group comment, which waits.

@@ -74,9 +74,9 @@ class MessageCenterScreenTest : public NoticeTest {
   // A row button pressed on the row's own cell.
   void press(ZAMessageCenterViewController& centre, int state, int row, int action) {
     auto cell = std::dynamic_pointer_cast<ZAMessageCenterTableViewCell>(
-        centre.cellForRow(*centre.tableFor(state), ui::IndexPath::forRow(row, 0)));
+        centre.itemList(state).cellForRow(*centre.tableFor(state), ui::IndexPath::forRow(row, 0)));
     ASSERT_TRUE(cell);
-    centre.zaMessageCenterTableViewCellActionType(*cell, action);
+    centre.itemList(state).zaMessageCenterTableViewCellActionType(*cell, action);
   }
   void settle() {
     clock_->advance(1);
@@ -99,7 +99,7 @@ TEST_F(MessageCenterScreenTest, AConversationRowShowsTheGrainWhenPressed) {
       ZEJson::jsonWithJsonString(R"({"messages":{"fmsgs":{"10007":{"uid":"10007","msgs":[]}}}})"));
   auto centre = openCentre(base::Dictionary::make({{"TabChange", 2}}));
   ASSERT_TRUE(centre);
-  auto cell = centre->cellForRow(*centre->tableFor(2), ui::IndexPath::forRow(0, 0));
+  auto cell = centre->chatList().cellForRow(*centre->tableFor(2), ui::IndexPath::forRow(0, 0));
   ASSERT_TRUE(cell && cell->selectedBackgroundView());
   EXPECT_TRUE(cell->selectedBackgroundView()->isHidden());
   cell->setHighlighted(true);
@@ -116,9 +116,9 @@ TEST_F(MessageCenterScreenTest, TheChatsTabListsOnlyConversationsWithSomethingUn
   auto centre = openCentre(base::Dictionary::make({{"TabChange", 2}}));
   ASSERT_TRUE(centre);
   auto& table = *centre->tableFor(2);
-  ASSERT_TRUE(waitFor([] { return ZAMessageCenterViewController::conversations().size() == 1; }));
+  ASSERT_TRUE(waitFor([] { return MessageCenterChatList::conversations().size() == 1; }));
   table.reloadData();
-  auto header = centre->viewForHeader(table, 0);
+  auto header = centre->chatList().viewForHeader(table, 0);
   ASSERT_TRUE(header);
   auto headerText = [](const ui::ViewRef& view) {
     for (const auto& sub : view->subviews())
@@ -126,7 +126,7 @@ TEST_F(MessageCenterScreenTest, TheChatsTabListsOnlyConversationsWithSomethingUn
     return std::string();
   };
   EXPECT_EQ(headerText(header), "未读聊天");
-  auto cell = centre->cellForRow(table, ui::IndexPath::forRow(0, 0));
+  auto cell = centre->chatList().cellForRow(table, ui::IndexPath::forRow(0, 0));
   auto* row = dynamic_cast<ZAChatTalkedFriendCell*>(cell->contentView().viewWithTag(1000));
   ASSERT_TRUE(row);
   EXPECT_EQ(row->labelOfname().text(), "周末爬山小分队等3人");
@@ -140,9 +140,9 @@ TEST_F(MessageCenterScreenTest, TheChatsTabListsOnlyConversationsWithSomethingUn
   }));
   server_->chat().clearGroupUnread(kDemoUid, "9001T");
   ZAChatDataManager::sharedInstance().updateChatInitialiseInfo();
-  ASSERT_TRUE(waitFor([] { return ZAMessageCenterViewController::conversations().empty(); }));
+  ASSERT_TRUE(waitFor([] { return MessageCenterChatList::conversations().empty(); }));
   table.reloadData();
-  EXPECT_NE(headerText(centre->viewForHeader(table, 0)), "未读聊天");
+  EXPECT_NE(headerText(centre->chatList().viewForHeader(table, 0)), "未读聊天");
 }
 
 TEST_F(MessageCenterScreenTest, TheTabFollowsTheDataOrTheCounts) {
@@ -183,10 +183,10 @@ TEST_F(MessageCenterScreenTest, RowsOfTheNoticesListAndAFriendRequestAnswered) {
   ASSERT_GT(row, 0);
   const std::string smid = list.getJsonForIndex(row).getStringForKey("smid");
   auto cell = std::dynamic_pointer_cast<ZAMessageCenterTableViewCell>(
-      centre->cellForRow(table, ui::IndexPath::forRow(row, 0)));
+      centre->itemList(1).cellForRow(table, ui::IndexPath::forRow(row, 0)));
   ASSERT_TRUE(cell);
   server_->holdCalls();
-  centre->zaMessageCenterTableViewCellActionType(*cell, kMsgActionAccept);
+  centre->itemList(1).zaMessageCenterTableViewCellActionType(*cell, kMsgActionAccept);
   EXPECT_EQ(list.getJsonForIndex(row).getStringForKey("addingFriend"), "1");
   // The list moves before the answer comes: the request is found by its id.
   list.insertDataAtIndex(base::Dictionary::make({{"mctype", 30025}, {"smid", "other"}}), 1);
@@ -218,7 +218,8 @@ TEST_F(MessageCenterScreenTest, RowTapsOpenTheirScreens) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    centre->didSelectItem(ZEJson::jsonWithObject(base::Json::parse(c.item).value_or({}).deepCopy()));
+    centre->actions().didSelectItem(
+        ZEJson::jsonWithObject(base::Json::parse(c.item).value_or({}).deepCopy()));
     // Pushes slide in on the clock.
     clock_->advance(1);
     base::RunLoop::main().runUntilIdle();
@@ -235,9 +236,9 @@ TEST_F(MessageCenterScreenTest, TheCakesStopWhenTheScreenGoes) {
   info->setBirthdaynew("1990-" + ZAConfigs::formateDateToString());
   auto centre = openCentre();
   ASSERT_TRUE(centre);
-  EXPECT_TRUE(centre->cakeTimerRuns());
+  EXPECT_TRUE(centre->cakes().running());
   stack_->popWidget(centre.get(), false);
-  EXPECT_FALSE(centre->cakeTimerRuns());
+  EXPECT_FALSE(centre->cakes().running());
   info->setBirthdaynew(std::nullopt);
 }
 
@@ -339,7 +340,7 @@ TEST_F(MessageCenterScreenTest, RepliesFromRowsGoThroughTheUploadQueue) {
   auto [reply, row] = ofType(list, 30014);
   ASSERT_GE(row, 0);
   press(*centre, 0, row, kMsgActionReply);
-  auto bar = centre->commentActionView();
+  auto bar = centre->replies().commentActionView();
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->state(), ZAUICommentInputView::kTyping);
   EXPECT_EQ(bar->placeHoldString(), "说点什么吧~");
@@ -368,7 +369,7 @@ TEST_F(MessageCenterScreenTest, RepliesFromRowsGoThroughTheUploadQueue) {
 
   // An item that takes no reply sends nothing and closes the bar.
   const int queued = ZEUploadQueueItemsManager::sharedInstance()->numberOfUploadItems();
-  centre->processCellAction(parsed(R"({"mctype":30017,"fuid":"6"})"), kMsgActionReply);
+  centre->actions().processCellAction(parsed(R"({"mctype":30017,"fuid":"6"})"), kMsgActionReply);
   EXPECT_EQ(bar->state(), ZAUICommentInputView::kTyping);
   bar->setText("不会发出");
   bar->commit();
@@ -379,7 +380,7 @@ TEST_F(MessageCenterScreenTest, RepliesFromRowsGoThroughTheUploadQueue) {
 
   // The bar goes with the screen.
   stack_->popWidget(centre.get(), false);
-  EXPECT_FALSE(centre->commentActionView());
+  EXPECT_FALSE(centre->replies().commentActionView());
   ZEEngine::sharedInstance().removeDataObserver(done);
   ZEUploadQueueItemsManager::purgeSharedInstance();
 }
@@ -394,19 +395,19 @@ TEST_F(MessageCenterScreenTest, MentionsAndUnsentTextStayWithTheirItem) {
   ASSERT_GE(firstRow, 0);
   ASSERT_GE(otherRow, 0);
   press(*centre, 0, firstRow, kMsgActionReply);
-  auto bar = centre->commentActionView();
+  auto bar = centre->replies().commentActionView();
   ASSERT_TRUE(bar);
   // Two friends chosen for a mention, in the order chosen; then typing again.
-  centre->toAtFriend();
-  EXPECT_EQ(centre->friendSelectedTag(), ZAMessageCenterViewController::kPickMention);
+  centre->replies().toAtFriend();
+  EXPECT_EQ(centre->replies().friendSelectedTag(), MessageCenterReplies::kPickMention);
   auto friends = base::Array::make({base::Dictionary::make({{"fuid", "5"}, {"fname", "Lin"}}),
                                     base::Dictionary::make({{"fuid", "6"}, {"fname", "Wu"}})});
-  centre->zaFriendSelectDidSelected(*noticeShell_->container, friends);
+  centre->replies().zaFriendSelectDidSelected(*noticeShell_->container, friends);
   EXPECT_EQ(bar->state(), ZAUICommentInputView::kTyping);
   EXPECT_EQ(bar->originalText(), "[@@5(#Lin#)@][@@6(#Wu#)@]");
   bar->insertText("你好");
   // A tap outside keeps the text of this item only.
-  centre->commentInputViewClickOut(*bar);
+  centre->replies().commentInputViewClickOut(*bar);
   EXPECT_EQ(bar->state(), ZAUICommentInputView::kClosed);
   press(*centre, 0, otherRow, kMsgActionComment);
   EXPECT_EQ(bar->originalText(), "");
@@ -416,24 +417,24 @@ TEST_F(MessageCenterScreenTest, MentionsAndUnsentTextStayWithTheirItem) {
   EXPECT_EQ(bar->text(), "@5(#Lin#) @6(#Wu#) 你好");
 
   // They are kept with the text: a later visit finds them too.
-  centre->commentInputViewClickOut(*bar);
+  centre->replies().commentInputViewClickOut(*bar);
   stack_->popWidget(centre.get(), false);
   auto again = openCentre(base::Dictionary::make({{"TabChange", 0}}));
   ASSERT_TRUE(again && loaded(*again, 0));
   press(*again, 0, firstRow, kMsgActionReply);
-  ASSERT_TRUE(again->commentActionView());
-  EXPECT_EQ(again->commentActionView()->text(), "@5(#Lin#) @6(#Wu#) 你好");
+  ASSERT_TRUE(again->replies().commentActionView());
+  EXPECT_EQ(again->replies().commentActionView()->text(), "@5(#Lin#) @6(#Wu#) 你好");
 }
 
 TEST_F(MessageCenterScreenTest, NewChatWithTheFriendPicked) {
   auto centre = openCentre(base::Dictionary::make({{"TabChange", 2}}));
   ASSERT_TRUE(centre);
-  centre->createNewChatButtonPressed();
-  EXPECT_EQ(centre->friendSelectedTag(), ZAMessageCenterViewController::kPickNewChat);
-  centre->zaFriendSelectDidSelected(*noticeShell_->container, base::Array::make());
+  centre->replies().createNewChatButtonPressed();
+  EXPECT_EQ(centre->replies().friendSelectedTag(), MessageCenterReplies::kPickNewChat);
+  centre->replies().zaFriendSelectDidSelected(*noticeShell_->container, base::Array::make());
   settle();
   EXPECT_EQ(topUuid(), "ZAMessageCenterViewController");
-  centre->zaFriendSelectDidSelected(
+  centre->replies().zaFriendSelectDidSelected(
       *noticeShell_->container,
       base::Array::make({base::Dictionary::make({{"fuid", "5"}, {"fname", "Lin"}, {"flogo_120", "L"}})}));
   settle();
@@ -456,8 +457,8 @@ TEST_F(MessageCenterScreenTest, LikesAndFriendRequestsFromMessageRows) {
   // (A like supersedes one still out, as every request of its kind does.)
   ASSERT_TRUE(waitFor([&] { return done->count("success") == 1; }));
   // A forwarded item is liked by the id of what it forwards.
-  centre->processCellAction(parsed(R"({"ntype":1242,"rid":"1","fuid":"6","source2":{"id":"31"}})"),
-                            kMsgActionLike);
+  centre->actions().processCellAction(parsed(R"({"ntype":1242,"rid":"1","fuid":"6","source2":{"id":"31"}})"),
+                                      kMsgActionLike);
   ASSERT_TRUE(waitFor([&] { return done->count("success") == 2; }));
   std::vector<std::string> sent;
   for (const auto& e : done->events()) {
@@ -499,17 +500,18 @@ TEST_F(MessageCenterScreenTest, RichTextAndGroupTapsAreLogged) {
     }
     return false;
   };
-  centre->didSelectItem(
+  centre->actions().didSelectItem(
       parsed(R"({"ntype":88,"ntypename":"group_bulletin","group":{"gid":"5001","name":"G"}})"));
   settle();
   EXPECT_EQ(topUuid(), "ZATeamDetailViewController");
   EXPECT_TRUE(logged(138, "ingroup"));
   stack_->popWidget(stack_->currentWidget().get(), false);
-  centre->didSelectItem(parsed(R"({"ntype":88,"ntypename":"invite","group":{"gid":"5001","name":"G"}})"));
+  centre->actions().didSelectItem(
+      parsed(R"({"ntype":88,"ntypename":"invite","group":{"gid":"5001","name":"G"}})"));
   EXPECT_TRUE(logged(145, "dailyrecoommend"));
   settle();
   stack_->popWidget(stack_->currentWidget().get(), false);
-  centre->processCellAction(parsed(R"({"mctype":30018,"fuid":"6","fname":"F"})"), kMsgActionGift);
+  centre->actions().processCellAction(parsed(R"({"mctype":30018,"fuid":"6","fname":"F"})"), kMsgActionGift);
   EXPECT_TRUE(logged(102, "sysmsg"));
   settle();
   stack_->popWidget(stack_->currentWidget().get(), false);
@@ -517,7 +519,7 @@ TEST_F(MessageCenterScreenTest, RichTextAndGroupTapsAreLogged) {
   // A user's name in a row's text opens the profile.
   auto cell = std::make_shared<ZAMessageCenterTableViewCell>();
   auto text = std::make_shared<Uniview>(gfx::Rect{0, 0, 100, 20});
-  centre->zaMessageCenterTableViewCellTouchUpUniview(
+  centre->itemList(0).zaMessageCenterTableViewCellTouchUpUniview(
       *cell, *text,
       base::Dictionary::make(
           {{"touch_type", 1}, {"touch_info", base::Dictionary::make({{"UNIVIEW_USER_UID", "5"}})}}),
