@@ -139,10 +139,8 @@ void ZARemindManager::createUIAlertView(const ZEJson& item, int index) {
   alert->setTag(index);
   shown_[alert.get()] = Shown{alert, item.json(), index, base::delegation(alert, this)};
   if (item.getStringForKey("oprtype") == "2") {
-    std::weak_ptr<ui::AlertView> weak = alert;
-    base::RunLoop::main().callLater(this, kDelayedKindSeconds, [weak] {
-      if (auto a = weak.lock()) a->show();
-    });
+    base::RunLoop::main().callLater(this, kDelayedKindSeconds,
+                                    base::weakly(alert, [](ui::AlertView& later) { later.show(); }));
   } else {
     alert->show();
   }
