@@ -14,7 +14,4 @@ namespace repaste_views {
 using screen_images::image;
 using screen_images::tileBackground;
 
-// The signed-in user's id, 0 when nobody is signed in.
-std::int64_t currentUid();
-
 }  // namespace repaste_views

@@ -64,8 +64,6 @@ std::shared_ptr<FeedItemsViewController> FeedItemsViewController::self() {
   return base::sharedFrom<FeedItemsViewController>(this);
 }
 
-std::int64_t FeedItemsViewController::signedInUid() { return ZEBaseData::signedInUid(); }
-
 ZEJson FeedItemsViewController::feedItems() {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(listCategory());
   return data ? data->objectListDataForID(listDataId()) : ZEJson();

@@ -92,7 +92,6 @@ class FeedItemsViewController : public ZEBaseViewController,
 
  protected:
   ui::ViewRef loadView() override;
-  static std::int64_t signedInUid();
   std::shared_ptr<FeedItemsViewController> self();
   bool push(const std::string& uuid, const base::Value& data);
   ZEJson itemAt(int index);

@@ -15,6 +15,7 @@
 #include "groups/ZATeamTopicData.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
+#include "platform/base/Singleton.h"
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
@@ -36,7 +37,7 @@ ZEJson heldAnswer(const char* category, std::int64_t id) {
 }  // namespace
 
 std::map<std::string, std::string>& ZATeamFriendListViewController::requestStates() {
-  static auto* states = new std::map<std::string, std::string>();
+  static base::Singleton<std::map<std::string, std::string>> states;
   return *states;
 }
 

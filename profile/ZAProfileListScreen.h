@@ -33,8 +33,6 @@ class ZAProfileListScreen : public ZEBaseViewController,
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ObjectListCore>& listController() const { return list_; }
   std::int64_t savedOffset() const { return savedOffset_; }
-  // The photo list still reads the signed-in uid through here.
-  static std::int64_t signedInUid() { return ZEBaseData::signedInUid(); }
 
  protected:
   struct Binding {
