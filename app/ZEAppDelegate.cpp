@@ -242,7 +242,6 @@ void ZEAppDelegate::setupKits() {
 }
 
 void ZEAppDelegate::saveInformation() {
-  auto& configs = ZAConfigs::sharedInstance();
   ZEEngine::sharedInstance().addDataObserver(self(), "ZAInformation");
   std::int64_t uid = ZEBaseData::signedInUid();
   ZETask::createWithSender(shared_from_this(), "ZAInformation", 0, uid)->addToEngine();

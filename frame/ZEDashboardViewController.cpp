@@ -622,7 +622,6 @@ void ZEDashboardViewController::myHeaderIconClicked() { gotoMyProfile(base::Dict
 
 void ZEDashboardViewController::gotoMyProfile(const base::DictionaryRef& given) {
   auto data = given ? base::Value(given).deepCopy(true).dictionaryValue() : base::Dictionary::make();
-  auto& configs = ZAConfigs::sharedInstance();
   auto me = record();
   data->set("UNIVIEW_USER_UID", ZEBaseData::signedInUid());
   data->set("UNIVIEW_USER_NAME", me ? text(me->name()) : "");
