@@ -26,6 +26,7 @@ void ZABubbleListScreen::dropInputBar() {
 }
 
 ui::ViewRef ZABubbleListScreen::loadView() {
+  // The table is not the root: it lies over the background and above the bar.
   auto root = ZEBaseViewController::loadView();
   auto tile = std::make_shared<ZATiledImageView>(ui::BundleImages::named("bg@2x.png"));
   tile->setFrame(root->bounds());
@@ -37,10 +38,11 @@ ui::ViewRef ZABubbleListScreen::loadView() {
   bgImageView_->hideImageCoverFrame();
   root->addSubview(bgImageView_);
   maxTableHeight_ = root->bounds().height() - 50;
-  detailListTableView_ =
+  auto table =
       std::make_shared<ZEPullRefreshTableView>(gfx::Rect{0, 0, root->bounds().width(), maxTableHeight_});
-  detailListTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(detailListTableView_);
+  table->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(table);
+  addList(table, listCategories());
   return root;
 }
 
@@ -66,9 +68,7 @@ void ZABubbleListScreen::viewDidLoad() {
                                      false);
   inputBar_->setReturnIsCommit(true);
   inputBar_->setPlaceHoldString(kPlaceholder);
-  detailListTableView_->setTableHeaderBgColor(gfx::Color::clear());
-  detailListTableView_->setDataSource(this);
-  detailListTableView_->setDelegate(this);
+  listTable()->setTableHeaderBgColor(gfx::Color::clear());
 }
 
 void ZABubbleListScreen::widgetWillAppear() {
@@ -92,17 +92,19 @@ void ZABubbleListScreen::widgetDidDisAppear() {
 }
 
 void ZABubbleListScreen::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
+  ZEListScreen::widgetDidPop();
   dropInputBar();
 }
 
 void ZABubbleListScreen::commentInputViewWillChangeFrame(ZAUICommentInputView&, const gfx::Rect& frame) {
   // The table ends 3 points under the bar's top, as tall as the screen allows.
+  const auto& table = listTable();
+  if (!table) return;
   auto root = view();
   const double top = root->convertRectTo(root->bounds(), nullptr).y();
   double height = std::min(std::floor(frame.y() - top + 3), maxTableHeight_);
-  gfx::Rect table = detailListTableView_->frame();
-  detailListTableView_->setFrame({table.x(), table.y(), table.width(), std::max(0.0, height)});
+  gfx::Rect at = table->frame();
+  table->setFrame({at.x(), at.y(), at.width(), std::max(0.0, height)});
   scrollToEnd(true);
 }
 
@@ -115,8 +117,7 @@ void ZABubbleListScreen::touchUpUniview(Uniview&, const base::Value& elementInfo
 }
 
 ui::TableViewCellRef ZABubbleListScreen::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ZAMessageDetailCell>(
-      table.dequeueReusableCell(ZAMessageDetailCell::kReuseIdentifier));
+  auto cell = reusableCell<ZAMessageDetailCell>(table, ZAMessageDetailCell::kReuseIdentifier);
   if (!cell) cell = std::make_shared<ZAMessageDetailCell>();
   cell->setTag(indexPath.row);
   cell->setDelegate(this);
@@ -130,8 +131,13 @@ double ZABubbleListScreen::heightForRow(ui::TableView&, ui::IndexPath indexPath)
 }
 
 void ZABubbleListScreen::scrollToEnd(bool animated) {
-  const int rows = numberOfRows(*detailListTableView_, 0);
+  const auto& table = listTable();
+  if (!table) return;
+  const int rows = numberOfRows(*table, 0);
   if (rows <= 0) return;
-  detailListTableView_->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom,
-                                    animated);
+  table->scrollToRow(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, animated);
+}
+
+void ZABubbleListScreen::reloadRows() {
+  if (const auto& table = listTable()) table->reloadData();
 }

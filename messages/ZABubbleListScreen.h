@@ -2,25 +2,23 @@
 
 // What the conversation screen and the thread screen share: the tiled background
 // with the user's cover picture behind the bubbles, the pull-to-refresh table over
-// all but the input area, the input bar (faces, "发送", the return key commits,
-// "说点什么吧~"), the back button, the table following the bar as it moves, and the
-// bubble cells of the rows.
+// all but the input area (the screen's main list), the input bar (faces, "发送",
+// the return key commits, "说点什么吧~"), the back button, the table following the
+// bar as it moves, and the bubble cells of the rows. The list has no get-more row:
+// pulling it down asks for the page before the first bubble.
 
 #include <memory>
 
 #include "frame/ZACommonImageView.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "layout/UniviewProtocols.h"
 #include "layout/ZAUICommentInputView.h"
 #include "messages/ZAMessageDetailCell.h"
 
-class ZABubbleListScreen : public ZEBaseViewController,
+class ZABubbleListScreen : public ZEListScreen,
                            public ZAUICommentInputDelegate,
                            public ZAMessageDetailCellDelegate,
-                           public UniviewDelegate,
-                           public ui::TableViewDataSource,
-                           public ZEPullRefreshTableViewDelegate {
+                           public UniviewDelegate {
  public:
   static constexpr const char* kPlaceholder = "说点什么吧~";
 
@@ -34,7 +32,8 @@ class ZABubbleListScreen : public ZEBaseViewController,
   void widgetDidDisAppear() override;
   void widgetDidPop() override;
 
-  const std::shared_ptr<ZEPullRefreshTableView>& detailListTableView() const { return detailListTableView_; }
+  // Null while the view is not loaded.
+  const std::shared_ptr<ZEPullRefreshTableView>& detailListTableView() const { return listTable(); }
   const std::shared_ptr<ZACommonImageView>& bgImageView() const { return bgImageView_; }
   const std::shared_ptr<ZAUICommentInputView>& inputBar() const { return inputBar_; }
 
@@ -49,8 +48,9 @@ class ZABubbleListScreen : public ZEBaseViewController,
   virtual const ZAMessageDetailObj* bubbleAt(ui::IndexPath indexPath) = 0;
   // Brings the last row to the bottom of the table.
   void scrollToEnd(bool animated);
+  // Draws the rows again; nothing while the view is not loaded.
+  void reloadRows();
 
-  std::shared_ptr<ZEPullRefreshTableView> detailListTableView_;
   std::shared_ptr<ZACommonImageView> bgImageView_;
   std::shared_ptr<ZAUICommentInputView> inputBar_;
   double maxTableHeight_ = 0;

@@ -56,10 +56,6 @@ ZEJson storeOf(const std::string& category, std::int64_t id) {
 
 }  // namespace
 
-std::shared_ptr<ZEDataObserver> ZAChatDetailViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
-}
-
 std::string ZAChatDetailViewController::convertChatString(const std::string& text, bool* isSystem) {
   if (isSystem) *isSystem = false;
   if (text.find("{#系统消息") == std::string::npos) return text;
@@ -103,22 +99,30 @@ std::string ZAChatDetailViewController::title() const {
   return record_.getJsonForKey("ginfo").getStringForKey("name");
 }
 
+std::vector<std::string> ZAChatDetailViewController::listCategories() const { return {historyCategory()}; }
+
+const char* ZAChatDetailViewController::historyCategory() const {
+  return isGroup() ? kGroupHistory : kSingleHistory;
+}
+
 void ZAChatDetailViewController::viewDidLoad() {
   ZABubbleListScreen::viewDidLoad();
   navigationItem()->setTitle(title());
+  observeLists();
   refreshRecentChatList();
   ZAUtils_EventBus::addEventListener(
       kNewChatArrive, this,
       base::weakly(this, [](ZAChatDetailViewController& me, const base::Notification& n) {
         me.onNewChatArrived(ZEJson::jsonWithObject(n.object));
       }));
+  // The sends are not the list's: their answers change the bubbles, loaded or not.
+  auto self = base::sharedFrom<ZEDataObserver>(this);
   auto& engine = ZEEngine::sharedInstance();
-  engine.addDataObserver(self(), kSendSingle);
-  engine.addDataObserver(self(), kSendGroup);
+  engine.addDataObserver(self, kSendSingle);
+  engine.addDataObserver(self, kSendGroup);
 }
 
 void ZAChatDetailViewController::widgetDidPop() {
-  ZEEngine::sharedInstance().removeDataObserver(self());
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
   ZABubbleListScreen::widgetDidPop();
 }
@@ -147,12 +151,8 @@ void ZAChatDetailViewController::refreshRecentChatList(bool older) {
     task->argDict()->set(kSingleOtherUID, conversationId_);
     task->argDict()->set(kSingleMaxCMID, before);
   }
-  if (!observingHistory_) {
-    ZEEngine::sharedInstance().addDataObserver(self(), isGroup() ? kGroupHistory : kSingleHistory);
-    observingHistory_ = true;
-  }
   ZEEngine::sharedInstance().addTask(task);
-  detailListTableView_->startRefresh(true);
+  if (const auto& table = listTable()) table->startRefresh(true);
 }
 
 bool ZAChatDetailViewController::hasCmid(const std::string& cmid) const {
@@ -241,34 +241,32 @@ ZAMessageDetailObj* ZAChatDetailViewController::bubbleWithTempId(const base::Val
 void ZAChatDetailViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
   TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
-  if (category == kSendSingle || category == kSendGroup) {
-    if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId))) {
-      item->chatState = ZAMessageDetailObj::kSent;
-      item->cmid = storeOf(category, 0).getJsonForKey("result").getStringForKey("cmid");
-    }
-    detailListTableView_->reloadData();
-    return;
+  if (category != kSendSingle && category != kSendGroup)
+    return ZABubbleListScreen::requestSuccessForTask(task);
+  if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId))) {
+    item->chatState = ZAMessageDetailObj::kSent;
+    item->cmid = storeOf(category, 0).getJsonForKey("result").getStringForKey("cmid");
   }
-  if (category != (isGroup() ? kGroupHistory : kSingleHistory) ||
-      task->dataID() != base::toInt64(conversationId_))
-    return;
-  detailListTableView_->refreshFinished();
+  reloadRows();
+}
+
+void ZAChatDetailViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  // Another open conversation's page.
+  if (task->dataID() != base::toInt64(conversationId_)) return;
   buildChatList(task);
-  detailListTableView_->reloadData();
+  ZABubbleListScreen::listAnswered(list, task);
   if (!userRefresh_) scrollToEnd(false);
 }
 
 void ZAChatDetailViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                      const base::Error&) {
+                                                      const base::Error& error) {
   TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
-  if (category == kSendSingle || category == kSendGroup) {
-    if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId)))
-      item->chatState = ZAMessageDetailObj::kFailed;
-    detailListTableView_->reloadData();
-  } else if (category == (isGroup() ? kGroupHistory : kSingleHistory)) {
-    detailListTableView_->refreshFinished();
-  }
+  if (category != kSendSingle && category != kSendGroup)
+    return ZABubbleListScreen::requestFailedForTask(task, error);
+  if (auto* item = bubbleWithTempId(task->argDict()->get(kSendTempId)))
+    item->chatState = ZAMessageDetailObj::kFailed;
+  reloadRows();
 }
 
 // ---- Sending and arriving ----
@@ -289,8 +287,9 @@ void ZAChatDetailViewController::sendText(const std::string& text) {
 void ZAChatDetailViewController::appendBubble(ZAMessageDetailObj item) {
   if (hasCmid(item.cmid)) return;
   chatListArray_.push_back(std::move(item));
-  detailListTableView_->insertRows({ui::IndexPath::forRow(static_cast<int>(chatListArray_.size()) - 1, 0)},
-                                   ui::TableViewRowAnimation::Right);
+  if (const auto& table = listTable())
+    table->insertRows({ui::IndexPath::forRow(static_cast<int>(chatListArray_.size()) - 1, 0)},
+                      ui::TableViewRowAnimation::Right);
   scrollToEnd(true);
 }
 
@@ -308,7 +307,7 @@ void ZAChatDetailViewController::onNewChatArrived(const ZEJson& record) {
     // The echo of the user's own message.
     for (auto& item : chatListArray_)
       if (!cmid.empty() && item.cmid == cmid) item.chatState = ZAMessageDetailObj::kSent;
-    detailListTableView_->reloadData();
+    reloadRows();
     return;
   }
   if (hasCmid(cmid)) return;
@@ -373,7 +372,7 @@ void ZAChatDetailViewController::zaMessageDetailCellShouldRetrySend(ZAMessageDet
   if (item.chatState != ZAMessageDetailObj::kFailed || !item.chatContentString) return;
   item.chatState = ZAMessageDetailObj::kSending;
   item.tempId = base::Value(ZAUtils_Time::getCurrentTime());
-  detailListTableView_->reloadData();
+  reloadRows();
   ZAChatServiceManager::sharedInstance()->sendChat(conversationId_, chatId_, *item.chatContentString,
                                                    isGroup(), item.tempId);
 }

@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "messages/ZABubbleListScreen.h"
 #include "messages/ZAMessageDetailObj.h"
 
-class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObserver {
+class ZAChatDetailViewController : public ZABubbleListScreen {
  public:
   static constexpr double kTimeLineGap = 300;
 
@@ -46,7 +45,7 @@ class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObser
   // Loads the latest page (or, after the first, the page before the oldest bubble).
   void refreshRecentChatList(bool older = false);
 
-  // ZEDataObserver.
+  // The answers of the sends; the history pages go on to the list.
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
   void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
@@ -57,8 +56,11 @@ class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObser
 
  protected:
   const ZAMessageDetailObj* bubbleAt(ui::IndexPath indexPath) override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 
  private:
+  const char* historyCategory() const;
   void buildChatList(const std::shared_ptr<ZETask>& task);
   ZAMessageDetailObj convertSingle(const ZEJson& message) const;
   ZAMessageDetailObj convertGroup(const ZEJson& message) const;
@@ -69,7 +71,6 @@ class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObser
   void appendBubble(ZAMessageDetailObj item);
   ZAMessageDetailObj* bubbleWithTempId(const base::Value& tempId);
   bool hasCmid(const std::string& cmid) const;
-  std::shared_ptr<ZEDataObserver> self();
 
   int chatType_ = 0;
   ZEJson record_;
@@ -77,5 +78,4 @@ class ZAChatDetailViewController : public ZABubbleListScreen, public ZEDataObser
   std::string conversationId_;
   std::vector<ZAMessageDetailObj> chatListArray_;
   bool userRefresh_ = false;
-  bool observingHistory_ = false;
 };

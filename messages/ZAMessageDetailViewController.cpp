@@ -52,10 +52,11 @@ ui::ViewRef ZAMessageDetailViewController::loadView() {
 }
 
 void ZAMessageDetailViewController::updateEmptyView() {
-  if (!emptyView_) return;
+  const auto& table = listTable();
+  if (!emptyView_ || !table) return;
   auto* s = source();
   const bool loading = s && s->messageDetailViewIsLoading(*this);
-  emptyView_->setHidden(numberOfRows(*detailListTableView_, 0) > 0);
+  emptyView_->setHidden(numberOfRows(*table, 0) > 0);
   emptyLabel_->setText(loading ? kLoadingText : kEmptyText);
   retryButton_->setHidden(loading || !actions());
 }
@@ -80,13 +81,15 @@ void ZAMessageDetailViewController::widgetDidPop() {
 }
 
 void ZAMessageDetailViewController::finishRefresh() {
-  detailListTableView_->refreshFinished();
+  endLoading();
   updateEmptyView();
 }
 
 void ZAMessageDetailViewController::reloadTableView() {
-  detailListTableView_->reloadData();
-  detailListTableView_->setContentOffset({0, 0});
+  if (const auto& table = listTable()) {
+    table->reloadData();
+    table->setContentOffset({0, 0});
+  }
   updateEmptyView();
 }
 

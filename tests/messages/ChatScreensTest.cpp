@@ -116,6 +116,31 @@ TEST_F(ChatScreenTest, AFailedSendIsMarkedAndCanBeSentAgain) {
       waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kFailed; }));
 }
 
+// A memory warning lets the covered conversation's view go; its bubbles stay and
+// keep changing, and the view made again shows them.
+TEST_F(ChatScreenTest, ACoveredChatWithoutItsViewKeepsTakingSendsAndArrivals) {
+  chat().start();
+  ASSERT_TRUE(connected());
+  auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10007", "周小北"));
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 5; }));
+  screen->sendText("我先走了");
+  ASSERT_TRUE(open<ChatOpenedScreen>("ZAProfileViewController", {}));
+  screen->memoryWarning();
+  ASSERT_FALSE(screen->isViewLoaded());
+  EXPECT_TRUE(waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kSent; }));
+  server_->chat().sendSingle(kPeerUid, kDemoUid, "路上小心", now());
+  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 7; }));
+  EXPECT_EQ(texts(*screen).back(), "路上小心");
+
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  ASSERT_TRUE(waitFor([&] { return stack_->currentWidget() == screen && screen->detailListTableView(); }));
+  // The latest page, loaded again, adds nothing.
+  ASSERT_TRUE(waitFor([&] { return !screen->detailListTableView()->refreshing(); }));
+  EXPECT_EQ(screen->chatListArray().size(), 7u);
+  EXPECT_EQ(screen->detailListTableView()->numberOfRows(0), 7);
+}
+
 TEST_F(ChatScreenTest, PullingDownLoadsTheOlderPageAndAPageTwiceAddsNothing) {
   auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10003", "王芳"));
   ASSERT_TRUE(screen);
