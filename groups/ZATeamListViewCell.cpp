@@ -26,15 +26,20 @@ const char* flagImage(long long flag) {
 
 }  // namespace
 
-ZATeamListViewCell::ZATeamListViewCell(const std::string& reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZATeamListViewCell::ZATeamListViewCell(const std::string& reuseIdentifier, Look look)
+    : ui::TableViewCell(
+          look == Look::kList ? ui::TableViewCellStyle::Default : ui::TableViewCellStyle::Subtitle,
+          reuseIdentifier) {
   setBackgroundColor(gfx::Color::clear());
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   auto& content = contentView();
   content.setBackgroundColor(gfx::Color::clear());
-  selectedImageView_ =
-      picture(content, {0, 0, 320, 81}, screen_images::image("global_list_grain_bg_pressed@2x.png"));
-  selectedImageView_->setHidden(true);
+  auto grain = [&] {
+    selectedImageView_ =
+        picture(content, {0, 0, 320, 81}, screen_images::image("global_list_grain_bg_pressed@2x.png"));
+    selectedImageView_->setHidden(true);
+  };
+  if (look == Look::kList) grain();
   auto top = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 1));
   top->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.3));
   content.addSubview(top);
@@ -44,7 +49,7 @@ ZATeamListViewCell::ZATeamListViewCell(const std::string& reuseIdentifier)
   logo_ = std::make_shared<ZACommonImageView>(gfx::Rect(8, 10, 62, 62));
   logo_->setUserInteractionEnabled(false);
   content.addSubview(logo_);
-  labelImageView_ = picture(content, {35, 35, 27, 27}, gfx::Image());
+  labelImageView_ = picture(look == Look::kList ? content : *logo_, {35, 35, 27, 27}, gfx::Image());
   picture(content, {8, 10, 62, 62}, screen_images::stretchable("avatar_frame@2x.png", 10, 10));
   name_ = label(content, {80, 4, 174, 30}, 15, 0x333333);
   intro_ = label(content, {80, 31, 174, 20}, 12, 0x999999);
@@ -71,7 +76,12 @@ ZATeamListViewCell::ZATeamListViewCell(const std::string& reuseIdentifier)
         if (delegate_) delegate_->addTeamClicked(*this);
       },
       ui::kTouchUpInside);
+  if (look == Look::kSearch) button_->setOpaque(true);
   content.addSubview(button_);
+  if (look == Look::kSearch) {
+    grain();
+    selectedImageView_->setUserInteractionEnabled(false);
+  }
 }
 
 std::string ZATeamListViewCell::unreadText(const ZEJson& item) {

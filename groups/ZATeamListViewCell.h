@@ -2,7 +2,9 @@
 
 // The group row of every group list: logo with its corner badge, name, one-line
 // introduction, member and topic counts, and at the right either the unread badge
-// with an arrow or, for a group the user has not joined, the join button.
+// with an arrow or, for a group the user has not joined, the join button, which
+// tells the delegate. The search's rows (ZATeamSearchTableViewCell) are these rows
+// in the search's look.
 
 #include <memory>
 #include <string>
@@ -24,7 +26,11 @@ class ZATeamListViewCellDelegate {
 
 class ZATeamListViewCell : public ui::TableViewCell {
  public:
-  explicit ZATeamListViewCell(const std::string& reuseIdentifier);
+  // Where the rows differ: the search's has its pressed grain over the row and
+  // the corner badge on the picture itself.
+  enum class Look { kList, kSearch };
+
+  explicit ZATeamListViewCell(const std::string& reuseIdentifier, Look look = Look::kList);
   static double rowHeight() { return 82; }
 
   void setData(const ZEJson& item);
@@ -49,6 +55,7 @@ class ZATeamListViewCell : public ui::TableViewCell {
   ui::ImageView& numberOfMessageBg() { return *numberOfMessageBg_; }
   ui::ImageView& arrow() { return *arrow_; }
   ui::ImageView& labelImageView() { return *labelImageView_; }
+  ui::ImageView& selectedImageView() { return *selectedImageView_; }
   ui::Button& button() { return *button_; }
   ZACommonImageView& logo() { return *logo_; }
 

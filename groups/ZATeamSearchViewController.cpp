@@ -9,17 +9,11 @@
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
 
 TAVELO_REGISTER_CLASS(ZATeamSearchViewController);
-
-namespace {
-
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
-
-}  // namespace
 
 // ---- Footer ----
 
@@ -41,20 +35,12 @@ void ZATeamSearchFooterView::setTitle(const std::string& title) {
 
 // ---- Screen ----
 
-ZATeamSearchViewController::~ZATeamSearchViewController() {
-  if (searchBar_) searchBar_->setDelegate(nullptr);
-}
-
-std::shared_ptr<ZEDataObserver> ZATeamSearchViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+std::vector<std::string> ZATeamSearchViewController::listCategories() const {
+  return {ZATeamHotListData::kCategory, ZATeamSearchListData::kCategory};
 }
 
 void ZATeamSearchViewController::observe(const char* category) {
-  ZEEngine::sharedInstance().addDataObserver(self(), category);
-}
-
-ui::ViewRef ZATeamSearchViewController::loadView() {
-  return ZEPullRefreshTableView::makeScreenRoot(teamListTableView_);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
 }
 
 void ZATeamSearchViewController::viewDidLoad() {
@@ -67,11 +53,9 @@ void ZATeamSearchViewController::viewDidLoad() {
   navigationItem()->setTitle("搜索小组");
   searchBar_ = std::make_shared<ZASearchView>(gfx::Rect(0, 0, 320, 45));
   searchBar_->setFixedWidth(true);
-  searchBar_->setDelegate(this);
+  searchBarDelegation_ = base::delegation(searchBar_, this);
   searchBar_->inputTextFiled().setPlaceholder("输入小组名查找");
-  teamListTableView_->setTableHeaderView(searchBar_);
-  teamListTableView_->setDataSource(this);
-  teamListTableView_->setDelegate(this);
+  teamListTableView().setTableHeaderView(searchBar_);
   footerView_ = std::make_shared<ZATeamSearchFooterView>(gfx::Rect(0, 0, 320, 88));
   footerView_->setTitle(kNoResult);
   setSearchState(0);
@@ -79,12 +63,11 @@ void ZATeamSearchViewController::viewDidLoad() {
 }
 
 void ZATeamSearchViewController::viewDidUnload() {
-  if (searchBar_) searchBar_->setDelegate(nullptr);
+  searchBarDelegation_.reset();
   searchBar_.reset();
-  teamListTableView_.reset();
   footerView_.reset();
   loading_.hide(false);
-  ZEBaseViewController::viewDidUnload();
+  ZEListScreen::viewDidUnload();
 }
 
 void ZATeamSearchViewController::widgetWillDisAppear() {
@@ -93,10 +76,9 @@ void ZATeamSearchViewController::widgetWillDisAppear() {
 }
 
 void ZATeamSearchViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
+  ZEListScreen::widgetDidPop();
   if (auto search = ZATeamSearchListData::instance()) search->clearAllCache();
-  if (teamListTableView_) teamListTableView_->setTableFooterView(nullptr);
-  ZEEngine::sharedInstance().removeDataObserver(self());
+  if (listTable()) listTable()->setTableFooterView(nullptr);
 }
 
 void ZATeamSearchViewController::backButtonPressed() {
@@ -105,7 +87,7 @@ void ZATeamSearchViewController::backButtonPressed() {
 
 void ZATeamSearchViewController::createHotTeamTask() {
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamHotListData::kCategory), 0,
-                                       myUid());
+                                       ZEBaseData::signedInUid());
   ZEEngine::sharedInstance().addTask(task);
   observe(ZATeamHotListData::kCategory);
 }
@@ -114,7 +96,7 @@ void ZATeamSearchViewController::search(const std::string& text) {
   ZALogService::sharedInstance().recordGroupMain(std::string("searchresult"));
   searchKeyWord_ = text;
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamSearchListData::kCategory),
-                                       0, myUid());
+                                       0, ZEBaseData::signedInUid());
   task->setArgDict(base::Dictionary::make({{ZATeamSearchListData::kNameKey, text}}));
   ZEEngine::sharedInstance().addTask(task);
   observe(ZATeamSearchListData::kCategory);
@@ -124,8 +106,8 @@ void ZATeamSearchViewController::search(const std::string& text) {
 void ZATeamSearchViewController::addButtonPressed(int row) {
   if (row < 0 || row >= static_cast<int>(teamListArray_.size())) return;
   const ZEJson& group = teamListArray_[row];
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0,
+                                       ZEBaseData::signedInUid());
   task->argDict()->set(ZATeamJoinGroup::kGroupIds, std::string(group.getStringForKey("gid")));
   ZEEngine::sharedInstance().addTask(task);
   observe(ZATeamJoinGroup::kCategory);
@@ -134,10 +116,10 @@ void ZATeamSearchViewController::addButtonPressed(int row) {
 
 void ZATeamSearchViewController::setSearchState(int state) {
   searchState_ = state;
-  if (!teamListTableView_ || state >= 5) return;
-  teamListTableView_->setTableHeaderHidden(true);
+  if (!listTable() || state >= 5) return;
+  listTable()->setTableHeaderHidden(true);
   if (state == 2) {
-    teamListTableView_->refreshFinished();
+    listTable()->refreshFinished();
     loading_.hide(false);
   }
 }
@@ -146,7 +128,8 @@ void ZATeamSearchViewController::initializeTeamListArray(const char* category) {
   teamListArray_.clear();
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
   if (!data) return;
-  ZEJson list = data->getZEJsonObjectForID(myUid()).getJsonForKey("data").getJsonForKey("group_list");
+  ZEJson list =
+      data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data").getJsonForKey("group_list");
   for (std::size_t i = 0; i < list.count(); ++i)
     teamListArray_.push_back(list.getJsonForIndex(static_cast<std::int32_t>(i)));
 }
@@ -158,56 +141,63 @@ void ZATeamSearchViewController::clearData() {
 }
 
 void ZATeamSearchViewController::resetFooterViewShouldDeleteKeyword(bool deleted) {
-  if (!teamListTableView_) return;
+  if (!listTable()) return;
   if (deleted) {
-    teamListTableView_->setTableFooterView(nullptr);
+    listTable()->setTableFooterView(nullptr);
     searchBar_->inputTextFiled().becomeFirstResponder();
   } else if (!teamListArray_.empty()) {
-    teamListTableView_->setTableFooterView(nullptr);
+    listTable()->setTableFooterView(nullptr);
   } else {
-    teamListTableView_->setTableFooterView(searchState_ == 5 ? nullptr : footerView_);
+    listTable()->setTableFooterView(searchState_ == 5 ? nullptr : footerView_);
     searchBar_->inputTextFiled().becomeFirstResponder();
   }
-  teamListTableView_->reloadData();
+  listTable()->reloadData();
 }
 
 void ZATeamSearchViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
-  if (category == ZATeamHotListData::kCategory) {
-    setSearchState(5);
-    initializeTeamListArray(ZATeamHotListData::kCategory);
-    resetFooterViewShouldDeleteKeyword(false);
-  } else if (category == ZATeamSearchListData::kCategory) {
-    setSearchState(2);
-    initializeTeamListArray(ZATeamSearchListData::kCategory);
-    resetFooterViewShouldDeleteKeyword(false);
-  } else if (category == ZATeamJoinGroup::kCategory) {
+  if (category == ZATeamJoinGroup::kCategory) {
     // Every join this screen hears marks both lists; only its own is reported.
     if (task->senders()->contains(this)) loading_.succeeded("加入成功", 1.0);
     for (std::int64_t gid : ZATeamJoinGroup::groupIds(*task)) {
       ZATeamHotListData::onJoinGroup(task, gid, task->dataID());
       ZATeamSearchListData::onJoinGroup(task, gid, task->dataID());
     }
+    return;
   }
+  ZEListScreen::requestSuccessForTask(task);
 }
 
 void ZATeamSearchViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                       const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
-  const std::string& category = task->dataCategory().text();
-  if (category == ZATeamHotListData::kCategory || category == ZATeamSearchListData::kCategory) {
-    // A failure looks like an empty answer.
-    setSearchState(category == ZATeamHotListData::kCategory ? 5 : 2);
-    clearData();
-    resetFooterViewShouldDeleteKeyword(false);
-  } else if (category == ZATeamJoinGroup::kCategory && task->senders()->contains(this)) {
-    bool onTop = context() && context()->currentWidget().get() == this;
-    loading_.joinFailed(error, onTop, 1.0);
-  }
+  if (task->dataCategory().text() != ZATeamJoinGroup::kCategory)
+    return ZEListScreen::requestFailedForTask(task, error);
+  if (!task->senders()->contains(this)) return;
+  bool onTop = context() && context()->currentWidget().get() == this;
+  loading_.joinFailed(error, onTop, 1.0);
+}
+
+void ZATeamSearchViewController::listAnswered(std::size_t, const std::shared_ptr<ZETask>& task) {
+  const char* category = task->dataCategory().text() == ZATeamHotListData::kCategory
+                             ? ZATeamHotListData::kCategory
+                             : ZATeamSearchListData::kCategory;
+  setSearchState(category == ZATeamHotListData::kCategory ? 5 : 2);
+  initializeTeamListArray(category);
+  resetFooterViewShouldDeleteKeyword(false);
+}
+
+// A failure looks like an empty answer.
+void ZATeamSearchViewController::listFailed(std::size_t, const std::shared_ptr<ZETask>& task) {
+  setSearchState(task->dataCategory().text() == ZATeamHotListData::kCategory ? 5 : 2);
+  clearData();
+  resetFooterViewShouldDeleteKeyword(false);
 }
 
 void ZATeamSearchViewController::zaSearchViewInSearchState(ZASearchView&, bool) {
-  if (teamListTableView_) teamListTableView_->reloadData();
+  if (listTable()) listTable()->reloadData();
 }
 
 void ZATeamSearchViewController::zaSearchViewFinishInputKeyword(ZASearchView&, const std::string& keyword) {
@@ -221,16 +211,10 @@ void ZATeamSearchViewController::zaSearchViewShouldDeleteKeyword(ZASearchView&, 
 }
 
 ui::TableViewCellRef ZATeamSearchViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell =
-      std::dynamic_pointer_cast<ZATeamSearchTableViewCell>(table.dequeueReusableCell(kCellIdentifier));
+  auto cell = reusableCell<ZATeamSearchTableViewCell>(table, kCellIdentifier);
   if (!cell) cell = std::make_shared<ZATeamSearchTableViewCell>(kCellIdentifier);
-  auto& add = cell->addButton();
-  add.setTag(path.row);
-  add.removeTarget(this);
-  add.addTarget(this,
-                base::weakly(this, [](ZATeamSearchViewController& me,
-                                      ui::Control& c) { me.addButtonPressed(c.tag()); }),
-                ui::kTouchUpInside);
+  cell->setDelegate(this);
+  cell->setTag(path.row);
   if (path.row >= 0 && path.row < static_cast<int>(teamListArray_.size()))
     cell->setData(teamListArray_[path.row]);
   return cell;

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "friends/ZASearchView.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamSearchTableViewCell.h"
@@ -35,16 +33,13 @@ class ZATeamSearchFooterView : public ui::View {
   std::shared_ptr<ui::Label> label_;
 };
 
-class ZATeamSearchViewController : public ZEBaseViewController,
-                                   public ZEDataObserver,
+class ZATeamSearchViewController : public ZEListScreen,
                                    public ZASearchViewDelegate,
-                                   public ui::TableViewDataSource,
-                                   public ZEPullRefreshTableViewDelegate {
+                                   public ZATeamListViewCellDelegate {
  public:
   static constexpr const char* kNoResult = "很遗憾，找不到你想搜索的小组";
   static constexpr const char* kCellIdentifier = "SearchTeamCell";
 
-  ~ZATeamSearchViewController() override;
   void viewDidLoad() override;
   void viewDidUnload() override;
   void widgetWillDisAppear() override;
@@ -62,8 +57,11 @@ class ZATeamSearchViewController : public ZEBaseViewController,
   void resetFooterViewShouldDeleteKeyword(bool deleted);
   void backButtonPressed();
 
+  // A join is heard beside the lists: it marks both and is reported when it is the screen's own.
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
+
+  void addTeamClicked(ZATeamListViewCell& cell) override { addButtonPressed(cell.tag()); }
 
   void zaSearchViewInSearchState(ZASearchView& bar, bool inSearch) override;
   void zaSearchViewShouldSearchKeyword(ZASearchView&, const std::string&) override {}
@@ -77,17 +75,19 @@ class ZATeamSearchViewController : public ZEBaseViewController,
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-  ZEPullRefreshTableView& teamListTableView() { return *teamListTableView_; }
+  ZEPullRefreshTableView& teamListTableView() { return *listTable(); }
   ZASearchView& searchBar() { return *searchBar_; }
   ZATeamSearchFooterView& footerView() { return *footerView_; }
   const std::vector<ZEJson>& teamListArray() const { return teamListArray_; }
   ZATeamJoinFeedback& loadingView() { return loading_; }
 
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
+  // Each category is heard from the screen's first request of it on.
   void observe(const char* category);
   // The list becomes the held "group_list" of the category for the signed-in user.
   void initializeTeamListArray(const char* category);
@@ -95,7 +95,7 @@ class ZATeamSearchViewController : public ZEBaseViewController,
   int searchState_ = 0;
   std::string searchKeyWord_;
   std::shared_ptr<ZASearchView> searchBar_;
-  std::shared_ptr<ZEPullRefreshTableView> teamListTableView_;
+  base::ScopedObservation searchBarDelegation_;
   std::shared_ptr<ZATeamSearchFooterView> footerView_;
   std::vector<ZEJson> teamListArray_;
   // The one overlay the screen shows while it waits: "正在加载" or "正在加入".
