@@ -1,7 +1,6 @@
 #include "groups/ZATeamFindViewController.h"
 
 #include "core/ZALogService.h"
-#include "core/ZAUtils_Common.h"
 #include "core/ZEDataManager.h"
 #include "core/ZEEngine.h"
 #include "core/ZETask.h"
@@ -11,7 +10,6 @@
 #include "friends/ConnectionData.h"
 #include "groups/ZATeamGroupData.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/base/Preferences.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -19,8 +17,6 @@
 TAVELO_REGISTER_CLASS(ZATeamFindViewController);
 
 namespace {
-
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
 
 struct Section {
   const char* key;
@@ -41,8 +37,11 @@ double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 }  // namespace
 
-std::shared_ptr<ZEDataObserver> ZATeamFindViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+ZATeamFindViewController::ZATeamFindViewController()
+    : ZEListScreen({.withdrawOnPop = true, .promptsFailures = true}) {}
+
+std::vector<std::string> ZATeamFindViewController::listCategories() const {
+  return {ZATeamGetInterestingGroups::kCategory};
 }
 
 void ZATeamFindViewController::initWithNibName(const std::optional<std::string>& nibName) {
@@ -60,16 +59,10 @@ int ZATeamFindViewController::isNeedRefresh() {
   return static_cast<int>(base::Preferences::standard().getInt(ZAConnectionListData::kNeedRefreshKey));
 }
 
-ui::ViewRef ZATeamFindViewController::loadView() {
-  return ZEPullRefreshTableView::makeScreenRoot(tableView_);
-}
-
 void ZATeamFindViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
-  tableView_->setTableHeaderHidden(false);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
+  tableView().setTableHeaderHidden(false);
   sectionArray_.reserve(3);
   dataArray_.reserve(3);
   double h = screenHeight();
@@ -79,32 +72,25 @@ void ZATeamFindViewController::viewDidLoad() {
   view()->addSubview(bottomView_);
   navigationItem()->setTitle("发现小组");
   if (ZAUtils_Platform::sharedInstance().screenType() == 0) {
-    gfx::Rect frame = tableView_->frame();
-    tableView_->setFrame({frame.x(), frame.y(), frame.width(), frame.height() - kBarHeight});
+    gfx::Rect frame = tableView().frame();
+    tableView().setFrame({frame.x(), frame.y(), frame.width(), frame.height() - kBarHeight});
   }
 }
 
 void ZATeamFindViewController::viewDidUnload() {
-  tableView_.reset();
   bottomView_.reset();
-  ZEBaseViewController::viewDidUnload();
+  ZEListScreen::viewDidUnload();
 }
 
 bool ZATeamFindViewController::widgetWillShow(bool animated) {
   ZEBaseViewController::widgetWillShow(animated);
-  ZEEngine::sharedInstance().addDataObserver(self(), ZATeamGetInterestingGroups::kCategory);
+  observeLists();
   return true;
 }
 
 void ZATeamFindViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  if (isNeedRefresh() != 0 && tableView_) tableViewNeedRefresh(*tableView_);
-}
-
-void ZATeamFindViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(self());
+  if (isNeedRefresh() != 0 && listTable()) tableViewNeedRefresh(*listTable());
 }
 
 void ZATeamFindViewController::tableViewNeedRefresh(ZEPullRefreshTableView& table) {
@@ -113,15 +99,16 @@ void ZATeamFindViewController::tableViewNeedRefresh(ZEPullRefreshTableView& tabl
 }
 
 void ZATeamFindViewController::createTeamTask() {
-  auto task = ZETask::createWithSender(shared_from_this(),
-                                       std::string_view(ZATeamGetInterestingGroups::kCategory), 0, myUid());
+  auto task =
+      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetInterestingGroups::kCategory), 0,
+                               ZEBaseData::signedInUid());
   ZEEngine::sharedInstance().addTask(task);
 }
 
 ZEJson ZATeamFindViewController::getInterestingTeamData() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetInterestingGroups::kCategory);
   if (!data) return {};
-  return data->getZEJsonObjectForID(myUid()).getJsonForKey("data");
+  return data->getZEJsonObjectForID(ZEBaseData::signedInUid()).getJsonForKey("data");
 }
 
 void ZATeamFindViewController::getTeamData() {
@@ -136,25 +123,20 @@ void ZATeamFindViewController::getTeamData() {
   }
 }
 
-void ZATeamFindViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (task->dataCategory().text() != ZATeamGetInterestingGroups::kCategory || !tableView_) return;
-  tableView_->refreshFinished();
+void ZATeamFindViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
   getTeamData();
-  tableView_->reloadData();
+  ZEListScreen::listAnswered(list, task);
 }
 
-void ZATeamFindViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error&) {
-  if (task->dataCategory().text() != ZATeamGetInterestingGroups::kCategory || !tableView_) return;
-  // Nothing is said: the groups of an earlier answer, if any, show again.
-  (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
-  tableView_->refreshFinished();
+// Nothing is said: the groups of an earlier answer, if any, show again.
+void ZATeamFindViewController::listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  ZEListScreen::listFailed(list, task);
   getTeamData();
-  tableView_->reloadData();
+  tableView().reloadData();
 }
 
 ui::TableViewCellRef ZATeamFindViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<ZATeamFindTableViewCell>(
-      table.dequeueReusableCell(ZATeamFindTableViewCell::kIdentifier));
+  auto cell = reusableCell<ZATeamFindTableViewCell>(table, ZATeamFindTableViewCell::kIdentifier);
   if (!cell) cell = std::make_shared<ZATeamFindTableViewCell>();
   cell->setDelegate(this);
   if (path.section >= 0 && path.section < static_cast<int>(dataArray_.size()))
@@ -175,6 +157,7 @@ void ZATeamFindViewController::didSelectRow(ui::TableView& table, ui::IndexPath 
 }
 
 void ZATeamFindViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  ZEListScreen::scrollViewWillBeginDragging(scrollView);
   lastIndexPath_ = static_cast<int>(scrollView.contentOffset().y);
 }
 

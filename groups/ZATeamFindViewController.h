@@ -15,16 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "groups/ZATeamFindViews.h"
 
-class ZATeamFindViewController : public ZEBaseViewController,
-                                 public ZEDataObserver,
-                                 public ui::TableViewDataSource,
-                                 public ZEPullRefreshTableViewDelegate,
+class ZATeamFindViewController : public ZEListScreen,
                                  public ZATeamFindSectionHeaderViewDelegate,
                                  public ZATeamFindTableViewCellDelegate,
                                  public ZATeamFindBottomViewDelegate {
@@ -32,12 +27,12 @@ class ZATeamFindViewController : public ZEBaseViewController,
   static constexpr double kHeaderHeight = 27;
   static constexpr double kBarHeight = 50;
 
+  ZATeamFindViewController();
   void initWithNibName(const std::optional<std::string>& nibName) override;
   void viewDidLoad() override;
   void viewDidUnload() override;
   bool widgetWillShow(bool animated) override;
   void widgetWillAppear() override;
-  void widgetDidPop() override;
 
   // Writes the shared preference and stores it at once.
   static void setIsNeedRefresh(int value);
@@ -47,9 +42,6 @@ class ZATeamFindViewController : public ZEBaseViewController,
   ZEJson getInterestingTeamData() const;
   // The sections from the held answer, in the fixed order, empty kinds left out.
   void getTeamData();
-
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   void tableViewNeedRefresh(ZEPullRefreshTableView& table) override;
   int numberOfSections(ui::TableView&) override { return static_cast<int>(sectionArray_.size()); }
@@ -66,21 +58,21 @@ class ZATeamFindViewController : public ZEBaseViewController,
   void singleTeamDidPressed(const ZEJson& group) override;
   void bottomButtonDidPressed(ui::Button& button) override;
 
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
   ZATeamFindBottomView& bottomView() { return *bottomView_; }
   const std::vector<std::string>& sectionArray() const { return sectionArray_; }
   const std::vector<ZEJson>& dataArray() const { return dataArray_; }
   int lastIndexPath() const { return lastIndexPath_; }
 
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
   void push(const std::string& uuid, const base::Value& data = {});
   void slideBar(double y, double seconds);
 
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
   std::shared_ptr<ZATeamFindBottomView> bottomView_;
   std::vector<std::string> sectionArray_;
   std::vector<ZEJson> dataArray_;

@@ -1,8 +1,5 @@
 #include "groups/ZATeamShakeListViewController.h"
 
-#include "core/ZAUtils_Common.h"
-#include "core/ZEEngine.h"
-#include "core/ZETask.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamShakeData.h"
@@ -11,52 +8,30 @@
 
 TAVELO_REGISTER_CLASS(ZATeamShakeListViewController);
 
-std::shared_ptr<ZEDataObserver> ZATeamShakeListViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
-}
+ZATeamShakeListViewController::ZATeamShakeListViewController()
+    : ZEListScreen({.withdrawOnPop = true, .promptsFailures = true}) {}
 
-ui::ViewRef ZATeamShakeListViewController::loadView() {
-  return ZEPullRefreshTableView::makeScreenRoot(tableView_);
+std::vector<std::string> ZATeamShakeListViewController::listCategories() const {
+  return {ZATeamShakeData::kCategory};
 }
 
 void ZATeamShakeListViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view(), "bg@2x.png");
-  tableView_->setTableHeaderHidden(true);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
+  tableView().setTableHeaderHidden(true);
   navigationItem()->setTitle("摇一摇");
-}
-
-void ZATeamShakeListViewController::viewDidUnload() {
-  tableView_.reset();
-  ZEBaseViewController::viewDidUnload();
 }
 
 bool ZATeamShakeListViewController::widgetWillShow(bool animated) {
   ZEBaseViewController::widgetWillShow(animated);
-  ZEEngine::sharedInstance().addDataObserver(self(), ZATeamShakeData::kCategory);
+  observeLists();
   return true;
 }
 
-void ZATeamShakeListViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(self());
-}
-
-void ZATeamShakeListViewController::answered() {
-  if (!tableView_) return;
-  tableView_->refreshFinished();
-  tableView_->reloadData();
-}
-
-void ZATeamShakeListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>&) { answered(); }
-
-void ZATeamShakeListViewController::requestFailedForTask(const std::shared_ptr<ZETask>&, const base::Error&) {
-  // The check shows nothing; the list only redraws.
-  (void)ZAUtils_Common::sharedInstance().promptedNetworkError();
-  answered();
+// The check shows nothing; the list only redraws.
+void ZATeamShakeListViewController::listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  ZEListScreen::listFailed(list, task);
+  tableView().reloadData();
 }
 
 int ZATeamShakeListViewController::numberOfRows(ui::TableView&, int) {
