@@ -8,11 +8,11 @@
 #include "detail/ZAAddMoreFriendData.h"
 #include "frame/ScreenImages.h"
 #include "frame/ZALumapaneHelper.h"
-#include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamTopicData.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/Singleton.h"
@@ -23,11 +23,6 @@
 TAVELO_REGISTER_CLASS(ZATeamFriendListViewController);
 
 namespace {
-
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
-
-constexpr const char* kObserved[] = {ZATeamGetGroupMember::kCategory, ZATeamGetLikeTopicList::kCategory,
-                                     ZAAddMoreFriendData::kCategory, ZATeamQuitGroupData::kCategory};
 
 ZEJson heldAnswer(const char* category, std::int64_t id) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
@@ -41,8 +36,13 @@ std::map<std::string, std::string>& ZATeamFriendListViewController::requestState
   return *states;
 }
 
-std::shared_ptr<ZEDataObserver> ZATeamFriendListViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+ZATeamFriendListViewController::ZATeamFriendListViewController() : ZEListScreen({.withdrawOnPop = true}) {}
+
+// The people of either type, and the answers of the friend requests and removals
+// sent from the rows.
+std::vector<std::string> ZATeamFriendListViewController::listCategories() const {
+  return {ZATeamGetGroupMember::kCategory, ZATeamGetLikeTopicList::kCategory, ZAAddMoreFriendData::kCategory,
+          ZATeamQuitGroupData::kCategory};
 }
 
 int ZATeamFriendListViewController::type() const {
@@ -65,11 +65,6 @@ bool ZATeamFriendListViewController::isAdmin() const {
   return type() == 0 && !flag.empty() && flag != "0" && flag != "false";
 }
 
-ui::ViewRef ZATeamFriendListViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
-  return root;
-}
-
 void ZATeamFriendListViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   deletedUser_.clear();
@@ -80,42 +75,31 @@ void ZATeamFriendListViewController::viewDidLoad() {
                              ui::kTouchUpInside);
   settingsButton_->setHidden(!isAdmin());
   navigationItem()->setRightBarViewItem(settingsButton_);
-  getMoreCell_ =
-      std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "TeamFriendListTableViewGetMoreCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  makeGetMoreRow("TeamFriendListTableViewGetMoreCell");
   screen_images::tileBackground(*view());
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
   refresh();
 }
 
 void ZATeamFriendListViewController::viewDidUnload() {
   deletedUser_.clear();
-  tableView_.reset();
-  getMoreCell_.reset();
   array_.clear();
-  ZEBaseViewController::viewDidUnload();
+  ZEListScreen::viewDidUnload();
 }
 
 void ZATeamFriendListViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  for (const char* category : kObserved) ZEEngine::sharedInstance().addDataObserver(self(), category);
+  observeLists();
 }
 
 void ZATeamFriendListViewController::widgetWillDisAppear() {
   ZEBaseViewController::widgetWillDisAppear();
-  ZEEngine::sharedInstance().removeDataObserver(self());
-}
-
-void ZATeamFriendListViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
+  ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
 }
 
 void ZATeamFriendListViewController::refresh() {
   ZEJson entry = ZEJson::jsonWithObject(data());
-  if (!entry.getObjectForKey("gid") || !tableView_) return;
-  tableView_->startRefresh(true);
+  if (!entry.getObjectForKey("gid") || !listTable()) return;
+  listTable()->startRefresh(true);
   std::string gid = base::Id::textOf(entry.getObjectForKey("gid"));
   if (type() == 1) {
     auto task = ZETask::createWithSender(shared_from_this(),
@@ -137,12 +121,11 @@ void ZATeamFriendListViewController::refresh() {
   }
 }
 
-void ZATeamFriendListViewController::getMore() {
+void ZATeamFriendListViewController::getMore(std::size_t) {
   // The next page starts after the members held: those removed here are gone from
   // the server's list too, so counting them again would skip as many.
   ZEJson members =
       heldAnswer(ZATeamGetGroupMember::kCategory, groupId()).getJsonForKey("data").getJsonForKey("list");
-  getMoreCell_->startLoading(true);
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetGroupMember::kCategory),
                                        1, groupId());
   task->setArgDict(base::Dictionary::make(
@@ -169,18 +152,17 @@ void ZATeamFriendListViewController::rebuildMembers() {
   }
 }
 
-void ZATeamFriendListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (getMoreCell_) getMoreCell_->startLoading(false);
-  if (!tableView_) return;
+void ZATeamFriendListViewController::listAnswered(std::size_t, const std::shared_ptr<ZETask>& task) {
+  if (const auto& row = getMoreRow()) row->startLoading(false);
   const std::string& category = task->dataCategory().text();
   if (category == ZAAddMoreFriendData::kCategory) {
     requestStates()[base::Id::textOf(task->argDict()->get("uid"))] = "2";
-    tableView_->reloadData();
+    tableView().reloadData();
   } else if (category == ZATeamGetGroupMember::kCategory && type() == 0 && task->dataID() == groupId()) {
     rebuildMembers();
     settingsButton_->setHidden(!isAdmin());
-    tableView_->reloadData();
-    ZATeamJoinFeedback::closeRefresh(*tableView_);
+    tableView().reloadData();
+    ZATeamJoinFeedback::closeRefresh(tableView());
   } else if (category == ZATeamGetLikeTopicList::kCategory && type() == 1 && task->dataID() == topicId()) {
     array_.clear();
     ZEJson likers = heldAnswer(ZATeamGetLikeTopicList::kCategory, topicId())
@@ -188,8 +170,8 @@ void ZATeamFriendListViewController::requestSuccessForTask(const std::shared_ptr
                         .getJsonForKey("like_user");
     for (std::size_t i = 0; i < likers.count(); ++i)
       array_.push_back(likers.getJsonForIndex(static_cast<std::int32_t>(i)).json());
-    tableView_->reloadData();
-    ZATeamJoinFeedback::closeRefresh(*tableView_);
+    tableView().reloadData();
+    ZATeamJoinFeedback::closeRefresh(tableView());
   } else if (category == ZATeamQuitGroupData::kCategory && task->senders()->contains(this)) {
     // The page beneath normally patches the members; this list must follow even
     // when it was opened some other way.
@@ -199,7 +181,8 @@ void ZATeamFriendListViewController::requestSuccessForTask(const std::shared_ptr
 }
 
 void ZATeamFriendListViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                          const base::Error&) {
+                                                          const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
   if (category == ZAAddMoreFriendData::kCategory) {
     requestStates()[base::Id::textOf(task->argDict()->get("uid"))] = "0";
@@ -210,25 +193,25 @@ void ZATeamFriendListViewController::requestFailedForTask(const std::shared_ptr<
     // The member is still in the group: the row comes back and the user is told.
     deletedUser_.erase(base::Id::of(task->argDict()->get("uid")).value());
     rebuildMembers();
-    if (tableView_) tableView_->reloadData();
+    if (listTable()) listTable()->reloadData();
     if (auto hud = ZALumapaneHelper::buildFailedHUB("移出失败")) hud->flashInKeyWindow(2.0);
     return;
   }
-  if (getMoreCell_) getMoreCell_->startLoading(false);
-  if (tableView_) ZATeamJoinFeedback::closeRefresh(*tableView_);
+  ZEListScreen::requestFailedForTask(task, error);
+}
+
+void ZATeamFriendListViewController::listFailed(std::size_t, const std::shared_ptr<ZETask>&) {
+  if (const auto& row = getMoreRow()) row->startLoading(false);
+  ZATeamJoinFeedback::closeRefresh(tableView());
 }
 
 int ZATeamFriendListViewController::numberOfRows(ui::TableView&, int) {
-  return static_cast<int>(array_.size()) + (canGetMore() ? 1 : 0);
+  return static_cast<int>(array_.size()) + (paged() ? 1 : 0);
 }
 
 ui::TableViewCellRef ZATeamFriendListViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  if (path.row >= static_cast<int>(array_.size())) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
-  auto cell = std::dynamic_pointer_cast<ZATeamFriendListViewCell>(
-      table.dequeueReusableCell("TeamFriendListTableViewCell"));
+  if (path.row >= static_cast<int>(array_.size())) return closingRow();
+  auto cell = reusableCell<ZATeamFriendListViewCell>(table, "TeamFriendListTableViewCell");
   if (!cell) cell = std::make_shared<ZATeamFriendListViewCell>("TeamFriendListTableViewCell");
   cell->setDelegate(this);
   cell->setTag(path.row);
@@ -271,13 +254,14 @@ void ZATeamFriendListViewController::addFriendClicked(ZATeamFriendListViewCell& 
 
 void ZATeamFriendListViewController::rightButtonClicked() {
   editing_ = !editing_;
-  if (tableView_) tableView_->reloadData();
+  if (listTable()) listTable()->reloadData();
 }
 
 bool ZATeamFriendListViewController::canEditRow(int row) const {
   if (row < 0 || row >= static_cast<int>(array_.size())) return false;
   ZEJson person = ZEJson::jsonWithObject(array_[row]);
-  return person.getIdForKey("uid").value() != myUid() && person.getIntForKey("is_admin") != 1;
+  return person.getIdForKey("uid").value() != ZEBaseData::signedInUid() &&
+         person.getIntForKey("is_admin") != 1;
 }
 
 void ZATeamFriendListViewController::deleteRow(int row) {
@@ -307,13 +291,5 @@ void ZATeamFriendListViewController::clickedButtonAtIndex(ui::AlertView& alert, 
   ZEEngine::sharedInstance().addTask(task);
   deletedUser_.insert(uid);
   array_.erase(it);
-  if (tableView_) tableView_->reloadData();
-}
-
-void ZATeamFriendListViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  if (!canGetMore() || !getMoreCell_ || !getMoreCell_->superview()) return;
-  double cellY = getMoreCell_->frame().y();
-  if (scrollView.contentOffset().y + scrollView.bounds().height() - cellY >
-      0.8 * getMoreCell_->frame().height())
-    getMore();
+  if (listTable()) listTable()->reloadData();
 }

@@ -11,31 +11,25 @@
 #include <set>
 #include <string>
 
-#include "core/ZEDataObserver.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "groups/ZATeamFriendListViewCell.h"
 #include "platform/ui/AlertView.h"
 
-class ZEGetMoreCell;
-
-class ZATeamFriendListViewController : public ZEBaseViewController,
-                                       public ZEDataObserver,
-                                       public ui::TableViewDataSource,
-                                       public ZEPullRefreshTableViewDelegate,
+class ZATeamFriendListViewController : public ZEListScreen,
                                        public ZATeamFriendListViewCellDelegate,
                                        public ui::AlertViewDelegate {
  public:
   static constexpr int kPageSize = 10;
 
+  ZATeamFriendListViewController();
   void viewDidLoad() override;
   void viewDidUnload() override;
   void widgetWillAppear() override;
   void widgetWillDisAppear() override;
-  void widgetDidPop() override;
 
   void refresh();
-  bool canGetMore() const { return type() == 0; }
+  // Only the members come in pages.
+  bool paged() const { return type() == 0; }
   bool isAdmin() const;
   int type() const;
   std::int64_t groupId() const;
@@ -53,7 +47,7 @@ class ZATeamFriendListViewController : public ZEBaseViewController,
   void deleteClicked(ZATeamFriendListViewCell& cell) override { deleteRow(cell.tag()); }
   void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
+  // A friend request's or a removal's failure is heard even without the view.
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override;
@@ -63,27 +57,26 @@ class ZATeamFriendListViewController : public ZEBaseViewController,
     return ZATeamFriendListViewCell::rowHeight();
   }
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
   // Friend-request states by user id, kept for the run: "1" running, "2" sent, "0" failed.
   static std::map<std::string, std::string>& requestStates();
 
   const std::vector<base::Value>& array() const { return array_; }
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
   const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
   const std::shared_ptr<ui::Button>& settingsButton() const { return settingsButton_; }
 
  protected:
-  ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  bool canGetMore(std::size_t) const override { return paged(); }
+  void getMore(std::size_t list) override;
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
   void rebuildMembers();
   void openProfile(int row);
-  void getMore();
 
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   std::shared_ptr<ui::Button> settingsButton_;
   std::shared_ptr<ui::AlertView> alert_;
   std::vector<base::Value> array_;

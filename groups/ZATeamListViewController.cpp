@@ -13,6 +13,7 @@
 #include "frame/ZENavigationController.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
@@ -21,22 +22,12 @@
 
 TAVELO_REGISTER_CLASS(ZATeamListViewController);
 
-namespace {
+ZATeamListViewController::ZATeamListViewController() : ZEListScreen({.withdrawOnPop = true}) {}
 
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
-
-constexpr const char* kObserved[] = {ZATeamGetMyJoinGroup::kCategory, ZATeamGetCategoryGroup::kCategory,
-                                     ZATeamJoinGroup::kCategory,      ZATeamGetHistoryGroup::kCategory,
-                                     ZATeamHotListData::kCategory,    ZATeamFavoriteData::kCategory};
-
-}  // namespace
-
-ZATeamListViewController::~ZATeamListViewController() {
-  if (pictureLoader_) pictureLoader_->cancel();
-}
-
-std::shared_ptr<ZEDataObserver> ZATeamListViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+// Every list type's answers: any of them stops the get-more row.
+std::vector<std::string> ZATeamListViewController::listCategories() const {
+  return {ZATeamGetMyJoinGroup::kCategory, ZATeamGetCategoryGroup::kCategory,
+          ZATeamGetHistoryGroup::kCategory, ZATeamHotListData::kCategory, ZATeamFavoriteData::kCategory};
 }
 
 int ZATeamListViewController::type() const { return ZEJson::jsonWithObject(data()).getIntForKey("type"); }
@@ -65,7 +56,8 @@ const char* ZATeamListViewController::categoryOfType(int type) {
 std::string ZATeamListViewController::emptyText() const {
   switch (type()) {
     case 0:
-      return listUid() == myUid() ? "你还没有加入任何小组，快去加入吧。" : "TA还没有加入任何小组。";
+      return listUid() == ZEBaseData::signedInUid() ? "你还没有加入任何小组，快去加入吧。"
+                                                    : "TA还没有加入任何小组。";
     case 1:
       return "你还没有浏览过任何小组哦。";
     default:
@@ -74,11 +66,11 @@ std::string ZATeamListViewController::emptyText() const {
 }
 
 bool ZATeamListViewController::bottomButtonShown() const {
-  return ZEJson::jsonWithObject(data()).getObjectForKey("profile") && listUid() == myUid();
+  return ZEJson::jsonWithObject(data()).getObjectForKey("profile") && listUid() == ZEBaseData::signedInUid();
 }
 
 ui::ViewRef ZATeamListViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(tableView_);
+  auto root = ZEListScreen::loadView();
   emptyCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "TeamListEmptyCell");
   emptyCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   emptyCell_->setBackgroundColor(gfx::Color::clear());
@@ -112,37 +104,29 @@ ui::ViewRef ZATeamListViewController::loadView() {
 void ZATeamListViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   navigationItem()->setTitle(std::string(ZEJson::jsonWithObject(data()).getStringForKey("title")));
-  getMoreCell_ =
-      std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "TeamListTableViewGetMoreCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  makeGetMoreRow("TeamListTableViewGetMoreCell");
   screen_images::tileBackground(*view());
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  std::weak_ptr<ZATeamListViewController> weak = base::sharedFrom<ZATeamListViewController>(this);
-  pictureLoader_ = TablePictureLoader::create(tableView_, [weak](ui::IndexPath row) {
-    auto me = weak.lock();
-    if (!me || !me->array_ || row.row >= static_cast<int>(me->array_->count()))
-      return std::vector<std::string>{};
-    std::string url = ZATeamListViewCell::logoUrl(ZEJson::jsonWithObject(me->array_->at(row.row)));
-    return std::vector<std::string>{ZAUtils_URL::imageUrlWithSize(url, "s160x160").value_or(url)};
-  });
+  setPictureLoader(TablePictureLoader::create(
+      listTable(), base::weakly(this, [](ZATeamListViewController& me, ui::IndexPath row) {
+        if (!me.array_ || row.row >= static_cast<int>(me.array_->count())) return std::vector<std::string>{};
+        std::string url = ZATeamListViewCell::logoUrl(ZEJson::jsonWithObject(me.array_->at(row.row)));
+        return std::vector<std::string>{ZAUtils_URL::imageUrlWithSize(url, "s160x160").value_or(url)};
+      })));
   refresh();
 }
 
 void ZATeamListViewController::viewDidUnload() {
-  if (pictureLoader_) pictureLoader_->cancel();
-  pictureLoader_.reset();
-  tableView_.reset();
-  getMoreCell_.reset();
   emptyCell_.reset();
   join_.hide(false);
   array_.reset();
-  ZEBaseViewController::viewDidUnload();
+  ZEListScreen::viewDidUnload();
 }
 
 void ZATeamListViewController::widgetDidPush(bool animated) {
   ZEBaseViewController::widgetDidPush(animated);
-  for (const char* category : kObserved) ZEEngine::sharedInstance().addDataObserver(self(), category);
+  observeLists();
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
+                                             ZATeamJoinGroup::kCategory);
 }
 
 void ZATeamListViewController::widgetWillDisAppear() {
@@ -150,18 +134,11 @@ void ZATeamListViewController::widgetWillDisAppear() {
   join_.hide(false);
 }
 
-void ZATeamListViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(self());
-  if (pictureLoader_) pictureLoader_->cancel();
-}
-
 void ZATeamListViewController::refresh() {
   ZEJson entry = ZEJson::jsonWithObject(data());
   const char* category = categoryOfType(type());
-  if (!entry.getObjectForKey("uid") || !tableView_) return;
-  tableView_->startRefresh(true);
+  if (!entry.getObjectForKey("uid") || !listTable()) return;
+  listTable()->startRefresh(true);
   if (!category) return;
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(category), 0, listUid());
   auto args = task->argDict();
@@ -174,9 +151,8 @@ void ZATeamListViewController::refresh() {
   ZEEngine::sharedInstance().addTask(task);
 }
 
-void ZATeamListViewController::getMore() {
+void ZATeamListViewController::getMore(std::size_t) {
   ZEJson entry = ZEJson::jsonWithObject(data());
-  getMoreCell_->startLoading(true);
   auto task = ZETask::createWithSender(shared_from_this(),
                                        std::string_view(ZATeamGetCategoryGroup::kCategory), 1, listUid());
   task->setArgDict(base::Dictionary::make({{"uid", entry.getObjectForKey("uid")},
@@ -191,8 +167,8 @@ void ZATeamListViewController::addTeamClicked(ZATeamListViewCell& cell) {
   if (!array_ || cell.tag() < 0 || cell.tag() >= static_cast<int>(array_->count())) return;
   join_.begin("正在加入");
   ZEJson item = ZEJson::jsonWithObject(array_->at(cell.tag()));
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0,
+                                       ZEBaseData::signedInUid());
   task->argDict()->set(ZATeamJoinGroup::kGroupIds, item.getObjectForKey("gid"));
   ZEEngine::sharedInstance().addTask(task);
 }
@@ -208,6 +184,7 @@ void ZATeamListViewController::addTeamClick() {
 }
 
 void ZATeamListViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamJoinGroup::kCategory) {
     // Every join marks the lists; only this screen's own is reported here.
@@ -221,32 +198,39 @@ void ZATeamListViewController::requestSuccessForTask(const std::shared_ptr<ZETas
     }
     return;
   }
-  if (getMoreCell_) getMoreCell_->startLoading(false);
-  const char* mine = categoryOfType(type());
-  if (!mine || category != mine || task->dataID() != listUid() || !tableView_) return;
-  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(mine);
-  ZEJson list = data->getZEJsonObjectForID(listUid()).getJsonForKey("data").getJsonForKey("group_list");
-  array_ = list.json().arrayValue();
-  tableView_->reloadData();
-  ZATeamJoinFeedback::closeRefresh(*tableView_);
-  if (pictureLoader_) pictureLoader_->loadVisibleRows();
+  ZEListScreen::requestSuccessForTask(task);
 }
 
 void ZATeamListViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                     const base::Error& error) {
-  if (task->dataCategory().text() != ZATeamJoinGroup::kCategory) {
-    if (getMoreCell_) getMoreCell_->startLoading(false);
-    if (tableView_) ZATeamJoinFeedback::closeRefresh(*tableView_);
-    return;
-  }
+  if (task->dataCategory().text() != ZATeamJoinGroup::kCategory)
+    return ZEListScreen::requestFailedForTask(task, error);
+  TAVELO_CHECK_MAIN_THREAD();
   if (!task->senders()->contains(this)) return;
   bool onTop = context() && context()->currentWidget().get() == this;
   join_.joinFailed(error, onTop);
 }
 
+void ZATeamListViewController::listAnswered(std::size_t, const std::shared_ptr<ZETask>& task) {
+  if (const auto& row = getMoreRow()) row->startLoading(false);
+  const char* mine = categoryOfType(type());
+  if (!mine || task->dataCategory().text() != mine || task->dataID() != listUid()) return;
+  auto data = ZEDataManager::sharedInstance().getZEDataForCategory(mine);
+  ZEJson list = data->getZEJsonObjectForID(listUid()).getJsonForKey("data").getJsonForKey("group_list");
+  array_ = list.json().arrayValue();
+  tableView().reloadData();
+  ZATeamJoinFeedback::closeRefresh(tableView());
+  if (pictureLoader()) pictureLoader()->loadVisibleRows();
+}
+
+void ZATeamListViewController::listFailed(std::size_t, const std::shared_ptr<ZETask>&) {
+  if (const auto& row = getMoreRow()) row->startLoading(false);
+  ZATeamJoinFeedback::closeRefresh(tableView());
+}
+
 int ZATeamListViewController::numberOfRows(ui::TableView&, int) {
   if (_isEmpty()) return 1;
-  return static_cast<int>(array_->count()) + (canGetMore() ? 1 : 0);
+  return static_cast<int>(array_->count()) + (paged() ? 1 : 0);
 }
 
 double ZATeamListViewController::heightForRow(ui::TableView& table, ui::IndexPath) {
@@ -264,17 +248,13 @@ ui::TableViewCellRef ZATeamListViewController::cellForRow(ui::TableView& table, 
     bottomView_->setHidden(!bottomButtonShown());
     return emptyCell_;
   }
-  if (path.row >= static_cast<int>(array_->count())) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
-  auto cell =
-      std::dynamic_pointer_cast<ZATeamListViewCell>(table.dequeueReusableCell("TeamListTableViewCell"));
+  if (path.row >= static_cast<int>(array_->count())) return closingRow();
+  auto cell = reusableCell<ZATeamListViewCell>(table, "TeamListTableViewCell");
   if (!cell) cell = std::make_shared<ZATeamListViewCell>("TeamListTableViewCell");
   cell->setDelegate(this);
   cell->setTag(path.row);
   cell->setData(ZEJson::jsonWithObject(array_->at(path.row)));
-  if (pictureLoader_) pictureLoader_->rowMade();
+  if (pictureLoader()) pictureLoader()->rowMade();
   return cell;
 }
 
@@ -292,23 +272,4 @@ void ZATeamListViewController::didSelectRow(ui::TableView& table, ui::IndexPath 
                         base::Value(base::Dictionary::make({{"gid", group.getObjectForKey("gid")},
                                                             {"title", group.getObjectForKey("name")}})),
                         true);
-}
-
-void ZATeamListViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDragging();
-}
-void ZATeamListViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDecelerating();
-}
-void ZATeamListViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDragging(decelerate);
-}
-
-void ZATeamListViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDecelerating();
-  if (!canGetMore() || _isEmpty() || !getMoreCell_ || !getMoreCell_->superview()) return;
-  double cellY = getMoreCell_->frame().y();
-  if (scrollView.contentOffset().y + scrollView.bounds().height() - cellY >
-      0.8 * getMoreCell_->frame().height())
-    getMore();
 }

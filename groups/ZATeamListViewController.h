@@ -11,32 +11,23 @@
 #include <memory>
 #include <string>
 
-#include "core/ZEDataObserver.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamListViewCell.h"
 
-class TablePictureLoader;
-class ZEGetMoreCell;
-
-class ZATeamListViewController : public ZEBaseViewController,
-                                 public ZEDataObserver,
-                                 public ui::TableViewDataSource,
-                                 public ZEPullRefreshTableViewDelegate,
-                                 public ZATeamListViewCellDelegate {
+class ZATeamListViewController : public ZEListScreen, public ZATeamListViewCellDelegate {
  public:
   static constexpr int kPageSize = 10;
-  ~ZATeamListViewController() override;
+  ZATeamListViewController();
 
   void viewDidLoad() override;
   void viewDidUnload() override;
   void widgetDidPush(bool animated) override;
   void widgetWillDisAppear() override;
-  void widgetDidPop() override;
 
   void refresh();
-  bool canGetMore() const { return type() == 2; }
+  // Only a category's list has pages.
+  bool paged() const { return type() == 2; }
   bool _isEmpty() const { return !array_ || array_->empty(); }
   int type() const;
   std::int64_t listUid() const;
@@ -49,6 +40,8 @@ class ZATeamListViewController : public ZEBaseViewController,
   void addTeamClicked(ZATeamListViewCell& cell) override;
   void addTeamClick();
 
+  // A join is heard beside the list: every join marks the cached lists, and the
+  // screen's own is reported.
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
@@ -57,30 +50,25 @@ class ZATeamListViewController : public ZEBaseViewController,
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override;
-  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
-  ZEPullRefreshTableView& tableView() { return *tableView_; }
+  ZEPullRefreshTableView& tableView() { return *listTable(); }
   const base::ArrayRef& array() const { return array_; }
   ZATeamJoinFeedback& joinFeedback() { return join_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEGetMoreCell& getMoreCell() { return *getMoreRow(); }
 
  protected:
   ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  bool canGetMore(std::size_t) const override { return paged() && !_isEmpty(); }
+  void getMore(std::size_t list) override;
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
-  void getMore();
-
-  std::shared_ptr<ZEPullRefreshTableView> tableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   std::shared_ptr<ui::TableViewCell> emptyCell_;
   std::shared_ptr<ui::Label> emptyLabel_;
   std::shared_ptr<ui::View> bottomView_;
   std::shared_ptr<ui::Button> button_;
-  std::shared_ptr<TablePictureLoader> pictureLoader_;
   base::ArrayRef array_;
   ZATeamJoinFeedback join_;
 };
