@@ -123,22 +123,25 @@ TEST_F(ChatScreenTest, ACoveredChatWithoutItsViewKeepsTakingSendsAndArrivals) {
   ASSERT_TRUE(connected());
   auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10007", "周小北"));
   ASSERT_TRUE(screen);
-  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 5; }));
+  // The conversation's history is shared with the other tests: what they sent shows too.
+  ASSERT_TRUE(waitFor([&] { return !screen->detailListTableView()->refreshing(); }));
+  const std::size_t shown = screen->chatListArray().size();
+  ASSERT_GE(shown, 5u);
   screen->sendText("我先走了");
   ASSERT_TRUE(open<ChatOpenedScreen>("ZAProfileViewController", {}));
   screen->memoryWarning();
   ASSERT_FALSE(screen->isViewLoaded());
   EXPECT_TRUE(waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kSent; }));
   server_->chat().sendSingle(kPeerUid, kDemoUid, "路上小心", now());
-  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == 7; }));
+  ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == shown + 2; }));
   EXPECT_EQ(texts(*screen).back(), "路上小心");
 
   stack_->popWidget(stack_->currentWidget().get(), false);
   ASSERT_TRUE(waitFor([&] { return stack_->currentWidget() == screen && screen->detailListTableView(); }));
   // The latest page, loaded again, adds nothing.
   ASSERT_TRUE(waitFor([&] { return !screen->detailListTableView()->refreshing(); }));
-  EXPECT_EQ(screen->chatListArray().size(), 7u);
-  EXPECT_EQ(screen->detailListTableView()->numberOfRows(0), 7);
+  EXPECT_EQ(screen->chatListArray().size(), shown + 2);
+  EXPECT_EQ(screen->detailListTableView()->numberOfRows(0), static_cast<int>(shown + 2));
 }
 
 TEST_F(ChatScreenTest, PullingDownLoadsTheOlderPageAndAPageTwiceAddsNothing) {
