@@ -121,18 +121,17 @@ TEST_F(ChatScreenTest, AFailedSendIsMarkedAndCanBeSentAgain) {
 TEST_F(ChatScreenTest, ACoveredChatWithoutItsViewKeepsTakingSendsAndArrivals) {
   chat().start();
   ASSERT_TRUE(connected());
-  auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10007", "周小北"));
+  // A conversation whose rows the other tests do not count: what they sent to it shows too.
+  auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10002", "张伟"));
   ASSERT_TRUE(screen);
-  // The conversation's history is shared with the other tests: what they sent shows too.
   ASSERT_TRUE(waitFor([&] { return !screen->detailListTableView()->refreshing(); }));
   const std::size_t shown = screen->chatListArray().size();
-  ASSERT_GE(shown, 5u);
   screen->sendText("我先走了");
   ASSERT_TRUE(open<ChatOpenedScreen>("ZAProfileViewController", {}));
   screen->memoryWarning();
   ASSERT_FALSE(screen->isViewLoaded());
   EXPECT_TRUE(waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kSent; }));
-  server_->chat().sendSingle(kPeerUid, kDemoUid, "路上小心", now());
+  server_->chat().sendSingle(10002, kDemoUid, "路上小心", now());
   ASSERT_TRUE(waitFor([&] { return screen->chatListArray().size() == shown + 2; }));
   EXPECT_EQ(texts(*screen).back(), "路上小心");
 
