@@ -10,17 +10,15 @@
 #include "frame/ScreenImages.h"
 #include "frame/TablePictureLoader.h"
 #include "frame/ZALumapaneHelper.h"
-#include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
 #include "groups/GroupViews.h"
 #include "groups/ZATeamDetailTableViewCell.h"
-#include "groups/ZATeamJoinFeedback.h"
 #include "groups/ZATeamLikeTopicData.h"
 #include "groups/ZATeamTopicLike.h"
 #include "groups/ZATeamTopicListData.h"
 #include "layout/Uniview.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
-#include "platform/base/Id.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Saturating.h"
 #include "platform/base/WeakCallback.h"
@@ -35,25 +33,25 @@ namespace {
 constexpr const char* kPostComment = "ZATeamPostComment";
 constexpr const char* kCommentTurn = "comment turn";
 
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
-
 }  // namespace
+
+ZATeamMyFaveViewController::ZATeamMyFaveViewController() : ZEListScreen({.withdrawOnPop = true}) {}
 
 ZATeamMyFaveViewController::~ZATeamMyFaveViewController() {
   base::RunLoop::main().cancelCalls(this);
-  if (pictureLoader_) pictureLoader_->cancel();
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
   if (inputView_) inputView_->removeFromSuperview();
 }
 
-std::shared_ptr<ZEDataObserver> ZATeamMyFaveViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+std::vector<std::string> ZATeamMyFaveViewController::listCategories() const {
+  return {ZATeamGetMyCollectListData::kCategory};
 }
 
 base::ArrayRef ZATeamMyFaveViewController::list() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetMyCollectListData::kCategory);
   const auto& held =
-      data ? data->dataDict()->get(ZEBaseData::getIDFromLongLong(myUid())).dictionaryValue() : nullptr;
+      data ? data->dataDict()->get(ZEBaseData::getIDFromLongLong(ZEBaseData::signedInUid())).dictionaryValue()
+           : nullptr;
   const auto& body = held ? held->get("data").dictionaryValue() : nullptr;
   return body ? body->get("list").arrayValue() : nullptr;
 }
@@ -61,7 +59,8 @@ base::ArrayRef ZATeamMyFaveViewController::list() const {
 bool ZATeamMyFaveViewController::isEmpty() const {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(ZATeamGetMyCollectListData::kCategory);
   const auto& held =
-      data ? data->dataDict()->get(ZEBaseData::getIDFromLongLong(myUid())).dictionaryValue() : nullptr;
+      data ? data->dataDict()->get(ZEBaseData::getIDFromLongLong(ZEBaseData::signedInUid())).dictionaryValue()
+           : nullptr;
   if (!held || !held->get("data").isDictionary()) return false;
   auto items = list();
   return !items || items->empty();
@@ -74,13 +73,11 @@ base::DictionaryRef ZATeamMyFaveViewController::item(int row) const {
 }
 
 std::shared_ptr<ZATeamDetailTableViewCell> ZATeamMyFaveViewController::topicCell(int row) const {
-  if (!favTableView_ || row < 0 || row >= favTableView_->numberOfRows(0)) return nullptr;
-  return std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
-      favTableView_->cellForRow(ui::IndexPath::forRow(row, 0)));
+  return cellAt<ZATeamDetailTableViewCell>(ui::IndexPath::forRow(row, 0));
 }
 
 ui::ViewRef ZATeamMyFaveViewController::loadView() {
-  auto root = ZEPullRefreshTableView::makeScreenRoot(favTableView_);
+  auto root = ZEListScreen::loadView();
   emptyCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "MyFaveEmptyCell");
   emptyCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   emptyCell_->setBackgroundColor(gfx::Color::clear());
@@ -99,37 +96,29 @@ void ZATeamMyFaveViewController::viewDidLoad() {
   ZEBaseViewController::viewDidLoad();
   screen_images::tileBackground(*view());
   navigationItem()->setTitle(kTitle);
-  getMoreCell_ = std::make_shared<ZEGetMoreCell>(ui::TableViewCellStyle::Default, "PhotoMoreDataCell");
-  getMoreCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  favTableView_->setDataSource(this);
-  favTableView_->setDelegate(this);
+  makeGetMoreRow("PhotoMoreDataCell");
   // A topic's height lays its text out: rows are measured as they come into sight.
-  favTableView_->setEstimatedRowHeight(ZATeamDetailTableViewCell::kEstimatedHeight);
-  std::weak_ptr<ZATeamMyFaveViewController> weak = base::sharedFrom<ZATeamMyFaveViewController>(this);
-  pictureLoader_ = TablePictureLoader::create(favTableView_, [weak](ui::IndexPath row) {
-    auto me = weak.lock();
-    auto topic = me ? me->item(row.row) : nullptr;
-    if (!topic) return std::vector<std::string>{};
-    return ZATeamDetailTableViewCell::imageDownloadTaskArray(ZEJson::jsonWithObject(base::Value(topic)));
-  });
+  favTableView().setEstimatedRowHeight(ZATeamDetailTableViewCell::kEstimatedHeight);
+  setPictureLoader(TablePictureLoader::create(
+      listTable(), base::weakly(this, [](ZATeamMyFaveViewController& me, ui::IndexPath row) {
+        auto topic = me.item(row.row);
+        if (!topic) return std::vector<std::string>{};
+        return ZATeamDetailTableViewCell::imageDownloadTaskArray(ZEJson::jsonWithObject(base::Value(topic)));
+      })));
   refreshList();
 }
 
 void ZATeamMyFaveViewController::viewDidUnload() {
-  if (pictureLoader_) pictureLoader_->cancel();
-  pictureLoader_.reset();
-  favTableView_.reset();
-  getMoreCell_.reset();
   emptyCell_.reset();
   pictureHooks_ = {};
   pictureDetailView_.reset();
   images_ = ZEJson();
-  ZEBaseViewController::viewDidUnload();
+  ZEListScreen::viewDidUnload();
 }
 
 void ZATeamMyFaveViewController::widgetWillAppear() {
   ZEBaseViewController::widgetWillAppear();
-  ZEEngine::sharedInstance().addDataObserver(self(), kPostComment);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), kPostComment);
 }
 
 void ZATeamMyFaveViewController::widgetWillDisAppear() {
@@ -138,54 +127,42 @@ void ZATeamMyFaveViewController::widgetWillDisAppear() {
 }
 
 void ZATeamMyFaveViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(self());
+  ZEListScreen::widgetDidPop();
   base::RunLoop::main().cancelCalls(this);
-  if (pictureLoader_) pictureLoader_->cancel();
   ZEWebImageManager::sharedInstance().cancelForDelegate(this);
 }
 
 void ZATeamMyFaveViewController::refreshList() {
-  if (!favTableView_) return;
-  favTableView_->startRefresh(true);
-  if (!observingList_) {
-    observingList_ = true;
-    ZEEngine::sharedInstance().addDataObserver(self(), ZATeamGetMyCollectListData::kCategory);
-  }
-  ZEEngine::sharedInstance().addTask(
-      ZETask::createWithSender(shared_from_this(), ZATeamGetMyCollectListData::kCategory, 0, myUid()));
+  if (!listTable()) return;
+  listTable()->startRefresh(true);
+  observeLists();
+  ZEEngine::sharedInstance().addTask(ZETask::createWithSender(
+      shared_from_this(), ZATeamGetMyCollectListData::kCategory, 0, ZEBaseData::signedInUid()));
 }
 
 void ZATeamMyFaveViewController::listGetMore() {
-  if (getMoreCell_) getMoreCell_->startLoading(true);
+  if (getMoreRow()) getMoreRow()->startLoading(true);
   // The category pages from the length of the list it holds.
-  ZEEngine::sharedInstance().addTask(
-      ZETask::createWithSender(shared_from_this(), ZATeamGetMyCollectListData::kCategory, 1, myUid()));
+  ZEEngine::sharedInstance().addTask(ZETask::createWithSender(
+      shared_from_this(), ZATeamGetMyCollectListData::kCategory, 1, ZEBaseData::signedInUid()));
 }
 
 // ---- Answers ----
 
 void ZATeamMyFaveViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  const std::string& category = task->dataCategory().text();
-  if (category == kPostComment) {
+  TAVELO_CHECK_MAIN_THREAD();
+  if (task->dataCategory().text() == kPostComment) {
     ZATeamTopicListBase::onTopicCommentPosted(task);
     return;
   }
-  if (category != ZATeamGetMyCollectListData::kCategory || task->dataID() != myUid() || !favTableView_)
-    return;
-  ZATeamJoinFeedback::closeRefresh(*favTableView_);
-  if (getMoreCell_) getMoreCell_->startLoading(false);
-  favTableView_->reloadData();
-  if (pictureLoader_) pictureLoader_->loadVisibleRows();
-  scheduleCommentAnimation();
+  ZEListScreen::requestSuccessForTask(task);
 }
 
-void ZATeamMyFaveViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
-                                                      const base::Error&) {
-  if (task->dataCategory().text() != ZATeamGetMyCollectListData::kCategory || !favTableView_) return;
-  ZATeamJoinFeedback::closeRefresh(*favTableView_);
-  if (getMoreCell_) getMoreCell_->startLoading(false);
+// Only the signed-in user's own collections are this list.
+void ZATeamMyFaveViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
+  if (task->dataID() != ZEBaseData::signedInUid()) return;
+  ZEListScreen::listAnswered(list, task);
+  scheduleCommentAnimation();
 }
 
 void ZATeamMyFaveViewController::scheduleCommentAnimation() {
@@ -197,8 +174,9 @@ void ZATeamMyFaveViewController::scheduleCommentAnimation() {
 }
 
 void ZATeamMyFaveViewController::_updateCellCommentAnimation() {
-  if (favTableView_ && !favTableView_->isDecelerating() && !favTableView_->isDragging())
-    for (const auto& cell : favTableView_->visibleCells())
+  const auto& table = listTable();
+  if (table && !table->isDecelerating() && !table->isDragging())
+    for (const auto& cell : table->visibleCells())
       if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell))
         topic->nextCommentWithAnimation();
   scheduleCommentAnimation();
@@ -216,7 +194,7 @@ double ZATeamMyFaveViewController::heightForRow(ui::TableView& table, ui::IndexP
   if (isEmpty()) return table.bounds().height();
   if (auto topic = item(path.row))
     return ZATeamDetailTableViewCell::height(ZEJson::jsonWithObject(base::Value(topic)));
-  return getMoreCell_ ? getMoreCell_->frame().height() : 44;
+  return getMoreRow() ? getMoreRow()->frame().height() : 44;
 }
 
 ui::TableViewCellRef ZATeamMyFaveViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
@@ -225,12 +203,8 @@ ui::TableViewCellRef ZATeamMyFaveViewController::cellForRow(ui::TableView& table
     return emptyCell_;
   }
   auto topic = item(path.row);
-  if (!topic) {
-    getMoreCell_->startLoading(false);
-    return getMoreCell_;
-  }
-  auto cell = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(
-      table.dequeueReusableCell(ZATeamDetailTableViewCell::kReuseIdentifier));
+  if (!topic) return closingRow();
+  auto cell = reusableCell<ZATeamDetailTableViewCell>(table, ZATeamDetailTableViewCell::kReuseIdentifier);
   if (!cell) {
     cell = std::make_shared<ZATeamDetailTableViewCell>();
     // Targets go on once per cell; the row comes from the tags.
@@ -258,7 +232,7 @@ ui::TableViewCellRef ZATeamMyFaveViewController::cellForRow(ui::TableView& table
   cell->likeButton().setTag(path.row);
   cell->commentButton().setTag(path.row);
   cell->flogoView().setTag(path.row);
-  if (pictureLoader_) pictureLoader_->rowMade();
+  if (pictureLoader()) pictureLoader()->rowMade();
   return cell;
 }
 
@@ -279,33 +253,13 @@ void ZATeamMyFaveViewController::didSelectRow(ui::TableView& table, ui::IndexPat
       true);
 }
 
-void ZATeamMyFaveViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDragging();
-}
-void ZATeamMyFaveViewController::scrollViewWillBeginDecelerating(ui::ScrollView&) {
-  if (pictureLoader_) pictureLoader_->scrollViewWillBeginDecelerating();
-}
-void ZATeamMyFaveViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDragging(decelerate);
-}
-
-void ZATeamMyFaveViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-  if (pictureLoader_) pictureLoader_->scrollViewDidEndDecelerating();
-  if (!getMoreCell_ || !getMoreCell_->superview()) return;
-  const gfx::Rect cell = getMoreCell_->frame();
-  if (scrollView.contentOffset().y + scrollView.bounds().height() - cell.y() > 0.8 * cell.height())
-    listGetMore();
-}
-
 // ---- Rows ----
 
 void ZATeamMyFaveViewController::_cellLikeButtonPressed(int row) {
   auto topic = item(row);
   if (!topic) return;
-  if (!observingLikes_) {
-    observingLikes_ = true;
-    ZEEngine::sharedInstance().addDataObserver(self(), ZATeamLikeTopicData::kCategory);
-  }
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this),
+                                             ZATeamLikeTopicData::kCategory);
   ZEJson t = ZEJson::jsonWithObject(base::Value(topic));
   auto likes =
       ZATeamTopicLike::like(topic, shared_from_this(), t.getObjectForKey("topicid"),
@@ -319,11 +273,12 @@ void ZATeamMyFaveViewController::_cellLikeButtonPressed(int row) {
 
 void ZATeamMyFaveViewController::_cellCommentButtonPressed(ui::Button& button) {
   const int row = button.tag();
-  if (!item(row) || !favTableView_) return;
+  const auto& table = listTable();
+  if (!item(row) || !table) return;
   gfx::Point centre =
-      button.convertPointTo({button.bounds().width() / 2, button.bounds().height() / 2}, favTableView_.get());
+      button.convertPointTo({button.bounds().width() / 2, button.bounds().height() / 2}, table.get());
   const double target = centre.y - 130;
-  if (favTableView_->contentOffset().y < target) favTableView_->setContentOffset({0, target}, true);
+  if (table->contentOffset().y < target) table->setContentOffset({0, target}, true);
   _buildInputView();
   inputView_->setTag(row);
   inputView_->setStateAnimated(ZAUICommentInputView::kTyping, true);

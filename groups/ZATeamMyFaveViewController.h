@@ -10,25 +10,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
 #include "feed/ZAPictureDetailViewing.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "layout/UniviewProtocols.h"
 #include "layout/ZAUICommentInputView.h"
 #include "platform/base/ScopedObservation.h"
 #include "platform/ui/ImageDownloader.h"
 
-class TablePictureLoader;
 class ZATeamDetailTableViewCell;
-class ZEGetMoreCell;
 
-class ZATeamMyFaveViewController : public ZEBaseViewController,
-                                   public ZEDataObserver,
-                                   public ui::TableViewDataSource,
-                                   public ZEPullRefreshTableViewDelegate,
+class ZATeamMyFaveViewController : public ZEListScreen,
                                    public UniviewDelegate,
                                    public ZAUICommentInputDelegate,
                                    public ZAPictureDetailSourceDelegate,
@@ -38,6 +32,7 @@ class ZATeamMyFaveViewController : public ZEBaseViewController,
   static constexpr int kPageSize = 20;
   static constexpr double kCommentSeconds = 2.0;
   static constexpr const char* kTitle = "我收藏的发言";
+  ZATeamMyFaveViewController();
   ~ZATeamMyFaveViewController() override;
 
   void viewDidLoad() override;
@@ -61,9 +56,8 @@ class ZATeamMyFaveViewController : public ZEBaseViewController,
   void touchUpUniview(Uniview& view, const base::Value& elementInfo, const base::Value& subGroupId) override;
   void _updateCellCommentAnimation();
 
-  // --- Data ---
+  // --- Data: the collected list's answers, and the comments posted from any screen ---
   void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
-  void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   // --- Table ---
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { refreshList(); }
@@ -71,10 +65,6 @@ class ZATeamMyFaveViewController : public ZEBaseViewController,
   ui::TableViewCellRef cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
-  void scrollViewWillBeginDragging(ui::ScrollView&) override;
-  void scrollViewWillBeginDecelerating(ui::ScrollView&) override;
-  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override;
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
   // --- Comment bar ---
   void commentInputViewCommitString(ZAUICommentInputView& bar, const std::string& text) override;
@@ -92,16 +82,18 @@ class ZATeamMyFaveViewController : public ZEBaseViewController,
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;
 
-  ZEPullRefreshTableView& favTableView() { return *favTableView_; }
-  ZEGetMoreCell& getMoreCell() { return *getMoreCell_; }
+  ZEPullRefreshTableView& favTableView() { return *listTable(); }
+  ZEGetMoreCell& getMoreCell() { return *getMoreRow(); }
   const std::shared_ptr<ZAUICommentInputView>& commentBar() const { return inputView_; }
   const std::shared_ptr<ZAPictureDetailViewing>& pictureDetailView() const { return pictureDetailView_; }
 
  protected:
   ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
+  void getMore(std::size_t) override { listGetMore(); }
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
   std::shared_ptr<ZATeamDetailTableViewCell> topicCell(int row) const;
   base::DictionaryRef item(int row) const;
   void _buildInputView();
@@ -110,14 +102,9 @@ class ZATeamMyFaveViewController : public ZEBaseViewController,
   // The send of a comment; the upload queue does the rest.
   static void sendComment(const base::DictionaryRef& args);
 
-  std::shared_ptr<ZEPullRefreshTableView> favTableView_;
-  std::shared_ptr<ZEGetMoreCell> getMoreCell_;
   std::shared_ptr<ui::TableViewCell> emptyCell_;
   std::shared_ptr<ZAUICommentInputView> inputView_;
   std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;
   base::ScopedObservation pictureHooks_;
-  std::shared_ptr<TablePictureLoader> pictureLoader_;
   ZEJson images_;
-  bool observingList_ = false;
-  bool observingLikes_ = false;
 };
