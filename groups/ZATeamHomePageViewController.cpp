@@ -17,6 +17,7 @@
 #include "groups/GroupViews.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
+#include "platform/base/Check.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Id.h"
 #include "platform/base/WeakCallback.h"
@@ -31,11 +32,9 @@ namespace {
 
 constexpr int kMenuRow = 3;
 
-std::int64_t myUid() { return base::Id::parse(ZEBaseData::currentUserId()).value_or(base::Id()).value(); }
-
 ZEJson held(const char* category) {
   auto data = ZEDataManager::sharedInstance().getZEDataForCategory(category);
-  return data ? data->getZEJsonObjectForID(myUid()) : ZEJson();
+  return data ? data->getZEJsonObjectForID(ZEBaseData::signedInUid()) : ZEJson();
 }
 
 void fadeIn(ui::View& view) {
@@ -150,26 +149,30 @@ void ZATeamHomeTableViewCell::setHighlighted(bool highlighted, bool animated) {
 
 // ---- The screen ----
 
+ZATeamHomePageViewController::ZATeamHomePageViewController() : ZEListScreen({.withdrawOnPop = true}) {}
+
 ZATeamHomePageViewController::~ZATeamHomePageViewController() {
   ui::ImageDownloader::shared().cancelForDelegate(this);
   if (loadingView_) loadingView_->hide(false);
 }
 
-std::shared_ptr<ZEDataObserver> ZATeamHomePageViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+std::vector<std::string> ZATeamHomePageViewController::listCategories() const {
+  return {ZATeamCategoryListData::kCategory};
 }
 
 void ZATeamHomePageViewController::observe(const char* category) {
-  ZEEngine::sharedInstance().addDataObserver(self(), category);
+  ZEEngine::sharedInstance().addDataObserver(base::sharedFrom<ZEDataObserver>(this), category);
 }
 
 ui::ViewRef ZATeamHomePageViewController::loadView() {
   double height = ui::Screen::main().bounds().size.height - 64;
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, height));
-  homeTableView_ = std::make_shared<ZEPullRefreshTableView>(root->bounds());
-  homeTableView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  homeTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(homeTableView_);
+  // The welcome lies over the table: the table is not the root.
+  auto table = std::make_shared<ZEPullRefreshTableView>(root->bounds());
+  table->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  table->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(table);
+  addList(table, listCategories());
 
   tableHeaderView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 205));
   const gfx::Rect pictures[3] = {{10, 10, 150, 150}, {165, 10, 145, 72}, {165, 88, 145, 72}};
@@ -265,9 +268,7 @@ void ZATeamHomePageViewController::viewDidLoad() {
   navigationItem()->setRightBarViewItem(ZANavigationButtonHelper::createNavView(
       screen_images::image("global_btn_fangdajing@2x.png"), {0, 2, 0, -2}, 0, this,
       base::weakly(this, [](ZATeamHomePageViewController& me) { me.searchButtonPressed(); })));
-  homeTableView_->setTableHeaderView(tableHeaderView_);
-  homeTableView_->setDataSource(this);
-  homeTableView_->setDelegate(this);
+  homeTableView().setTableHeaderView(tableHeaderView_);
   bool welcome = std::string(_getCategoryListData().getStringForKey("first")) == "1";
   const ZEJson& joined = held(ZATeamGetMyJoinGroup::kCategory).getJsonForKey("data");
   if (joined.getObjectForKey("group_list").isArray() && joined.getJsonForKey("group_list").count() == 0)
@@ -284,9 +285,8 @@ void ZATeamHomePageViewController::viewDidLoad() {
 }
 
 void ZATeamHomePageViewController::viewDidUnload() {
-  homeTableView_.reset();
   typeButtonArray_.clear();
-  ZEBaseViewController::viewDidUnload();
+  ZEListScreen::viewDidUnload();
 }
 
 void ZATeamHomePageViewController::widgetWillAppear() {
@@ -295,9 +295,7 @@ void ZATeamHomePageViewController::widgetWillAppear() {
 }
 
 void ZATeamHomePageViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(self());
+  ZEListScreen::widgetDidPop();
   ui::ImageDownloader::shared().cancelForDelegate(this);
   if (loadingView_) loadingView_->hide(false);
   loadingView_.reset();
@@ -306,36 +304,37 @@ void ZATeamHomePageViewController::widgetDidPop() {
 
 void ZATeamHomePageViewController::setWelcomeMode(bool on) {
   welcomView_->setHidden(!on);
-  homeTableView_->setHidden(on);
+  homeTableView().setHidden(on);
 }
 
 void ZATeamHomePageViewController::refreshList() {
-  if (homeTableView_) homeTableView_->startRefresh(true);
-  observe(ZATeamCategoryListData::kCategory);
+  if (listTable()) listTable()->startRefresh(true);
+  observeLists();
   ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamCategoryListData::kCategory), 0,
-                           myUid())
+                           ZEBaseData::signedInUid())
       ->addToEngine();
 }
 
 void ZATeamHomePageViewController::refreshWelcomeList() {
   ZALogService::sharedInstance().recordGroupIn(std::string("change"));
   observe(ZATeamGetRandomGroup::kCategory);
-  ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetRandomGroup::kCategory), 0, myUid())
+  ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetRandomGroup::kCategory), 0,
+                           ZEBaseData::signedInUid())
       ->addToEngine();
 }
 
 void ZATeamHomePageViewController::sendCheckUnreadRequest() {
   observe(ZATeamGetNewMsgNumData::kCategory);
   ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetNewMsgNumData::kCategory), 0,
-                           myUid())
+                           ZEBaseData::signedInUid())
       ->addToEngine();
 }
 
 void ZATeamHomePageViewController::_joinGroup(const std::string& gids) {
   if (gids.empty()) return;
   observe(ZATeamJoinGroup::kCategory);
-  auto task =
-      ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0, myUid());
+  auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamJoinGroup::kCategory), 0,
+                                       ZEBaseData::signedInUid());
   task->argDict()->set(ZATeamJoinGroup::kGroupIds, gids);
   if (ZATeamJoinGroup::groupIds(*task).empty()) return;
   ZEEngine::sharedInstance().addTask(task);
@@ -364,7 +363,7 @@ void ZATeamHomePageViewController::_updateUI() {
     counts.push_back(group.getStringForKey("pnum"));  // empty for a missing group
   }
   _setReommendNum(counts);
-  homeTableView_->reloadData();
+  homeTableView().reloadData();
   const ZEJson& unread = data.getJsonForKey("unread_news");
   long long mygroup = unread.getCountForKey("mygroup"), mycollect = unread.getCountForKey("mycollect");
   myJoinAlertNum_->setNum(static_cast<unsigned>(std::max(0LL, mygroup)));
@@ -492,12 +491,18 @@ void ZATeamHomePageViewController::startExperienceButtonPressed() {
   _joinGroup(ids);
 }
 
+// The categories fill the table; in the welcome they wait, drawn when it ends.
+void ZATeamHomePageViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>&) {
+  endLoading(list);
+  if (!welcomeMode()) _updateUI();
+}
+
 void ZATeamHomePageViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  if (!homeTableView_) return;
+  TAVELO_CHECK_MAIN_THREAD();
+  if (!listTable()) return;
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamCategoryListData::kCategory) {
-    ZATeamJoinFeedback::closeRefresh(*homeTableView_);
-    if (!welcomeMode()) _updateUI();
+    ZEListScreen::requestSuccessForTask(task);
   } else if (category == ZATeamGetRandomGroup::kCategory) {
     if (loadingView_) loadingView_->hide(true);
     loadingView_.reset();
@@ -511,18 +516,20 @@ void ZATeamHomePageViewController::requestSuccessForTask(const std::shared_ptr<Z
     // The welcome ends once the groups are joined, not before: a failed join keeps it.
     feedback_.succeeded("加入成功", 2.0);
     for (std::int64_t gid : ZATeamJoinGroup::groupIds(*task))
-      ZATeamGetMyJoinGroup::onJoinGroup(task, gid, myUid());
+      ZATeamGetMyJoinGroup::onJoinGroup(task, gid, ZEBaseData::signedInUid());
     setWelcomeMode(false);
     refreshList();
     _updateUI();
   }
 }
 
+// A refused join tells the server's reason, which only the error carries.
 void ZATeamHomePageViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                         const base::Error& error) {
+  TAVELO_CHECK_MAIN_THREAD();
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamCategoryListData::kCategory) {
-    if (homeTableView_) ZATeamJoinFeedback::closeRefresh(*homeTableView_);
+    ZEListScreen::requestFailedForTask(task, error);
   } else if (category == ZATeamGetRandomGroup::kCategory) {
     if (loadingView_) loadingView_->hide(true);
     loadingView_.reset();
@@ -548,8 +555,7 @@ int ZATeamHomePageViewController::numberOfRows(ui::TableView&, int) {
 }
 
 ui::TableViewCellRef ZATeamHomePageViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<ZATeamHomeTableViewCell>(
-      table.dequeueReusableCell(ZATeamHomeTableViewCell::kIdentifier));
+  auto cell = reusableCell<ZATeamHomeTableViewCell>(table, ZATeamHomeTableViewCell::kIdentifier);
   if (!cell) cell = std::make_shared<ZATeamHomeTableViewCell>();
   cell->setInfo(_getCategoryListData().getJsonForKey("category_list").getJsonForIndex(path.row));
   return cell;

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageDownloader.h"
@@ -66,12 +64,9 @@ class ZATeamHomeTableViewCell : public ui::TableViewCell, public ui::ImageDownlo
   std::shared_ptr<ui::Label> title_, info_;
 };
 
-class ZATeamHomePageViewController : public ZEBaseViewController,
-                                     public ZEDataObserver,
-                                     public ui::TableViewDataSource,
-                                     public ZEPullRefreshTableViewDelegate,
-                                     public ui::ImageDownloaderDelegate {
+class ZATeamHomePageViewController : public ZEListScreen, public ui::ImageDownloaderDelegate {
  public:
+  ZATeamHomePageViewController();
   ~ZATeamHomePageViewController() override;
   void viewDidLoad() override;
   void viewDidUnload() override;
@@ -112,7 +107,7 @@ class ZATeamHomePageViewController : public ZEBaseViewController,
   double heightForRow(ui::TableView&, ui::IndexPath) override { return ZATeamHomeTableViewCell::height(); }
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
 
-  ZEPullRefreshTableView& homeTableView() { return *homeTableView_; }
+  ZEPullRefreshTableView& homeTableView() { return *listTable(); }
   ui::View& welcomView() { return *welcomView_; }
   const std::vector<std::shared_ptr<ZATeamWelcomeTypeButton>>& typeButtonArray() const {
     return typeButtonArray_;
@@ -127,15 +122,17 @@ class ZATeamHomePageViewController : public ZEBaseViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  // The table lists the group categories; the welcome's groups, the unread counts
+  // and the join are the screen's own requests.
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
   void observe(const char* category);
   void _setReommendNum(const std::vector<std::string>& counts);
   void push(const std::string& uuid, const base::Value& data = {});
   void setWelcomeMode(bool on);
 
-  std::shared_ptr<ZEPullRefreshTableView> homeTableView_;
   std::shared_ptr<ui::View> tableHeaderView_, welcomView_;
   std::shared_ptr<ui::Button> recommendBtn_[3], entryBtn_[4], welcomButton_;
   std::shared_ptr<ui::Label> recommendNumLabel_[3];
