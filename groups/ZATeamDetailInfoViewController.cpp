@@ -38,9 +38,6 @@ using group_views::label;
 // The product's page, handed out with the share text.
 constexpr const char* kAppPage = "https://www.tavelo.com/iphone";
 
-constexpr const char* kObserved[] = {ZATeamGetGroupMember::kCategory, ZATeamJoinGroup::kCategory,
-                                     ZATeamQuitGroupData::kCategory, ZATeamGetGroupDetail::kCategory};
-
 bool truthy(const std::string& text) { return !text.empty() && text != "0" && text != "false"; }
 
 std::shared_ptr<ui::Button> barButton(const char* title, const char* image, const char* pressed, int cap) {
@@ -83,8 +80,12 @@ void ZATeamDetailViewCell::setHighlighted(bool highlighted, bool animated) {
 
 // ---- The page ----
 
-std::shared_ptr<ZEDataObserver> ZATeamDetailInfoViewController::self() {
-  return base::sharedFrom<ZEDataObserver>(this);
+ZATeamDetailInfoViewController::ZATeamDetailInfoViewController() : ZEListScreen({.withdrawOnPop = true}) {}
+
+// The card draws the members and the notice, and the join and quit change both.
+std::vector<std::string> ZATeamDetailInfoViewController::listCategories() const {
+  return {ZATeamGetGroupMember::kCategory, ZATeamJoinGroup::kCategory, ZATeamQuitGroupData::kCategory,
+          ZATeamGetGroupDetail::kCategory};
 }
 
 std::int64_t ZATeamDetailInfoViewController::groupId() const {
@@ -121,9 +122,11 @@ std::string ZATeamDetailInfoViewController::noticeText() const {
 ui::ViewRef ZATeamDetailInfoViewController::loadView() {
   double height = ui::Screen::main().bounds().size.height - 64;
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, height));
-  infoTableView_ = std::make_shared<ZEPullRefreshTableView>(gfx::Rect(0, 0, 320, height - 49));
-  infoTableView_->setBackgroundColor(gfx::Color::clear());
-  root->addSubview(infoTableView_);
+  // The join bar lies below the table: the table is not the root.
+  auto table = std::make_shared<ZEPullRefreshTableView>(gfx::Rect(0, 0, 320, height - 49));
+  table->setBackgroundColor(gfx::Color::clear());
+  root->addSubview(table);
+  addList(table, listCategories());
   headerView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 100));
   logoButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(15, 15, 70, 70));
   logoButton_->setBackgroundImage(screen_images::image("global_no_avatar@2x.png"));
@@ -144,7 +147,7 @@ ui::ViewRef ZATeamDetailInfoViewController::loadView() {
   topics->setImage(screen_images::image("class_list_icon_reply@2x.png"));
   headerView_->addSubview(topics);
   contentNumLabel_ = label(*headerView_, {205, 63, 60, 20}, 13, 0x999999);
-  infoTableView_->setTableHeaderView(headerView_);
+  table->setTableHeaderView(headerView_);
   numSectionLabel_ = std::make_shared<ui::Label>(gfx::Rect(15, 10, 290, 20));
   bottomView_ = std::make_shared<ui::View>(gfx::Rect(0, height - 49, 320, 49));
   screen_images::tileBackground(*bottomView_, "global_bottom_bg@2x.png");
@@ -171,15 +174,13 @@ void ZATeamDetailInfoViewController::viewDidLoad() {
   shareButton_->setHidden(true);
   navigationItem()->setRightBarViewItem(shareButton_);
   navigationItem()->setTitle("小组详情");
-  infoTableView_->setDataSource(this);
-  infoTableView_->setDelegate(this);
   refreshList();
   updateBottomBar();
 }
 
 void ZATeamDetailInfoViewController::widgetDidPush(bool animated) {
   ZEBaseViewController::widgetDidPush(animated);
-  for (const char* category : kObserved) ZEEngine::sharedInstance().addDataObserver(self(), category);
+  observeLists();
 }
 
 void ZATeamDetailInfoViewController::widgetWillDisAppear() {
@@ -188,15 +189,13 @@ void ZATeamDetailInfoViewController::widgetWillDisAppear() {
 }
 
 void ZATeamDetailInfoViewController::widgetDidPop() {
-  ZEBaseViewController::widgetDidPop();
-  ZEEngine::sharedInstance().cancelAllTaskBySender(this);
-  ZEEngine::sharedInstance().removeDataObserver(self());
+  ZEListScreen::widgetDidPop();
   ui::ImageDownloader::shared().cancelForDelegate(this);
 }
 
 void ZATeamDetailInfoViewController::refreshList() {
-  if (!infoTableView_) return;
-  infoTableView_->startRefresh(true);
+  if (!listTable()) return;
+  listTable()->startRefresh(true);
   auto task = ZETask::createWithSender(shared_from_this(), std::string_view(ZATeamGetGroupMember::kCategory),
                                        0, groupId());
   task->setArgDict(base::Dictionary::make({{"uid", ZEBaseData::currentUserId()},
@@ -400,18 +399,16 @@ void ZATeamDetailInfoViewController::clickedButtonAtIndex(ui::ActionSheet& sheet
   feedback_.begin("正在请求");
 }
 
-void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr<ZETask>& task) {
-  TAVELO_CHECK_MAIN_THREAD();
-  if (!infoTableView_) return;
+void ZATeamDetailInfoViewController::listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) {
   const std::string& category = task->dataCategory().text();
   if (category == ZATeamGetGroupDetail::kCategory) {
-    if (task->dataID() == groupId()) infoTableView_->reloadData();
+    if (task->dataID() == groupId()) infoTableView().reloadData();
   } else if (category == ZATeamGetGroupMember::kCategory) {
     if (task->dataID() != groupId()) return;
-    ZATeamJoinFeedback::closeRefresh(*infoTableView_);
+    endLoading(list);
     updateHeader();
     updateBottomBar();
-    infoTableView_->reloadData();
+    infoTableView().reloadData();
   } else if (category == ZATeamJoinGroup::kCategory) {
     std::vector<std::int64_t> ids = ZATeamJoinGroup::groupIds(*task);
     if (std::find(ids.begin(), ids.end(), groupId()) == ids.end()) return;
@@ -442,10 +439,12 @@ void ZATeamDetailInfoViewController::requestSuccessForTask(const std::shared_ptr
   }
 }
 
+// Any failure closes the header; a refused join of the page's own tells the
+// server's reason, which only the error carries.
 void ZATeamDetailInfoViewController::requestFailedForTask(const std::shared_ptr<ZETask>& task,
                                                           const base::Error& error) {
   TAVELO_CHECK_MAIN_THREAD();
-  if (infoTableView_) ZATeamJoinFeedback::closeRefresh(*infoTableView_);
+  ZEListScreen::requestFailedForTask(task, error);
   const std::string& category = task->dataCategory().text();
   if (!task->senders()->contains(this)) return;
   if (category == ZATeamJoinGroup::kCategory)

@@ -11,10 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
-#include "frame/ZEBaseViewController.h"
-#include "frame/ZEPullRefreshTableView.h"
+#include "frame/ZEListScreen.h"
 #include "friends/ZAFriendLogoView.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "platform/ui/ActionSheet.h"
@@ -33,16 +31,15 @@ class ZATeamDetailViewCell : public ui::TableViewCell {
   std::shared_ptr<ui::ImageView> bgImageView_, bgSelectedImageView_;
 };
 
-class ZATeamDetailInfoViewController : public ZEBaseViewController,
-                                       public ZEDataObserver,
-                                       public ui::TableViewDataSource,
-                                       public ZEPullRefreshTableViewDelegate,
+class ZATeamDetailInfoViewController : public ZEListScreen,
                                        public ZAFriendLogoViewDelegate,
                                        public ui::ActionSheetDelegate,
                                        public ui::ImageDownloaderDelegate {
  public:
   static constexpr int kShownMembers = 6;
   static constexpr const char* kNoticeHint = "为你的小组编辑一条公告吧~";
+
+  ZATeamDetailInfoViewController();
 
   void viewDidLoad() override;
   void widgetDidPush(bool animated) override;
@@ -67,7 +64,6 @@ class ZATeamDetailInfoViewController : public ZEBaseViewController,
   void imageDownloaderDidFinish(ui::ImageDownloader& downloader,
                                 const ui::ImageDownloadResult& result) override;
 
-  void requestSuccessForTask(const std::shared_ptr<ZETask>& task) override;
   void requestFailedForTask(const std::shared_ptr<ZETask>& task, const base::Error& error) override;
 
   void tableViewNeedRefresh(ZEPullRefreshTableView&) override { refreshList(); }
@@ -81,7 +77,7 @@ class ZATeamDetailInfoViewController : public ZEBaseViewController,
   ui::ViewRef viewForFooter(ui::TableView&, int) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
 
-  ZEPullRefreshTableView& infoTableView() { return *infoTableView_; }
+  ZEPullRefreshTableView& infoTableView() { return *listTable(); }
   ui::Button& joinButton() { return *joinButton_; }
   ui::Button& exitButton() { return *exitButton_; }
   ui::Button& shareButton() { return *shareButton_; }
@@ -96,16 +92,16 @@ class ZATeamDetailInfoViewController : public ZEBaseViewController,
 
  protected:
   ui::ViewRef loadView() override;
+  std::vector<std::string> listCategories() const override;
+  void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
 
  private:
-  std::shared_ptr<ZEDataObserver> self();
   void updateHeader();
   void updateBottomBar();
   void setJoined(bool joined);
   ui::ViewRef sectionHeader(const std::string& text);
   std::string sectionOf(int section) const;
 
-  std::shared_ptr<ZEPullRefreshTableView> infoTableView_;
   std::shared_ptr<ui::View> headerView_, bottomView_;
   std::shared_ptr<ui::Button> logoButton_, joinButton_, exitButton_, shareButton_;
   std::shared_ptr<ui::Label> teamNameLabel_, teamTypeLabel_, peopleNumLabel_, contentNumLabel_,
