@@ -13,17 +13,7 @@
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
 
-ZABubbleListScreen::~ZABubbleListScreen() {
-  ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  dropInputBar();
-}
-
-void ZABubbleListScreen::dropInputBar() {
-  if (!inputBar_) return;
-  inputBar_->setDelegate({});
-  inputBar_->removeFromSuperview();
-  inputBar_.reset();
-}
+ZABubbleListScreen::~ZABubbleListScreen() { ZAUtils_EventBus::removeEventListenerWithTarget(this); }
 
 ui::ViewRef ZABubbleListScreen::loadView() {
   // The table is not the root: it lies over the background and above the bar.
@@ -51,9 +41,15 @@ bool ZABubbleListScreen::widgetWillShow(bool animated) {
   if (!inputBar_) {
     inputBar_ = ZAUICommentInputView::inputView(1);
     inputBar_->addFaceButton();
-    inputBar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
     inputBar_->setEnableClickOut(true);
     inputBar_->setEmotionCustomButtonTitle("发送");
+    inputBar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
+    inputBarShown_ = base::ScopedObservation([weak = std::weak_ptr(inputBar_)] {
+      if (auto bar = weak.lock()) {
+        bar->setDelegate({});
+        bar->removeFromSuperview();
+      }
+    });
   }
   return true;
 }
@@ -93,7 +89,8 @@ void ZABubbleListScreen::widgetDidDisAppear() {
 
 void ZABubbleListScreen::widgetDidPop() {
   ZEListScreen::widgetDidPop();
-  dropInputBar();
+  inputBarShown_.reset();
+  inputBar_.reset();
 }
 
 void ZABubbleListScreen::commentInputViewWillChangeFrame(ZAUICommentInputView&, const gfx::Rect& frame) {

@@ -14,6 +14,7 @@
 #include "layout/UniviewProtocols.h"
 #include "layout/ZAUICommentInputView.h"
 #include "messages/ZAMessageDetailCell.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZABubbleListScreen : public ZEListScreen,
                            public ZAUICommentInputDelegate,
@@ -56,5 +57,7 @@ class ZABubbleListScreen : public ZEListScreen,
   double maxTableHeight_ = 0;
 
  private:
-  void dropInputBar();
+  // The bar answers to the screen and lies over the window until the pop or the
+  // screen's end.
+  base::ScopedObservation inputBarShown_;
 };

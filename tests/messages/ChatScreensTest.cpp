@@ -116,6 +116,19 @@ TEST_F(ChatScreenTest, AFailedSendIsMarkedAndCanBeSentAgain) {
       waitFor([&] { return screen->chatListArray().back().chatState == ZAMessageDetailObj::kFailed; }));
 }
 
+TEST_F(ChatScreenTest, ThePopTakesTheInputBarOffTheWindowAndFromTheScreen) {
+  auto screen = open<ZAChatDetailViewController>("ZAChatDetailViewController", singleChat("10007", "周小北"));
+  ASSERT_TRUE(screen);
+  const auto bar = screen->inputBar();
+  ASSERT_TRUE(bar && bar->window());
+  EXPECT_EQ(bar->delegate().get(), static_cast<ZAUICommentInputDelegate*>(screen.get()));
+  stack_->popWidget(screen.get(), false);
+  ASSERT_TRUE(gone(screen));
+  EXPECT_FALSE(bar->superview());
+  EXPECT_FALSE(bar->delegate());
+  EXPECT_FALSE(screen->inputBar());
+}
+
 // A memory warning lets the covered conversation's view go; its bubbles stay and
 // keep changing, and the view made again shows them.
 TEST_F(ChatScreenTest, ACoveredChatWithoutItsViewKeepsTakingSendsAndArrivals) {
