@@ -542,6 +542,7 @@ void ZATeamHomePageViewController::requestFailedForTask(const std::shared_ptr<ZE
 
 void ZATeamHomePageViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
                                                             const ui::ImageDownloadResult& result) {
+  TAVELO_CHECK_MAIN_THREAD();
   if (!result.userInfo || result.image.isNull()) return;
   std::string index = ZEJson::jsonWithObject(base::Value(result.userInfo)).getStringForKey("index");
   if (index.size() != 1 || index[0] < '0' || index[0] > '2') return;

@@ -176,9 +176,8 @@ void ZATeamMyFaveViewController::scheduleCommentAnimation() {
 void ZATeamMyFaveViewController::_updateCellCommentAnimation() {
   const auto& table = listTable();
   if (table && !table->isDecelerating() && !table->isDragging())
-    for (const auto& cell : table->visibleCells())
-      if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell))
-        topic->nextCommentWithAnimation();
+    for (ui::IndexPath row : table->indexPathsForVisibleRows())
+      if (auto topic = cellAt<ZATeamDetailTableViewCell>(row)) topic->nextCommentWithAnimation();
   scheduleCommentAnimation();
 }
 
@@ -372,6 +371,7 @@ ZAPictureDetailPicture ZATeamMyFaveViewController::ZAPictureDetailImageFromIndex
 
 void ZATeamMyFaveViewController::imageDownloaderDidFinish(ui::ImageDownloader&,
                                                           const ui::ImageDownloadResult& result) {
+  TAVELO_CHECK_MAIN_THREAD();
   auto& cache = ui::ImageCache::shared();
   gfx::Image image = result.image;
   if (image.isNull() && result.data)
