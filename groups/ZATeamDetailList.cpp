@@ -211,10 +211,6 @@ void ZATeamDetailList::armTick() {
 }
 
 void ZATeamDetailList::_updateCellCommentAnimation() {
-  auto table = table_.lock();
-  if (table && !table->isDragging() && !table->isDecelerating())
-    for (const auto& cell : table->visibleCells())
-      if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell))
-        topic->nextCommentWithAnimation();
+  if (auto table = table_.lock()) ZATeamDetailTableViewCell::nextCommentsInSight(*table);
   armTick();
 }

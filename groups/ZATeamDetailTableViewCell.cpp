@@ -16,6 +16,7 @@
 #include "layout/UniviewArray.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -328,6 +329,13 @@ std::vector<std::string> ZATeamDetailTableViewCell::imageDownloadTaskArray(const
     if (!pic.empty() && !cache.imageFromMemory(pic)) urls.push_back(pic);
   }
   return urls;
+}
+
+void ZATeamDetailTableViewCell::nextCommentsInSight(ui::TableView& table) {
+  if (table.isDragging() || table.isDecelerating()) return;
+  for (const auto& cell : table.visibleCells())
+    if (auto topic = std::dynamic_pointer_cast<ZATeamDetailTableViewCell>(cell))
+      topic->nextCommentWithAnimation();
 }
 
 void ZATeamDetailTableViewCell::nextCommentWithAnimation() {

@@ -24,6 +24,9 @@
 #include "platform/ui/TableViewCell.h"
 
 class Uniview;
+namespace ui {
+class TableView;
+}
 class ZAHeaderIconView;
 class ZAMsgTabNewTagView;
 
@@ -51,6 +54,8 @@ class ZATeamDetailTableViewCell : public ui::TableViewCell, public ui::ScrollVie
 
   // Steps the comment strip one line (the list's 2 s ticker).
   void nextCommentWithAnimation();
+  // Steps the comment strips of the topic rows in sight, unless the table is moving.
+  static void nextCommentsInSight(ui::TableView& table);
   void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
   // The liked look of the like button.

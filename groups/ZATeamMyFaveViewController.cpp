@@ -174,10 +174,7 @@ void ZATeamMyFaveViewController::scheduleCommentAnimation() {
 }
 
 void ZATeamMyFaveViewController::_updateCellCommentAnimation() {
-  const auto& table = listTable();
-  if (table && !table->isDecelerating() && !table->isDragging())
-    for (ui::IndexPath row : table->indexPathsForVisibleRows())
-      if (auto topic = cellAt<ZATeamDetailTableViewCell>(row)) topic->nextCommentWithAnimation();
+  if (const auto& table = listTable()) ZATeamDetailTableViewCell::nextCommentsInSight(*table);
   scheduleCommentAnimation();
 }
 
