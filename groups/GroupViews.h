@@ -13,6 +13,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace group_views {
 
@@ -34,6 +35,15 @@ inline std::shared_ptr<ui::ImageView> picture(ui::View& parent, const gfx::Rect&
   v->setImage(image);
   parent.addSubview(v);
   return v;
+}
+
+// A row that shows what is put in it and takes no taps, over the table's background.
+inline std::shared_ptr<ui::TableViewCell> plainCell(const char* identifier) {
+  auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  cell->setBackgroundColor(gfx::Color::clear());
+  cell->contentView().setBackgroundColor(gfx::Color::clear());
+  return cell;
 }
 
 // What the profile screen is opened with for a topic's or comment's user: its uid,

@@ -13,17 +13,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakCallback.h"
 
-namespace {
-
-std::shared_ptr<ui::TableViewCell> plainCell(const char* identifier) {
-  auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  cell->setBackgroundColor(gfx::Color::clear());
-  cell->contentView().setBackgroundColor(gfx::Color::clear());
-  return cell;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ZATeamDetailList::ZATeamDetailList(ZATeamDetailViewController& page,
                                    const std::shared_ptr<ZEPullRefreshTableView>& table)
@@ -34,13 +24,13 @@ ZATeamDetailList::ZATeamDetailList(ZATeamDetailViewController& page,
 ZATeamDetailList::~ZATeamDetailList() { cancelPictures(); }
 
 void ZATeamDetailList::buildCells() {
-  noticeCell_ = plainCell("TeamDetailNoticeCell");
+  noticeCell_ = group_views::plainCell("TeamDetailNoticeCell");
   noticeBackground_ = std::make_shared<ui::ImageView>(gfx::Rect(5, 4, 310, 30));
   noticeBackground_->setImage(screen_images::stretchable("class_collectspeak_bg@2x.png", 15, 10));
   noticeCell_->contentView().addSubview(noticeBackground_);
   notice_ = group_views::label(noticeCell_->contentView(), {17, 7, 286, 20}, 14, 0x666666);
   notice_->setNumberOfLines(0);
-  emptyCell_ = plainCell("TeamDetailEmptyCell");
+  emptyCell_ = group_views::plainCell("TeamDetailEmptyCell");
   emptyLabel_ = group_views::label(emptyCell_->contentView(), {20, 12, 280, 44}, 14, 0x999999);
   emptyLabel_->setNumberOfLines(2);
   emptyLabel_->setTextAlignment(ui::TextAlignment::Center);

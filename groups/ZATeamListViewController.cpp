@@ -11,6 +11,7 @@
 #include "frame/ZEFrameShell.h"
 #include "frame/ZEGetMoreCell.h"
 #include "frame/ZENavigationController.h"
+#include "groups/GroupViews.h"
 #include "groups/ZATeamGroupData.h"
 #include "groups/ZATeamJoinFeedback.h"
 #include "platform/base/Check.h"
@@ -71,17 +72,10 @@ bool ZATeamListViewController::bottomButtonShown() const {
 
 ui::ViewRef ZATeamListViewController::loadView() {
   auto root = ZEListScreen::loadView();
-  emptyCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "TeamListEmptyCell");
-  emptyCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  emptyCell_->setBackgroundColor(gfx::Color::clear());
-  emptyCell_->contentView().setBackgroundColor(gfx::Color::clear());
-  emptyLabel_ = std::make_shared<ui::Label>(gfx::Rect(20, 120, 280, 40));
-  emptyLabel_->setFont(gfx::Font::systemFont(15));
-  emptyLabel_->setTextColor(gfx::Color::hex(0x999999));
-  emptyLabel_->setBackgroundColor(gfx::Color::clear());
+  emptyCell_ = group_views::plainCell("TeamListEmptyCell");
+  emptyLabel_ = group_views::label(emptyCell_->contentView(), {20, 120, 280, 40}, 15, 0x999999);
   emptyLabel_->setTextAlignment(ui::TextAlignment::Center);
   emptyLabel_->setNumberOfLines(2);
-  emptyCell_->contentView().addSubview(emptyLabel_);
   bottomView_ = std::make_shared<ui::View>(gfx::Rect(0, 180, 320, 80));
   bottomView_->setHidden(true);
   button_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(60, (80 - 49) / 2.0 + 9, 200, 49));

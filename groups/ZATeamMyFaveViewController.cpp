@@ -78,17 +78,10 @@ std::shared_ptr<ZATeamDetailTableViewCell> ZATeamMyFaveViewController::topicCell
 
 ui::ViewRef ZATeamMyFaveViewController::loadView() {
   auto root = ZEListScreen::loadView();
-  emptyCell_ = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "MyFaveEmptyCell");
-  emptyCell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  emptyCell_->setBackgroundColor(gfx::Color::clear());
-  emptyCell_->contentView().setBackgroundColor(gfx::Color::clear());
-  auto label = std::make_shared<ui::Label>(gfx::Rect(20, 120, 280, 40));
+  emptyCell_ = group_views::plainCell("MyFaveEmptyCell");
+  auto label = group_views::label(emptyCell_->contentView(), {20, 120, 280, 40}, 15, 0x999999);
   label->setText("你还没有收藏过发言哦。");
-  label->setFont(gfx::Font::systemFont(15));
-  label->setTextColor(gfx::Color::hex(0x999999));
-  label->setBackgroundColor(gfx::Color::clear());
   label->setTextAlignment(ui::TextAlignment::Center);
-  emptyCell_->contentView().addSubview(label);
   return root;
 }
 
