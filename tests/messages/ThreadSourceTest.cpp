@@ -115,6 +115,27 @@ TEST_F(ThreadSourceTest, AThreadShowsOnlyItsOwnMessagesWhateverTheStoreHeld) {
   EXPECT_TRUE(replaced->emptyView().isHidden());
 }
 
+// A memory warning lets the covered thread's view go; a load meanwhile finds no
+// table, and the view made again shows the thread.
+TEST_F(ThreadSourceTest, AThreadWithoutItsViewTakesItsPageAndShowsItAgain) {
+  auto screen = openThread(R"({"mctype":30011,"fname":"张伟","mid":"7001"})");
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(loadEnded());
+  const int shown = rows(*screen);  // the replies of the other tests too
+  ASSERT_GT(shown, 0);
+  ASSERT_TRUE(
+      waitFor([&] { return stack_->pushWidget(screen.get(), "ZAProfileViewController", {}, false); }));
+  screen->memoryWarning();
+  ASSERT_FALSE(screen->isViewLoaded());
+  source_->zaMessageDetailViewNeedsRefresh(*screen);
+  ASSERT_TRUE(source_->isLoading());
+  ASSERT_TRUE(loadEnded());
+  stack_->popWidget(stack_->currentWidget().get(), false);
+  ASSERT_TRUE(waitFor([&] { return stack_->currentWidget() == screen && screen->isViewLoaded(); }));
+  EXPECT_EQ(rows(*screen), shown);
+  EXPECT_TRUE(screen->emptyView().isHidden());
+}
+
 TEST_F(ThreadSourceTest, AFailedReplyKeepsItsIdSoALaterSuccessOrATapSendsIt) {
   auto screen = openThread(R"({"mctype":30011,"fname":"张伟","mid":"7001"})");
   ASSERT_TRUE(screen);
