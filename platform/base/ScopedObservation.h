@@ -6,6 +6,8 @@
 // one as a member beside what it observes and never unhooks by hand:
 //
 //   listDelegation_ = base::delegation(list_, this);          // list_->setDelegate(this)
+//   barDelegation_ = base::delegation(bar_, sharedFrom<BarDelegate>(this));  // a weak delegate
+//   tableWiring_ = ui::wiring(table_, this, this);            // TableView's source and delegate
 //   foreground_ = center.observe(kWillEnterForeground, ...);  // NotificationCenter
 //
 // Ending an observation whose source has gone does nothing. Main-thread objects
@@ -74,6 +76,25 @@ ScopedObservation delegation(Source& source, Delegate* delegate) {
       if (!(source.delegate() == delegate)) return;
     }
     source.setDelegate(nullptr);
+  });
+}
+
+// The same for a source that holds its delegate weakly (`setDelegate(weak_ptr)`):
+// when the observation ends the source, if it still exists and still has that
+// delegate, gets none.
+template <class Source, class Delegate>
+ScopedObservation delegation(const std::shared_ptr<Source>& source,
+                             const std::shared_ptr<Delegate>& delegate) {
+  if (!source) return {};
+  source->setDelegate(delegate);
+  return ScopedObservation([weak = std::weak_ptr<Source>(source), mine = std::weak_ptr<Delegate>(delegate)] {
+    auto live = weak.lock();
+    if (!live) return;
+    if constexpr (requires { live->delegate().owner_before(mine); }) {
+      const auto current = live->delegate();
+      if (current.owner_before(mine) || mine.owner_before(current)) return;
+    }
+    live->setDelegate({});
   });
 }
 

@@ -70,6 +70,19 @@ TableView::TableView(const gfx::Rect& frame, TableViewStyle style) : ScrollView(
 
 TableView::~TableView() = default;
 
+base::ScopedObservation wiring(const std::shared_ptr<TableView>& table, TableViewDataSource* dataSource,
+                               TableViewDelegate* delegate) {
+  if (!table) return {};
+  if (dataSource) table->setDataSource(dataSource);
+  if (delegate) table->setTableDelegate(delegate);
+  return base::ScopedObservation([weak = std::weak_ptr<TableView>(table), dataSource, delegate] {
+    auto live = weak.lock();
+    if (!live) return;
+    if (dataSource && live->dataSource() == dataSource) live->setDataSource(nullptr);
+    if (delegate && live->tableDelegate() == delegate) live->setTableDelegate(nullptr);
+  });
+}
+
 void TableView::setTableDelegate(TableViewDelegate* delegate) {
   tableDelegate_ = delegate;
   setDelegate(delegate);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ScopedObservation.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -177,5 +178,11 @@ class TableView : public ScrollView {
   std::optional<IndexPath> selected_;
   bool loaded_ = false;
 };
+
+// Makes `dataSource` and `delegate` (either may be null) the table's until the
+// observation ends; then the table, if it still exists, gives up each that is still
+// the one set here.
+base::ScopedObservation wiring(const std::shared_ptr<TableView>& table, TableViewDataSource* dataSource,
+                               TableViewDelegate* delegate);
 
 }  // namespace ui

@@ -86,6 +86,31 @@ TEST(ScopedObservationTest, ADelegationUnsetsOnlyItsOwnDelegateOfALiveSource) {
   EXPECT_FALSE(delegation(std::shared_ptr<Source>(), &a).active());
 }
 
+// A source that holds its delegate weakly.
+struct WeakSource {
+  std::weak_ptr<Listener> delegate() const { return delegate_; }
+  void setDelegate(std::weak_ptr<Listener> d) { delegate_ = std::move(d); }
+  std::weak_ptr<Listener> delegate_;
+};
+
+TEST(ScopedObservationTest, AWeakDelegationUnsetsOnlyItsOwnDelegate) {
+  auto a = std::make_shared<Listener>();
+  auto b = std::make_shared<Listener>();
+  auto source = std::make_shared<WeakSource>();
+  auto first = delegation(source, a);
+  EXPECT_EQ(source->delegate().lock(), a);
+  first.reset();
+  EXPECT_TRUE(source->delegate().expired());
+
+  first = delegation(source, a);
+  auto second = delegation(source, b);  // the source moved on to b
+  first.reset();
+  EXPECT_EQ(source->delegate().lock(), b);
+  second.reset();
+  EXPECT_TRUE(source->delegate().expired());
+  EXPECT_FALSE(delegation(std::shared_ptr<WeakSource>(), a).active());
+}
+
 struct Screen : std::enable_shared_from_this<Screen> {
   void close() { ++closed; }
   int tapped(int x) { return taps += x; }

@@ -87,6 +87,23 @@ TEST(TableViewCellTest, ASelectedBackgroundViewShowsInPlaceOfTheSelectionColour)
   }
 }
 
+TEST(TableViewWiringTest, TheWiringGivesUpOnlyWhatIsStillItsOwn) {
+  Source first, second;
+  auto table = std::make_shared<TableView>(gfx::Rect(0, 0, 320, 480));
+  auto wired = wiring(table, &first, &first);
+  EXPECT_EQ(table->dataSource(), &first);
+  EXPECT_EQ(table->tableDelegate(), &first);
+  table->setTableDelegate(&second);  // another took the delegate meanwhile
+  wired.reset();
+  EXPECT_EQ(table->dataSource(), nullptr);
+  EXPECT_EQ(table->tableDelegate(), &second);
+
+  wired = wiring(table, &first, nullptr);  // a source only: the delegate is left alone
+  table.reset();
+  wired.reset();  // the table is gone: nothing to give up
+  EXPECT_FALSE(wiring(nullptr, &first, &first).active());
+}
+
 TEST_F(TableViewTest, VisibleRowsFollowTheOffsetAndCellsAreReused) {
   table_->reloadData();
   // Header 22, then 44-point rows: rows 0..4 meet the 220-point band.
