@@ -23,16 +23,12 @@ AmrManager& AmrManager::sharedInstance() { return *sharedRef(); }
 
 void AmrManager::purgeSharedInstance() { gSharedRef().take(); }
 
-AmrManager::~AmrManager() {
-  // Nothing of theirs reaches a delegate once the manager is gone.
-  if (audioRecorder_) audioRecorder_->setDelegate({});
-  if (audioPlayer_) audioPlayer_->setDelegate({});
-}
+AmrManager::~AmrManager() = default;
 
 std::shared_ptr<AudioRecord> AmrManager::shareAudioRecorder() {
   if (!audioRecorder_) {
     audioRecorder_ = AudioRecord::create();
-    audioRecorder_->setDelegate(base::sharedFrom<AudioRecordDelegate>(this));
+    recorderDelegation_ = base::delegation(audioRecorder_, base::sharedFrom<AudioRecordDelegate>(this));
   }
   return audioRecorder_;
 }
@@ -40,7 +36,7 @@ std::shared_ptr<AudioRecord> AmrManager::shareAudioRecorder() {
 std::shared_ptr<AudioPlay> AmrManager::shareAudioPlayer() {
   if (!audioPlayer_) {
     audioPlayer_ = AudioPlay::create();
-    audioPlayer_->setDelegate(base::sharedFrom<AudioPlayDelegate>(this));
+    playerDelegation_ = base::delegation(audioPlayer_, base::sharedFrom<AudioPlayDelegate>(this));
   }
   return audioPlayer_;
 }

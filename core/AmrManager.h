@@ -9,6 +9,7 @@
 
 #include "core/AudioPlay.h"
 #include "core/AudioRecord.h"
+#include "platform/base/ScopedObservation.h"
 
 class AmrManagerDelegate {
  public:
@@ -65,5 +66,8 @@ class AmrManager : public AudioPlayDelegate,
  private:
   std::shared_ptr<AudioRecord> audioRecorder_;
   std::shared_ptr<AudioPlay> audioPlayer_;
+  // Nothing of theirs reaches a delegate once the manager is gone.
+  base::ScopedObservation playerDelegation_;
+  base::ScopedObservation recorderDelegation_;
   std::weak_ptr<AmrManagerDelegate> delegate_;
 };

@@ -79,13 +79,6 @@ AudioManager::AudioManager()
 AudioManager::~AudioManager() {
   playTimer_.cancel();
   base::RunLoop::main().cancelCalls(this);
-  if (audioPlayer_) audioPlayer_->setDelegate({});
-  if (audioRecorder_) audioRecorder_->setDelegate({});
-  audioPlayer_.reset();
-  audioRecorder_.reset();
-  playingFile_.clear();
-  audioPlayDelegate_.reset();
-  audioRecordDelegate_.reset();
 }
 
 void AudioManager::setAudioPlayDelegate(std::weak_ptr<AudioPlayDelegate> delegate) {
@@ -111,7 +104,7 @@ void AudioManager::startRecordingAtPath(const std::string& path, std::int32_t en
     amr.audioRecord();
     recordTickStart();
   } else {
-    if (audioRecorder_) audioRecorder_->setDelegate({});
+    recorderDelegation_.reset();
     audioRecorder_.reset();
     media::AudioSession::shared().setCategory(media::AudioSession::Category::Record);
     base::Error error;
@@ -121,7 +114,7 @@ void AudioManager::startRecordingAtPath(const std::string& path, std::int32_t en
     else
       error = created.error();
     if (recorder) {
-      recorder->setDelegate(base::sharedFrom<media::AudioRecorderDelegate>(this));
+      recorderDelegation_ = base::delegation(recorder, base::sharedFrom<media::AudioRecorderDelegate>(this));
       recorder->setMeteringEnabled(true);
     }
     if (recorder && recorder->prepareToRecord() && recorder->record()) {
@@ -228,11 +221,11 @@ void AudioManager::startPlaying(const std::string& file, const std::optional<bas
     session.overrideOutputToSpeaker(true);
     session.setActive(true);
     if (audioPlayer_) {
-      audioPlayer_->setDelegate({});
+      playerDelegation_.reset();
       audioPlayer_->stop();
     }
     audioPlayer_ = data ? media::AudioPlayer::withData(*data) : media::AudioPlayer::withContentsOfFile(file);
-    audioPlayer_->setDelegate(base::sharedFrom<media::AudioPlayerDelegate>(this));
+    playerDelegation_ = base::delegation(audioPlayer_, base::sharedFrom<media::AudioPlayerDelegate>(this));
     playingFile_ = file;
   }
   bool started;

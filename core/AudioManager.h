@@ -98,6 +98,9 @@ class AudioManager : public AmrManagerDelegate,
   std::int32_t encodingType_ = 0;
   std::shared_ptr<media::AudioRecorder> audioRecorder_;
   std::shared_ptr<media::AudioPlayer> audioPlayer_;
+  // Nothing of the player's or the recorder's reaches the manager once it drops them.
+  base::ScopedObservation recorderDelegation_;
+  base::ScopedObservation playerDelegation_;
   float currentTime_ = 0;
   float duration_ = 0;
   std::int32_t volume_ = -160;
