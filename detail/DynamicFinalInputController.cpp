@@ -36,10 +36,7 @@ void queue(const char* category, std::int64_t dataId, const base::DictionaryRef&
 DynamicFinalInputController::~DynamicFinalInputController() {
   for (const auto& button : {likeButton_, atButton_, forwardButton_})
     if (button) button->removeTarget(this);
-  if (bar_) {
-    bar_->setDelegate({});
-    bar_->removeFromSuperview();
-  }
+  if (bar_) bar_->removeFromSuperview();
 }
 
 std::shared_ptr<ui::Button> DynamicFinalInputController::makeButton(
@@ -61,7 +58,7 @@ void DynamicFinalInputController::initWithStyle(int style) {
   if (bar_) return;
   style_ = style;
   bar_ = ZAUICommentInputView::inputView(1);
-  bar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
+  barDelegation_ = base::delegation(bar_, base::sharedFrom<ZAUICommentInputDelegate>(this));
   bar_->setState(ZAUICommentInputView::kDocked);
   bar_->setReturnIsCommit(true);
   bar_->setEnableClickOut(true);

@@ -13,6 +13,7 @@
 #include "core/ZEDataObserver.h"
 #include "detail/DynamicFinalInputControlling.h"
 #include "layout/ZAUICommentInputView.h"
+#include "platform/base/ScopedObservation.h"
 
 class DynamicFinalInputController : public base::Object,
                                     public DynamicFinalInputControlling,
@@ -72,6 +73,7 @@ class DynamicFinalInputController : public base::Object,
 
   int style_ = kStyleForwardAndLike;
   std::shared_ptr<ZAUICommentInputView> bar_;
+  base::ScopedObservation barDelegation_;
   base::DictionaryRef actionParam_ = base::Dictionary::create();
   int actionType_ = 1;
   bool bShowInput_ = false;

@@ -98,7 +98,7 @@ void ZACommentViewController::widgetDidPop() {
   ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this),
                                                 ZAObjectCommentListData::kCategory);
   if (commentInputView_) {
-    commentInputView_->setDelegate({});
+    commentInputDelegation_.reset();
     commentInputView_->removeFromSuperview();
     commentInputView_.reset();
   }
@@ -108,7 +108,8 @@ void ZACommentViewController::widgetDidPop() {
 void ZACommentViewController::initInputView() {
   if (commentInputView_) return;
   commentInputView_ = ZAUICommentInputView::inputView(1);
-  commentInputView_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
+  commentInputDelegation_ =
+      base::delegation(commentInputView_, base::sharedFrom<ZAUICommentInputDelegate>(this));
   commentInputView_->setState(ZAUICommentInputView::kDocked);
   commentInputView_->setReturnIsCommit(true);
   commentInputView_->setEnableClickOut(true);

@@ -61,6 +61,7 @@ class ZACommentViewController : public ZEBaseViewController,
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ObjectListModelController> list_;
   std::shared_ptr<ZAUICommentInputView> commentInputView_;
+  base::ScopedObservation commentInputDelegation_;
   std::int64_t objectId_ = 0;
   int objectType_ = 0;
   std::int64_t objectOuid_ = 0;

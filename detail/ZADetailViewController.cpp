@@ -64,10 +64,7 @@ std::string lower(std::string text) {
 
 ZADetailViewController::~ZADetailViewController() {
   cancelDelayed();
-  if (commentActionView_) {
-    commentActionView_->setDelegate({});
-    commentActionView_->removeFromSuperview();
-  }
+  if (commentActionView_) commentActionView_->removeFromSuperview();
 }
 
 std::shared_ptr<ZADetailViewController> ZADetailViewController::self() {
@@ -238,7 +235,8 @@ void ZADetailViewController::viewDidLoad() {
       rightOpButton_->setEnabled(false);
     if (!commentActionView_) {
       commentActionView_ = ZAUICommentInputView::inputView(1);
-      commentActionView_->setDelegate(std::static_pointer_cast<ZAUICommentInputDelegate>(self()));
+      commentActionDelegation_ =
+          base::delegation(commentActionView_, base::sharedFrom<ZAUICommentInputDelegate>(this));
       commentActionView_->setEnableClickOut(true);
       commentActionView_->setReturnIsCommit(true);
       commentActionView_->setEmotionCustomButtonTitle("发送");
@@ -843,7 +841,7 @@ void ZADetailViewController::widgetWillDisAppear() {
 
 void ZADetailViewController::widgetDidPop() {
   if (commentActionView_) {
-    commentActionView_->setDelegate({});
+    commentActionDelegation_.reset();
     commentActionView_->removeFromSuperview();
     commentActionView_ = nullptr;
   }

@@ -167,6 +167,7 @@ class ZADetailViewController : public ZEBaseViewController,
   std::shared_ptr<ui::Label> commentLabel_, titleLabel_;
   std::shared_ptr<ui::View> rightNavItem_;
   std::shared_ptr<ZAUICommentInputView> commentActionView_;
+  base::ScopedObservation commentActionDelegation_;
   std::shared_ptr<ui::View> tagListView_;
   std::shared_ptr<ui::ProgressHUD> loadingView_, repasteingView_;
   std::shared_ptr<ShareActionSheet> shareSheet_;

@@ -21,10 +21,7 @@ TAVELO_REGISTER_CLASS(ZARepasteDetailTagViewController);
 ZARepasteDetailTagViewController::~ZARepasteDetailTagViewController() {
   cancelDelayed();
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (commentActionView_) {
-    commentActionView_->setDelegate({});
-    commentActionView_->removeFromSuperview();
-  }
+  if (commentActionView_) commentActionView_->removeFromSuperview();
 }
 
 ui::ViewRef ZARepasteDetailTagViewController::loadView() {
@@ -49,7 +46,8 @@ void ZARepasteDetailTagViewController::viewDidLoad() {
   infoLabel_->setShadowOffset({0, 1});
   tagScrollerView_->addSubview(infoLabel_);
   commentActionView_ = ZAUICommentInputView::inputView(1);
-  commentActionView_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
+  commentActionDelegation_ =
+      base::delegation(commentActionView_, base::sharedFrom<ZAUICommentInputDelegate>(this));
   commentActionView_->setReturnIsCommit(true);
   commentActionView_->setEnableClickOut(true);
   commentActionView_->setPlaceHoldString("输入其他观点");

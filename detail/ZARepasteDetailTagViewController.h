@@ -12,6 +12,7 @@
 #include "detail/TagButton.h"
 #include "frame/ZEBaseViewController.h"
 #include "layout/ZAUICommentInputView.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/base/Timer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
@@ -65,6 +66,7 @@ class ZARepasteDetailTagViewController : public ZEBaseViewController,
   std::shared_ptr<ui::View> taglistView_;
   std::shared_ptr<ui::Label> infoLabel_;
   std::shared_ptr<ZAUICommentInputView> commentActionView_;
+  base::ScopedObservation commentActionDelegation_;
   std::shared_ptr<ui::ProgressHUD> loadingView_;
   std::vector<base::Timer> delayed_;
   bool isRepasteing_ = false;

@@ -34,6 +34,14 @@ class CommentScreenTest : public DetailPageTest {
     ZEUploadQueueItemsManager::installHandlers();
     DetailPageTest::TearDown();
   }
+  std::shared_ptr<ZACommentViewController> openComments(int objectId, int type, int fuid, const char* fname) {
+    return open<ZACommentViewController>(
+        "ZACommentViewController",
+        base::Value(base::Dictionary::make({{ZAObjectCommentListData::kObjectId, objectId},
+                                            {ZAObjectCommentListData::kType, type},
+                                            {ZAObjectCommentListData::kFuid, fuid},
+                                            {ZAObjectCommentListData::kFname, fname}})));
+  }
   std::string arg(std::size_t i, const char* key) {
     return std::string(ZEJson::jsonWithObject(base::Value(queued_.at(i)->argDict())).getStringForKey(key));
   }
@@ -41,12 +49,7 @@ class CommentScreenTest : public DetailPageTest {
 };
 
 TEST_F(CommentScreenTest, ADiarysCommentsTakeCommentsAndReplies) {
-  auto screen = open<ZACommentViewController>(
-      "ZACommentViewController",
-      base::Value(base::Dictionary::make({{ZAObjectCommentListData::kObjectId, 500003},
-                                          {ZAObjectCommentListData::kType, 1018},
-                                          {ZAObjectCommentListData::kFuid, 10005},
-                                          {ZAObjectCommentListData::kFname, "刘洋"}})));
+  auto screen = openComments(500003, 1018, 10005, "刘洋");
   ASSERT_TRUE(screen);
   auto& bar = *screen->commentInputView();
   EXPECT_EQ(bar.state(), ZAUICommentInputView::kTyping);  // the keyboard at once
@@ -85,13 +88,21 @@ TEST_F(CommentScreenTest, ADiarysCommentsTakeCommentsAndReplies) {
   EXPECT_EQ(bar.state(), ZAUICommentInputView::kDocked);
 }
 
+TEST_F(CommentScreenTest, ThePopTakesTheBarOffTheWindowAndFromTheScreen) {
+  auto screen = openComments(500003, 1018, 10005, "刘洋");
+  ASSERT_TRUE(screen);
+  const auto bar = screen->commentInputView();
+  ASSERT_TRUE(bar && bar->superview());
+  EXPECT_EQ(bar->delegate().get(), static_cast<ZAUICommentInputDelegate*>(screen.get()));
+  ASSERT_TRUE(waitUi(engineIdle));
+  stack_->popWidget(screen.get(), false);
+  EXPECT_FALSE(screen->commentInputView());
+  EXPECT_FALSE(bar->superview());
+  EXPECT_FALSE(bar->delegate());
+}
+
 TEST_F(CommentScreenTest, TitleAndWordByType) {
-  auto screen = open<ZACommentViewController>(
-      "ZACommentViewController",
-      base::Value(base::Dictionary::make({{ZAObjectCommentListData::kObjectId, 77},
-                                          {ZAObjectCommentListData::kType, 2},
-                                          {ZAObjectCommentListData::kFuid, 10003},
-                                          {ZAObjectCommentListData::kFname, "王芳"}})));
+  auto screen = openComments(77, 2, 10003, "王芳");
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->titleString(), "评论日记");
   EXPECT_EQ(screen->commentInputView()->placeHoldString(), "评论王芳的日记");
