@@ -121,6 +121,8 @@ void ZATeamDetailActions::buildInputView() {
     commentActionView_->removeAllCommonButton();
     commentActionView_->addCommonButton(atButton_);
     commentActionView_->addFaceButton();
+    commentActionDelegation_ =
+        base::delegation(commentActionView_, base::sharedFrom<ZAUICommentInputDelegate>(this));
   }
   commentActionView_->prepareForComment(base::sharedFrom<ZAUICommentInputDelegate>(this));
 }
@@ -150,7 +152,7 @@ void ZATeamDetailActions::closeInput() {
 
 void ZATeamDetailActions::dropInput() {
   if (!commentActionView_) return;
-  commentActionView_->setDelegate({});
+  commentActionDelegation_.reset();
   commentActionView_->removeFromSuperview();
   commentActionView_.reset();
 }

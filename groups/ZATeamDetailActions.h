@@ -95,6 +95,7 @@ class ZATeamDetailActions : public std::enable_shared_from_this<ZATeamDetailActi
 
   ZATeamDetailViewController& page_;
   std::shared_ptr<ZAUICommentInputView> commentActionView_;
+  base::ScopedObservation commentActionDelegation_;
   std::shared_ptr<ui::Button> atButton_;
   int index_ = -1;
   base::ArrayRef images_;

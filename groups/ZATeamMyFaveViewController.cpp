@@ -278,13 +278,14 @@ void ZATeamMyFaveViewController::_buildInputView() {
     inputView_ = ZAUICommentInputView::inputView(1);
     inputView_->addFaceButton();
     if (view()) view()->addSubview(inputView_);
+    inputDelegation_ = base::delegation(inputView_, base::sharedFrom<ZAUICommentInputDelegate>(this));
   }
   inputView_->prepareForComment(base::sharedFrom<ZAUICommentInputDelegate>(this));
 }
 
 void ZATeamMyFaveViewController::dropInputView() {
   if (!inputView_) return;
-  inputView_->setDelegate({});
+  inputDelegation_.reset();
   inputView_->removeFromSuperview();
   inputView_.reset();
 }

@@ -104,6 +104,7 @@ class ZATeamMyFaveViewController : public ZEListScreen,
 
   std::shared_ptr<ui::TableViewCell> emptyCell_;
   std::shared_ptr<ZAUICommentInputView> inputView_;
+  base::ScopedObservation inputDelegation_;
   std::shared_ptr<ZAPictureDetailViewing> pictureDetailView_;
   base::ScopedObservation pictureHooks_;
   ZEJson images_;

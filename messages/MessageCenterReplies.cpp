@@ -62,6 +62,7 @@ void MessageCenterReplies::buildInputView() {
                   ui::kTouchUpInside);
     commentActionView_->addCommonButton(at);
     commentActionView_->addFaceButton();
+    commentActionDelegation_ = base::delegation(commentActionView_, asDelegate<ZAUICommentInputDelegate>());
   }
   commentActionView_->prepareForComment(asDelegate<ZAUICommentInputDelegate>());
 }
@@ -72,7 +73,7 @@ void MessageCenterReplies::close() {
 
 void MessageCenterReplies::drop() {
   if (!commentActionView_) return;
-  commentActionView_->setDelegate({});
+  commentActionDelegation_.reset();
   commentActionView_->removeFromSuperview();
   commentActionView_.reset();
 }

@@ -14,6 +14,7 @@
 #include "core/ZEJson.h"
 #include "layout/ZAFriendSelectPresenting.h"
 #include "layout/ZAUICommentInputView.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZAMessageCenterViewController;
 
@@ -59,5 +60,6 @@ class MessageCenterReplies : public ZAUICommentInputDelegate, public ZAFriendSel
   ZAMessageCenterViewController& screen_;
   ZEJson replyJson_;
   std::shared_ptr<ZAUICommentInputView> commentActionView_;
+  base::ScopedObservation commentActionDelegation_;
   int friendSelectedTag_ = 0;
 };

@@ -13,7 +13,10 @@
 #include "platform/base/WeakCallback.h"
 #include "platform/ui/BundleImages.h"
 
-ZABubbleListScreen::~ZABubbleListScreen() { ZAUtils_EventBus::removeEventListenerWithTarget(this); }
+ZABubbleListScreen::~ZABubbleListScreen() {
+  ZAUtils_EventBus::removeEventListenerWithTarget(this);
+  if (inputBar_) inputBar_->removeFromSuperview();
+}
 
 ui::ViewRef ZABubbleListScreen::loadView() {
   // The table is not the root: it lies over the background and above the bar.
@@ -43,13 +46,7 @@ bool ZABubbleListScreen::widgetWillShow(bool animated) {
     inputBar_->addFaceButton();
     inputBar_->setEnableClickOut(true);
     inputBar_->setEmotionCustomButtonTitle("发送");
-    inputBar_->setDelegate(base::sharedFrom<ZAUICommentInputDelegate>(this));
-    inputBarShown_ = base::ScopedObservation([weak = std::weak_ptr(inputBar_)] {
-      if (auto bar = weak.lock()) {
-        bar->setDelegate({});
-        bar->removeFromSuperview();
-      }
-    });
+    inputBarDelegation_ = base::delegation(inputBar_, base::sharedFrom<ZAUICommentInputDelegate>(this));
   }
   return true;
 }
@@ -89,8 +86,11 @@ void ZABubbleListScreen::widgetDidDisAppear() {
 
 void ZABubbleListScreen::widgetDidPop() {
   ZEListScreen::widgetDidPop();
-  inputBarShown_.reset();
-  inputBar_.reset();
+  if (inputBar_) {
+    inputBarDelegation_.reset();
+    inputBar_->removeFromSuperview();
+    inputBar_.reset();
+  }
 }
 
 void ZABubbleListScreen::commentInputViewWillChangeFrame(ZAUICommentInputView&, const gfx::Rect& frame) {

@@ -59,5 +59,5 @@ class ZABubbleListScreen : public ZEListScreen,
  private:
   // The bar answers to the screen and lies over the window until the pop or the
   // screen's end.
-  base::ScopedObservation inputBarShown_;
+  base::ScopedObservation inputBarDelegation_;
 };

@@ -368,6 +368,15 @@ TEST_F(GroupPageTest, ACommentThatWentThroughIsPatchedOnceWithTwoPagesOpen) {
   settle();
   EXPECT_EQ(page->topicAt(0).getLongLongForKey("cnum"), comments + 1);
   EXPECT_EQ(page->topicAt(0).getJsonForKey("comment_list").count(), shown + 1);
+
+  // Leaving the page drops the bar, which no longer answers to it.
+  const auto bar = page->commentActionView();
+  ASSERT_TRUE(bar && bar->delegate());
+  stack_->popWidget(page.get(), false);
+  settle();
+  EXPECT_FALSE(page->commentActionView());
+  EXPECT_FALSE(bar->superview());
+  EXPECT_FALSE(bar->delegate());
 }
 
 TEST_F(GroupPageTest, AnAdministratorsSheetDeletesATopicFromEveryTabOthersOpenTheProfile) {

@@ -182,10 +182,12 @@ TEST_F(MyFaveTest, ACommentSentFromAnyScreenIsPatchedOnceAndTheBarCloses) {
   EXPECT_EQ(topic.getJsonForKey("comment_list").count(), shown + 1);
   EXPECT_EQ(cellAt(*screen, 0)->commentLabel().text(), ZATeamDetailTableViewCell::countText(cnum + 1));
 
-  // Leaving drops the bar.
+  // Leaving drops the bar, which no longer answers to the screen.
   stack_->popWidget(screen.get(), false);
   settle();
   EXPECT_FALSE(screen->commentBar());
+  EXPECT_FALSE(bar->superview());
+  EXPECT_FALSE(bar->delegate());
 }
 
 TEST_F(MyFaveTest, AnEmptyListShowsTheEmptyRowAtTheTablesHeight) {

@@ -378,9 +378,10 @@ TEST_F(MessageCenterScreenTest, RepliesFromRowsGoThroughTheUploadQueue) {
   EXPECT_EQ(ZEUploadQueueItemsManager::sharedInstance()->numberOfUploadItems(), queued);
   EXPECT_EQ(done->count("success"), 2u);
 
-  // The bar goes with the screen.
+  // The bar goes with the screen and no longer answers to it.
   stack_->popWidget(centre.get(), false);
   EXPECT_FALSE(centre->replies().commentActionView());
+  EXPECT_FALSE(bar->delegate());
   ZEEngine::sharedInstance().removeDataObserver(done);
   ZEUploadQueueItemsManager::purgeSharedInstance();
 }
