@@ -53,6 +53,8 @@ std::shared_ptr<ZACheckInController> ZACheckInController::open(
   if (text) composer->appendString_ = *text;
   composer->picker_ = ZALBSDetailController::presentFromController(controller, composer);
   if (!composer->picker_) return nullptr;
+  composer->pickerDelegation_ =
+      base::delegation(composer->picker_, std::static_pointer_cast<ZALBSDetailControllerDelegate>(composer));
   composer->self_ = composer;
   if (place) {
     composer->openingPlace_ = *place ? *place : base::Dictionary::make();
@@ -220,7 +222,7 @@ void ZACheckInController::lbsDetailControllerDidSelected(ui::ViewController& pic
 
 void ZACheckInController::lbsDetailControllerWillDismiss(ui::ViewController&) {
   appendString_.clear();
-  if (picker_) picker_->setDelegate({});
+  pickerDelegation_.reset();
   self_.reset();
 }
 
@@ -315,6 +317,6 @@ void ZACheckInController::send() {
   if (photo) ZALogService::sharedInstance().recordUgc(std::string("imgchekin"));
   ZALogService::sharedInstance().recordUgc(std::string("chekin"));
   if (auto* navigation = navigationController()) navigation->dismissViewController(true);
-  if (picker_) picker_->setDelegate({});
+  pickerDelegation_.reset();
   self_.reset();
 }

@@ -109,6 +109,7 @@ class ZACheckInController : public ui::ViewController,
 
   std::shared_ptr<ZACheckInController> self_;
   std::shared_ptr<ZALBSDetailController> picker_;
+  base::ScopedObservation pickerDelegation_;
   base::DictionaryRef place_ = base::Dictionary::make();
   base::DictionaryRef openingPlace_;
   std::string appendString_;

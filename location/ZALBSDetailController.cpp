@@ -112,14 +112,7 @@ std::shared_ptr<ZALBSDetailController> ZALBSDetailController::presentFromAudioVi
   return picker;
 }
 
-ZALBSDetailController::~ZALBSDetailController() {
-  base::RunLoop::main().cancelCalls(this);
-  if (map_) map_->setDelegate({});
-  if (table_) {
-    table_->setDataSource(nullptr);
-    table_->setTableDelegate(nullptr);
-  }
-}
+ZALBSDetailController::~ZALBSDetailController() { base::RunLoop::main().cancelCalls(this); }
 
 // --- Views ---
 
@@ -150,8 +143,7 @@ ui::ViewRef ZALBSDetailController::loadView() {
 void ZALBSDetailController::viewDidLoad() {
   places_.clear();
   needLocation_ = true;
-  table_->setDataSource(this);
-  table_->setTableDelegate(this);
+  tableWiring_ = ui::wiring(table_, this, this);
   if (denied()) {
     showDenied(true);
   } else {
@@ -168,7 +160,7 @@ void ZALBSDetailController::viewDidLoad() {
 void ZALBSDetailController::makeMap() {
   if (map_ || !isViewLoaded()) return;
   map_ = std::make_shared<ZEMapView>(gfx::Rect(0, 0, 320, kMapHeight), true);
-  map_->setDelegate(base::sharedFrom<ZEMapViewDelegate>(this));
+  mapDelegation_ = base::delegation(map_, base::sharedFrom<ZEMapViewDelegate>(this));
   view()->insertSubview(map_, 1);
 }
 

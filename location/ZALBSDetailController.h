@@ -120,7 +120,9 @@ class ZALBSDetailController : public ui::ViewController,
   bool includeStreet_ = false;
   std::weak_ptr<ZALBSDetailControllerDelegate> delegate_;
   std::shared_ptr<ZEMapView> map_;
+  base::ScopedObservation mapDelegation_;
   std::shared_ptr<ui::TableView> table_;
+  base::ScopedObservation tableWiring_;
   std::shared_ptr<ui::ImageView> shadow_;
   std::unique_ptr<LocationDeniedNotice> denied_;
   std::shared_ptr<ui::Button> failure_;

@@ -19,10 +19,6 @@
 
 TAVELO_REGISTER_CLASS(ZANearbyEmptyViewController);
 
-ZANearbyEmptyViewController::~ZANearbyEmptyViewController() {
-  if (map_) map_->setDelegate({});
-}
-
 ui::ViewRef ZANearbyEmptyViewController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 416));
   mapFrame_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 250));
@@ -60,7 +56,7 @@ void ZANearbyEmptyViewController::viewDidLoad() {
   auto f = checkIn_->frame();
   checkIn_->setFrame({f.x(), bottom_->frame().y() + 8, f.width(), f.height()});
   map_ = std::make_shared<ZEMapView>(mapFrame_->frame(), true);
-  map_->setDelegate(std::static_pointer_cast<ZEMapViewDelegate>(self));
+  mapDelegation_ = base::delegation(map_, std::static_pointer_cast<ZEMapViewDelegate>(self));
   map_->setShowsUserLocation(false);
   map_->setUserInteractionEnabled(false);
   map_->setLocationImageHidden(true);

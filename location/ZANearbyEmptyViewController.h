@@ -26,8 +26,6 @@ class ZANearbyEmptyViewController : public ZEBaseViewController,
   static constexpr const char* kPeopleText = "附近还没有人签到.在此签到,让附近的朋友能看到我.";
   static constexpr const char* kPhotosText = "附近还没有照片.在此拍照签到,让附近的朋友能看到.";
 
-  ~ZANearbyEmptyViewController() override;
-
   int nearByType() const { return nearByType_; }
   void setNearByType(int type);
   const base::DictionaryRef& locationInfo() const { return locationInfo_; }
@@ -50,6 +48,7 @@ class ZANearbyEmptyViewController : public ZEBaseViewController,
   int nearByType_ = 0;
   base::DictionaryRef locationInfo_ = base::Dictionary::make();
   std::shared_ptr<ZEMapView> map_;
+  base::ScopedObservation mapDelegation_;
   std::shared_ptr<ui::View> mapFrame_, bottom_;
   std::shared_ptr<ui::Label> desc_, place_;
   std::shared_ptr<ui::Button> checkIn_;

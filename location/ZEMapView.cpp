@@ -81,7 +81,7 @@ void ZEMapView::build(bool withFetcher) {
   relay_ = std::make_shared<Relay>();
   relay_->owner = this;
   mapView_ = std::make_shared<services::MapView>(bounds());
-  mapView_->setDelegate(relay_);
+  mapDelegation_ = base::delegation(mapView_, relay_);
   mapView_->setShowsUserLocation(showsUserLocation_);
   mapView_->setZoomEnabled(true);
   mapView_->setScrollEnabled(true);
@@ -108,10 +108,7 @@ void ZEMapView::build(bool withFetcher) {
 ZEMapView::~ZEMapView() {
   base::RunLoop::main().cancelCalls(this);
   relay_->owner = nullptr;
-  if (location_) {
-    location_->setDelegate({});
-    location_->stop();
-  }
+  if (location_) location_->stop();
 }
 
 base::Error ZEMapView::servicesOffError() {
@@ -122,7 +119,9 @@ base::Error ZEMapView::servicesOffError() {
 
 void ZEMapView::refreshCoordinate() {
   if (location_ && ZELocation::isLocationServiceEnabled()) {
-    location_->setDelegate(relay_);
+    // Ended first: a new delegation of the same relay would be undone by the old one.
+    fetcherDelegation_.reset();
+    fetcherDelegation_ = base::delegation(location_, relay_);
     location_->refresh(services::LocationManager::kAccuracyBest);
     return;
   }
@@ -130,13 +129,13 @@ void ZEMapView::refreshCoordinate() {
 }
 
 void ZEMapView::didFailWithError(const base::Error& error) {
-  if (auto d = delegate()) d->didFailToLocateUser(*this, error);
-  if (location_) location_->setDelegate({});
+  if (auto d = delegate_.lock()) d->didFailToLocateUser(*this, error);
+  fetcherDelegation_.reset();
 }
 
 void ZEMapView::fetcherDidUpdate(float lat, float lng) {
   services::Coordinate c{static_cast<double>(lat), static_cast<double>(lng)};
-  if (auto d = delegate()) d->didUpdateUserLocationCoordinate(*this, c);
+  if (auto d = delegate_.lock()) d->didUpdateUserLocationCoordinate(*this, c);
   if (!mapView_->showsUserLocation()) mapView_->setCenterCoordinate(c, kFixZoom, true);
 }
 
@@ -201,11 +200,9 @@ void ZEMapView::selectFirstAnnotation() {
 void ZEMapView::setDelegate(std::weak_ptr<ZEMapViewDelegate> delegate) {
   delegate_ = std::move(delegate);
   if (delegate_.lock()) return;
-  if (location_) {
-    location_->setDelegate({});
-    location_->stop();
-  }
-  mapView_->setDelegate({});
+  fetcherDelegation_.reset();
+  if (location_) location_->stop();
+  mapDelegation_.reset();
 }
 
 std::shared_ptr<services::AnnotationView> ZEMapView::innerViewForAnnotation(
@@ -227,5 +224,5 @@ std::shared_ptr<services::AnnotationView> ZEMapView::innerViewForAnnotation(
 }
 
 void ZEMapView::innerCalloutTapped(services::AnnotationView& view, ui::Control& control) {
-  if (auto d = delegate()) d->calloutAccessoryControlTapped(*this, view, control);
+  if (auto d = delegate_.lock()) d->calloutAccessoryControlTapped(*this, view, control);
 }

@@ -15,6 +15,7 @@
 #include "compose/ZAComposerHooks.h"
 #include "core/ZELocation.h"
 #include "layout/UniviewProtocols.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/services/MapView.h"
 #include "platform/ui/ImageView.h"
 
@@ -83,7 +84,8 @@ class ZEMapView : public ZEMapViewShowing, public UniviewCacheable {
   void selectFirstAnnotation();
   // Held weakly. Clearing it also detaches the inner map and stops the fetcher.
   void setDelegate(std::weak_ptr<ZEMapViewDelegate> delegate);
-  std::shared_ptr<ZEMapViewDelegate> delegate() const { return delegate_.lock(); }
+  // As held: an owner that is going away is still known as the one set.
+  const std::weak_ptr<ZEMapViewDelegate>& delegate() const { return delegate_; }
   bool locationImageHidden() const { return cover_->isHidden(); }
   void setLocationImageHidden(bool hidden) { cover_->setHidden(hidden); }
   void hideLocationImageView();
@@ -110,6 +112,7 @@ class ZEMapView : public ZEMapViewShowing, public UniviewCacheable {
   std::shared_ptr<ui::ImageView> cover_;
   std::shared_ptr<ZELocation> location_;
   std::shared_ptr<Relay> relay_;
+  base::ScopedObservation mapDelegation_, fetcherDelegation_;
   std::weak_ptr<ZEMapViewDelegate> delegate_;
   std::vector<std::shared_ptr<ZEAnnotation>> annotations_;
   base::ArrayRef places_;

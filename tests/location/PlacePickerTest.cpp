@@ -117,6 +117,24 @@ TEST_F(PlacePickerTest, PushedOnACallersStackItGoesBackByPopping) {
   EXPECT_EQ(chooser_->left, 1);
 }
 
+// A view may hold the picker's map a while longer: the picker's going still stops
+// the map's fetcher and leaves the inner map without a delegate.
+TEST_F(PlacePickerTest, APickerThatWentAwayStopsTheMapItLeavesBehind) {
+  auto picker = open();
+  ASSERT_TRUE(picker->mapView());
+  auto map = std::static_pointer_cast<ZEMapView>(picker->mapView()->ref());
+  ASSERT_TRUE(map->fetcher()->isFetching());
+  picker->leave();
+  advance(0.5);
+  std::weak_ptr<ZALBSDetailController> gone = picker;
+  picker.reset();
+  ZEEngine::sharedInstance().removeDataObserver(nullptr);  // the engine lets go of observers only it keeps
+  ASSERT_TRUE(gone.expired());
+  EXPECT_FALSE(map->fetcher()->isFetching());
+  EXPECT_FALSE(map->mapView().delegate());
+  EXPECT_FALSE(map->fetcher()->delegate());
+}
+
 TEST(ZEAnnotationTest, PlacesBecomePinsInSinglePrecisionAndOddShapesAtZero) {
   ZEAnnotation pin(
       base::Dictionary::make({{"name", "人民公园"}, {"location", "南京西路"}, {"y", "39.9"}, {"x", 116.4}}));
