@@ -93,7 +93,10 @@ void ZANearbyMapViewController::setDataCategory(const std::string& category, std
   dataId_ = dataId;
   pins_.clear();
   auto self = base::sharedFrom<ZANearbyMapViewController>(this);
-  mapView().setDelegate(std::static_pointer_cast<services::MapViewDelegate>(self));
+  view();
+  // Ended first: a new delegation of this screen would be undone by the old one.
+  mapDelegation_.reset();
+  mapDelegation_ = base::delegation(map_, std::static_pointer_cast<services::MapViewDelegate>(self));
   auto& engine = ZEEngine::sharedInstance();
   engine.removeDataObserver(self);
   engine.addDataObserver(self, category_);
@@ -141,7 +144,7 @@ void ZANearbyMapViewController::requestFailedForTask(const std::shared_ptr<ZETas
 void ZANearbyMapViewController::removeDataObserver() {
   if (isViewLoaded()) view()->removeFromSuperview();
   ZEEngine::sharedInstance().removeDataObserver(base::sharedFrom<ZEDataObserver>(this));
-  if (map_) map_->setDelegate({});
+  mapDelegation_.reset();
   pins_.clear();
 }
 

@@ -13,6 +13,7 @@
 #include "core/ZEJson.h"
 #include "frame/ZACommonImageView.h"
 #include "frame/ZEBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 #include "platform/services/MapView.h"
 #include "platform/ui/Label.h"
 
@@ -73,6 +74,7 @@ class ZANearbyMapViewController : public ZEBaseViewController,
 
  private:
   std::shared_ptr<services::MapView> map_;
+  base::ScopedObservation mapDelegation_;
   std::string category_;
   std::int64_t dataId_ = 0;
   std::vector<std::shared_ptr<ZANearbyAnnotation>> pins_;

@@ -22,7 +22,6 @@ ZANearbyViewController::ZANearbyViewController() {
 
 ZANearbyViewController::~ZANearbyViewController() {
   base::RunLoop::main().cancelCalls(this);
-  location_->setDelegate({});
   location_->stop();
 }
 
@@ -42,7 +41,7 @@ void ZANearbyViewController::viewDidLoad() {
   people_->setListStyle(peopleStyle_);
   people_->view()->setFrame({0, 0, 320, ui::Screen::main().bounds().size.height - 65});
   view()->addSubview(people_->view());
-  location_->setDelegate(base::sharedFrom<ZELocationDelegate>(this));
+  listenForFix();
   refreshNow();
   base::RunLoop::main().callLater(this, 0,
                                   base::weakly(this, &ZANearbyViewController::processTabChangeFromBanner));
@@ -63,9 +62,20 @@ bool ZANearbyViewController::hasFreshPosition() const {
   return coordinate_ && coordinate_->isValid() && base::Clock::wallSeconds() - timestamp_ <= kFreshSeconds;
 }
 
+void ZANearbyViewController::listenForFix() {
+  // Ended first: a new delegation of this screen would be undone by the old one.
+  locationDelegation_.reset();
+  locationDelegation_ = base::delegation(location_, base::sharedFrom<ZELocationDelegate>(this));
+}
+
 void ZANearbyViewController::startFix() {
-  location_->setDelegate(base::sharedFrom<ZELocationDelegate>(this));
+  listenForFix();
   location_->refresh(services::LocationManager::kAccuracyBest);
+}
+
+void ZANearbyViewController::stopFix() {
+  locationDelegation_.reset();
+  location_->stop();
 }
 
 void ZANearbyViewController::widgetWillAppear() {
@@ -81,8 +91,7 @@ void ZANearbyViewController::widgetDidAppear() {
 
 void ZANearbyViewController::widgetWillDisAppear() {
   ZEBaseViewController::widgetWillDisAppear();
-  location_->setDelegate({});
-  location_->stop();
+  stopFix();
   if (current_) current_->widgetWillDisAppear();
 }
 
@@ -94,16 +103,14 @@ void ZANearbyViewController::widgetDidDisAppear() {
 
 void ZANearbyViewController::viewDidUnload() {
   if (tabView_) tableIndex_ = tabView_->currentTabIndex();
-  location_->setDelegate({});
-  location_->stop();
+  stopFix();
   ZEBaseViewController::viewDidUnload();
 }
 
 void ZANearbyViewController::didUpdate(ZELocation&, float lat, float lng) {
   services::Coordinate c{static_cast<double>(lat), static_cast<double>(lng)};
   if (!c.isValid()) return;
-  location_->stop();
-  location_->setDelegate({});
+  stopFix();
   coordinate_ = c;
   timestamp_ = base::Clock::wallSeconds();
   base::RunLoop::main().callLater(this, 0, base::weakly(this, &ZANearbyViewController::refresh),

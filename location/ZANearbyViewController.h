@@ -13,6 +13,7 @@
 #include "frame/ZA2TabView.h"
 #include "frame/ZEBaseViewController.h"
 #include "location/ZANearbyBaseViewController.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZANearbyViewController : public ZEBaseViewController,
                                public ZA2TabDelegate,
@@ -50,11 +51,14 @@ class ZANearbyViewController : public ZEBaseViewController,
 
  private:
   bool hasFreshPosition() const;
+  void listenForFix();
   void startFix();
+  void stopFix();
   void refreshNow();
 
   std::shared_ptr<ZA2TabView> tabView_;
   std::shared_ptr<ZELocation> location_ = std::make_shared<ZELocation>();
+  base::ScopedObservation locationDelegation_;
   std::shared_ptr<ZANearbyPeopleViewController> people_;
   std::shared_ptr<ZANearbyPhotoViewController> photos_;
   std::shared_ptr<ZANearbyBaseViewController> current_;
