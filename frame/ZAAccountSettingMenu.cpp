@@ -10,13 +10,6 @@
 
 TAVELO_REGISTER_CLASS(ZAAccountSettingMenu);
 
-ZAAccountSettingMenu::~ZAAccountSettingMenu() {
-  if (tableMenu_) {
-    tableMenu_->setDataSource(nullptr);
-    tableMenu_->setTableDelegate(nullptr);
-  }
-}
-
 ui::ViewRef ZAAccountSettingMenu::loadView() {
   auto root = ZEBaseViewController::loadView();
   tableMenu_ = std::make_shared<ui::TableView>(root->bounds());
@@ -33,16 +26,12 @@ void ZAAccountSettingMenu::viewDidLoad() {
       if (rows.isArray()) menuArr_ = rows.arrayValue();
     }
   }
-  tableMenu_->setDataSource(this);
-  tableMenu_->setTableDelegate(this);
+  tableWiring_ = ui::wiring(tableMenu_, this, this);
   tableMenu_->reloadData();
 }
 
 void ZAAccountSettingMenu::viewDidUnload() {
-  if (tableMenu_) {
-    tableMenu_->setDataSource(nullptr);
-    tableMenu_->setTableDelegate(nullptr);
-  }
+  tableWiring_.reset();
   tableMenu_.reset();
   ZEBaseViewController::viewDidUnload();
 }

@@ -13,8 +13,6 @@ class ZAAccountSettingMenu : public ZEBaseViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate {
  public:
-  ~ZAAccountSettingMenu() override;
-
   void viewDidLoad() override;
   void viewDidUnload() override;
   bool widgetWillShow(bool animated) override;
@@ -34,4 +32,5 @@ class ZAAccountSettingMenu : public ZEBaseViewController,
  private:
   base::ArrayRef menuArr_ = base::Array::make();
   std::shared_ptr<ui::TableView> tableMenu_;
+  base::ScopedObservation tableWiring_;
 };

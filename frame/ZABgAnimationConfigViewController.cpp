@@ -22,13 +22,6 @@ ZABgAnimationConfigViewController::ZABgAnimationConfigViewController() {
   if (!bgAnimationArray_) bgAnimationArray_ = base::Array::make();
 }
 
-ZABgAnimationConfigViewController::~ZABgAnimationConfigViewController() {
-  if (configTableView_) {
-    configTableView_->setDataSource(nullptr);
-    configTableView_->setTableDelegate(nullptr);
-  }
-}
-
 ui::ViewRef ZABgAnimationConfigViewController::loadView() {
   auto root = ZEBaseViewController::loadView();
   gfx::Rect bounds = root->bounds();
@@ -52,8 +45,7 @@ void ZABgAnimationConfigViewController::viewDidLoad() {
   navigationItem()->setTitle("动画效果");
   animationSwitch_->setOn(ZABgAnimationManager::sharedInstance().currentAnimationConfigType() !=
                           ZABgAnimationManager::kNone);
-  configTableView_->setDataSource(this);
-  configTableView_->setTableDelegate(this);
+  tableWiring_ = ui::wiring(configTableView_, this, this);
   configTableView_->reloadData();
 }
 

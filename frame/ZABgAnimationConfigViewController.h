@@ -19,7 +19,6 @@ class ZABgAnimationConfigViewController : public ZEBaseViewController,
                                           public ZABgAnimationChooseCellDelegate {
  public:
   ZABgAnimationConfigViewController();
-  ~ZABgAnimationConfigViewController() override;
 
   bool widgetWillShow(bool) override { return true; }
   void viewDidLoad() override;
@@ -48,4 +47,5 @@ class ZABgAnimationConfigViewController : public ZEBaseViewController,
   base::ArrayRef bgAnimationArray_;
   std::shared_ptr<ui::Switch> animationSwitch_;
   std::shared_ptr<ui::TableView> configTableView_;
+  base::ScopedObservation tableWiring_;
 };

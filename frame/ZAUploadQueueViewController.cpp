@@ -47,10 +47,6 @@ ZAUploadQueueViewController::ZAUploadQueueViewController() {
 
 ZAUploadQueueViewController::~ZAUploadQueueViewController() {
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  if (uploadQueueTableView_) {
-    uploadQueueTableView_->setDataSource(nullptr);
-    uploadQueueTableView_->setTableDelegate(nullptr);
-  }
 }
 
 ui::ViewRef ZAUploadQueueViewController::loadView() {
@@ -81,8 +77,7 @@ void ZAUploadQueueViewController::viewDidLoad() {
 
   uploadQueueTableView_->setRowHeight(kRowHeight);
   uploadQueueTableView_->setAllowsSelection(false);
-  uploadQueueTableView_->setDataSource(this);
-  uploadQueueTableView_->setTableDelegate(this);
+  tableWiring_ = ui::wiring(uploadQueueTableView_, this, this);
   uploadQueueTableView_->reloadData();
 }
 

@@ -56,6 +56,7 @@ class ZAUploadQueueViewController : public ui::ViewController,
   void reload();
 
   std::shared_ptr<ui::TableView> uploadQueueTableView_;
+  base::ScopedObservation tableWiring_;
   std::shared_ptr<ui::AlertView> clearAlert_;
   base::ScopedObservation clearAlertDelegation_;
 };
