@@ -38,13 +38,6 @@ std::shared_ptr<ui::Label> plainLabel(const gfx::Rect& frame, const std::string&
 
 }  // namespace
 
-ZAAddFriendViewController::~ZAAddFriendViewController() {
-  if (addFriendTableView_) {
-    addFriendTableView_->setDataSource(nullptr);
-    addFriendTableView_->setTableDelegate(nullptr);
-  }
-}
-
 std::shared_ptr<ZEDataObserver> ZAAddFriendViewController::selfObserver() {
   return base::sharedFrom<ZEDataObserver>(this);
 }
@@ -89,8 +82,7 @@ ui::ViewRef ZAAddFriendViewController::loadView() {
 
 void ZAAddFriendViewController::viewDidLoad() {
   addFriendTableView_->setTableHeaderView(searchFriendView_);
-  addFriendTableView_->setDataSource(this);
-  addFriendTableView_->setTableDelegate(this);
+  tableWiring_ = ui::wiring(addFriendTableView_, this, this);
   screen_images::tileBackground(*view(), "bg@2x.png");
   searchBgImageView_->setImage(screen_images::stretchable("add_friend_btn_bg.png", 6, 7));
   navigationItem()->setTitle("添加好友");

@@ -31,8 +31,6 @@ class ZAAddFriendViewController : public ZEBaseViewController,
   static constexpr const char* kListFailed = "加载失败，请稍后再试";
   static constexpr int kEndAlertTag = 1000;
 
-  ~ZAAddFriendViewController() override;
-
   int currentState() const { return currentState_; }
   void setUIState(int state);
   void changeNextButtonPressed();
@@ -78,6 +76,7 @@ class ZAAddFriendViewController : public ZEBaseViewController,
   std::shared_ptr<ZAFriendRequest> friendRequest_;
   std::shared_ptr<ui::View> searchFriendView_, sectionView_;
   std::shared_ptr<ui::TableView> addFriendTableView_;
+  base::ScopedObservation tableWiring_;
   std::shared_ptr<ui::ImageView> searchBgImageView_;
   std::shared_ptr<ui::Switch> addressBookSwitch_;
   std::shared_ptr<ui::Button> searchButton_, nextButton_;

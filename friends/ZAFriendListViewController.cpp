@@ -52,11 +52,6 @@ const char* reuseIdentifierOf(int table) {
 ZAFriendListViewController::~ZAFriendListViewController() {
   base::RunLoop::main().cancelCalls(this);
   ZAUtils_EventBus::removeEventListenerWithTarget(this);
-  for (auto* table : {myFriendTableView_.get(), publicFriendTableView_.get(), searchResultTableView_.get()})
-    if (table) {
-      table->setDataSource(nullptr);
-      table->setTableDelegate(nullptr);
-    }
 }
 
 // The views of the screen's layout: the three panes, each a table, and the friend
@@ -121,10 +116,8 @@ void ZAFriendListViewController::viewDidLoad() {
 
   for (const auto& pane : {myFriendView_, publicFriendView_, searchResultView_})
     repaste_views::tileBackground(*pane, "bg@2x.png");
-  for (const auto& table : {myFriendTableView_, publicFriendTableView_, searchResultTableView_}) {
-    table->setDataSource(this);
-    table->setTableDelegate(this);
-  }
+  for (const auto& table : {myFriendTableView_, publicFriendTableView_, searchResultTableView_})
+    tableWirings_.push_back(ui::wiring(table, this, this));
 
   birthAreaView_ = std::make_shared<ZABirthAreaView>(gfx::Rect(11, 31, 270, 60));
   birthAreaView_->setDelegate(this);
@@ -162,11 +155,7 @@ void ZAFriendListViewController::viewDidLoad() {
 }
 
 void ZAFriendListViewController::viewDidUnload() {
-  for (auto* table : {myFriendTableView_.get(), publicFriendTableView_.get(), searchResultTableView_.get()})
-    if (table) {
-      table->setDataSource(nullptr);
-      table->setTableDelegate(nullptr);
-    }
+  tableWirings_.clear();
   myFriendView_.reset();
   myFriendTableView_.reset();
   myFriendTableHeaderView_.reset();

@@ -130,6 +130,8 @@ class ZAFriendListViewController : public ZEBaseViewController,
   std::shared_ptr<ui::View> myFriendView_, myFriendTableHeaderView_, searchView_, birthView_, birthLineView_;
   std::shared_ptr<ui::View> publicFriendView_, publicSearchView_, searchResultView_;
   std::shared_ptr<ui::TableView> myFriendTableView_, publicFriendTableView_, searchResultTableView_;
+  // This screen as the source and delegate of its three tables.
+  std::vector<base::ScopedObservation> tableWirings_;
   std::shared_ptr<ui::Label> birthInfoLabel_, sendGiftLabel_;
   std::shared_ptr<ui::Button> sendGiftButton_;
   std::shared_ptr<ZABirthAreaView> birthAreaView_;

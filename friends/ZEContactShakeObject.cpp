@@ -47,7 +47,9 @@ gfx::AffineTransform aboutAnchor(const ui::View& view, double angle) {
 std::shared_ptr<ZEContactShakeObject> ZEContactShakeObject::create(const gfx::Rect& frame) {
   std::shared_ptr<Self> self(new Self());
   self->shakeView_ = std::make_shared<ZEContactShakeView>(frame);
-  self->shakeView_->listView().setDataSource(self.get());
+  // The list lives as long as its view: a pointer that shares the view's ownership reaches it.
+  self->listWiring_ = ui::wiring(
+      std::shared_ptr<ui::TableView>(self->shakeView_, &self->shakeView_->listView()), self.get(), nullptr);
   self->listDelegation_ = base::delegation(self->shakeView_->listView(), self.get());
   self->location_ = std::make_shared<ZELocation>();
   self->location_->setDelegate(std::static_pointer_cast<ZELocationDelegate>(self));
@@ -62,7 +64,6 @@ ZEContactShakeObject::~ZEContactShakeObject() {
   if (audioPlayer_) audioPlayer_->stop();
   audioPlayer_.reset();
   if (location_) location_->stop();
-  shakeView_->listView().setDataSource(nullptr);
 }
 
 void ZEContactShakeObject::setDataCategory(const std::string& category) {

@@ -86,7 +86,7 @@ class ZEContactShakeObject : public base::Object,
   void wobbleStep(int step, unsigned run);
 
   std::shared_ptr<ZEContactShakeView> shakeView_;
-  base::ScopedObservation listDelegation_;
+  base::ScopedObservation listWiring_, listDelegation_;
   std::optional<std::string> audioFilePath_;
   std::string dataCategory_;
   std::shared_ptr<media::AudioPlayer> audioPlayer_;

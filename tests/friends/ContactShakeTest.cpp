@@ -78,6 +78,18 @@ TEST_F(ContactShakeTest, TheViewSplitsTwoFifthsAboveWithPromptAndTwoPictures) {
   }
 }
 
+// The screen keeps the view it placed; the component may go first.
+TEST_F(ContactShakeTest, AViewThatOutlivesItsComponentKeepsNoPointerToIt) {
+  auto view = make(nullptr)->shakeViewRef();
+  ui::TableView& list = view->listView();
+  EXPECT_EQ(list.dataSource(), shake_.get());
+  std::weak_ptr<ZEContactShakeObject> gone = shake_;
+  shake_.reset();
+  ASSERT_TRUE(gone.expired());
+  EXPECT_EQ(list.dataSource(), nullptr);
+  EXPECT_EQ(list.delegate(), nullptr);
+}
+
 TEST_F(ContactShakeTest, AReadingOfOneAndAHalfGOnAnyAxisIsAShake) {
   location_->enabled = false;
   struct Case {
