@@ -29,16 +29,11 @@ std::string encoded(const std::string& text) { return Utils::urlEncodeString(std
 }  // namespace
 
 ZEPrivateMsgObject::ZEPrivateMsgObject(const gfx::Rect& viewFrame)
-    : view_(std::make_shared<ZEPrivateMsgView>(viewFrame)) {
-  view_->listView().setDataSource(this);
-  view_->listView().setTableDelegate(this);
-}
+    : view_(std::make_shared<ZEPrivateMsgView>(viewFrame)),
+      // The list lives as long as its view: a pointer that shares the view's ownership reaches it.
+      listWiring_(ui::wiring(std::shared_ptr<ui::TableView>(view_, &view_->listView()), this, this)) {}
 
-ZEPrivateMsgObject::~ZEPrivateMsgObject() {
-  view_->listView().setDataSource(nullptr);
-  view_->listView().setTableDelegate(nullptr);
-  close();
-}
+ZEPrivateMsgObject::~ZEPrivateMsgObject() { close(); }
 
 bool ZEPrivateMsgObject::open(const std::string& faceid) {
   if (running_) return false;

@@ -19,6 +19,7 @@
 #include "platform/base/DatabaseQueue.h"
 #include "platform/base/HttpQueue.h"
 #include "platform/base/Object.h"
+#include "platform/base/ScopedObservation.h"
 
 class ZEPrivateMsgObserver {
  public:
@@ -86,6 +87,7 @@ class ZEPrivateMsgObject : public base::Object, public ui::TableViewDataSource, 
   void scheduleRetry();
 
   std::shared_ptr<ZEPrivateMsgView> view_;
+  base::ScopedObservation listWiring_;
   bool running_ = false;
   std::shared_ptr<base::DatabaseQueue> queue_;
   std::shared_ptr<base::HttpQueue> pullQueue_;

@@ -89,6 +89,17 @@ TEST(PrivateMessages, TheClientsViewIsOneEmptyListOverItsBounds) {
   EXPECT_EQ(request->requestUrl(), "");
 }
 
+TEST(PrivateMessages, AViewThatOutlivesItsClientKeepsNoPointerToIt) {
+  auto client = std::make_shared<ZEPrivateMsgObject>(gfx::Rect{0, 0, 320, 400});
+  auto view = client->view().ref();
+  ui::TableView& list = client->view().listView();
+  EXPECT_EQ(list.tableDelegate(), client.get());
+  client.reset();
+  EXPECT_EQ(list.dataSource(), nullptr);
+  EXPECT_EQ(list.tableDelegate(), nullptr);
+  EXPECT_EQ(list.delegate(), nullptr);
+}
+
 TEST(PrivateMessages, AMessageTheUserSentJoinsTheFriendsConversation) {
   engine_test::DataFolder folder("10001");
   ZEPrivateMsgObject client;
