@@ -10,6 +10,10 @@
 //   tableWiring_ = ui::wiring(table_, this, this);            // TableView's source and delegate
 //   foreground_ = center.observe(kWillEnterForeground, ...);  // NotificationCenter
 //
+// A delegation is set when it is made and ends after: to hook the same delegate
+// into the same source again, end the held one first (`held.reset();` then
+// `held = base::delegation(...)`), or the old one's end unsets the new one.
+//
 // Ending an observation whose source has gone does nothing. Main-thread objects
 // end theirs on the main thread; a source that is shared across threads (the
 // notification centre) unhooks under its own lock.
@@ -91,8 +95,14 @@ ScopedObservation delegation(const std::shared_ptr<Source>& source,
     auto live = weak.lock();
     if (!live) return;
     if constexpr (requires { live->delegate().owner_before(mine); }) {
+      // A delegate that has gone (or is going) is let go, whoever set it.
       const auto current = live->delegate();
-      if (current.owner_before(mine) || mine.owner_before(current)) return;
+      bool gone = false;
+      if constexpr (requires { current.expired(); })
+        gone = current.expired();
+      else
+        gone = !current;
+      if (!gone && (current.owner_before(mine) || mine.owner_before(current))) return;
     }
     live->setDelegate({});
   });

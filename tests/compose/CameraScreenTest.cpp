@@ -138,6 +138,15 @@ TEST_F(CameraScreenTest, ShutterBeforeTheFirstFrameIsIgnored) {
   EXPECT_TRUE(ColorTrackingCamera::sharedInstance().isRunning());
 }
 
+TEST_F(CameraScreenTest, StartingTheCameraAgainKeepsTheScreenItsDelegate) {
+  useCameras(1);
+  open();
+  camera_->setCamera(true);
+  EXPECT_EQ(ColorTrackingCamera::sharedInstance().delegate(), camera_.get());
+  camera_->setCamera(false);
+  EXPECT_EQ(ColorTrackingCamera::sharedInstance().delegate(), nullptr);
+}
+
 TEST_F(CameraScreenTest, PreviewAndPhotoOfATestFrame) {
   if (!ProcessGLView::sharedProcessGLView()) GTEST_SKIP() << "no OpenGL ES";
   useCameras(2);

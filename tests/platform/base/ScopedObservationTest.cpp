@@ -108,6 +108,14 @@ TEST(ScopedObservationTest, AWeakDelegationUnsetsOnlyItsOwnDelegate) {
   EXPECT_EQ(source->delegate().lock(), b);
   second.reset();
   EXPECT_TRUE(source->delegate().expired());
+
+  // A delegate that has gone is let go too: the source holds none, not a dead one.
+  auto c = std::make_shared<Listener>();
+  auto third = delegation(source, c);
+  c.reset();
+  third.reset();
+  const std::weak_ptr<Listener> none;
+  EXPECT_FALSE(source->delegate().owner_before(none) || none.owner_before(source->delegate()));
   EXPECT_FALSE(delegation(std::shared_ptr<WeakSource>(), a).active());
 }
 
