@@ -153,8 +153,7 @@ ui::ViewRef ZAProfileCardController::loadView() {
     table = std::make_shared<ui::TableView>(pageView->bounds(), ui::TableViewStyle::Grouped);
     table->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
     table->setBackgroundColor(gfx::Color::clear());
-    table->setDataSource(this);
-    table->setTableDelegate(this);
+    tableWirings_.push_back(ui::wiring(table, this, this));
     pageView->addSubview(table);
     root->addSubview(pageView);
   };
@@ -253,11 +252,7 @@ void ZAProfileCardController::viewDidLoad() {
 }
 
 void ZAProfileCardController::viewDidUnload() {
-  for (auto* table : {profileTableView_.get(), tasksTableView_.get(), topTableView_.get()})
-    if (table) {
-      table->setDataSource(nullptr);
-      table->setTableDelegate(nullptr);
-    }
+  tableWirings_.clear();
   sexPickerDelegation_.reset();
   residentPickerDelegation_.reset();
   tabView_.reset();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ZEDataObserver.h"
 #include "core/ZEJson.h"
@@ -193,6 +194,8 @@ class ZAProfileCardController : public ZEBaseViewController,
   std::shared_ptr<ZA3TabView> tabView_;
   std::shared_ptr<ui::View> profileView_, tasksView_, topView_;
   std::shared_ptr<ui::TableView> profileTableView_, tasksTableView_, topTableView_;
+  // This screen as the source and delegate of its three tables.
+  std::vector<base::ScopedObservation> tableWirings_;
   std::shared_ptr<ui::View> headerView_;
   std::shared_ptr<ZAHeaderIconView> headerIconView_;
   std::shared_ptr<ui::Label> nickNameLabel_, gradeTitleLabel_, gradeLevelLabel_, gradeExperienceLabel_;
