@@ -195,7 +195,6 @@ void ColorTrackingViewController::showUIButtons(bool show) {
 void ColorTrackingViewController::setCamera(bool on) {
   if (!takePhotoContros_) return;  // set up 0.1 s after the view
   if (on) {
-    cameraDelegation_.reset();  // a second start must not end with the camera unhooked
     cameraDelegation_ = base::delegation(ColorTrackingCamera::sharedInstance(), this);
     takePhotoContros_->start();
   } else {

@@ -63,8 +63,6 @@ bool ZANearbyViewController::hasFreshPosition() const {
 }
 
 void ZANearbyViewController::listenForFix() {
-  // Ended first: a new delegation of this screen would be undone by the old one.
-  locationDelegation_.reset();
   locationDelegation_ = base::delegation(location_, base::sharedFrom<ZELocationDelegate>(this));
 }
 

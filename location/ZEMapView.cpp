@@ -119,8 +119,6 @@ base::Error ZEMapView::servicesOffError() {
 
 void ZEMapView::refreshCoordinate() {
   if (location_ && ZELocation::isLocationServiceEnabled()) {
-    // Ended first: a new delegation of the same relay would be undone by the old one.
-    fetcherDelegation_.reset();
     fetcherDelegation_ = base::delegation(location_, relay_);
     location_->refresh(services::LocationManager::kAccuracyBest);
     return;

@@ -10,17 +10,18 @@
 //   tableWiring_ = ui::wiring(table_, this, this);            // TableView's source and delegate
 //   foreground_ = center.observe(kWillEnterForeground, ...);  // NotificationCenter
 //
-// A delegation is set when it is made and ends after: to hook the same delegate
-// into the same source again, end the held one first (`held.reset();` then
-// `held = base::delegation(...)`), or the old one's end unsets the new one.
-//
 // Ending an observation whose source has gone does nothing. Main-thread objects
 // end theirs on the main thread; a source that is shared across threads (the
 // notification centre) unhooks under its own lock.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
+
+#include "platform/base/Singleton.h"
 
 namespace base {
 
@@ -52,15 +53,52 @@ class [[nodiscard]] ScopedObservation {
   std::function<void()> unhook_;
 };
 
+namespace detail {
+
+// Which delegation of a source is its newest. A delegation is set when it is made
+// and ends after, so `held = delegation(source, this)` over one of the same pair
+// would otherwise end by unsetting what it had just set again: only the newest
+// delegation of a source unsets anything.
+class DelegationTurns {
+ public:
+  static DelegationTurns& shared() {
+    static Singleton<DelegationTurns> turns;
+    return *turns;
+  }
+  std::uint64_t claim(const void* source) {
+    std::lock_guard lock(mutex_);
+    return newest_[source] = ++last_;
+  }
+  // Whether `turn` was the source's newest; the source is forgotten then.
+  bool end(const void* source, std::uint64_t turn) {
+    std::lock_guard lock(mutex_);
+    auto it = newest_.find(source);
+    if (it == newest_.end() || it->second != turn) return false;
+    newest_.erase(it);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t last_ = 0;
+  std::unordered_map<const void*, std::uint64_t> newest_;
+};
+
+}  // namespace detail
+
 // Makes `delegate` the delegate of `source` until the observation ends; then the
-// source, if it still exists and still has that delegate, gets none. The source is
+// source, if it still exists, still has that delegate and was not delegated again
+// since, gets none. The source is
 // a shared object (held weakly here) or one that outlives the observation (a
 // shared instance).
 template <class Source, class Delegate>
 ScopedObservation delegation(const std::shared_ptr<Source>& source, Delegate* delegate) {
   if (!source) return {};
   source->setDelegate(delegate);
-  return ScopedObservation([weak = std::weak_ptr<Source>(source), delegate] {
+  const void* key = source.get();
+  return ScopedObservation([weak = std::weak_ptr<Source>(source), delegate, key,
+                            turn = detail::DelegationTurns::shared().claim(key)] {
+    if (!detail::DelegationTurns::shared().end(key, turn)) return;
     auto live = weak.lock();
     if (!live) return;
     (void)delegate;  // compared only where the source tells its delegate
@@ -75,7 +113,8 @@ template <class Source, class Delegate>
 requires requires(Source& s, Delegate* d) { s.setDelegate(d); }
 ScopedObservation delegation(Source& source, Delegate* delegate) {
   source.setDelegate(delegate);
-  return ScopedObservation([&source, delegate] {
+  return ScopedObservation([&source, delegate, turn = detail::DelegationTurns::shared().claim(&source)] {
+    if (!detail::DelegationTurns::shared().end(&source, turn)) return;
     if constexpr (requires { source.delegate() == delegate; }) {
       if (!(source.delegate() == delegate)) return;
     }
@@ -91,7 +130,10 @@ ScopedObservation delegation(const std::shared_ptr<Source>& source,
                              const std::shared_ptr<Delegate>& delegate) {
   if (!source) return {};
   source->setDelegate(delegate);
-  return ScopedObservation([weak = std::weak_ptr<Source>(source), mine = std::weak_ptr<Delegate>(delegate)] {
+  const void* key = source.get();
+  return ScopedObservation([weak = std::weak_ptr<Source>(source), mine = std::weak_ptr<Delegate>(delegate),
+                            key, turn = detail::DelegationTurns::shared().claim(key)] {
+    if (!detail::DelegationTurns::shared().end(key, turn)) return;
     auto live = weak.lock();
     if (!live) return;
     if constexpr (requires { live->delegate().owner_before(mine); }) {

@@ -80,6 +80,14 @@ TEST(ScopedObservationTest, ADelegationUnsetsOnlyItsOwnDelegateOfALiveSource) {
   source.reset();
   second.reset();  // the source is gone: nothing to unhook
 
+  // The same pair hooked again over the held observation stays hooked.
+  auto again = std::make_shared<Source>();
+  auto held = delegation(again, &a);
+  held = delegation(again, &a);
+  EXPECT_EQ(again->delegate(), &a);
+  held.reset();
+  EXPECT_EQ(again->delegate(), nullptr);
+
   Source shared;  // a source that outlives the observation, by reference
   delegation(shared, &a).reset();
   EXPECT_EQ(shared.delegate(), nullptr);
@@ -108,6 +116,10 @@ TEST(ScopedObservationTest, AWeakDelegationUnsetsOnlyItsOwnDelegate) {
   EXPECT_EQ(source->delegate().lock(), b);
   second.reset();
   EXPECT_TRUE(source->delegate().expired());
+  second = delegation(source, a);
+  second = delegation(source, a);
+  EXPECT_EQ(source->delegate().lock(), a);
+  second.reset();
 
   // A delegate that has gone is let go too: the source holds none, not a dead one.
   auto c = std::make_shared<Listener>();
