@@ -200,11 +200,6 @@ void ZATeamFriendListViewController::requestFailedForTask(const std::shared_ptr<
   ZEListScreen::requestFailedForTask(task, error);
 }
 
-void ZATeamFriendListViewController::listFailed(std::size_t, const std::shared_ptr<ZETask>&) {
-  if (const auto& row = getMoreRow()) row->startLoading(false);
-  ZATeamJoinFeedback::closeRefresh(tableView());
-}
-
 int ZATeamFriendListViewController::numberOfRows(ui::TableView&, int) {
   return static_cast<int>(array_.size()) + (paged() ? 1 : 0);
 }

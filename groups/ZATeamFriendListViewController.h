@@ -69,7 +69,6 @@ class ZATeamFriendListViewController : public ZEListScreen,
  protected:
   std::vector<std::string> listCategories() const override;
   void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
-  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
   bool canGetMore(std::size_t) const override { return paged(); }
   void getMore(std::size_t list) override;
 

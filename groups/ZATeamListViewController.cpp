@@ -217,11 +217,6 @@ void ZATeamListViewController::listAnswered(std::size_t, const std::shared_ptr<Z
   if (pictureLoader()) pictureLoader()->loadVisibleRows();
 }
 
-void ZATeamListViewController::listFailed(std::size_t, const std::shared_ptr<ZETask>&) {
-  if (const auto& row = getMoreRow()) row->startLoading(false);
-  ZATeamJoinFeedback::closeRefresh(tableView());
-}
-
 int ZATeamListViewController::numberOfRows(ui::TableView&, int) {
   if (_isEmpty()) return 1;
   return static_cast<int>(array_->count()) + (paged() ? 1 : 0);

@@ -60,7 +60,6 @@ class ZATeamListViewController : public ZEListScreen, public ZATeamListViewCellD
   ui::ViewRef loadView() override;
   std::vector<std::string> listCategories() const override;
   void listAnswered(std::size_t list, const std::shared_ptr<ZETask>& task) override;
-  void listFailed(std::size_t list, const std::shared_ptr<ZETask>& task) override;
   bool canGetMore(std::size_t) const override { return paged() && !_isEmpty(); }
   void getMore(std::size_t list) override;
 
